@@ -1,0 +1,27 @@
+# kvz_add_library(<name> [DEPS <targets>...])
+# A shared library made of every .cpp (and .c) file in src/<name>.
+function(kvz_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} SHARED ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# kvz_add_tests(<library> [DEPS <targets>...] [ENV <VAR=value>...])
+# One GoogleTest executable, test_<library>, made of every .cpp in tests/<library>.
+function(kvz_add_tests lib)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_exe test_${lib})
+  add_executable(${_exe} ${_srcs})
+  target_link_libraries(${_exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${_exe} PRIVATE KVZ_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  set(_props TIMEOUT 300)
+  if(ARG_ENV)
+    list(APPEND _props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+endfunction()
