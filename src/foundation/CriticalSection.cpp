@@ -1,0 +1,5 @@
+#include "foundation/CriticalSection.h"
+
+CriticalSection::CriticalSection() = default;
+
+CriticalSection::~CriticalSection() = default;
