@@ -1,0 +1,3 @@
+#include "utility/FunctionQueue.h"
+
+FunctionQueue::FunctionQueue() = default;

@@ -1,0 +1,29 @@
+#include "utility/Library.h"
+
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace kvz::library {
+
+boost::optional<QString> currentDllPath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&currentDllPath), &info) == 0 || !info.dli_fname ||
+        !*info.dli_fname)
+        return boost::none;
+    const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+    return QDir::fromNativeSeparators(path);
+}
+
+boost::optional<QDir> currentDllDir()
+{
+    const auto path = currentDllPath();
+    if (!path)
+        return boost::none;
+    const QFileInfo info(*path);
+    if (info.path().isEmpty())
+        return boost::none;
+    return info.dir();
+}
+
+} // namespace kvz::library
