@@ -1,0 +1,91 @@
+#include "foundation/kvzXMLSearch.h"
+
+#include "foundation/kvzXMLImpl.h"
+#include "foundation/kvzXMLText.h"
+
+#include <string>
+
+using namespace xercesc;
+
+namespace kvzxml {
+
+namespace {
+
+template <typename Visit>
+void forEachElement(DOMNode* root, const wchar_t* element, Visit visit)
+{
+    DOMNodeList* list = elementsByTagName(root, element);
+    if (!list)
+        return;
+    // The list is live; the visitor may change attributes but not the tree.
+    const XMLSize_t count = list->getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
+        if (!visit(list->item(i)))
+            return;
+    }
+}
+
+bool copiedEquals(const std::wstring& text, const wchar_t* value)
+{
+    return fitsCopy(text) && text == value;
+}
+
+bool attributeMatches(DOMNode* node, const wchar_t* attribute, const wchar_t* value)
+{
+    std::wstring text;
+    return attributeOf(node, attribute, text) && copiedEquals(text, value);
+}
+
+bool textMatches(DOMNode* node, const wchar_t* value)
+{
+    std::wstring text;
+    return firstChildText(node, text) && copiedEquals(text, value);
+}
+
+} // namespace
+
+DOMNode* findByAttribute(DOMNode* root, const wchar_t* element, const wchar_t* attribute, const wchar_t* value)
+{
+    if (!value)
+        return nullptr;
+    DOMNode* found = nullptr;
+    forEachElement(root, element, [&](DOMNode* node) {
+        bool match = attribute ? attributeMatches(node, attribute, value) : textMatches(node, value);
+        if (match)
+            found = node;
+        return !match;
+    });
+    return found;
+}
+
+DOMNode* findByAttributes(DOMNode* root, const wchar_t* element, const wchar_t* attribute, const wchar_t* value,
+                          const wchar_t* attribute2, const wchar_t* value2)
+{
+    if (!attribute || !value || !attribute2 || !value2)
+        return nullptr;
+    DOMNode* found = nullptr;
+    forEachElement(root, element, [&](DOMNode* node) {
+        bool match = attributeMatches(node, attribute, value) && attributeMatches(node, attribute2, value2);
+        if (match)
+            found = node;
+        return !match;
+    });
+    return found;
+}
+
+std::vector<DOMNode*> findAllWithAttribute(DOMNode* root, const wchar_t* element, const wchar_t* attribute,
+                                           const wchar_t* value)
+{
+    std::vector<DOMNode*> found;
+    if (!attribute)
+        return found;
+    forEachElement(root, element, [&](DOMNode* node) {
+        std::wstring text;
+        if (attributeOf(node, attribute, text) && (!value || text == value))
+            found.push_back(node);
+        return true;
+    });
+    return found;
+}
+
+} // namespace kvzxml
