@@ -1,0 +1,86 @@
+#include "daq/DaqLibrary.h"
+
+#include "platform/UsbKitLibusb.h"
+
+namespace daq {
+
+DaqLibrary& DaqLibrary::instance()
+{
+    static DaqLibrary library;
+    return library;
+}
+
+DaqLibrary::DaqLibrary()
+{
+    for (auto& slot : slots_)
+        slot = std::make_unique<DaqSlot>();
+}
+
+DaqLibrary::~DaqLibrary() = default;
+
+void DaqLibrary::configure(std::shared_ptr<platform::UsbKit> kit, std::chrono::milliseconds settleTime)
+{
+    for (auto& slot : slots_)
+        slot.reset();
+    driver_.reset();
+    if (!kit)
+        kit = std::make_shared<platform::UsbKitLibusb>();
+    driver_ = std::make_unique<DaqDriver>(std::move(kit), settleTime);
+    for (auto& slot : slots_)
+        slot = std::make_unique<DaqSlot>();
+    std::lock_guard lock(mutex_);
+    lastError_.clear();
+    folder_.clear();
+}
+
+DaqDriver& DaqLibrary::driver()
+{
+    if (!driver_)
+        driver_ = std::make_unique<DaqDriver>(std::make_shared<platform::UsbKitLibusb>());
+    return *driver_;
+}
+
+DaqSlot* DaqLibrary::slot(int32_t device)
+{
+    if (device < 0 || device >= kSlots)
+        return nullptr;
+    return slots_[static_cast<size_t>(device)].get();
+}
+
+void DaqLibrary::appendError(std::string_view text)
+{
+    std::lock_guard lock(mutex_);
+    lastError_ += text;
+}
+
+void DaqLibrary::setError(std::string_view text)
+{
+    std::lock_guard lock(mutex_);
+    lastError_ = text;
+}
+
+void DaqLibrary::clearError()
+{
+    std::lock_guard lock(mutex_);
+    lastError_.clear();
+}
+
+std::string DaqLibrary::lastError() const
+{
+    std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
+void DaqLibrary::setFirmwareFolder(std::string folder)
+{
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
+}
+
+std::string DaqLibrary::firmwareFolder() const
+{
+    std::lock_guard lock(mutex_);
+    return folder_;
+}
+
+} // namespace daq

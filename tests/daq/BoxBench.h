@@ -1,0 +1,112 @@
+#pragma once
+
+#include "daq/DaqDriver.h"
+#include "platform/UsbSimulatedBox.h"
+#include "platform/UsbSimulatedKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace daqtest {
+
+using Bytes = std::vector<uint8_t>;
+using Box = platform::UsbSimulatedBox;
+using namespace std::chrono_literals;
+
+// Long enough for the kit's thread to report a box under the sanitizers,
+// short enough to keep the suite quick.
+inline constexpr std::chrono::milliseconds kSettle{100};
+
+// One Intel HEX record with its checksum.
+inline std::string hexRecord(uint8_t type, uint16_t address, const Bytes& data)
+{
+    char text[16];
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
+    std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address, type);
+    std::string line = text;
+    for (const uint8_t b : data) {
+        std::snprintf(text, sizeof text, "%02X", b);
+        line += text;
+        sum += b;
+    }
+    std::snprintf(text, sizeof text, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return line + text + "\n";
+}
+
+inline std::string hexEnd()
+{
+    return ":00000001FF\n";
+}
+
+inline Bytes pattern(size_t n, uint8_t seed = 1)
+{
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string templ = (std::filesystem::temp_directory_path() / "daqtest-XXXXXX").string();
+        path_ = mkdtemp(templ.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::string write(const std::string& relative, const std::string& content) const
+    {
+        const auto file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+        return file.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A driver opened on a kit that holds simulated boxes with firmware.
+struct BoxBench {
+    explicit BoxBench(Box::Version version = Box::Version::V1_0)
+        : kit(std::make_shared<platform::UsbSimulatedKit>()), box(std::make_shared<Box>(version, true))
+    {
+        kit->plug(box);
+        driver = std::make_unique<daq::DaqDriver>(kit, kSettle);
+        EXPECT_EQ(driver->open(""), 0u);
+        EXPECT_EQ(driver->count(), 1);
+        box->clearRecord();
+    }
+
+    daq::DaqDevice device() const { return driver->device(0); }
+    std::vector<Bytes> commands() const { return box->written(0x01); }
+
+    std::shared_ptr<platform::UsbSimulatedKit> kit;
+    std::shared_ptr<Box> box;
+    std::unique_ptr<daq::DaqDriver> driver;
+};
+
+// Polls a condition that has no event of its own.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+} // namespace daqtest
