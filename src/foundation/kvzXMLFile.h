@@ -73,7 +73,21 @@ public:
     // type 0 sets, 1 removes, 2 adds; see EditRecord.
     void batchEdit(int type, const std::vector<kvzXMLNode>& nodes, const std::vector<EditRecord>& edits);
 
+    // Schema-steered comparison, merge and difference files (kvzXMLMerge.cpp).
+    // The merges change only this file's document; nothing is saved.
+    kvzXMLNode findEqualNode(const kvzXMLFile& schema, kvzXMLFile& target, const kvzXMLNode& node, bool create);
+    int findEqualNodes(std::vector<kvzXMLNode>& out, const kvzXMLFile& schema, kvzXMLFile& target,
+                       const kvzXMLNode& node, bool create);
+    int findLeafElements(std::vector<kvzXMLNode>& out, const kvzXMLFile& schema, const kvzXMLNode& start);
+    int findLeafElements(std::vector<kvzXMLNode>& out, const std::vector<QueryRecord>& path, const kvzXMLNode& start,
+                         bool create, bool directChildren) const;
+    void merge(const kvzXMLFile& schema, const std::wstring& path, bool whole);
+    void mergeDiff(const kvzXMLFile& schema, const std::wstring& xPath, const std::wstring& yPath);
+    void revertDiff(const kvzXMLFile& schema, const std::wstring& xPath, const std::wstring& yPath);
+
 private:
+    void applyFiles(const kvzXMLFile& schema, const kvzXMLFile& x, const kvzXMLFile& y, bool mergeMode, bool whole,
+                    const kvzXMLFile& rootAttributes, const kvzXMLFile& uri);
     bool passesOpenRule(bool refuseIfOpen);
     kvzXMLNode at(void* node) const;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 class kvz_xml_impl;
+struct QueryRecord;
 
 // Tree-control item handles carry a node pointer.
 static_assert(sizeof(unsigned long) >= sizeof(void*));
@@ -132,6 +133,19 @@ public:
                                 const wchar_t* value) const;
     int setElementsAttribute(const wchar_t* attribute, const wchar_t* value, const wchar_t* element);
     int setElementsAttributeInt(const wchar_t* attribute, int value, const wchar_t* element);
+
+    // Schema-steered comparison, merge and difference files (kvzXMLMerge.cpp).
+    void findNodes(const QueryRecord& record, std::vector<kvzXMLNode>& out, bool create, bool directChildren) const;
+    int findLeafElements(std::vector<kvzXMLNode>& out, const std::vector<QueryRecord>& path, const kvzXMLNode& start,
+                         bool create, bool directChildren) const;
+    int findLeafElements(std::vector<kvzXMLNode>& out, const kvzXMLNode& schemaRoot, const kvzXMLNode& start) const;
+    int findEqualNodes(std::vector<kvzXMLNode>& out, const kvzXMLNode& schemaRoot, const kvzXMLNode& nodeRoot,
+                       const kvzXMLNode& node, bool create) const;
+    kvzXMLNode findEqualNode(const kvzXMLNode& schemaRoot, const kvzXMLNode& nodeRoot, const kvzXMLNode& node,
+                             bool create);
+    void saveDiff(const kvzXMLNode& schemaRoot, const kvzXMLNode& x, const kvzXMLNode& y, bool mergeMode, bool whole);
+    void merge(const kvzXMLNode& schemaRoot, const kvzXMLNode& y, bool whole);
+    void mergeDiff(const kvzXMLNode& schemaRoot, const kvzXMLNode& x, const kvzXMLNode& y);
 
 private:
     kvzXMLNode at(void* node) const { return kvzXMLNode(m_holder, node); }

@@ -1,0 +1,139 @@
+#include "EntityTestSupport.h"
+#include "XmlMergeCases.h"
+#include "platform/ScratchFolder.h"
+
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLMerge.h"
+
+#include <gtest/gtest.h>
+
+using namespace entitytest;
+
+namespace {
+
+// The file's document in the canonical form the shared cases compare.
+std::wstring canonicalOf(kvzXMLFile& file, const ScratchFolder& dir)
+{
+    const std::wstring path = dir.wide(L"/result.xml");
+    if (!file.save(path.c_str()))
+        return L"<not saved>";
+    return mergecases::canonical(CEntity(path.c_str(), 0));
+}
+
+kvzXMLFile openFile(const std::wstring& path)
+{
+    kvzXMLFile file;
+    file.open(path, false);
+    return file;
+}
+
+kvzXMLFile fromText(const ScratchFolder& dir, const std::string& name, const std::string& text)
+{
+    return openFile(dir.write(name, text));
+}
+
+} // namespace
+
+TEST(XmlMerge, SharedCasesGiveTheSameDocumentsAsTheEntity)
+{
+    ScratchFolder dir;
+    const kvzXMLFile schema = openFile(mergecases::file("schema.xml"));
+    ASSERT_TRUE(schema.isDocumentOpen());
+    const std::vector<mergecases::Case> cases = mergecases::all();
+    ASSERT_GE(cases.size(), 4u);
+    for (const mergecases::Case& c : cases) {
+        const std::wstring data = mergecases::file(c.data);
+        const std::wstring diff = mergecases::file(c.diff);
+        kvzXMLFile target;
+        if (c.operation == "merge-partial" || c.operation == "merge-whole") {
+            target = openFile(data);
+            target.merge(schema, diff, c.operation == "merge-whole");
+            EXPECT_EQ(target.getRootElement().getDocPath(), diff);
+        } else if (c.operation == "mergediff") {
+            target.mergeDiff(schema, data, diff);
+            EXPECT_EQ(target.getRootElement().getDocPath(), diff);
+        } else {
+            target.revertDiff(schema, data, diff);
+            EXPECT_EQ(target.getRootElement().getDocPath(), data);
+        }
+        EXPECT_EQ(canonicalOf(target, dir), mergecases::expectedText(c)) << c.operation << " " << c.diff;
+    }
+}
+
+TEST(XmlMerge, MergeIntoAnEmptyFileStartsADocumentLikeTheDifferenceFile)
+{
+    ScratchFolder dir;
+    const kvzXMLFile schema = openFile(mergecases::file("schema.xml"));
+    kvzXMLFile target;
+    target.merge(schema, mergecases::file("user2.xml"), false);
+    EXPECT_EQ(canonicalOf(target, dir),
+              L"<protocol><settings speed='5'>slow</settings><layout page='2'><button id='c' row='2'>C</button>"
+              L"</layout></protocol>");
+    kvzXMLFile untouched;
+    untouched.merge(schema, dir.wide(L"/none.xml"), false);
+    EXPECT_FALSE(untouched.isDocumentOpen());
+}
+
+TEST(XmlMerge, MissingIdentifyingAttributeMatchesMissingOrEmpty)
+{
+    ScratchFolder dir;
+    const kvzXMLFile schema = openFile(mergecases::file("schema.xml"));
+    kvzXMLFile target =
+        fromText(dir, "t.xml", "<protocol><measurement><label>a</label></measurement>"
+                               "<measurement name='x'><label>b</label></measurement></protocol>");
+    const kvzXMLFile user = fromText(dir, "u.xml", "<protocol><measurement name=''><label/></measurement></protocol>");
+    std::vector<kvzXMLNode> out;
+    kvzXMLNode node = user.getRootElement().getFirstChild();
+    EXPECT_EQ(target.findEqualNodes(out, schema, target, node, false), 1);
+    EXPECT_EQ(out[0].getAttribute(L"name", L"none"), L"none");
+    // A schema element without attributes takes the first sibling by name.
+    kvzXMLFile twice = fromText(dir, "w.xml", "<protocol><settings>1</settings><settings>2</settings></protocol>");
+    const kvzXMLFile change = fromText(dir, "c.xml", "<protocol><settings>3</settings></protocol>");
+    twice.merge(schema, dir.wide(L"/c.xml"), false);
+    EXPECT_EQ(twice.getRootElement().getFirstChild().getValue(), L"3");
+    EXPECT_EQ(twice.getRootElement().getLastChild().getValue(), L"2");
+}
+
+TEST(XmlMerge, LevelMatchAndPathSearch)
+{
+    ScratchFolder dir;
+    kvzXMLFile file = fromText(dir, "d.xml", "<r><a k='1'><b/></a><a k='2'><b/><c><b/></c></a></r>");
+    QueryRecord a(L"a");
+    a.attributeNames = {L"k"};
+    a.attributeValues = {L"2"};
+    QueryRecord b(L"b");
+    std::vector<kvzXMLNode> out;
+    const kvzXMLNode root = file.getRootElement();
+    EXPECT_EQ(file.findLeafElements(out, {QueryRecord(L"r"), a, b}, kvzXMLNode(), false, true), 1);
+    EXPECT_EQ(file.findLeafElements(out, {QueryRecord(L"r"), a, b}, kvzXMLNode(), false, false), 2);
+    // A record that names the element itself tests the element, not its children.
+    out.clear();
+    root.getFirstChild().findNodes(a, out, false, true);
+    EXPECT_TRUE(out.empty());
+    root.getFirstChild().findNodes(a, out, true, true); // created beside it, under its parent
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].getParent(), root);
+    EXPECT_EQ(out[0].getAttribute(L"k", L""), L"2");
+    QueryRecord d(L"d");
+    out.clear();
+    root.findNodes(d, out, true, true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].getParent(), root);
+    QueryRecord cleared = a;
+    cleared.clear();
+    EXPECT_TRUE(cleared.name.empty() && cleared.attributeNames.empty() && cleared.attributeValues.empty());
+}
+
+TEST(XmlMerge, LeavesAndBestEqualElement)
+{
+    const kvzXMLFile schema = openFile(mergecases::file("schema.xml"));
+    const kvzXMLFile user = openFile(mergecases::file("user.xml"));
+    std::vector<kvzXMLNode> leaves;
+    kvzXMLFile any;
+    EXPECT_EQ(any.findLeafElements(leaves, schema, user.getRootElement()), 4); // "unknown" is skipped
+    EXPECT_EQ(leaves[3].getName(), L"button");
+    kvzXMLFile base = openFile(mergecases::file("base.xml"));
+    const kvzXMLNode button = leaves[3];
+    const kvzXMLNode found = any.findEqualNode(schema, base, button, false);
+    EXPECT_EQ(found.getAttribute(L"color", L""), L"red");
+}
