@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+namespace platform {
+class ProfileStore;
+}
+
 // The system's small numeric helpers. Units: sampling frequency in Hz, speed
 // of sound in m/s, distances in micrometres, pixel scale in micrometres per
 // pixel, pulse repetition periods in microseconds, line durations in ticks of
@@ -50,4 +54,62 @@ public:
     // One line without its newline; false at the end of the file, with the
     // bytes read before it kept in line.
     static bool readLineOfTextFromFile(std::FILE* file, std::string& line);
+
+    // Pixel geometry of the connected probe. "class" declares UPoint and
+    // KvzProbe at global scope here; include sysutil/UPoint.h and
+    // sysutil/KvzProbe.h to call these. Line in element units, sample along
+    // the line, angles in thousandths of a degree. The pixel is written only
+    // with a probe whose geometry places it; (0, 0) for an unknown array kind.
+    static void GetPixelCoordinates(int line, int sample, int& x, int& y, const class UPoint& microns,
+                                    const UPoint& origin, int samplingFrequency, int deviationAngle,
+                                    int extensionAngle, const class KvzProbe* probe, int speedOfSound);
+    // Flags (only with width and height non-zero): 1 flips x, 2 flips y.
+    static UPoint GetPixelCoordinates(int line, int sample, const UPoint& origin, const UPoint& microns,
+                                      int samplingFrequency, int deviationAngle, int extensionAngle,
+                                      const KvzProbe* probe, int speedOfSound, int lineOffset, int width,
+                                      int height, int flags);
+    // The lines spread by lineCount instead of the element count.
+    static void GetPixelCoordinatesLD(int line, int sample, int& x, int& y, const UPoint& microns,
+                                      const UPoint& origin, int samplingFrequency, int deviationAngle,
+                                      int extensionAngle, const KvzProbe* probe, int speedOfSound, int lineCount);
+    static UPoint GetPixelCoordinatesLD(int line, int sample, const UPoint& origin, const UPoint& microns,
+                                        int samplingFrequency, int deviationAngle, int extensionAngle,
+                                        const KvzProbe* probe, int speedOfSound, int lineCount, int lineOffset,
+                                        int width, int height, int flags);
+    // Choose the micrometres per pixel and the origin so that the image fits
+    // the display; false, with the outputs untouched, for unusable input.
+    static bool SizeImage(const URect& display, int depth, int sector, const KvzProbe* probe,
+                          int samplingFrequency, int deviationAngle, int extensionAngle, int initialZoom,
+                          int userZoom, const UPoint& userOffset, URect& image, UPoint& microns, UPoint& origin,
+                          bool dualQuad, int speedOfSound, bool fit);
+    static bool SizeImageZoom(const URect& display, const KvzProbe* probe, int samplingFrequency,
+                              int deviationAngle, int extensionAngle, int userZoom, const UPoint& userOffset,
+                              const URect& image, UPoint& microns, UPoint& origin, int zoomScale,
+                              int speedOfSound);
+
+    // Profile values of the current user under "Software\Kestrava\Orvena\"
+    // followed by the section (platform::ProfileStore). Reads fall back to the
+    // default; a write that fails leaves no value of that name behind.
+    static int GetProfileIntW(const wchar_t* section, const wchar_t* entry, int defaultValue);
+    static std::wstring GetProfileStringW(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue);
+    // Non-zero when a binary value was read into *data (new[]; the caller
+    // frees it with delete[]).
+    static int GetProfileBinary(const wchar_t* section, const wchar_t* entry, unsigned char** data,
+                                unsigned long* bytes);
+    static void WriteProfileInt(const wchar_t* section, const wchar_t* entry, int value);
+    static void WriteProfileStringW(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
+    // 0 when written, non-zero when not.
+    static int WriteProfileBinary(const wchar_t* section, const wchar_t* entry, const unsigned char* data,
+                                  unsigned int bytes);
+    static void DeleteProfileValue(const wchar_t* section, const wchar_t* entry);
+    static void CopyProfileKey(const wchar_t* section, const wchar_t* source, const wchar_t* destination,
+                               int deleteSource);
+    static void RenameProfileKey(const wchar_t* section, const wchar_t* oldName, const wchar_t* newName);
+
+private:
+    // Keys are platform::ProfileStore keys of one open store.
+    static void CopyProfileKey(platform::ProfileStore& store, int64_t sourceParent,
+                               const std::wstring& sourceParentPath, const std::wstring& sourceName,
+                               int64_t destinationParent, const std::wstring& destinationParentPath,
+                               const std::wstring& destinationName);
 };

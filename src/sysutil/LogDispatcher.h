@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/CriticalSection.h"
+#include "sysutil/ILogConsumer.h"
+#include "sysutil/StringEnumHelper.h"
+#include "sysutil/kvzLogRepository.h"
+#include "sysutil/kvzLogger.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <set>
+#include <string>
+
+class HiResTimer;
+
+// The process's one logger: turns log calls into lines and hands them to the
+// registered consumers; owns the standard consumer, the log repository.
+class LogDispatcher {
+public:
+    // The running logger, or null before initialize and after terminate.
+    static LogDispatcher* instance();
+
+    LogDispatcher();
+    LogDispatcher(const LogDispatcher&) = delete;
+    LogDispatcher& operator=(const LogDispatcher&) = delete;
+
+    void log(const char* file, const char* function, int line, uint32_t extra, kvzLogger::LogType level,
+             const wchar_t* format, va_list args);
+    void logTimer(const char* file, const char* function, int line, uint32_t extra, const HiResTimer& timer,
+                  const wchar_t* format, va_list args);
+    void logStats(const char* file, const char* function, int line, uint32_t extra,
+                  kvzLogger::ModifierStats modifier, const wchar_t* format, va_list args);
+    void logAction(const wchar_t* type, const wchar_t* id, unsigned count, int param);
+    void logKeyboard(unsigned key);
+    void logMouse(unsigned id, int x, int y);
+    std::wstring getSessionFolder();
+
+private:
+    friend class kvzLoggerClass;
+
+    static std::atomic<LogDispatcher*>& pointer();
+
+    // The line text of a call, as dispatch hands it to the consumers.
+    std::wstring formatLine(const LogInput& input, const char* function, int line, uint32_t extra,
+                            const wchar_t* format, va_list args, kvzLogger::ModifierStats modifier) const;
+    void dispatch(const LogInput& input, const char* function, int line, uint32_t extra, const wchar_t* format,
+                  va_list args, kvzLogger::ModifierStats modifier = kvzLogger::MEMSTATS_FULL);
+    void dispatchRecord(const std::wstring& record);
+    void appendRecordStamp(std::wstring& record);
+
+    CriticalSection initLock;
+    kvzLogRepository repository;
+    uint32_t lastRecordTick = 0;
+    StringEnumHelper mouseNames;
+    std::wstring filterPath;
+    bool filtersLoaded = false;
+    std::set<ILogConsumer*> consumers;
+};

@@ -1,0 +1,87 @@
+#include "sysutil/kvzLoggerClass.h"
+
+#include "foundation/CriticalSectionLock.h"
+#include "sysutil/EnumInfo.h"
+#include "sysutil/LogDispatcher.h"
+
+#include <memory>
+
+namespace {
+
+constexpr EnumInfo<int> kLevelNames[] = {
+    {kvzLogger::LOG_FATAL, L"LOG_FATAL"}, {kvzLogger::LOG_ERROR, L"LOG_ERROR"}, {kvzLogger::LOG_WARN, L"LOG_WARN"},
+    {kvzLogger::LOG_INFO, L"LOG_INFO"},   {kvzLogger::LOG_DEBUG, L"LOG_DEBUG"}, {kvzLogger::LOG_TRACE, L"LOG_TRACE"},
+    {kvzLogger::LOG_STATS, L"LOG_STATS"}, {kvzLogger::LOG_TIMER, L"LOG_TIMER"}, {kvzLogger::LOG_ACTION, L"LOG_ACTION"},
+    {9, L""},
+};
+
+StringEnumHelper& levelNames()
+{
+    static StringEnumHelper table;
+    return table;
+}
+
+} // namespace
+
+bool kvzLoggerClass::initialize(const wchar_t* folder, int months)
+{
+    FillStringEnumHelper(levelNames(), kLevelNames, 9);
+    LogDispatcher* dispatcher = LogDispatcher::instance();
+    if (!dispatcher) {
+        dispatcher = new LogDispatcher();
+        LogDispatcher::pointer().store(dispatcher);
+    }
+    {
+        CriticalSectionLock lock(dispatcher->initLock);
+        dispatcher->repository.initialize(folder, months);
+    }
+    kvzLogger::kvzLogHelper(__FILE__, "kvzLoggerClass::initialize", __LINE__, kvzLogger::LOG_INFO, 0)(
+        L"\n******************************\n** Starting Logging Session **\n******************************\n");
+    return true;
+}
+
+void kvzLoggerClass::terminate()
+{
+    kvzLogger::kvzLogHelper(__FILE__, "kvzLoggerClass::terminate", __LINE__, kvzLogger::LOG_INFO, 0)(
+        L"\n****************************\n** Ending Logging Session **\n****************************\n");
+    // Cleared before the object goes, so that the repository's deregistration
+    // and any line logged while it closes its files find no logger.
+    std::unique_ptr<LogDispatcher> dispatcher(LogDispatcher::pointer().exchange(nullptr));
+    if (dispatcher)
+        dispatcher->consumers.clear();
+}
+
+void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
+{
+    LogDispatcher* dispatcher = LogDispatcher::instance();
+    if (!dispatcher || !consumer)
+        return;
+    dispatcher->consumers.insert(consumer);
+    if (dispatcher->filtersLoaded)
+        consumer->loadFilters(dispatcher->filterPath.c_str());
+}
+
+void kvzLoggerClass::deregisterLogConsumer(ILogConsumer* consumer)
+{
+    LogDispatcher* dispatcher = LogDispatcher::instance();
+    if (!dispatcher || !consumer || dispatcher->consumers.empty())
+        return;
+    dispatcher->consumers.erase(consumer);
+}
+
+void kvzLoggerClass::loadFilters(const wchar_t* path)
+{
+    LogDispatcher* dispatcher = LogDispatcher::instance();
+    if (!dispatcher)
+        return;
+    const std::wstring copy = path ? path : L"";
+    for (ILogConsumer* consumer : dispatcher->consumers)
+        consumer->loadFilters(copy.c_str());
+    dispatcher->filterPath = copy;
+    dispatcher->filtersLoaded = true;
+}
+
+const wchar_t* kvzLoggerClass::getTypeName(kvzLogger::LogType level)
+{
+    return levelNames().MapValue(static_cast<int>(level));
+}

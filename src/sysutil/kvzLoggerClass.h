@@ -1,0 +1,25 @@
+#pragma once
+
+#include "sysutil/kvzLogger.h"
+
+class ILogConsumer;
+
+// The logger's start-up and shut-down face. initialize comes before any other
+// library call, terminate after the last; every log call outside that span is
+// dropped. These functions run while no other thread logs.
+class kvzLoggerClass {
+public:
+    kvzLoggerClass() = delete;
+
+    // Opens a session folder under folder, keeping months of log folders.
+    // Always true: a folder or file that cannot be made only loses its lines.
+    static bool initialize(const wchar_t* folder, int months);
+    static void terminate();
+
+    static void registerLogConsumer(ILogConsumer* consumer);
+    static void deregisterLogConsumer(ILogConsumer* consumer);
+    static void loadFilters(const wchar_t* path);
+
+    // The level's name; empty for a value without one.
+    static const wchar_t* getTypeName(kvzLogger::LogType level);
+};
