@@ -1,0 +1,8 @@
+#include "sysutil/IVisibilitor.h"
+
+#include "sysutil/VisiCo.h"
+
+void IVisibilitor::OnVisibilityChanged() const
+{
+    VisiCo::VisibilityChanged(this);
+}
