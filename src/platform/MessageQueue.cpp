@@ -1,0 +1,238 @@
+#include "platform/MessageQueue.h"
+
+#include "platform/ThreadId.h"
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Closes the thread's queue when the thread ends, so that nothing waits for
+// a loop that will never run again.
+struct QueueHolder {
+    std::shared_ptr<MessageQueue> queue;
+    ~QueueHolder()
+    {
+        if (queue)
+            queue->close();
+    }
+};
+
+} // namespace
+
+MessageQueue::MessageQueue(std::uint32_t threadId) : m_threadId(threadId) {}
+
+MessageQueue::~MessageQueue()
+{
+    close();
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::current()
+{
+    thread_local QueueHolder holder;
+    if (!holder.queue)
+        holder.queue = std::make_shared<MessageQueue>(CurrentThreadId());
+    return holder.queue;
+}
+
+bool MessageQueue::post(const MSG& msg, DiscardHandler discard)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_posted.push_back(Posted{msg, std::move(discard)});
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+bool MessageQueue::send(const MSG& msg, LRESULT& result)
+{
+    auto sent = std::make_shared<Sent>();
+    sent->msg = msg;
+    sent->sender = current();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_sent.push_back(sent);
+    }
+    m_wake.notify_all();
+    sent->sender->waitFor(sent);
+    result = sent->result;
+    return sent->handled;
+}
+
+void MessageQueue::waitFor(const std::shared_ptr<Sent>& sent)
+{
+    std::unique_lock lock(m_mutex);
+    while (!sent->done) {
+        if (!m_sent.empty()) {
+            // Another thread sends to us while we wait: serve it, or two
+            // threads sending to each other would wait for ever.
+            lock.unlock();
+            runSentMessages();
+            lock.lock();
+            continue;
+        }
+        m_wake.wait(lock);
+    }
+}
+
+void MessageQueue::finish(const std::shared_ptr<Sent>& sent, bool handled, LRESULT result)
+{
+    MessageQueue& sender = *sent->sender;
+    {
+        std::lock_guard lock(sender.m_mutex);
+        sent->handled = handled;
+        sent->result = result;
+        sent->done = true;
+    }
+    sender.m_wake.notify_all();
+}
+
+void MessageQueue::runSentMessages()
+{
+    for (;;) {
+        std::shared_ptr<Sent> sent;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_sent.empty())
+                return;
+            sent = std::move(m_sent.front());
+            m_sent.pop_front();
+        }
+        LRESULT result = 0;
+        const bool handled = callWindowProcedure(sent->msg, result);
+        finish(sent, handled, result);
+    }
+}
+
+bool MessageQueue::takePosted(MSG& msg)
+{
+    if (m_posted.empty())
+        return false;
+    msg = m_posted.front().msg;
+    m_posted.pop_front();
+    return true;
+}
+
+bool MessageQueue::get(MSG& msg)
+{
+    for (;;) {
+        runSentMessages();
+        std::unique_lock lock(m_mutex);
+        if (!m_sent.empty())
+            continue;
+        if (takePosted(msg))
+            return true;
+        if (m_quit) {
+            m_quit = false;
+            msg = MSG{nullptr, WM_QUIT, 0, 0};
+            return false;
+        }
+        m_wake.wait(lock);
+    }
+}
+
+bool MessageQueue::peek(MSG& msg)
+{
+    runSentMessages();
+    std::lock_guard lock(m_mutex);
+    return takePosted(msg);
+}
+
+void MessageQueue::quit()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+}
+
+void MessageQueue::dropWindow(HWND window)
+{
+    std::deque<Posted> posted;
+    std::deque<std::shared_ptr<Sent>> sent;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_posted.begin(); it != m_posted.end();) {
+            if (it->msg.hwnd != window) {
+                ++it;
+                continue;
+            }
+            posted.push_back(std::move(*it));
+            it = m_posted.erase(it);
+        }
+        for (auto it = m_sent.begin(); it != m_sent.end();) {
+            if ((*it)->msg.hwnd != window) {
+                ++it;
+                continue;
+            }
+            sent.push_back(std::move(*it));
+            it = m_sent.erase(it);
+        }
+    }
+    for (auto& p : posted)
+        if (p.discard)
+            p.discard(p.msg);
+    for (auto& s : sent)
+        finish(s, false, 0);
+}
+
+void MessageQueue::close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return;
+    }
+    destroyThreadWindows(m_threadId);
+    std::deque<Posted> posted;
+    std::deque<std::shared_ptr<Sent>> sent;
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        posted.swap(m_posted);
+        sent.swap(m_sent);
+    }
+    for (auto& p : posted)
+        if (p.discard)
+            p.discard(p.msg);
+    for (auto& s : sent)
+        finish(s, false, 0);
+}
+
+bool getMessage(MSG& msg)
+{
+    return MessageQueue::current()->get(msg);
+}
+
+bool peekMessage(MSG& msg)
+{
+    return MessageQueue::current()->peek(msg);
+}
+
+LRESULT dispatchMessage(const MSG& msg)
+{
+    LRESULT result = 0;
+    callWindowProcedure(msg, result);
+    return result;
+}
+
+void postQuitMessage()
+{
+    MessageQueue::current()->quit();
+}
+
+void runMessageLoop()
+{
+    MSG msg;
+    while (getMessage(msg))
+        dispatchMessage(msg);
+}
+
+} // namespace platform

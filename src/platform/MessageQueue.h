@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/Message.h"
+#include "platform/Window.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// The message queue of one thread, drained by that thread's message loop
+// (getMessage / dispatchMessage). Posts from any thread wait in it in order;
+// sends from other threads are run by the owner whenever it looks at its
+// queue, before any posted message.
+class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
+public:
+    explicit MessageQueue(std::uint32_t threadId);
+    ~MessageQueue();
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    // The calling thread's queue, made on first use and closed when the
+    // thread ends.
+    static std::shared_ptr<MessageQueue> current();
+
+    std::uint32_t threadId() const { return m_threadId; }
+
+    // False once the queue is closed.
+    bool post(const MSG& msg, DiscardHandler discard);
+    // Called on another thread than the owner; see platform::sendMessage.
+    bool send(const MSG& msg, LRESULT& result);
+
+    // Owner thread only. Waits for the next posted message, running sent
+    // ones meanwhile; false when a quit was asked for and nothing is left.
+    bool get(MSG& msg);
+    // Owner thread only. Runs sent messages and takes a posted one if there
+    // is one, without waiting.
+    bool peek(MSG& msg);
+    void quit();
+
+    // Hands the window's waiting posted messages to their discard handlers
+    // and fails the sends waiting for it.
+    void dropWindow(HWND window);
+    // Ends the queue: every waiting message is dropped as above and later
+    // posts and sends fail.
+    void close();
+
+private:
+    struct Posted {
+        MSG msg;
+        DiscardHandler discard;
+    };
+    struct Sent {
+        MSG msg;
+        LRESULT result = 0;
+        bool done = false;
+        bool handled = false;
+        std::shared_ptr<MessageQueue> sender;
+    };
+
+    void runSentMessages();
+    void finish(const std::shared_ptr<Sent>& sent, bool handled, LRESULT result);
+    void waitFor(const std::shared_ptr<Sent>& sent);
+    bool takePosted(MSG& msg);
+
+    const std::uint32_t m_threadId;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Posted> m_posted;
+    std::deque<std::shared_ptr<Sent>> m_sent;
+    bool m_closed = false;
+    bool m_quit = false;
+};
+
+// The calling thread's message loop.
+bool getMessage(MSG& msg);
+bool peekMessage(MSG& msg);
+LRESULT dispatchMessage(const MSG& msg);
+void postQuitMessage();
+// Dispatches messages until postQuitMessage.
+void runMessageLoop();
+
+} // namespace platform

@@ -1,0 +1,264 @@
+// The variable list and value files of a CVariableCollection.
+#include "variables/CVariableCollection.h"
+
+#include "foundation/kvzXMLFile.h"
+#include "sysutil/VariableUtility.h"
+#include "sysutil/kvzPath.h"
+
+#include <algorithm>
+
+namespace {
+
+std::wstring sourceFilePath(ESource source, const wchar_t* extension)
+{
+    return kvzPath::getPath(kvzPath::PresetRoot, VariableUtility::SourceToString(source) + extension);
+}
+
+// The first child element of parent whose id attribute is id.
+kvzXMLNode findChildById(const kvzXMLNode& parent, const std::string& id)
+{
+    for (kvzXMLNode child = parent.getFirstChild(); child.isValid(); ++child) {
+        if (child.getAttributeANSI(L"id", "") == id)
+            return child;
+    }
+    return kvzXMLNode();
+}
+
+kvzXMLNode findOptimizationElement(const kvzXMLNode& optimizations, const std::string& optimizationId,
+                                   const std::wstring& optimizationValue)
+{
+    for (kvzXMLNode child = optimizations.getFirstChild(); child.isValid(); ++child) {
+        if (child.getAttributeANSI(L"id", "") == optimizationId &&
+            child.getAttribute(L"value", L"") == optimizationValue)
+            return child;
+    }
+    return kvzXMLNode();
+}
+
+kvzXMLNode childOrNew(const kvzXMLNode& parent, const wchar_t* name)
+{
+    kvzXMLNode child = parent.getChildByName(name, false);
+    if (child.isValid())
+        return child;
+    kvzXMLNode writable = parent;
+    return writable.createElement(name, nullptr);
+}
+
+} // namespace
+
+std::wstring CVariableCollection::ListFilePath(ESource source)
+{
+    return sourceFilePath(source, L".lst.xml");
+}
+
+std::wstring CVariableCollection::ValueFilePath(ESource source)
+{
+    return sourceFilePath(source, L".set.xml");
+}
+
+bool CVariableCollection::LoadVariablesList(ESource source, bool append, std::vector<CVariableBase*>* created)
+{
+    // The new list is read before anything is removed: a list that is
+    // missing or unreadable leaves the store as it was.
+    kvzXMLFile file;
+    if (!file.open(ListFilePath(source), true))
+        return false;
+    const kvzXMLNode root = file.getRootElement();
+    if (!root.isValid() || !root.getChildByName(L"variables", false).isValid())
+        return false;
+    if (!append)
+        RemoveAll();
+    return LoadVariables(root, source, created);
+}
+
+bool CVariableCollection::LoadVariables(const kvzXMLNode& root, ESource source, std::vector<CVariableBase*>* created)
+{
+    const kvzXMLNode list = root.getChildByName(L"variables", false);
+    if (!list.isValid())
+        return false;
+    for (kvzXMLNode element = list.getFirstChild(); element.isValid(); ++element) {
+        const std::string id = element.getAttributeANSI(L"id", "");
+        CVariableBase* earlier = FindVariable(id.c_str(), false);
+        CVariableBase* variable = CreateVariable(element, source);
+        if (!variable || !created)
+            continue;
+        // A repeated id replaced (and deleted) the variable of the earlier
+        // entry: the caller must not keep it.
+        if (earlier && earlier != variable && FindVariable(id.c_str(), false) == variable)
+            created->erase(std::remove(created->begin(), created->end(), earlier), created->end());
+        created->push_back(variable);
+    }
+    return true;
+}
+
+bool CVariableCollection::LoadDefaultValues(ESource source)
+{
+    const std::wstring path = ValueFilePath(source);
+    ClearBoundaries(source);
+    kvzXMLFile file;
+    if (!file.open(path, true))
+        return false;
+    const kvzXMLNode root = file.getRootElement();
+    if (!root.isValid())
+        return false;
+    return LoadPresetValues(root, PRESET_FACTORY);
+}
+
+bool CVariableCollection::ReadPermitted(EPermissions permission, PresetType presetType)
+{
+    if (permission == PERMISSION_NOT_ON_USER)
+        return presetType != PRESET_USER;
+    if (permission == PERMISSION_ONLY_ON_USER)
+        return presetType == PRESET_USER;
+    return true;
+}
+
+bool CVariableCollection::WritePermitted(EPermissions permission, bool userPreset)
+{
+    switch (permission) {
+    case PERMISSION_NEVER:
+        return false;
+    case PERMISSION_NOT_ON_USER:
+        return !userPreset;
+    case PERMISSION_ONLY_ON_USER:
+        return userPreset;
+    default:
+        return true;
+    }
+}
+
+bool CVariableCollection::LoadPresetValues(const kvzXMLNode& root, PresetType presetType)
+{
+    std::set<CAlias*> aliases;
+    const kvzXMLNode optimizations = root.getChildByName(L"optimizations", false);
+    for (kvzXMLNode element = optimizations.getFirstChild(); element.isValid(); ++element) {
+        const std::string id = element.getAttributeANSI(L"id", "");
+        CVariableBase* optimizationVariable = FindVariable(id.c_str(), true);
+        if (!optimizationVariable || !ReadPermitted(optimizationVariable->GetRead(), presetType))
+            continue;
+        const std::wstring value = element.getAttribute(L"value", L"");
+        for (kvzXMLNode child = element.getFirstChild(); child.isValid(); ++child) {
+            LoadVariableValue(child, presetType, optimizationVariable, value, &aliases);
+            // Reading a case may replace a plain variable by an alias; the
+            // optimization variable is looked up again in case it was one.
+            optimizationVariable = FindVariable(id.c_str(), true);
+            if (!optimizationVariable)
+                break;
+        }
+    }
+    for (CAlias* alias : aliases)
+        alias->RefreshOptValue();
+    const kvzXMLNode variables = root.getChildByName(L"variables", false);
+    for (kvzXMLNode element = variables.getFirstChild(); element.isValid(); ++element)
+        LoadVariableValue(element, presetType, nullptr, std::wstring(), nullptr);
+    return true;
+}
+
+void CVariableCollection::LoadVariableValue(const kvzXMLNode& element, PresetType presetType,
+                                            CVariableBase* optimizationVariable,
+                                            const std::wstring& optimizationValue, std::set<CAlias*>* aliases)
+{
+    if (!element.isValid())
+        return;
+    const std::string id = element.getAttributeANSI(L"id", "");
+    CVariableBase* variable = FindVariable(id.c_str(), optimizationVariable, optimizationValue, aliases);
+    if (!variable || !ReadPermitted(variable->GetRead(), presetType))
+        return;
+    LoadBoundary(variable, element);
+    variable->SetValueString(element.getAttribute(L"value", L""), this);
+}
+
+bool CVariableCollection::LoadVariableValue(const std::string& id, const std::wstring& value,
+                                            const std::string& optimizationId,
+                                            const std::wstring& optimizationValue)
+{
+    CVariableBase* optimizationVariable = optimizationId.empty() ? nullptr : FindVariable(optimizationId.c_str(), true);
+    CVariableBase* variable = FindVariable(id.c_str(), optimizationVariable, optimizationValue, nullptr);
+    return variable && variable->SetValueString(value, this);
+}
+
+void CVariableCollection::LoadBoundary(CVariableBase* variable, const kvzXMLNode& element) const
+{
+    if (!variable || element.getChildCount() == 0)
+        return;
+    std::vector<RangeInfo> ranges;
+    for (kvzXMLNode child = element.getFirstChild(); child.isValid(); ++child) {
+        RangeInfo range;
+        range.Load(child);
+        ranges.push_back(std::move(range));
+    }
+    variable->LoadRanges(ranges);
+}
+
+bool CVariableCollection::SaveDefaultValues(ESource source)
+{
+    const std::wstring path = ValueFilePath(source);
+    kvzXMLFile file;
+    if (!file.open(path, true))
+        return false;
+    const kvzXMLNode root = file.getRootElement();
+    if (!root.isValid() || !SavePresetValues(root, source, nullptr, false))
+        return false;
+    return file.save(path.c_str());
+}
+
+bool CVariableCollection::SavePresetValues(const kvzXMLNode& root, ESource source,
+                                           const CVariableCollection* reference, bool userPreset) const
+{
+    if (!root.isValid())
+        return false;
+    const kvzXMLNode variables = childOrNew(root, L"variables");
+    const kvzXMLNode optimizations = childOrNew(root, L"optimizations");
+    for (const auto& [id, variable] : m_variables) {
+        if (variable->GetSource() != source || variable->IsEquation() || variable->IsAlias())
+            continue;
+        if (!WritePermitted(variable->GetWrite(), userPreset))
+            continue;
+        const CVariableBase* referenceVariable = reference ? reference->FindVariable(id.c_str(), true) : nullptr;
+        const std::wstring referenceText = referenceVariable ? referenceVariable->GetValueString() : std::wstring();
+        const std::wstring text = variable->GetValueString();
+        const bool optimized = CAlias::IsOptimizedVarID(id);
+        const std::string savedId = optimized ? CAlias::GetVarID(id) : id;
+        if (text == referenceText) {
+            // Back at the reference: an element left from an earlier save
+            // would bring the old value back at the next load.
+            const kvzXMLNode parent =
+                optimized ? findOptimizationElement(optimizations, CAlias::GetOptID(id), CAlias::GetOptValue(id))
+                          : variables;
+            kvzXMLNode stale = parent.isValid() ? findChildById(parent, savedId) : kvzXMLNode();
+            if (stale.isValid() && stale.getAttribute(L"value", L"") != text)
+                stale.setAttribute(L"value", text);
+            continue;
+        }
+        const kvzXMLNode parent =
+            optimized ? FindOptimizationNode(optimizations, CAlias::GetOptID(id), CAlias::GetOptValue(id)) : variables;
+        SaveVariableValue(parent, savedId, text);
+    }
+    return true;
+}
+
+void CVariableCollection::SaveVariableValue(const kvzXMLNode& parent, const std::string& id,
+                                            const std::wstring& value)
+{
+    kvzXMLNode element = findChildById(parent, id);
+    if (!element.isValid()) {
+        kvzXMLNode writable = parent;
+        element = writable.createElement(L"variable", nullptr);
+    }
+    element.setAttribute(L"id", id);
+    element.setAttribute(L"value", value);
+}
+
+kvzXMLNode CVariableCollection::FindOptimizationNode(const kvzXMLNode& optimizations,
+                                                     const std::string& optimizationId,
+                                                     const std::wstring& optimizationValue)
+{
+    kvzXMLNode element = findOptimizationElement(optimizations, optimizationId, optimizationValue);
+    if (element.isValid())
+        return element;
+    kvzXMLNode writable = optimizations;
+    element = writable.createElement(L"optimization", nullptr);
+    element.setAttribute(L"id", optimizationId);
+    element.setAttribute(L"value", optimizationValue);
+    return element;
+}
