@@ -202,6 +202,15 @@ bool DaqDevice::controllerExchange(uint8_t code, const uint8_t* data, size_t dat
     return controllerCommand(code, data, dataLength) && readReply(code, reply, n, timeoutMs);
 }
 
+DaqDevice::ExchangeHold DaqDevice::holdExchanges() const
+{
+    ExchangeHold hold;
+    hold.context = context();
+    if (hold.context)
+        hold.lock = std::unique_lock(hold.context->exchangeLock);
+    return hold;
+}
+
 bool DaqDevice::registerWrite(uint8_t target, uint32_t address, uint32_t value, bool byteMode)
 {
     if (byteMode) {

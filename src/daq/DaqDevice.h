@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace daq {
@@ -63,6 +64,15 @@ public:
     // exchange that no other thread can come between.
     bool controllerExchange(uint8_t code, const uint8_t* data, size_t dataLength, uint8_t* reply, size_t n,
                             uint32_t timeoutMs);
+
+    // Keeps other threads' exchanges off the box while a caller sends a
+    // command and reads its reply as separate steps. Holds nothing when the
+    // box is gone.
+    struct ExchangeHold {
+        std::shared_ptr<DEVICE_CONTEXT> context;  // outlives the lock
+        std::unique_lock<std::recursive_mutex> lock;
+    };
+    ExchangeHold holdExchanges() const;
 
     bool registerWrite(uint8_t target, uint32_t address, uint32_t value, bool byteMode = false);
     bool registerWriteByte(uint8_t target, uint32_t address, uint8_t value);

@@ -88,6 +88,7 @@ bool DaqDriver::needsFirmware(int32_t index) const
 void DaqDriver::settle(int32_t previous)
 {
     for (;;) {
+        kit_->waitForKnownEvents();
         const bool arrived = list_->wait(settleTime_);
         const int32_t now = list_->count();
         if (now <= previous && !arrived)

@@ -2,6 +2,8 @@
 
 #include "platform/UsbKitLibusb.h"
 
+#include <thread>
+
 namespace daq {
 
 DaqLibrary& DaqLibrary::instance()
@@ -18,8 +20,10 @@ DaqLibrary::DaqLibrary()
 
 DaqLibrary::~DaqLibrary() = default;
 
-void DaqLibrary::configure(std::shared_ptr<platform::UsbKit> kit, std::chrono::milliseconds settleTime)
+void DaqLibrary::configure(std::shared_ptr<platform::UsbKit> kit, std::chrono::milliseconds settleTime,
+                           double waitScale)
 {
+    waitScale_ = waitScale;
     for (auto& slot : slots_)
         slot.reset();
     driver_.reset();
@@ -31,6 +35,13 @@ void DaqLibrary::configure(std::shared_ptr<platform::UsbKit> kit, std::chrono::m
     std::lock_guard lock(mutex_);
     lastError_.clear();
     folder_.clear();
+}
+
+void DaqLibrary::pause(std::chrono::milliseconds duration) const
+{
+    const auto scaled = std::chrono::duration<double, std::milli>(duration) * waitScale_.load();
+    if (scaled.count() > 0)
+        std::this_thread::sleep_for(scaled);
 }
 
 DaqDriver& DaqLibrary::driver()
@@ -51,6 +62,13 @@ void DaqLibrary::appendError(std::string_view text)
 {
     std::lock_guard lock(mutex_);
     lastError_ += text;
+}
+
+bool DaqLibrary::check(bool ok, std::string_view text)
+{
+    if (!ok)
+        appendError(text);
+    return ok;
 }
 
 void DaqLibrary::setError(std::string_view text)

@@ -5,6 +5,7 @@
 #include "platform/UsbKit.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -21,17 +22,24 @@ public:
 
     static DaqLibrary& instance();
 
-    // Chooses the USB kit (the libusb kit unless one is given) and how long
-    // opening the driver waits for boxes to settle. Closes the current driver
-    // and starts every slot, the folder and the last-error text afresh.
+    // Chooses the USB kit (the libusb kit unless one is given), how long
+    // opening the driver waits for boxes to settle, and the share of the
+    // boxes' settling waits that is really waited (1: all of it; tests wait
+    // less). Closes the current driver and starts every slot, the folder and
+    // the last-error text afresh; running monitors are stopped and joined.
     void configure(std::shared_ptr<platform::UsbKit> kit,
-                   std::chrono::milliseconds settleTime = DaqDriver::kDefaultSettleTime);
+                   std::chrono::milliseconds settleTime = DaqDriver::kDefaultSettleTime, double waitScale = 1.0);
+
+    // Every wait that gives the box time to settle goes through here.
+    void pause(std::chrono::milliseconds duration) const;
 
     DaqDriver& driver();
     // Null for an index outside 0 to 3.
     DaqSlot* slot(int32_t device);
 
     void appendError(std::string_view text);
+    // Appends the text when the step failed; gives the step's result.
+    bool check(bool ok, std::string_view text);
     void setError(std::string_view text);
     void clearError();
     std::string lastError() const;
@@ -46,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::string lastError_;
     std::string folder_;
+    std::atomic<double> waitScale_{1.0};
     std::unique_ptr<DaqDriver> driver_;
     std::array<std::unique_ptr<DaqSlot>, kSlots> slots_;
 };

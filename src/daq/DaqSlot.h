@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daq/DaqDevice.h"
+#include "daq/DaqMonitor.h"
 #include "daq/daq.h"
 #include "daq/virtualFILE.h"
 
@@ -48,6 +49,8 @@ struct DaqSlot {
     std::array<float, 3> tgcY{};
     int32_t transferMode = 0;
     std::unique_ptr<ChannelBuffers> channelBuffers;
+    // Last, so that its thread is joined before the rest of the slot goes.
+    std::unique_ptr<DaqMonitor> monitor;
 };
 
 } // namespace daq

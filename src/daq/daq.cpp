@@ -1,6 +1,8 @@
 #include "daq/daq.h"
 
 #include "daq/DaqLibrary.h"
+#include "daq/DeviceHealth.h"
+#include "daq/ReceiveBoards.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,6 +63,11 @@ bool restart(DaqSlot& slot)
     const uint8_t mode = slot.startMode.load();
     return d.registerWrite(daq::kTargetMain, 0x106, mode | 2u) && d.registerWrite(daq::kTargetMain, 5, 0) &&
            d.registerWrite(daq::kTargetMain, 0x106, mode | 1u) && d.registerWrite(daq::kTargetMain, 5, 2);
+}
+
+daq::ReceiveBoards::BoardMask boardsOf(int32_t a1, int32_t a2, int32_t a3, int32_t a4)
+{
+    return {a1 != 0, a2 != 0, a3 != 0, a4 != 0};
 }
 
 } // namespace
@@ -267,14 +274,18 @@ char* daqGetLastError(char* buffer, int32_t length)
     return buffer;
 }
 
-int32_t daqDoAdvanced(int32_t operation, int32_t a1, int32_t a2, int32_t a3, int32_t /*a4*/, int32_t device)
+int32_t daqDoAdvanced(int32_t operation, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t device)
 {
     DaqSlot* slot = slotOf(device);
     if (!slot)
         return 0;
     daq::DaqDevice& d = slot->device;
     const auto target = static_cast<uint8_t>(a1);
+    daq::ReceiveBoards boards(d, library());
     switch (operation) {
+    case 0: return daq::DeviceHealth(*slot, library()).selectPath(true) ? 1 : 0;
+    case 1: return daq::DeviceHealth(*slot, library()).selectPath(false) ? 1 : 0;
+    case 2: return boards.memoryTest(a1) ? 1 : 0;
     case 3: return restart(*slot) ? 1 : 0;
     case 4: return d.controllerCommand(0xA5, nullptr, 0) ? 1 : 0;
     case 5: return d.drain() ? 1 : 0;
@@ -290,6 +301,8 @@ int32_t daqDoAdvanced(int32_t operation, int32_t a1, int32_t a2, int32_t a3, int
         uint8_t value = 0;
         return d.statusByte(static_cast<uint8_t>(a1), value) ? value : -1;
     }
+    case 9: return boards.initFrontEnds(boardsOf(a1, a2, a3, a4), slot->use80 != 0) ? 1 : 0;
+    case 10: return boards.programClocks(boardsOf(a1, a2, a3, a4), slot->use80 != 0) ? 1 : 0;
     case 14: return d.configWrite(static_cast<uint8_t>(a1), static_cast<uint8_t>(a2)) ? 1 : 0;
     default: return 0;
     }

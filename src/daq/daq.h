@@ -50,17 +50,28 @@ int32_t daqIsConnected(int32_t device);
 int32_t daqGetDeviceList(int32_t index, char* buffer, int32_t length);
 double daqGetDeviceVersion(int32_t device);
 void daqSetFirmwarePath(const char* folder);
+// use80: the 80 MHz variant of the receive bitstream, clocks and front ends.
+int32_t daqInit(int32_t use80, int32_t device);
 void daqStopInit(int32_t device);
 int32_t daqIsInitializing(int32_t device);
+int32_t daqIsInitialized(int32_t device);
 uint32_t daqShutdown(int32_t device);
+int32_t daqCheckUSB(int32_t device);
+// sensors: 4 values, monitors: 28 values.
+int32_t daqGetDeviceHealth(float* sensors, float* monitors, int32_t device);
+int32_t daqSetLEDs(int32_t state, int32_t device);
 void daqSetCallback(DaqCallback callback, void* user, int32_t device);
 bool daqTgcSetX(int32_t point, float value, int32_t device);
 bool daqTgcSetY(int32_t point, float value, int32_t device);
 float daqTgcGetX(int32_t point, int32_t device);
 float daqTgcGetY(int32_t point, int32_t device);
+int32_t daqProgramSequence(const DaqSequenceParams* sequence, const DaqRaylineParams* rayline, int32_t device);
 int32_t daqSequenceIsProgrammed(int32_t device);
+int32_t daqRun(int32_t device);
+int32_t daqStop(int32_t device);
 int32_t daqIsRunning(int32_t device);
 int32_t daqTransferMode(int32_t mode, int32_t device);
+int32_t daqDownload(const char* folder, int32_t blocking, int32_t device);
 void daqStopDownload(int32_t device);
 int32_t daqIsDownloading(int32_t device);
 unsigned char* daqGetDataPtr(int32_t index, int32_t device);

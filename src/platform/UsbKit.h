@@ -63,6 +63,10 @@ public:
     virtual uint32_t start(const std::vector<UsbMatch>& matches, UsbKitEvents events) = 0;
     // Ends reporting and forgets every device; safe to call when not started.
     virtual void stop() = 0;
+    // Returns once the events of every change the kit already knows of have
+    // been delivered. A real bus learns of arrivals only through its own
+    // events, so there is nothing to wait for; a simulated bus knows at once.
+    virtual void waitForKnownEvents() {}
 
     virtual uint32_t transfer(UsbDeviceHandle device, uint8_t pipe, bool read, uint8_t* buffer,
                               uint32_t length, uint32_t& transferred, uint32_t timeoutMs) = 0;

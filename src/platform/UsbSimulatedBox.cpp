@@ -1,6 +1,7 @@
 #include "platform/UsbSimulatedBox.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 
@@ -23,7 +24,34 @@ constexpr uint8_t kTargetRxConfigEnd = 17;
 
 constexpr uint8_t kStatusPending = 23;
 constexpr uint8_t kStatusConfig = 34;
+constexpr uint8_t kStatusMemories = 35;
 constexpr uint8_t kRxDoneBits = 0xF0;
+constexpr uint8_t kSequenceBusyBit = 0x02;
+constexpr uint8_t kConfigMemoryOwner = 32;
+constexpr uint8_t kOwnerGain = 6;
+constexpr uint8_t kOwnerSequence = 9;
+
+constexpr size_t kSequenceTableSize = 312;
+constexpr size_t kBoardRecordSize = 76;
+constexpr size_t kRecordWords = 32;
+constexpr size_t kPayloadWords = 255;
+constexpr uint16_t kSyncWord = 0xF0E2;
+
+// Receive-board registers with a meaning of their own.
+constexpr uint32_t kRxFrontEndSelect = 4;
+constexpr uint32_t kRxSynthWord = 6;
+constexpr uint32_t kRxSynthStrobe = 10;
+constexpr uint32_t kRxSynthReadBack = 3;
+constexpr uint32_t kRxPhaseControl = 11;
+constexpr uint32_t kRxMemoryTest = 15;
+constexpr uint32_t kRxLockStatus = 16;
+constexpr uint32_t kRxMemoryStatus = 7;
+constexpr uint32_t kRxOperatingMode = 5;
+constexpr uint32_t kRxDivisor = 0x109;
+constexpr uint32_t kRxAlignment = 0x700;
+constexpr uint32_t kLockBit = 0x80;
+constexpr uint8_t kFrontEndIdRegister = 0x01;
+constexpr uint8_t kFrontEndId = 0x2E;
 
 uint16_t productWithFirmware(UsbSimulatedBox::Version v) { return v == UsbSimulatedBox::Version::V1_0 ? 0x1004 : 0x1006; }
 uint16_t productWithoutFirmware(UsbSimulatedBox::Version v) { return v == UsbSimulatedBox::Version::V1_0 ? 0x0082 : 0x0083; }
@@ -71,6 +99,12 @@ UsbSimulatedBox::UsbSimulatedBox(Version version, bool firmwareRunning)
       productAfterFirmware_(productWithFirmware(version))
 {
     controllerReplies_[0xB0] = {0xAB, 0x00, 0x00, 0xBB};
+    status_[kStatusMemories] = 0xF0;  // every board memory empty at power-on
+    main_[0x367] = 0x80000000u;       // health monitor not running
+    for (BoardState& board : boards_) {
+        for (FrontEnd& chip : board.chips)
+            chip.registers[kFrontEndIdRegister] = kFrontEndId;
+    }
 }
 
 uint16_t UsbSimulatedBox::productId() const
@@ -280,7 +314,10 @@ uint32_t UsbSimulatedBox::writeCommand(const uint8_t* b, uint32_t length)
         break;
     case 0x0D:
         accepted = length == 4 && allEqual(b + 1, 3, kFiller);
-        downloadsStarted_ += accepted ? 1 : 0;
+        if (accepted) {
+            ++downloadsStarted_;
+            startDownload();
+        }
         break;
     case 0xFF:
         accepted = length == 4 && allEqual(b + 1, 3, kFiller);
@@ -310,19 +347,156 @@ bool UsbSimulatedBox::registerWritePacket(const uint8_t* b)
 void UsbSimulatedBox::writeRegister(uint8_t target, uint32_t address, uint32_t value)
 {
     if (target == kTargetMain) {
-        main_[address] = value;
+        writeMain(address, value);
     } else if (target == kTargetAllBoards) {
-        for (auto& board : receive_)
-            board[address] = value;
+        for (size_t board = 0; board < receive_.size(); ++board)
+            writeReceive(board, address, value);
     } else if (target == kTargetRxConfigStart) {
         memories_[kTargetRxBitstream].clear();
+        blockWrite_ = BlockWrite{};
+        receiveConfigured_ = false;
         status_[kStatusConfig] &= static_cast<uint8_t>(~kRxDoneBits);
     } else if (target == kTargetRxConfigEnd) {
-        if (!memories_[kTargetRxBitstream].empty())
-            status_[kStatusConfig] |= kRxDoneBits;
+        receiveConfigurationDone();
     } else {
-        receive_[boardOfTarget(target)][address] = value;
+        writeReceive(static_cast<size_t>(boardOfTarget(target)), address, value);
     }
+}
+
+// The receive FPGAs start once their whole bitstream has arrived.
+void UsbSimulatedBox::receiveConfigurationDone()
+{
+    const std::vector<uint8_t>& bits = memories_[kTargetRxBitstream];
+    const bool whole = !bits.empty() && blockWrite_.remaining == 0 &&
+                       (receiveBitstreamSize_ == 0 || bits.size() == receiveBitstreamSize_);
+    if (!whole || receiveConfigured_)
+        return;
+    receiveConfigured_ = true;
+    status_[kStatusConfig] |= kRxDoneBits;
+    resetReceiveRegisters();
+}
+
+void UsbSimulatedBox::resetReceiveRegisters()
+{
+    for (RegisterFile& file : receive_) {
+        file.clear();
+        file[kRxLockStatus] = 0x0F;   // the FPGA's own clock managers lock
+        file[kRxMemoryStatus] = 0x01; // board memory initialised
+    }
+}
+
+void UsbSimulatedBox::writeMain(uint32_t address, uint32_t value)
+{
+    main_[address] = value;
+    if (address == 5 && value == 2 && (main_[0x106] & 1) != 0)
+        startAcquisition();
+    if (address == 0x300 && value == 0x200 && main_[0x366] == 1)
+        main_[0x367] = fpgaMonitor_ ? 0u : 0x80000000u;
+}
+
+// A receive board answers only once its FPGA runs.
+void UsbSimulatedBox::writeReceive(size_t board, uint32_t address, uint32_t value)
+{
+    if (!receiveConfigured_)
+        return;
+    RegisterFile& file = receive_[board];
+    const uint32_t previous = file[address];
+    file[address] = value;
+    switch (address) {
+    case kRxFrontEndSelect:
+        if ((value & 0x0F) != 0x0F)
+            frontEndTransfer(board, static_cast<uint8_t>(value));
+        break;
+    case kRxSynthStrobe:
+        if (previous == 46 && value == 47)
+            synthesizerStrobe(board);
+        break;
+    case kRxPhaseControl:
+        if (value == 0xC0)
+            file[kRxAlignment] = 0x8F;  // aligned, all four chips
+        break;
+    case kRxMemoryTest: memoryTestCommand(board, value); break;
+    case kRxOperatingMode:
+        if (value == 0xA0)
+            acquiring_ = false;
+        break;
+    default: break;
+    }
+}
+
+uint32_t UsbSimulatedBox::readReceive(size_t board, uint32_t address) const
+{
+    if (!receiveConfigured_)
+        return 0xFFFFFFFFu;
+    const RegisterFile& file = receive_[board];
+    const auto it = file.find(address);
+    uint32_t value = it == file.end() ? 0 : it->second;
+    if (address == kRxLockStatus)
+        value = (value & ~kLockBit) | (synthesizerLocked(board) ? kLockBit : 0);
+    return value;
+}
+
+// The AD9272 serial word sits in registers 0 to 3; a select pattern with
+// chip c's bit clear moves it to chip c.
+void UsbSimulatedBox::frontEndTransfer(size_t board, uint8_t select)
+{
+    RegisterFile& file = receive_[board];
+    const uint32_t word = (file[0] & 0xFF) | (file[1] & 0xFF) << 8 | (file[2] & 0xFF) << 16 | (file[3] & 0xFF) << 24;
+    const bool read = (word & 0x80000000u) != 0;
+    const auto reg = static_cast<uint16_t>((word >> 16) & 0x7FFF);
+    const auto data = static_cast<uint8_t>(word >> 8);
+    for (size_t chip = 0; chip < 4; ++chip) {
+        if ((select >> chip) & 1)
+            continue;
+        auto& registers = boards_[board].chips[chip].registers;
+        if (read)
+            file[0] = registers.count(reg) ? registers[reg] : 0;
+        else if (reg != kFrontEndIdRegister)
+            registers[reg] = data;
+    }
+}
+
+// A CDCE62005 word in registers 6 to 9, clocked in by register 10 going
+// from 46 to 47. Low nibble 0 to 8 writes that register, 14 reads back the
+// register in bits 4 to 7 into register 3.
+void UsbSimulatedBox::synthesizerStrobe(size_t board)
+{
+    RegisterFile& file = receive_[board];
+    uint32_t word = 0;
+    for (uint32_t k = 0; k < 4; ++k)
+        word |= (file[kRxSynthWord + k] & 0xFF) << (8 * k);
+    Synthesizer& synth = boards_[board].synthesizer;
+    const uint32_t nibble = word & 0xF;
+    if (nibble == 14) {
+        const uint32_t index = (word >> 4) & 0xF;
+        file[kRxSynthReadBack] = index < 9 ? synth.words[index] >> 4 : 0;
+    } else if (nibble < 9) {
+        synth.words[nibble] = word;
+        synth.written.set(nibble);
+    }
+}
+
+bool UsbSimulatedBox::synthesizerLocked(size_t board) const
+{
+    const Synthesizer& synth = boards_[board].synthesizer;
+    return synth.locks && synth.written.all();
+}
+
+// A command with bit 7 arms the test with its pattern; the next command
+// without bit 7 runs it.
+void UsbSimulatedBox::memoryTestCommand(size_t board, uint32_t command)
+{
+    BoardState& state = boards_[board];
+    if (command & 0x80) {
+        state.armedTest = command;
+        return;
+    }
+    if (state.armedTest == 0)
+        return;
+    static const uint32_t passBits[] = {0x02, 0x04, 0x08, 0x02};
+    const uint32_t pass = state.memoryTestPasses ? passBits[(state.armedTest >> 5) & 3] : 0;
+    receive_[board][kRxMemoryStatus] = 0x41 | pass;
+    state.armedTest = 0;
 }
 
 bool UsbSimulatedBox::registerReadPacket(const uint8_t* b)
@@ -333,9 +507,14 @@ bool UsbSimulatedBox::registerReadPacket(const uint8_t* b)
     const int board = boardOfTarget(target);
     if (target != kTargetMain && board < 0)
         return false;
-    const RegisterFile& file = target == kTargetMain ? main_ : receive_[board];
-    const auto it = file.find(bigEndian(b + 5, 3));
-    const uint32_t value = it == file.end() ? 0 : it->second;
+    const uint32_t address = bigEndian(b + 5, 3);
+    uint32_t value = 0;
+    if (target == kTargetMain) {
+        const auto it = main_.find(address);
+        value = it == main_.end() ? 0 : it->second;
+    } else {
+        value = readReceive(static_cast<size_t>(board), address);
+    }
     queueReply({0x0C, static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                 static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     return true;
@@ -347,8 +526,15 @@ bool UsbSimulatedBox::blockWritePacket(const uint8_t* b)
     const uint8_t target = b[8];
     const bool memoryTarget = target == kTargetSequenceMemory || target == kTargetGainMemory ||
                               target == kTargetRxBitstream;
-    if (!memoryTarget || count == 0 || count % 4 != 0 || blockWrite_.remaining != 0)
+    // The memories belong to USB only while configuration register 32 says so.
+    const bool owned = (target != kTargetGainMemory || config_[kConfigMemoryOwner] == kOwnerGain) &&
+                       (target != kTargetSequenceMemory || config_[kConfigMemoryOwner] == kOwnerSequence);
+    if (!memoryTarget || !owned || count == 0 || count % 4 != 0 || blockWrite_.remaining != 0) {
+        pendingBlocks_.clear();
         return false;
+    }
+    if (target != kTargetRxBitstream)
+        memories_[target].clear();
     blockWrite_ = BlockWrite{target, bigEndian(b + 5, 3), count, 0};
     while (!pendingBlocks_.empty() && blockWrite_.remaining != 0) {
         storeBlock(pendingBlocks_.front().data());
@@ -378,6 +564,8 @@ void UsbSimulatedBox::storeBlock(const uint8_t* bytes)
     std::copy(bytes, bytes + n, memory.begin() + static_cast<std::ptrdiff_t>(at));
     blockWrite_.offset += n;
     blockWrite_.remaining -= n;
+    if (blockWrite_.remaining == 0 && blockWrite_.target == kTargetSequenceMemory)
+        busyReadsLeft_ = sequenceBusyReads_;
 }
 
 bool UsbSimulatedBox::controllerPacket(const uint8_t* b, uint32_t length)
@@ -387,33 +575,58 @@ bool UsbSimulatedBox::controllerPacket(const uint8_t* b, uint32_t length)
         if (length < 3 || b[1] != length - 2 || b[1] > 62)
             return false;
         mainBitstream_.insert(mainBitstream_.end(), b + 2, b + length);
+        mainConfigured_ = mainBitstreamSize_ == 0 || mainBitstream_.size() == mainBitstreamSize_;
         queueReply({0xA1, 1});
         return true;
     }
     if (code == 0xA3) {
         if (length != 3 || b[1] != 1)
             return false;
-        queueReply({0xA3, statusByteLocked(b[2])});
+        queueReply({0xA3, readStatusForHost(b[2])});
         return true;
     }
     const auto command = plainCommands().find(code);
     if (command == plainCommands().end() || length != 2 || b[1] != kFiller)
         return false;
-    if (code == 0xA0)
-        mainBitstream_.clear();
+    controllerPacketSideEffects(code);
     if (code == 0xA6) {
-        queueReply({0xA6, static_cast<uint8_t>(mainBitstream_.empty() ? 0 : 1)});
+        queueReply({0xA6, static_cast<uint8_t>(mainConfigured_ ? 1 : 0)});
         return true;
     }
     if (command->second == 0)
         return true;
     std::vector<uint8_t> reply(command->second + 1, 0);
     reply[0] = code;
+    // The health sensors answer only over the enabled monitor bus.
+    const bool healthReply = code == 0xAB || code == 0xAD || code == 0xAE || code == 0xAF;
     const auto custom = controllerReplies_.find(code);
-    if (custom != controllerReplies_.end())
+    if (custom != controllerReplies_.end() && (monitorBus_ || !healthReply))
         std::copy_n(custom->second.begin(), std::min(custom->second.size(), command->second), reply.begin() + 1);
     queueReply(std::move(reply));
     return true;
+}
+
+void UsbSimulatedBox::controllerPacketSideEffects(uint8_t code)
+{
+    switch (code) {
+    case 0xA0:
+        mainBitstream_.clear();
+        mainConfigured_ = false;
+        break;
+    case 0xA9: monitorBus_ = true; break;
+    case 0xAA: monitorBus_ = false; break;
+    default: break;
+    }
+}
+
+uint8_t UsbSimulatedBox::readStatusForHost(uint8_t number)
+{
+    uint8_t value = statusByteLocked(number);
+    if (number == kStatusConfig && busyReadsLeft_ > 0) {
+        --busyReadsLeft_;
+        value |= kSequenceBusyBit;
+    }
+    return value;
 }
 
 void UsbSimulatedBox::queueReply(std::vector<uint8_t> bytes)
@@ -474,9 +687,16 @@ uint32_t UsbSimulatedBox::readStream(Lock& lock, uint8_t* buffer, uint32_t lengt
         return kUsbDeviceGone;
     if (!ready)
         return kUsbTimeout;
-    transferred = static_cast<uint32_t>(std::min<size_t>(stream_.size(), length));
+    size_t n = std::min<size_t>(stream_.size(), length);
+    if (streamReadLimit_ != 0)
+        n = std::min<size_t>(n, streamReadLimit_);
+    transferred = static_cast<uint32_t>(n);
     std::copy_n(stream_.begin(), transferred, buffer);
     stream_.erase(stream_.begin(), stream_.begin() + transferred);
+    if (stream_.empty() && streamedBoards_ != 0) {
+        status_[kStatusMemories] |= static_cast<uint8_t>(streamedBoards_ << 4);
+        streamedBoards_ = 0;
+    }
     return kUsbSuccess;
 }
 
@@ -652,6 +872,264 @@ size_t UsbSimulatedBox::pendingStreamBytes() const
 {
     std::lock_guard lock(mutex_);
     return stream_.size();
+}
+
+void UsbSimulatedBox::setStreamReadLimit(uint32_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    streamReadLimit_ = bytes;
+}
+
+// ---------------------------------------------------------------- acquisition
+
+UsbSimulatedSequence UsbSimulatedBox::decodeSequence() const
+{
+    UsbSimulatedSequence seq;
+    const auto it = memories_.find(kTargetSequenceMemory);
+    if (it == memories_.end() || it->second.size() < kSequenceTableSize)
+        return seq;
+    const uint8_t* t = it->second.data();
+    const uint32_t head0 = bigEndian(t, 4);
+    const uint32_t head1 = bigEndian(t + 4, 4);
+    seq.gainDelay4 = head0 & 0x03FFFFFF;
+    seq.gainOffsetCode = (head0 >> 26) | ((head1 & 0x3F) << 6);
+    seq.tgcLength = (((head1 >> 6) & 0x1FFFFFF) - 1) / 2;
+    for (size_t b = 0; b < seq.boards.size(); ++b) {
+        const uint8_t* r = t + 8 + kBoardRecordSize * b;
+        UsbSimulatedSequence::Board& board = seq.boards[b];
+        const uint32_t w0 = bigEndian(r, 4);
+        const uint32_t w1 = bigEndian(r + 4, 4);
+        const uint32_t w2 = bigEndian(r + 8, 4);
+        const uint32_t w18 = bigEndian(r + 72, 4);
+        board.rxDelaySamples = static_cast<uint16_t>(w0);
+        board.mask = (w0 >> 16) | ((w1 & 0xFFFF) << 16);
+        board.activeCount = (w1 >> 16) & 0x3F;
+        board.samples = (w1 >> 23) | ((w2 & 0x7FFF) << 9);
+        board.decimation = (w18 >> 16) & 3;
+        // 30 filler bytes and tag bytes 0 to 29, in groups of four reversed.
+        std::array<uint8_t, 60> source{};
+        for (size_t k = 0; k < source.size(); ++k)
+            source[k] = r[12 + (k & ~size_t{3}) + 3 - (k & 3)];
+        board.fillerIntact = allEqual(source.data(), 30, 0xFF);
+        std::copy(source.begin() + 30, source.end(), board.tag.begin());
+        board.tag[30] = static_cast<uint8_t>(w18);
+        board.tag[31] = static_cast<uint8_t>(w18 >> 8);
+    }
+    return seq;
+}
+
+void UsbSimulatedBox::startAcquisition()
+{
+    const UsbSimulatedSequence seq = decodeSequence();
+    uint8_t boards = 0;
+    for (size_t b = 0; b < seq.boards.size(); ++b)
+        boards |= seq.boards[b].mask != 0 ? static_cast<uint8_t>(1u << b) : 0;
+    acquiring_ = true;
+    acquiredBoards_ = boards;
+    status_[kStatusMemories] &= static_cast<uint8_t>(~(boards | boards << 4));
+    if (autoFill_)
+        fillLocked();
+}
+
+void UsbSimulatedBox::fillLocked()
+{
+    status_[kStatusMemories] |= acquiredBoards_;
+    changed_.notify_all();
+}
+
+// One board's memory: a header record, the samples of a line by sample and
+// then by enabled channel, padded to whole records; again for every line.
+std::vector<uint16_t> UsbSimulatedBox::boardRecords(size_t board, size_t words) const
+{
+    const UsbSimulatedSequence::Board layout = decodeSequence().boards[board];
+    std::vector<int> channels;
+    for (int c = 0; c < 32; ++c) {
+        if ((layout.mask >> c) & 1)
+            channels.push_back(c);
+    }
+    std::vector<uint16_t> out;
+    out.reserve(words + 2 * kRecordWords);
+    for (int line = 0; out.size() < words && layout.samples != 0; ++line) {
+        out.push_back(kLineHeaderWord);
+        out.push_back(static_cast<uint16_t>(line));
+        out.resize(out.size() + kRecordWords - 2, 0);
+        for (int sample = 0; sample < static_cast<int>(layout.samples); ++sample) {
+            for (const int c : channels)
+                out.push_back(sampleCode(static_cast<int>(board), c, line, sample));
+        }
+        out.resize((out.size() + kRecordWords - 1) / kRecordWords * kRecordWords, 0);
+    }
+    out.resize(words, 0);
+    return out;
+}
+
+// The start-download packet moves the full boards' memories into the
+// stream: records of the boards in turn, 255 payload words a block.
+void UsbSimulatedBox::startDownload()
+{
+    const auto boards = static_cast<uint8_t>(acquiredBoards_ & status_[kStatusMemories] & 0x0F);
+    const uint32_t divisor = receive_[0].count(kRxDivisor) ? receive_[0][kRxDivisor] & 0xFF : 0;
+    if (boards == 0 || divisor > 31)
+        return;
+    const size_t wordsPerBoard = static_cast<size_t>((0x80000000u >> divisor) / 255) * kPayloadWords;
+    std::vector<std::vector<uint16_t>> memories(4);
+    for (size_t b = 0; b < 4; ++b) {
+        if ((boards >> b) & 1)
+            memories[b] = boardRecords(b, wordsPerBoard + kRecordWords);
+    }
+    const size_t total = wordsPerBoard * static_cast<size_t>(std::popcount(boards));
+    std::vector<uint16_t> payload;
+    payload.reserve(total + kRecordWords);
+    for (size_t record = 0; payload.size() < total; ++record) {
+        for (size_t b = 0; b < 4 && payload.size() < total; ++b) {
+            if (!((boards >> b) & 1))
+                continue;
+            const auto first = memories[b].begin() + static_cast<std::ptrdiff_t>(record * kRecordWords);
+            payload.insert(payload.end(), first, first + kRecordWords);
+        }
+    }
+    payload.resize(total);
+    for (size_t at = 0; at < payload.size(); at += kPayloadWords) {
+        stream_.push_back(static_cast<uint8_t>(kSyncWord));
+        stream_.push_back(static_cast<uint8_t>(kSyncWord >> 8));
+        for (size_t k = at; k < at + kPayloadWords; ++k) {
+            stream_.push_back(static_cast<uint8_t>(payload[k]));
+            stream_.push_back(static_cast<uint8_t>(payload[k] >> 8));
+        }
+    }
+    status_[kStatusMemories] &= static_cast<uint8_t>(~boards);
+    streamedBoards_ |= boards;
+    changed_.notify_all();
+}
+
+uint16_t UsbSimulatedBox::sampleCode(int board, int channel, int line, int sample)
+{
+    return static_cast<uint16_t>((board * 0x301 + channel * 0x45 + line * 0x17 + sample * 3) & 0xFFF);
+}
+
+UsbSimulatedSequence UsbSimulatedBox::sequence() const
+{
+    std::lock_guard lock(mutex_);
+    return decodeSequence();
+}
+
+std::vector<uint16_t> UsbSimulatedBox::gainValues() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<uint16_t> values;
+    const auto it = memories_.find(kTargetGainMemory);
+    if (it == memories_.end())
+        return values;
+    for (size_t at = 0; at + 4 <= it->second.size(); at += 4) {
+        const uint32_t word = bigEndian(it->second.data() + at, 4);
+        values.push_back(static_cast<uint16_t>(word));
+        values.push_back(static_cast<uint16_t>(word >> 16));
+    }
+    return values;
+}
+
+bool UsbSimulatedBox::acquiring() const
+{
+    return locked(acquiring_);
+}
+
+void UsbSimulatedBox::setAutoFill(bool on)
+{
+    std::lock_guard lock(mutex_);
+    autoFill_ = on;
+}
+
+void UsbSimulatedBox::fillMemories()
+{
+    std::lock_guard lock(mutex_);
+    fillLocked();
+}
+
+// ---------------------------------------------------------------- test side: FPGAs and chips
+
+void UsbSimulatedBox::setMainBitstreamSize(size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    mainBitstreamSize_ = bytes;
+}
+
+void UsbSimulatedBox::setReceiveBitstreamSize(size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    receiveBitstreamSize_ = bytes;
+}
+
+bool UsbSimulatedBox::mainConfigured() const
+{
+    return locked(mainConfigured_);
+}
+
+bool UsbSimulatedBox::receiveConfigured() const
+{
+    return locked(receiveConfigured_);
+}
+
+void UsbSimulatedBox::configureAll()
+{
+    std::lock_guard lock(mutex_);
+    mainConfigured_ = true;
+    receiveConfigured_ = true;
+    status_[kStatusConfig] |= kRxDoneBits;
+    resetReceiveRegisters();
+    for (BoardState& board : boards_)
+        board.synthesizer.written.set();
+}
+
+uint32_t UsbSimulatedBox::synthesizerRegister(int board, int index) const
+{
+    std::lock_guard lock(mutex_);
+    return boards_.at(static_cast<size_t>(board)).synthesizer.words.at(static_cast<size_t>(index));
+}
+
+void UsbSimulatedBox::presetSynthesizer(int board, const std::array<uint32_t, 9>& words)
+{
+    std::lock_guard lock(mutex_);
+    Synthesizer& synth = boards_.at(static_cast<size_t>(board)).synthesizer;
+    synth.words = words;
+    synth.written.set();
+}
+
+void UsbSimulatedBox::setSynthesizerLocks(int board, bool locks)
+{
+    std::lock_guard lock(mutex_);
+    boards_.at(static_cast<size_t>(board)).synthesizer.locks = locks;
+}
+
+uint8_t UsbSimulatedBox::frontEndRegister(int board, int chip, uint16_t reg) const
+{
+    std::lock_guard lock(mutex_);
+    const auto& registers = boards_.at(static_cast<size_t>(board)).chips.at(static_cast<size_t>(chip)).registers;
+    const auto it = registers.find(reg);
+    return it == registers.end() ? 0 : it->second;
+}
+
+void UsbSimulatedBox::setFrontEndId(int board, int chip, uint8_t id)
+{
+    std::lock_guard lock(mutex_);
+    boards_.at(static_cast<size_t>(board)).chips.at(static_cast<size_t>(chip)).registers[kFrontEndIdRegister] = id;
+}
+
+void UsbSimulatedBox::setMemoryTestPasses(int board, bool passes)
+{
+    std::lock_guard lock(mutex_);
+    boards_.at(static_cast<size_t>(board)).memoryTestPasses = passes;
+}
+
+void UsbSimulatedBox::setFpgaMonitor(bool works)
+{
+    std::lock_guard lock(mutex_);
+    fpgaMonitor_ = works;
+}
+
+void UsbSimulatedBox::setSequenceBusyReads(uint32_t reads)
+{
+    std::lock_guard lock(mutex_);
+    sequenceBusyReads_ = reads;
 }
 
 } // namespace platform

@@ -16,6 +16,23 @@
 
 namespace platform {
 
+// The sequence table as the box decoded it from its 312 bytes.
+struct UsbSimulatedSequence {
+    struct Board {
+        uint32_t mask = 0;
+        uint16_t rxDelaySamples = 0;
+        uint32_t activeCount = 0;
+        uint32_t samples = 0;
+        uint32_t decimation = 0;
+        std::array<uint8_t, 32> tag{};
+        bool fillerIntact = false;  // the 30 bytes ahead of the tag are all 0xFF
+    };
+    uint32_t gainDelay4 = 0;
+    uint32_t gainOffsetCode = 0;
+    uint32_t tgcLength = 0;
+    std::array<Board, 4> boards;
+};
+
 // One transfer as the simulated box saw it.
 struct UsbSimulatedTransfer {
     uint8_t pipe = 0;                  // 0 for the default pipe
@@ -30,7 +47,12 @@ struct UsbSimulatedTransfer {
 // themselves to the host. Without firmware it only takes the controller's
 // memory-write vendor requests; with firmware it decodes every command packet
 // on pipe 0x01, answers on 0x81 with the command's code first, takes 512-byte
-// data blocks on 0x02 and gives queued acquisition data on 0x86.
+// data blocks on 0x02 and gives acquisition data on 0x86.
+// Behind the controller: the main FPGA, configured by its whole bitstream;
+// four receive boards that answer only once their FPGAs are configured, each
+// with a CDCE62005 synthesizer and four AD9272 front ends; the time-gain and
+// sequence memories, decoded from their bytes; and board memories that fill
+// when acquisition starts and stream out after the start-download packet.
 // It records every transfer, and can delay or hold replies, fail the n-th
 // transfer or be disconnected while a transfer waits.
 class UsbSimulatedBox {
@@ -104,6 +126,42 @@ public:
     void setControllerReply(uint8_t code, std::vector<uint8_t> data);
     void queueStreamData(const std::vector<uint8_t>& bytes);
     size_t pendingStreamBytes() const;
+    // At most this many bytes per read of the stream pipe (0: no limit).
+    void setStreamReadLimit(uint32_t bytes);
+
+    // Test side: configuration of the FPGAs. A bitstream is whole when it
+    // reaches the expected size (0: any non-empty bitstream is whole).
+    void setMainBitstreamSize(size_t bytes);
+    void setReceiveBitstreamSize(size_t bytes);
+    bool mainConfigured() const;
+    bool receiveConfigured() const;
+    // Puts the box where a successful bring-up leaves it: both FPGAs
+    // configured, every synthesizer programmed and locked.
+    void configureAll();
+
+    // Test side: the chips of receive board `board`.
+    uint32_t synthesizerRegister(int board, int index) const;
+    void presetSynthesizer(int board, const std::array<uint32_t, 9>& words);
+    void setSynthesizerLocks(int board, bool locks);
+    uint8_t frontEndRegister(int board, int chip, uint16_t reg) const;
+    void setFrontEndId(int board, int chip, uint8_t id);
+    void setMemoryTestPasses(int board, bool passes);
+    // Whether the main FPGA's health monitor comes up (bit 31 of 0x367).
+    void setFpgaMonitor(bool works);
+    // How many reads of status byte 34 show the sequence still loading.
+    void setSequenceBusyReads(uint32_t reads);
+
+    // Test side: acquisition. Boards fill their memories when acquisition
+    // starts, unless auto-fill is off; then fillMemories fills them.
+    UsbSimulatedSequence sequence() const;
+    std::vector<uint16_t> gainValues() const;
+    bool acquiring() const;
+    void setAutoFill(bool on);
+    void fillMemories();
+    // The 12-bit two's-complement code the boards record for a sample.
+    static uint16_t sampleCode(int board, int channel, int line, int sample);
+    // Header records carry this word first; the line number follows.
+    static constexpr uint16_t kLineHeaderWord = 0x7EAD;
 
 private:
     using Lock = std::unique_lock<std::mutex>;
@@ -143,6 +201,22 @@ private:
     void storeBlock(const uint8_t* bytes);
     void queueReply(std::vector<uint8_t> bytes);
     uint8_t statusByteLocked(uint8_t number) const;
+    uint8_t readStatusForHost(uint8_t number);
+    void writeMain(uint32_t address, uint32_t value);
+    void writeReceive(size_t board, uint32_t address, uint32_t value);
+    uint32_t readReceive(size_t board, uint32_t address) const;
+    void frontEndTransfer(size_t board, uint8_t select);
+    void synthesizerStrobe(size_t board);
+    void memoryTestCommand(size_t board, uint32_t command);
+    void receiveConfigurationDone();
+    void resetReceiveRegisters();
+    bool synthesizerLocked(size_t board) const;
+    void startAcquisition();
+    void fillLocked();
+    void startDownload();
+    std::vector<uint16_t> boardRecords(size_t board, size_t words) const;
+    UsbSimulatedSequence decodeSequence() const;
+    void controllerPacketSideEffects(uint8_t code);
     uint32_t vendorRequest(uint8_t request, uint32_t address, const uint8_t* data, uint32_t length,
                            bool& renumerate);
     bool setCpu(bool hold);
@@ -187,6 +261,37 @@ private:
     std::deque<uint8_t> stream_;
     uint32_t downloadsStarted_ = 0;
     uint32_t drainMarkers_ = 0;
+    uint32_t streamReadLimit_ = 0;
+
+    size_t mainBitstreamSize_ = 0;
+    size_t receiveBitstreamSize_ = 0;
+    bool mainConfigured_ = false;
+    bool receiveConfigured_ = false;
+    bool monitorBus_ = false;
+    bool fpgaMonitor_ = true;
+    uint32_t sequenceBusyReads_ = 1;
+    uint32_t busyReadsLeft_ = 0;
+
+    struct Synthesizer {
+        std::array<uint32_t, 9> words{};
+        std::bitset<9> written;
+        bool locks = true;
+    };
+    struct FrontEnd {
+        std::map<uint16_t, uint8_t> registers;
+    };
+    struct BoardState {
+        Synthesizer synthesizer;
+        std::array<FrontEnd, 4> chips;
+        bool memoryTestPasses = true;
+        uint32_t armedTest = 0;
+    };
+    std::array<BoardState, 4> boards_;
+
+    bool acquiring_ = false;
+    bool autoFill_ = true;
+    uint8_t acquiredBoards_ = 0;
+    uint8_t streamedBoards_ = 0;
 };
 
 } // namespace platform

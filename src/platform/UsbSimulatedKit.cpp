@@ -135,6 +135,12 @@ void UsbSimulatedKit::stop()
     events_ = {};
 }
 
+void UsbSimulatedKit::waitForKnownEvents()
+{
+    // Generous: only a stalled kit thread takes this long.
+    waitIdle(std::chrono::seconds(10));
+}
+
 void UsbSimulatedKit::deliverEvents()
 {
     std::unique_lock lock(mutex_);

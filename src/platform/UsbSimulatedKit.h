@@ -35,6 +35,7 @@ public:
 
     uint32_t start(const std::vector<UsbMatch>& matches, UsbKitEvents events) override;
     void stop() override;
+    void waitForKnownEvents() override;
     uint32_t transfer(UsbDeviceHandle device, uint8_t pipe, bool read, uint8_t* buffer, uint32_t length,
                       uint32_t& transferred, uint32_t timeoutMs) override;
     uint32_t transferDefaultPipe(UsbDeviceHandle device, bool read, uint8_t* buffer, uint32_t length,

@@ -75,6 +75,7 @@ TEST(BoxPacketTest, ReplyWithAnotherCodeOrLengthFailsTheRead)
 TEST(BoxPacketTest, ShortBlockWriteAnnouncesWholeWords)
 {
     BoxBench bench;
+    bench.giveMemory(6);
     const Bytes data = {1, 2, 3, 4, 5};
     ASSERT_TRUE(bench.device().blockWrite(daq::kTargetGainMemory, 0x000010, data.data(), data.size()));
     EXPECT_EQ(bench.commands(), (std::vector<Bytes>{{0x09, 0, 0, 0, 8, 0x00, 0x00, 0x10, 2}}));
@@ -88,6 +89,7 @@ TEST(BoxPacketTest, ShortBlockWriteAnnouncesWholeWords)
 TEST(BoxPacketTest, LongBlockWriteGoesInPaddedBlocksAfterThePacket)
 {
     BoxBench bench;
+    bench.giveMemory(9);
     const Bytes data = pattern(1300);
     ASSERT_TRUE(bench.device().blockWrite(daq::kTargetSequenceMemory, 0, data.data(), data.size()));
     std::vector<uint8_t> order;
@@ -133,6 +135,7 @@ TEST(BoxPacketTest, ReceiveBitstreamReportsProgressAndStopsWhenInitializingEnds)
 
     // Other targets report nothing.
     log.values.clear();
+    bench.giveMemory(6);
     ASSERT_TRUE(device.blockWrite(daq::kTargetGainMemory, 0, data.data(), data.size()));
     EXPECT_TRUE(log.values.empty());
 

@@ -11,6 +11,7 @@ protected:
     void SetUp() override
     {
         daq::DaqLibrary::instance().configure(kit, kSettle);
+        box->configureAll();
         kit->plug(box);
         ASSERT_EQ(daqDriverInit(), 1);
         box->clearRecord();
@@ -147,7 +148,7 @@ TEST_F(DaqInterfaceTest, AdvancedOperationsSendTheirPackets)
         {7, 0, 0, 0, 1, {{0xA2, 1, 8, 0x02}, {0xA2, 1, 8, 0x00}}},
         {8, 0, 0, 0, 1, {{0xA2, 1, 33, 0}, {0xA2, 1, 33, 1}}},
         {11, 0, 0x123, 0, static_cast<int32_t>(0xCAFE0042), {{0x0C, 0, 0, 0, 4, 0x00, 0x01, 0x23, 0}}},
-        {11, 3, 0x10, 0, 0, {{0x0C, 0, 0, 0, 4, 0x00, 0x00, 0x10, 3}}},
+        {11, 3, 0x10, 0, 0x8F, {{0x0C, 0, 0, 0, 4, 0x00, 0x00, 0x10, 3}}},  // lock status of a brought-up board
         {11, 18, 0x10, 0, -1, {}},  // the box takes no read of all boards at once
         {12, 6, 0x20, 0x01020304, 1, {{0x0B, 0, 0, 0, 4, 0x00, 0x00, 0x20, 6, 1, 2, 3, 4}}},
         {13, 35, 0, 0, 0x5A, {{0xA3, 1, 35}}},

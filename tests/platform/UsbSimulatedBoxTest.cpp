@@ -71,6 +71,7 @@ TEST(UsbSimulatedBoxTest, MalformedCommandPacketsAreRefused)
 TEST(UsbSimulatedBoxTest, RegistersRepliesAndMemories)
 {
     UsbSimulatedBox box(UsbSimulatedBox::Version::V1_0, true);
+    box.configureAll();
     ASSERT_EQ(send(box, 0x01, {0x0B, 0, 0, 0, 4, 0x00, 0x01, 0x00, 18, 0xDE, 0xAD, 0xBE, 0xEF}), 0u);
     for (int board = 0; board < 4; ++board)
         EXPECT_EQ(box.receiveRegister(board, 0x100), 0xDEADBEEFu);
@@ -177,6 +178,86 @@ TEST(UsbSimulatedBoxTest, BootstrapOpensHighMemoryAndRunningTheFirmwareRenumerat
     EXPECT_EQ(kit.transfer(first, 0x01, false, packet.data(), 2, transferred, 100), platform::kUsbInvalidHandle);
     EXPECT_EQ(kit.transfer(attached[1].handle, 0x01, false, packet.data(), 2, transferred, 100), 0u);
     kit.stop();
+}
+
+} // namespace
+
+namespace {
+
+Bytes bigEndian32(uint32_t v)
+{
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+            static_cast<uint8_t>(v)};
+}
+
+// A register write packet of 32 bits.
+Bytes registerWrite(uint8_t target, uint32_t address, uint32_t value)
+{
+    Bytes p = {0x0B, 0, 0, 0, 4, static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
+               static_cast<uint8_t>(address), target};
+    const Bytes v = bigEndian32(value);
+    p.insert(p.end(), v.begin(), v.end());
+    return p;
+}
+
+TEST(UsbSimulatedBoxTest, AcquiresAndStreamsWhatTheSequenceTableSays)
+{
+    UsbSimulatedBox box(UsbSimulatedBox::Version::V1_1, true);
+    box.configureAll();
+    // Sequence table: board 2 alone, channels 1 and 4, 2 samples a line.
+    Bytes table(312, 0);
+    const size_t board = 8 + 76 * 2;
+    const Bytes w0 = bigEndian32((0x12u << 16) | 80);
+    const Bytes w1 = bigEndian32((2u << 16) | (2u << 23) | 0x00400000u);
+    const Bytes w2 = bigEndian32(0xFFFF8000u);
+    std::copy(w0.begin(), w0.end(), table.begin() + board);
+    std::copy(w1.begin(), w1.end(), table.begin() + board + 4);
+    std::copy(w2.begin(), w2.end(), table.begin() + board + 8);
+    table.resize(512, 0);
+
+    // The memory belongs to USB only once configuration register 32 gives it.
+    ASSERT_EQ(send(box, 0x02, table), 0u);
+    EXPECT_EQ(send(box, 0x01, {0x09, 0, 0, 0x01, 0x38, 0, 0, 0, 1}), platform::kUsbStall);
+    ASSERT_EQ(send(box, 0x01, {0xA2, 1, 32, 9}), 0u);
+    ASSERT_EQ(send(box, 0x02, table), 0u);
+    ASSERT_EQ(send(box, 0x01, {0x09, 0, 0, 0x01, 0x38, 0, 0, 0, 1}), 0u);
+    const platform::UsbSimulatedSequence seq = box.sequence();
+    EXPECT_EQ(seq.boards[2].mask, 0x12u);
+    EXPECT_EQ(seq.boards[2].activeCount, 2u);
+    EXPECT_EQ(seq.boards[2].samples, 2u);
+    EXPECT_EQ(seq.boards[2].rxDelaySamples, 80);
+    EXPECT_EQ(seq.boards[0].mask, 0u);
+
+    // Divisor 15, then start: the board fills, the download streams it.
+    ASSERT_EQ(send(box, 0x01, {0x0B, 0, 0, 0, 1, 0, 0x01, 0x09, 18, 0, 0, 0, 15}), 0u);
+    ASSERT_EQ(send(box, 0x01, registerWrite(0, 0x106, 1)), 0u);
+    ASSERT_EQ(send(box, 0x01, registerWrite(0, 5, 2)), 0u);
+    EXPECT_TRUE(box.acquiring());
+    EXPECT_EQ(box.statusByte(35), 0xB4);  // board 2 full, not empty; others empty
+    ASSERT_EQ(send(box, 0x01, {0x0D, 0x55, 0x55, 0x55}), 0u);
+    EXPECT_EQ(box.pendingStreamBytes(), 257u * 512);
+    EXPECT_EQ(box.statusByte(23) & 0x04, 0x04);
+
+    Bytes block(512);
+    uint32_t transferred = 0;
+    ASSERT_EQ(box.transfer(0x86, true, block.data(), 512, transferred, 1000), 0u);
+    auto word = [&](size_t i) { return static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8); };
+    EXPECT_EQ(word(0), 0xF0E2);
+    EXPECT_EQ(word(1), UsbSimulatedBox::kLineHeaderWord);
+    EXPECT_EQ(word(2), 0);  // line 0
+    // Line 0: sample 0 of channels 1 and 4, then sample 1; padded to 32 words.
+    EXPECT_EQ(word(33), UsbSimulatedBox::sampleCode(2, 1, 0, 0));
+    EXPECT_EQ(word(34), UsbSimulatedBox::sampleCode(2, 4, 0, 0));
+    EXPECT_EQ(word(35), UsbSimulatedBox::sampleCode(2, 1, 0, 1));
+    EXPECT_EQ(word(36), UsbSimulatedBox::sampleCode(2, 4, 0, 1));
+    EXPECT_EQ(word(37), 0);
+    EXPECT_EQ(word(65), UsbSimulatedBox::kLineHeaderWord);
+    EXPECT_EQ(word(66), 1);
+    Bytes rest(257 * 512);
+    ASSERT_EQ(box.transfer(0x86, true, rest.data(), static_cast<uint32_t>(rest.size()), transferred, 1000), 0u);
+    EXPECT_EQ(transferred, 256u * 512);
+    EXPECT_EQ(box.statusByte(35), 0xF0);
+    EXPECT_EQ(box.statusByte(23) & 0x04, 0);
 }
 
 } // namespace
