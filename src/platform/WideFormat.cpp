@@ -136,7 +136,7 @@ std::string cFormat(const Spec& spec, const char* lengthModifier)
     if (spec.width >= 0)
         f += std::to_string(spec.width);
     if (spec.precision >= 0)
-        f += "." + std::to_string(spec.precision);
+        f.append(1, '.').append(std::to_string(spec.precision));
     f += lengthModifier;
     f.push_back(static_cast<char>(spec.conversion));
     return f;

@@ -52,7 +52,8 @@ namespace CpuUtils {
 uint64_t GetFreeMemory(unsigned long& load)
 {
     std::ifstream file("/proc/meminfo");
-    const std::string text = "\n" + std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string text(1, '\n');
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     const uint64_t total = meminfoKilobytes(text, "MemTotal");
     const uint64_t available = meminfoKilobytes(text, "MemAvailable");
     if (total == 0) {
