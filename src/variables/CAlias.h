@@ -29,6 +29,12 @@ public:
     // (the variable itself when it is none); null for an alias that stands
     // for nothing and for a chain that comes back on itself.
     static const CVariableBase* Resolve(const CVariableBase* variable);
+    // The id the variable stands for when it is an alias (its current
+    // child's key when optimized); null when it is none.
+    static const char* TargetID(const CVariableBase& variable)
+    {
+        return variable.IsAlias() ? static_cast<const CAlias&>(variable).GetValue().c_str() : nullptr;
+    }
 
     bool IsAlias() const override { return true; }
     bool IsOptimized() const { return m_optVariable != nullptr; }

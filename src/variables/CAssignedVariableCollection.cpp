@@ -1,18 +1,12 @@
 #include "variables/CAssignedVariableCollection.h"
 
 #include "variables/CVariableCollection.h"
+#include "variables/ReentryGuard.h"
 
 #include "foundation/kvzXMLNode.h"
 #include "sysutil/VariableUtility.h"
 
 namespace {
-
-// The store's own ways of making a variable from its description and of
-// setting a value from text.
-struct StoreAccess : CVariableCollection {
-    using CVariableCollection::NewVariable;
-    using CVariableCollection::SetValueString;
-};
 
 ESource SourceAttribute(const kvzXMLNode& element)
 {
@@ -41,28 +35,6 @@ std::vector<const char*> TargetIds(const CAlias* alias)
 
 } // namespace
 
-void CAssignedVariableCollection::BorrowWatch::Watch(CVariableBase* variable)
-{
-    if (variable && m_watched.insert(variable).second)
-        ListenTo(variable);
-}
-
-void CAssignedVariableCollection::BorrowWatch::Stop()
-{
-    EndListening();
-    m_watched.clear();
-}
-
-void CAssignedVariableCollection::BorrowWatch::OnUnregisterVariable(const CVariableBase* variable)
-{
-    m_watched.erase(variable);
-    // Nothing is resolved here: the store is in the middle of removing or
-    // replacing variables. The next use of the collection resolves it.
-    m_owner.m_stale = true;
-}
-
-CAssignedVariableCollection::CAssignedVariableCollection() : m_watch(std::make_unique<BorrowWatch>(*this)) {}
-
 CAssignedVariableCollection::~CAssignedVariableCollection()
 {
     RemoveAll();
@@ -73,11 +45,10 @@ void CAssignedVariableCollection::RemoveAll()
     m_variables.clear();
     m_access.clear();
     m_assigned.clear();
-    m_watch->Stop();
     m_description.reset();
     m_permissions.clear();
     m_permissionsSet = false;
-    m_stale = false;
+    m_stamps.clear();
     ++m_generation;
     // Deleted after the maps are empty: listeners told of a dying variable
     // may look variables up and must not find the dying ones.
@@ -110,11 +81,13 @@ void CAssignedVariableCollection::Initialize(const kvzXMLNode& description, cons
 
 void CAssignedVariableCollection::Build() const
 {
+    ReentryGuard building(m_building);
+    // Stamped first: a store that changes while the collection resolves
+    // makes the next use resolve once more.
+    StampStores();
     m_variables.clear();
     m_access.clear();
     m_assigned.clear();
-    m_watch->Stop();
-    m_stale = false;
     const SourceMap& sources = m_description->sources;
 
     std::set<CAlias*> aliases;
@@ -123,7 +96,6 @@ void CAssignedVariableCollection::Build() const
             FindVariable(optimizationCase.id.c_str(), optimizationCase.source, sources);
         if (!optimizationVariable)
             continue;
-        m_watch->Watch(optimizationVariable);
         for (const Entry& entry : optimizationCase.entries)
             LoadVariableValue(entry, sources, optimizationVariable, optimizationCase.value, &aliases);
     }
@@ -137,9 +109,27 @@ void CAssignedVariableCollection::Build() const
     ++m_generation;
 }
 
+void CAssignedVariableCollection::StampStores() const
+{
+    m_stamps.clear();
+    for (const auto& [source, store] : m_description->sources) {
+        if (store)
+            m_stamps.push_back({store, store->GetGeneration()});
+    }
+}
+
+bool CAssignedVariableCollection::StoresChanged() const
+{
+    for (const StoreStamp& stamp : m_stamps) {
+        if (stamp.store->GetGeneration() != stamp.generation)
+            return true;
+    }
+    return false;
+}
+
 void CAssignedVariableCollection::EnsureCurrent() const
 {
-    if (!m_stale || !m_description)
+    if (!m_description || m_building || !StoresChanged())
         return;
     OwnedPool pool;
     for (auto& entry : m_owned)
@@ -170,7 +160,7 @@ CVariableBase* CAssignedVariableCollection::TakeOrCreate(const VarInfo& info, ES
     created = true;
     if (alias && !info.m_isAlias)
         return new CAlias(info, source);
-    return StoreAccess::NewVariable(info, source);
+    return CVariableCollection::NewVariable(info, source);
 }
 
 void CAssignedVariableCollection::Add(CVariableBase* variable, bool owned) const
@@ -179,8 +169,6 @@ void CAssignedVariableCollection::Add(CVariableBase* variable, bool owned) const
     m_assigned.insert(variable);
     if (owned)
         m_owned.emplace(variable, std::unique_ptr<CVariableBase>(variable));
-    else
-        m_watch->Watch(variable);
 }
 
 CVariableBase* CAssignedVariableCollection::FindVariable(const char* id, ESource source, const SourceMap& sources)
@@ -193,9 +181,7 @@ CVariableBase* CAssignedVariableCollection::FindVariable(const char* id, ESource
 
 CVariableBase* CAssignedVariableCollection::FindVariable(const char* id, bool resolveAliases) const
 {
-    return FindThroughAliases(m_variables, id, resolveAliases, [](const CVariableBase& variable) {
-        return variable.IsAlias() ? static_cast<const CAlias&>(variable).GetValue().c_str() : nullptr;
-    });
+    return FindThroughAliases(m_variables, id, resolveAliases, CAlias::TargetID);
 }
 
 CAlias* CAssignedVariableCollection::FindAlias(const char* id) const
@@ -261,7 +247,7 @@ void CAssignedVariableCollection::LoadVariableValue(const Entry& entry, const So
     // Resolving again keeps the values the client has given its variables
     // since, and leaves the stores' values alone.
     if (!m_pool || created)
-        StoreAccess::SetValueString(variable, entry.value, nullptr);
+        CVariableCollection::SetValueString(variable, entry.value, nullptr);
 
     if (variable->IsAlias())
         AddVariable(static_cast<const CAlias*>(variable)->GetValue().c_str(), entry.source, sources);

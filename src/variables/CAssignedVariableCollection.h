@@ -2,7 +2,6 @@
 
 #include "variables/CAlias.h"
 #include "variables/CVariable.h"
-#include "variables/CVariableListener.h"
 #include "variables/VariableIdLess.h"
 
 #include "sysutil/VarInfo.h"
@@ -24,16 +23,18 @@ class kvzXMLNode;
 // each with the access the client declared for it.
 //
 // A store may replace or delete variables that a client borrowed (a reload
-// of its list, an optimization turning a variable into an alias). The
-// collection watches what it borrowed and, on its first use after such a
-// replacement, resolves its description again against the stores, so that
-// no lookup ever hands out a variable that is gone. The client's private
-// variables keep their values across that.
+// of its list, an optimization turning a variable into an alias) or add
+// ones that an alias the client borrowed can now stand for. On its first use
+// after any such change of a store's generation, the collection resolves its
+// description again against the stores, so that no lookup ever hands out a
+// variable that is gone and none misses one that came. Until then it never
+// touches what it borrowed. The client's private variables keep their
+// values across that.
 class CAssignedVariableCollection {
 public:
     using SourceMap = std::map<ESource, const CVariableCollection*>;
 
-    CAssignedVariableCollection();
+    CAssignedVariableCollection() = default;
     virtual ~CAssignedVariableCollection();
     CAssignedVariableCollection(const CAssignedVariableCollection&) = delete;
     CAssignedVariableCollection& operator=(const CAssignedVariableCollection&) = delete;
@@ -114,20 +115,10 @@ private:
         SourceMap sources;
     };
 
-    // Tells the collection that a store let go of a variable it borrowed.
-    class BorrowWatch : public CVariableListener {
-    public:
-        explicit BorrowWatch(const CAssignedVariableCollection& owner) : m_owner(owner) {}
-        void OnVariableChanged(VariableChangeSet&) override {}
-        void Watch(CVariableBase* variable);
-        void Stop();
-
-    protected:
-        void OnUnregisterVariable(const CVariableBase* variable) override;
-
-    private:
-        const CAssignedVariableCollection& m_owner;
-        std::set<const CVariableBase*> m_watched;
+    // A store's generation when the collection was last resolved.
+    struct StoreStamp {
+        const CVariableCollection* store;
+        std::uint64_t generation;
     };
 
     template <typename T>
@@ -173,8 +164,12 @@ private:
     // An owned variable for info: from m_pool when one fits, else new (and
     // then created is set); null when the type makes none.
     CVariableBase* TakeOrCreate(const VarInfo& info, ESource source, bool alias, bool& created) const;
-    // Resolves the description again when a borrowed variable went away.
+    // Resolves the description again when a store changed since the last
+    // time; not while a resolution runs (a listener told of a variable it
+    // deletes may look up): the stamps then make the next use do it.
     void EnsureCurrent() const;
+    bool StoresChanged() const;
+    void StampStores() const;
     // Changes whenever the collection's variables were made or resolved
     // anew; snapshots compare it to know when to bind their copies again.
     std::uint64_t Generation() const
@@ -184,8 +179,7 @@ private:
     }
 
     // The borrowed entries are a view of the stores, refreshed on first use
-    // after a store replaced variables, from const lookups too: hence
-    // mutable.
+    // after a store changed, from const lookups too: hence mutable.
     mutable VariableMap m_variables;
     mutable std::map<const CVariableBase*, EVarAccess> m_access;
     mutable std::set<const CVariableBase*> m_assigned;
@@ -197,8 +191,9 @@ private:
     // the collection is resolved again.
     std::vector<std::pair<std::string, EVarAccess>> m_permissions;
     bool m_permissionsSet = false;
-    std::unique_ptr<BorrowWatch> m_watch;
-    mutable bool m_stale = false;
+    // The stores' generations that the borrowed entries were resolved at.
+    mutable std::vector<StoreStamp> m_stamps;
+    mutable bool m_building = false;
     mutable std::uint64_t m_generation = 0;
     // Where Build is, while it runs: the pool it takes owned variables from.
     mutable OwnedPool* m_pool = nullptr;

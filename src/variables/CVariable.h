@@ -103,6 +103,8 @@ public:
 protected:
     friend class CVariableCollection;
     friend class CEquation;
+    // Stepping stores past the tests, as an equation does.
+    friend class VariableWriter;
 
     // Stores and notifies when the value differs; no test.
     void SetValueNoCheck(const T& value, VariableChangeSet& changed) { StoreIfChanged(value, changed); }

@@ -18,8 +18,19 @@ void CVariableCollection::RemoveAll()
     // variable finds none of them any more.
     VariableMap dying;
     dying.swap(m_variables);
+    ++m_generation;
     for (auto& entry : dying)
         entry.second.reset();
+    ++m_generation;
+}
+
+void CVariableCollection::Delete(std::unique_ptr<CVariableBase> variable)
+{
+    ++m_generation;
+    variable.reset();
+    // Whatever a listener of the dying variable resolved meanwhile must be
+    // resolved again.
+    ++m_generation;
 }
 
 CVariableBase* CVariableCollection::NewVariable(const VarInfo& info, ESource source)
@@ -73,6 +84,7 @@ void CVariableCollection::Add(CVariableBase* variable)
     auto it = m_variables.find(variable->GetID());
     if (it == m_variables.end()) {
         m_variables.emplace(variable->GetID(), std::move(owned));
+        ++m_generation;
         return;
     }
     if (it->second.get() == variable) {
@@ -82,7 +94,7 @@ void CVariableCollection::Add(CVariableBase* variable)
     // The earlier variable goes: its listeners are told and let go of it.
     std::unique_ptr<CVariableBase> earlier = std::move(it->second);
     it->second = std::move(owned);
-    earlier.reset();
+    Delete(std::move(earlier));
 }
 
 void CVariableCollection::AttachCallbacks(CVariableBase* variable) const
@@ -119,20 +131,7 @@ void CVariableCollection::AddCallback(const char* id, StringCallback callback)
 
 CVariableBase* CVariableCollection::FindVariable(const char* id, bool followAliases) const
 {
-    // A chain longer than the store has variables has come back on itself.
-    std::size_t hops = 0;
-    while (id) {
-        auto it = m_variables.find(id);
-        if (it == m_variables.end())
-            return nullptr;
-        CVariableBase* variable = it->second.get();
-        if (!followAliases || !variable->IsAlias())
-            return variable;
-        if (++hops > m_variables.size())
-            return nullptr;
-        id = static_cast<const CAlias*>(variable)->GetValue().c_str();
-    }
-    return nullptr;
+    return FindThroughAliases(m_variables, id, followAliases, CAlias::TargetID);
 }
 
 CVariableBase* CVariableCollection::GetVariable(int position) const
@@ -286,10 +285,9 @@ CAlias* CVariableCollection::MakeOptimizable(CVariableBase* variable)
         return static_cast<CAlias*>(variable);
     if (m_optimizationsLocked)
         return nullptr;
-    const VarInfo info = variable->GetInfo();
-    const ESource source = variable->GetSource();
-    m_variables.erase(info.m_ID); // deletes it; its listeners let go of it
-    auto* alias = new CAlias(info, source);
+    // Takes the plain variable's place, which deletes it; its listeners let
+    // go of it.
+    auto* alias = new CAlias(variable->GetInfo(), variable->GetSource());
     Add(alias);
     return alias;
 }

@@ -3,12 +3,13 @@
 #include "variables/CAlias.h"
 #include "variables/CVariable.h"
 #include "variables/CVariableBase.h"
+#include "variables/VariableIdLess.h"
 
 #include "foundation/kvzXMLNode.h"
 #include "platform/Message.h"
 #include "sysutil/VariableTypes.h"
 
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -120,6 +121,13 @@ public:
 
     void ValidateCallbacks(VariableChangeSet& changed) const;
 
+    // Moves on whenever a variable is added, replaced or removed, and once
+    // more after a replaced or removed one is deleted. A client that
+    // resolved ids against the store resolves them again when it differs
+    // from what it saw then, also when it looked from inside a dying
+    // variable's notices.
+    std::uint64_t GetGeneration() const { return m_generation; }
+
     void LockOptimizations() { m_optimizationsLocked = true; }
     void ClearBoundaries(ESource source);
 
@@ -161,19 +169,10 @@ protected:
     }
 
 private:
-    // Byte-wise order of the ids as C strings; looks ids up without copying
-    // them.
-    struct IdLess {
-        using is_transparent = void;
-        static const char* text(const std::string& id) { return id.c_str(); }
-        static const char* text(const char* id) { return id; }
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const
-        {
-            return std::strcmp(text(a), text(b)) < 0;
-        }
-    };
-    using VariableMap = std::map<std::string, std::unique_ptr<CVariableBase>, IdLess>;
+    // Builds its clients' variables the way the store builds its own.
+    friend class CAssignedVariableCollection;
+
+    using VariableMap = std::map<std::string, std::unique_ptr<CVariableBase>, VariableIdLess>;
 
     template <typename T>
     CVariable<T>* Find(const char* id, EVariableType type) const
@@ -198,10 +197,14 @@ private:
     static bool ReadPermitted(EPermissions permission, PresetType presetType);
     static bool WritePermitted(EPermissions permission, bool userPreset);
 
+    // Deletes a variable already taken out of the store.
+    void Delete(std::unique_ptr<CVariableBase> variable);
+
     VariableMap m_variables;
-    std::map<std::string, StringCallback, IdLess> m_stringCallbacks;
-    std::map<std::string, IntCallback, IdLess> m_intCallbacks;
+    std::map<std::string, StringCallback, VariableIdLess> m_stringCallbacks;
+    std::map<std::string, IntCallback, VariableIdLess> m_intCallbacks;
     bool m_optimizationsLocked = false;
+    std::uint64_t m_generation = 0;
 
     static HWND m_hwnd;
     static UINT m_message;

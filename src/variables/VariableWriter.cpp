@@ -31,16 +31,6 @@ private:
     std::unique_ptr<VariableChangeSet> m_own;
 };
 
-// Stepping stores past the variable's tests, as its equation does; the
-// store without tests is reached through a derived class's view of it.
-struct UncheckedStore : CVariable<int> {
-    static void Store(CVariable<int>& variable, int value, VariableChangeSet& changed)
-    {
-        void (CVariable<int>::*store)(const int&, VariableChangeSet&) = &UncheckedStore::SetValueNoCheck;
-        (variable.*store)(value, changed);
-    }
-};
-
 } // namespace
 
 template <typename T>
@@ -184,7 +174,8 @@ bool VariableWriter::Step(const char* id, bool wrap, const char* linkedId, bool 
     const int next = up ? variable->TestIncrement(wrap) : variable->TestDecrement(wrap);
     if (next == variable->GetValue())
         return false;
-    UncheckedStore::Store(*variable, next, *changed);
+    // Past the tests, as the variable's equation would store it.
+    variable->SetValueNoCheck(next, *changed);
     if (linkedId) {
         if (CVariable<int>* linked = Writable(m_assignedVariables, &CAssignedVariableCollection::WriteInt, linkedId))
             linked->SetValue(next, *changed);

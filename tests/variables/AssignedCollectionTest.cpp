@@ -200,9 +200,17 @@ public:
     std::unique_ptr<VariableCopyCollection> m_copies;
     int changes = 0;
     int departed = 0;
+    // Whether the zone reads gain while a variable it listens to dies.
+    bool readsOnDeparture = false;
+    int readOnDeparture = -1;
 
 protected:
-    void OnUnregisterVariable(const CVariableBase*) override { ++departed; }
+    void OnUnregisterVariable(const CVariableBase*) override
+    {
+        ++departed;
+        if (readsOnDeparture)
+            readOnDeparture = GetIntVariable("gain", -1, 0, nullptr, nullptr);
+    }
 };
 
 class StoreReloadTest : public ::testing::Test {
@@ -324,4 +332,50 @@ TEST_F(StoreReloadTest, AVariableTurnedIntoAnAliasByTheStoreIsFollowed)
     EXPECT_EQ(imaging.store.GetIntVariable("gain", 0), 12);
     zone.m_copies->UpdateValues();
     EXPECT_EQ(zone.m_copies->ReadInt("gain")->GetValue(), 12);
+}
+
+TEST_F(StoreReloadTest, ALookupWhileTheStoreDeletesIsResolvedAgainLater)
+{
+    Zone& zone = *zones[0];
+    VariableChangeSet changed;
+    ASSERT_TRUE(zone.m_assigned.WriteInt("private")->SetValue(9, changed));
+    zone.readsOnDeparture = true;
+
+    // The zone looks up while the old variables die, before the new ones
+    // exist: it finds nothing then, and everything afterwards.
+    imaging.Load();
+    ASSERT_GT(zone.departed, 0);
+    EXPECT_EQ(zone.readOnDeparture, -1);
+    EXPECT_EQ(zone.m_assigned.ReadInt("gain"), imaging.Find("gain"));
+    EXPECT_EQ(zone.m_assigned.ReadInt("myGain"), imaging.Find("gain"));
+    EXPECT_EQ(zone.m_assigned.ReadInt("A"), imaging.Find("gainB"));
+    EXPECT_EQ(zone.GetIntVariable("private", -1, 0, nullptr, nullptr), 9);
+    ExpectOnlyLiveVariables(zone);
+
+    // The same while the store turns gain into an alias.
+    zone.Listen();
+    ASSERT_TRUE(imaging.store.LoadVariableValue("gain", L"11", "mode", L"B"));
+    EXPECT_EQ(zone.m_assigned.ReadInt("gain"), imaging.Find("gain?mode?B"));
+    ExpectOnlyLiveVariables(zone);
+}
+
+TEST_F(StoreReloadTest, AChildAddedUnderABorrowedAliasIsFollowed)
+{
+    Zone& zone = *zones[0];
+    ASSERT_TRUE(imaging.store.LoadVariableValue("gain", L"11", "mode", L"B"));
+    ASSERT_EQ(zone.m_assigned.ReadInt("gain"), imaging.Find("gain?mode?B"));
+
+    // A second case adds a child and deletes nothing.
+    ASSERT_TRUE(imaging.store.LoadVariableValue("gain", L"13", "mode", L"C"));
+    ASSERT_TRUE(imaging.store.SetVariable("mode", std::wstring(L"C"), nullptr, CVariableCollection::UPDATE_NONE));
+    const CVariable<int>* child = zone.m_assigned.ReadInt("myGain");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child, imaging.Find("gain?mode?C"));
+    EXPECT_EQ(child->GetValue(), 13);
+    EXPECT_TRUE(zone.m_assigned.IsVariableAssigned(child));
+    zone.m_copies->UpdateValues();
+    EXPECT_EQ(zone.m_copies->ReadInt("gain")->GetValue(), 13);
+
+    ASSERT_TRUE(imaging.store.SetVariable("mode", std::wstring(L"B"), nullptr, CVariableCollection::UPDATE_NONE));
+    EXPECT_EQ(zone.GetIntVariable("gain", -1, 0, nullptr, nullptr), 11);
 }

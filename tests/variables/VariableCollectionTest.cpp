@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 bool onlyShort(const std::wstring& text)
@@ -124,6 +127,55 @@ TEST(VariableCollectionTest, AddingUnderAnExistingIdReplacesAndFreesTheEarlier)
     VariableChangeSet changed;
     second->SetValue(3, changed);
     EXPECT_EQ(listener.calls, 0);
+}
+
+namespace {
+
+// Notes the store's generation when a variable it listens to dies.
+class GenerationAtDeath : public CVariableListener {
+public:
+    explicit GenerationAtDeath(const CVariableCollection& store) : m_store(store) {}
+    void OnVariableChanged(VariableChangeSet&) override {}
+    std::vector<std::uint64_t> seen;
+
+protected:
+    void OnUnregisterVariable(const CVariableBase*) override { seen.push_back(m_store.GetGeneration()); }
+
+private:
+    const CVariableCollection& m_store;
+};
+
+} // namespace
+
+TEST(VariableCollectionTest, TheGenerationMovesOnWithEveryAddReplacementAndRemoval)
+{
+    TestCollection store;
+    GenerationAtDeath watcher(store);
+    std::uint64_t last = store.GetGeneration();
+    const auto movedOn = [&] {
+        const bool moved = store.GetGeneration() != last;
+        last = store.GetGeneration();
+        return moved;
+    };
+
+    watcher.ListenTo(store.AddVariable<int>("gain"));
+    EXPECT_TRUE(movedOn());
+    VariableChangeSet changed;
+    EXPECT_TRUE(store.SetVariable("gain", 4, &changed, CVariableCollection::UPDATE_NONE));
+    EXPECT_FALSE(movedOn());
+
+    // A listener of a replaced or removed variable sees a generation that
+    // moves on again once the variable is gone.
+    watcher.ListenTo(store.AddVariable<int>("gain"));
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_NE(watcher.seen[0], last);
+    EXPECT_NE(watcher.seen[0], store.GetGeneration());
+    EXPECT_TRUE(movedOn());
+    store.RemoveAll();
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_NE(watcher.seen[1], last);
+    EXPECT_NE(watcher.seen[1], store.GetGeneration());
+    EXPECT_TRUE(movedOn());
 }
 
 TEST(VariableCollectionTest, ClearBoundariesOnlyForTheSource)
