@@ -168,6 +168,7 @@ private:
     CEntity queryFirst(const std::wstring& query) const;
     int queryList(std::vector<CEntity>& out, const std::wstring& query) const;
     int deleteMatches(const std::wstring& query);
+    static int validateFile(const wchar_t* xmlPath, const wchar_t* schema, std::wstring& errorText);
     void startDocument(const std::wstring& title);
     int setAttributeText(const wchar_t* name, const std::wstring& text) const;
     int setChildrenAttributeText(const wchar_t* name, const std::wstring& text, const wchar_t* childTag) const;

@@ -292,6 +292,19 @@ int CEntity::Validate(const wchar_t* schema, std::wstring& errorText) const
 int CEntity::Validate(const wchar_t* xmlPath, const wchar_t* schema, std::wstring& errorText)
 {
     errorText.clear();
+    // Failures are answered through errorText alone; nothing is printed.
+    try {
+        return validateFile(xmlPath, schema, errorText);
+    } catch (const XmlEntityError& e) {
+        errorText = L"COM Error: " + e.reason;
+    } catch (...) {
+        errorText = L"Unknown exception";
+    }
+    return 0;
+}
+
+int CEntity::validateFile(const wchar_t* xmlPath, const wchar_t* schema, std::wstring& errorText)
+{
     secureLibxml();
     std::wstring error;
     Doc schemaDoc;
