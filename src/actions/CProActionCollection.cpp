@@ -147,7 +147,10 @@ bool CProActionCollection::m_initialised = CProActionCollection::InitStatic();
 template <typename T>
 void CProActionCollection::FillActionType(ActionType type, const EnumInfo<T>* table, T count, NameList& names)
 {
+    // Started afresh, so that a second run does not list the internal actions
+    // that the first one added to type 0 after making its list.
     StringEnumHelper& map = m_mapMap[type];
+    map = StringEnumHelper();
     FillStringEnumHelper(map, table, count);
     map.FillStringArray(names);
     m_saMap[type] = &names;

@@ -262,8 +262,12 @@ TEST(ActionVocabularyTest, SmallNameTables)
 TEST(ActionVocabularyTest, InitStaticAgainRebuildsTheSameContents)
 {
     const std::vector<const wchar_t*> before = *C::GetSA(ActionType(1));
+    const std::vector<const wchar_t*> applicationBefore = *C::GetSA(ActionType(0));
     EXPECT_TRUE(C::InitStatic());
     EXPECT_EQ(*C::GetSA(ActionType(1)), before);
+    // The internal actions stay out of the type-0 list on a second run too.
+    EXPECT_EQ(*C::GetSA(ActionType(0)), applicationBefore);
+    EXPECT_EQ(C::GetSA(ActionType(0))->size(), 152u);
     EXPECT_EQ(C::GetActionTypeSA()->size(), 9u);
     EXPECT_EQ(C::MapAction(ActionType(0), L"Internal: AutoFreeze"), 1035);
     EXPECT_EQ(C::Get3DCommand(EZoneAction(20)), 79);
