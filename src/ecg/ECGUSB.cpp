@@ -94,6 +94,16 @@ int findFlag(const unsigned char* bytes, int from, int to, unsigned char flag)
     return -1;
 }
 
+// The last flag that counts, or -1.
+int findLastFlag(const unsigned char* bytes, int from, int to, unsigned char flag)
+{
+    for (int i = to - 1; i >= from; --i) {
+        if (bytes[i] == flag && (i == from || bytes[i - 1] != kEscape))
+            return i;
+    }
+    return -1;
+}
+
 std::vector<unsigned char> unescape(const unsigned char* bytes, int first, int last)
 {
     std::vector<unsigned char> out;
@@ -437,6 +447,13 @@ void CEcgCorscience::Tokenize(CCircularBuffer& ring)
             ProcessPacket(packet.data(), static_cast<unsigned>(packet.size()));
         }
         p = end + 1;
+    }
+    // A full read without an end flag holds no frame the module can send
+    // (escaped, a frame is at most twice its 227 bytes): it is noise. Keep
+    // only what follows its last start flag, or the line would stall on it.
+    if (p == 0 && count == kMaxRead) {
+        const int start = findLastFlag(bytes, 0, n, kStartFlag);
+        p = start > 0 ? start : n;
     }
     if (p > 0 && !ring.Consume(static_cast<unsigned>(p)))
         ECG_LOG(LOG_ERROR)(L"Tokenize - Could not consume %d valid bytes from circular buffer", p);

@@ -115,6 +115,21 @@ TEST_F(UsbFrameDecodingTest, FramesAreCutOutOfAnyReadBoundary)
     EXPECT_EQ(countLines(lines, L"Packet"), 0) << "garbage before a start flag is skipped silently";
 }
 
+TEST_F(UsbFrameDecodingTest, NoiseWithoutEndFlagsDoesNotStallTheLine)
+{
+    // More noise than one read takes, then a frame: the frame starts inside
+    // the first read (1020) or after it (1100).
+    for (const size_t noise : {size_t{1020}, size_t{1100}}) {
+        std::vector<uint8_t> bytes(noise, 0x11);
+        const auto frame = infoFrame(6);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        module.feed(ring, bytes);
+        module.Tokenize(ring);
+        EXPECT_EQ(ring.GetNumValidBytes(), 0u) << noise;
+    }
+    EXPECT_EQ(moduleInfos(), (std::vector<std::pair<int, int>>{{10, 6}, {10, 6}}));
+}
+
 TEST_F(UsbFrameDecodingTest, BrokenFramesAreLoggedAndDropped)
 {
     auto badCrc = UsbEcgSimulator::encodeFrame(2, 0x0100, {6, 220, 0, 20}, true);
