@@ -16,7 +16,7 @@ namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, Int32, Int64, Size, IntMax, PtrDiff, LongDouble, Wide };
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -80,48 +80,48 @@ Length parseLength(std::wstring_view fmt, std::size_t& pos)
 
 // Parses the conversion that starts just behind a '%'; false when the text
 // is not a complete conversion.
-bool parseSpec(std::wstring_view fmt, std::size_t& pos, Args& args, Spec& spec)
+bool parseDirective(std::wstring_view fmt, std::size_t& pos, Args& args, Directive& directive)
 {
     while (pos < fmt.size() && std::wcschr(L"-+ #0", fmt[pos]) && fmt[pos] != 0)
-        spec.flags.push_back(static_cast<char>(fmt[pos++]));
+        directive.flags.push_back(static_cast<char>(fmt[pos++]));
     if (pos < fmt.size() && fmt[pos] == L'*') {
         ++pos;
-        spec.width = args.next<int>();
-        if (spec.width < 0) {
-            spec.flags.push_back('-');
-            spec.width = spec.width == INT32_MIN ? 0 : -spec.width;
+        directive.width = args.next<int>();
+        if (directive.width < 0) {
+            directive.flags.push_back('-');
+            directive.width = directive.width == INT32_MIN ? 0 : -directive.width;
         }
     } else if (pos < fmt.size() && isDigit(fmt[pos])) {
-        spec.width = parseNumber(fmt, pos);
+        directive.width = parseNumber(fmt, pos);
     }
     if (pos < fmt.size() && fmt[pos] == L'.') {
         ++pos;
         if (pos < fmt.size() && fmt[pos] == L'*') {
             ++pos;
-            spec.precision = args.next<int>();
-            if (spec.precision < 0)
-                spec.precision = -1;
+            directive.precision = args.next<int>();
+            if (directive.precision < 0)
+                directive.precision = -1;
         } else {
-            spec.precision = parseNumber(fmt, pos);
+            directive.precision = parseNumber(fmt, pos);
         }
     }
-    spec.length = parseLength(fmt, pos);
+    directive.length = parseLength(fmt, pos);
     if (pos >= fmt.size())
         return false;
-    spec.conversion = fmt[pos++];
+    directive.conversion = fmt[pos++];
     return true;
 }
 
-bool hasFlag(const Spec& spec, char flag)
+bool hasFlag(const Directive& directive, char flag)
 {
-    return spec.flags.find(flag) != std::string::npos;
+    return directive.flags.find(flag) != std::string::npos;
 }
 
-void appendPadded(std::wstring& out, std::wstring_view text, const Spec& spec)
+void appendPadded(std::wstring& out, std::wstring_view text, const Directive& directive)
 {
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
     const std::size_t pad = width > text.size() ? width - text.size() : 0;
-    const bool left = hasFlag(spec, '-');
+    const bool left = hasFlag(directive, '-');
     if (!left)
         out.append(pad, L' ');
     out.append(text);
@@ -130,22 +130,22 @@ void appendPadded(std::wstring& out, std::wstring_view text, const Spec& spec)
 }
 
 // Builds the C format of one numeric conversion from validated pieces only.
-std::string cFormat(const Spec& spec, const char* lengthModifier)
+std::string cFormat(const Directive& directive, const char* lengthModifier)
 {
-    std::string f = "%" + spec.flags;
-    if (spec.width >= 0)
-        f += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        f.append(1, '.').append(std::to_string(spec.precision));
+    std::string f = "%" + directive.flags;
+    if (directive.width >= 0)
+        f += std::to_string(directive.width);
+    if (directive.precision >= 0)
+        f.append(1, '.').append(std::to_string(directive.precision));
     f += lengthModifier;
-    f.push_back(static_cast<char>(spec.conversion));
+    f.push_back(static_cast<char>(directive.conversion));
     return f;
 }
 
 template <typename T>
-void appendNumber(std::wstring& out, const Spec& spec, const char* lengthModifier, T value)
+void appendNumber(std::wstring& out, const Directive& directive, const char* lengthModifier, T value)
 {
-    const std::string f = cFormat(spec, lengthModifier);
+    const std::string f = cFormat(directive, lengthModifier);
     char small[128];
     const int n = std::snprintf(small, sizeof small, f.c_str(), value);
     if (n < 0)
@@ -161,97 +161,97 @@ void appendNumber(std::wstring& out, const Spec& spec, const char* lengthModifie
     out.append(text.begin(), text.end()); // snprintf wrote ASCII only
 }
 
-void appendSigned(std::wstring& out, const Spec& spec, Args& args)
+void appendSigned(std::wstring& out, const Directive& directive, Args& args)
 {
-    switch (spec.length) {
-    case Length::Char: return appendNumber(out, spec, "", static_cast<int>(static_cast<signed char>(args.next<int>())));
-    case Length::Short: return appendNumber(out, spec, "", static_cast<int>(static_cast<short>(args.next<int>())));
-    case Length::Long: return appendNumber(out, spec, "l", args.next<long>());
+    switch (directive.length) {
+    case Length::Char: return appendNumber(out, directive, "", static_cast<int>(static_cast<signed char>(args.next<int>())));
+    case Length::Short: return appendNumber(out, directive, "", static_cast<int>(static_cast<short>(args.next<int>())));
+    case Length::Long: return appendNumber(out, directive, "l", args.next<long>());
     case Length::LongLong:
-    case Length::Int64: return appendNumber(out, spec, "ll", args.next<long long>());
+    case Length::Int64: return appendNumber(out, directive, "ll", args.next<long long>());
     case Length::Size:
-    case Length::PtrDiff: return appendNumber(out, spec, "t", args.next<std::ptrdiff_t>());
-    case Length::IntMax: return appendNumber(out, spec, "j", args.next<intmax_t>());
-    default: return appendNumber(out, spec, "", args.next<int>());
+    case Length::PtrDiff: return appendNumber(out, directive, "t", args.next<std::ptrdiff_t>());
+    case Length::IntMax: return appendNumber(out, directive, "j", args.next<intmax_t>());
+    default: return appendNumber(out, directive, "", args.next<int>());
     }
 }
 
-void appendUnsigned(std::wstring& out, const Spec& spec, Args& args)
+void appendUnsigned(std::wstring& out, const Directive& directive, Args& args)
 {
-    switch (spec.length) {
-    case Length::Char: return appendNumber(out, spec, "", static_cast<unsigned>(static_cast<unsigned char>(args.next<unsigned>())));
-    case Length::Short: return appendNumber(out, spec, "", static_cast<unsigned>(static_cast<unsigned short>(args.next<unsigned>())));
-    case Length::Long: return appendNumber(out, spec, "l", args.next<unsigned long>());
+    switch (directive.length) {
+    case Length::Char: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned char>(args.next<unsigned>())));
+    case Length::Short: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned short>(args.next<unsigned>())));
+    case Length::Long: return appendNumber(out, directive, "l", args.next<unsigned long>());
     case Length::LongLong:
-    case Length::Int64: return appendNumber(out, spec, "ll", args.next<unsigned long long>());
+    case Length::Int64: return appendNumber(out, directive, "ll", args.next<unsigned long long>());
     case Length::Size:
-    case Length::PtrDiff: return appendNumber(out, spec, "z", args.next<std::size_t>());
-    case Length::IntMax: return appendNumber(out, spec, "j", args.next<uintmax_t>());
-    default: return appendNumber(out, spec, "", args.next<unsigned>());
+    case Length::PtrDiff: return appendNumber(out, directive, "z", args.next<std::size_t>());
+    case Length::IntMax: return appendNumber(out, directive, "j", args.next<uintmax_t>());
+    default: return appendNumber(out, directive, "", args.next<unsigned>());
     }
 }
 
-void appendFloating(std::wstring& out, const Spec& spec, Args& args)
+void appendFloating(std::wstring& out, const Directive& directive, Args& args)
 {
-    if (spec.length == Length::LongDouble)
-        return appendNumber(out, spec, "L", args.next<long double>());
-    appendNumber(out, spec, "", args.next<double>());
+    if (directive.length == Length::LongDouble)
+        return appendNumber(out, directive, "L", args.next<long double>());
+    appendNumber(out, directive, "", args.next<double>());
 }
 
 // Whether a %s/%c-type conversion takes wide text, by the rules above.
-bool takesWide(const Spec& spec, bool wideFormat)
+bool takesWide(const Directive& directive, bool wideFormat)
 {
-    if (spec.length == Length::Short)
+    if (directive.length == Length::Short)
         return false;
-    if (spec.length == Length::Long || spec.length == Length::Wide)
+    if (directive.length == Length::Long || directive.length == Length::Wide)
         return true;
-    const bool lower = spec.conversion == L's' || spec.conversion == L'c';
+    const bool lower = directive.conversion == L's' || directive.conversion == L'c';
     return lower == wideFormat;
 }
 
-std::wstring_view limited(std::wstring_view text, const Spec& spec)
+std::wstring_view limited(std::wstring_view text, const Directive& directive)
 {
-    if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-        return text.substr(0, static_cast<std::size_t>(spec.precision));
+    if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision))
+        return text.substr(0, static_cast<std::size_t>(directive.precision));
     return text;
 }
 
-void appendString(std::wstring& out, const Spec& spec, Args& args, bool wideFormat)
+void appendString(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
     std::wstring text;
-    if (takesWide(spec, wideFormat)) {
+    if (takesWide(directive, wideFormat)) {
         const wchar_t* s = args.next<const wchar_t*>();
         text = s ? std::wstring(s) : std::wstring(L"(null)");
     } else {
         const char* s = args.next<const char*>();
         text = s ? cp1252ToWide(s) : std::wstring(L"(null)");
     }
-    appendPadded(out, limited(text, spec), spec);
+    appendPadded(out, limited(text, directive), directive);
 }
 
-void appendChar(std::wstring& out, const Spec& spec, Args& args, bool wideFormat)
+void appendChar(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
     const int value = args.next<int>();
-    const wchar_t ch = takesWide(spec, wideFormat) ? static_cast<wchar_t>(value)
+    const wchar_t ch = takesWide(directive, wideFormat) ? static_cast<wchar_t>(value)
                                                    : cp1252ToWideChar(static_cast<unsigned char>(value));
-    appendPadded(out, std::wstring_view(&ch, 1), spec);
+    appendPadded(out, std::wstring_view(&ch, 1), directive);
 }
 
-void appendConversion(std::wstring& out, const Spec& spec, Args& args, bool wideFormat)
+void appendConversion(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case L'd': case L'i':
-        return appendSigned(out, spec, args);
+        return appendSigned(out, directive, args);
     case L'u': case L'o': case L'x': case L'X':
-        return appendUnsigned(out, spec, args);
+        return appendUnsigned(out, directive, args);
     case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A':
-        return appendFloating(out, spec, args);
+        return appendFloating(out, directive, args);
     case L's': case L'S':
-        return appendString(out, spec, args, wideFormat);
+        return appendString(out, directive, args, wideFormat);
     case L'c': case L'C':
-        return appendChar(out, spec, args, wideFormat);
+        return appendChar(out, directive, args, wideFormat);
     case L'p':
-        return appendNumber(out, Spec{hasFlag(spec, '-') ? "-" : "", spec.width, -1, Length::None, L'p'}, "",
+        return appendNumber(out, Directive{hasFlag(directive, '-') ? "-" : "", directive.width, -1, Length::None, L'p'}, "",
                             args.next<void*>());
     case L'n':
         args.next<void*>(); // never written through: a format must not write memory
@@ -284,13 +284,13 @@ std::wstring formatAll(std::wstring_view fmt, va_list argList, bool wideFormat)
             ++pos;
             continue;
         }
-        Spec spec;
-        if (!parseSpec(fmt, pos, args, spec) || !isKnownConversion(spec.conversion)) {
+        Directive directive;
+        if (!parseDirective(fmt, pos, args, directive) || !isKnownConversion(directive.conversion)) {
             // Not a conversion: keep the text as written.
             out.append(fmt.substr(percent, pos - percent));
             continue;
         }
-        appendConversion(out, spec, args, wideFormat);
+        appendConversion(out, directive, args, wideFormat);
     }
     return out;
 }
