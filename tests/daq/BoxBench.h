@@ -5,6 +5,7 @@
 #include "daq/daq.h"
 #include "platform/UsbSimulatedBox.h"
 #include "platform/UsbSimulatedKit.h"
+#include "platform/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,26 +58,7 @@ inline Bytes pattern(size_t n, uint8_t seed = 1)
     return bytes;
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string templ = (std::filesystem::temp_directory_path() / "daqtest-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    std::string write(const std::string& relative, const std::string& content) const
-    {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file.string();
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = ScratchFolder;
 
 // A driver opened on a kit that holds a simulated box with firmware, both
 // FPGAs configured.

@@ -42,7 +42,7 @@ protected:
 
     bool load(const std::string& hexText)
     {
-        return loadFile(dir.write("cypress.hex", hexText));
+        return loadFile(dir.store("cypress.hex", hexText));
     }
 
     bool loadFile(const std::string& path)
@@ -213,8 +213,8 @@ TEST_F(FirmwareLoaderTest, HexFileWrittenBySrecCatLoads)
 {
     const Bytes low = pattern(300, 5);
     const Bytes high = pattern(70, 11);
-    const std::string lowFile = dir.write("low.bin", std::string(low.begin(), low.end()));
-    const std::string highFile = dir.write("high.bin", std::string(high.begin(), high.end()));
+    const std::string lowFile = dir.store("low.bin", std::string(low.begin(), low.end()));
+    const std::string highFile = dir.store("high.bin", std::string(high.begin(), high.end()));
     const std::string hexFile = (dir.path() / "srec.hex").string();
     if (run({"srec_cat", "--version"}) != 0)
         GTEST_SKIP() << "srec_cat (package srecord) is not installed";
@@ -237,7 +237,7 @@ TEST(HexImageTest, AdjacentRecordsJoinUpTo4096Bytes)
     hex += hexRecord(5, 0, {0, 0, 0, 0}) + hexEnd();  // other record types are skipped
     daq::HexImage image;
     std::string message;
-    EXPECT_EQ(image.parse(dir.write("f.hex", hex), message), 32u + 8u + 4096u + 16u);
+    EXPECT_EQ(image.parse(dir.store("f.hex", hex), message), 32u + 8u + 4096u + 16u);
     const auto& s = image.segments();
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0].start, 0x0000u);

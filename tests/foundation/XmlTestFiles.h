@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,27 +12,7 @@
 #include <unistd.h>
 
 // A fresh folder per test for the XML file tests, removed afterwards.
-class XmlTempDir {
-public:
-    XmlTempDir()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = std::filesystem::temp_directory_path()
-               / ("kvzxml-" + std::string(info->test_suite_name()) + "-" + info->name() + "-"
-                  + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~XmlTempDir() { std::filesystem::remove_all(m_path); }
-    XmlTempDir(const XmlTempDir&) = delete;
-    XmlTempDir& operator=(const XmlTempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::wstring file(const std::string& name) const { return (m_path / name).wstring(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using XmlTempDir = ScratchFolder;
 
 inline std::string readBytes(const std::filesystem::path& path)
 {

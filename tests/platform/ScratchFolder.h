@@ -25,11 +25,21 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::wstring wide(const std::wstring& tail) const { return m_path.wstring() + tail; }
 
-    // Writes bytes as they stand and returns the file's wide path.
+    std::wstring file(const std::string& name) const { return (m_path / name).wstring(); }
+
+    // Writes bytes as they stand, making missing folders on the way, and
+    // returns the file's path.
+    std::filesystem::path store(const std::string& name, const std::string& bytes) const
+    {
+        const std::filesystem::path file = m_path / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+    // The same, returning the wide path.
     std::wstring write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
-        return (m_path / name).wstring();
+        return store(name, bytes).wstring();
     }
 
 private:

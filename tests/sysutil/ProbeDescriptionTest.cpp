@@ -1,4 +1,5 @@
 #include "foundation/kvzXMLFile.h"
+#include "platform/ScratchFolder.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/KvzProbeFactory.h"
 #include "sysutil/kvzPath.h"
@@ -41,25 +42,6 @@ protected:
         EXPECT_EQ(factory.getNextProbe(), nullptr);  // the walk stays ended
         return ids;
     }
-};
-
-// A folder of its own for files the fixtures lack, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder()
-        : m_path(std::filesystem::temp_directory_path() / ("kvzprobe-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace
