@@ -1,86 +1,10 @@
-// Entry point of bench_vectormath: runs every registered benchmark, then
-// prints a summary in Msamples/s (from the items a benchmark processed) and
-// frames/s (where it counts frames), and, for each benchmark named
-// "simd/<what>" that has a twin named "reference/<what>", how many times
-// faster the kernel is than the straightforward computation of the same run.
+// Entry point of bench_vectormath: each "simd/<what>" kernel against its
+// "reference/<what>" twin, the straightforward computation of the same run.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
-
-namespace
-{
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name();
-            seconds_[name] = run.GetAdjustedRealTime();
-            Rates& r = rates_[name];
-            if (const auto it = run.counters.find("items_per_second"); it != run.counters.end())
-                r.msamples = it->second.value / 1e6;
-            if (const auto it = run.counters.find("frames/s"); it != run.counters.end())
-                r.frames = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRates() const
-    {
-        std::printf("\n%-44s %14s %12s\n", "benchmark", "Msamples/s", "frames/s");
-        for (const auto& [name, r] : rates_) {
-            std::printf("%-44s %14.1f", name.c_str(), r.msamples);
-            if (r.frames > 0)
-                std::printf(" %12.1f", r.frames);
-            std::printf("\n");
-        }
-    }
-
-    void printRatios() const
-    {
-        const std::string simd = "simd/";
-        bool header = false;
-        for (const auto& [name, time] : seconds_) {
-            if (name.rfind(simd, 0) != 0)
-                continue;
-            const std::string what = name.substr(simd.size());
-            const auto ref = seconds_.find("reference/" + what);
-            if (ref == seconds_.end() || time <= 0)
-                continue;
-            if (!header)
-                std::printf("\nSIMD kernels against the straightforward reference (same run):\n");
-            header = true;
-            std::printf("  %-40s %6.2fx faster\n", what.c_str(), ref->second / time);
-        }
-    }
-
-private:
-    struct Rates
-    {
-        double msamples = 0;
-        double frames = 0;
-    };
-    std::map<std::string, double> seconds_;
-    std::map<std::string, Rates> rates_;
-};
-} // namespace
+#include "BenchReporter.h"
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRates();
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return kvzbench::runBenchmarks(argc, argv, "simd/",
+                                   "SIMD kernels against the straightforward reference (same run):");
 }
