@@ -6,7 +6,7 @@
 // level, a power curve up to the saturation level, full scale above it.
 class GrayMap {
 public:
-    // The map is unset until an Init call.
+    // All zero until an Init call.
     GrayMap() = default;
     GrayMap(const GrayMap&) = default;
     GrayMap& operator=(const GrayMap&) = default;
@@ -26,5 +26,5 @@ public:
     const std::uint8_t* GetMap() const { return m_map; }
 
 private:
-    std::uint8_t m_map[256];
+    std::uint8_t m_map[256]{};
 };
