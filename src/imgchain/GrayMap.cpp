@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -18,16 +19,22 @@ std::uint8_t truncatedLevel(double value)
 }
 
 // Position of entry i on the ramp from noise (0) to saturation (1).
-double rampPosition(int i, int noise, int saturation)
+double rampPosition(std::int64_t i, std::int64_t noise, std::int64_t saturation)
 {
     return double(i - noise) / double(saturation - noise);
+}
+
+// 64 bits, so that noise + 1 cannot overflow for any level handed in.
+std::int64_t effectiveSaturation(int saturationLevel, int noiseLevel)
+{
+    return noiseLevel >= saturationLevel ? std::int64_t(noiseLevel) + 1 : saturationLevel;
 }
 } // namespace
 
 void GrayMap::InitLog(int gamma, int saturationLevel, int noiseLevel)
 {
-    const int noise = noiseLevel;
-    const int saturation = noise >= saturationLevel ? noise + 1 : saturationLevel;
+    const std::int64_t noise = noiseLevel;
+    const std::int64_t saturation = effectiveSaturation(saturationLevel, noiseLevel);
     const double exponent = 100.0 / gamma;
     for (int i = 0; i < 256; ++i) {
         if (i < noise)
@@ -41,10 +48,10 @@ void GrayMap::InitLog(int gamma, int saturationLevel, int noiseLevel)
 
 void GrayMap::InitLogPivot(int gamma, int saturationLevel, int noiseLevel, int pivot)
 {
-    const int noise = noiseLevel;
-    const int saturation = noise >= saturationLevel ? noise + 1 : saturationLevel;
+    const std::int64_t noise = noiseLevel;
+    const std::int64_t saturation = effectiveSaturation(saturationLevel, noiseLevel);
     const double exponent = 1.0 / (gamma / 200.0 + 1.0);
-    const auto ramp = [&](int i) {
+    const auto ramp = [&](std::int64_t i) {
         return truncatedLevel(std::pow(rampPosition(i, noise, saturation), exponent) * pivot);
     };
     const int last = ramp(saturation - 1);
@@ -54,7 +61,7 @@ void GrayMap::InitLogPivot(int gamma, int saturationLevel, int noiseLevel, int p
         else if (i < saturation)
             m_map[i] = ramp(i);
         else
-            m_map[i] = static_cast<std::uint8_t>(std::min(last + (i - saturation), 255));
+            m_map[i] = static_cast<std::uint8_t>(std::min<std::int64_t>(last + (i - saturation), 255));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -136,6 +137,14 @@ TEST(GrayMap, LogRampBetweenNoiseAndSaturation)
     EXPECT_EQ(map.GetMap()[50], 0);
     map.InitLog(-100, 100, 10);
     EXPECT_EQ(map.GetMap()[50], 255);
+
+    // Levels at the ends of the int range neither overflow nor wrap.
+    map.InitLog(100, 5, INT_MAX);
+    EXPECT_EQ(map.GetMap()[255], 0);
+    map.InitLog(100, INT_MAX, INT_MIN);
+    EXPECT_EQ(map.GetMap()[0], 127);
+    map.InitLogPivot(100, 5, INT_MAX, 200);
+    EXPECT_EQ(map.GetMap()[255], 0);
 }
 
 TEST(GrayMap, PivotRampContinuesAboveSaturation)
