@@ -9,6 +9,7 @@
 // ensembles: per sample position one AutoCorrelateSSE and the two
 // MixingClutter rotations of the clutter filter; they report frames/s.
 
+#include "BenchFrames.h"
 #include "vectormath/CVectormath.h"
 
 #include <benchmark/benchmark.h>
@@ -43,18 +44,9 @@ std::unique_ptr<T[], AlignedDeleter> alignedBuffer(std::size_t n)
     return std::unique_ptr<T[], AlignedDeleter>(static_cast<T*>(CVectormath::aligned_malloc(unsigned(n * sizeof(T)), 16)));
 }
 
-// A speckle-like test frame: smooth structure plus noise.
 std::vector<unsigned char> testFrame(unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(-40, 40);
-    std::vector<unsigned char> f(kPixels);
-    for (int y = 0; y < kRows; ++y)
-        for (int x = 0; x < kCols; ++x) {
-            const int base = 128 + int(90 * std::sin(x * 0.01) * std::cos(y * 0.013));
-            f[y * kCols + x] = static_cast<unsigned char>(std::clamp(base + noise(rng), 0, 255));
-        }
-    return f;
+    return kvzbench::speckleFrame(kCols, kRows, seed);
 }
 
 double secondsOf(const std::function<void()>& work)
