@@ -141,7 +141,8 @@ bool ScanInverseMapping::extendedArray(double X, double Y, bool rejectOutside, P
     if (convex && rejectOutside && std::hypot(X, Y) < R)
         return false;
     const double subLines = 16.0 * m_lineDensity - 15.0;
-    const double extStep = m_extension / subLines;
+    // The extension spreads from the first sub-line to the last, as in the tables.
+    const double extStep = m_extension / (subLines - 1.0);
     const double effective = (m_elements - 2.0 * m_transmitOffset - 1.0) * m_pitch;
     const double span = convex ? effective / R : 0.0;
     const double angStep = span / (subLines - 1.0);
@@ -164,21 +165,30 @@ bool ScanInverseMapping::extendedArray(double X, double Y, bool rejectOutside, P
     }
     if (lo > hi)
         std::swap(lo, hi);
+    // The search never answers its upper end, and the pixel may lie just
+    // right of the sub-line that estimate names: search one further.
+    ++hi;
 
-    double ex = 0.0, ey = convex ? R : 0.0;
+    // Where sub-line i starts on the array.
+    auto start = [&](int i) {
+        if (!convex)
+            return std::pair{i * posStep - effective / 2.0, 0.0};
+        const double phi = i * angStep - span / 2.0;
+        return std::pair{R * std::sin(phi), R * std::cos(phi)};
+    };
     int mid = lo + (hi - lo) / 2;
     while (mid != lo && mid != hi) {
+        const auto [ex, ey] = start(mid);
         const double phi = convex ? mid * angStep - span / 2.0 : 0.0;
-        ex = convex ? R * std::sin(phi) : mid * posStep - effective / 2.0;
-        ey = convex ? R * std::cos(phi) : 0.0;
         const double t = std::tan(clampSteer(mid * extStep - m_extension / 2.0 - m_steer) + phi);
-        const double side = X - ex - (Y - ey) * t;
-        if (side < 0.0)
+        if (X - ex - (Y - ey) * t < 0.0)
             hi = mid;
         else
             lo = mid;
         mid = lo + (hi - lo) / 2;
     }
+    // The depth along the sub-line the result names.
+    const auto [ex, ey] = start(mid);
     double distance = std::hypot(X - ex, Y - ey);
     if (Y < ey)
         distance = -distance;
