@@ -47,6 +47,12 @@ double ScanGeometry::radians(int millidegrees)
     return millidegrees * std::numbers::pi / 180000.0;
 }
 
+double ScanGeometry::limitSteer(double angle, double maxSteer)
+{
+    // min and max rather than clamp: a probe file may give a negative limit.
+    return std::min(std::max(angle, -maxSteer), maxSteer);
+}
+
 void ScanGeometry::mapPlain(ScanTableBuilder& builder) const
 {
     switch (shape) {

@@ -21,6 +21,8 @@ public:
     // types are mapped like a linear array.
     static ScanShape shapeOf(const KvzProbe& probe);
     static double radians(int millidegrees);
+    // An angle limited to the probe's largest steering angle either way.
+    static double limitSteer(double angle, double maxSteer);
 
     bool extended() const { return extension != 0.0 && shape != ScanShape::Phased; }
     // The geometries without an extension angle, and the phased one.

@@ -147,7 +147,7 @@ bool ScanInverseMapping::extendedArray(double X, double Y, bool rejectOutside, P
     const double span = convex ? effective / R : 0.0;
     const double angStep = span / (subLines - 1.0);
     const double posStep = effective / (subLines - 1.0);
-    auto clampSteer = [&](double a) { return std::clamp(a, -m_maxSteer, m_maxSteer); };
+    auto clampSteer = [&](double a) { return ScanGeometry::limitSteer(a, m_maxSteer); };
 
     int lo = 0, hi = 0;
     if (convex) {

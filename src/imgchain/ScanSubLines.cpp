@@ -25,7 +25,7 @@ ScanSubLines::ScanSubLines(const ScanGeometry& g) : m_geometry(g)
     const double centre = (density - 1.0) / 2.0;
     const double halfExtension = g.extension / 2.0;
     const double R = g.radius;
-    auto clampSteer = [&](double a) { return std::clamp(a, -g.maxSteer, g.maxSteer); };
+    auto clampSteer = [&](double a) { return ScanGeometry::limitSteer(a, g.maxSteer); };
 
     m_sampleOffset = g.shift - g.rectLD.top + (g.shape == ScanShape::Convex ? g.rfInterpolation - 1 : 0);
     m_lines.reserve(std::max(count, 0));

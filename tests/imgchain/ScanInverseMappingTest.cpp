@@ -55,6 +55,13 @@ TEST(ScanInverseMapping, RejectsPixelsOffTheImageAsLineMinusOne)
     EXPECT_FALSE(locate(c, 80, 60).rejected());
     EXPECT_FALSE(locate(c, 80, -83 + 50, false).rejected()) << "kept when not asked to reject";
 
+    // Line 0 of the linear array lies 19.1 mm left of the centre, 63.67 pixels.
+    const ScanSetup l = linear();
+    EXPECT_TRUE(locate(l, 16, 60).rejected()) << "a fraction of a line left of line 0 is not line 0";
+    const Located first = locate(l, 17, 60);
+    EXPECT_EQ(first.line, 0);
+    EXPECT_NEAR(first.linePosition(), 200.0 / (38200.0 / 63), 1.0 / 16);
+
     // Above the origin is where a concave image lies.
     for (int type : {3, 0}) {
         const Located at = locate(concave(type), 80, 60);
