@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace scantest;
@@ -207,4 +208,27 @@ TEST(ScanTableStructure, ExtendedLineWeightsNeverWrapPastTheNextLine)
         }
         EXPECT_GT(nearFullLine, 0);
     }
+}
+
+TEST(ScanTableStructure, OutOfMemoryLeavesNothingToConvert)
+{
+    const ScanSetup s = convex();
+    ScanConverter converter;
+    ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
+    // Every block above 4 KB fails; the pixel tables of a new size need more.
+    MemoryBlockHeap::setRealloc([](void* block, std::size_t bytes) -> void* {
+        return bytes > 4096 ? nullptr : std::realloc(block, bytes);
+    });
+    const bool built = converter.CalcTables(&s.probe, s.prms, s.width - 10, s.height);
+    MemoryBlockHeap::setRealloc(nullptr);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(converter.tables().m_pixelCount, 0u);
+    EXPECT_EQ(converter.tables().m_runCount, 0);
+
+    const std::vector<std::uint8_t> frame(std::size_t(s.lines()) * s.samples(), 200);
+    std::vector<std::uint8_t> image(std::size_t(s.width) * s.height, 9);
+    EXPECT_FALSE(converter.ScanConvertBW(frame.data(), image.data(), s.samples(), s.lines(),
+                                         ScanConverter::SharpnessOff, ScanConverter::InterpBilinear));
+    converter.ApplyMask(image.data());
+    EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](std::uint8_t v) { return v == 9; }));
 }
