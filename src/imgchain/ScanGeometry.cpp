@@ -77,7 +77,8 @@ void ScanGeometry::mapConvex(ScanTableBuilder& builder) const
     const double angleStep = curvedAngleStep();
     const double sinSteer = std::sin(steer), cosSteer = std::cos(steer);
     const double r2 = radius * radius;
-    // The convex road reads one sample less deep per step of RF interpolation below 1.
+    // Convex tables shift the sample by K - 1: with RF interpolation off a
+    // pixel shows the sample one above its depth.
     const double sampleOffset = -rectLD.top + (rfInterpolation - 1) + shift;
     for (int row = std::max(originY, 0); row < height; ++row) {
         const double Y = y(row);

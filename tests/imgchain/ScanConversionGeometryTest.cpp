@@ -50,7 +50,8 @@ Forward convexForward(const ScanSetup& s)
     const double R = std::abs(s.probe.m_radius);
     const double step = (s.probe.m_numberOfElements - 1) * double(s.probe.m_pitch) / R / axis.span;
     const double steer = radians(s.prms.m_deviationAngle);
-    // The convex road reads (K - 1) samples deeper than the sample's own depth.
+    // Convex tables shift the sample by K - 1: with RF interpolation off a
+    // pixel shows the sample one above its depth.
     const double top = s.prms.getImageRectLD(&s.probe).top - (s.prms.m_rfInterpolation - 1);
     return [=, ds = s.sampleSize()](double line, double sample) {
         const double phi = (line - axis.centre) * step;
