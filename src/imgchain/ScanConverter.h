@@ -53,8 +53,8 @@ public:
 
     // Screen pixel to line and sample (whole and sixteenths), relative to
     // rect's left line and top sample. A pixel outside the image, when
-    // rejectOutside is set, gives line -1 and zeros. Plain phased geometry
-    // and a null probe leave the outputs untouched.
+    // rejectOutside is set, gives line -1 and zeros. Plain phased and
+    // widened concave geometry, and a null probe, leave the outputs untouched.
     static void GetPreciseUSCoordinates(int px, int py, int* line, int* sample, unsigned* lineFrac,
                                         unsigned* sampleFrac, const URect& rect, const KvzProbe* probe,
                                         int soundVelocity, int deviationAngle, int extensionAngle, int lineDensity,
