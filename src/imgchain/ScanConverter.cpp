@@ -1,0 +1,307 @@
+#include "imgchain/ScanConverter.h"
+
+#include "imgchain/ScanConvertTables.h"
+#include "imgchain/ScanFrameFilters.h"
+#include "imgchain/ScanGeometry.h"
+#include "imgchain/ScanInverseMapping.h"
+#include "imgchain/ScanSubLines.h"
+#include "imgchain/ScanTableBuilder.h"
+#include "imgchain/prmsScanConvert.h"
+#include "sysutil/KvzProbe.h"
+#include "sysutil/sysutil.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// A zero size frees the block rather than asking for an empty one.
+bool allocZeroed(MemoryBlock& block, std::size_t bytes)
+{
+    if (bytes == 0) {
+        block.Free();
+        return true;
+    }
+    return bytes <= UINT_MAX && block.Alloc(static_cast<unsigned>(bytes), 0) != nullptr;
+}
+
+int downsampleFactorOf(const prmsScanConvert& prms)
+{
+    if (prms.m_downsample == 0)
+        return 1;
+    const double sampleSize = sysutil::GetSampleSize(prms.m_samplingFreq, prms.m_soundVelocity);
+    const double factor = std::ceil(prms.m_microns.y / sampleSize);
+    if (!(factor >= 2.0))
+        return 1;
+    return factor > 65536.0 ? 65536 : static_cast<int>(factor);
+}
+
+// The four taps of a kernel table for a fraction f in 256ths, for the
+// neighbours at -1, 0, +1 and +2.
+template <typename Entry>
+struct Taps
+{
+    int t[4];
+    Taps(const Entry* table, int f) : t{table[256 + f], table[f], table[256 - f], table[512 - f]} {}
+    int apply(const std::uint8_t* p, int step) const
+    {
+        return t[0] * p[-step] + t[1] * p[0] + t[2] * p[step] + t[3] * p[2 * step];
+    }
+};
+
+std::uint8_t clampByte(int v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+// Interpolation of two colour indices on the circle of 256: when one
+// exceeds the other by more than the threshold, the weight of the larger
+// one is added, which carries the result round through 255 and 0.
+int wrapMix(int a, int b, int w, int threshold)
+{
+    int v = ((256 - w) * a + w * b) >> 8;
+    if (a > b + threshold)
+        v += w;
+    if (b > a + threshold)
+        v += 256 - w;
+    return v;
+}
+
+template <typename PixelFunction>
+void forEachPixel(std::uint8_t* image, int width, const ScanRun* runs, int runCount, PixelFunction pixel)
+{
+    std::uint32_t k = 0;
+    for (int r = 0; r < runCount; ++r) {
+        std::uint8_t* out = image + std::size_t(runs[r].y) * width + runs[r].x;
+        for (int j = 0; j < runs[r].length; ++j, ++k)
+            out[j] = pixel(k);
+    }
+}
+} // namespace
+
+ScanConverter::ScanConverter() : m_tables(std::make_unique<ScanConvertTables>()) {}
+
+ScanConverter::~ScanConverter() = default;
+
+void ScanConverter::dump(const std::wstring&) const {}
+
+bool ScanConverter::CalcTables(const KvzProbe* probe, const prmsScanConvert& prms, int width, int height)
+{
+    if (!probe || width < 0 || height < 0 || width > maxImageSide || height > maxImageSide)
+        return false;
+    const long long numLines = prms.GetNumLines(probe);
+    const long long numSamples = prms.GetNumSamples();
+    if (numLines < 0 || numSamples < 0 || (numLines + 4) * (numSamples + 4) > INT_MAX)
+        return false;
+
+    ScanConvertTables& t = *m_tables;
+    t.m_width = width;
+    t.m_height = height;
+    t.m_numLines = static_cast<int>(numLines);
+    t.m_numSamples = static_cast<int>(numSamples);
+    if (!buildTables(*probe, prms)) {
+        t.clear();
+        m_boundLeft = m_boundRight = m_boundTop = m_boundBottom = 0;
+        return false;
+    }
+    return true;
+}
+
+bool ScanConverter::buildTables(const KvzProbe& probe, const prmsScanConvert& prms)
+{
+    ScanConvertTables& t = *m_tables;
+    const std::size_t pixels = std::size_t(t.m_width) * t.m_height;
+    t.m_runCount = 0;
+    t.m_pixelCount = 0;
+    t.m_runs.Free();
+    if (!allocZeroed(t.m_pixelWeights, pixels * 2) || !allocZeroed(t.m_pixelIndex, pixels * 4) ||
+        !allocZeroed(t.m_mask, pixels) ||
+        !allocZeroed(t.m_paddedFrame, std::size_t(t.m_numLines + 4) * (t.m_numSamples + 4)))
+        return false;
+    t.m_lateralMode = 0;
+    t.m_downsampleMode = prms.m_downsample;
+    t.m_downsampleFactor = downsampleFactorOf(prms);
+
+    const ScanGeometry geometry(probe, prms, t.m_width, t.m_height, t.m_downsampleFactor);
+    if (geometry.shape == ScanShape::Phased) {
+        t.m_lateralMode = prms.m_lateralFilter;
+        if (t.m_lateralMode == 2) {
+            if (!allocZeroed(t.m_lateralWindows, std::size_t(t.m_numSamples) * sizeof(std::int32_t)))
+                return false;
+            if (t.m_numSamples > 0)
+                geometry.fillLateralWindows(reinterpret_cast<std::int32_t*>(t.m_lateralWindows.Ptr()));
+        }
+        if (t.m_lateralMode != 0 && !allocZeroed(t.m_columnBuffer, std::size_t(t.m_numLines) + 4))
+            return false;
+    }
+
+    ScanTableBuilder builder(t);
+    if (geometry.extended())
+        ScanSubLines(geometry).map(builder);
+    else
+        geometry.mapPlain(builder);
+    if (!builder.finish())
+        return false;
+    m_boundLeft = builder.left();
+    m_boundRight = builder.right();
+    m_boundTop = builder.top();
+    m_boundBottom = builder.bottom();
+    return true;
+}
+
+bool ScanConverter::prepareFrame(const std::uint8_t* frame, const std::uint8_t* image, int numSamples,
+                                 bool downsample) const
+{
+    const ScanConvertTables& t = *m_tables;
+    if (!frame || !image || !t.m_paddedFrame.Ptr() || numSamples != t.m_numSamples)
+        return false;
+    ScanFrameFilters::copyFrame(frame, *m_tables, downsample);
+    return true;
+}
+
+bool ScanConverter::ScanConvertBW(const std::uint8_t* frame, std::uint8_t* image, int numSamples, int,
+                                  Sharpness sharpness, InterpolationType interpolation) const
+{
+    if (!prepareFrame(frame, image, numSamples, true))
+        return false;
+    ScanConvertTables& t = *m_tables;
+    ScanFrameFilters::filterLaterally(t);
+    const std::uint8_t* padded = t.m_paddedFrame.Ptr();
+    const int stride = t.paddedStride();
+    if (interpolation == InterpBicubic)
+        ScanConvert4by4(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount, sharpness);
+    else if (interpolation == InterpBilinear)
+        ScanConvert2by2(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount);
+    else
+        ScanConvert4by2(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount, sharpness);
+    return true;
+}
+
+bool ScanConverter::ScanConvertColor(const std::uint8_t* frame, std::uint8_t* image, int numSamples, int,
+                                     std::uint8_t wrapThreshold) const
+{
+    if (!prepareFrame(frame, image, numSamples, false))
+        return false;
+    const ScanConvertTables& t = *m_tables;
+    ScanConvert2by2(t.m_paddedFrame.Ptr(), image, t.paddedStride(), t.pixelIndex(), t.pixelWeights(), t.runs(),
+                    t.m_runCount, wrapThreshold);
+    return true;
+}
+
+void ScanConverter::ApplyMask(std::uint8_t* image) const
+{
+    const ScanConvertTables& t = *m_tables;
+    const std::uint8_t* mask = t.m_mask.Ptr();
+    if (!image || !mask)
+        return;
+    const std::size_t pixels = std::size_t(t.m_width) * t.m_height;
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (mask[i] == 0)
+            image[i] = 0;
+}
+
+void ScanConverter::getSCBoundraies(int* left, int* right, int* top, int* bottom) const
+{
+    if (left)
+        *left = m_boundLeft;
+    if (right)
+        *right = m_boundRight;
+    if (top)
+        *top = m_boundTop;
+    if (bottom)
+        *bottom = m_boundBottom;
+}
+
+void ScanConverter::ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* image, int stride,
+                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
+                                    int runCount) const
+{
+    forEachPixel(image, m_tables->m_width, runs, runCount, [&](std::uint32_t k) {
+        const std::uint8_t* p = padded + index[k];
+        const std::uint32_t ws = weights[2 * k], wl = weights[2 * k + 1];
+        const std::uint32_t top = p[0] * (255 - ws) + p[1] * ws;
+        const std::uint32_t bottom = p[stride] * (255 - ws) + p[stride + 1] * ws;
+        return static_cast<std::uint8_t>((top * (255 - wl) + bottom * wl) >> 16);
+    });
+}
+
+void ScanConverter::ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* image, int stride,
+                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
+                                    int runCount, std::uint8_t wrapThreshold) const
+{
+    forEachPixel(image, m_tables->m_width, runs, runCount, [&](std::uint32_t k) {
+        const std::uint8_t* p = padded + index[k];
+        const int ws = weights[2 * k], wl = weights[2 * k + 1];
+        const int top = wrapMix(p[0], p[1], ws, wrapThreshold);
+        const int bottom = wrapMix(p[stride], p[stride + 1], ws, wrapThreshold);
+        return static_cast<std::uint8_t>(wrapMix(top, bottom, wl, wrapThreshold) & 0xFF);
+    });
+}
+
+void ScanConverter::ScanConvert4by2(const std::uint8_t* padded, std::uint8_t* image, int stride,
+                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
+                                    int runCount, int sharpness) const
+{
+    const ScanConvertTables& t = *m_tables;
+    if (sharpness == SharpnessLines || sharpness == SharpnessFull) {
+        forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
+            const std::uint8_t* p = padded + index[k];
+            const int ws = weights[2 * k];
+            const Taps lines(t.m_lanczosTable, weights[2 * k + 1]);
+            const int col0 = lines.apply(p, stride) >> 7, col1 = lines.apply(p + 1, stride) >> 7;
+            return clampByte((col1 * ws + col0 * (255 - ws)) / 255);
+        });
+        return;
+    }
+    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
+        const std::uint8_t* p = padded + index[k];
+        const int ws = weights[2 * k];
+        const Taps lines(t.m_bsplineTable, weights[2 * k + 1]);
+        const int col0 = lines.apply(p, stride) >> 8, col1 = lines.apply(p + 1, stride) >> 8;
+        return static_cast<std::uint8_t>((col1 * ws + col0 * (255 - ws)) >> 8);
+    });
+}
+
+void ScanConverter::ScanConvert4by4(const std::uint8_t* padded, std::uint8_t* image, int stride,
+                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
+                                    int runCount, int sharpness) const
+{
+    const ScanConvertTables& t = *m_tables;
+    const bool sharpSamples = sharpness == SharpnessFull;
+    const bool sharpLines = sharpness != SharpnessOff;
+    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
+        const std::uint8_t* p = padded + index[k];
+        const int ws = weights[2 * k], wl = weights[2 * k + 1];
+        int rows[4];
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t* row = p + (i - 1) * stride;
+            rows[i] = sharpSamples ? Taps(t.m_lanczosTable, ws).apply(row, 1) >> 7
+                                   : Taps(t.m_bsplineTable, ws).apply(row, 1) >> 8;
+        }
+        auto across = [&](const auto& taps, int shift) {
+            return (taps.t[0] * rows[0] + taps.t[1] * rows[1] + taps.t[2] * rows[2] + taps.t[3] * rows[3]) >> shift;
+        };
+        return clampByte(sharpLines ? across(Taps(t.m_lanczosTable, wl), 7) : across(Taps(t.m_bsplineTable, wl), 8));
+    });
+}
+
+void ScanConverter::GetPreciseUSCoordinates(int px, int py, int* line, int* sample, unsigned* lineFrac,
+                                            unsigned* sampleFrac, const URect& rect, const KvzProbe* probe,
+                                            int soundVelocity, int deviationAngle, int extensionAngle,
+                                            int lineDensity, int samplingFreq, const UPoint& origin,
+                                            const UPoint& microns, double sinSteer, double cosSteer,
+                                            bool rejectOutside)
+{
+    if (!probe || !line || !sample || !lineFrac || !sampleFrac)
+        return;
+    const ScanInverseMapping mapping(rect, *probe, soundVelocity, deviationAngle, extensionAngle, lineDensity,
+                                     samplingFreq, origin, microns, sinSteer, cosSteer);
+    ScanInverseMapping::Position position;
+    if (!mapping.locate(px, py, rejectOutside, position))
+        return;
+    *line = position.line;
+    *sample = position.sample;
+    *lineFrac = position.lineFrac;
+    *sampleFrac = position.sampleFrac;
+}
