@@ -32,6 +32,16 @@ public:
     // either vector is shorter than count or there is no model.
     bool filter(const std::vector<double>& input, int count, std::vector<double>& output);
 
+    // The model: x[k+1] = F x[k] + Q u[k], y[k] = G^T x[k] + b0 u[k]; B maps
+    // the initial state and C the input to the N outputs.
+    const Eigen::MatrixXd& GetF() const { return m_F; }
+    const Eigen::VectorXd& GetQ() const { return m_Q; }
+    const Eigen::VectorXd& GetG() const { return m_G; }
+    const Eigen::MatrixXd& GetB() const { return m_B; }
+    const Eigen::MatrixXd& GetC() const { return m_C; }
+    const Eigen::VectorXd& GetState() const { return m_state; }
+    const std::vector<double>& GetNumerator() const { return m_bCoeffs; }
+
 protected:
     bool allocMem(int numSamples, int order);
     bool ComputeQVector();

@@ -34,6 +34,7 @@ struct SpectrumHolder::SpectrumBlock
     }
 };
 
+SpectrumHolder::SpectrumHolder() = default;
 SpectrumHolder::~SpectrumHolder() = default;
 
 std::unique_ptr<SpectrumHolder::SpectrumBlock> SpectrumHolder::makeBlock(int lineCount, unsigned lineSize)

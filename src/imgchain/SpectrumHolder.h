@@ -9,7 +9,7 @@
 class SpectrumHolder
 {
 public:
-    SpectrumHolder() = default;
+    SpectrumHolder();
     ~SpectrumHolder();
     SpectrumHolder(const SpectrumHolder&) = delete;
     SpectrumHolder& operator=(const SpectrumHolder&) = delete;
