@@ -66,38 +66,6 @@ void FourierTransform::clearFFTInputOutput(int N)
     std::fill_n(&m_output[0][0], 2 * n, 0.0);
 }
 
-void FourierTransform::setFFTInputR(int k, double v)
-{
-    if (inRange(k))
-        m_input[k][0] = v;
-}
-
-void FourierTransform::setFFTInputI(int k, double v)
-{
-    if (inRange(k))
-        m_input[k][1] = v;
-}
-
-double FourierTransform::getFFTInputR(int k) const
-{
-    return inRange(k) ? m_input[k][0] : 0.0;
-}
-
-double FourierTransform::getFFTInputI(int k) const
-{
-    return inRange(k) ? m_input[k][1] : 0.0;
-}
-
-double FourierTransform::getFFTOutputR(int k) const
-{
-    return inRange(k) ? m_output[k][0] : 0.0;
-}
-
-double FourierTransform::getFFTOutputI(int k) const
-{
-    return inRange(k) ? m_output[k][1] : 0.0;
-}
-
 void FourierTransform::perform(int)
 {
     if (m_plan)

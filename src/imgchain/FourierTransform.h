@@ -22,12 +22,21 @@ public:
     void clearFFTInputOutput(int N);
 
     // Indices outside the planned size are ignored (setters) or read as 0.
-    void setFFTInputR(int k, double v);
-    void setFFTInputI(int k, double v);
-    double getFFTInputR(int k) const;
-    double getFFTInputI(int k) const;
-    double getFFTOutputR(int k) const;
-    double getFFTOutputI(int k) const;
+    // Inline: the processors call these once per point of every line.
+    void setFFTInputR(int k, double v)
+    {
+        if (inRange(k))
+            m_input[k][0] = v;
+    }
+    void setFFTInputI(int k, double v)
+    {
+        if (inRange(k))
+            m_input[k][1] = v;
+    }
+    double getFFTInputR(int k) const { return inRange(k) ? m_input[k][0] : 0.0; }
+    double getFFTInputI(int k) const { return inRange(k) ? m_input[k][1] : 0.0; }
+    double getFFTOutputR(int k) const { return inRange(k) ? m_output[k][0] : 0.0; }
+    double getFFTOutputI(int k) const { return inRange(k) ? m_output[k][1] : 0.0; }
 
     // out[k] = sum in[n] e^(-+j 2 pi k n / N); the input is left as it was.
     void perform(int unused = 0);
