@@ -58,6 +58,7 @@ void CSPMatrixFilter::dropModel()
     m_B.resize(0, 0);
     m_C.resize(0, 0);
     m_filterMatrix.resize(0, 0);
+    m_stateBasis.resize(0, 0);
 }
 
 bool CSPMatrixFilter::computeModel()
@@ -117,6 +118,18 @@ bool CSPMatrixFilter::ComputeBMatrix()
         m_B.row(k) = row;
         row = row * m_F;
     }
+    // The projection needs the column space of B, not (B^T B)^-1: for the
+    // high orders and low cut-offs of the wall filters B^T B is singular to
+    // working precision (condition 1e16 and more for an order-8 Butterworth
+    // at 0.02 of Nyquist) and an LU inverse of it gives a matrix that is no
+    // projection at all. A rank-revealing decomposition of B gives an
+    // orthonormal basis of that space and the minimum-norm least-squares
+    // state. Both agree with the normal equations wherever those are well
+    // conditioned, and a B of lower rank (fewer samples than the order, or a
+    // numerator that is b0 times the denominator, B = 0) just has a smaller
+    // basis.
+    m_stateSolver.compute(m_B);
+    m_stateBasis = m_stateSolver.householderQ() * Eigen::MatrixXd::Identity(m_numSamples, m_stateSolver.rank());
     return true;
 }
 
@@ -139,18 +152,9 @@ bool CSPMatrixFilter::ComputeCMatrix()
     return true;
 }
 
-Eigen::MatrixXd CSPMatrixFilter::leastSquaresInverseOfB() const
-{
-    // Equal to (B^T B)^-1 B^T when B has full column rank; when it has not
-    // (fewer samples than the order, or a numerator that is b0 times the
-    // denominator) the inverse of B^T B does not exist and this still gives
-    // the minimum-energy state instead of infinities.
-    return m_B.completeOrthogonalDecomposition().pseudoInverse();
-}
-
 bool CSPMatrixFilter::ComputeProjectionInitIOMatrix()
 {
-    m_filterMatrix = m_C - m_B * (leastSquaresInverseOfB() * m_C);
+    m_filterMatrix = m_C - m_stateBasis * (m_stateBasis.transpose() * m_C);
     return true;
 }
 
@@ -166,7 +170,7 @@ bool CSPMatrixFilter::ComputeInitState(const std::vector<double>& input, int num
     if (order() == 0 || numSamples != m_numSamples || input.size() < static_cast<std::size_t>(m_numSamples))
         return false;
     const Eigen::Map<const Eigen::VectorXd> u(input.data(), m_numSamples);
-    m_state = -(leastSquaresInverseOfB() * (m_C * u));
+    m_state = m_stateSolver.solve(-(m_C * u));
     return true;
 }
 

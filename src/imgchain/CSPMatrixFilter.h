@@ -55,8 +55,6 @@ private:
     int order() const { return static_cast<int>(m_Q.size()); }
     bool computeModel();
     void dropModel();
-    // (B^T B)^-1 B^T, through a rank-revealing decomposition of B.
-    Eigen::MatrixXd leastSquaresInverseOfB() const;
 
     std::vector<double> m_aCoeffs;
     std::vector<double> m_bCoeffs;
@@ -68,4 +66,7 @@ private:
     Eigen::MatrixXd m_filterMatrix;
     Eigen::VectorXd m_state;
     Eigen::VectorXd m_Q;
+    // Rank-revealing decomposition of B and an orthonormal basis of its columns.
+    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> m_stateSolver;
+    Eigen::MatrixXd m_stateBasis;
 };

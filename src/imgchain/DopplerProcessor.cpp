@@ -183,6 +183,21 @@ int32_t truncToInt32(double v)
     return static_cast<int32_t>(v);
 }
 
+// Ascending; the windows sorted here are a handful of values.
+template <typename T>
+void insertionSort(T* data, int n)
+{
+    if (!data)
+        return;
+    for (int i = 1; i < n; ++i) {
+        const T v = data[i];
+        int j = i - 1;
+        for (; j >= 0 && data[j] > v; --j)
+            data[j + 1] = data[j];
+        data[j + 1] = v;
+    }
+}
+
 } // namespace
 
 void DopplerProcessor::CalcWindow(float* values, int N, int type)
@@ -641,28 +656,12 @@ void DopplerProcessor::GaussianFilter1D(unsigned char* data, int length, double 
 
 void DopplerProcessor::sort(unsigned char* data, int n)
 {
-    if (!data)
-        return;
-    for (int i = 1; i < n; ++i) {
-        const unsigned char v = data[i];
-        int j = i - 1;
-        for (; j >= 0 && data[j] > v; --j)
-            data[j + 1] = data[j];
-        data[j + 1] = v;
-    }
+    insertionSort(data, n);
 }
 
 void DopplerProcessor::sortDouble(double* data, int n)
 {
-    if (!data)
-        return;
-    for (int i = 1; i < n; ++i) {
-        const double v = data[i];
-        int j = i - 1;
-        for (; j >= 0 && data[j] > v; --j)
-            data[j + 1] = data[j];
-        data[j + 1] = v;
-    }
+    insertionSort(data, n);
 }
 
 int DopplerProcessor::MATH_GetPower2(int n)

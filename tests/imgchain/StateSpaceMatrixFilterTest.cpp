@@ -1,4 +1,5 @@
 #include "imgchain/CSPMatrixFilter.h"
+#include "imgchain/DopplerProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -146,5 +147,39 @@ TEST(StateSpaceMatrixFilter, RankDeficientStateStaysFinite)
     ASSERT_TRUE(gain.SetCoefficients(3, b.data(), 2, a1.data()));
     EXPECT_TRUE(gain.GetFilterMatrix().isApprox(2.0 * Eigen::MatrixXd::Identity(6, 6)));
     ASSERT_TRUE(gain.ComputeInitState(std::vector<double>(6, 3.0), 6));
-    EXPECT_TRUE(gain.GetState().allFinite());
+    EXPECT_EQ(gain.GetState(), Eigen::VectorXd::Zero(2));
+}
+
+TEST(StateSpaceMatrixFilter, SteepHighOrderWallFiltersStayProjections)
+{
+    // An order-8 Butterworth high-pass at 0.02 of Nyquist: B^T B is singular
+    // to working precision, yet the matrix must still remove every state
+    // direction and the recursion must still follow it.
+    struct Case
+    {
+        int order;
+        double cutoff, recursionTolerance;
+    };
+    // The state that cancels a clutter of 180 runs to 1e13 in the canonical
+    // form of the steepest filter, which bounds how closely the recursion can
+    // follow the matrix there.
+    for (const auto& [order, cutoff, tolerance] : {Case{8, 0.02, 0.05}, Case{8, 0.1, 1e-5}, Case{4, 0.02, 1e-5}}) {
+        SCOPED_TRACE(::testing::Message() << "order " << order << " cut-off " << cutoff);
+        std::vector<double> b(order + 1), a(order + 1);
+        ASSERT_TRUE(DopplerProcessor::IIR_GenerateCoefs(order, b.data(), a.data(), 2.0, cutoff, 0.0, 0.0, 2, 0));
+        const int N = 16;
+        CSPMatrixFilter f(N);
+        ASSERT_TRUE(f.SetCoefficients(order + 1, b.data(), order, a.data() + 1));
+        const Eigen::MatrixXd m = f.GetFilterMatrix();
+        EXPECT_LT(largestAbs(f.GetB().transpose() * m), 1e-12 * largestAbs(f.GetB()) * largestAbs(f.GetC()));
+
+        std::vector<double> record(N), out(N);
+        for (int i = 0; i < N; ++i)
+            record[i] = 100.0 + 5.0 * i + std::sin(2.5 * i); // clutter ramp plus flow
+        ASSERT_TRUE(f.ComputeInitState(record, N));
+        ASSERT_TRUE(f.filter(record, N, out));
+        const Eigen::VectorXd expected = m * Eigen::Map<const Eigen::VectorXd>(record.data(), N);
+        for (int k = 0; k < N; ++k)
+            EXPECT_NEAR(out[k], expected(k), tolerance) << k;
+    }
 }
