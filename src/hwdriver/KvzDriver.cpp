@@ -231,6 +231,25 @@ bool KvzDriver::dmaAbort()
     return true;
 }
 
+bool KvzDriver::startAcquisition(uint32_t descriptorAddress)
+{
+    if (!dmaStart(descriptorAddress))
+        return false;
+    setControl(1, 3);
+    selectMemory(kSelFifo);
+    m_running = true;
+    return true;
+}
+
+bool KvzDriver::haltAcquisition()
+{
+    const bool aborted = dmaAbort();
+    endAccess();
+    selectMemory(kSelNothing);
+    setControl(2, 2);
+    return aborted;
+}
+
 void KvzDriver::enableLocalInterrupt()
 {
     if (isPciVersionAbove1())

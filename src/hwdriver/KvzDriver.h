@@ -176,6 +176,12 @@ protected:
     void bridgeReset();
     bool dmaStart(uint32_t descriptorAddress);
     bool dmaAbort();
+    // The end of every run: the DMA start, the engine on, the FIFO selected;
+    // false, with nothing of that done, for a zero descriptor address.
+    bool startAcquisition(uint32_t descriptorAddress);
+    // The start of every stop: the DMA abort, register access off, nothing
+    // selected, control bit 2 set; gives the abort's result.
+    bool haltAcquisition();
 
     // which 0 the program register, 1 the select register, else nothing.
     void selectWrite(int which, uint32_t value);

@@ -143,20 +143,12 @@ bool KvzDriver_v1::run(uint32_t descriptorAddress, bool keepMotor)
             writeRegister(kRegTimer, 1);
         endAccess();
     }
-    if (!dmaStart(descriptorAddress))
-        return false;
-    setControl(1, 3);
-    selectMemory(kSelFifo);
-    m_running = true;
-    return true;
+    return startAcquisition(descriptorAddress);
 }
 
 bool KvzDriver_v1::stop()
 {
-    const bool aborted = dmaAbort();
-    endAccess();
-    selectMemory(kSelNothing);
-    setControl(2, 2);
+    const bool aborted = haltAcquisition();
     if (m_cwMode) {
         m_cwBit = kCwBit;
         setCWMode(false);

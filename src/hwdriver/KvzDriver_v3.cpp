@@ -157,20 +157,12 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
     }
     stopMotorUnlessKept(keepMotor);
     setControl(0, 0x10);
-    if (!dmaStart(descriptorAddress))
-        return false;
-    setControl(1, 3);
-    selectMemory(kSelFifo);
-    m_running = true;
-    return true;
+    return startAcquisition(descriptorAddress);
 }
 
 bool KvzDriver_v3::stop()
 {
-    const bool aborted = dmaAbort();
-    endAccess();
-    selectMemory(kSelNothing);
-    setControl(2, 2);
+    const bool aborted = haltAcquisition();
     // In CW mode the CW stop comes with the CW receive path.
     if (!m_cwMode)
         m_cwBit = 0;

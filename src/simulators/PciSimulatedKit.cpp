@@ -4,7 +4,6 @@
 
 namespace simulators {
 
-using platform::kUsbDeviceGone;
 using platform::kUsbInsufficientResources;
 using platform::kUsbInvalidHandle;
 using platform::kUsbInvalidParameter;
@@ -156,11 +155,7 @@ std::shared_ptr<PciSimulatedBoard> PciSimulatedKit::boardOf(platform::PciCardHan
 
 uint32_t PciSimulatedKit::cardSlot(platform::PciCardHandle card, platform::PciSlot& slot)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    slot = board->config().slot;
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { slot = board.config().slot; });
 }
 
 uint32_t PciSimulatedKit::cardRegistration(platform::PciCardHandle card, uint32_t& registration,
@@ -177,57 +172,33 @@ uint32_t PciSimulatedKit::cardRegistration(platform::PciCardHandle card, uint32_
 
 uint32_t PciSimulatedKit::readConfig(platform::PciCardHandle card, uint32_t offset, uint32_t& value)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    value = board->readConfig(offset);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { value = board.readConfig(offset); });
 }
 
 uint32_t PciSimulatedKit::writeConfig(platform::PciCardHandle card, uint32_t offset, uint32_t value)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    board->writeConfig(offset, value);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { board.writeConfig(offset, value); });
 }
 
 uint32_t PciSimulatedKit::readWord(platform::PciCardHandle card, uint32_t offset, uint32_t& value)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    value = board->readWord(offset);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { value = board.readWord(offset); });
 }
 
 uint32_t PciSimulatedKit::writeWord(platform::PciCardHandle card, uint32_t offset, uint32_t value)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    board->writeWord(offset, value);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { board.writeWord(offset, value); });
 }
 
 uint32_t PciSimulatedKit::readBlock(platform::PciCardHandle card, uint32_t offset, uint32_t* words, size_t count)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    board->readBlock(offset, words, count);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { board.readBlock(offset, words, count); });
 }
 
 uint32_t PciSimulatedKit::writeBlock(platform::PciCardHandle card, uint32_t offset, const uint32_t* words,
                                      size_t count)
 {
-    const auto board = boardOf(card);
-    if (!board)
-        return kUsbDeviceGone;
-    board->writeBlock(offset, words, count);
-    return kUsbSuccess;
+    return onBoard(card, [&](PciSimulatedBoard& board) { board.writeBlock(offset, words, count); });
 }
 
 void PciSimulatedKit::waited(std::chrono::microseconds nominal)

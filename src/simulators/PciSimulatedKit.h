@@ -65,6 +65,16 @@ private:
     std::vector<std::shared_ptr<PciSimulatedBoard>> matching(uint16_t vendorId, uint16_t deviceId) const;
     // The board behind an open handle while it is still plugged, else null.
     std::shared_ptr<PciSimulatedBoard> boardOf(platform::PciCardHandle card) const;
+    // Runs the access on the board behind the handle; "device gone" without one.
+    template <typename Access>
+    uint32_t onBoard(platform::PciCardHandle card, Access access) const
+    {
+        const auto board = boardOf(card);
+        if (!board)
+            return platform::kUsbDeviceGone;
+        access(*board);
+        return platform::kUsbSuccess;
+    }
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<PciSimulatedBoard>> plugged_;
