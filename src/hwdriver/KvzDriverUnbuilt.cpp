@@ -29,7 +29,13 @@ bool KvzDriver::setMotorActive(bool) { return false; }
 void KvzDriver::setOutputLine(bool) {}
 bool KvzDriver::activateConnector(int) { return false; }
 int KvzDriver::getProbeCode(int) { return 31; }
-int* KvzDriver::readProbeCodes(int codes[3]) { return codes; }
+int* KvzDriver::readProbeCodes(int codes[3])
+{
+    // No connector is read yet: every code is the out-of-range one.
+    if (codes)
+        codes[0] = codes[1] = codes[2] = getProbeCode(-1);
+    return codes;
+}
 int KvzDriver::setConnectorMode(int) { return 0; }
 void KvzDriver::selectConnector(int) {}
 bool KvzDriver::setPower(int, int, bool, bool, bool) { return false; }
