@@ -32,3 +32,23 @@ function(kvz_add_tests lib)
   endif()
   gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
+
+# kvz_add_tests_per_build(BUILDS <library>... [DEPS <targets>...])
+# For a library built more than once from one source set: one GoogleTest
+# executable per build, test_<build>, made of every .cpp in this folder; the
+# tests of each build are registered under the prefix "<build>.".
+function(kvz_add_tests_per_build)
+  cmake_parse_arguments(ARG "" "" "BUILDS;DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(lib IN LISTS ARG_BUILDS)
+    if(NOT _srcs OR NOT TARGET ${lib})
+      continue()
+    endif()
+    set(_exe test_${lib})
+    add_executable(${_exe} ${_srcs})
+    target_link_libraries(${_exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${_exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${_exe} PRIVATE KVZ_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${_exe} TEST_PREFIX "${lib}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -3,8 +3,8 @@
 #include "daq/DaqDriver.h"
 #include "daq/DaqLibrary.h"
 #include "daq/daq.h"
-#include "platform/UsbSimulatedBox.h"
-#include "platform/UsbSimulatedKit.h"
+#include "simulators/UsbSimulatedBox.h"
+#include "simulators/UsbSimulatedKit.h"
 #include "platform/ScratchFolder.h"
 
 #include <gtest/gtest.h>

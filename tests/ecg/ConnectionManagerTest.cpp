@@ -4,7 +4,7 @@
 #include "ecg/ECGMouseMonitor.h"
 #include "ecg/ECGSerial.h"
 #include "ecg/ECGUSB.h"
-#include "platform/AnalogInputSimulated.h"
+#include "simulators/AnalogInputSimulated.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EcgTestBench.h"
 #include "ecg/ECGMouseMonitor.h"
-#include "platform/AnalogInputSimulated.h"
+#include "simulators/AnalogInputSimulated.h"
 
 #include <gtest/gtest.h>
 

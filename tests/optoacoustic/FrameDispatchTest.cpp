@@ -1,6 +1,6 @@
 #include "optoacoustic/Optoacoustic.h"
 
-#include "platform/OaLink.h"
+#include "simulators/OaLinkSimulated.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ protected:
 
     void TearDown() override
     {
-        link()->setResult(COALink::CallNewFrameCallback, 0);
-        link()->setResult(COALink::CallStatusCallback, 0);
+        link()->setResult(COALinkSimulated::CallNewFrameCallback, 0);
+        link()->setResult(COALinkSimulated::CallStatusCallback, 0);
         for (void* context : {displayA, displayB, displayC}) {
             Optoacoustic::removeLiveCallback(&liveCallback, context);
             Optoacoustic::removeReplayCallback(context);
@@ -72,11 +72,11 @@ protected:
         link()->resetSimulation();
     }
 
-    static COALink* link() { return COALink::getInstance(); }
+    static COALinkSimulated* link() { return COALinkSimulated::instance(); }
 
     static void send(int64_t id, int32_t replayId, int32_t width = 64, int32_t height = 32)
     {
-        COALink::Frame frame;
+        COALinkSimulated::Frame frame;
         frame.frameId = id;
         frame.replayId = replayId;
         frame.width = width;
@@ -104,17 +104,17 @@ protected:
 TEST_F(FrameDispatchTest, DispatcherIsRegisteredExactlyWhileACallbackExists)
 {
     ASSERT_TRUE(Optoacoustic::setLiveCallback(&liveCallback, displayA));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 1);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 1);
     EXPECT_NE(link()->frameCallback(), nullptr);
     EXPECT_EQ(link()->frameContext(), displayA);
 
     ASSERT_TRUE(Optoacoustic::setReplayCallback(&replayFirst, displayB, 5));
     ASSERT_TRUE(Optoacoustic::setLiveCallback(&liveCallback, displayA));
     EXPECT_TRUE(Optoacoustic::removeLiveCallback(&liveCallback, displayA));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 1);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 1);
 
     EXPECT_TRUE(Optoacoustic::removeReplayCallback(displayB));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 2);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 2);
     EXPECT_EQ(link()->frameCallback(), nullptr);
 }
 
@@ -124,7 +124,7 @@ TEST_F(FrameDispatchTest, RemovingTheLiveCallbackOfAnotherContextChangesNothing)
     EXPECT_TRUE(Optoacoustic::removeLiveCallback(&liveCallback, displayB));
     send(1, -1);
     EXPECT_EQ(delivered(), (std::vector<Delivered>{{"live", displayA, 1, 1}}));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 1);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 1);
 }
 
 TEST_F(FrameDispatchTest, FramesReachTheCallbacksTheirReplayIdSelects)
@@ -161,25 +161,25 @@ TEST_F(FrameDispatchTest, ReplaysOfASecondDisplayAreServed)
 
 TEST_F(FrameDispatchTest, ControllerFailuresGiveFalseAndKeepTheManagersState)
 {
-    link()->setResult(COALink::CallNewFrameCallback, -1);
+    link()->setResult(COALinkSimulated::CallNewFrameCallback, -1);
     EXPECT_FALSE(Optoacoustic::setLiveCallback(&liveCallback, displayA));
     // The manager counts the dispatcher as registered: a second callback
     // does not try again.
     EXPECT_TRUE(Optoacoustic::setReplayCallback(&replayFirst, displayA, 3));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 1);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 1);
     EXPECT_EQ(link()->frameCallback(), nullptr);
 
     EXPECT_TRUE(Optoacoustic::removeReplayCallback(displayA));
     EXPECT_FALSE(Optoacoustic::removeLiveCallback(&liveCallback, displayA));
-    EXPECT_EQ(link()->callCount(COALink::CallNewFrameCallback), 2);
-    link()->setResult(COALink::CallNewFrameCallback, 0);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallNewFrameCallback), 2);
+    link()->setResult(COALinkSimulated::CallNewFrameCallback, 0);
 
-    link()->setResult(COALink::CallStatusCallback, 2);
+    link()->setResult(COALinkSimulated::CallStatusCallback, 2);
     EXPECT_FALSE(Optoacoustic::setStatusCallback([](void*, oaStatusMsg, char*) { return true; }, displayA));
     EXPECT_TRUE(Optoacoustic::removeStatusCallback(displayB));
-    EXPECT_EQ(link()->callCount(COALink::CallStatusCallback), 1);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallStatusCallback), 1);
     EXPECT_FALSE(Optoacoustic::removeStatusCallback(displayA));
-    EXPECT_EQ(link()->callCount(COALink::CallStatusCallback), 2);
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallStatusCallback), 2);
 }
 
 namespace {
@@ -215,7 +215,7 @@ TEST_F(FrameDispatchTest, StatusMessagesOfEveryKindReachTheStatusCallback)
     link()->sendStatusText(OA_STATUS_STATE_TEXT, "Warming up");
     link()->sendStatusText(OA_STATUS_TRIGGER, "2");
     link()->sendStatusText(OA_STATUS_LASER_TEXT, "Laser armed");
-    COALink::SystemInfo info;
+    COALinkSimulated::SystemInfo info;
     info.temperature = 31.5f;
     info.pulsesLong = 4242;
     info.switches = 0x10;

@@ -1,4 +1,4 @@
-#include "platform/OaLink.h"
+#include "simulators/OaLinkSimulated.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-oaImageInfo recordOf(const COALink::Frame& frame)
+oaImageInfo recordOf(const COALinkSimulated::Frame& frame)
 {
-    const std::vector<uint8_t> bytes = COALink::imageInfoBytes(frame);
+    const std::vector<uint8_t> bytes = COALinkSimulated::imageInfoBytes(frame);
     oaImageInfo info;
     EXPECT_EQ(bytes.size(), sizeof(oaImageInfo));
     std::memcpy(&info, bytes.data(), sizeof(oaImageInfo));
@@ -28,7 +28,7 @@ TEST(FrameRecordTest, DefaultFrameHasFlagsOneAndNoPixels)
 
 TEST(FrameRecordTest, ControllerBytesReadBackThroughTheRecord)
 {
-    COALink::Frame sent;
+    COALinkSimulated::Frame sent;
     sent.width = -1;
     sent.height = -1;
     sent.bitsPerPixel = 32;
@@ -67,7 +67,7 @@ TEST(FrameRecordTest, ControllerBytesReadBackThroughTheRecord)
 
 TEST(FrameRecordTest, SystemInformationBytesReadBackThroughTheRecord)
 {
-    COALink::SystemInfo sent;
+    COALinkSimulated::SystemInfo sent;
     sent.energyShort = 20.5f;
     sent.energyLong = 30.25f;
     sent.temperature = 25.0f;
@@ -80,7 +80,7 @@ TEST(FrameRecordTest, SystemInformationBytesReadBackThroughTheRecord)
     sent.attenuatorLong = 0.75f;
     sent.laserState = "READY";
 
-    const std::vector<uint8_t> bytes = COALink::systemInfoBytes(sent);
+    const std::vector<uint8_t> bytes = COALinkSimulated::systemInfoBytes(sent);
     ASSERT_EQ(bytes.size(), sizeof(oaSystemInfo));
     oaSystemInfo info;
     std::memcpy(&info, bytes.data(), sizeof(info));
@@ -165,8 +165,8 @@ TEST(FrameRecordTest, ParameterBlockCopiesAllBytes)
     copy = params;
     EXPECT_EQ(std::memcmp(&copy, &params, sizeof(OAParams)), 0);
 
-    ASSERT_EQ(COALink::getInstance()->setParams(&params), 0);
-    const std::vector<uint8_t> bytes = COALink::getInstance()->lastParamBytes();
+    ASSERT_EQ(COALinkSimulated::instance()->setParams(&params), 0);
+    const std::vector<uint8_t> bytes = COALinkSimulated::instance()->lastParamBytes();
     ASSERT_EQ(bytes.size(), 98u);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(bytes[4], 'L');

@@ -1,4 +1,4 @@
-#include "platform/UsbSimulatedBox.h"
+#include "simulators/UsbSimulatedBox.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UsbKit.h"
-#include "platform/UsbSimulatedBox.h"
+#include "simulators/UsbSimulatedBox.h"
 
 #include <chrono>
 #include <condition_variable>

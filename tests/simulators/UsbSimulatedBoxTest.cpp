@@ -1,5 +1,5 @@
-#include "platform/UsbSimulatedBox.h"
-#include "platform/UsbSimulatedKit.h"
+#include "simulators/UsbSimulatedBox.h"
+#include "simulators/UsbSimulatedKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/UsbSimulatedKit.h"
+#include "simulators/UsbSimulatedKit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/AnalogInputSimulated.h"
+#include "simulators/AnalogInputSimulated.h"
 
 #include <chrono>
 

@@ -1,0 +1,277 @@
+#pragma once
+
+#include "hwdriver/KvzDriverBase.h"
+#include "hwdriver/MotorConfig.h"
+#include "platform/PciKit.h"
+#include "sysutil/KvzProbe.h"
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+
+// The common body of every hardware generation: card access, the stored
+// configuration, the error lists, the serial EEPROM and the register bus
+// primitives the generations build on. Operations whose hardware function is
+// not built yet answer false (or 0) and touch nothing.
+class KvzDriver : public KvzDriverBase {
+public:
+    // Error categories.
+    enum { ErrCard = 0, ErrFirmware = 1, ErrTests = 2, ErrAlignment = 3 };
+
+    static constexpr uint16_t kVendorId = 0x10B5;
+    static constexpr uint16_t kDeviceId = 0x9054;
+
+    KvzDriver();
+    ~KvzDriver() override;
+    KvzDriver(const KvzDriver&) = delete;
+    KvzDriver& operator=(const KvzDriver&) = delete;
+
+    void release() override;
+    bool isPciVersionAbove1() override { return m_pciVersion > 1; }
+    bool checkPciVersionA() override { return m_pciVersion == 3 || m_pciVersion == 4; }
+    bool checkPciVersionB() override { return m_pciVersion == 3 || m_pciVersion == 4; }
+    bool isMlaSupported() override { return m_pciVersion == 3 || m_pciVersion == 4; }
+    int getMinLineDuration() override { return 978; }
+    void clearErrors() override;
+    int getPciVersion() override { return m_pciVersion; }
+    int getModuleVersion() override { return m_moduleVersion; }
+    bool setAcquisitionDisabled(bool disabled) override;
+    bool isAcquisitionDisabled() override { return m_acquisitionDisabled; }
+    int getRevisionCode() override { return 2; }
+    int getMuxVersion() override { return m_muxVersion; }
+    int getCardHandle() override;
+    bool setCWTransmit(int group, int mask, int value) override;
+    bool InitHW(bool programOutputs) override;
+    bool closeHW() override;
+    bool isHWOpened() override { return m_hwOpened; }
+    bool isCardOpen() override { return m_cardOpen; }
+    void* getWinDriverHandle() override;
+    void setHardwareConfig(int pciVersion, int moduleVersion, int channelCount) override;
+    int getRxFirmwareId() override { return m_rxFirmwareId; }
+    int getChannelCount() override { return m_channelCount; }
+    bool isRunning() override { return m_running; }
+    bool LoadPCI(bool loadPci, bool txVariant, bool rxVariant, bool continueOnError) override;
+    bool loadGainTable(const uint32_t* table, int words) override;
+    bool loadMotorTable(const int* values, int count) override;
+    bool loadVCA4CW(const double* delays, double step, const int* maxAssigned, int i1, int i2, int i3, int i4,
+                    double modulus, int j1, int j2) override;
+    void setCWClock(double frequency, uint32_t a, uint32_t b, uint32_t c, int frequencyHz, int word, int muxMode,
+                    bool retune) override;
+    bool setTeeTemperatureLimit(bool enable, double degrees) override;
+    bool clearTeeTemperatureLimit() override;
+    bool loadMuxTable(const uint32_t* const* tables, int count, int repeat) override;
+    void startMux() override;
+    int readUserEEPROM(uint8_t* data, int offset, int count) override;
+    int writeUserEEPROM(const uint8_t* data, int offset, int count) override;
+    int readEEPROM(uint8_t* data, int offset, int count) override;
+    int writeEEPROM(const uint8_t* data, int offset, int count) override;
+    bool enableMotor(bool on) override;
+    bool isMotorProbe() override { return m_motorProbe; }
+    bool setMotorHomed(bool homed) override;
+    int setMotorParams(int speed, int period, int value3, int value4) override;
+    bool readStatusBits(bool flags[14]) override;
+    bool stepMotor(bool forward, bool secondFlag, int steps) override;
+    bool homeMotor(int ignored) override;
+    int readMotorFlags(bool* a, bool* b, bool* c) override;
+    bool readMotorCounter(int* value) override;
+    int setMotorSweep(int direction, int framesPerSweep, int endOffset) override;
+    int setMotorOffset(int offset) override;
+    bool setMotorActive(bool active) override;
+    void setOutputLine(bool on) override;
+    void setProbe(const KvzProbe& probe) override;
+    bool activateConnector(int connector) override;
+    int getActiveConnector() override { return m_activeConnector; }
+    int getProbeId() override { return m_probe.getId(); }
+    int getProbeCode(int connector) override;
+    int* readProbeCodes(int codes[3]) override;
+    int setConnectorMode(int mode) override;
+    void selectConnector(int connector) override;
+    bool setPower(int plusLevel, int minusLevel, bool test, bool strict, bool fastRelay) override;
+    int setPowerTestParams(int settleMs, int count, const int* levels) override;
+    void setPowerTolerance(double percent) override { m_powerTolerance = percent; }
+    double getPowerTolerance() override { return m_powerTolerance; }
+    void readPowerValues(double* measuredPlus, double* measuredMinus, double* expectedPlus, double* expectedMinus,
+                         int* settleMs, double* tolerance) override;
+    void readHighVoltage(double* plus, double* minus) override;
+    int setSyncSignals(int input, int output1, int output2) override;
+    void enableLocalInterrupt() override;
+    void disableLocalInterrupt() override;
+    bool pollBnc() override;
+    bool testComponent(int component) override;
+    KvzErrorList& getErrors(int category) override;
+    int writeAfeBlock(int afe, const uint8_t data[16]) override;
+    int afeAccess(int address, int value, bool readBack) override;
+    bool phaseAlign(int afeMask) override;
+    bool getPhaseAlignResult(int afe) override;
+    void getPhaseAlignStatus(uint64_t* status) override;
+    void setCWMode(bool on) override;
+    bool isCWMode() override { return m_cwMode; }
+    bool setCWTransmitOn(bool on) override;
+    bool loadTimerValue(int value) override;
+    bool getEnableFlag() override { return m_enableFlag; }
+
+    virtual void resetBoards();
+    virtual bool loadPciFirmware() = 0;
+    virtual bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) = 0;
+    virtual bool loadFirmwareProgram(int deviceBit, const std::wstring& folder, const std::wstring& file);
+    virtual bool resetMotorCounter();
+    virtual bool setMotorConfig(const MotorConfig& config);
+    virtual void readMotorStatus(int* status1, int* status2);
+    virtual void setRelay(int relay, bool on);
+    virtual void writePowerSerial(int value);
+    virtual int readAdc(int channel);
+    virtual void beginAccess() = 0;
+    virtual void endAccess() = 0;
+    virtual void setControl(int value, int mask) = 0;
+    virtual void setControl2(int value, int mask) = 0;
+    virtual void writeRegister(int reg, int value) = 0;
+    virtual int readBoardMemory(int memory, int address, int mask) = 0;
+    virtual void writeBoardMemory(int memory, int address, int value) = 0;
+    virtual int readMotorRegister(int address, int mask);
+    virtual void writeMotorRegister(int address, int value);
+    virtual bool ddrPhaseAlign(int mode);
+
+    // Clear the system area (words 0 to 49) or the user area (50 to 127) of
+    // the EEPROM; nothing without an open card.
+    void eraseEEPROM();
+    void eraseUserEEPROM();
+
+protected:
+    // Local window of address space 2.
+    static constexpr uint32_t kProgramRegister = 0x0000000;
+    static constexpr uint32_t kSelectRegister = 0x0800000;
+    static constexpr uint32_t kConfigPort = 0x1000000;
+    static constexpr uint32_t kWordArea = 0x2000000;
+
+    // Select register values; a cleared bit selects.
+    static constexpr uint32_t kSelNothing = 0xFFFFFFFF;
+    static constexpr uint32_t kSelRegisters = 0xFFFFFF7F;
+    static constexpr uint32_t kSelRayline = 0xFFFFFFFE;
+    static constexpr uint32_t kSelFifo = 0xFFFFFFFD;
+    static constexpr uint32_t kSelTransmit = 0xFFFFFFFB;
+    static constexpr uint32_t kSelCoefficient = 0xFFFFFFEF;
+    static constexpr uint32_t kSelDelay = 0xFFFFFFDF;
+    static constexpr uint32_t kSelL2L = 0xFFFFFFBF;
+
+    // Bridge registers.
+    static constexpr uint32_t kIntcsr = 0x68;
+    static constexpr uint32_t kCntrl = 0x6C;
+    static constexpr uint32_t kDmaMode0 = 0x80;
+    static constexpr uint32_t kDmaDpr0 = 0x90;
+    static constexpr uint32_t kDmaCsr0 = 0xA8;
+
+    static constexpr int kCwBit = 128;
+    static constexpr int kRaylineBankWords = 0x20000;
+
+    // Records a failure in its category and logs it.
+    void error(int category, const wchar_t* format, ...);
+    void removeLastError(int category);
+
+    // Every wait for the hardware; zero only yields.
+    void pause(std::chrono::microseconds duration);
+
+    uint32_t readConfig(uint32_t offset);
+    void writeConfig(uint32_t offset, uint32_t value);
+    void bridgeReset();
+    bool dmaStart(uint32_t descriptorAddress);
+    bool dmaAbort();
+    // The end of every run: the DMA start, the engine on, the FIFO selected;
+    // false, with nothing of that done, for a zero descriptor address.
+    bool startAcquisition(uint32_t descriptorAddress);
+    // The start of every stop: the DMA abort, register access off, nothing
+    // selected, control bit 2 set; gives the abort's result.
+    bool haltAcquisition();
+
+    // which 0 the program register, 1 the select register, else nothing.
+    void selectWrite(int which, uint32_t value);
+    void selectMemory(uint32_t value) { selectWrite(1, value); }
+    void wordWrite(uint32_t address, uint32_t value);
+    uint32_t wordRead(uint32_t address);
+    void blockWrite(uint32_t address, const uint32_t* words, size_t count);
+    void blockRead(uint32_t address, uint32_t* words, size_t count);
+    // One register write without the CW bit.
+    void writeRegisterPlain(int reg, int value);
+    int readRegister(int reg);
+    void selectDevice(int bus, int device);
+    void updateControl(int& shadow, int value, int mask) { shadow = (value & mask) | (shadow & ~mask); }
+
+    // Writes a table into the selected memory at word 0 (and the next ones at
+    // the given words); false, with nothing written, when a table passes its
+    // limit.
+    struct TableLoad {
+        const uint32_t* table;
+        int words;
+        uint32_t at;
+    };
+    bool loadTables(uint32_t select, std::initializer_list<TableLoad> tables, int limit);
+
+    bool probeHasMotor() const { return m_probe.hasMotor(); }
+    bool probeHasSensor() const { return m_probe.supportsTempAngleSensor(); }
+    // Wait 50 ms and switch the motor off, for a motor probe started without
+    // keeping its motor and without a temperature/angle sensor.
+    void stopMotorUnlessKept(bool keepMotor);
+    // The BNC arm pulse of PCI version 1 boards, then the FIFO selected.
+    void armBncFirstPci();
+
+    // ---- State ----
+    bool m_acquisitionDisabled = true;
+    struct CardHolder {
+        std::shared_ptr<platform::PciKit> kit;
+        platform::PciCardHandle card = 0;
+        platform::PciSlot slot;
+    };
+    std::unique_ptr<CardHolder> m_card;
+    bool m_hwOpened = false;
+    bool m_cardOpen = false;
+    bool m_running = false;
+    int m_powerSettleMs = 200;
+    int m_powerTestCount = 2;
+    std::array<int, 16> m_powerTestLevels{15, 8};
+    double m_powerTolerance = 5.0;
+    int m_rxFirmwareId = 1;
+    int m_control2 = 0;
+    int m_programShadow = 0;
+    int m_cwBit = 0;
+    int m_register11Base = 64;
+    int m_powerRelayWord = 0xF0;
+    int m_plusLevelIndex = 0;
+    int m_minusLevelIndex = 0;
+    int m_connectorMode = 0;
+    int m_activeConnector = -1;
+    std::array<int, 3> m_relays{-1, -1, -1};
+    int m_rxConfiguration = 0;
+    uint8_t m_sweepDirection = 1;
+    int m_framesPerSweep = 0;
+    bool m_motorProbe = false;
+    MotorConfig m_motorConfig;
+    bool m_motorHomed = false;
+    bool m_motorActive = false;
+    int m_homeOffset = 0;
+    int m_endOffset = 0;
+    KvzProbe m_probe;
+    int m_syncCode = 0;
+    std::map<int, KvzErrorList> m_errors;
+    int m_timerValue = 0;
+    int m_control = 0;
+    int m_lastBus = 0;
+    int m_lastDevice = 0;
+    bool m_enableFlag = true;
+    int m_muxVersion = 0;
+    int m_cwTransmit = 1;
+    int m_channelCount = 64;
+    int m_pciVersion = 3;
+    int m_moduleVersion = 5;
+    bool m_cwMode = false;
+
+private:
+    void eepromLines(uint32_t set, uint32_t clear);
+    void eepromSelect(bool on);
+    void eepromSend(bool bit);
+    void eepromSendBits(uint32_t bits, int count);
+    bool eepromReceive();
+    uint16_t eepromReadWord(int address);
+    void eepromWriteWord(int address, uint16_t value);
+    void eepromWriteEnable(bool enable);
+    void eepromErase(int first, int last);
+};

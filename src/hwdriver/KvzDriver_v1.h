@@ -1,0 +1,29 @@
+#pragma once
+
+#include "hwdriver/KvzDriver.h"
+
+// First-generation boards: the register file addressed by index, register 0
+// being the control register, register 15 the second control register.
+class KvzDriver_v1 : public KvzDriver {
+public:
+    int getDriverVersion() override { return 1; }
+
+    bool run(uint32_t descriptorAddress, bool keepMotor) override;
+    bool stop() override;
+    bool loadRaylineInfoTable(const uint32_t* table, int parameterCount, int words) override;
+    bool loadFocusTables(const uint32_t* t0, const uint32_t* t1, const uint32_t* t2, const uint32_t* t3, int w0,
+                         int w1, int w2, int w3) override;
+    bool loadShootTable(const uint32_t* table, int words) override;
+    bool loadVCA(int gain, int v1, int v2, int v3, int v4, int v5, int v6, int v7) override;
+    void armBnc() override;
+    void enableBoardInterrupt() override;
+    void ackBnc() override;
+
+    void beginAccess() override;
+    void endAccess() override;
+    void setControl(int value, int mask) override;
+    void setControl2(int value, int mask) override;
+    void writeRegister(int reg, int value) override;
+    int readBoardMemory(int memory, int address, int mask) override;
+    void writeBoardMemory(int memory, int address, int value) override;
+};

@@ -1,0 +1,205 @@
+#include "hwdriver/KvzDriver_v3.h"
+
+#include "sysutil/sysutil.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+constexpr int kRegControl = 1;
+constexpr int kRegRaylineCount = 2;
+constexpr int kRegControl2 = 5;
+constexpr int kRegSync = 7;
+constexpr int kRegSequence = 2;
+constexpr int kMemoryWrite = 0x20;
+constexpr int kTableLimit = 0x40000;
+constexpr int kRaylineBanks[] = {0, 0x4, 0x80, 0x84, 0x2000, 0x2004, 0x2080, 0x2084};
+} // namespace
+
+void KvzDriver_v3::beginAccess()
+{
+    selectDevice(0, 0);
+    setControl(8, 8);
+}
+
+void KvzDriver_v3::endAccess()
+{
+    selectDevice(0, 0);
+    setControl(0, 8);
+}
+
+void KvzDriver_v3::setControl(int value, int mask)
+{
+    updateControl(m_control, value, mask);
+    selectDevice(0, 0);
+    writeRegister(kRegControl, m_control);
+}
+
+void KvzDriver_v3::setControl2(int value, int mask)
+{
+    updateControl(m_control2, value, mask);
+    selectDevice(0, 0);
+    writeRegister(kRegControl2, m_control2);
+}
+
+void KvzDriver_v3::writeRegister(int reg, int value)
+{
+    const bool sequence = reg == kRegSequence && m_lastBus == 2 && m_lastDevice == 1;
+    writeRegisterPlain(reg, sequence ? value | m_cwBit : value);
+}
+
+void KvzDriver_v3::writeBoardMemory(int memory, int address, int value)
+{
+    beginAccess();
+    selectDevice(2, 0);
+    writeRegister(3, value & 0xFF);
+    writeRegister(2, (address >> 8) & 0x3F);
+    writeRegister(1, address & 0xFF);
+    for (int command : {memory, memory | kMemoryWrite, 0})
+        writeRegister(5, command);
+    endAccess();
+}
+
+int KvzDriver_v3::readBoardMemory(int memory, int address, int mask)
+{
+    beginAccess();
+    selectDevice(2, 0);
+    writeRegister(2, (address >> 8) & 0x0F);
+    writeRegister(1, address & 0xFF);
+    writeRegister(5, memory);
+    const int value = readRegister(4);
+    writeRegister(5, 0);
+    endAccess();
+    return mask & value;
+}
+
+bool KvzDriver_v3::loadShootTable(const uint32_t* table, int words)
+{
+    return loadTables(kSelTransmit, {{table, words, 0}}, kTableLimit);
+}
+
+bool KvzDriver_v3::loadFocusTables(const uint32_t* t0, const uint32_t* t1, const uint32_t* t2, const uint32_t* t3,
+                                   int w0, int w1, int w2, int w3)
+{
+    return loadTables(kSelDelay, {{t0, w0, 0}, {t1, w1, 0x40000}, {t2, w2, 0x80000}, {t3, w3, 0xC0000}},
+                      kTableLimit);
+}
+
+bool KvzDriver_v3::loadRaylineInfoTable(const uint32_t* table, int parameterCount, int words)
+{
+    selectDevice(0, 1);
+    writeRegister(kRegSync, m_syncCode);
+    selectDevice(0, 0);
+    writeRegister(kRegRaylineCount, parameterCount);
+    const int banks = m_pciVersion < 4 ? 4 : 8;
+    int written = 0;
+    for (int bank = 0; bank < banks && written < words; ++bank) {
+        const int value = kRaylineBanks[bank];
+        setControl(value & 0xFF, 0x84);
+        if (m_pciVersion >= 4)
+            setControl2((value >> 8) & 0xFF, 0x20);
+        const int chunk = std::min(words - written, kRaylineBankWords);
+        selectMemory(kSelRayline);
+        blockWrite(0, table + written, static_cast<size_t>(chunk));
+        selectMemory(kSelNothing);
+        written += chunk;
+    }
+    return words <= banks * kRaylineBankWords;
+}
+
+bool KvzDriver_v3::loadVCA(int, int, int, int, int, int, int, int)
+{
+    return false;
+}
+
+bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
+{
+    if (isAcquisitionDisabled())
+        return false;
+    beginAccess();
+    selectDevice(2, 1);
+    writeRegister(kRegSequence, 68);
+    writeRegister(kRegSequence, 64);
+    endAccess();
+    setControl(0, 0x20);
+    setControl(0x20, 0x20);
+
+    beginAccess();
+    m_cwBit = 0;
+    selectDevice(1, 0);
+    writeRegister(9, 0);
+    selectDevice(2, 1);
+    for (int value : {72, 64, 116})
+        writeRegister(kRegSequence, value);
+    selectDevice(2, 2);
+    writeRegister(3, 24);
+    selectDevice(1, 0);
+    for (auto [reg, value] : {std::pair{4, 64}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {4, 32}, {4, 0}})
+        writeRegister(reg, value);
+    // The CW start of a CW-mode run comes with the CW receive path.
+    endAccess();
+
+    setControl(1, 1);
+    setControl(0x20, 0x20);
+    selectDevice(0, 0);
+    writeRegister(3, 128);
+    for (int value : {1, 3, 1})
+        setControl2(value, 3);
+    writeRegister(3, 8);
+    for (int value : {0, 2, 0})
+        setControl2(value, 3);
+
+    if (isMotorProbe()) {
+        homeMotor(m_sweepDirection);
+        resetMotorCounter();
+        if (m_probe.hasMotorSensor())
+            setOutputLine(keepMotor);
+    }
+    stopMotorUnlessKept(keepMotor);
+    setControl(0, 0x10);
+    return startAcquisition(descriptorAddress);
+}
+
+bool KvzDriver_v3::stop()
+{
+    const bool aborted = haltAcquisition();
+    // In CW mode the CW stop comes with the CW receive path.
+    if (!m_cwMode)
+        m_cwBit = 0;
+    if (probeHasSensor()) {
+        const std::wstring limit = sysutil::GetProfileStringW(L"Settings", L"TeeTempThresh", L"41.0");
+        setTeeTemperatureLimit(true, std::wcstod(limit.c_str(), nullptr));
+    }
+    beginAccess();
+    selectDevice(2, 1);
+    writeRegister(kRegSequence, 64);
+    endAccess();
+    if (isMotorProbe())
+        enableMotor(false);
+    m_running = false;
+    return aborted;
+}
+
+void KvzDriver_v3::armBnc()
+{
+    if (m_pciVersion == 1) {
+        armBncFirstPci();
+        return;
+    }
+    setControl2(0, 4);
+    setControl2(4, 4);
+    selectMemory(kSelFifo);
+}
+
+void KvzDriver_v3::enableBoardInterrupt()
+{
+    if (isPciVersionAbove1())
+        setControl2(8, 8);
+}
+
+void KvzDriver_v3::ackBnc()
+{
+    setControl2(0x10, 0x10);
+    setControl2(0, 0x10);
+    selectMemory(kSelFifo);
+}

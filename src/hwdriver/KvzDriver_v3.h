@@ -1,0 +1,39 @@
+#pragma once
+
+#include "hwdriver/KvzDriver_v2.h"
+
+// Third-generation boards: every register sits on a device chosen through
+// register 0 (bus and device); the control registers are on bus 0, device 0.
+class KvzDriver_v3 : public KvzDriver_v2 {
+public:
+    int getDriverVersion() override { return 3; }
+
+    bool run(uint32_t descriptorAddress, bool keepMotor) override;
+    bool stop() override;
+    bool loadRaylineInfoTable(const uint32_t* table, int parameterCount, int words) override;
+    bool loadFocusTables(const uint32_t* t0, const uint32_t* t1, const uint32_t* t2, const uint32_t* t3, int w0,
+                         int w1, int w2, int w3) override;
+    bool loadShootTable(const uint32_t* table, int words) override;
+    // The third generation's receive amplifiers are not built yet: false.
+    bool loadVCA(int gain, int v1, int v2, int v3, int v4, int v5, int v6, int v7) override;
+    void armBnc() override;
+    void enableBoardInterrupt() override;
+    void ackBnc() override;
+
+    void beginAccess() override;
+    void endAccess() override;
+    void setControl(int value, int mask) override;
+    void setControl2(int value, int mask) override;
+    void writeRegister(int reg, int value) override;
+    int readBoardMemory(int memory, int address, int mask) override;
+    void writeBoardMemory(int memory, int address, int value) override;
+
+    // Multiplexer and CW delay programmer; not built yet.
+    virtual bool loadCWDelayProgrammer() { return false; }
+    virtual void setMuxControl(int, int) {}
+    virtual void setMuxAddress(int, int) {}
+    virtual void setMuxData(int, int) {}
+    virtual void setMuxCount(int, int) {}
+    virtual void setMuxRepeat(int, int) {}
+    virtual int readRxStatus() { return 0; }
+};

@@ -1,0 +1,82 @@
+#include "kvz_driver/KvzDriverFactory.h"
+
+#include "hwdriver/DriverExports.h"
+#include "simulators/PciSimulatedKit.h"
+
+#include <mutex>
+
+namespace KvzDriverFactory {
+
+namespace build = kvz::KVZ_DRIVER_NAMESPACE;
+
+namespace {
+
+struct Factory {
+    std::mutex mutex;
+    kvz::Released<KvzDriverBase> driver;
+    bool configured = false;
+};
+
+Factory& factory()
+{
+    static Factory instance;
+    return instance;
+}
+
+// No card is present on this system: unconfigured, the driver talks to a
+// simulated board of the third generation.
+void configureDefault(Factory& f)
+{
+    if (f.configured)
+        return;
+    auto kit = std::make_shared<simulators::PciSimulatedKit>();
+    kit->plug(simulators::PciSimulatedBoardConfig{});
+    build::configure(kit, 1.0);
+    f.configured = true;
+}
+
+} // namespace
+
+KvzDriverBase* newDriver(int generation)
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    configureDefault(f);
+    f.driver.reset();
+    f.driver.reset(build::createDriver(generation));
+    return f.driver.get();
+}
+
+KvzDriverBase* getInstance()
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    return f.driver.get();
+}
+
+void destroyInstance()
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    f.driver.reset();
+}
+
+kvz::Released<DmaControllerBase> createDmaController()
+{
+    return nullptr;
+}
+
+kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void*, uint32_t)
+{
+    return nullptr;
+}
+
+void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    build::configure(std::move(kit), waitScale);
+    f.configured = true;
+}
+
+} // namespace KvzDriverFactory

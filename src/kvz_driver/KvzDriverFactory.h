@@ -1,0 +1,31 @@
+#pragma once
+
+#include "hwdriver/DmaControllerBase.h"
+#include "hwdriver/IMemoryLocker.h"
+#include "hwdriver/KvzDriverBase.h"
+#include "hwdriver/Releaser.h"
+#include "platform/PciKit.h"
+
+#include <cstdint>
+#include <memory>
+
+// The one process-wide driver object and the factory of the driver's
+// auxiliary objects, over the build of the driver library this program uses.
+namespace KvzDriverFactory {
+
+// A new driver for generation 2, 3 or 4 that becomes the current one (the
+// previous one is released first); null, with no current driver, otherwise.
+KvzDriverBase* newDriver(int generation);
+// The current driver; null before newDriver and after destroyInstance.
+KvzDriverBase* getInstance();
+void destroyInstance();
+
+// Not built yet: both give an empty pointer.
+kvz::Released<DmaControllerBase> createDmaController();
+kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void* kernelHandle, uint32_t cardHandle);
+
+// The kit the driver build reaches the card through and its wait scale.
+// Until this is called, the build gets a simulated kit with one default board.
+void configure(std::shared_ptr<platform::PciKit> kit, double waitScale);
+
+} // namespace KvzDriverFactory

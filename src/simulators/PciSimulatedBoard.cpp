@@ -1,0 +1,422 @@
+#include "simulators/PciSimulatedBoard.h"
+
+#include <algorithm>
+
+namespace simulators {
+
+namespace {
+
+constexpr uint32_t kEepromClock = 1u << 24;
+constexpr uint32_t kEepromSelect = 1u << 25;
+constexpr uint32_t kEepromDataIn = 1u << 26;
+constexpr uint32_t kEepromDataOut = 1u << 27;
+constexpr uint32_t kSoftwareReset = 0x40000000;
+constexpr uint32_t kDmaDone = 0x10;
+constexpr uint32_t kIntcsrAtPowerUp = 0x1000;
+
+// Register numbers of the pre-processing memory port.
+constexpr uint32_t kByRegisterData = 8;
+constexpr uint32_t kByRegisterCommand = 9;
+constexpr uint32_t kBusProcessing = 2;
+constexpr uint32_t kDeviceProcessing = 0;
+constexpr uint32_t kDeviceValue = 3;
+constexpr uint32_t kDeviceAddressHigh = 2;
+constexpr uint32_t kDeviceAddressLow = 1;
+constexpr uint32_t kDeviceCommand = 5;
+constexpr uint32_t kDeviceResult = 4;
+constexpr uint32_t kProcessingWrite = 0x20;
+
+constexpr uint32_t kSelectRayline = 0xFFFFFFFE;
+constexpr uint32_t kSelectFifo = 0xFFFFFFFD;
+constexpr uint32_t kSelectTransmit = 0xFFFFFFFB;
+constexpr uint32_t kSelectCoefficient = 0xFFFFFFEF;
+constexpr uint32_t kSelectDelay = 0xFFFFFFDF;
+constexpr uint32_t kSelectL2L = 0xFFFFFFBF;
+
+} // namespace
+
+PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
+    : config_(config),
+      rayline_(8 * kRaylineBankWords),
+      transmit_(0x40000),
+      coefficient_(0x40000),
+      delay_(4 * 0x40000),
+      l2l_(0x20000)
+{
+    bridge_[kIntcsr] = kIntcsrAtPowerUp;
+    bridge_[kDmaCsr0] = kDmaDone;
+}
+
+void PciSimulatedBoard::opened()
+{
+    std::lock_guard lock(mutex_);
+    bridge_[kIntcsr] &= ~kIntcsrAtPowerUp;
+}
+
+void PciSimulatedBoard::record(PciTraceEntry entry)
+{
+    entry.select = select_;
+    trace_.push_back(entry);
+}
+
+uint32_t PciSimulatedBoard::readConfig(uint32_t offset)
+{
+    std::lock_guard lock(mutex_);
+    uint32_t value = bridge_[offset];
+    if (offset == kCntrl)
+        value = (value & ~kEepromDataOut) | (eeprom_.dataOut() ? kEepromDataOut : 0);
+    record({.kind = PciTraceEntry::Kind::ConfigRead, .address = offset, .value = value});
+    return value;
+}
+
+void PciSimulatedBoard::writeConfig(uint32_t offset, uint32_t value)
+{
+    std::lock_guard lock(mutex_);
+    record({.kind = PciTraceEntry::Kind::ConfigWrite, .address = offset, .value = value});
+    if (offset == kCntrl)
+        writeCntrl(value);
+    else if (offset == kDmaCsr0)
+        writeDmaCsr(value);
+    else
+        bridge_[offset] = value;
+}
+
+void PciSimulatedBoard::writeCntrl(uint32_t value)
+{
+    if ((value & kSoftwareReset) && !(bridge_[kCntrl] & kSoftwareReset)) {
+        ++resets_;
+        dmaRunning_ = false;
+        bridge_[kDmaCsr0] = kDmaDone;
+    }
+    bridge_[kCntrl] = value & ~kEepromDataOut;
+    eeprom_.drive((value & kEepromSelect) != 0, (value & kEepromClock) != 0, (value & kEepromDataIn) != 0);
+}
+
+void PciSimulatedBoard::writeDmaCsr(uint32_t value)
+{
+    // Bit 0 enables the channel, bit 1 starts it, bit 2 aborts it; an idle
+    // or aborted channel shows done.
+    if (value & 0x4)
+        dmaRunning_ = false;
+    else if ((value & 0x3) == 0x3)
+        dmaRunning_ = true;
+    bridge_[kDmaCsr0] = (value & 0xF) | (dmaRunning_ ? 0 : kDmaDone);
+}
+
+PciTraceEntry PciSimulatedBoard::windowEntry(PciTraceEntry::Kind kind, uint32_t word, uint32_t value,
+                                             uint32_t count) const
+{
+    PciTraceEntry entry{.kind = kind, .address = word, .value = value, .count = count};
+    if (select_ == kSelectRegisters && selectsDevices()) {
+        entry.bus = bus_;
+        entry.device = device_;
+    }
+    return entry;
+}
+
+uint32_t PciSimulatedBoard::readWord(uint32_t offset)
+{
+    std::lock_guard lock(mutex_);
+    if (offset < kWordAreaOffset) {
+        ++outOfRange_;
+        return 0;
+    }
+    const uint32_t word = (offset - kWordAreaOffset) / 4;
+    uint32_t value = 0;
+    if (select_ == kSelectRegisters) {
+        value = readRegisterLocked(word);
+        record(windowEntry(PciTraceEntry::Kind::RegisterRead, word, value, 1));
+        return value;
+    }
+    if (select_ == kSelectFifo) {
+        if (!fifo_.empty()) {
+            value = fifo_.front();
+            fifo_.erase(fifo_.begin());
+        }
+    } else if (const uint32_t* cell = memoryWord(select_, word)) {
+        value = *cell;
+    }
+    record(windowEntry(PciTraceEntry::Kind::MemoryRead, word, value, 1));
+    return value;
+}
+
+void PciSimulatedBoard::writeWord(uint32_t offset, uint32_t value)
+{
+    std::lock_guard lock(mutex_);
+    if (offset == kProgramOffset) {
+        program_ = value;
+        record({.kind = PciTraceEntry::Kind::Program, .value = value});
+        return;
+    }
+    if (offset == kSelectOffset) {
+        select_ = value;
+        record({.kind = PciTraceEntry::Kind::Select, .value = value});
+        return;
+    }
+    if (offset == kConfigPortOffset) {
+        record({.kind = PciTraceEntry::Kind::ConfigPort, .value = value});
+        return;
+    }
+    if (offset < kWordAreaOffset) {
+        ++outOfRange_;
+        return;
+    }
+    const uint32_t word = (offset - kWordAreaOffset) / 4;
+    if (select_ == kSelectRegisters) {
+        if (selectsDevices() && word == 0) {
+            bus_ = (value >> 5) & 0x7;
+            device_ = value & 0x1F;
+            record({.kind = PciTraceEntry::Kind::DeviceSelect, .bus = bus_, .device = device_, .value = value});
+        } else {
+            record(windowEntry(PciTraceEntry::Kind::RegisterWrite, word, value, 1));
+        }
+        writeRegisterLocked(word, value);
+        return;
+    }
+    record(windowEntry(PciTraceEntry::Kind::MemoryWrite, word, value, 1));
+    if (uint32_t* cell = memoryWord(select_, word))
+        *cell = value;
+}
+
+void PciSimulatedBoard::readBlock(uint32_t offset, uint32_t* words, size_t count)
+{
+    std::lock_guard lock(mutex_);
+    const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i))
+                                                         : nullptr;
+        words[i] = cell ? *cell : 0;
+    }
+    record(windowEntry(PciTraceEntry::Kind::MemoryRead, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
+}
+
+void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_t count)
+{
+    std::lock_guard lock(mutex_);
+    const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
+    record(windowEntry(PciTraceEntry::Kind::MemoryWrite, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i)) : nullptr;
+        if (cell)
+            *cell = words[i];
+    }
+}
+
+void PciSimulatedBoard::noteWait(uint32_t microseconds)
+{
+    std::lock_guard lock(mutex_);
+    record({.kind = PciTraceEntry::Kind::Wait, .value = microseconds});
+}
+
+uint32_t PciSimulatedBoard::readRegisterLocked(uint32_t reg)
+{
+    const auto found = registers_.find({bus_, device_, reg});
+    return found == registers_.end() ? 0 : found->second;
+}
+
+void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
+{
+    if (!selectsDevices()) {
+        registers_[{0, 0, reg}] = value;
+        if (reg == kByRegisterData)
+        {
+            processingBytes_.push_back(value & 0xFF);
+            if (processingBytes_.size() > 4)
+                processingBytes_.erase(processingBytes_.begin());
+        }
+        if (reg == kByRegisterCommand && !processingBytes_.empty()) {
+            const size_t n = processingBytes_.size();
+            const uint32_t address = ((n >= 2 ? processingBytes_[n - 2] : 0) << 8) | processingBytes_[n - 1];
+            const uint32_t data = n >= 4 ? (processingBytes_[n - 4] << 8) | processingBytes_[n - 3] : 0;
+            uint32_t result = 0;
+            processingAccess(value, data, address, result);
+            if (!(value & kProcessingWrite) && (value & 0x1F))
+                registers_[{0, 0, kByRegisterData}] = result;
+        }
+        return;
+    }
+    if (reg == 0)
+        return;
+    registers_[{bus_, device_, reg}] = value;
+    if (bus_ == kBusProcessing && device_ == kDeviceProcessing && reg == kDeviceCommand) {
+        const uint32_t address = ((readRegisterLocked(kDeviceAddressHigh) & 0xFF) << 8)
+                                 | (readRegisterLocked(kDeviceAddressLow) & 0xFF);
+        uint32_t result = 0;
+        processingAccess(value, readRegisterLocked(kDeviceValue) & 0xFF, address, result);
+        if (!(value & kProcessingWrite) && (value & 0x1F))
+            registers_[{bus_, device_, kDeviceResult}] = result;
+    }
+}
+
+void PciSimulatedBoard::processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result)
+{
+    const uint32_t memory = command & 0x1F;
+    if (memory == 0)
+        return;
+    const auto key = std::make_pair(memory, address);
+    if (command & kProcessingWrite) {
+        processing_[key] = value;
+        return;
+    }
+    const auto found = processing_.find(key);
+    result = found == processing_.end() ? 0 : found->second;
+}
+
+uint32_t PciSimulatedBoard::controlValue() const
+{
+    const auto found = registers_.find(selectsDevices() ? RegisterKey{0, 0, 1} : RegisterKey{0, 0, 0});
+    return found == registers_.end() ? 0 : found->second;
+}
+
+uint32_t PciSimulatedBoard::control2Value() const
+{
+    const auto found = registers_.find(selectsDevices() ? RegisterKey{0, 0, 5} : RegisterKey{0, 0, 15});
+    return found == registers_.end() ? 0 : found->second;
+}
+
+uint32_t* PciSimulatedBoard::memoryWord(uint32_t select, uint32_t word)
+{
+    std::vector<uint32_t>* memory = nullptr;
+    uint32_t index = word;
+    switch (select) {
+    case kSelectRayline: {
+        const uint32_t control = controlValue();
+        uint32_t bank = (control & 0x4) ? 1 : 0;
+        if (selectsDevices())
+            bank |= ((control & 0x80) ? 2 : 0) | ((control2Value() & 0x20) ? 4 : 0);
+        if (word >= kRaylineBankWords) {
+            ++outOfRange_;
+            return nullptr;
+        }
+        memory = &rayline_;
+        index = bank * kRaylineBankWords + word;
+        break;
+    }
+    case kSelectTransmit: memory = &transmit_; break;
+    case kSelectCoefficient: memory = &coefficient_; break;
+    case kSelectDelay: memory = &delay_; break;
+    case kSelectL2L: memory = &l2l_; break;
+    default: break;
+    }
+    if (!memory || index >= memory->size()) {
+        ++outOfRange_;
+        return nullptr;
+    }
+    return &(*memory)[index];
+}
+
+PciTrace PciSimulatedBoard::trace() const
+{
+    std::lock_guard lock(mutex_);
+    return trace_;
+}
+
+void PciSimulatedBoard::clearTrace()
+{
+    std::lock_guard lock(mutex_);
+    trace_.clear();
+}
+
+uint32_t PciSimulatedBoard::bridgeRegister(uint32_t offset) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = bridge_.find(offset);
+    return found == bridge_.end() ? 0 : found->second;
+}
+
+uint32_t PciSimulatedBoard::programRegister() const
+{
+    std::lock_guard lock(mutex_);
+    return program_;
+}
+
+uint32_t PciSimulatedBoard::selectRegister() const
+{
+    std::lock_guard lock(mutex_);
+    return select_;
+}
+
+uint32_t PciSimulatedBoard::boardRegister(uint32_t reg, uint32_t bus, uint32_t device) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = registers_.find(selectsDevices() ? RegisterKey{bus, device, reg} : RegisterKey{0, 0, reg});
+    return found == registers_.end() ? 0 : found->second;
+}
+
+std::vector<uint32_t> PciSimulatedBoard::memory(Memory which, uint32_t word, size_t count) const
+{
+    std::lock_guard lock(mutex_);
+    const std::vector<uint32_t>* source = nullptr;
+    switch (which) {
+    case Memory::Rayline: source = &rayline_; break;
+    case Memory::Fifo: source = &fifo_; break;
+    case Memory::Transmit: source = &transmit_; break;
+    case Memory::Coefficient: source = &coefficient_; break;
+    case Memory::Delay: source = &delay_; break;
+    case Memory::L2L: source = &l2l_; break;
+    }
+    if (word >= source->size())
+        return {};
+    const size_t n = std::min(count, source->size() - word);
+    return {source->begin() + word, source->begin() + static_cast<std::ptrdiff_t>(word + n)};
+}
+
+uint32_t PciSimulatedBoard::processingMemory(uint32_t memory, uint32_t address) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = processing_.find({memory, address});
+    return found == processing_.end() ? 0 : found->second;
+}
+
+uint16_t PciSimulatedBoard::eepromWord(size_t index) const
+{
+    std::lock_guard lock(mutex_);
+    return eeprom_.word(index);
+}
+
+void PciSimulatedBoard::setEepromWord(size_t index, uint16_t value)
+{
+    std::lock_guard lock(mutex_);
+    eeprom_.setWord(index, value);
+}
+
+uint32_t PciSimulatedBoard::eepromWordsRead() const
+{
+    std::lock_guard lock(mutex_);
+    return eeprom_.wordsRead();
+}
+
+uint32_t PciSimulatedBoard::eepromWordsWritten() const
+{
+    std::lock_guard lock(mutex_);
+    return eeprom_.wordsWritten();
+}
+
+uint32_t PciSimulatedBoard::bridgeResets() const
+{
+    std::lock_guard lock(mutex_);
+    return resets_;
+}
+
+uint32_t PciSimulatedBoard::outOfRangeWords() const
+{
+    std::lock_guard lock(mutex_);
+    return outOfRange_;
+}
+
+bool PciSimulatedBoard::dmaRunning() const
+{
+    std::lock_guard lock(mutex_);
+    return dmaRunning_;
+}
+
+void PciSimulatedBoard::setLocalInterrupt(bool active)
+{
+    std::lock_guard lock(mutex_);
+    if (active)
+        bridge_[kIntcsr] |= 0x8000;
+    else
+        bridge_[kIntcsr] &= ~0x8000u;
+}
+
+} // namespace simulators

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/PciKit.h"
+#include "simulators/PciSimulatedEeprom.h"
+#include "simulators/PciSimulatedTrace.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace simulators {
+
+struct PciSimulatedBoardConfig {
+    // 1 and 2 address the register file by index; 3 and 4 select a bus and
+    // device through register 0 first.
+    int32_t generation = 3;
+    uint16_t vendorId = 0x10B5;
+    uint16_t deviceId = 0x9054;
+    platform::PciSlot slot{2, 0, 0};
+};
+
+// The beamforming card as far as the driver's accesses go: the bridge's
+// configuration registers with its serial EEPROM, and behind the local window
+// the program and select registers, the configuration port, the register
+// files and the table memories. Every access is appended to a trace.
+class PciSimulatedBoard {
+public:
+    // What the word area shows under each select value.
+    enum class Memory { Rayline, Fifo, Transmit, Coefficient, Delay, L2L };
+
+    static constexpr uint32_t kIntcsr = 0x68;
+    static constexpr uint32_t kCntrl = 0x6C;
+    static constexpr uint32_t kDmaMode0 = 0x80;
+    static constexpr uint32_t kDmaDpr0 = 0x90;
+    static constexpr uint32_t kDmaCsr0 = 0xA8;
+
+    static constexpr uint32_t kProgramOffset = 0x0000000;
+    static constexpr uint32_t kSelectOffset = 0x0800000;
+    static constexpr uint32_t kConfigPortOffset = 0x1000000;
+    static constexpr uint32_t kWordAreaOffset = 0x2000000;
+    static constexpr uint32_t kSelectNothing = 0xFFFFFFFF;
+    static constexpr uint32_t kSelectRegisters = 0xFFFFFF7F;
+    static constexpr uint32_t kRaylineBankWords = 0x20000;
+
+    explicit PciSimulatedBoard(PciSimulatedBoardConfig config = {});
+
+    const PciSimulatedBoardConfig& config() const { return config_; }
+
+    // ---- Card side, called by the kit ----
+    void opened();
+    uint32_t readConfig(uint32_t offset);
+    void writeConfig(uint32_t offset, uint32_t value);
+    uint32_t readWord(uint32_t offset);
+    void writeWord(uint32_t offset, uint32_t value);
+    void readBlock(uint32_t offset, uint32_t* words, size_t count);
+    void writeBlock(uint32_t offset, const uint32_t* words, size_t count);
+    void noteWait(uint32_t microseconds);
+
+    // ---- Inspection and injection, for tests ----
+    PciTrace trace() const;
+    void clearTrace();
+    // Bridge register as last written (or as the bridge set it).
+    uint32_t bridgeRegister(uint32_t offset) const;
+    uint32_t programRegister() const;
+    uint32_t selectRegister() const;
+    // Last value written to a register file entry; bus and device count on
+    // device-select boards only.
+    uint32_t boardRegister(uint32_t reg, uint32_t bus = 0, uint32_t device = 0) const;
+    std::vector<uint32_t> memory(Memory which, uint32_t word, size_t count) const;
+    // Pre-processing memories reached through the register file.
+    uint32_t processingMemory(uint32_t memory, uint32_t address) const;
+    uint16_t eepromWord(size_t index) const;
+    void setEepromWord(size_t index, uint16_t value);
+    uint32_t eepromWordsRead() const;
+    uint32_t eepromWordsWritten() const;
+    uint32_t bridgeResets() const;
+    uint32_t outOfRangeWords() const;
+    bool dmaRunning() const;
+    // The local interrupt input (the BNC trigger) as INTCSR bit 15 shows it.
+    void setLocalInterrupt(bool active);
+
+private:
+    using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
+
+    bool selectsDevices() const { return config_.generation >= 3; }
+    void record(PciTraceEntry entry);
+    PciTraceEntry windowEntry(PciTraceEntry::Kind kind, uint32_t word, uint32_t value, uint32_t count) const;
+    uint32_t readRegisterLocked(uint32_t reg);
+    void writeRegisterLocked(uint32_t reg, uint32_t value);
+    void processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result);
+    uint32_t* memoryWord(uint32_t select, uint32_t word);
+    uint32_t controlValue() const;
+    uint32_t control2Value() const;
+    void writeCntrl(uint32_t value);
+    void writeDmaCsr(uint32_t value);
+
+    PciSimulatedBoardConfig config_;
+    mutable std::mutex mutex_;
+    PciTrace trace_;
+    std::map<uint32_t, uint32_t> bridge_;
+    PciSimulatedEeprom eeprom_;
+    uint32_t program_ = 0;
+    uint32_t select_ = kSelectNothing;
+    uint32_t bus_ = 0;
+    uint32_t device_ = 0;
+    std::map<RegisterKey, uint32_t> registers_;
+    std::vector<uint32_t> rayline_;
+    std::vector<uint32_t> fifo_;
+    std::vector<uint32_t> transmit_;
+    std::vector<uint32_t> coefficient_;
+    std::vector<uint32_t> delay_;
+    std::vector<uint32_t> l2l_;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> processing_;
+    uint32_t processingLatch_ = 0;
+    std::vector<uint32_t> processingBytes_;
+    uint32_t resets_ = 0;
+    uint32_t outOfRange_ = 0;
+    bool dmaRunning_ = false;
+};
+
+} // namespace simulators

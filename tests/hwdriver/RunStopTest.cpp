@@ -1,0 +1,151 @@
+#include "DriverFixture.h"
+
+namespace {
+
+using RunStopTest = DriverTest;
+using Steps = std::vector<std::string>;
+
+constexpr uint32_t kDescriptors = 0x1230;
+
+// Generations 1 and 2, probe without motor, outside CW mode, receive firmware
+// 1, control shadow 2 after opening.
+const Steps kRunFirst = {
+    "r0=A", "r11=4", "r11=0", "r0=2", "r0=2", "r0=22",                           // sequence reset, 0x20 pulse
+    "r0=2A", "r11=8", "r11=0", "r11=61", "r13=18", "r6=40", "r6=0", "r0=22",     // start sequence
+    "r15=120", "r15=320", "r15=10", "r15=210", "r15=10",                         // second control steps
+    "wr 80=5B03", "wr 90=1230", "wr A8=1", "wr A8=3",                            // DMA start
+    "r0=21", "sel FFFFFFFD",
+};
+constexpr size_t kRunFirstBeforeDma = 19;
+
+const Steps kAbortFirst = {"rd A8", "r0=61", "wr A8=1", "wr A8=0", "wr A8=4", "wr A8=C", "rd A8"};
+const Steps kStopFirstAfterAbort = {"r0=21", "r0=21", "sel FFFFFFFF", "r0=23", "r0=2B", "r11=0", "r0=23"};
+
+const Steps kRunThird = {
+    "dev 0.0", "dev 0.0", "r1=A", "dev 2.1", "r2=44", "r2=40", "dev 0.0", "dev 0.0", "r1=2",
+    "dev 0.0", "r1=2", "dev 0.0", "r1=22",
+    "dev 0.0", "dev 0.0", "r1=2A", "dev 1.0", "r9=0", "dev 2.1", "r2=48", "r2=40", "r2=74", "dev 2.2", "r3=18",
+    "dev 1.0", "r4=40", "r4=0", "r5=0", "r6=0", "r7=0", "r4=20", "r4=0", "dev 0.0", "dev 0.0", "r1=22",
+    "dev 0.0", "r1=23", "dev 0.0", "r1=23", "dev 0.0", "r3=80", "dev 0.0", "r5=1", "dev 0.0", "r5=3", "dev 0.0",
+    "r5=1", "r3=8", "dev 0.0", "r5=0", "dev 0.0", "r5=2", "dev 0.0", "r5=0",
+    "dev 0.0", "r1=23",
+    "wr 80=5B03", "wr 90=1230", "wr A8=1", "wr A8=3",
+    "dev 0.0", "r1=21", "sel FFFFFFFD",
+};
+constexpr size_t kRunThirdBeforeDma = 56;
+
+const Steps kAbortThird = {"rd A8", "dev 0.0", "r1=61", "wr A8=1", "wr A8=0", "wr A8=4", "wr A8=C", "rd A8"};
+const Steps kStopThirdAfterAbort = {"dev 0.0", "r1=21", "dev 0.0", "dev 0.0", "r1=21", "sel FFFFFFFF", "dev 0.0",
+                                    "r1=23", "dev 0.0", "dev 0.0", "r1=2B", "dev 2.1", "r2=40", "dev 0.0",
+                                    "dev 0.0", "r1=23"};
+
+struct Golden {
+    int generation;
+    const Steps& run;
+    size_t beforeDma;
+    Steps stop;
+};
+
+const Golden kGoldens[] = {
+    {1, kRunFirst, kRunFirstBeforeDma, kAbortFirst + bridgeResetSteps(0x11) + kStopFirstAfterAbort},
+    {2, kRunFirst, kRunFirstBeforeDma, kAbortFirst + bridgeResetSteps(0x11) + kStopFirstAfterAbort},
+    {3, kRunThird, kRunThirdBeforeDma, kAbortThird + bridgeResetSteps(0x11) + kStopThirdAfterAbort},
+};
+
+TEST_F(RunStopTest, RunAndStopFollowTheBoardSequences)
+{
+    for (const Golden& g : kGoldens) {
+        SCOPED_TRACE(g.generation);
+        KvzDriver& driver = open(g.generation);
+        driver.setAcquisitionDisabled(false);
+        ASSERT_TRUE(driver.run(kDescriptors, false));
+        EXPECT_TRUE(driver.isRunning());
+        EXPECT_TRUE(board->dmaRunning());
+        EXPECT_EQ(board->bridgeRegister(0x90), kDescriptors);
+        EXPECT_EQ(steps(board->trace()), g.run);
+
+        board->clearTrace();
+        EXPECT_TRUE(driver.stop());
+        EXPECT_FALSE(driver.isRunning());
+        EXPECT_FALSE(board->dmaRunning());
+        EXPECT_EQ(steps(board->trace()), g.stop);
+        driver.closeHW();
+        kit->unplug(board);
+    }
+}
+
+TEST_F(RunStopTest, RunRefusedWhileDisabledOrWithoutDescriptors)
+{
+    for (const Golden& g : kGoldens) {
+        SCOPED_TRACE(g.generation);
+        KvzDriver& driver = open(g.generation);
+        EXPECT_FALSE(driver.run(kDescriptors, false));
+        EXPECT_TRUE(board->trace().empty());
+
+        driver.setAcquisitionDisabled(false);
+        EXPECT_FALSE(driver.run(0, false));
+        EXPECT_FALSE(driver.isRunning());
+        EXPECT_EQ(steps(board->trace()), Steps(g.run.begin(), g.run.begin() + static_cast<std::ptrdiff_t>(g.beforeDma)));
+        driver.closeHW();
+        kit->unplug(board);
+    }
+}
+
+TEST_F(RunStopTest, StopWithAnIdleChannelSkipsTheAbort)
+{
+    KvzDriver& driver = open(2);
+    EXPECT_TRUE(driver.stop());
+    EXPECT_EQ(steps(board->trace()), (Steps{"rd A8", "r0=2", "sel FFFFFFFF", "r0=2", "r0=A", "r11=0", "r0=2"}));
+    EXPECT_EQ(board->bridgeResets(), 1u); // only the one of opening
+}
+
+TEST_F(RunStopTest, LeavingCwModeCarriesTheCwBitIntoTheSequenceRegister)
+{
+    KvzDriver& driver = open(2);
+    driver.setCWMode(true);
+    EXPECT_TRUE(driver.isCWMode());
+    EXPECT_TRUE(board->trace().empty());
+    EXPECT_TRUE(driver.stop());
+    EXPECT_FALSE(driver.isCWMode());
+    // setCWMode (false) pulses the reset line, then register 11 gets the bit.
+    EXPECT_EQ(steps(board->trace()),
+              (Steps{"rd A8", "r0=2", "sel FFFFFFFF", "r0=2", "r0=2", "r0=2", "r0=3", "r0=B", "r0=B", "r11=80",
+                     "r0=3"}));
+    board->clearTrace();
+    driver.writeRegister(11, 1);
+    EXPECT_EQ(steps(board->trace()), Steps{"r11=81"});
+}
+
+TEST_F(RunStopTest, BncTriggerSequences)
+{
+    struct Case {
+        int generation;
+        int pci;
+        Steps arm;
+        Steps enable;
+        Steps ack;
+    };
+    const Case cases[] = {
+        {2, 1, {"r0=2", "wait 250000", "r0=82", "sel FFFFFFFD"}, {}, {"r15=1000", "r15=0"}},
+        {2, 3, {"r15=0", "r15=400"}, {"r15=C00"}, {"r15=1C00", "r15=C00"}},
+        {3, 1, {"dev 0.0", "r1=2", "wait 250000", "dev 0.0", "r1=82", "sel FFFFFFFD"}, {}, {"dev 0.0", "r5=10", "dev 0.0", "r5=0", "sel FFFFFFFD"}},
+        {3, 3, {"dev 0.0", "r5=0", "dev 0.0", "r5=4", "sel FFFFFFFD"}, {"dev 0.0", "r5=C"},
+         {"dev 0.0", "r5=1C", "dev 0.0", "r5=C", "sel FFFFFFFD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.generation << " pci " << c.pci);
+        KvzDriver& driver = open(c.generation, c.pci);
+        driver.armBnc();
+        EXPECT_EQ(steps(board->trace()), c.arm);
+        board->clearTrace();
+        driver.enableBoardInterrupt();
+        EXPECT_EQ(steps(board->trace()), c.enable);
+        board->clearTrace();
+        driver.ackBnc();
+        EXPECT_EQ(steps(board->trace()), c.ack);
+        driver.closeHW();
+        kit->unplug(board);
+    }
+}
+
+} // namespace
