@@ -44,31 +44,12 @@ bool CAdaptfilt<T>::Filter(const T* input, T* output, int rows, int rowLength)
     if (m_rows < 1 || !input || !output || rows < 1 || rowLength < 1)
         return false;
     const int n = m_rows * m_columns;
-    // At least three values stay in the statistics, and never fewer than none are trimmed.
+    // At least three values stay in the statistics; the trim never turns negative.
     if (m_minMax >= (n - 3) / 2)
         m_minMax = std::max((n - 3) / 2, 0);
 
-    const int halfRows = m_rows / 2;
-    const int halfColumns = m_columns / 2;
-    const std::size_t paddedLength = std::size_t(rowLength) + 2 * std::size_t(halfColumns);
-    const std::size_t paddedRows = std::size_t(rows) + 2 * std::size_t(halfRows);
-    if (m_padded.size() < paddedLength * paddedRows)
-        m_padded.resize(paddedLength * paddedRows);
-    std::fill(m_padded.begin(), m_padded.begin() + std::ptrdiff_t(paddedLength * paddedRows), T(128));
-    for (int y = 0; y < rows; ++y)
-        std::copy_n(input + std::size_t(y) * rowLength, rowLength,
-                    m_padded.begin() + std::ptrdiff_t((y + halfRows) * paddedLength + halfColumns));
-
-    for (int y = 0; y < rows; ++y) {
-        for (std::size_t j = 0; j < m_rowPointers.size(); ++j)
-            m_rowPointers[j] = m_padded.data() + (y + j) * paddedLength + halfColumns;
-        T* out = output + std::size_t(y) * rowLength;
-        for (int x = 0; x < rowLength; ++x) {
-            out[x] = FilterPixel();
-            for (const T*& p : m_rowPointers)
-                ++p;
-        }
-    }
+    m_padded.Load(input, rows, rowLength, m_rows / 2, m_columns / 2, T(128));
+    m_padded.Scan(m_rowPointers, output, rows, rowLength, [this] { return FilterPixel(); });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imgchain/PaddedImage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,7 +40,7 @@ private:
     int m_scaleFactor = 0;
     bool m_method = false;
     int m_minMax = 0;
-    std::vector<T> m_padded;
+    PaddedImage<T> m_padded;
     // Re-pointed into m_padded for every output row, so a copy never uses
     // the source's pointers.
     std::vector<const T*> m_rowPointers;

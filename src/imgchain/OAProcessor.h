@@ -34,7 +34,6 @@ public:
     void SetOAParams(const prmsOA& params);
     // Reads the block back, only while a controller exists.
     void GetOAParams(prmsOA& out) const;
-    const OAParams& GetParamBlock() const { return m_oaParams; }
 
     unsigned char* GetOAImageBWShortWL() const { return m_imageBWShortWL.Ptr(); }
     unsigned char* GetOAImageBWLongWL() const { return m_imageBWLongWL.Ptr(); }

@@ -67,25 +67,8 @@ bool StickFilter<T>::Filter(const T* input, T* output, int rows, int rowLength, 
 {
     if (!m_numSticks || !input || !output || rows < 1 || rowLength < 1)
         return false;
-    const std::size_t paddedLength = std::size_t(rowLength) + 2 * std::size_t(m_padColumns);
-    const std::size_t paddedRows = std::size_t(rows) + 2 * std::size_t(m_padRows);
-    if (m_padded.size() < paddedLength * paddedRows)
-        m_padded.resize(paddedLength * paddedRows);
-    std::fill(m_padded.begin(), m_padded.begin() + std::ptrdiff_t(paddedLength * paddedRows), T(fill));
-    for (int y = 0; y < rows; ++y)
-        std::copy_n(input + std::size_t(y) * rowLength, rowLength,
-                    m_padded.begin() + std::ptrdiff_t((y + m_padRows) * paddedLength + m_padColumns));
-
-    for (int y = 0; y < rows; ++y) {
-        for (std::size_t i = 0; i < m_rowPointers.size(); ++i)
-            m_rowPointers[i] = m_padded.data() + (y + i) * paddedLength + m_padColumns;
-        T* out = output + std::size_t(y) * rowLength;
-        for (int x = 0; x < rowLength; ++x) {
-            out[x] = T(FilterPixel(fill) & 0xFF);
-            for (const T*& p : m_rowPointers)
-                ++p;
-        }
-    }
+    m_padded.Load(input, rows, rowLength, m_padRows, m_padColumns, T(fill));
+    m_padded.Scan(m_rowPointers, output, rows, rowLength, [this, fill] { return T(FilterPixel(fill) & 0xFF); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imgchain/PaddedImage.h"
 #include "imgchain/spStickInfo.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ private:
     int m_padRows = 1;
     int m_padColumns = 1;
     int m_window = 0;
-    std::vector<T> m_padded;
+    PaddedImage<T> m_padded;
     std::vector<const T*> m_rowPointers;
     // Per filter, so that two filters may run at the same time.
     mutable std::vector<std::uint16_t> m_scratch;
