@@ -9,7 +9,8 @@
 // owns the sticks and forwards to StickFilter, which borrows them.
 class SPStickFilter {
 public:
-    // Larger kernels are refused: their sticks alone would take gigabytes.
+    // Larger kernels are refused: the sticks grow with the square of the
+    // kernel side, and an unchecked side could exhaust memory.
     static constexpr int MaxKernelSide = 1023;
 
     SPStickFilter() = default;

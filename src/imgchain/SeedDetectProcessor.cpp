@@ -274,6 +274,8 @@ void SeedDetectProcessor::DetectPass(unsigned char* image, const Pass& pass, int
 
     int* scratch = reinterpret_cast<int*>(m_scratch.Ptr());
     int roughCount = 0;
+    // A group keeps a position only when it beats the slot's score, so a
+    // score left by an earlier pass would hide this pass's groups.
     m_groupScores.Clear(0);
     CVectormath::RoughCorrelation(image, keptRows, keptColumns, words(m_roughRows), words(m_roughColumns), searched,
                                   &roughCount, m_patch.Ptr(), pass.templ, m_groupScores.Ptr(), pass.halfHeight,
