@@ -3,7 +3,7 @@
 #include "imgchain/prmsMapB.h"
 #include "imgchain/prmsOA.h"
 #include "optoacoustic/Optoacoustic.h"
-#include "platform/OaLink.h"
+#include "simulators/OaLinkSimulated.h"
 #include "sysutil/KvzProbe.h"
 
 #include <QSize>
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         Optoacoustic::init();
-        COALink::getInstance()->resetSimulation();
+        COALinkSimulated::instance()->resetSimulation();
         ASSERT_TRUE(oa.SetImageDimensions(4, 1));
         // Grey palette: entry b shows grey b.
         for (int b = 0; b < 256; ++b)
@@ -63,7 +63,7 @@ TEST_F(OAProcessorTest, SettingsBlockCarriesEveryFieldAtItsOffset)
     oa.SetProbe(&probe);
     oa.SetOAParams(distinctSettings());
 
-    const std::vector<std::uint8_t> sent = COALink::getInstance()->lastParamBytes();
+    const std::vector<std::uint8_t> sent = COALinkSimulated::instance()->lastParamBytes();
     ASSERT_EQ(sent.size(), 98u);
     EXPECT_EQ(int32At(sent, 0), 7);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[4])), "L7-Optic");
@@ -80,20 +80,20 @@ TEST_F(OAProcessorTest, ProbeNameFillsTheFieldUnterminatedAndStaysWithoutAProbe)
     probe.setName(std::wstring(60, L'N'));
     oa.SetProbe(&probe);
     oa.SetOAParams(distinctSettings());
-    std::vector<std::uint8_t> sent = COALink::getInstance()->lastParamBytes();
+    std::vector<std::uint8_t> sent = COALinkSimulated::instance()->lastParamBytes();
     EXPECT_EQ(std::string(sent.begin() + 4, sent.begin() + 52), std::string(48, 'N'));
     EXPECT_EQ(int32At(sent, 52), 640) << "the name ran into the next field";
 
     probe.setName(L"short");
     oa.SetOAParams(distinctSettings());
-    sent = COALink::getInstance()->lastParamBytes();
+    sent = COALinkSimulated::instance()->lastParamBytes();
     EXPECT_EQ(std::string(sent.begin() + 4, sent.begin() + 52), "short" + std::string(43, '\0'));
 
     oa.SetProbe(nullptr);
     prmsOA other = distinctSettings();
     other.m_probeId = 9;
     oa.SetOAParams(other);
-    sent = COALink::getInstance()->lastParamBytes();
+    sent = COALinkSimulated::instance()->lastParamBytes();
     EXPECT_EQ(int32At(sent, 0), 9);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[4])), "short");
 }
