@@ -39,6 +39,19 @@ inline std::map<QString, QString> probe(const QString& file)
     return values;
 }
 
+// Presentation times of the first video stream's packets, in milliseconds.
+inline std::vector<double> packetTimes(const QString& file)
+{
+    const QByteArray out = run(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                           "packet=pts_time", "-of", "csv=p=0", file});
+    std::vector<double> times;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            times.push_back(line.trimmed().toDouble() * 1000.0);
+    }
+    return times;
+}
+
 // Every decoded frame as packed RGB, in decoding order, none repeated or dropped.
 inline std::vector<QImage> decodeFrames(const QString& file, int width, int height)
 {
