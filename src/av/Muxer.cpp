@@ -90,6 +90,9 @@ Either<Error, int> Muxer::open(const QUrl& url, const Options& options, const vi
         return Error(Error::MuxerDoesNotSupportCodec);
     }
     stream->time_base = settings->time_base;
+    // The encoder's time base is the video's frame grid: stored as the rate,
+    // a reader sees the intended rate even where frames were skipped.
+    stream->avg_frame_rate = av_inv_q(settings->time_base);
     setEntries(&context->metadata, options, true);
 
     if (hasFile(context) && avio_open(&context->pb, outputName(url).constData(), AVIO_FLAG_WRITE) < 0) {

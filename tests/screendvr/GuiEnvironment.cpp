@@ -27,6 +27,16 @@ private:
     QApplication* m_application = nullptr;
 };
 
+} // namespace
+
+// fontconfig, below Qt's text drawing, keeps a cache it never frees.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 } // namespace
