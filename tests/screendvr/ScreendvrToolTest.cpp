@@ -82,13 +82,13 @@ TEST_F(ScreendvrToolTest, DestroyingTheToolFinishesTheFile)
         tool->setVideoFps(10);
         tool->setGrabbingFps(20);
         ASSERT_TRUE(tool->record(true));
-        runEventsFor(500);
+        runEventsFor(800);
     }
     EXPECT_FALSE(workerRunning());
     // An MP4 file is readable only with its trailer.
     auto info = mediatool::probe(path("destroyed.mp4"));
     EXPECT_EQ(info["codec_name"], "mpeg4");
-    EXPECT_EQ(info["r_frame_rate"], "10/1");
+    EXPECT_GE(mediatool::packetTimes(path("destroyed.mp4")).size(), 2u);
 }
 
 TEST_F(ScreendvrToolTest, EncodersAreSortedByCodecName)

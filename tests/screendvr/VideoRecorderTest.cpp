@@ -183,9 +183,8 @@ TEST_F(VideoRecorderTest, DestructionFinishesTheFileAndLeavesTheSinkHarmless)
     EXPECT_FALSE(workerRunning());
     sink(mediatool::movingPattern(64, 48, 1));
     // An MP4 file is readable only with its trailer.
-    auto info = mediatool::probe(path("destroyed.mp4"));
-    EXPECT_EQ(info["codec_name"], "mpeg4");
-    EXPECT_GE(info["nb_read_frames"].toInt(), 5);
+    EXPECT_EQ(mediatool::probe(path("destroyed.mp4"))["codec_name"], "mpeg4");
+    EXPECT_GE(mediatool::packetTimes(path("destroyed.mp4")).size(), 5u);
 }
 
 TEST_F(VideoRecorderTest, MovedRecorderKeepsRecording)
