@@ -39,11 +39,12 @@ inline std::map<QString, QString> probe(const QString& file)
     return values;
 }
 
-// Presentation times of the first video stream's packets, in milliseconds.
-inline std::vector<double> packetTimes(const QString& file)
+// Presentation times, in milliseconds, of the first video stream's packets
+// (what), or of its decoded frames (what = "frame").
+inline std::vector<double> times(const QString& file, const QString& what = QStringLiteral("packet"))
 {
     const QByteArray out = run(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                           "packet=pts_time", "-of", "csv=p=0", file});
+                                                           what + "=pts_time", "-of", "csv=p=0", file});
     std::vector<double> times;
     for (const QByteArray& line : out.split('\n')) {
         if (!line.trimmed().isEmpty())
