@@ -78,10 +78,8 @@ Either<Error, Packet> Encoder::State::receive()
 
 Encoder::Encoder() = default;
 
-Encoder::Encoder(Encoder&& other) noexcept
-{
-    swap(other);
-}
+// The source is left owning nothing.
+Encoder::Encoder(Encoder&& other) noexcept = default;
 
 Encoder& Encoder::operator=(Encoder other) noexcept
 {

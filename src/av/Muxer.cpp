@@ -51,10 +51,8 @@ struct Muxer::Context
 
 Muxer::Muxer() = default;
 
-Muxer::Muxer(Muxer&& other) noexcept
-{
-    swap(other);
-}
+// The source is left owning nothing.
+Muxer::Muxer(Muxer&& other) noexcept = default;
 
 Muxer& Muxer::operator=(Muxer other) noexcept
 {

@@ -41,10 +41,8 @@ Packet::Packet(const Packet& other) : m_block(std::make_unique<Block>())
     }
 }
 
-Packet::Packet(Packet&& other) noexcept
-{
-    swap(other);
-}
+// The source is left owning nothing.
+Packet::Packet(Packet&& other) noexcept = default;
 
 Packet& Packet::operator=(Packet other) noexcept
 {

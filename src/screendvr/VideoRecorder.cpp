@@ -215,10 +215,8 @@ void VideoRecorder::Impl::finish()
 
 VideoRecorder::VideoRecorder() : m_impl(std::make_unique<Impl>()) {}
 
-VideoRecorder::VideoRecorder(VideoRecorder&& other) noexcept
-{
-    swap(other);
-}
+// The source is left owning nothing.
+VideoRecorder::VideoRecorder(VideoRecorder&& other) noexcept = default;
 
 VideoRecorder& VideoRecorder::operator=(VideoRecorder other) noexcept
 {

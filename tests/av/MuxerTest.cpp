@@ -20,6 +20,9 @@ class MuxerTest : public ::testing::Test
 protected:
     QString path(const char* name) const { return QString::fromStdString((m_folder.path() / name).string()); }
 
+    // Opens the muxer on the named file and writes two frames of the encoder.
+    void openWithTwoFrames(Muxer& muxer, video::Encoder& encoder, const char* name) const;
+
     ScratchFolder m_folder;
 };
 
@@ -32,6 +35,13 @@ void writeTwoFrames(video::Encoder& encoder, Muxer& muxer, int stream)
             ASSERT_FALSE(muxer.write(stream, std::move(packet.right())));
         }
     }
+}
+
+void MuxerTest::openWithTwoFrames(Muxer& muxer, video::Encoder& encoder, const char* name) const
+{
+    const auto stream = muxer.open(QUrl::fromLocalFile(path(name)), {}, encoder);
+    ASSERT_TRUE(stream.isRight()) << name;
+    writeTwoFrames(encoder, muxer, stream.right());
 }
 
 } // namespace
@@ -155,9 +165,7 @@ TEST_F(MuxerTest, CloseTwiceIsHarmlessAndDestructionFinishesTheFile)
     auto encoder = makeEncoder("mpeg4", 64, 48);
     {
         Muxer muxer;
-        const auto stream = muxer.open(QUrl::fromLocalFile(path("closed.mp4")), {}, encoder);
-        ASSERT_TRUE(stream.isRight());
-        writeTwoFrames(encoder, muxer, stream.right());
+        openWithTwoFrames(muxer, encoder, "closed.mp4");
         EXPECT_FALSE(muxer.close());
         EXPECT_FALSE(muxer.isOpen());
         EXPECT_FALSE(muxer.close());
@@ -166,9 +174,7 @@ TEST_F(MuxerTest, CloseTwiceIsHarmlessAndDestructionFinishesTheFile)
         // An MP4 file without its trailer has no index and cannot be read.
         auto other = makeEncoder("mpeg4", 64, 48);
         Muxer muxer;
-        const auto stream = muxer.open(QUrl::fromLocalFile(path("destroyed.mp4")), {}, other);
-        ASSERT_TRUE(stream.isRight());
-        writeTwoFrames(other, muxer, stream.right());
+        openWithTwoFrames(muxer, other, "destroyed.mp4");
     }
     for (const char* name : {"closed.mp4", "destroyed.mp4"}) {
         const auto info = mediatool::probe(path(name));
@@ -181,9 +187,7 @@ TEST_F(MuxerTest, ReopeningFinishesThePreviousOutput)
 {
     auto encoder = makeEncoder("mpeg4", 64, 48);
     Muxer muxer;
-    const auto first = muxer.open(QUrl::fromLocalFile(path("first.mp4")), {}, encoder);
-    ASSERT_TRUE(first.isRight());
-    writeTwoFrames(encoder, muxer, first.right());
+    openWithTwoFrames(muxer, encoder, "first.mp4");
     // A failed open keeps the first output open.
     ASSERT_TRUE(muxer.open(QUrl::fromLocalFile(path("missing/second.mp4")), {}, encoder).isLeft());
     ASSERT_TRUE(muxer.isOpen());
