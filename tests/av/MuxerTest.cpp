@@ -72,6 +72,12 @@ TEST_F(MuxerTest, OpenFailuresLeaveNoFile)
     EXPECT_EQ(unknown.left().kind(), Error::UnknownFormat);
     EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "clip.nosuchextension"));
 
+    // WebM takes VP8 and its kin, not MPEG-4 part 2.
+    const auto unsupported = muxer.open(QUrl::fromLocalFile(path("clip.webm")), {}, encoder);
+    ASSERT_TRUE(unsupported.isLeft());
+    EXPECT_EQ(unsupported.left().kind(), Error::MuxerDoesNotSupportCodec);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "clip.webm"));
+
     const auto missing = muxer.open(QUrl::fromLocalFile(path("missing/clip.avi")), {}, encoder);
     ASSERT_TRUE(missing.isLeft());
     EXPECT_EQ(missing.left().kind(), Error::CouldNotOpenUrl);
