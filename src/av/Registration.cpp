@@ -91,7 +91,7 @@ int openCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary** opti
     return result;
 }
 
-namespace testing {
+namespace testhooks {
 
 int registrationRuns()
 {
@@ -109,5 +109,5 @@ void setOpeningHook(std::function<void()> hook)
     g_openingHook = std::move(hook);
 }
 
-} // namespace testing
+} // namespace testhooks
 } // namespace kvz::av

@@ -24,10 +24,10 @@ int openCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary** opti
 // Test hooks: how often the one-time set-up ran, the most codec openings
 // that were ever in progress at once, and a function run inside every
 // opening (to widen the window a test watches).
-namespace testing {
+namespace testhooks {
 int registrationRuns();
 int peakOpeningsInProgress();
 void setOpeningHook(std::function<void()> hook);
-} // namespace testing
+} // namespace testhooks
 
 } // namespace kvz::av

@@ -8,14 +8,13 @@
 #include <thread>
 #include <vector>
 
-namespace hooks = kvz::av::testing;
 using namespace kvz::av;
 
 // Threads that all register and open codecs at the same moment: the set-up
 // runs once, and the openings follow one another.
 TEST(CodecLockTest, RegistrationRunsOnceAndOpeningsNeverOverlap)
 {
-    hooks::setOpeningHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    testhooks::setOpeningHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
     const auto id = video::EncoderId::fromCodecName("mpeg4");
     ASSERT_TRUE(id);
     constexpr int threads = 6;
@@ -34,9 +33,9 @@ TEST(CodecLockTest, RegistrationRunsOnceAndOpeningsNeverOverlap)
     }
     for (auto& worker : workers)
         worker.join();
-    hooks::setOpeningHook({});
+    testhooks::setOpeningHook({});
 
     EXPECT_EQ(opened, threads);
-    EXPECT_EQ(hooks::registrationRuns(), 1);
-    EXPECT_EQ(hooks::peakOpeningsInProgress(), 1);
+    EXPECT_EQ(testhooks::registrationRuns(), 1);
+    EXPECT_EQ(testhooks::peakOpeningsInProgress(), 1);
 }
