@@ -1,0 +1,59 @@
+#pragma once
+
+#include "av/EncoderId.h"
+#include "av/MediaTool.h"
+#include "platform/ScratchFolder.h"
+#include "screendvr/VideoRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+class RecorderFixture : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return QString::fromStdString((m_folder.path() / name).string()); }
+    bool exists(const char* name) const { return std::filesystem::exists(m_folder.path() / name); }
+
+    static kvz::VideoRecorder::Options options(const QString& file, const char* codec = "vp8", int fps = 30)
+    {
+        return kvz::VideoRecorder::Options(QUrl::fromLocalFile(file),
+                                           *kvz::av::video::EncoderId::fromCodecName(codec), fps);
+    }
+
+    // Hands the picture to the sink every period for the given time.
+    static void feed(const kvz::VideoRecorder::Sink& sink, const QImage& image, std::chrono::milliseconds duration,
+                     std::chrono::milliseconds period = std::chrono::milliseconds(20))
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            sink(image);
+            std::this_thread::sleep_for(period);
+        }
+    }
+
+    // Whether a thread of this process carries the recorder's worker name.
+    static bool workerRunning()
+    {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            if (name == "VideoRecorder")
+                return true;
+        }
+        return false;
+    }
+
+    // The worker names itself once it runs, and ends a little after a failure.
+    static bool waitForWorker(bool running)
+    {
+        for (int i = 0; i < 200 && workerRunning() != running; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return workerRunning() == running;
+    }
+
+    ScratchFolder m_folder;
+};
