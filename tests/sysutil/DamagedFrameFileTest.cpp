@@ -1,0 +1,92 @@
+#include "sysutil/FrameHolder.h"
+
+#include "platform/MutationRun.h"
+#include "platform/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr unsigned kFrames = 4;
+constexpr unsigned kLineSize = 8;
+constexpr unsigned kLines = 3;
+constexpr size_t kRecordBytes = 6;
+constexpr size_t kBareHeaderBytes = 12;
+
+void putU32(std::string& bytes, uint32_t value)
+{
+    for (unsigned b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<char>(value >> (8 * b)));
+}
+
+// A store of kFrames frames of kLines lines of kLineSize bytes, each byte and
+// record telling its frame apart.
+std::unique_ptr<FrameHolder> patternStore()
+{
+    auto store = std::make_unique<FrameHolder>(kLineSize, kLines, kFrames);
+    for (unsigned f = 0; f < kFrames; ++f) {
+        for (unsigned i = 0; i < kLineSize * kLines; ++i)
+            store->GetFrame(f)[i] = static_cast<unsigned char>(f * 40 + i);
+        *store->GetInfo(f) = {static_cast<int16_t>(f), static_cast<int16_t>(100 + f), static_cast<int16_t>(-1)};
+    }
+    return store;
+}
+
+class DamagedFrameFileTest : public ::testing::Test {
+protected:
+    // Loads the bytes as a file and checks the store holds no frame that
+    // the file does not: the header, then each frame with its record.
+    void loadChecked(const std::string& bytes, bool hasHeader, size_t headerBytes)
+    {
+        const std::wstring path = m_folder.write("damaged.bin", bytes);
+        auto [type, loaded] = FrameHolder::Load(path.c_str(), hasHeader);
+        if (!loaded)
+            return;
+        ASSERT_GE(loaded->GetCount(), 2u);
+        const uint64_t frameBytes = uint64_t{loaded->GetLineSize()} * loaded->GetNumLines();
+        EXPECT_GT(frameBytes, 0u);
+        EXPECT_LE(headerBytes + (loaded->GetCount() - 1) * (frameBytes + kRecordBytes), bytes.size());
+        EXPECT_EQ(loaded->GetInfo(loaded->GetCount() - 2)->id, static_cast<int16_t>(loaded->GetCount() - 2));
+    }
+
+    ScratchFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(DamagedFrameFileTest, ADamagedFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
+{
+    uFileHeader header;
+    header.word[uFileHeader::DataType] = 0x10;
+    header.word[uFileHeader::Lines] = kLines;
+    header.word[uFileHeader::Samples] = kLineSize;
+    header.word[uFileHeader::BitsPerSample] = 8;
+    const std::wstring path = m_folder.wide(L"/valid.bin");
+    ASSERT_TRUE(patternStore()->Save(header, path.c_str(), 0, kFrames));
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    const std::string valid{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(valid.size(), uFileHeader::kBytes + kFrames * (kLineSize * kLines + kRecordBytes));
+
+    readEachMutant(valid, 400, 51, 16 << 10,
+                   [&](const std::string& bytes) { loadChecked(bytes, true, uFileHeader::kBytes); });
+}
+
+TEST_F(DamagedFrameFileTest, ADamagedBareFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
+{
+    std::string valid;
+    putU32(valid, kLineSize);
+    putU32(valid, kLines);
+    putU32(valid, kFrames);
+    for (unsigned f = 0; f < kFrames; ++f)
+        valid += std::string("\x01\x00\x02\x00\x03\x00", kRecordBytes);
+    for (unsigned f = 0; f < kFrames; ++f)
+        valid += std::string(kLineSize * kLines, static_cast<char>('a' + f));
+
+    readEachMutant(valid, 400, 52, 16 << 10,
+                   [&](const std::string& bytes) { loadChecked(bytes, false, kBareHeaderBytes); });
+}
