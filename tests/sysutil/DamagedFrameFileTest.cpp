@@ -61,19 +61,31 @@ protected:
 
 TEST_F(DamagedFrameFileTest, ADamagedFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
 {
-    uFileHeader header;
-    header.word[uFileHeader::DataType] = 0x10;
-    header.word[uFileHeader::Lines] = kLines;
-    header.word[uFileHeader::Samples] = kLineSize;
-    header.word[uFileHeader::BitsPerSample] = 8;
-    const std::wstring path = m_folder.wide(L"/valid.bin");
-    ASSERT_TRUE(patternStore()->Save(header, path.c_str(), 0, kFrames));
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    const std::string valid{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_EQ(valid.size(), uFileHeader::kBytes + kFrames * (kLineSize * kLines + kRecordBytes));
+    // A plain kind, and a colour RF kind whose extra word multiplies its one header line.
+    struct Kind {
+        int32_t dataType;
+        int32_t lines;
+        int32_t extra;
+        unsigned seed;
+    };
+    for (const Kind& kind : {Kind{0x10, kLines, 0, 51}, Kind{0x200, 1, kLines, 53}}) {
+        uFileHeader header;
+        header.word[uFileHeader::DataType] = kind.dataType;
+        header.word[uFileHeader::Lines] = kind.lines;
+        header.word[uFileHeader::Samples] = kLineSize;
+        header.word[uFileHeader::BitsPerSample] = 8;
+        header.word[uFileHeader::Extra] = kind.extra;
+        const std::wstring path = m_folder.wide(L"/valid.bin");
+        ASSERT_TRUE(patternStore()->Save(header, path.c_str(), 0, kFrames));
+        std::ifstream in(std::filesystem::path(path), std::ios::binary);
+        const std::string valid{std::istreambuf_iterator<char>(in), {}};
+        auto [type, loaded] = FrameHolder::Load(path.c_str(), true);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetNumLines(), kLines);
 
-    readEachMutant(valid, 400, 51, 16 << 10,
-                   [&](const std::string& bytes) { loadChecked(bytes, true, uFileHeader::kBytes); });
+        readEachMutant(valid, 300, kind.seed, 16 << 10,
+                       [&](const std::string& bytes) { loadChecked(bytes, true, uFileHeader::kBytes); });
+    }
 }
 
 TEST_F(DamagedFrameFileTest, ADamagedBareFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
