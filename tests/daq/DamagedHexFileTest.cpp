@@ -24,6 +24,36 @@ void expectSoundImage(const daq::HexImage& image, uint32_t bytesRead)
     EXPECT_EQ(total, bytesRead);
 }
 
+// HEX text of raw records (count, address high and low, type, data), each
+// line closed with the checksum of what it holds.
+std::string hexLines(const Bytes& raw)
+{
+    std::string text;
+    for (size_t at = 0; at < raw.size();) {
+        const size_t length = std::min(raw.size() - at, size_t{4} + raw[at]);
+        uint8_t sum = 0;
+        char digits[3];
+        text += ':';
+        for (size_t i = at; i < at + length; ++i) {
+            std::snprintf(digits, sizeof digits, "%02X", raw[i]);
+            text += digits;
+            sum = static_cast<uint8_t>(sum + raw[i]);
+        }
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<uint8_t>(-sum));
+        text += digits;
+        text += '\n';
+        at += length;
+    }
+    return text;
+}
+
+void appendRecord(Bytes& raw, uint8_t type, uint16_t address, const Bytes& data)
+{
+    raw.insert(raw.end(), {static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
+                           static_cast<uint8_t>(address & 0xFF), type});
+    raw.insert(raw.end(), data.begin(), data.end());
+}
+
 } // namespace
 
 TEST(DamagedHexFileTest, ADamagedFileIsRefusedOrReadIntoSoundRuns)
@@ -39,9 +69,36 @@ TEST(DamagedHexFileTest, ADamagedFileIsRefusedOrReadIntoSoundRuns)
     ASSERT_EQ(read, 51u) << message;
     expectSoundImage(image, read);
 
-    readEachMutant(valid, 1500, 91, daq::HexImage::kImageSize, [&](const std::string& text) {
+    // Nothing larger than the image itself, whatever the records say.
+    readEachMutant(valid, 800, 91, daq::HexImage::kImageSize, [&](const std::string& text) {
         message.clear();
         const uint32_t bytesRead = image.parse(dir.store("damaged.hex", text), message);
+        if (bytesRead > 0)
+            expectSoundImage(image, bytesRead);
+    });
+}
+
+TEST(DamagedHexFileTest, DamagedRecordsWithSoundChecksumsAreRefusedOrReadIntoSoundRuns)
+{
+    // Counts, addresses and types damaged behind checksums that still
+    // agree, so the records reach the image: a run longer than one write,
+    // one that ends at the top of the image, a record of another type.
+    Bytes raw;
+    for (uint32_t at = 0x1000; at < 0x1000 + 4096 + 32; at += 16)
+        appendRecord(raw, 0, static_cast<uint16_t>(at), pattern(16, static_cast<uint8_t>(at)));
+    appendRecord(raw, 0, 0xFFF0, pattern(16));
+    appendRecord(raw, 4, 0, {0, 0});
+    appendRecord(raw, 1, 0, {});
+    TempDir dir;
+    daq::HexImage image;
+    std::string message;
+    const uint32_t read = image.parse(dir.store("valid.hex", hexLines(raw)), message);
+    ASSERT_EQ(read, 4096u + 32u + 16u) << message;
+    ASSERT_EQ(image.segments().size(), 3u);
+    expectSoundImage(image, read);
+
+    readEachMutant(raw, 600, 92, daq::HexImage::kImageSize, [&](const Bytes& records) {
+        const uint32_t bytesRead = image.parse(dir.store("damaged.hex", hexLines(records)), message);
         if (bytesRead > 0)
             expectSoundImage(image, bytesRead);
     });

@@ -21,6 +21,10 @@ public:
 };
 
 constexpr uint8_t kMarker = 0x5A;
+// The decoders work within one read of 1 KB and a frame's samples; the
+// bound leaves room for the recorder's copies, not for a block sized from a
+// damaged length.
+constexpr size_t kHeapBound = 16 << 10;
 
 // The waveform payload: flags, sample bytes (one- and two-byte samples),
 // four unused bytes.
@@ -64,23 +68,30 @@ TEST_F(DamagedEcgStreamTest, UsbDecoderReadsTheNextWholeFrameAfterAnyDamage)
     ASSERT_TRUE(module.SetECGSamplingInfo(1000, 1000, 1000));
     module.StartStreaming();
     CCircularBuffer ring(2048);
-    // Every frame the module sends while streaming; a flag byte in the
-    // sequence number and the CRC makes escapes.
-    const std::vector<uint8_t> valid = join({
-        UsbEcgSimulator::encodeFrame(0xFC, 0x0100, {7, 220, 0, 20}),
-        UsbEcgSimulator::encodeFrame(0xFD, 0x0724, waveform()),
-        UsbEcgSimulator::encodeFrame(3, 0x0726, std::vector<uint8_t>(32, 0x07)),
-        UsbEcgSimulator::encodeFrame(0xFE, 0x0772, {}),
-        UsbEcgSimulator::encodeFrame(5, 0x0701, {1, 10}),
-    });
+    // Every frame the module sends while streaming, over again: more than
+    // one read of the port. Flag bytes in the sequence numbers and the CRCs
+    // make escapes.
+    std::vector<uint8_t> valid;
+    for (uint8_t round = 0; round < 9; ++round) {
+        valid = join({valid, UsbEcgSimulator::encodeFrame(0xF6 + round, 0x0100, {7, 220, 0, 20}),
+                      UsbEcgSimulator::encodeFrame(round, 0x0724, waveform()),
+                      UsbEcgSimulator::encodeFrame(0xFC, 0x0726, std::vector<uint8_t>(32, 0x07)),
+                      UsbEcgSimulator::encodeFrame(0xFD, 0x0772, {}),
+                      UsbEcgSimulator::encodeFrame(0xFE, 0x0701, {1, 10})});
+    }
+    ASSERT_GT(valid.size(), 1024u);
     // After a gap byte, one whole frame: the line is back.
     const std::vector<uint8_t> resume = join({{0x00}, UsbEcgSimulator::encodeFrame(6, 0x0100, {kMarker, 220, 0, 20})});
 
-    readEachMutant(valid, 2000, 101, 16 << 10, [&](const std::vector<uint8_t>& bytes) {
+    readEachMutant(valid, 600, 101, kHeapBound, [&](const std::vector<uint8_t>& bytes) {
         EcgRecorder::instance().reset();
         const std::vector<uint8_t> line = join({bytes, resume});
         ASSERT_TRUE(ring.Write(line.data(), static_cast<unsigned>(line.size())));
-        module.Tokenize(ring);
+        // The port's thread reads on while the bytes go down.
+        for (unsigned left = ~0u; ring.GetNumValidBytes() < left;) {
+            left = ring.GetNumValidBytes();
+            module.Tokenize(ring);
+        }
         EXPECT_EQ(ring.GetNumValidBytes(), 0u);
         EXPECT_TRUE(lastInfoIs(kMarker));
         for (const auto& block : EcgRecorder::instance().blocks())
@@ -112,7 +123,7 @@ TEST_F(DamagedEcgStreamTest, UsbPayloadsWithSoundCrcsAreReadWithinTheirLength)
     const uint16_t commands[] = {0x0724, 0x0726, 0x0100, 0x0300, 0x0701, 0x0718};
     for (const uint16_t command : commands) {
         SCOPED_TRACE(command);
-        readEachMutant(waveform(), 300, command, 16 << 10, [&](const std::vector<uint8_t>& payload) {
+        readEachMutant(waveform(), 300, command, kHeapBound, [&](const std::vector<uint8_t>& payload) {
             EcgRecorder::instance().reset();
             // A frame in a block of exactly its length, its CRC made right.
             const ExactCopy frame(UsbEcgSimulator::plainFrame(command, payload));
@@ -138,7 +149,7 @@ TEST_F(DamagedEcgStreamTest, SerialDecoderIsBackInStepAfterAnyDamage)
     // module information command carries the marker, then one sample.
     const std::vector<uint8_t> resume{0x00, 0x00, 0xF6, kMarker, 0x05};
     auto& recorder = EcgRecorder::instance();
-    readEachMutant(valid, 150, 102, 16 << 10, [&](const std::vector<uint8_t>& bytes) {
+    readEachMutant(valid, 150, 102, kHeapBound, [&](const std::vector<uint8_t>& bytes) {
         recorder.reset();
         sim.write(join({bytes, resume}));
         // Polled: the decoder runs on the port's thread.

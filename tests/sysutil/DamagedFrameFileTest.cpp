@@ -17,6 +17,9 @@ constexpr unsigned kLineSize = 8;
 constexpr unsigned kLines = 3;
 constexpr size_t kRecordBytes = 6;
 constexpr size_t kBareHeaderBytes = 12;
+// The files are a few hundred bytes: a store sized from a damaged header
+// beyond what the file holds would pass this at once.
+constexpr size_t kHeapBound = 16 << 10;
 
 void putU32(std::string& bytes, uint32_t value)
 {
@@ -83,7 +86,7 @@ TEST_F(DamagedFrameFileTest, ADamagedFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
         ASSERT_NE(loaded, nullptr);
         ASSERT_EQ(loaded->GetNumLines(), kLines);
 
-        readEachMutant(valid, 300, kind.seed, 16 << 10,
+        readEachMutant(valid, 300, kind.seed, kHeapBound,
                        [&](const std::string& bytes) { loadChecked(bytes, true, uFileHeader::kBytes); });
     }
 }
@@ -99,6 +102,6 @@ TEST_F(DamagedFrameFileTest, ADamagedBareFileIsRefusedOrHoldsOnlyWhatTheFileHold
     for (unsigned f = 0; f < kFrames; ++f)
         valid += std::string(kLineSize * kLines, static_cast<char>('a' + f));
 
-    readEachMutant(valid, 400, 52, 16 << 10,
+    readEachMutant(valid, 400, 52, kHeapBound,
                    [&](const std::string& bytes) { loadChecked(bytes, false, kBareHeaderBytes); });
 }

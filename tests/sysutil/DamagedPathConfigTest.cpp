@@ -32,6 +32,7 @@ TEST(DamagedPathConfigTest, ADamagedFileSetsFoldersOnlyInsideTheRootOrWhereItSay
 {
     ScratchFolder scratch;
     const std::wstring root = scratch.path().wstring();
+    // The XML parser's own buffers stay well below 1 MB.
     readEachMutant(kPathConfig, 400, 71, 1 << 20, [&](const std::string& text) {
         kvzPath::clear();
         scratch.write("pathconfig.xml", text);

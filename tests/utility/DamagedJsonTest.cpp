@@ -24,6 +24,7 @@ TEST(DamagedJsonTest, DamagedTextIsRefusedOrReadBackAsItsOwnForm)
 {
     ASSERT_TRUE(parse(kDocument));
     const std::u16string valid(reinterpret_cast<const char16_t*>(kDocument.utf16()), kDocument.size());
+    // Nothing is sized from the text: a document this small never needs a block of 64 KB.
     readEachMutant(valid, 3000, 41, 64 << 10, [](const std::u16string& mutant) {
         // parseNext reads from a block of exactly the text's length, so a
         // read past its end is seen.
@@ -43,6 +44,8 @@ TEST(DamagedJsonTest, DamagedTextIsRefusedOrReadBackAsItsOwnForm)
         const boost::optional<Value> again = parse(written);
         ASSERT_TRUE(again) << written.toStdString();
         EXPECT_EQ(toString(*again), written);
-        EXPECT_EQ(toString(*parse(toString(*value, 2))), written);
+        const boost::optional<Value> indented = parse(toString(*value, 2));
+        ASSERT_TRUE(indented);
+        EXPECT_EQ(toString(*indented), written);
     });
 }

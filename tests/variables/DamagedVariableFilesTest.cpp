@@ -63,6 +63,10 @@ struct VariableFactory : TestCollection {
     using CVariableCollection::NewVariable;
 };
 
+// The XML parser's own buffers stay well below this; nothing in the files may
+// size a block of its own.
+constexpr std::size_t kHeapBound = 1 << 20;
+
 class DamagedVariableFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { kvzPath::setPath(kvzPath::PresetRoot, m_folder.path().wstring() + L"/"); }
@@ -75,7 +79,7 @@ protected:
 
 TEST_F(DamagedVariableFilesTest, ADamagedListIsReadOrLeavesTheStoreEmpty)
 {
-    readEachMutant(kList, 300, 31, 1 << 20, [&](const std::string& list) {
+    readEachMutant(kList, 300, 31, kHeapBound, [&](const std::string& list) {
         m_folder.store("system.lst.xml", list);
         TestCollection store;
         std::vector<CVariableBase*> created;
@@ -100,7 +104,7 @@ TEST_F(DamagedVariableFilesTest, DamagedValuesAreReadOrLeaveTheValuesAsTheyWere)
     ASSERT_EQ(store.GetIntVariable("gain", -1), 7);
     ASSERT_EQ(store.GetIntVariable("user", -1), 15);
 
-    readEachMutant(kValues, 300, 32, 1 << 20, [&](const std::string& values) {
+    readEachMutant(kValues, 300, 32, kHeapBound, [&](const std::string& values) {
         TestCollection fresh;
         ASSERT_TRUE(fresh.LoadVariablesList(SOURCE_SYSTEM, false, nullptr));
         const auto before = valueTexts(fresh);
