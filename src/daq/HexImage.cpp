@@ -73,7 +73,9 @@ bool HexImage::allocate()
 
 uint32_t HexImage::parse(const std::string& path, std::string& message)
 {
-    if (image_.size() != kImageSize && !allocate())
+    // Each file starts from an empty image: runs or bytes of an earlier
+    // file, refused or not, must never be sent with this one.
+    if (!allocate())
         return 0;
     const File file(std::fopen(path.c_str(), "rb"));
     if (!file) {

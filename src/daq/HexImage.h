@@ -22,7 +22,7 @@ public:
 
     // Obtains the image; false when memory is short.
     bool allocate();
-    // Reads the file into the image. Returns the number of data bytes read,
+    // Reads the file into an emptied image. Returns the number of data bytes read,
     // 0 on failure with its text in message. Nothing is stored for a record
     // that is refused, and every line is checked before the load sends a byte.
     uint32_t parse(const std::string& path, std::string& message);

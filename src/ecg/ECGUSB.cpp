@@ -439,7 +439,10 @@ void CEcgCorscience::Tokenize(CCircularBuffer& ring)
         const int end = findFlag(bytes, p, n, kEndFlag);
         if (end < 0)
             break;
-        const int start = findFlag(bytes, p, end, kStartFlag);
+        // The module never sends a start flag inside a frame: one after
+        // another means the frame before it lost its end, and the frame that
+        // counts is the last one begun (the first would swallow it).
+        const int start = findLastFlag(bytes, p, end, kStartFlag);
         if (start < 0) {
             ECG_LOG(LOG_ERROR)(L"Packet missing start flag!");
         } else {
