@@ -68,6 +68,8 @@ COperation::MapContainer::MapContainer()
 
 COperation::COperation(const std::string& text)
 {
+    if (NestsTooDeep(text))
+        return; // a leaf of 0
     bool tooDeep = false;
     Parse(text, 0, tooDeep);
     if (tooDeep)
@@ -270,6 +272,20 @@ bool COperation::IsBracketEnclosed(const std::string& text)
             return false;
     }
     return true;
+}
+
+bool COperation::NestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    for (const char c : text) {
+        if (isOpenBracket(c)) {
+            if (++depth > kMaxDepth)
+                return true;
+        } else if (isCloseBracket(c) && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
 }
 
 void COperation::TrimWhitespace(std::string& text)
