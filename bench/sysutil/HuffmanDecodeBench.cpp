@@ -2,6 +2,7 @@
 // writes it, and a 27 KB stream whose tree is one chain of 4000 triples (no
 // encoder writes one; the decoder must refuse it without walking it).
 // Reports microseconds per stream (us_per_stream).
+#include "sysutil/ChainTreeStream.h"
 #include "sysutil/HuffmanCompression.h"
 
 #include <benchmark/benchmark.h>
@@ -12,25 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> chainStream(unsigned depth, unsigned count)
-{
-    std::vector<unsigned char> stream;
-    const auto put16 = [&](unsigned value) {
-        stream.push_back(static_cast<unsigned char>(value));
-        stream.push_back(static_cast<unsigned char>(value >> 8));
-    };
-    put16(count);
-    put16(0);
-    put16(3 * depth);
-    for (unsigned t = 0; t < depth; ++t) {
-        put16(1000 + t);
-        put16(t % 256);
-        put16(t == 0 ? 255 : 1000 + t - 1);
-    }
-    stream.resize(stream.size() + count * depth / 8 + 4, 0xFF); // every byte walks the whole chain
-    return stream;
-}
 
 std::vector<unsigned char> frameStream()
 {
@@ -74,7 +56,7 @@ BENCHMARK(BM_HuffmanDecodeFrame64KiB);
 
 void BM_HuffmanRefuseChainTree27KB(benchmark::State& state)
 {
-    decode(state, chainStream(4000, 6), false);
+    decode(state, chainStream(4000, std::vector<unsigned>(6, 0)), false);
 }
 BENCHMARK(BM_HuffmanRefuseChainTree27KB);
 
