@@ -21,11 +21,15 @@ std::string nested(int levels, const std::string& text, bool schema)
     std::string open;
     std::string close;
     for (int level = 0; level < levels; ++level) {
-        const std::string name = "l" + std::to_string(level);
-        open += "<" + name + " id='" + (schema ? std::string() : std::to_string(level)) + "'>";
-        close = "</" + name + ">" + close;
+        std::string name = std::to_string(level);
+        name.insert(name.begin(), 'l');
+        open.append("<").append(name).append(" id='");
+        if (!schema)
+            open.append(std::to_string(level));
+        open.append("'>");
+        close.insert(0, "</" + name + ">");
     }
-    return open + "<v>" + text + "</v>" + close;
+    return open.append("<v>").append(text).append("</v>").append(close);
 }
 
 std::wstring write(const std::filesystem::path& path, const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +28,9 @@ inline std::vector<unsigned char> chainStream(unsigned depth, const std::vector<
         bits.insert(bits.end(), depth - 1 - position, true);
         bits.push_back(false);
     }
-    for (size_t word = 0; word * 32 < bits.size(); ++word) {
+    for (std::size_t word = 0; word * 32 < bits.size(); ++word) {
         uint32_t value = 0;
-        for (size_t b = 0; b < 32; ++b)
+        for (std::size_t b = 0; b < 32; ++b)
             value |= (word * 32 + b < bits.size() && bits[word * 32 + b] ? 1u : 0u) << (31 - b);
         for (int byte = 0; byte < 4; ++byte)
             stream.push_back(static_cast<unsigned char>(value >> (8 * byte)));

@@ -66,6 +66,11 @@ TEST_F(EquationTest, ExpressionsEvaluateAsWritten)
         {"{r} + 1", 8},
         {"abs(-3) + cos(0) + sin(0)", 4},
         {"min(2, 2)", 2},
+        // Enclosing brackets peel however they nest; "(a)(b)" is not enclosed.
+        {" ( ( {a} + 1 ) ) * 2", 16},
+        {"max( ((1)) , (({b})) )", 2},
+        {"((2)) - ((1))", 1},
+        {"(({a}))({b})", 0},
         // A sign before a reference, a function or a bracket negates it, and
         // an exponent keeps its sign.
         {"-{a}", -7},
