@@ -41,18 +41,18 @@ struct Seed {
     unsigned mutants;
 };
 
-// Entities nested ten deep, ten to a level: 10^9 expansions if nothing
-// capped them.
-std::string nestedEntities()
+// Entities nested levels deep, ten to a level: 10^9 expansions for ten
+// levels if nothing capped them.
+std::string nestedEntities(int levels = 10)
 {
     std::string text = "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY a0 'lol'>\n";
-    for (int level = 1; level < 10; ++level) {
+    for (int level = 1; level < levels; ++level) {
         text += "<!ENTITY a" + std::to_string(level) + " '";
         for (int i = 0; i < 10; ++i)
             text += "&a" + std::to_string(level - 1) + ";";
         text += "'>\n";
     }
-    return text + "]>\n<r>&a9;</r>\n";
+    return text + "]>\n<r>&a" + std::to_string(levels - 1) + ";</r>\n";
 }
 
 // Valid XML texts to damage: the fixtures and the nested entities (fewer of
@@ -158,6 +158,8 @@ TEST(DamagedFileLoading, NestedEntitiesStopAtTheExpansionCap)
     LargestAllocation largest;
     kvzXMLFile file;
     EXPECT_FALSE(file.open(path, false));
+    // Some 11,000 expansions are past the cap as well.
+    EXPECT_FALSE(file.open(folder.write("four.xml", nestedEntities(5)), false));
     // The entity layer keeps references unexpanded; reading the text must
     // not expand them either.
     CEntity entity;

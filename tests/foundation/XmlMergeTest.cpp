@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -168,8 +169,14 @@ TEST(XmlMerge, SixHundredLevelDifferencesMergeInOneWalk)
     const kvzXMLFile schema = fromText(dir, "s.xml", nested(kLevels, distinct, "", true));
     ASSERT_TRUE(schema.isDocumentOpen());
     kvzXMLFile target;
-    target.merge(schema, dir.write("d1.xml", nested(kLevels, distinct, "first", false)), false);
-    target.merge(schema, dir.write("d2.xml", nested(kLevels, distinct, "second", false)), false);
+    const std::wstring first = dir.write("d1.xml", nested(kLevels, distinct, "first", false));
+    const std::wstring second = dir.write("d2.xml", nested(kLevels, distinct, "second", false));
+    // Well under a second each; the bound is generous for loaded machines
+    // and sanitizers (a walk that rebuilt every chain took over ten).
+    const auto start = std::chrono::steady_clock::now();
+    target.merge(schema, first, false);
+    target.merge(schema, second, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     kvzXMLNode deepest = target.getRootElement();
     int depth = 0;
     for (; deepest.getFirstChild().isValid(); deepest = deepest.getFirstChild(), ++depth)
