@@ -4,8 +4,11 @@
 //  - one change that runs through a chain of 10 equations (v1 = v0 + 1, ...,
 //    v10 = v9 + 1), the whole cascade in one change set; it must stay far
 //    inside the console's 10 ms poll (target: under 50 us);
-//  - FindVariable by id in a collection of 5000 variables.
+//  - FindVariable by id in a collection of 5000 variables;
+//  - parsing a 12,000-character equation: nested 6000 brackets deep (refused
+//    at the depth cap) and 145 deep with space padding (within the cap).
 // Each prints the time per operation (ns/op).
+#include "variables/COperation.h"
 #include "variables/CVariableCollection.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +134,25 @@ void BM_FindVariableIn5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindVariableIn5000);
+
+void BM_ParseEquationOf12000Characters(benchmark::State& state)
+{
+    std::string text;
+    if (state.range(0) == 0) {
+        text = std::string(6000, '(') + "1" + std::string(5999, ')');
+    } else {
+        text = "{a} * 2";
+        const std::string pad(40, ' ');
+        for (int level = 0; level < 145; ++level)
+            text = "(" + pad + text + pad + ")";
+    }
+    PerOperation timer(state);
+    for (auto _ : state) {
+        COperation operation(text);
+        benchmark::DoNotOptimize(operation.Evaluate(nullptr));
+    }
+}
+BENCHMARK(BM_ParseEquationOf12000Characters)->Arg(0)->Arg(1);
 
 } // namespace
 

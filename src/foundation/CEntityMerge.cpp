@@ -42,6 +42,17 @@ void mergeChainAttributes(CEntity u, CEntity m, CEntity o, const CEntity& x, boo
     }
 }
 
+// An absent attribute reads as the empty value, as the cursor-level merge
+// reads it: a difference element that lacks its identifying attribute then
+// finds the element an earlier merge created from it instead of adding
+// another copy every time.
+std::wstring identifyingTerm(const std::wstring& name, const std::wstring& value)
+{
+    if (value.empty())
+        return L"not(@" + name + L" != '')";
+    return L"@" + name + L" = " + CEntity::QuoteStr(value);
+}
+
 } // namespace
 
 bool CEntity::operator==(const CEntity& other) const
@@ -193,7 +204,7 @@ int CEntity::FindEqualNodes(std::vector<CEntity>& out, const CEntity& schemaRoot
         if (!identifying.empty()) {
             std::wstring terms;
             for (const auto& entry : identifying)
-                terms += (terms.empty() ? L"@" : L" and @") + entry.first + L" = " + QuoteStr(entry.second);
+                terms += (terms.empty() ? L"" : L" and ") + identifyingTerm(entry.first, entry.second);
             level += L"[" + terms + L"]";
         }
         levels.push_back(level);

@@ -73,10 +73,22 @@ std::wstring fileUri(const std::wstring& path)
     return kFileUriPrefix + platform::canonicalizePath(absolute);
 }
 
+// Each expansion of a declared entity makes the parser set up a reader
+// of its own (some 170 KB of buffers), so xerces' default cap of 50,000
+// lets nested entities of a few hundred bytes keep a load busy for seconds.
+// Our files declare few entities, if any.
+constexpr XMLSize_t kEntityExpansionLimit = 1000;
+
+void limitExpansion(SecurityManager& security)
+{
+    security.setEntityExpansionLimit(kEntityExpansionLimit);
+}
+
 // The parser of open: no validation, namespaces taken literally, and no
 // external DTD, entity or schema is ever fetched.
 void configureBuilder(DOMLSParser* builder, SecurityManager* security)
 {
+    limitExpansion(*security);
     DOMConfiguration* config = builder->getDomConfig();
     config->setParameter(XMLUni::fgDOMNamespaces, false);
     config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
@@ -278,6 +290,7 @@ bool kvzXMLFile::checkDocument(const std::wstring& path)
         XercesDOMParser parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
         HandlerBase handler;
         SecurityManager security;
+        limitExpansion(security);
         // Only a fatal error ends the parse, so validity never changes the
         // answer once no external grammar may be read; validating against
         // an external subset also leaks inside this parser version.

@@ -12,6 +12,8 @@
 #include "foundation/kvzXMLNode.h"
 #include "foundation/kvzXMLText.h"
 
+#include <algorithm>
+
 using namespace kvzxml;
 
 namespace {
@@ -132,6 +134,56 @@ bool sameDocument(const kvzXMLNode& a, const kvzXMLNode& b)
     return a.getImplementation() && a.getImplementation() == b.getImplementation();
 }
 
+// Node's chain from root (or, when that is no ancestor, from the document
+// element) down to node.
+std::vector<kvzXMLNode> chainOf(const kvzXMLNode& node, const kvzXMLNode& root)
+{
+    std::vector<kvzXMLNode> chain;
+    for (kvzXMLNode up = node; isElementNode(up); up = up.getParent()) {
+        chain.push_back(up);
+        if (up == root)
+            break;
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// A chain as one name-only record per level.
+std::vector<QueryRecord> namePath(const std::vector<kvzXMLNode>& chain)
+{
+    std::vector<QueryRecord> path;
+    for (const kvzXMLNode& element : chain)
+        path.emplace_back(nameOf(element));
+    return path;
+}
+
+// One level of the path search: the matches of record at every element of
+// level, in order (direct children, no creation).
+std::vector<kvzXMLNode> nextLevel(const std::vector<kvzXMLNode>& level, const QueryRecord& record)
+{
+    std::vector<kvzXMLNode> next;
+    for (const kvzXMLNode& element : level)
+        element.findNodes(record, next, false, true);
+    return next;
+}
+
+// Appends the leaves below parent, whose path reaches schemaLevel in the
+// schema: a child whose best schema counterpart has no child elements is a
+// leaf, one without a counterpart is skipped with its subtree.
+void appendLeaves(const kvzXMLNode& parent, const std::vector<kvzXMLNode>& schemaLevel, std::vector<kvzXMLNode>& out)
+{
+    for (kvzXMLNode child = parent.getFirstChild(); child.isValid(); ++child) {
+        const std::vector<kvzXMLNode> childLevel = nextLevel(schemaLevel, QueryRecord(nameOf(child)));
+        const kvzXMLNode counterpart = bestEqual(childLevel, child);
+        if (!counterpart.isValid())
+            continue;
+        if (!hasChildElements(counterpart))
+            out.push_back(child);
+        else
+            appendLeaves(child, childLevel, out);
+    }
+}
+
 } // namespace
 
 // ---- kvzXMLNode ----
@@ -181,16 +233,13 @@ int kvzXMLNode::findLeafElements(std::vector<kvzXMLNode>& out, const kvzXMLNode&
 {
     if (!isValid() || !sameDocument(*this, start))
         return static_cast<int>(out.size());
-    for (kvzXMLNode child = getFirstChild(); child.isValid(); ++child) {
-        kvzXMLNode schema = schemaRoot;
-        const kvzXMLNode counterpart = schema.findEqualNode(schemaRoot, start, child, false);
-        if (!counterpart.isValid())
-            continue;
-        if (!hasChildElements(counterpart))
-            out.push_back(child);
-        else
-            child.findLeafElements(out, schemaRoot, start);
-    }
+    // This element's schema matches are searched once; each child's follow
+    // from its parent's with one more level, so a deep walk never rebuilds
+    // the chain above it.
+    std::vector<kvzXMLNode> schemaLevel{schemaRoot};
+    for (const QueryRecord& record : namePath(chainOf(*this, start)))
+        schemaLevel = nextLevel(schemaLevel, record);
+    appendLeaves(*this, schemaLevel, out);
     return static_cast<int>(out.size());
 }
 
@@ -198,17 +247,8 @@ int kvzXMLNode::findEqualNodes(std::vector<kvzXMLNode>& out, const kvzXMLNode& s
                                const kvzXMLNode& nodeRoot, const kvzXMLNode& node, bool create) const
 {
     out.clear();
-    // Node's chain from nodeRoot (or, when that is no ancestor, from the
-    // document element) down to node, one name-only record per level.
-    std::vector<kvzXMLNode> chain;
-    for (kvzXMLNode up = node; isElementNode(up); up = up.getParent()) {
-        chain.insert(chain.begin(), up);
-        if (up == nodeRoot)
-            break;
-    }
-    std::vector<QueryRecord> path;
-    for (const kvzXMLNode& element : chain)
-        path.emplace_back(nameOf(element));
+    const std::vector<kvzXMLNode> chain = chainOf(node, nodeRoot);
+    std::vector<QueryRecord> path = namePath(chain);
     std::vector<kvzXMLNode> schemaMatches;
     schemaRoot.findLeafElements(schemaMatches, path, schemaRoot, false, true);
     if (sameDocument(*this, schemaRoot)) {

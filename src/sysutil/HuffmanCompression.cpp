@@ -7,9 +7,11 @@
 #include "sysutil/LittleEndian.h"
 #include "sysutil/kvzMutexHandleLock.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,20 +74,31 @@ void hoareSort(unsigned* weights, unsigned* symbols, int lo, int hi, Before befo
         hoareSort(weights, symbols, i, hi, before);
 }
 
-bool resolveChild(unsigned value, const std::vector<unsigned>& ids, int& child)
-{
-    if (value <= HuffmanTables::kPlaceholder) {
-        child = -1 - static_cast<int>(value);
-        return true;
-    }
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] == value) {
-            child = static_cast<int>(i);
+// The encoder refuses codes longer than this, so no tree it writes is deeper.
+constexpr int kMaxCodeLength = 32;
+
+// Tree words name children by id; ids index the triples read so far (the
+// first triple with an id wins), so each child resolves in one look-up.
+class NodeIds {
+public:
+    explicit NodeIds(unsigned triples) { m_index.reserve(triples); }
+    void add(unsigned id, int index) { m_index.emplace(id, index); }
+    bool resolve(unsigned value, int& child) const
+    {
+        if (value <= HuffmanTables::kPlaceholder) {
+            child = -1 - static_cast<int>(value);
             return true;
         }
+        const auto found = m_index.find(value);
+        if (found == m_index.end())
+            return false;
+        child = found->second;
+        return true;
     }
-    return false;
-}
+
+private:
+    std::unordered_map<unsigned, int> m_index;
+};
 
 std::optional<DecodingTree> parseStream(const unsigned char* stream, uint64_t length)
 {
@@ -96,17 +109,29 @@ std::optional<DecodingTree> parseStream(const unsigned char* stream, uint64_t le
     const unsigned treeWords = LittleEndian::read16(stream + 4);
     if (treeWords % 3 != 0 || kHeaderBytes + 2ull * treeWords > length)
         return std::nullopt;
-    std::vector<unsigned> ids;
+    NodeIds ids(treeWords / 3);
+    // Height of each triple's subtree: children come earlier, so one pass
+    // gives every height, and a root deeper than any code is refused. Each
+    // symbol then costs at most kMaxCodeLength steps of the walk.
+    std::vector<int> heights;
     for (unsigned t = 0; t < treeWords / 3; ++t) {
         const unsigned char* triple = stream + kHeaderBytes + 6 * t;
         DecodingTree::Node node{};
         // Children must be leaves or earlier triples, so every walk ends.
-        if (!resolveChild(LittleEndian::read16(triple + 2), ids, node.child[0]) ||
-            !resolveChild(LittleEndian::read16(triple + 4), ids, node.child[1]))
+        if (!ids.resolve(LittleEndian::read16(triple + 2), node.child[0]) ||
+            !ids.resolve(LittleEndian::read16(triple + 4), node.child[1]))
             return std::nullopt;
-        ids.push_back(LittleEndian::read16(triple));
+        int height = 1;
+        for (const int child : node.child) {
+            if (child >= 0)
+                height = std::max(height, heights[static_cast<size_t>(child)] + 1);
+        }
+        ids.add(LittleEndian::read16(triple), static_cast<int>(t));
+        heights.push_back(height);
         parsed.nodes.push_back(node);
     }
+    if (!heights.empty() && heights.back() > kMaxCodeLength)
+        return std::nullopt;
     parsed.bits = stream + kHeaderBytes + 2ull * treeWords;
     parsed.bitBytes = length - kHeaderBytes - 2ull * treeWords;
     if (parsed.count > 0 && parsed.nodes.empty())

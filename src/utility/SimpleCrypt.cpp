@@ -5,6 +5,11 @@
 #include <QRandomGenerator>
 #include <QtGlobal>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr char version = 3;
@@ -31,11 +36,54 @@ QByteArray checksumField(const QByteArray& payload)
     return field;
 }
 
-// qUncompress answers an empty array both for corrupt data and for an empty
-// original; the stored length (first 4 bytes, big-endian) tells them apart.
-bool declaresEmptyPayload(const QByteArray& compressed)
+// zlib's deflate packs at most 1032 bytes into one, so a stored length
+// beyond that ratio to the stream is a lie, refused before anything is sized.
+constexpr qint64 maxInflateRatio = 1032;
+constexpr int inflateStep = 64 * 1024;
+
+// qCompress's form: the original's length (4 bytes, big-endian), then a zlib
+// stream. Inflated in steps, so the output grows only as the stream really
+// produces bytes (qUncompress would allocate whatever the length claims);
+// the stream must give exactly the stored length.
+bool inflateStored(const QByteArray& compressed, QByteArray& plain)
 {
-    return compressed.size() >= 4 && compressed.left(4) == QByteArray(4, '\0');
+    if (compressed.size() < 4)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(compressed.constData());
+    const quint32 declared = quint32{bytes[0]} << 24 | quint32{bytes[1]} << 16 | quint32{bytes[2]} << 8 | bytes[3];
+    const qint64 streamBytes = compressed.size() - 4;
+    if (declared > streamBytes * maxInflateRatio || declared >= static_cast<quint32>(INT_MAX))
+        return false;
+    if (declared == 0 && streamBytes == 0) { // qCompress writes an empty original as its length alone
+        plain.clear();
+        return true;
+    }
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(bytes + 4);
+    stream.avail_in = static_cast<uInt>(streamBytes);
+    QByteArray out;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        // One byte of room beyond the stored length shows a stream that runs past it.
+        const qint64 produced = static_cast<qint64>(stream.total_out);
+        const int size = static_cast<int>(std::min<qint64>(qint64{declared} + 1, produced + inflateStep));
+        if (size <= produced)
+            break;
+        out.resize(size);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data()) + produced;
+        stream.avail_out = static_cast<uInt>(size - produced);
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    const bool whole = status == Z_STREAM_END && stream.total_out == declared;
+    inflateEnd(&stream);
+    if (!whole)
+        return false;
+    out.resize(static_cast<int>(declared));
+    plain = out;
+    return true;
 }
 
 } // namespace
@@ -181,11 +229,7 @@ bool SimpleCrypt::takeIntegrityField(QByteArray& body, char flags)
 
 bool SimpleCrypt::uncompressPayload(QByteArray& body)
 {
-    QByteArray plain = qUncompress(body);
-    if (plain.isEmpty() && !declaresEmptyPayload(body))
-        return false;
-    body = plain;
-    return true;
+    return inflateStored(body, body);
 }
 
 QByteArray SimpleCrypt::decryptToByteArray(QByteArray cypher)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,8 @@ COperation::MapContainer::MapContainer()
 
 COperation::COperation(const std::string& text)
 {
+    if (NestsTooDeep(text))
+        return; // a leaf of 0
     bool tooDeep = false;
     Parse(text, 0, tooDeep);
     if (tooDeep)
@@ -90,10 +93,7 @@ void COperation::Parse(std::string text, int depth, bool& tooDeep)
         tooDeep = true;
         return;
     }
-    while (IsBracketEnclosed(text)) {
-        text.erase(text.find('('), 1);
-        text.erase(text.rfind(')'), 1);
-    }
+    PeelBrackets(text);
     TrimWhitespace(text);
 
     std::size_t power, multiply, divide, plus, minus;
@@ -193,10 +193,7 @@ bool COperation::FindOperation(std::string& text, std::size_t& split)
     if (!isOne && !isTwo)
         return false;
     text = text.substr(open);
-    while (IsBracketEnclosed(text)) {
-        text.erase(text.find('('), 1);
-        text.erase(text.rfind(')'), 1);
-    }
+    PeelBrackets(text);
     if (isTwo && FindComma(text, split)) {
         m_kind = Function2;
         m_function2 = two->second;
@@ -270,6 +267,60 @@ bool COperation::IsBracketEnclosed(const std::string& text)
             return false;
     }
     return true;
+}
+
+void COperation::PeelBrackets(std::string& text)
+{
+    // Each bracket's partner, from one pass with a stack (kinds mixed, as
+    // IsBracketEnclosed counts them).
+    std::vector<std::size_t> partner(text.size(), std::string::npos);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isOpenBracket(text[i])) {
+            open.push_back(i);
+        } else if (isCloseBracket(text[i]) && !open.empty()) {
+            partner[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    // The usual form, "(" at the start whose partner is the ")" at the end,
+    // peels by moving the ends inwards; nothing is copied per level.
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    const auto skipWhitespace = [&] {
+        while (begin < end && IsWhitespace(text[begin]))
+            ++begin;
+        while (end > begin && IsWhitespace(text[end - 1]))
+            --end;
+    };
+    skipWhitespace();
+    while (end - begin >= 2 && text[begin] == '(' && text[end - 1] == ')' && partner[begin] == end - 1) {
+        ++begin;
+        --end;
+        skipWhitespace();
+    }
+    if (begin > 0 || end < text.size())
+        text = text.substr(begin, end - begin);
+    // Rarer forms ("(1)(2)", an enclosing "[" around a "(") peel one
+    // bracket pair at a time as before.
+    while (IsBracketEnclosed(text)) {
+        text.erase(text.find('('), 1);
+        text.erase(text.rfind(')'), 1);
+    }
+}
+
+bool COperation::NestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    for (const char c : text) {
+        if (isOpenBracket(c)) {
+            if (++depth > kMaxDepth)
+                return true;
+        } else if (isCloseBracket(c) && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
 }
 
 void COperation::TrimWhitespace(std::string& text)

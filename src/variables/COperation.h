@@ -28,7 +28,9 @@ public:
 
     // Deeper nesting than this (brackets, functions, signs or a very long
     // chain of operators) makes the whole expression read as 0 instead of
-    // recursing without bound.
+    // recursing without bound. Brackets are counted in one pass over the
+    // text before anything is split, and enclosing brackets are peeled in
+    // one pass however many layers there are.
     static constexpr int kMaxDepth = 200;
 
     explicit COperation(const std::string& text);
@@ -61,6 +63,10 @@ protected:
                               std::size_t& divide, std::size_t& plus, std::size_t& minus);
     static bool FindComma(const std::string& text, std::size_t& position);
     static bool IsBracketEnclosed(const std::string& text);
+    static bool NestsTooDeep(const std::string& text);
+    // Removes the brackets that enclose the whole text (and whitespace
+    // around them), however many layers.
+    static void PeelBrackets(std::string& text);
     static void TrimWhitespace(std::string& text);
     static bool IsWhitespace(const char& c);
 

@@ -14,15 +14,20 @@ std::wstring runCase(const mergecases::Case& c)
 {
     const CEntity schema(mergecases::file("schema.xml").c_str(), 0);
     const CEntity x(mergecases::file(c.data).c_str(), 0);
-    const CEntity y(mergecases::file(c.diff).c_str(), 0);
     CEntity::AttributeMap rootAttributes;
     if (c.operation == "merge-partial" || c.operation == "merge-whole") {
         CEntity target = x;
-        y.GetAttributes(rootAttributes, true);
-        target.SetAttributes(rootAttributes);
-        target.Merge(schema, y, c.operation == "merge-whole");
+        for (int n = 0; n < c.applications; ++n) {
+            // A whole merge moves the difference file's leaves out of it:
+            // each application reads the file afresh.
+            const CEntity diff(mergecases::file(c.diff).c_str(), 0);
+            diff.GetAttributes(rootAttributes, true);
+            target.SetAttributes(rootAttributes);
+            target.Merge(schema, diff, c.operation == "merge-whole");
+        }
         return mergecases::canonical(target);
     }
+    const CEntity y(mergecases::file(c.diff).c_str(), 0);
     CEntity target(x.GetNodeName().c_str());
     if (c.operation == "mergediff") {
         y.GetAttributes(rootAttributes, true);
@@ -43,7 +48,7 @@ TEST(EntityMerge, SharedCasesGiveTheExpectedDocuments)
     const std::vector<mergecases::Case> cases = mergecases::all();
     ASSERT_GE(cases.size(), 4u);
     for (const mergecases::Case& c : cases)
-        EXPECT_EQ(runCase(c), mergecases::expectedText(c)) << c.operation << " " << c.diff;
+        EXPECT_EQ(runCase(c), mergecases::expectedText(c)) << c.operation << " " << c.diff << " x" << c.applications;
 }
 
 TEST(EntityMerge, IdentityOperators)
@@ -135,16 +140,28 @@ TEST(EntityMerge, FindEqualNodesCreatesOnlyTheMissingLeaf)
     EXPECT_EQ(target.Query(L"layout").CountChildElements(), 2);
 }
 
-TEST(EntityMerge, AnIdentifyingAttributeTheTargetLacksFindsNothing)
+TEST(EntityMerge, AMissingIdentifyingAttributeCountsAsEmpty)
 {
     ScratchFolder dir;
     const CEntity schema(mergecases::file("schema.xml").c_str(), 0);
-    CEntity target = parse(dir.wide(L"/t.xml"), "<protocol><measurement><label/></measurement></protocol>");
-    const CEntity source = parse(dir.wide(L"/s.xml"), "<protocol><measurement name=''><label/></measurement></protocol>");
-    std::vector<CEntity> out;
-    EXPECT_EQ(target.FindEqualNodes(out, schema, source, source.Query(L"measurement"), false), 0);
-    EXPECT_EQ(target.FindEqualNodes(out, schema, source, source.Query(L"measurement"), true), 1);
-    EXPECT_EQ(target.CountChildElements(), 2);
+    const struct {
+        const char* target;
+        const char* source;
+        int found;
+    } cases[] = {
+        {"<measurement><label/></measurement>", "<measurement name=''><label/></measurement>", 1},
+        {"<measurement name=''><label/></measurement>", "<measurement><label/></measurement>", 1},
+        {"<measurement><label/></measurement>", "<measurement><label/></measurement>", 1},
+        {"<measurement name='x'><label/></measurement>", "<measurement><label/></measurement>", 0},
+    };
+    for (const auto& c : cases) {
+        CEntity target = parse(dir.wide(L"/t.xml"), std::string("<protocol>") + c.target + "</protocol>");
+        const CEntity source = parse(dir.wide(L"/s.xml"), std::string("<protocol>") + c.source + "</protocol>");
+        std::vector<CEntity> out;
+        EXPECT_EQ(target.FindEqualNodes(out, schema, source, source.Query(L"measurement"), false), c.found) << c.source;
+        EXPECT_EQ(target.FindEqualNodes(out, schema, source, source.Query(L"measurement"), true), 1) << c.source;
+        EXPECT_EQ(target.CountChildElements(), 2 - c.found) << c.source;
+    }
 }
 
 TEST(EntityMerge, AwkwardIdentifyingValuesStillMatch)

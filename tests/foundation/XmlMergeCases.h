@@ -17,6 +17,7 @@ struct Case {
     std::string data;
     std::string diff;
     std::string expected;
+    int applications = 1; // 2 for an operation written with "-twice"
 };
 
 inline std::wstring file(const std::string& name)
@@ -34,8 +35,14 @@ inline std::vector<Case> all()
             continue;
         std::istringstream fields(line);
         Case c;
-        if (fields >> c.operation >> c.data >> c.diff >> c.expected)
-            cases.push_back(c);
+        if (!(fields >> c.operation >> c.data >> c.diff >> c.expected))
+            continue;
+        const std::string suffix = "-twice";
+        if (c.operation.size() > suffix.size() && c.operation.ends_with(suffix)) {
+            c.operation.resize(c.operation.size() - suffix.size());
+            c.applications = 2;
+        }
+        cases.push_back(c);
     }
     return cases;
 }

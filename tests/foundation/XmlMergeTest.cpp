@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 using namespace entitytest;
 
 namespace {
@@ -47,7 +51,8 @@ TEST(XmlMerge, SharedCasesGiveTheSameDocumentsAsTheEntity)
         kvzXMLFile target;
         if (c.operation == "merge-partial" || c.operation == "merge-whole") {
             target = openFile(data);
-            target.merge(schema, diff, c.operation == "merge-whole");
+            for (int n = 0; n < c.applications; ++n)
+                target.merge(schema, diff, c.operation == "merge-whole");
             EXPECT_EQ(target.getRootElement().getDocPath(), diff);
         } else if (c.operation == "mergediff") {
             target.mergeDiff(schema, data, diff);
@@ -56,7 +61,8 @@ TEST(XmlMerge, SharedCasesGiveTheSameDocumentsAsTheEntity)
             target.revertDiff(schema, data, diff);
             EXPECT_EQ(target.getRootElement().getDocPath(), data);
         }
-        EXPECT_EQ(canonicalOf(target, dir), mergecases::expectedText(c)) << c.operation << " " << c.diff;
+        EXPECT_EQ(canonicalOf(target, dir), mergecases::expectedText(c))
+            << c.operation << " " << c.diff << " x" << c.applications;
     }
 }
 
@@ -136,4 +142,55 @@ TEST(XmlMerge, LeavesAndBestEqualElement)
     const kvzXMLNode button = leaves[3];
     const kvzXMLNode found = any.findEqualNode(schema, base, button, false);
     EXPECT_EQ(found.getAttribute(L"color", L""), L"red");
+}
+
+namespace {
+
+// levels nested elements named by name(level), each with the attribute
+// id="<level>" (empty in a schema), around the leaf <v>text</v>.
+std::string nested(int levels, const std::function<std::string(int)>& name, const std::string& text, bool schema)
+{
+    std::string open;
+    std::string close;
+    for (int level = 0; level < levels; ++level) {
+        open += "<" + name(level) + " id='" + (schema ? std::string() : std::to_string(level)) + "'>";
+        close = "</" + name(level) + ">" + close;
+    }
+    return open + "<v>" + text + "</v>" + close;
+}
+
+} // namespace
+
+TEST(XmlMerge, SixHundredLevelDifferencesMergeInOneWalk)
+{
+    ScratchFolder dir;
+    constexpr int kLevels = 600;
+    const auto distinct = [](int level) { return "l" + std::to_string(level); };
+    const kvzXMLFile schema = fromText(dir, "s.xml", nested(kLevels, distinct, "", true));
+    ASSERT_TRUE(schema.isDocumentOpen());
+    kvzXMLFile target;
+    const std::wstring first = dir.write("d1.xml", nested(kLevels, distinct, "first", false));
+    const std::wstring second = dir.write("d2.xml", nested(kLevels, distinct, "second", false));
+    // Well under a second each; the bound is generous for loaded machines
+    // and sanitizers (a walk that rebuilt every chain took over ten).
+    const auto start = std::chrono::steady_clock::now();
+    target.merge(schema, first, false);
+    target.merge(schema, second, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    kvzXMLNode deepest = target.getRootElement();
+    int depth = 0;
+    for (; deepest.getFirstChild().isValid(); deepest = deepest.getFirstChild(), ++depth)
+        ASSERT_FALSE(deepest.getNextElement().isValid()) << "a second element at level " << depth;
+    EXPECT_EQ(depth, kLevels);
+    EXPECT_EQ(deepest.getName(), L"v");
+    EXPECT_EQ(deepest.getValue(), L"second");
+    EXPECT_EQ(deepest.getParent().getAttribute(L"id", L""), std::to_wstring(kLevels - 1));
+
+    // Elements of one name keep matching the schema's root itself, so the
+    // walk goes all the way down and finds no leaf: nothing changes.
+    const auto same = [](int) { return std::string("n"); };
+    const kvzXMLFile selfSchema = fromText(dir, "ss.xml", nested(kLevels, same, "", true));
+    kvzXMLFile untouched = fromText(dir, "t.xml", "<n id='0'/>");
+    untouched.merge(selfSchema, dir.write("d3.xml", nested(kLevels, same, "x", false)), false);
+    EXPECT_EQ(canonicalOf(untouched, dir), L"<n id='0'></n>");
 }

@@ -1,5 +1,6 @@
 #include "sysutil/HuffmanCompression.h"
 
+#include "ChainTreeStream.h"
 #include "CoderFuzzing.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,20 @@ TEST(HuffmanCodingTest, CorruptStreamsFailCleanly)
     EXPECT_FALSE(coder.uncompress(stream.data(), -1, &out, size));
     ASSERT_TRUE(uncompressed(coder, stream, back));
     EXPECT_EQ(back, frame);
+}
+
+
+TEST(HuffmanCodingTest, TreesDeeperThanTheLongestCodeAreRefused)
+{
+    HuffmanCompression coder;
+    std::vector<unsigned char> back;
+    const std::vector<unsigned> positions{0, 31, 5, 17, 30, 0, 1};
+    ASSERT_TRUE(uncompressed(coder, chainStream(32, positions), back));
+    EXPECT_EQ(back, (std::vector<unsigned char>{0, 31, 5, 17, 30, 0, 1}));
+    EXPECT_FALSE(uncompressed(coder, chainStream(33, positions), back));
+
+    // 27 KB of chain, and a count that walks all of it per byte.
+    const std::vector<unsigned char> chain = chainStream(4000, std::vector<unsigned>(6, 0));
+    ASSERT_GT(chain.size(), 27000u);
+    EXPECT_FALSE(uncompressed(coder, chain, back));
 }

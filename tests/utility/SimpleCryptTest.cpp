@@ -1,5 +1,7 @@
 #include "utility/SimpleCrypt.h"
 #include "QStringPrinter.h"
+#include "platform/LargestAllocation.h"
+#include "platform/MutatedInputs.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -176,4 +178,95 @@ TEST(SimpleCrypt, FailedDecompressionIsAnError)
     crypt.setCompressionMode(SimpleCrypt::CompressionAlways);
     EXPECT_TRUE(crypt.decryptToByteArray(crypt.encryptToByteArray(QByteArray())).isEmpty());
     EXPECT_EQ(crypt.lastError(), SimpleCrypt::ErrorNoError);
+}
+
+namespace {
+
+// The scrambled form of payload, stored without compression and then marked
+// compressed (the flags are not scrambled), so the payload reaches the
+// decompression as it stands.
+QByteArray markedCompressed(const QByteArray& payload)
+{
+    SimpleCrypt crypt(key);
+    crypt.setCompressionMode(SimpleCrypt::CompressionNever);
+    crypt.setIntegrityProtectionMode(SimpleCrypt::ProtectionNone);
+    QByteArray cypher = crypt.encryptToByteArray(payload);
+    cypher[1] = static_cast<char>(cypher[1] | 1);
+    return cypher;
+}
+
+QByteArray withStoredLength(QByteArray compressed, quint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        compressed[i] = static_cast<char>(length >> (24 - 8 * i));
+    return compressed;
+}
+
+} // namespace
+
+TEST(SimpleCrypt, StoredLengthIsBoundedByTheStreamAndMustBeExact)
+{
+    WarningCapture warnings;
+    SimpleCrypt crypt(key);
+    // Twelve bytes whose payload claims a 2 GB original.
+    const QByteArray bomb = markedCompressed(QByteArray("\x7F\xFF\xFF\xF0\x78\xDA\x63\x00\x00", 9));
+    ASSERT_EQ(bomb.size(), 12);
+    {
+        LargestAllocation largest;
+        EXPECT_TRUE(crypt.decryptToByteArray(bomb).isEmpty());
+        EXPECT_EQ(crypt.lastError(), SimpleCrypt::ErrorDecompressionFailed);
+        if (LargestAllocation::available()) {
+            EXPECT_LT(largest.bytes(), 64u * 1024);
+        }
+    }
+
+    // Highly compressible data near zlib's own ratio still comes back whole.
+    const QByteArray zeros(8 * 1024 * 1024, '\0');
+    const QByteArray packed = qCompress(zeros, 9);
+    EXPECT_EQ(crypt.decryptToByteArray(markedCompressed(packed)), zeros);
+    EXPECT_EQ(crypt.lastError(), SimpleCrypt::ErrorNoError);
+
+    // A length that differs from what the stream gives, either way, is refused.
+    for (const quint32 length : {quint32(zeros.size() - 1), quint32(zeros.size() + 1), 0u}) {
+        EXPECT_TRUE(crypt.decryptToByteArray(markedCompressed(withStoredLength(packed, length))).isEmpty()) << length;
+        EXPECT_EQ(crypt.lastError(), SimpleCrypt::ErrorDecompressionFailed) << length;
+    }
+    // A stream cut short never ends.
+    EXPECT_TRUE(crypt.decryptToByteArray(markedCompressed(packed.left(packed.size() - 4))).isEmpty());
+    EXPECT_EQ(crypt.lastError(), SimpleCrypt::ErrorDecompressionFailed);
+}
+
+TEST(SimpleCrypt, DamagedCyphersAreRefusedOrReadWithinBounds)
+{
+    WarningCapture warnings;
+    const QByteArray plain = plainText + QByteArray("0123456789abcdef").repeated(40);
+    for (auto mode : {SimpleCrypt::ProtectionNone, SimpleCrypt::ProtectionChecksum, SimpleCrypt::ProtectionHash}) {
+        SimpleCrypt crypt(key);
+        crypt.setCompressionMode(SimpleCrypt::CompressionAlways);
+        crypt.setIntegrityProtectionMode(mode);
+        const QByteArray cypher = crypt.encryptToByteArray(plain);
+        const std::vector<unsigned char> bytes(cypher.begin(), cypher.end());
+        for (const auto& mutant : mutatedInputs(bytes, 2000, 17 + mode)) {
+            const QByteArray damaged(reinterpret_cast<const char*>(mutant.data()), static_cast<int>(mutant.size()));
+            LargestAllocation largest;
+            const QByteArray back = crypt.decryptToByteArray(damaged);
+            if (crypt.lastError() != SimpleCrypt::ErrorNoError) {
+                EXPECT_TRUE(back.isEmpty());
+            }
+            // Whatever a damaged stream inflates to stays within zlib's ratio.
+            if (LargestAllocation::available()) {
+                EXPECT_LE(largest.bytes(), 4u * 1032 * mutant.size() + 256 * 1024);
+            }
+        }
+        // Damaged text forms take the base64 path as well.
+        const QString text = crypt.encryptToString(plain);
+        const std::string narrow = text.toStdString();
+        for (const auto& mutant : mutatedInputs(narrow, 500, 5 + mode)) {
+            const QString back = crypt.decryptToString(QString::fromStdString(mutant));
+            if (crypt.lastError() != SimpleCrypt::ErrorNoError) {
+                EXPECT_TRUE(back.isEmpty());
+            }
+        }
+        EXPECT_EQ(crypt.decryptToByteArray(cypher), plain);
+    }
 }

@@ -1,5 +1,8 @@
 #include "VariableTestSupport.h"
 
+#include "platform/LargestAllocation.h"
+#include "platform/MutatedInputs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +66,11 @@ TEST_F(EquationTest, ExpressionsEvaluateAsWritten)
         {"{r} + 1", 8},
         {"abs(-3) + cos(0) + sin(0)", 4},
         {"min(2, 2)", 2},
+        // Enclosing brackets peel however they nest; "(a)(b)" is not enclosed.
+        {" ( ( {a} + 1 ) ) * 2", 16},
+        {"max( ((1)) , (({b})) )", 2},
+        {"((2)) - ((1))", 1},
+        {"(({a}))({b})", 0},
         // A sign before a reference, a function or a bracket negates it, and
         // an exponent keeps its sign.
         {"-{a}", -7},
@@ -107,8 +115,15 @@ TEST_F(EquationTest, IntegerResultsRoundByTheConversionRule)
 
 TEST_F(EquationTest, VeryDeepNestingReadsAsZero)
 {
-    const std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
-    EXPECT_EQ(Evaluate(deep), 1); // outer brackets are peeled without nesting
+    // Brackets count as each one opens, wherever they stand.
+    const auto nested = [](int levels, const std::string& inside) {
+        return std::string(levels, '(') + inside + std::string(levels, ')');
+    };
+    EXPECT_EQ(Evaluate(nested(COperation::kMaxDepth, "3")), 3);
+    EXPECT_EQ(Evaluate(nested(COperation::kMaxDepth + 1, "3")), 0);
+    EXPECT_EQ(Evaluate(nested(6000, "1")), 0);
+    EXPECT_EQ(Evaluate("2 + " + nested(COperation::kMaxDepth + 1, "1") + " * {a}"), 0);
+    EXPECT_EQ(Evaluate(std::string(6000, '(') + "1"), 0); // never closed
     std::string functions;
     for (int i = 0; i < 5000; ++i)
         functions += "abs(";
@@ -212,4 +227,26 @@ TEST_F(EquationTest, OnlyNumbersTakeEquations)
     EXPECT_FALSE(flag->GetValue());
     EXPECT_FALSE(list->IsEquation());
     EXPECT_EQ(list->GetValue(), std::vector<int>{0});
+}
+
+TEST_F(EquationTest, DamagedExpressionsParseToSomeNumberWithinBounds)
+{
+    const std::string valid[] = {
+        "max({a}, min({b} * 2, sqrt(16))) - -{c} / (1e-3 + _pi)",
+        "abs(-({roi}:right - {roi}:left)) ^ 0.5 + cos(0) * [{r} + 2.5E+1]",
+        std::string(COperation::kMaxDepth - 1, '(') + "{a} + 1" + std::string(COperation::kMaxDepth - 1, ')'),
+    };
+    unsigned seed = 3;
+    for (const std::string& expression : valid) {
+        for (const std::string& mutant : mutatedInputs(expression, 1500, seed++)) {
+            LargestAllocation largest;
+            CEquation equation(mutant, nullptr, &store);
+            (void)equation.GetValueInt();
+            // The tree holds copies of pieces of the text, never more than
+            // one level's worth per level.
+            if (LargestAllocation::available()) {
+                EXPECT_LE(largest.bytes(), 64u * 1024) << mutant;
+            }
+        }
+    }
 }

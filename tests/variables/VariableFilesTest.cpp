@@ -276,3 +276,29 @@ TEST_F(VariableFilesTest, ARepeatedIdReplacesTheEarlierEntry)
     EXPECT_NE(store.FindFloatVariable("x"), nullptr);
     EXPECT_EQ(created[0]->GetSource(), SOURCE_GUI);
 }
+
+TEST_F(VariableFilesTest, AValueFileWithAHugeEquationLoadsAndRefusesTheDeepOne)
+{
+    // 12,000 characters each: one nested past the cap, one as long but
+    // within it, padded with spaces.
+    const std::string deep = std::string(6000, '(') + "{gain}" + std::string(5994, ')');
+    std::string padded = "{gain} * 2";
+    const std::string pad(40, ' ');
+    for (int level = 0; level < 145; ++level)
+        padded = "(" + pad + padded + pad + ")";
+    ASSERT_GE(padded.size(), 11900u);
+    Copy("system.lst.xml", "system.lst.xml");
+    const std::string values = "<values><variables><variable id='gain' value='5'/>"
+                               "<variable id='twice' value='eq:" + deep + "'/>"
+                               "<variable id='rate' value='eq:" + padded + "'/></variables></values>";
+    m_folder.store("system.set.xml", values);
+    TestCollection store;
+    ASSERT_TRUE(store.LoadVariablesList(SOURCE_SYSTEM, false, nullptr));
+    ASSERT_TRUE(store.LoadDefaultValues(SOURCE_SYSTEM));
+    EXPECT_TRUE(store.FindVariable("twice", false)->IsEquation());
+    EXPECT_EQ(store.GetIntVariable("twice", -1), 0);
+    EXPECT_EQ(store.GetFloatVariable("rate", -1), 10.0f);
+    VariableChangeSet changed;
+    store.FindIntVariable("gain")->SetValue(7, changed);
+    EXPECT_EQ(store.GetFloatVariable("rate", -1), 14.0f);
+}
