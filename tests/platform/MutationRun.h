@@ -1,64 +1,14 @@
 #pragma once
 
+#include "platform/LargestAllocation.h"
 #include "platform/MutatedInputs.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
-
-// The sanitizers' runtimes (AddressSanitizer, ThreadSanitizer) call these
-// hooks on every heap block they hand out; a build without a sanitizer has no
-// such symbol, and then nothing is measured.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
-                                                         void (*freeHook)(const volatile void*))
-    __attribute__((weak));
-
-// The largest heap block (malloc, new, or a library's own allocator above
-// them) requested on any thread while an object lives; one at a time.
-class LargestAllocation {
-public:
-    LargestAllocation()
-    {
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                      __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
-        m_measured = installed;
-        largest().store(0);
-        armed().store(true);
-    }
-    ~LargestAllocation() { armed().store(false); }
-    LargestAllocation(const LargestAllocation&) = delete;
-    LargestAllocation& operator=(const LargestAllocation&) = delete;
-
-    bool measured() const { return m_measured; }
-    std::size_t bytes() const { return largest().load(); }
-
-private:
-    static std::atomic<bool>& armed()
-    {
-        static std::atomic<bool> value{false};
-        return value;
-    }
-    static std::atomic<std::size_t>& largest()
-    {
-        static std::atomic<std::size_t> value{0};
-        return value;
-    }
-    static void onMalloc(const volatile void*, std::size_t size)
-    {
-        if (!armed().load(std::memory_order_relaxed))
-            return;
-        std::size_t seen = largest().load(std::memory_order_relaxed);
-        while (size > seen && !largest().compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-        }
-    }
-    static void onFree(const volatile void*) {}
-
-    bool m_measured = false;
-};
 
 // One round of readEachMutant; false when a mutant failed.
 template <typename Bytes, typename Read>
