@@ -26,6 +26,7 @@ public:
     std::vector<Call> calls;
     std::set<std::string> failing;
     std::string errorText = "kit says no";
+    bool recording = true; // off where a test counts allocations
     int correctedCount = -1; // written by setParameterFile when not -1
     int width = 0;
     int height = 0;
@@ -59,7 +60,8 @@ public:
     }
     int enhanceNext(platform::EnhanceHandle, const std::uint8_t* in, std::uint8_t* out, int setting) override
     {
-        calls.push_back({"enhanceNext", {double(setting)}, {}});
+        if (recording)
+            calls.push_back({"enhanceNext", {double(setting)}, {}});
         if (failing.count("enhanceNext"))
             return 1;
         mean3x3(in, out);
