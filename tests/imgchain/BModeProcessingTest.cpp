@@ -31,7 +31,7 @@ void speckleSettings(prmsFilterB& f)
     f.m_newAsrTensorSize = 5, f.m_newAsrIndex = 2, f.m_newAsrDecY = 10, f.m_newAsrDecX = 10;
 }
 
-std::vector<std::uint8_t> imageOfType(int type, bool withKit, std::vector<std::uint8_t>* raw = nullptr)
+std::vector<std::uint8_t> imageOfType(int type, std::vector<std::uint8_t>* raw = nullptr)
 {
     Road r;
     r.filter.m_filterType = type;
@@ -40,7 +40,6 @@ std::vector<std::uint8_t> imageOfType(int type, bool withKit, std::vector<std::u
     EXPECT_TRUE(r.process(r.speckle()));
     if (raw)
         raw->assign(r.b.GetRawData(), r.b.GetRawData() + std::size_t(r.lines()) * r.samples());
-    (void)withKit;
     return r.image();
 }
 
@@ -68,9 +67,9 @@ TEST(BModeProcessing, RefusesWhatItCannotProcessAndLeavesOutputs)
 TEST(BModeProcessing, SpeckleFilterHonoursTheEnableAndItsSettingsOrder)
 {
     std::vector<std::uint8_t> raw;
-    const auto plain = imageOfType(0, false, &raw);
+    const auto plain = imageOfType(0, &raw);
     SpeckleEnabled enabled;
-    const auto speckle = imageOfType(1, false);
+    const auto speckle = imageOfType(1);
     EXPECT_NE(speckle, plain);
 
     // The same filter called with the settings in their order, then converted.
@@ -92,18 +91,18 @@ TEST(BModeProcessing, SpeckleFilterHonoursTheEnableAndItsSettingsOrder)
     EXPECT_EQ(speckle, expected);
 
     // Enhancement on the lines without the kit falls back to the speckle filter.
-    EXPECT_EQ(imageOfType(2, false), speckle);
+    EXPECT_EQ(imageOfType(2), speckle);
     // Without the kit the image enhancement leaves the converted image.
-    EXPECT_EQ(imageOfType(3, false), plain);
+    EXPECT_EQ(imageOfType(3), plain);
 
     ASRFilter::setEnabled(false);
-    EXPECT_EQ(imageOfType(1, false), plain);
-    EXPECT_EQ(imageOfType(2, false), plain); // the fallback skips the enable check, but a disabled filter copies
+    EXPECT_EQ(imageOfType(1), plain);
+    EXPECT_EQ(imageOfType(2), plain); // the fallback skips the enable check, but a disabled filter copies
 }
 
 TEST(BModeProcessing, ImageSpeckleFilterStaysInsideTheConvertedArea)
 {
-    const auto plain = imageOfType(0, false);
+    const auto plain = imageOfType(0);
     SpeckleEnabled enabled;
     Road r;
     r.filter.m_filterType = BProcessor::SpeckleOnImage;
@@ -130,7 +129,7 @@ TEST(BModeProcessing, ImageSpeckleFilterStaysInsideTheConvertedArea)
 TEST(BModeProcessing, EnhancementFiltersLinesOrImageAndFailuresPassThrough)
 {
     std::vector<std::uint8_t> raw;
-    const auto plain = imageOfType(0, false, &raw);
+    const auto plain = imageOfType(0, &raw);
     enhancetest::InstalledKit kit;
     {
         Road r;
