@@ -165,7 +165,9 @@ TEST_P(EnvelopePathTest, AgreesWithDoublePrecisionReference)
     const int lines = 6;
     const auto rf = rfFrame(lines, p.m_numRfSamples, 4.2e6, 40e6 / (1 << p.m_rfDecimation));
     std::vector<std::uint8_t> out(std::size_t(lines) * p.m_numSamples + 64, 0);
-    ASSERT_TRUE(iq.Process16Bits(rf.data(), out.data(), lines, 1, false));
+    // Accumulate 0, as the B-mode display's default record passes it: one RF
+    // line per output line on every path.
+    ASSERT_TRUE(iq.Process16Bits(rf.data(), out.data(), lines, 0, false));
     const int delay = ((c.taps - 1) / 2) / c.decimation;
     EXPECT_EQ(iq.OutputDelay(), delay);
     const int S = p.m_numSamples - p.m_iqTapsPerSample + 1;
