@@ -1,0 +1,317 @@
+// The B-mode road on 256 lines x 4096 RF samples (decimation 4, 16 taps,
+// fast kernels, 1024 samples out) into an 800 x 600 convex and a 1024 x 768
+// linear image, 2 x 2 interpolation, persistence 3. Each whole frame
+// (BProcessor::Process, filter types 0 and 1) reports frames/s; each stage
+// (envelope, grey map, speckle filter, conversion, persistence) its own time
+// per frame. The post-envelope stages run beside OpenCV on one thread
+// (cv::LUT, cv::remap INTER_LINEAR on maps from our tables, cv::addWeighted),
+// which the reporter compares as ours/<stage> against reference/<stage>.
+
+#include "imgchain/BProcessor.h"
+#include "imgchain/GammaMap.h"
+#include "imgchain/IQProcessor.h"
+#include "imgchain/PersistenceFilter.h"
+#include "imgchain/ScanConvertTables.h"
+#include "imgchain/ScanConverter.h"
+#include "sysutil/KvzProbe.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(KVZ_BENCH_OPENCV)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kLines = 256;
+constexpr int kSamples = 1024;
+constexpr int kRfSamples = 4096;
+
+struct Road
+{
+    KvzProbe probe;
+    prmsScanConvert sc;
+    prmsRFIQ iq;
+    prmsFilterB filter;
+    prmsMapB map;
+    int width = 0;
+    int height = 0;
+};
+
+Road roadOf(bool convex)
+{
+    Road r;
+    r.width = convex ? 800 : 1024;
+    r.height = convex ? 600 : 768;
+    r.probe.m_type = convex ? 0 : 2;
+    r.probe.m_numberOfElements = convex ? 128 : 192;
+    r.probe.m_pitch = convex ? 400 : 200;
+    r.probe.m_radius = convex ? 60000 : 0;
+    r.probe.m_maxSteerAngle = 30000;
+    // 1024 samples of 154 um reach 158 mm; the pixels fit that depth.
+    const int micron = convex ? 330 : 210;
+    r.sc.m_microns = UPoint(micron, micron);
+    r.sc.m_origin = UPoint(r.width / 2, convex ? -55000 / micron : 0);
+    r.sc.m_samplingFreq = 5000000;
+    r.sc.m_lineDensity = kLines;
+    r.sc.m_imageRect = URect(0, 0, r.probe.m_numberOfElements - 1, kSamples);
+    r.iq.m_numSamples = kSamples;
+    r.iq.m_numRfSamples = kRfSamples;
+    r.iq.m_iqTapsPerSample = 4;
+    r.iq.m_iqFilterTapSize = 16;
+    r.iq.m_cutoffFrequency = 25;
+    r.iq.m_topFrequency = 5000000;
+    r.iq.m_bottomFrequency = 3500000;
+    r.iq.m_bottomFreqDepth = kRfSamples / 2;
+    r.iq.m_tgcDigitalGainRange = 40;
+    r.iq.m_logComp.m_rejectLevel = 20;
+    r.iq.m_logComp.m_dynRange1 = 60;
+    r.iq.m_iqFastProcessing = 1;
+    r.filter.m_persistence = 3;
+    r.filter.m_bilinearSC = ScanConverter::InterpBilinear;
+    r.filter.m_asrLineStrength = 28, r.filter.m_asrSmoothLevel = 32, r.filter.m_asrWeight = 1;
+    r.filter.m_asrContrast = 20, r.filter.m_asrLpCut = 10, r.filter.m_newAsrFlag = 1;
+    r.filter.m_newAsrTensorSigma = 50, r.filter.m_newAsrSigmaMP = 46, r.filter.m_newAsrLpcCutOff = 20;
+    r.filter.m_newAsrLpfCutOff = 30, r.filter.m_newAsrTensorSize = 5, r.filter.m_newAsrIndex = 2;
+    r.filter.m_newAsrDecY = 10, r.filter.m_newAsrDecX = 10;
+    r.map.m_gamma = 80;
+    r.map.m_mapCenter = 128;
+    return r;
+}
+
+// Speckle: a carrier under Rayleigh-like random amplitudes.
+std::vector<std::int16_t> rfFrame()
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 2500.0);
+    std::vector<std::int16_t> rf(std::size_t(kLines) * kRfSamples + 64);
+    for (std::size_t i = 0; i < rf.size(); ++i)
+        rf[i] = std::int16_t(std::clamp(noise(random) * std::cos(0.7 * double(i % kRfSamples)), -32000.0, 32000.0));
+    return rf;
+}
+
+std::vector<std::uint8_t> byteFrame(std::size_t size)
+{
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes)
+        b = std::uint8_t(random());
+    return bytes;
+}
+
+void setUp(BProcessor& b, Road& r)
+{
+    b.SetImageDimensions(r.width, r.height);
+    b.SetProbe(&r.probe);
+    b.SetScParams(r.sc);
+    b.SetRfIqParams(r.iq);
+    b.SetFilterParams(r.filter);
+    b.SetMapCompressionParams(r.map);
+    b.CalcAll();
+}
+
+void frames(benchmark::State& state)
+{
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Frame(benchmark::State& state, bool convex, int filterType)
+{
+    Road r = roadOf(convex);
+    r.filter.m_filterType = filterType;
+    const bool wasEnabled = ASRFilter::isEnabled();
+    ASRFilter::setEnabled(true);
+    BProcessor b;
+    setUp(b, r);
+    const auto rf = rfFrame();
+    const auto* frame = reinterpret_cast<const std::uint8_t*>(rf.data());
+    if (!b.Process(frame))
+        state.SkipWithError("frame refused");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.Process(frame));
+    frames(state);
+    ASRFilter::setEnabled(wasEnabled);
+}
+
+void BM_Envelope(benchmark::State& state, bool convex)
+{
+    Road r = roadOf(convex);
+    IQProcessor iq;
+    iq.SetRfIqParams(r.iq);
+    iq.Calculate();
+    const auto rf = rfFrame();
+    std::vector<std::uint8_t> out(std::size_t(kLines) * kSamples + 64);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(iq.Process16Bits(rf.data(), out.data(), kLines, 0, false));
+    frames(state);
+}
+
+void BM_Speckle(benchmark::State& state)
+{
+    const Road r = roadOf(true);
+    const prmsFilterB& f = r.filter;
+    ASRFilter asr;
+    const bool wasEnabled = ASRFilter::isEnabled();
+    ASRFilter::setEnabled(true);
+    const auto in = byteFrame(std::size_t(kLines) * kSamples);
+    std::vector<std::uint8_t> out(in.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(asr.applyFilter(
+            in.data(), out.data(), kSamples, kLines, f.m_asrLineStrength, f.m_asrSmoothLevel, f.m_asrWeight,
+            f.m_asrContrast, f.m_asrLpCut, 0, 0, 0, 0, 0, f.m_newAsrFlag, f.m_newAsrWeight, f.m_newAsrFullNorm,
+            f.m_newAsrTensorSigma, f.m_newAsrSigmaMP, f.m_newAsrSigmaMM, f.m_newAsrLpcCutOff, f.m_newAsrLpfCutOff,
+            f.m_newAsrTensorSize, f.m_newAsrIndex, f.m_newAsrDecY, f.m_newAsrDecX));
+    frames(state);
+    ASRFilter::setEnabled(wasEnabled);
+}
+
+void BM_Map(benchmark::State& state)
+{
+    GammaMap map;
+    map.Init(80, 0, 0, 128, false);
+    auto lines = byteFrame(std::size_t(kLines) * kSamples);
+    for (auto _ : state) {
+        map.Apply(lines.data(), int(lines.size()));
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+
+void BM_Conversion(benchmark::State& state, bool convex)
+{
+    Road r = roadOf(convex);
+    ScanConverter converter;
+    if (!converter.CalcTables(&r.probe, r.sc, r.width, r.height))
+        state.SkipWithError("tables not built");
+    const auto lines = byteFrame(std::size_t(kLines) * kSamples);
+    std::vector<std::uint8_t> image(std::size_t(r.width) * r.height);
+    for (auto _ : state) {
+        std::fill(image.begin(), image.end(), 0);
+        converter.ScanConvertBW(lines.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessOff,
+                                ScanConverter::InterpBilinear);
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+
+void BM_Persistence(benchmark::State& state, bool convex)
+{
+    const Road r = roadOf(convex);
+    const std::size_t size = std::size_t(r.width) * r.height;
+    PersistenceFilter persist;
+    persist.Init(int(size), 3);
+    auto image = byteFrame(size);
+    for (auto _ : state) {
+        persist.Apply(image.data());
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+
+#if defined(KVZ_BENCH_OPENCV)
+void BM_MapReference(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    GammaMap map;
+    map.Init(80, 0, 0, 128, false);
+    const cv::Mat table(1, 256, CV_8U, const_cast<std::uint8_t*>(map.GetMap()));
+    auto bytes = byteFrame(std::size_t(kLines) * kSamples);
+    cv::Mat lines(kLines, kSamples, CV_8U, bytes.data());
+    for (auto _ : state) {
+        cv::LUT(lines, table, lines);
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+
+// Every valid pixel's source position (sample, line) from our tables; the
+// rest points outside the frame and stays 0.
+void mapsFromTables(const ScanConvertTables& t, cv::Mat& fixedXY, cv::Mat& fixedFraction)
+{
+    cv::Mat mapX(t.m_height, t.m_width, CV_32F, cv::Scalar(-10));
+    cv::Mat mapY(t.m_height, t.m_width, CV_32F, cv::Scalar(-10));
+    const int stride = t.paddedStride();
+    std::uint32_t k = 0;
+    for (int run = 0; run < t.m_runCount; ++run) {
+        const ScanRun r = t.runs()[run];
+        for (int j = 0; j < r.length; ++j, ++k) {
+            const int base = int(t.pixelIndex()[k]);
+            mapX.at<float>(r.y, r.x + j) = float(base % stride - 2 + t.pixelWeights()[2 * k] / 255.0);
+            mapY.at<float>(r.y, r.x + j) = float(base / stride - 2 + t.pixelWeights()[2 * k + 1] / 255.0);
+        }
+    }
+    cv::convertMaps(mapX, mapY, fixedXY, fixedFraction, CV_16SC2);
+}
+
+void BM_ConversionReference(benchmark::State& state, bool convex)
+{
+    cv::setNumThreads(1);
+    Road r = roadOf(convex);
+    ScanConverter converter;
+    converter.CalcTables(&r.probe, r.sc, r.width, r.height);
+    cv::Mat fixedXY, fixedFraction;
+    mapsFromTables(converter.tables(), fixedXY, fixedFraction);
+    auto bytes = byteFrame(std::size_t(kLines) * kSamples);
+    const cv::Mat lines(kLines, kSamples, CV_8U, bytes.data());
+    cv::Mat image(r.height, r.width, CV_8U, cv::Scalar(0));
+    for (auto _ : state) {
+        cv::remap(lines, image, fixedXY, fixedFraction, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+
+void BM_PersistenceReference(benchmark::State& state, bool convex)
+{
+    cv::setNumThreads(1);
+    const Road r = roadOf(convex);
+    auto bytes = byteFrame(std::size_t(r.width) * r.height);
+    cv::Mat image(r.height, r.width, CV_8U, bytes.data());
+    cv::Mat history = image.clone();
+    for (auto _ : state) {
+        cv::addWeighted(image, 10.0 / 16, history, 6.0 / 16, 0.0, history);
+        history.copyTo(image);
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
+#endif
+
+void registerAll()
+{
+    for (bool convex : {true, false}) {
+        const std::string what = convex ? "convex_800x600" : "linear_1024x768";
+        for (int type : {0, 1})
+            benchmark::RegisterBenchmark(("ours/bmode/" + what + "/frame_type" + std::to_string(type)).c_str(),
+                                         BM_Frame, convex, type)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours/bmode/" + what + "/conversion").c_str(), BM_Conversion, convex)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours/bmode/" + what + "/persistence").c_str(), BM_Persistence, convex)
+            ->Unit(benchmark::kMillisecond);
+#if defined(KVZ_BENCH_OPENCV)
+        benchmark::RegisterBenchmark(("reference/bmode/" + what + "/conversion").c_str(), BM_ConversionReference,
+                                     convex)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("reference/bmode/" + what + "/persistence").c_str(), BM_PersistenceReference,
+                                     convex)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+    benchmark::RegisterBenchmark("ours/bmode/envelope", BM_Envelope, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/bmode/speckle", BM_Speckle)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/bmode/map", BM_Map)->Unit(benchmark::kMillisecond);
+#if defined(KVZ_BENCH_OPENCV)
+    benchmark::RegisterBenchmark("reference/bmode/map", BM_MapReference)->Unit(benchmark::kMillisecond);
+#endif
+}
+
+const bool registered = (registerAll(), true);
+} // namespace
