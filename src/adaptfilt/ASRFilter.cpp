@@ -62,7 +62,9 @@ std::unique_ptr<T> allocate(Args&&... args)
 }  // namespace
 
 ASRFilter::ASRFilter()
-    : m_pool(allocate<ASRWorkPool>(kInitialCapacity)), m_kernels(allocate<ASRKernelStore>())
+    : m_pool(allocate<ASRWorkPool>(kInitialCapacity)),
+      m_kernels(allocate<ASRKernelStore>()),
+      m_avx2(__builtin_cpu_supports("avx2"))
 {
     rvz_init();
 }

@@ -249,4 +249,7 @@ private:
     int m_lpcLength = 11;
     unsigned m_stride = 0;
     unsigned m_stagingStride = 0;
+    // The hottest stages run their AVX2 forms where the processor has them;
+    // the tests clear it to run the SSE2 forms they replace.
+    bool m_avx2 = false;
 };

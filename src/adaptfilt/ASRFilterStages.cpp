@@ -6,12 +6,17 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "adaptfilt/ASRFilter.h"
+#include "adaptfilt/ASRKernelsAvx2.h"
+#include "adaptfilt/ASRSimdKernels.h"
 #include "adaptfilt/Sse2Mac.h"
 
 using namespace asr_simd;
+
+namespace {
+using Sse2 = Lanes8<0>;
+}  // namespace
 
 namespace {
 
@@ -103,49 +108,6 @@ int16_t quarter(int v) { return truncToShort(static_cast<float>(v) * 0.25f + 0.5
 
 }  // namespace
 
-namespace {
-
-// One pass of a symmetric kernel of N taps, the tap pairs held in registers.
-template <int N>
-void symmetricPassOf(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
-                     std::ptrdiff_t s, std::ptrdiff_t step, const int16_t* pairs,
-                     const int16_t* folded, bool fold, int shift, int bias)
-{
-    constexpr int kHalf = N / 2;
-    constexpr int kPairs = (N + 1) / 2;
-    constexpr int kFoldedPairs = (kHalf + 2) / 2;
-    __m128i full[kPairs];
-    __m128i half[kFoldedPairs];
-    for (int p = 0; p < kPairs; ++p)
-        full[p] = pairAt(pairs, p);
-    for (int p = 0; p < kFoldedPairs; ++p)
-        half[p] = pairAt(folded, p);
-    for (unsigned y = 0; y < rows; ++y) {
-        for (unsigned x = 0; x < cols; x += 8) {
-            const int16_t* q = in + y * s + x;
-            Acc acc;
-            if (fold) {
-                __m128i e[2 * kFoldedPairs];
-                for (int k = 0; k < kHalf; ++k)
-                    e[k] = _mm_add_epi16(load(q + k * step), load(q + (N - 1 - k) * step));
-                e[kHalf] = load(q + kHalf * step);
-                if (kHalf + 1 < 2 * kFoldedPairs)
-                    e[2 * kFoldedPairs - 1] = _mm_setzero_si128();
-                for (int p = 0; p < kFoldedPairs; ++p)
-                    mac(acc, e[2 * p], e[2 * p + 1], half[p]);
-            } else {
-                for (int p = 0; p < kPairs; ++p) {
-                    const __m128i b = 2 * p + 1 < N ? load(q + (2 * p + 1) * step) : _mm_setzero_si128();
-                    mac(acc, load(q + 2 * p * step), b, full[p]);
-                }
-            }
-            store(out + y * s + x, shiftPack(acc, shift, bias));
-        }
-    }
-}
-
-}  // namespace
-
 // One pass of a symmetric kernel: out(y, x) = saturated((the sum over k of
 // tap[k] x in(y, x + k x step) + bias) >> shift), step 1 along the rows or
 // the stride down the columns. Mirrored samples are summed first wherever
@@ -158,24 +120,19 @@ void ASRFilter::symmetricPass(const int16_t* in, int16_t* out, unsigned rows, un
     const bool along = step == 1;
     const int peak = peakMagnitude(in, along ? rows : rows + span, along ? cols + span : cols, m_stride);
     const bool fold = 2 * peak <= 32767;
-    auto run = [&](auto length) {
-        symmetricPassOf<decltype(length)::value>(in, out, rows, cols, s, step, taps.pairs,
-                                                 taps.folded, fold, shift, bias);
-    };
-    switch (taps.length) {
-    case 3: run(std::integral_constant<int, 3>{}); break;
-    case 5: run(std::integral_constant<int, 5>{}); break;
-    case 7: run(std::integral_constant<int, 7>{}); break;
-    case 9: run(std::integral_constant<int, 9>{}); break;
-    case 11: run(std::integral_constant<int, 11>{}); break;
-    case 13: run(std::integral_constant<int, 13>{}); break;
-    case 15: run(std::integral_constant<int, 15>{}); break;
-    default:
-        for (unsigned y = 0; y < rows; ++y)
-            for (unsigned x = 0; x < cols; x += 8)
-                store(out + y * s + x,
-                      shiftPack(macRun(in + y * s + x, step, taps.pairs, taps.length), shift, bias));
-    }
+    if (m_avx2 && asr_avx2::symmetricPass(taps.length, in, out, rows, cols, s, step, taps.pairs,
+                                          taps.folded, fold, shift, bias))
+        return;
+    const bool inRegisters = withRegisterTaps(taps.length, [&](auto n) {
+        symmetricPassGroups<decltype(n)::value, Sse2>(in, out, rows, 0, cols, s, step, taps.pairs,
+                                                      taps.folded, fold, shift, bias);
+    });
+    if (inRegisters)
+        return;
+    for (unsigned y = 0; y < rows; ++y)
+        for (unsigned x = 0; x < cols; x += 8)
+            store(out + y * s + x,
+                  shiftPack(macRun(in + y * s + x, step, taps.pairs, taps.length), shift, bias));
 }
 
 // ---- Levels -----------------------------------------------------------------
@@ -509,57 +466,6 @@ void ASRFilter::highPassFilter(Level lv, const int16_t* arr, const int16_t* bord
     }
 }
 
-namespace {
-
-// G groups of 8 outputs of both point-symmetric high-pass kernels, each tap
-// pair applied to the sums of mirrored samples (row i with row 14 - i
-// reversed; the centre row with itself).
-template <int G>
-void foldedHighPass(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,
-                    int16_t* out0, int16_t* out45)
-{
-    constexpr int kRowPairs = ASRHighPassKernel::kPairsPerRow;
-    Acc a0[G];
-    Acc a45[G];
-    for (int i = 0; i < 7; ++i) {
-        const int16_t* top = p + i * s;
-        const int16_t* bottom = p + (14 - i) * s;
-#pragma GCC unroll 8
-        for (int j = 0; j < 15; j += 2) {
-            const __m128i t0 = pairAt(f0, i * kRowPairs + j / 2);
-            const __m128i t45 = pairAt(f45, i * kRowPairs + j / 2);
-            for (int g = 0; g < G; ++g) {
-                const int16_t* tg = top + 8 * g;
-                const int16_t* bg = bottom + 8 * g;
-                const __m128i u = _mm_add_epi16(load(tg + j), load(bg + 14 - j));
-                const __m128i v = j + 1 < 15 ? _mm_add_epi16(load(tg + j + 1), load(bg + 13 - j))
-                                             : _mm_setzero_si128();
-                mac(a0[g], u, v, t0);
-                mac(a45[g], u, v, t45);
-            }
-        }
-    }
-    const int16_t* mid = p + 7 * s;
-#pragma GCC unroll 4
-    for (int j = 0; j < 8; j += 2) {
-        const __m128i t0 = pairAt(f0, 7 * kRowPairs + j / 2);
-        const __m128i t45 = pairAt(f45, 7 * kRowPairs + j / 2);
-        for (int g = 0; g < G; ++g) {
-            const int16_t* m = mid + 8 * g;
-            const __m128i u = _mm_add_epi16(load(m + j), load(m + 14 - j));
-            const __m128i v = j + 1 < 7 ? _mm_add_epi16(load(m + j + 1), load(m + 13 - j)) : load(m + 7);
-            mac(a0[g], u, v, t0);
-            mac(a45[g], u, v, t45);
-        }
-    }
-    for (int g = 0; g < G; ++g) {
-        store(out0 + 8 * g, shiftPack(a0[g], 15, 0));
-        store(out45 + 8 * g, shiftPack(a45[g], 15, 0));
-    }
-}
-
-}  // namespace
-
 // Both high-pass bands. Point-symmetric kernels let each pair of mirrored
 // samples share one product, provided their 16-bit sum cannot overflow.
 void ASRFilter::highPassPair(Level lv, const int16_t* bordered, int16_t* dst0,
@@ -576,11 +482,17 @@ void ASRFilter::highPassPair(Level lv, const int16_t* bordered, int16_t* dst0,
     const std::ptrdiff_t s = m_stride;
     for (unsigned y = 0; y < lv.h; ++y) {
         const int16_t* p = bordered + y * s;
+        int16_t* out0 = dst0 + y * s;
+        int16_t* out45 = dst45 + y * s;
+        if (m_avx2) {
+            asr_avx2::foldedHighPassRow(p, s, k0.folded, k45.folded, out0, out45, lv.w);
+            continue;
+        }
         unsigned x = 0;
         for (; x + 16 <= lv.w; x += 16)
-            foldedHighPass<2>(p + x, s, k0.folded, k45.folded, dst0 + y * s + x, dst45 + y * s + x);
+            foldedHighPass<2, Sse2>(p + x, s, k0.folded, k45.folded, out0 + x, out45 + x);
         for (; x < lv.w; x += 8)
-            foldedHighPass<1>(p + x, s, k0.folded, k45.folded, dst0 + y * s + x, dst45 + y * s + x);
+            foldedHighPass<1, Sse2>(p + x, s, k0.folded, k45.folded, out0 + x, out45 + x);
     }
 }
 

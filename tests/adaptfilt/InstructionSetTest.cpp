@@ -1,0 +1,177 @@
+// The AVX2 forms of the stages must give the SSE2 forms' samples bit for
+// bit, on every size class: whole 16-column groups, a last group of 8, and
+// levels narrower than one group.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "adaptfilt/ASRFilterProbe.h"
+#include "adaptfilt/Sse2Mac.h"
+
+namespace {
+
+using Level = ASRFilterProbe::Level;
+
+struct Size {
+    unsigned w;
+    unsigned h;
+};
+
+// 1 x 1 up to 31 x 257, odd and even, each side below, at and above the
+// 8 and 16 column groups.
+constexpr Size kSizes[] = {{1, 1},  {2, 1},  {1, 2},  {3, 5},   {7, 8},   {8, 7},
+                           {9, 9},  {15, 2}, {16, 3}, {17, 16}, {24, 11}, {31, 257},
+                           {30, 256}, {257, 31}, {33, 4}};
+
+void requireAvx2(const ASRFilter& f)
+{
+    if (!ASRFilterProbe::usesAvx2(f))
+        GTEST_SKIP() << "this processor has no AVX2";
+}
+
+// Runs `stage` with the AVX2 forms into `avx`, then with the SSE2 forms into
+// `sse`, and compares rows x cols samples of the two.
+template <typename F>
+void expectSameSamples(ASRFilter& f, const int16_t* avx, const int16_t* sse, unsigned rows,
+                       unsigned cols, F stage, const char* what)
+{
+    ASRFilterProbe::useAvx2(f, true);
+    stage(true);
+    ASRFilterProbe::useAvx2(f, false);
+    stage(false);
+    ASRFilterProbe::useAvx2(f, true);
+    const unsigned s = ASRFilterProbe::stride(f);
+    for (unsigned y = 0; y < rows; ++y)
+        for (unsigned x = 0; x < cols; ++x)
+            ASSERT_EQ(avx[y * s + x], sse[y * s + x]) << what << " at " << y << "," << x;
+}
+
+// A symmetric kernel of `length` random Q15 taps.
+ASRKernel1D randomKernel(int length, std::mt19937& rng)
+{
+    ASRKernel1D k;
+    k.length = length;
+    std::uniform_int_distribution<int> tap(-6000, 12000);
+    for (int i = 0; i <= length / 2; ++i)
+        k.q15[i] = k.q15[length - 1 - i] = static_cast<int16_t>(tap(rng));
+    asr_simd::arrangePairs(k.q15, length, k.pairs);
+    asr_simd::arrangePairs(k.q15, length / 2 + 1, k.folded);
+    return k;
+}
+
+void fillRandom(int16_t* image, unsigned rows, unsigned cols, unsigned s, int lo, int hi,
+                std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> value(lo, hi);
+    asrtest::fill(image, cols, rows, s, [&](unsigned, unsigned) { return value(rng); });
+}
+
+TEST(InstructionSets, SymmetricPassesAgreeForEveryLengthAndDirection)
+{
+    ASRFilter f;
+    requireAvx2(f);
+    std::mt19937 rng(11);
+    ASRFilterProbe::prepare(f, 300, 300);
+    const unsigned s = ASRFilterProbe::stride(f);
+    int16_t* in = ASRFilterProbe::buffer(f, 0);
+    int16_t* avx = ASRFilterProbe::buffer(f, 1);
+    int16_t* sse = ASRFilterProbe::buffer(f, 2);
+    // Samples of 8 bits let mirrored pairs be summed first; full-range ones
+    // (saturating the result) do not.
+    const std::array<int, 2> peaks = {255, 32767};
+    for (int length = 3; length <= 17; length += 2) {
+        const ASRKernel1D k = randomKernel(length, rng);
+        for (int peak : peaks) {
+            fillRandom(in, 300, 300, s, -peak, peak, rng);
+            for (const Size& size : kSizes) {
+                for (std::ptrdiff_t step : {std::ptrdiff_t{1}, std::ptrdiff_t{s}}) {
+                    const auto stage = [&](bool avx2) {
+                        ASRFilterProbe::symmetricPass(f, in, avx2 ? avx : sse, size.h, size.w,
+                                                      step, k, 15, 16384);
+                    };
+                    SCOPED_TRACE(testing::Message() << "length " << length << " peak " << peak
+                                                    << " size " << size.w << "x" << size.h
+                                                    << " step " << step);
+                    expectSameSamples(f, avx, sse, size.h, size.w, stage, "pass");
+                }
+            }
+        }
+    }
+}
+
+TEST(InstructionSets, FoldedHighPassBandsAgree)
+{
+    ASRFilter f;
+    requireAvx2(f);
+    std::mt19937 rng(12);
+    ASRFilterProbe::prepare(f, 300, 300);
+    const unsigned s = ASRFilterProbe::stride(f);
+    int16_t* in = ASRFilterProbe::buffer(f, 0);
+    int16_t* avx0 = ASRFilterProbe::buffer(f, 1);
+    int16_t* avx45 = ASRFilterProbe::buffer(f, 2);
+    int16_t* sse0 = ASRFilterProbe::buffer(f, 3);
+    int16_t* sse45 = ASRFilterProbe::buffer(f, 4);
+    // Up to the largest peak the folded form takes, so sums reach 16 bits.
+    fillRandom(in, 300, 300, s, -16383, 16383, rng);
+    for (const Size& size : kSizes) {
+        const Level lv{size.w, size.h};
+        const auto stage = [&](bool avx2) {
+            ASRFilterProbe::highPassPair(f, lv, in, avx2 ? avx0 : sse0, avx2 ? avx45 : sse45);
+        };
+        SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h);
+        expectSameSamples(f, avx0, sse0, size.h, size.w, stage, "0 degrees");
+        expectSameSamples(f, avx45, sse45, size.h, size.w, stage, "45 degrees");
+    }
+}
+
+using Settings = std::array<int, 22>;
+
+// The new pipeline as the image-processing SDK sets it, the same with
+// fractional resampling and the widest tensor kernel, and the classic one.
+constexpr Settings kSettings[] = {
+    {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 1, 0, 0, 50, 46, 0, 20, 30, 5, 2, 10, 10},
+    {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 1, 60, 1, 30, 46, 10, 20, 30, 7, 1, 15, 13},
+    {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 3, 7, 1, 1, 1},
+};
+
+std::vector<unsigned char> filtered(ASRFilter& f, const std::vector<unsigned char>& src,
+                                    Size size, const Settings& s)
+{
+    std::vector<unsigned char> dst(src.size());
+    const int w = static_cast<int>(size.w);
+    const int h = static_cast<int>(size.h);
+    EXPECT_EQ(f.applyFilter(src.data(), dst.data(), w, h, s[0], s[1], s[2], s[3], s[4], s[5],
+                            s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15],
+                            s[16], s[17], s[18], s[19], s[20], s[21]),
+              1);
+    return dst;
+}
+
+TEST(InstructionSets, WholeFilterGivesTheSameBytes)
+{
+    ASRFilter::setEnabled(true);
+    ASRFilter avx;
+    ASRFilter sse;
+    requireAvx2(avx);
+    ASRFilterProbe::useAvx2(sse, false);
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.push_back({600, 800});
+    for (const Size& size : sizes) {
+        std::vector<unsigned char> src(std::size_t{size.w} * size.h);
+        for (unsigned char& b : src)
+            b = static_cast<unsigned char>(byte(rng));
+        for (std::size_t set = 0; set < std::size(kSettings); ++set) {
+            SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h << " settings "
+                                            << set);
+            EXPECT_EQ(filtered(avx, src, size, kSettings[set]),
+                      filtered(sse, src, size, kSettings[set]));
+        }
+    }
+    ASRFilter::setEnabled(false);
+}
+
+}  // namespace
