@@ -75,6 +75,18 @@ bool ASRFilter::isEnabled() { return g_isEnabled; }
 
 void ASRFilter::setEnabled(bool enabled) { g_isEnabled = enabled; }
 
+void ASRFilter::setStageListener(StageListener listener, void* context)
+{
+    m_stageListener = listener;
+    m_stageContext = context;
+}
+
+void ASRFilter::stageDone(const char* stage) const
+{
+    if (m_stageListener)
+        m_stageListener(m_stageContext, stage);
+}
+
 void ASRFilter::initialize(unsigned width, unsigned height)
 {
     m_columns = width;
@@ -112,6 +124,7 @@ int ASRFilter::applyFilter(const unsigned char* src, unsigned char* dst, int wid
     else
         runClassicPipeline(src, s);
     copyStagingTo(dst);
+    stageDone("copy out");
     return 1;
 }
 
@@ -161,6 +174,7 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
         k.builtTensorSize = tensorSize;
     }
 
+    stageDone("kernels");
     loadSource(src);
     lowPassInput(true);
     const float fx = m_columnFactor;
@@ -168,11 +182,13 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
     int16_t* r1 = pool.shorts(kDecimated);
     rvz_custom_float_decimate_short(pool.shorts(kLpfOut), r1, fy, fx);
     rvz_downSample_new_short(r1, pool.shorts(kStructure));
+    stageDone("resample R1 R2");
     directionalAmplitudes(pool.shorts(kStructure), structureLevel(), s[20]);
     const Level r1Level = levelOf(fx, fy);
     highPassBands(r1, r1Level);
     int16_t* lq = pool.shorts(kLpfOut);
     rvz_downSample_new_short(pool.shorts(kLp), lq);
+    stageDone("resample Lq");
 
     int16_t* t[4] = {pool.shorts(kT0), pool.shorts(kT45), pool.shorts(kT90), pool.shorts(kT135)};
     float* j[6] = {pool.floats(kJxx),     pool.floats(kJxy),     pool.floats(kJyy),
@@ -184,14 +200,18 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
     else
         rvz_ASRFormCalc_new_short_SSE(t[0], t[1], t[2], t[3], j[0], j[1], j[2], j[3], j[4], j[5],
                                       s[6], s[7], s[8], s[10]);
+    stageDone("weights");
 
     int16_t* rec = pool.shorts(kStructure);
     reconstructNew(r1Level, structureLevel(), r1, pool.shorts(kLp), pool.shorts(kP0),
                    pool.shorts(kP45), t, s[4], rec);
+    stageDone("reconstruct");
     int16_t* full = pool.shorts(kBordered);
     rvz_custom_float_interp_short(rec, full, fy, fx);
+    stageDone("interpolate");
     blendNew(full, pool.shorts(kInput), pool.shorts(kLpcOut), u,
              reinterpret_cast<unsigned char*>(pool.floats(kJxx)));
+    stageDone("blend");
 }
 
 void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
@@ -226,26 +246,32 @@ void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
     else if (s[6] == 0 && s[8] == 1)
         mode = {false, false, 2, s[9] != 0};
 
+    stageDone("kernels");
     loadSource(src);
     lowPassInput(!mode.skipLpc);
     int16_t* d1 = pool.shorts(kDecimated);
     rvz_decimate_short(pool.shorts(kLpfOut), d1);
+    stageDone("resample D1");
     directionalAmplitudes(d1, structureLevelClassic(), 0);
 
     int16_t* t[4] = {pool.shorts(kT0), pool.shorts(kT45), pool.shorts(kT90), pool.shorts(kT135)};
     rvz_ASRFormCalc_short_SSE(t[0], t[1], t[2], t[3], pool.floats(kJxx), pool.floats(kJxy),
                               pool.floats(kJyy), pool.floats(kLambda1), pool.floats(kLambda2),
                               pool.floats(kMask), s[6], s[7], s[8], s[10]);
+    stageDone("weights");
 
     const Level half = levelOf(m_firstFactor);
     highPassBands(d1, half);
     int16_t* rec = pool.shorts(kStructure);
     reconstructClassic(half, mode, d1, pool.shorts(kLp), pool.shorts(kP0), pool.shorts(kP45), t,
                        rec);
+    stageDone("reconstruct");
     int16_t* full = pool.shorts(kBordered);
     rvz_interpLinear_short(rec, full);
+    stageDone("interpolate");
     blendClassic(full, pool.shorts(kInput), pool.shorts(kLpcOut), mode.edgeTerm,
                  reinterpret_cast<unsigned char*>(pool.floats(kJxx)));
+    stageDone("blend");
 }
 
 void ASRFilter::loadSource(const unsigned char* src)
@@ -257,6 +283,7 @@ void ASRFilter::loadSource(const unsigned char* src)
         for (unsigned x = 0; x < m_columns; ++x)
             out[x] = in[x];
     }
+    stageDone("load");
 }
 
 // L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3) of the input.
@@ -269,10 +296,12 @@ void ASRFilter::lowPassInput(bool withLpc)
         rvz_imBorder_short(5, 5, 1, pool.shorts(kInput), bordered);
         rvz_isoFilter3_short_SSE(k.lpc.pairs, k.lpc.folded, k.lpc.length, 1, bordered,
                                  pool.shorts(kLpcOut), pool.shorts(kTemp));
+        stageDone("low-pass L11");
     }
     rvz_imBorder_short(3, 3, 1, pool.shorts(kInput), bordered);
     rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1, bordered,
                              pool.shorts(kLpfOut), pool.shorts(kTemp));
+    stageDone("low-pass L7");
 }
 
 // The four tensor-smoothed directional amplitudes of `level` into T0..T135.
@@ -306,8 +335,10 @@ void ASRFilter::directionalAmplitudes(const int16_t* level, Level lv, int set)
     if (classic) {
         rvz_gama_short_SSE(c.diagonal, even.data(), oddNegated.data(), bordered, raw[1], temp);
         rvz_quater_short_SSE(c.diagonal, even.data(), odd.data(), bordered, raw[3], temp);
+        stageDone("amplitudes");
         rvz_tensorSpecialFilter_short_SSE(raw[0], raw[1], raw[2], raw[3], out[0], out[1], out[2],
                                           out[3], temp);
+        stageDone("tensor smoothing");
         return;
     }
     rvz_multiResolution_new_SSE(c.diagonal, even.data(), oddNegated.data(), bordered, raw[1], temp);
@@ -315,8 +346,10 @@ void ASRFilter::directionalAmplitudes(const int16_t* level, Level lv, int set)
     const int f = m_kernels->builtTensorSize;
     for (int d = 0; d < 4; ++d)
         borderLevel(lv, f, f, raw[d], out[d]);
+    stageDone("amplitudes");
     rvz_tensorSpecialFilter_new_short_SSE(out[0], out[1], out[2], out[3], out[0], out[1], out[2],
                                           out[3], temp);
+    stageDone("tensor smoothing");
 }
 
 // Lp, P0 and P45 of `level` (border 7).
@@ -332,7 +365,9 @@ void ASRFilter::highPassBands(const int16_t* level, Level lv)
     else
         rvz_isoFilter2_short_new_SSE(k.lp.pairs, k.lp.folded, k.lp.length, m_columnFactor,
                                      m_rowFactor, bordered, pool.shorts(kLp), pool.shorts(kTemp));
+    stageDone("low-pass Lp");
     highPassPair(lv, bordered, pool.shorts(kP0), pool.shorts(kP45));
+    stageDone("high-pass P0 P45");
 }
 
 void ASRFilter::copyStagingTo(unsigned char* dst) const

@@ -29,6 +29,11 @@ public:
     static bool isEnabled();
     static void setEnabled(bool enabled);
 
+    // Told the name of each stage of applyFilter as it finishes, for timing
+    // the pipeline stage by stage; none by default.
+    using StageListener = void (*)(void* context, const char* stage);
+    void setStageListener(StageListener listener, void* context);
+
 private:
     friend class ASRFilterProbe;  // white-box access for the unit tests
 
@@ -73,6 +78,7 @@ private:
     void directionalAmplitudes(const int16_t* level, Level lv, int set);
     void highPassBands(const int16_t* level, Level lv);
     void copyStagingTo(unsigned char* dst) const;
+    void stageDone(const char* stage) const;
 
     // Levels.
     Level fullLevel() const { return {m_columns, m_rows}; }
@@ -123,6 +129,10 @@ private:
     };
     void symmetricPass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
                        std::ptrdiff_t step, const Taps& taps, int shift, int bias) const;
+    void tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias) const;
+    void amplitudeRun(const int16_t* in, int16_t* out, Level lv, const std::ptrdiff_t* offs, int n,
+                      const int16_t* pairsC, const int16_t* pairsD) const;
     void separableFilter(Level lv, const int16_t* pairs, const int16_t* folded, int length,
                          const int16_t* bordered, int16_t* dst, int16_t* temp) const;
     bool rvz_aniFilter1_short_SSE(const int16_t* arr, const int16_t* bordered, int size,
@@ -252,4 +262,6 @@ private:
     // The hottest stages run their AVX2 forms where the processor has them;
     // the tests clear it to run the SSE2 forms they replace.
     bool m_avx2 = false;
+    StageListener m_stageListener = nullptr;
+    void* m_stageContext = nullptr;
 };

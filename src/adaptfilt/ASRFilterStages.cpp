@@ -127,12 +127,26 @@ void ASRFilter::symmetricPass(const int16_t* in, int16_t* out, unsigned rows, un
         symmetricPassGroups<decltype(n)::value, Sse2>(in, out, rows, 0, cols, s, step, taps.pairs,
                                                       taps.folded, fold, shift, bias);
     });
-    if (inRegisters)
-        return;
-    for (unsigned y = 0; y < rows; ++y)
-        for (unsigned x = 0; x < cols; x += 8)
-            store(out + y * s + x,
-                  shiftPack(macRun(in + y * s + x, step, taps.pairs, taps.length), shift, bias));
+    if (!inRegisters)
+        tapRun(in, out, rows, cols, step, taps.pairs, taps.length, shift, bias);
+}
+
+void ASRFilter::tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                       std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias) const
+{
+    if (m_avx2)
+        asr_avx2::tapRunPass(in, out, rows, cols, m_stride, step, pairs, n, shift, bias);
+    else
+        tapRunPass<Sse2>(in, out, rows, 0, cols, m_stride, step, pairs, n, shift, bias);
+}
+
+void ASRFilter::amplitudeRun(const int16_t* in, int16_t* out, Level lv, const std::ptrdiff_t* offs,
+                             int n, const int16_t* pairsC, const int16_t* pairsD) const
+{
+    if (m_avx2)
+        asr_avx2::amplitudePass(in, out, lv.h, lv.w, m_stride, offs, n, pairsC, pairsD);
+    else
+        amplitudePass<Sse2>(in, out, lv.h, 0, lv.w, m_stride, offs, n, pairsC, pairsD);
 }
 
 // ---- Levels -----------------------------------------------------------------
@@ -526,20 +540,11 @@ void ASRFilter::axialAmplitude(Level lv, bool vertical, const int16_t* smooth,
     const Pairs oddPairs = arranged(odd, 13);
     const unsigned rows = vertical ? lv.h + 12 : lv.h;
     const unsigned cols = vertical ? lv.w : lv.w + 12;
-    for (unsigned y = 0; y < rows; ++y)
-        for (unsigned x = 0; x < cols; x += 8)
-            store(temp + y * s + x, shiftPack(macRun(bordered + y * s + x, across, smoothPairs.v, 11), 8, 0));
+    tapRun(bordered, temp, rows, cols, across, smoothPairs.v, 11, 8, 0);
     std::array<std::ptrdiff_t, 13> offs{};
     for (int k = 0; k < 13; ++k)
         offs[k] = k * along;
-    for (unsigned y = 0; y < lv.h; ++y) {
-        for (unsigned x = 0; x < lv.w; x += 8) {
-            Acc c;
-            Acc d;
-            macOffsets(temp + y * s + x, offs.data(), 13, evenPairs.v, oddPairs.v, c, d);
-            store(dst + y * s + x, amplitudePack(c, d));
-        }
-    }
+    amplitudeRun(temp, dst, lv, offs.data(), 13, evenPairs.v, oddPairs.v);
 }
 
 // 45 degrees (rising = true): smoothing along the rising diagonal, quadrature
@@ -553,9 +558,7 @@ void ASRFilter::diagonalAmplitude(Level lv, bool rising, const int16_t* diag, co
     const Pairs diagPairs = arranged(diag, 11);
     const int16_t* start = rising ? bordered + 10 * s : bordered;
     const std::ptrdiff_t step = rising ? 1 - s : 1 + s;
-    for (unsigned y = 0; y < lv.h + 12; ++y)
-        for (unsigned x = 0; x < lv.w + 12; x += 8)
-            store(temp + y * s + x, shiftPack(macRun(start + y * s + x, step, diagPairs.v, 11), 9, 0));
+    tapRun(start, temp, lv.h + 12, lv.w + 12, step, diagPairs.v, 11, 9, 0);
 
     // The band: 13 taps on its diagonal, 12 half-way taps each applied to the
     // two samples beside it. `even` and `odd` are the E and O coefficient
@@ -582,14 +585,7 @@ void ASRFilter::diagonalAmplitude(Level lv, bool rising, const int16_t* diag, co
     }
     const Pairs ePairs = arranged(e.data(), 37);
     const Pairs oPairs = arranged(o.data(), 37);
-    for (unsigned y = 0; y < lv.h; ++y) {
-        for (unsigned x = 0; x < lv.w; x += 8) {
-            Acc c;
-            Acc d;
-            macOffsets(temp + y * s + x, offs.data(), 37, ePairs.v, oPairs.v, c, d);
-            store(dst + y * s + x, amplitudePack(c, d));
-        }
-    }
+    amplitudeRun(temp, dst, lv, offs.data(), 37, ePairs.v, oPairs.v);
 }
 
 bool ASRFilter::rvz_alpha_short_SSE(const int16_t* smooth, const int16_t* even, const int16_t* odd,

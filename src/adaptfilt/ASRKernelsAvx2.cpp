@@ -28,12 +28,22 @@ struct Lanes16 {
     static Reg madd(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
     static Reg unpackLo(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
     static Reg unpackHi(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
+    static Reg pack32(Reg lo, Reg hi) { return _mm256_packs_epi32(lo, hi); }
     static Reg shiftPack(Reg lo, Reg hi, int shift, int bias)
     {
         const __m128i count = _mm_cvtsi32_si128(shift);
         const __m256i b = _mm256_set1_epi32(bias);
         return _mm256_packs_epi32(_mm256_sra_epi32(_mm256_add_epi32(lo, b), count),
                                   _mm256_sra_epi32(_mm256_add_epi32(hi, b), count));
+    }
+    static Reg amplitude(Reg c, Reg d)
+    {
+        const __m256 cf = _mm256_cvtepi32_ps(c);
+        const __m256 df = _mm256_cvtepi32_ps(d);
+        __m256 r = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(cf, cf), _mm256_mul_ps(df, df)));
+        r = _mm256_min_ps(r, _mm256_set1_ps(2147483520.0f));
+        return _mm256_srai_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(r), _mm256_set1_epi32(4194304)),
+                                 23);
     }
 };
 
@@ -72,6 +82,23 @@ bool symmetricPass(int length, const int16_t* in, int16_t* out, unsigned rows, u
         symmetricPassOf<decltype(n)::value>(in, out, rows, cols, s, step, pairs, folded, fold,
                                             shift, bias);
     });
+}
+
+void tapRunPass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols, std::ptrdiff_t s,
+                std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias)
+{
+    const Split c = splitColumns(cols);
+    asr_simd::tapRunPass<Lanes16>(in, out, rows, 0, c.wide, s, step, pairs, n, shift, bias);
+    asr_simd::tapRunPass<Narrow>(in, out, rows, c.wide, c.end, s, step, pairs, n, shift, bias);
+}
+
+void amplitudePass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                   std::ptrdiff_t s, const std::ptrdiff_t* offs, int n, const int16_t* pairsC,
+                   const int16_t* pairsD)
+{
+    const Split c = splitColumns(cols);
+    asr_simd::amplitudePass<Lanes16>(in, out, rows, 0, c.wide, s, offs, n, pairsC, pairsD);
+    asr_simd::amplitudePass<Narrow>(in, out, rows, c.wide, c.end, s, offs, n, pairsC, pairsD);
 }
 
 void foldedHighPassRow(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,

@@ -15,6 +15,15 @@ bool symmetricPass(int length, const int16_t* in, int16_t* out, unsigned rows, u
                    std::ptrdiff_t s, std::ptrdiff_t step, const int16_t* pairs,
                    const int16_t* folded, bool fold, int shift, int bias);
 
+// A pass of n taps at `step`, shifted and saturated.
+void tapRunPass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols, std::ptrdiff_t s,
+                std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias);
+
+// The amplitudes of a quadrature pair of kernels over n samples at `offs`.
+void amplitudePass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                   std::ptrdiff_t s, const std::ptrdiff_t* offs, int n, const int16_t* pairsC,
+                   const int16_t* pairsD);
+
 // One row of both folded 15 x 15 high-pass bands over `cols` columns.
 void foldedHighPassRow(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,
                        int16_t* out0, int16_t* out45, unsigned cols);

@@ -46,6 +46,53 @@ inline void macWide(WideAcc<V>& acc, typename V::Reg a, typename V::Reg b, typen
     acc.hi = V::add32(acc.hi, V::madd(V::unpackHi(a, b), taps));
 }
 
+// out = saturated((the sum over k < n of tap[k] x in(y, x + k x step) +
+// bias) >> shift) over the column groups from x0 to x1, taps arranged in
+// pairs.
+template <class V>
+void tapRunPass(const int16_t* in, int16_t* out, unsigned rows, unsigned x0, unsigned x1,
+                std::ptrdiff_t s, std::ptrdiff_t step, const int16_t* pairs, int n, int shift,
+                int bias)
+{
+    using Reg = typename V::Reg;
+    for (unsigned y = 0; y < rows; ++y) {
+        for (unsigned x = x0; x < x1; x += V::kLanes) {
+            const int16_t* q = in + y * s + x;
+            WideAcc<V> acc;
+            for (int k = 0; k < n; k += 2) {
+                const Reg b = k + 1 < n ? V::load(q + (k + 1) * step) : V::zero();
+                macWide(acc, V::load(q + k * step), b, V::taps(pairs + 4 * k));
+            }
+            V::store(out + y * s + x, V::shiftPack(acc.lo, acc.hi, shift, bias));
+        }
+    }
+}
+
+// The amplitude of a quadrature pair of kernels over the same n samples at
+// offsets `offs`: saturated((round(sqrt(c^2 + d^2)) + 2^22) >> 23), over the
+// column groups from x0 to x1.
+template <class V>
+void amplitudePass(const int16_t* in, int16_t* out, unsigned rows, unsigned x0, unsigned x1,
+                   std::ptrdiff_t s, const std::ptrdiff_t* offs, int n, const int16_t* pairsC,
+                   const int16_t* pairsD)
+{
+    using Reg = typename V::Reg;
+    for (unsigned y = 0; y < rows; ++y) {
+        for (unsigned x = x0; x < x1; x += V::kLanes) {
+            const int16_t* q = in + y * s + x;
+            WideAcc<V> c;
+            WideAcc<V> d;
+            for (int k = 0; k < n; k += 2) {
+                const Reg a = V::load(q + offs[k]);
+                const Reg b = k + 1 < n ? V::load(q + offs[k + 1]) : V::zero();
+                macWide(c, a, b, V::taps(pairsC + 4 * k));
+                macWide(d, a, b, V::taps(pairsD + 4 * k));
+            }
+            V::store(out + y * s + x, V::pack32(V::amplitude(c.lo, d.lo), V::amplitude(c.hi, d.hi)));
+        }
+    }
+}
+
 // One pass of a symmetric kernel of N taps over the column groups from x0 to
 // x1 (a multiple of V::kLanes apart), the tap pairs held in registers.
 template <int N, class V>
@@ -154,6 +201,7 @@ struct Lanes8 {
     static Reg madd(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
     static Reg unpackLo(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
     static Reg unpackHi(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
+    static Reg pack32(Reg lo, Reg hi) { return _mm_packs_epi32(lo, hi); }
     // Saturated ((sum + bias) >> shift), arithmetic shift.
     static Reg shiftPack(Reg lo, Reg hi, int shift, int bias)
     {
@@ -161,6 +209,16 @@ struct Lanes8 {
         const __m128i b = _mm_set1_epi32(bias);
         return _mm_packs_epi32(_mm_sra_epi32(_mm_add_epi32(lo, b), count),
                                _mm_sra_epi32(_mm_add_epi32(hi, b), count));
+    }
+    // (round(sqrt(c^2 + d^2)) + 2^22) >> 23 in 32 bits, squares and root in
+    // single precision.
+    static Reg amplitude(Reg c, Reg d)
+    {
+        const __m128 cf = _mm_cvtepi32_ps(c);
+        const __m128 df = _mm_cvtepi32_ps(d);
+        __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(cf, cf), _mm_mul_ps(df, df)));
+        r = _mm_min_ps(r, _mm_set1_ps(2147483520.0f));  // stays inside int32
+        return _mm_srai_epi32(_mm_add_epi32(_mm_cvtps_epi32(r), _mm_set1_epi32(4194304)), 23);
     }
 };
 
