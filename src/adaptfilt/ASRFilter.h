@@ -97,6 +97,8 @@ private:
     bool rvz_downSample_new_short(const int16_t* src, int16_t* dst);
     bool rvz_downSample_short(const int16_t* src, int16_t* dst);
     void downSampleLevel(Level in, const int16_t* src, int16_t* dst) const;
+    unsigned halveInterior(Level in, const int16_t* src, int16_t* dst) const;
+    void halveLevel(Level in, const int16_t* src, int16_t* dst, unsigned firstColumn = 0) const;
     bool rvz_interpLinear_short(const int16_t* src, int16_t* dst);
     bool rvz_custom_float_interp_short(const int16_t* src, int16_t* dst, float fy, float fx);
     bool rvz_custom_decimate_short(const int16_t* src, int16_t* dst, unsigned rowStep,

@@ -256,12 +256,45 @@ bool ASRFilter::rvz_custom_float_decimate_short(const int16_t* src, int16_t* dst
 
 void ASRFilter::downSampleLevel(Level in, const int16_t* src, int16_t* dst) const
 {
+    const unsigned done = halveInterior(in, src, dst);
+    halveLevel(in, src, dst, done);
+}
+
+// The 2 x 2 means of the level's whole pairs of columns, 8 at a time;
+// returns the first output column left to halveLevel.
+unsigned ASRFilter::halveInterior(Level in, const int16_t* src, int16_t* dst) const
+{
+    const unsigned groups = in.w / 16;
+    const __m128i ones = _mm_set1_epi16(1);
+    // trunc(sum / 4): arithmetic shift after adding 3 to negative sums.
+    auto quarterOf = [](__m128i sum) {
+        return _mm_srai_epi32(_mm_add_epi32(sum, _mm_and_si128(_mm_srai_epi32(sum, 31), _mm_set1_epi32(3))), 2);
+    };
+    for (unsigned i = 0; i < halfOf(in).h; ++i) {
+        const int16_t* r0 = src + static_cast<std::size_t>(2 * i) * m_stride;
+        const int16_t* r1 = src + static_cast<std::size_t>(std::min(2 * i + 1, in.h - 1)) * m_stride;
+        int16_t* row = dst + static_cast<std::size_t>(i) * m_stride;
+        for (unsigned g = 0; g < groups; ++g) {
+            const unsigned x = 16 * g;
+            // pmaddwd by ones: the 32-bit sums of horizontally adjacent samples.
+            const __m128i lo = _mm_add_epi32(_mm_madd_epi16(load(r0 + x), ones),
+                                             _mm_madd_epi16(load(r1 + x), ones));
+            const __m128i hi = _mm_add_epi32(_mm_madd_epi16(load(r0 + x + 8), ones),
+                                             _mm_madd_epi16(load(r1 + x + 8), ones));
+            store(row + 8 * g, _mm_packs_epi32(quarterOf(lo), quarterOf(hi)));
+        }
+    }
+    return 8 * groups;
+}
+
+void ASRFilter::halveLevel(Level in, const int16_t* src, int16_t* dst, unsigned firstColumn) const
+{
     const Level out = halfOf(in);
     for (unsigned i = 0; i < out.h; ++i) {
         const int16_t* r0 = src + static_cast<std::size_t>(2 * i) * m_stride;
         const int16_t* r1 = src + static_cast<std::size_t>(std::min(2 * i + 1, in.h - 1)) * m_stride;
         int16_t* row = dst + static_cast<std::size_t>(i) * m_stride;
-        for (unsigned j = 0; j < out.w; ++j) {
+        for (unsigned j = firstColumn; j < out.w; ++j) {
             const unsigned j1 = std::min(2 * j + 1, in.w - 1);
             const int sum = r0[2 * j] + r0[j1] + r1[2 * j] + r1[j1];
             row[j] = truncToShort(static_cast<float>(sum) * 0.25f);

@@ -116,6 +116,14 @@ public:
     {
         f.rvz_downSample_new_short(src, dst);
     }
+    static void halveScalar(ASRFilter& f, Level in, const int16_t* src, int16_t* dst)
+    {
+        f.halveLevel(in, src, dst);
+    }
+    static void halve(ASRFilter& f, Level in, const int16_t* src, int16_t* dst)
+    {
+        f.downSampleLevel(in, src, dst);
+    }
 
     // The adaptive weighting at `lv` over the four images t (weights are
     // written over them); returns nothing, the caller reads t.

@@ -1,12 +1,14 @@
-// The AVX2 forms of the stages must give the SSE2 forms' samples bit for
-// bit, on every size class: whole 16-column groups, a last group of 8, and
-// levels narrower than one group.
+// The faster forms of the stages must give the samples of the forms they
+// replace bit for bit, on every size class: whole 16-column groups, a last
+// group of 8, and levels narrower than one group. AVX2 forms are compared
+// with the SSE2 ones, vector forms with the per-sample rule.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 #include <vector>
 
+#include "adaptfilt/ASRCoefficientSet.h"
 #include "adaptfilt/ASRFilterProbe.h"
 #include "adaptfilt/Sse2Mac.h"
 
@@ -68,7 +70,7 @@ void fillRandom(int16_t* image, unsigned rows, unsigned cols, unsigned s, int lo
     asrtest::fill(image, cols, rows, s, [&](unsigned, unsigned) { return value(rng); });
 }
 
-TEST(InstructionSets, SymmetricPassesAgreeForEveryLengthAndDirection)
+TEST(EquivalentForms, SymmetricPassesAgreeForEveryLengthAndDirection)
 {
     ASRFilter f;
     requireAvx2(f);
@@ -101,7 +103,7 @@ TEST(InstructionSets, SymmetricPassesAgreeForEveryLengthAndDirection)
     }
 }
 
-TEST(InstructionSets, FoldedHighPassBandsAgree)
+TEST(EquivalentForms, FoldedHighPassBandsAgree)
 {
     ASRFilter f;
     requireAvx2(f);
@@ -123,6 +125,62 @@ TEST(InstructionSets, FoldedHighPassBandsAgree)
         SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h);
         expectSameSamples(f, avx0, sse0, size.h, size.w, stage, "0 degrees");
         expectSameSamples(f, avx45, sse45, size.h, size.w, stage, "45 degrees");
+    }
+}
+
+TEST(EquivalentForms, DirectionalAmplitudesAgree)
+{
+    ASRFilter f;
+    requireAvx2(f);
+    std::mt19937 rng(15);
+    ASRFilterProbe::prepare(f, 300, 300);
+    const unsigned s = ASRFilterProbe::stride(f);
+    int16_t* in = ASRFilterProbe::buffer(f, 0);
+    int16_t* avx = ASRFilterProbe::buffer(f, 1);
+    int16_t* sse = ASRFilterProbe::buffer(f, 2);
+    int16_t* temp = ASRFilterProbe::buffer(f, 3);
+    // Full-range samples drive the amplitudes into saturation.
+    fillRandom(in, 300, 300, s, -32768, 32767, rng);
+    const ASRCoefficientSet& c = ASRCoefficientSet::select(0);
+    std::array<int16_t, 25> band{};
+    for (int t = -6; t <= 6; ++t)
+        band[static_cast<std::size_t>(t + 6)] = static_cast<int16_t>(c.diagonalTap(false, t));
+    for (int t = -6; t <= 5; ++t)
+        band[static_cast<std::size_t>(19 + t)] = static_cast<int16_t>(c.halfwayTap(true, t));
+    for (const Size& size : kSizes) {
+        const Level lv{size.w, size.h};
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h << " turned " << turned);
+            expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
+                ASRFilterProbe::axial(f, lv, turned, c.smooth, c.even, c.odd, in, avx2 ? avx : sse, temp);
+            }, "axial");
+            expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
+                ASRFilterProbe::diagonal(f, lv, turned, c.diagonal, band.data(), band.data(), in,
+                                         avx2 ? avx : sse, temp);
+            }, "diagonal");
+        }
+    }
+}
+
+TEST(EquivalentForms, VectorHalvingMatchesThePerSampleRule)
+{
+    ASRFilter f;
+    std::mt19937 rng(14);
+    ASRFilterProbe::prepare(f, 300, 300);
+    const unsigned s = ASRFilterProbe::stride(f);
+    int16_t* in = ASRFilterProbe::buffer(f, 0);
+    int16_t* vector = ASRFilterProbe::buffer(f, 1);
+    int16_t* scalar = ASRFilterProbe::buffer(f, 2);
+    // Negative sums round toward zero; extreme samples need 32-bit sums.
+    fillRandom(in, 300, 300, s, -32768, 32767, rng);
+    for (const Size& size : kSizes) {
+        const Level lv{size.w, size.h};
+        ASRFilterProbe::halve(f, lv, in, vector);
+        ASRFilterProbe::halveScalar(f, lv, in, scalar);
+        for (unsigned y = 0; y < (size.h + 1) / 2; ++y)
+            for (unsigned x = 0; x < (size.w + 1) / 2; ++x)
+                ASSERT_EQ(vector[y * s + x], scalar[y * s + x])
+                    << size.w << "x" << size.h << " at " << y << "," << x;
     }
 }
 
@@ -149,7 +207,7 @@ std::vector<unsigned char> filtered(ASRFilter& f, const std::vector<unsigned cha
     return dst;
 }
 
-TEST(InstructionSets, WholeFilterGivesTheSameBytes)
+TEST(EquivalentForms, WholeFilterGivesTheSameBytes)
 {
     ASRFilter::setEnabled(true);
     ASRFilter avx;
