@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "adaptfilt/ASRSimdKernels.h"
+#include "adaptfilt/ASRWeightKernels.h"
 
 namespace asr_avx2 {
 
@@ -44,6 +45,32 @@ struct Lanes16 {
         r = _mm256_min_ps(r, _mm256_set1_ps(2147483520.0f));
         return _mm256_srai_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(r), _mm256_set1_epi32(4194304)),
                                  23);
+    }
+};
+
+struct Floats8 {
+    using Reg = __m256;
+    static constexpr unsigned kLanes = 8;
+    static Reg set1(float v) { return _mm256_set1_ps(v); }
+    static Reg load(const float* p) { return _mm256_loadu_ps(p); }
+    static Reg loadShorts(const int16_t* p)
+    {
+        return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+    static Reg add(Reg a, Reg b) { return _mm256_add_ps(a, b); }
+    static Reg sub(Reg a, Reg b) { return _mm256_sub_ps(a, b); }
+    static Reg mul(Reg a, Reg b) { return _mm256_mul_ps(a, b); }
+    static Reg div(Reg a, Reg b) { return _mm256_div_ps(a, b); }
+    static Reg sqrt(Reg a) { return _mm256_sqrt_ps(a); }
+    static Reg min(Reg a, Reg b) { return _mm256_min_ps(a, b); }
+    static Reg max(Reg a, Reg b) { return _mm256_max_ps(a, b); }
+    static Reg greater(Reg a, Reg b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static Reg bitAnd(Reg a, Reg b) { return _mm256_and_ps(a, b); }
+    static void storeRounded(int16_t* p, Reg v, Reg valid)
+    {
+        const __m256i r = _mm256_and_si256(_mm256_castps_si256(valid), _mm256_cvtps_epi32(v));
+        const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), packed);
     }
 };
 
@@ -99,6 +126,14 @@ void amplitudePass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols
     const Split c = splitColumns(cols);
     asr_simd::amplitudePass<Lanes16>(in, out, rows, 0, c.wide, s, offs, n, pairsC, pairsD);
     asr_simd::amplitudePass<Narrow>(in, out, rows, c.wide, c.end, s, offs, n, pairsC, pairsD);
+}
+
+void weightPass(const ASRWeightPass& pass, unsigned cols)
+{
+    const unsigned end = (cols + 3) & ~3u;
+    const unsigned wide = end & ~7u;
+    asr_simd::weightColumns<Floats8>(pass, 0, wide);
+    asr_simd::weightColumns<asr_simd::Floats4<1>>(pass, wide, end);
 }
 
 void foldedHighPassRow(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ASRWeightPass;
+
 // AVX2 forms of the speckle filter's hottest loops: 16 samples per
 // instruction, the same sums as the SSE2 forms bit for bit. Call them only on
 // processors with AVX2; they cover the same column groups of 8 as the SSE2
@@ -27,5 +29,8 @@ void amplitudePass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols
 // One row of both folded 15 x 15 high-pass bands over `cols` columns.
 void foldedHighPassRow(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,
                        int16_t* out0, int16_t* out45, unsigned cols);
+
+// The directional weights of `cols` columns.
+void weightPass(const ASRWeightPass& pass, unsigned cols);
 
 }  // namespace asr_avx2

@@ -186,12 +186,16 @@ TEST(EquivalentForms, VectorHalvingMatchesThePerSampleRule)
 
 using Settings = std::array<int, 22>;
 
-// The new pipeline as the image-processing SDK sets it, the same with
-// fractional resampling and the widest tensor kernel, and the classic one.
+// The new pipeline as the image-processing SDK sets it; the same with
+// fractional resampling, the widest tensor kernel and a weight threshold;
+// without the noise model and the full norm; the classic pipeline, plain
+// and with its single-direction term and threshold.
 constexpr Settings kSettings[] = {
     {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 1, 0, 0, 50, 46, 0, 20, 30, 5, 2, 10, 10},
-    {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 1, 60, 1, 30, 46, 10, 20, 30, 7, 1, 15, 13},
+    {28, 32, 1, 20, 10, 1, 20, 0, 0, 0, 1, 60, 1, 30, 46, 10, 20, 30, 7, 1, 15, 13},
+    {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 1, 0, 0, 0, 46, 0, 0, 30, 5, 2, 10, 10},
     {28, 32, 1, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 3, 7, 1, 1, 1},
+    {28, 32, 1, 20, 10, 0, 0, 1, 1, 30, 0, 0, 0, 3, 0, 0, 2, 3, 7, 1, 1, 1},
 };
 
 std::vector<unsigned char> filtered(ASRFilter& f, const std::vector<unsigned char>& src,
