@@ -274,33 +274,48 @@ void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
     stageDone("blend");
 }
 
+// The source as 16-bit samples, and in the same pass the same bordered by
+// 5 on every side (rows repeated above and below, samples left and right),
+// which both low-pass filters read.
 void ASRFilter::loadSource(const unsigned char* src)
 {
+    constexpr unsigned kBorder = 5;
     int16_t* image = m_pool->shorts(kInput);
+    int16_t* bordered = m_pool->shorts(kBordered);
+    auto borderedRow = [&](unsigned y) { return bordered + std::size_t{y} * m_stride; };
     for (unsigned y = 0; y < m_rows; ++y) {
         const unsigned char* in = src + std::size_t{y} * m_columns;
         int16_t* out = image + std::size_t{y} * m_stride;
         for (unsigned x = 0; x < m_columns; ++x)
             out[x] = in[x];
+        int16_t* row = borderedRow(y + kBorder);
+        std::fill(row, row + kBorder, out[0]);
+        std::memcpy(row + kBorder, out, m_columns * sizeof(int16_t));
+        std::fill(row + kBorder + m_columns, row + 2 * kBorder + m_columns, out[m_columns - 1]);
+    }
+    const std::size_t rowBytes = (m_columns + 2 * kBorder) * sizeof(int16_t);
+    for (unsigned k = 0; k < kBorder; ++k) {
+        std::memcpy(borderedRow(k), borderedRow(kBorder), rowBytes);
+        std::memcpy(borderedRow(m_rows + kBorder + k), borderedRow(m_rows + kBorder - 1), rowBytes);
     }
     stageDone("load");
 }
 
-// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3) of the input.
+// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3) of the input,
+// both from the source bordered by 5.
 void ASRFilter::lowPassInput(bool withLpc)
 {
     const ASRWorkPool& pool = *m_pool;
     const ASRKernelStore& k = *m_kernels;
-    int16_t* bordered = pool.shorts(kBordered);
+    const int16_t* bordered = pool.shorts(kBordered);
     if (withLpc) {
-        rvz_imBorder_short(5, 5, 1, pool.shorts(kInput), bordered);
         rvz_isoFilter3_short_SSE(k.lpc.pairs, k.lpc.folded, k.lpc.length, 1, bordered,
                                  pool.shorts(kLpcOut), pool.shorts(kTemp));
         stageDone("low-pass L11");
     }
-    rvz_imBorder_short(3, 3, 1, pool.shorts(kInput), bordered);
-    rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1, bordered,
-                             pool.shorts(kLpfOut), pool.shorts(kTemp));
+    rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1,
+                             bordered + 2 * std::size_t{m_stride} + 2, pool.shorts(kLpfOut),
+                             pool.shorts(kTemp));
     stageDone("low-pass L7");
 }
 
