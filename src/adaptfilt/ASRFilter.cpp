@@ -176,11 +176,15 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
 
     stageDone("kernels");
     loadSource(src);
-    lowPassInput(true);
     const float fx = m_columnFactor;
     const float fy = m_rowFactor;
+    // Without resampling R1 is L7 and the reconstruction is F: each stage
+    // then writes where the next reads instead of copying the whole image.
+    const bool unitFactors = fx == 1.0f && fy == 1.0f;
     int16_t* r1 = pool.shorts(kDecimated);
-    rvz_custom_float_decimate_short(pool.shorts(kLpfOut), r1, fy, fx);
+    lowPassInput(true, unitFactors ? r1 : pool.shorts(kLpfOut));
+    if (!unitFactors)
+        rvz_custom_float_decimate_short(pool.shorts(kLpfOut), r1, fy, fx);
     rvz_downSample_new_short(r1, pool.shorts(kStructure));
     stageDone("resample R1 R2");
     directionalAmplitudes(pool.shorts(kStructure), structureLevel(), s[20]);
@@ -206,8 +210,9 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
     reconstructNew(r1Level, structureLevel(), r1, pool.shorts(kLp), pool.shorts(kP0),
                    pool.shorts(kP45), t, s[4], rec);
     stageDone("reconstruct");
-    int16_t* full = pool.shorts(kBordered);
-    rvz_custom_float_interp_short(rec, full, fy, fx);
+    int16_t* full = unitFactors ? rec : pool.shorts(kBordered);
+    if (!unitFactors)
+        rvz_custom_float_interp_short(rec, full, fy, fx);
     stageDone("interpolate");
     blendNew(full, pool.shorts(kInput), pool.shorts(kLpcOut), u,
              reinterpret_cast<unsigned char*>(pool.floats(kJxx)));
@@ -248,7 +253,7 @@ void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
 
     stageDone("kernels");
     loadSource(src);
-    lowPassInput(!mode.skipLpc);
+    lowPassInput(!mode.skipLpc, pool.shorts(kLpfOut));
     int16_t* d1 = pool.shorts(kDecimated);
     rvz_decimate_short(pool.shorts(kLpfOut), d1);
     stageDone("resample D1");
@@ -301,9 +306,9 @@ void ASRFilter::loadSource(const unsigned char* src)
     stageDone("load");
 }
 
-// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3) of the input,
-// both from the source bordered by 5.
-void ASRFilter::lowPassInput(bool withLpc)
+// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3, into `l7`) of
+// the input, both from the source bordered by 5.
+void ASRFilter::lowPassInput(bool withLpc, int16_t* l7)
 {
     const ASRWorkPool& pool = *m_pool;
     const ASRKernelStore& k = *m_kernels;
@@ -314,8 +319,7 @@ void ASRFilter::lowPassInput(bool withLpc)
         stageDone("low-pass L11");
     }
     rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1,
-                             bordered + 2 * std::size_t{m_stride} + 2, pool.shorts(kLpfOut),
-                             pool.shorts(kTemp));
+                             bordered + 2 * std::size_t{m_stride} + 2, l7, pool.shorts(kTemp));
     stageDone("low-pass L7");
 }
 

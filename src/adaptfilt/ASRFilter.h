@@ -74,7 +74,7 @@ private:
     void runNewPipeline(const unsigned char* src, const int* s);
     void runClassicPipeline(const unsigned char* src, const int* s);
     void loadSource(const unsigned char* src);
-    void lowPassInput(bool withLpc);
+    void lowPassInput(bool withLpc, int16_t* l7);
     void directionalAmplitudes(const int16_t* level, Level lv, int set);
     void highPassBands(const int16_t* level, Level lv);
     void copyStagingTo(unsigned char* dst) const;
