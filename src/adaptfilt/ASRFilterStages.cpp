@@ -15,10 +15,8 @@
 using namespace asr_simd;
 
 namespace {
-using Sse2 = Lanes8<0>;
-}  // namespace
 
-namespace {
+using Sse2 = Lanes8<0>;
 
 constexpr int kMaxArrangedTaps = 40;
 

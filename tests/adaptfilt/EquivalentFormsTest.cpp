@@ -63,35 +63,40 @@ ASRKernel1D randomKernel(int length, std::mt19937& rng)
     return k;
 }
 
-void fillRandom(int16_t* image, unsigned rows, unsigned cols, unsigned s, int lo, int hi,
-                std::mt19937& rng)
-{
-    std::uniform_int_distribution<int> value(lo, hi);
-    asrtest::fill(image, cols, rows, s, [&](unsigned, unsigned) { return value(rng); });
-}
+// A 300 x 300 work pool whose first buffer holds random samples in lo..hi.
+class EquivalentStages : public testing::Test {
+protected:
+    void prepare(int lo, int hi, unsigned seed)
+    {
+        ASRFilterProbe::prepare(f, 300, 300);
+        s = ASRFilterProbe::stride(f);
+        rng.seed(seed);
+        std::uniform_int_distribution<int> value(lo, hi);
+        asrtest::fill(buffer(0), 300, 300, s, [&](unsigned, unsigned) { return value(rng); });
+    }
+    int16_t* buffer(std::size_t i) const { return ASRFilterProbe::buffer(f, i); }
 
-TEST(EquivalentForms, SymmetricPassesAgreeForEveryLengthAndDirection)
-{
     ASRFilter f;
+    unsigned s = 0;
+    std::mt19937 rng;
+};
+
+TEST_F(EquivalentStages, SymmetricPassesAgreeForEveryLengthAndDirection)
+{
     requireAvx2(f);
-    std::mt19937 rng(11);
-    ASRFilterProbe::prepare(f, 300, 300);
-    const unsigned s = ASRFilterProbe::stride(f);
-    int16_t* in = ASRFilterProbe::buffer(f, 0);
-    int16_t* avx = ASRFilterProbe::buffer(f, 1);
-    int16_t* sse = ASRFilterProbe::buffer(f, 2);
+    int16_t* avx = buffer(1);
+    int16_t* sse = buffer(2);
     // Samples of 8 bits let mirrored pairs be summed first; full-range ones
     // (saturating the result) do not.
-    const std::array<int, 2> peaks = {255, 32767};
-    for (int length = 3; length <= 17; length += 2) {
-        const ASRKernel1D k = randomKernel(length, rng);
-        for (int peak : peaks) {
-            fillRandom(in, 300, 300, s, -peak, peak, rng);
+    for (int peak : {255, 32767}) {
+        prepare(-peak, peak, 11);
+        for (int length = 3; length <= 17; length += 2) {
+            const ASRKernel1D k = randomKernel(length, rng);
             for (const Size& size : kSizes) {
                 for (std::ptrdiff_t step : {std::ptrdiff_t{1}, std::ptrdiff_t{s}}) {
                     const auto stage = [&](bool avx2) {
-                        ASRFilterProbe::symmetricPass(f, in, avx2 ? avx : sse, size.h, size.w,
-                                                      step, k, 15, 16384);
+                        ASRFilterProbe::symmetricPass(f, buffer(0), avx2 ? avx : sse, size.h,
+                                                      size.w, step, k, 15, 16384);
                     };
                     SCOPED_TRACE(testing::Message() << "length " << length << " peak " << peak
                                                     << " size " << size.w << "x" << size.h
@@ -103,44 +108,33 @@ TEST(EquivalentForms, SymmetricPassesAgreeForEveryLengthAndDirection)
     }
 }
 
-TEST(EquivalentForms, FoldedHighPassBandsAgree)
+TEST_F(EquivalentStages, FoldedHighPassBandsAgree)
 {
-    ASRFilter f;
     requireAvx2(f);
-    std::mt19937 rng(12);
-    ASRFilterProbe::prepare(f, 300, 300);
-    const unsigned s = ASRFilterProbe::stride(f);
-    int16_t* in = ASRFilterProbe::buffer(f, 0);
-    int16_t* avx0 = ASRFilterProbe::buffer(f, 1);
-    int16_t* avx45 = ASRFilterProbe::buffer(f, 2);
-    int16_t* sse0 = ASRFilterProbe::buffer(f, 3);
-    int16_t* sse45 = ASRFilterProbe::buffer(f, 4);
     // Up to the largest peak the folded form takes, so sums reach 16 bits.
-    fillRandom(in, 300, 300, s, -16383, 16383, rng);
+    prepare(-16383, 16383, 12);
+    int16_t* avx[2] = {buffer(1), buffer(2)};
+    int16_t* sse[2] = {buffer(3), buffer(4)};
     for (const Size& size : kSizes) {
         const Level lv{size.w, size.h};
         const auto stage = [&](bool avx2) {
-            ASRFilterProbe::highPassPair(f, lv, in, avx2 ? avx0 : sse0, avx2 ? avx45 : sse45);
+            int16_t* const* out = avx2 ? avx : sse;
+            ASRFilterProbe::highPassPair(f, lv, buffer(0), out[0], out[1]);
         };
         SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h);
-        expectSameSamples(f, avx0, sse0, size.h, size.w, stage, "0 degrees");
-        expectSameSamples(f, avx45, sse45, size.h, size.w, stage, "45 degrees");
+        expectSameSamples(f, avx[0], sse[0], size.h, size.w, stage, "0 degrees");
+        expectSameSamples(f, avx[1], sse[1], size.h, size.w, stage, "45 degrees");
     }
 }
 
-TEST(EquivalentForms, DirectionalAmplitudesAgree)
+TEST_F(EquivalentStages, DirectionalAmplitudesAgree)
 {
-    ASRFilter f;
     requireAvx2(f);
-    std::mt19937 rng(15);
-    ASRFilterProbe::prepare(f, 300, 300);
-    const unsigned s = ASRFilterProbe::stride(f);
-    int16_t* in = ASRFilterProbe::buffer(f, 0);
-    int16_t* avx = ASRFilterProbe::buffer(f, 1);
-    int16_t* sse = ASRFilterProbe::buffer(f, 2);
-    int16_t* temp = ASRFilterProbe::buffer(f, 3);
     // Full-range samples drive the amplitudes into saturation.
-    fillRandom(in, 300, 300, s, -32768, 32767, rng);
+    prepare(-32768, 32767, 15);
+    int16_t* avx = buffer(1);
+    int16_t* sse = buffer(2);
+    int16_t* temp = buffer(3);
     const ASRCoefficientSet& c = ASRCoefficientSet::select(0);
     std::array<int16_t, 25> band{};
     for (int t = -6; t <= 6; ++t)
@@ -152,31 +146,27 @@ TEST(EquivalentForms, DirectionalAmplitudesAgree)
         for (bool turned : {false, true}) {
             SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h << " turned " << turned);
             expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
-                ASRFilterProbe::axial(f, lv, turned, c.smooth, c.even, c.odd, in, avx2 ? avx : sse, temp);
+                ASRFilterProbe::axial(f, lv, turned, c.smooth, c.even, c.odd, buffer(0),
+                                      avx2 ? avx : sse, temp);
             }, "axial");
             expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
-                ASRFilterProbe::diagonal(f, lv, turned, c.diagonal, band.data(), band.data(), in,
-                                         avx2 ? avx : sse, temp);
+                ASRFilterProbe::diagonal(f, lv, turned, c.diagonal, band.data(), band.data(),
+                                         buffer(0), avx2 ? avx : sse, temp);
             }, "diagonal");
         }
     }
 }
 
-TEST(EquivalentForms, VectorHalvingMatchesThePerSampleRule)
+TEST_F(EquivalentStages, VectorHalvingMatchesThePerSampleRule)
 {
-    ASRFilter f;
-    std::mt19937 rng(14);
-    ASRFilterProbe::prepare(f, 300, 300);
-    const unsigned s = ASRFilterProbe::stride(f);
-    int16_t* in = ASRFilterProbe::buffer(f, 0);
-    int16_t* vector = ASRFilterProbe::buffer(f, 1);
-    int16_t* scalar = ASRFilterProbe::buffer(f, 2);
     // Negative sums round toward zero; extreme samples need 32-bit sums.
-    fillRandom(in, 300, 300, s, -32768, 32767, rng);
+    prepare(-32768, 32767, 14);
+    int16_t* vector = buffer(1);
+    int16_t* scalar = buffer(2);
     for (const Size& size : kSizes) {
         const Level lv{size.w, size.h};
-        ASRFilterProbe::halve(f, lv, in, vector);
-        ASRFilterProbe::halveScalar(f, lv, in, scalar);
+        ASRFilterProbe::halve(f, lv, buffer(0), vector);
+        ASRFilterProbe::halveScalar(f, lv, buffer(0), scalar);
         for (unsigned y = 0; y < (size.h + 1) / 2; ++y)
             for (unsigned x = 0; x < (size.w + 1) / 2; ++x)
                 ASSERT_EQ(vector[y * s + x], scalar[y * s + x])
@@ -211,7 +201,7 @@ std::vector<unsigned char> filtered(ASRFilter& f, const std::vector<unsigned cha
     return dst;
 }
 
-TEST(EquivalentForms, WholeFilterGivesTheSameBytes)
+TEST(EquivalentWholeFilter, Avx2AndSse2FormsGiveTheSameBytes)
 {
     ASRFilter::setEnabled(true);
     ASRFilter avx;
