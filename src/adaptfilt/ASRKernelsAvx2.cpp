@@ -48,6 +48,7 @@ struct Lanes16 {
     }
 };
 
+// Eight floats per register, for the weighting.
 struct Floats8 {
     using Reg = __m256;
     static constexpr unsigned kLanes = 8;
