@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "adaptfilt/ASRCoefficientSet.h"
+#include "adaptfilt/ASRWideKernels.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::unique_ptr<T> allocate(Args&&... args)
 ASRFilter::ASRFilter()
     : m_pool(allocate<ASRWorkPool>(kInitialCapacity)),
       m_kernels(allocate<ASRKernelStore>()),
-      m_avx2(__builtin_cpu_supports("avx2"))
+      m_wide(ASRWideKernels::best())
 {
     rvz_init();
 }

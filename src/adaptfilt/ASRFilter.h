@@ -7,6 +7,8 @@
 #include "adaptfilt/ASRKernelStore.h"
 #include "adaptfilt/ASRWorkPool.h"
 
+struct ASRWideKernels;
+
 // Adaptive speckle-reduction filter of 8-bit ultrasound images. It measures,
 // at reduced resolution, how strongly and in which direction the image is
 // structured and rebuilds the image's detail with direction-dependent
@@ -261,9 +263,10 @@ private:
     int m_lpcLength = 11;
     unsigned m_stride = 0;
     unsigned m_stagingStride = 0;
-    // The hottest stages run their AVX2 forms where the processor has them;
-    // the tests clear it to run the SSE2 forms they replace.
-    bool m_avx2 = false;
+    // The forms of the hottest stages for the widest instruction set the
+    // processor has; nullptr for the SSE2 forms, which the tests also select
+    // to compare with.
+    const ASRWideKernels* m_wide = nullptr;
     StageListener m_stageListener = nullptr;
     void* m_stageContext = nullptr;
 };

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "adaptfilt/ASRFilter.h"
-#include "adaptfilt/ASRKernelsAvx2.h"
 #include "adaptfilt/ASRSimdKernels.h"
+#include "adaptfilt/ASRWideKernels.h"
 #include "adaptfilt/Sse2Mac.h"
 
 using namespace asr_simd;
@@ -118,8 +118,8 @@ void ASRFilter::symmetricPass(const int16_t* in, int16_t* out, unsigned rows, un
     const bool along = step == 1;
     const int peak = peakMagnitude(in, along ? rows : rows + span, along ? cols + span : cols, m_stride);
     const bool fold = 2 * peak <= 32767;
-    if (m_avx2 && asr_avx2::symmetricPass(taps.length, in, out, rows, cols, s, step, taps.pairs,
-                                          taps.folded, fold, shift, bias))
+    if (m_wide && m_wide->symmetricPass(taps.length, in, out, rows, cols, s, step, taps.pairs,
+                                        taps.folded, fold, shift, bias))
         return;
     const bool inRegisters = withRegisterTaps(taps.length, [&](auto n) {
         symmetricPassGroups<decltype(n)::value, Sse2>(in, out, rows, 0, cols, s, step, taps.pairs,
@@ -132,8 +132,8 @@ void ASRFilter::symmetricPass(const int16_t* in, int16_t* out, unsigned rows, un
 void ASRFilter::tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
                        std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias) const
 {
-    if (m_avx2)
-        asr_avx2::tapRunPass(in, out, rows, cols, m_stride, step, pairs, n, shift, bias);
+    if (m_wide)
+        m_wide->tapRunPass(in, out, rows, cols, m_stride, step, pairs, n, shift, bias);
     else
         tapRunPass<Sse2>(in, out, rows, 0, cols, m_stride, step, pairs, n, shift, bias);
 }
@@ -141,8 +141,8 @@ void ASRFilter::tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned 
 void ASRFilter::amplitudeRun(const int16_t* in, int16_t* out, Level lv, const std::ptrdiff_t* offs,
                              int n, const int16_t* pairsC, const int16_t* pairsD) const
 {
-    if (m_avx2)
-        asr_avx2::amplitudePass(in, out, lv.h, lv.w, m_stride, offs, n, pairsC, pairsD);
+    if (m_wide)
+        m_wide->amplitudePass(in, out, lv.h, lv.w, m_stride, offs, n, pairsC, pairsD);
     else
         amplitudePass<Sse2>(in, out, lv.h, 0, lv.w, m_stride, offs, n, pairsC, pairsD);
 }
@@ -529,8 +529,8 @@ void ASRFilter::highPassPair(Level lv, const int16_t* bordered, int16_t* dst0,
         const int16_t* p = bordered + y * s;
         int16_t* out0 = dst0 + y * s;
         int16_t* out45 = dst45 + y * s;
-        if (m_avx2) {
-            asr_avx2::foldedHighPassRow(p, s, k0.folded, k45.folded, out0, out45, lv.w);
+        if (m_wide) {
+            m_wide->foldedHighPassRow(p, s, k0.folded, k45.folded, out0, out45, lv.w);
             continue;
         }
         unsigned x = 0;

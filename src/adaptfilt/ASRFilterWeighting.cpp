@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 
 #include "adaptfilt/ASRFilter.h"
-#include "adaptfilt/ASRKernelsAvx2.h"
 #include "adaptfilt/ASRWeightKernels.h"
+#include "adaptfilt/ASRWideKernels.h"
 
 namespace {
 
@@ -175,8 +175,8 @@ void ASRFilter::adaptiveWeights(const WeightingInputs& in) const
                              m_contrastOffset, m_sigmaMM,       m_sigmaMP,
                              in.theta,       in.noiseModel,     in.threshold,
                              in.fullNorm};
-    if (m_avx2)
-        asr_avx2::weightPass(pass, lv.w);
+    if (m_wide)
+        m_wide->weightPass(pass, lv.w);
     else
         asr_simd::weightColumns<asr_simd::Floats4<0>>(pass, 0, (lv.w + 3) & ~3u);
 }

@@ -42,8 +42,8 @@ struct WideAcc {
 template <class V>
 inline void macWide(WideAcc<V>& acc, typename V::Reg a, typename V::Reg b, typename V::Reg taps)
 {
-    acc.lo = V::add32(acc.lo, V::madd(V::unpackLo(a, b), taps));
-    acc.hi = V::add32(acc.hi, V::madd(V::unpackHi(a, b), taps));
+    acc.lo = V::dot(acc.lo, V::unpackLo(a, b), taps);
+    acc.hi = V::dot(acc.hi, V::unpackHi(a, b), taps);
 }
 
 // out = saturated((the sum over k < n of tap[k] x in(y, x + k x step) +
@@ -197,8 +197,8 @@ struct Lanes8 {
     static void store(int16_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
     static Reg taps(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
     static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
-    static Reg add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
-    static Reg madd(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
+    // acc + the sums of the products of adjacent 16-bit lanes, in 32 bits.
+    static Reg dot(Reg acc, Reg a, Reg b) { return _mm_add_epi32(acc, _mm_madd_epi16(a, b)); }
     static Reg unpackLo(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
     static Reg unpackHi(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
     static Reg pack32(Reg lo, Reg hi) { return _mm_packs_epi32(lo, hi); }

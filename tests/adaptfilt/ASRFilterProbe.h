@@ -26,9 +26,8 @@ public:
         f.m_rowFactor = fy;
     }
     static int16_t* buffer(const ASRFilter& f, std::size_t i) { return f.m_pool->shorts(i); }
-    static bool usesAvx2(const ASRFilter& f) { return f.m_avx2; }
-    // Selects the AVX2 or the SSE2 forms of the stages that have both.
-    static void useAvx2(ASRFilter& f, bool on) { f.m_avx2 = on; }
+    // Selects the forms of the stages that have wider ones: nullptr for SSE2.
+    static void useWide(ASRFilter& f, const ASRWideKernels* wide) { f.m_wide = wide; }
     static void symmetricPass(ASRFilter& f, const int16_t* in, int16_t* out, unsigned rows,
                               unsigned cols, std::ptrdiff_t step, const ASRKernel1D& k, int shift,
                               int bias)

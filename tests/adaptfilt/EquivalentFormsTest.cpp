@@ -1,7 +1,8 @@
 // The faster forms of the stages must give the samples of the forms they
 // replace bit for bit, on every size class: whole 16-column groups, a last
-// group of 8, and levels narrower than one group. AVX2 forms are compared
-// with the SSE2 ones, vector forms with the per-sample rule.
+// group of 8, and levels narrower than one group. The AVX2 and AVX-512
+// VNNI forms are compared with the SSE2 ones, vector forms with the
+// per-sample rule.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "adaptfilt/ASRCoefficientSet.h"
 #include "adaptfilt/ASRFilterProbe.h"
+#include "adaptfilt/ASRWideKernels.h"
 #include "adaptfilt/Sse2Mac.h"
 
 namespace {
@@ -27,27 +29,45 @@ constexpr Size kSizes[] = {{1, 1},  {2, 1},  {1, 2},  {3, 5},   {7, 8},   {8, 7}
                            {9, 9},  {15, 2}, {16, 3}, {17, 16}, {24, 11}, {31, 257},
                            {30, 256}, {257, 31}, {33, 4}};
 
-void requireAvx2(const ASRFilter& f)
+struct WideTable {
+    const char* name;
+    const ASRWideKernels* kernels;
+};
+
+// The wider forms this processor runs.
+std::vector<WideTable> wideTables()
 {
-    if (!ASRFilterProbe::usesAvx2(f))
-        GTEST_SKIP() << "this processor has no AVX2";
+    std::vector<WideTable> tables;
+    if (__builtin_cpu_supports("avx2"))
+        tables.push_back({"AVX2", &ASRWideKernels::avx2});
+    if (__builtin_cpu_supports("avx512vnni") && __builtin_cpu_supports("avx512vl"))
+        tables.push_back({"AVX-512 VNNI", &ASRWideKernels::avx512Vnni});
+    return tables;
 }
 
-// Runs `stage` with the AVX2 forms into `avx`, then with the SSE2 forms into
+void requireWideForms()
+{
+    if (wideTables().empty())
+        GTEST_SKIP() << "this processor has only SSE2";
+}
+
+// Runs `stage` with each wider form into `wide`, then with the SSE2 form into
 // `sse`, and compares rows x cols samples of the two.
 template <typename F>
-void expectSameSamples(ASRFilter& f, const int16_t* avx, const int16_t* sse, unsigned rows,
+void expectSameSamples(ASRFilter& f, const int16_t* wide, const int16_t* sse, unsigned rows,
                        unsigned cols, F stage, const char* what)
 {
-    ASRFilterProbe::useAvx2(f, true);
-    stage(true);
-    ASRFilterProbe::useAvx2(f, false);
-    stage(false);
-    ASRFilterProbe::useAvx2(f, true);
     const unsigned s = ASRFilterProbe::stride(f);
-    for (unsigned y = 0; y < rows; ++y)
-        for (unsigned x = 0; x < cols; ++x)
-            ASSERT_EQ(avx[y * s + x], sse[y * s + x]) << what << " at " << y << "," << x;
+    for (const WideTable& table : wideTables()) {
+        ASRFilterProbe::useWide(f, table.kernels);
+        stage(true);
+        ASRFilterProbe::useWide(f, nullptr);
+        stage(false);
+        for (unsigned y = 0; y < rows; ++y)
+            for (unsigned x = 0; x < cols; ++x)
+                ASSERT_EQ(wide[y * s + x], sse[y * s + x])
+                    << table.name << " " << what << " at " << y << "," << x;
+    }
 }
 
 // A symmetric kernel of `length` random Q15 taps.
@@ -83,8 +103,8 @@ protected:
 
 TEST_F(EquivalentStages, SymmetricPassesAgreeForEveryLengthAndDirection)
 {
-    requireAvx2(f);
-    int16_t* avx = buffer(1);
+    requireWideForms();
+    int16_t* wide = buffer(1);
     int16_t* sse = buffer(2);
     // Samples of 8 bits let mirrored pairs be summed first; full-range ones
     // (saturating the result) do not.
@@ -94,14 +114,14 @@ TEST_F(EquivalentStages, SymmetricPassesAgreeForEveryLengthAndDirection)
             const ASRKernel1D k = randomKernel(length, rng);
             for (const Size& size : kSizes) {
                 for (std::ptrdiff_t step : {std::ptrdiff_t{1}, std::ptrdiff_t{s}}) {
-                    const auto stage = [&](bool avx2) {
-                        ASRFilterProbe::symmetricPass(f, buffer(0), avx2 ? avx : sse, size.h,
+                    const auto stage = [&](bool useWide) {
+                        ASRFilterProbe::symmetricPass(f, buffer(0), useWide ? wide : sse, size.h,
                                                       size.w, step, k, 15, 16384);
                     };
                     SCOPED_TRACE(testing::Message() << "length " << length << " peak " << peak
                                                     << " size " << size.w << "x" << size.h
                                                     << " step " << step);
-                    expectSameSamples(f, avx, sse, size.h, size.w, stage, "pass");
+                    expectSameSamples(f, wide, sse, size.h, size.w, stage, "pass");
                 }
             }
         }
@@ -110,29 +130,29 @@ TEST_F(EquivalentStages, SymmetricPassesAgreeForEveryLengthAndDirection)
 
 TEST_F(EquivalentStages, FoldedHighPassBandsAgree)
 {
-    requireAvx2(f);
+    requireWideForms();
     // Up to the largest peak the folded form takes, so sums reach 16 bits.
     prepare(-16383, 16383, 12);
-    int16_t* avx[2] = {buffer(1), buffer(2)};
+    int16_t* wide[2] = {buffer(1), buffer(2)};
     int16_t* sse[2] = {buffer(3), buffer(4)};
     for (const Size& size : kSizes) {
         const Level lv{size.w, size.h};
-        const auto stage = [&](bool avx2) {
-            int16_t* const* out = avx2 ? avx : sse;
+        const auto stage = [&](bool useWide) {
+            int16_t* const* out = useWide ? wide : sse;
             ASRFilterProbe::highPassPair(f, lv, buffer(0), out[0], out[1]);
         };
         SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h);
-        expectSameSamples(f, avx[0], sse[0], size.h, size.w, stage, "0 degrees");
-        expectSameSamples(f, avx[1], sse[1], size.h, size.w, stage, "45 degrees");
+        expectSameSamples(f, wide[0], sse[0], size.h, size.w, stage, "0 degrees");
+        expectSameSamples(f, wide[1], sse[1], size.h, size.w, stage, "45 degrees");
     }
 }
 
 TEST_F(EquivalentStages, DirectionalAmplitudesAgree)
 {
-    requireAvx2(f);
+    requireWideForms();
     // Full-range samples drive the amplitudes into saturation.
     prepare(-32768, 32767, 15);
-    int16_t* avx = buffer(1);
+    int16_t* wide = buffer(1);
     int16_t* sse = buffer(2);
     int16_t* temp = buffer(3);
     const ASRCoefficientSet& c = ASRCoefficientSet::select(0);
@@ -145,13 +165,13 @@ TEST_F(EquivalentStages, DirectionalAmplitudesAgree)
         const Level lv{size.w, size.h};
         for (bool turned : {false, true}) {
             SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h << " turned " << turned);
-            expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
+            expectSameSamples(f, wide, sse, size.h, size.w, [&](bool useWide) {
                 ASRFilterProbe::axial(f, lv, turned, c.smooth, c.even, c.odd, buffer(0),
-                                      avx2 ? avx : sse, temp);
+                                      useWide ? wide : sse, temp);
             }, "axial");
-            expectSameSamples(f, avx, sse, size.h, size.w, [&](bool avx2) {
+            expectSameSamples(f, wide, sse, size.h, size.w, [&](bool useWide) {
                 ASRFilterProbe::diagonal(f, lv, turned, c.diagonal, band.data(), band.data(),
-                                         buffer(0), avx2 ? avx : sse, temp);
+                                         buffer(0), useWide ? wide : sse, temp);
             }, "diagonal");
         }
     }
@@ -201,13 +221,13 @@ std::vector<unsigned char> filtered(ASRFilter& f, const std::vector<unsigned cha
     return dst;
 }
 
-TEST(EquivalentWholeFilter, Avx2AndSse2FormsGiveTheSameBytes)
+TEST(EquivalentWholeFilter, WiderAndSse2FormsGiveTheSameBytes)
 {
+    requireWideForms();
     ASRFilter::setEnabled(true);
-    ASRFilter avx;
+    ASRFilter wide;
     ASRFilter sse;
-    requireAvx2(avx);
-    ASRFilterProbe::useAvx2(sse, false);
+    ASRFilterProbe::useWide(sse, nullptr);
     std::mt19937 rng(13);
     std::uniform_int_distribution<int> byte(0, 255);
     std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
@@ -217,10 +237,13 @@ TEST(EquivalentWholeFilter, Avx2AndSse2FormsGiveTheSameBytes)
         for (unsigned char& b : src)
             b = static_cast<unsigned char>(byte(rng));
         for (std::size_t set = 0; set < std::size(kSettings); ++set) {
-            SCOPED_TRACE(testing::Message() << "size " << size.w << "x" << size.h << " settings "
-                                            << set);
-            EXPECT_EQ(filtered(avx, src, size, kSettings[set]),
-                      filtered(sse, src, size, kSettings[set]));
+            const auto expected = filtered(sse, src, size, kSettings[set]);
+            for (const WideTable& table : wideTables()) {
+                SCOPED_TRACE(testing::Message() << table.name << " size " << size.w << "x"
+                                                << size.h << " settings " << set);
+                ASRFilterProbe::useWide(wide, table.kernels);
+                EXPECT_EQ(filtered(wide, src, size, kSettings[set]), expected);
+            }
         }
     }
     ASRFilter::setEnabled(false);
