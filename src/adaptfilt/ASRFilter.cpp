@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "adaptfilt/ASRCoefficientSet.h"
+#include "adaptfilt/ASRWideKernels.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ std::unique_ptr<T> allocate(Args&&... args)
 }  // namespace
 
 ASRFilter::ASRFilter()
-    : m_pool(allocate<ASRWorkPool>(kInitialCapacity)), m_kernels(allocate<ASRKernelStore>())
+    : m_pool(allocate<ASRWorkPool>(kInitialCapacity)),
+      m_kernels(allocate<ASRKernelStore>()),
+      m_wide(ASRWideKernels::best())
 {
     rvz_init();
 }
@@ -72,6 +75,18 @@ ASRFilter::~ASRFilter() = default;
 bool ASRFilter::isEnabled() { return g_isEnabled; }
 
 void ASRFilter::setEnabled(bool enabled) { g_isEnabled = enabled; }
+
+void ASRFilter::setStageListener(StageListener listener, void* context)
+{
+    m_stageListener = listener;
+    m_stageContext = context;
+}
+
+void ASRFilter::stageDone(const char* stage) const
+{
+    if (m_stageListener)
+        m_stageListener(m_stageContext, stage);
+}
 
 void ASRFilter::initialize(unsigned width, unsigned height)
 {
@@ -110,6 +125,7 @@ int ASRFilter::applyFilter(const unsigned char* src, unsigned char* dst, int wid
     else
         runClassicPipeline(src, s);
     copyStagingTo(dst);
+    stageDone("copy out");
     return 1;
 }
 
@@ -159,18 +175,25 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
         k.builtTensorSize = tensorSize;
     }
 
+    stageDone("kernels");
     loadSource(src);
-    lowPassInput(true);
     const float fx = m_columnFactor;
     const float fy = m_rowFactor;
+    // Without resampling R1 is L7 and the reconstruction is F: each stage
+    // then writes where the next reads instead of copying the whole image.
+    const bool unitFactors = fx == 1.0f && fy == 1.0f;
     int16_t* r1 = pool.shorts(kDecimated);
-    rvz_custom_float_decimate_short(pool.shorts(kLpfOut), r1, fy, fx);
+    lowPassInput(true, unitFactors ? r1 : pool.shorts(kLpfOut));
+    if (!unitFactors)
+        rvz_custom_float_decimate_short(pool.shorts(kLpfOut), r1, fy, fx);
     rvz_downSample_new_short(r1, pool.shorts(kStructure));
+    stageDone("resample R1 R2");
     directionalAmplitudes(pool.shorts(kStructure), structureLevel(), s[20]);
     const Level r1Level = levelOf(fx, fy);
     highPassBands(r1, r1Level);
     int16_t* lq = pool.shorts(kLpfOut);
     rvz_downSample_new_short(pool.shorts(kLp), lq);
+    stageDone("resample Lq");
 
     int16_t* t[4] = {pool.shorts(kT0), pool.shorts(kT45), pool.shorts(kT90), pool.shorts(kT135)};
     float* j[6] = {pool.floats(kJxx),     pool.floats(kJxy),     pool.floats(kJyy),
@@ -182,14 +205,19 @@ void ASRFilter::runNewPipeline(const unsigned char* src, const int* s)
     else
         rvz_ASRFormCalc_new_short_SSE(t[0], t[1], t[2], t[3], j[0], j[1], j[2], j[3], j[4], j[5],
                                       s[6], s[7], s[8], s[10]);
+    stageDone("weights");
 
     int16_t* rec = pool.shorts(kStructure);
     reconstructNew(r1Level, structureLevel(), r1, pool.shorts(kLp), pool.shorts(kP0),
                    pool.shorts(kP45), t, s[4], rec);
-    int16_t* full = pool.shorts(kBordered);
-    rvz_custom_float_interp_short(rec, full, fy, fx);
+    stageDone("reconstruct");
+    int16_t* full = unitFactors ? rec : pool.shorts(kBordered);
+    if (!unitFactors)
+        rvz_custom_float_interp_short(rec, full, fy, fx);
+    stageDone("interpolate");
     blendNew(full, pool.shorts(kInput), pool.shorts(kLpcOut), u,
              reinterpret_cast<unsigned char*>(pool.floats(kJxx)));
+    stageDone("blend");
 }
 
 void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
@@ -224,53 +252,76 @@ void ASRFilter::runClassicPipeline(const unsigned char* src, const int* s)
     else if (s[6] == 0 && s[8] == 1)
         mode = {false, false, 2, s[9] != 0};
 
+    stageDone("kernels");
     loadSource(src);
-    lowPassInput(!mode.skipLpc);
+    lowPassInput(!mode.skipLpc, pool.shorts(kLpfOut));
     int16_t* d1 = pool.shorts(kDecimated);
     rvz_decimate_short(pool.shorts(kLpfOut), d1);
+    stageDone("resample D1");
     directionalAmplitudes(d1, structureLevelClassic(), 0);
 
     int16_t* t[4] = {pool.shorts(kT0), pool.shorts(kT45), pool.shorts(kT90), pool.shorts(kT135)};
     rvz_ASRFormCalc_short_SSE(t[0], t[1], t[2], t[3], pool.floats(kJxx), pool.floats(kJxy),
                               pool.floats(kJyy), pool.floats(kLambda1), pool.floats(kLambda2),
                               pool.floats(kMask), s[6], s[7], s[8], s[10]);
+    stageDone("weights");
 
     const Level half = levelOf(m_firstFactor);
     highPassBands(d1, half);
     int16_t* rec = pool.shorts(kStructure);
     reconstructClassic(half, mode, d1, pool.shorts(kLp), pool.shorts(kP0), pool.shorts(kP45), t,
                        rec);
+    stageDone("reconstruct");
     int16_t* full = pool.shorts(kBordered);
     rvz_interpLinear_short(rec, full);
+    stageDone("interpolate");
     blendClassic(full, pool.shorts(kInput), pool.shorts(kLpcOut), mode.edgeTerm,
                  reinterpret_cast<unsigned char*>(pool.floats(kJxx)));
+    stageDone("blend");
 }
 
+// The source as 16-bit samples, and in the same pass the same bordered by
+// 5 on every side (rows repeated above and below, samples left and right),
+// which both low-pass filters read.
 void ASRFilter::loadSource(const unsigned char* src)
 {
+    constexpr unsigned kBorder = 5;
     int16_t* image = m_pool->shorts(kInput);
+    int16_t* bordered = m_pool->shorts(kBordered);
+    auto borderedRow = [&](unsigned y) { return bordered + std::size_t{y} * m_stride; };
     for (unsigned y = 0; y < m_rows; ++y) {
         const unsigned char* in = src + std::size_t{y} * m_columns;
         int16_t* out = image + std::size_t{y} * m_stride;
         for (unsigned x = 0; x < m_columns; ++x)
             out[x] = in[x];
+        int16_t* row = borderedRow(y + kBorder);
+        std::fill(row, row + kBorder, out[0]);
+        std::memcpy(row + kBorder, out, m_columns * sizeof(int16_t));
+        std::fill(row + kBorder + m_columns, row + 2 * kBorder + m_columns, out[m_columns - 1]);
     }
+    const std::size_t rowBytes = (m_columns + 2 * kBorder) * sizeof(int16_t);
+    for (unsigned k = 0; k < kBorder; ++k) {
+        std::memcpy(borderedRow(k), borderedRow(kBorder), rowBytes);
+        std::memcpy(borderedRow(m_rows + kBorder + k), borderedRow(m_rows + kBorder - 1), rowBytes);
+    }
+    stageDone("load");
 }
 
-// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3) of the input.
-void ASRFilter::lowPassInput(bool withLpc)
+// L11 (LPC kernel, border 5) and L7 (LPF kernel, border 3, into `l7`) of
+// the input, both from the source bordered by 5.
+void ASRFilter::lowPassInput(bool withLpc, int16_t* l7)
 {
     const ASRWorkPool& pool = *m_pool;
     const ASRKernelStore& k = *m_kernels;
-    int16_t* bordered = pool.shorts(kBordered);
+    const int16_t* bordered = pool.shorts(kBordered);
     if (withLpc) {
-        rvz_imBorder_short(5, 5, 1, pool.shorts(kInput), bordered);
         rvz_isoFilter3_short_SSE(k.lpc.pairs, k.lpc.folded, k.lpc.length, 1, bordered,
                                  pool.shorts(kLpcOut), pool.shorts(kTemp));
+        stageDone("low-pass L11");
     }
-    rvz_imBorder_short(3, 3, 1, pool.shorts(kInput), bordered);
-    rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1, bordered,
-                             pool.shorts(kLpfOut), pool.shorts(kTemp));
+    rvz_isoFilter4_short_SSE(k.lpf.pairs, k.lpf.folded, k.lpf.length, 1,
+                             bordered + 2 * std::size_t{m_stride} + 2, l7, pool.shorts(kTemp));
+    stageDone("low-pass L7");
 }
 
 // The four tensor-smoothed directional amplitudes of `level` into T0..T135.
@@ -304,8 +355,10 @@ void ASRFilter::directionalAmplitudes(const int16_t* level, Level lv, int set)
     if (classic) {
         rvz_gama_short_SSE(c.diagonal, even.data(), oddNegated.data(), bordered, raw[1], temp);
         rvz_quater_short_SSE(c.diagonal, even.data(), odd.data(), bordered, raw[3], temp);
+        stageDone("amplitudes");
         rvz_tensorSpecialFilter_short_SSE(raw[0], raw[1], raw[2], raw[3], out[0], out[1], out[2],
                                           out[3], temp);
+        stageDone("tensor smoothing");
         return;
     }
     rvz_multiResolution_new_SSE(c.diagonal, even.data(), oddNegated.data(), bordered, raw[1], temp);
@@ -313,8 +366,10 @@ void ASRFilter::directionalAmplitudes(const int16_t* level, Level lv, int set)
     const int f = m_kernels->builtTensorSize;
     for (int d = 0; d < 4; ++d)
         borderLevel(lv, f, f, raw[d], out[d]);
+    stageDone("amplitudes");
     rvz_tensorSpecialFilter_new_short_SSE(out[0], out[1], out[2], out[3], out[0], out[1], out[2],
                                           out[3], temp);
+    stageDone("tensor smoothing");
 }
 
 // Lp, P0 and P45 of `level` (border 7).
@@ -330,7 +385,9 @@ void ASRFilter::highPassBands(const int16_t* level, Level lv)
     else
         rvz_isoFilter2_short_new_SSE(k.lp.pairs, k.lp.folded, k.lp.length, m_columnFactor,
                                      m_rowFactor, bordered, pool.shorts(kLp), pool.shorts(kTemp));
+    stageDone("low-pass Lp");
     highPassPair(lv, bordered, pool.shorts(kP0), pool.shorts(kP45));
+    stageDone("high-pass P0 P45");
 }
 
 void ASRFilter::copyStagingTo(unsigned char* dst) const

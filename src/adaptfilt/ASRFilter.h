@@ -7,6 +7,8 @@
 #include "adaptfilt/ASRKernelStore.h"
 #include "adaptfilt/ASRWorkPool.h"
 
+struct ASRWideKernels;
+
 // Adaptive speckle-reduction filter of 8-bit ultrasound images. It measures,
 // at reduced resolution, how strongly and in which direction the image is
 // structured and rebuilds the image's detail with direction-dependent
@@ -28,6 +30,11 @@ public:
 
     static bool isEnabled();
     static void setEnabled(bool enabled);
+
+    // Told the name of each stage of applyFilter as it finishes, for timing
+    // the pipeline stage by stage; none by default.
+    using StageListener = void (*)(void* context, const char* stage);
+    void setStageListener(StageListener listener, void* context);
 
 private:
     friend class ASRFilterProbe;  // white-box access for the unit tests
@@ -69,10 +76,11 @@ private:
     void runNewPipeline(const unsigned char* src, const int* s);
     void runClassicPipeline(const unsigned char* src, const int* s);
     void loadSource(const unsigned char* src);
-    void lowPassInput(bool withLpc);
+    void lowPassInput(bool withLpc, int16_t* l7);
     void directionalAmplitudes(const int16_t* level, Level lv, int set);
     void highPassBands(const int16_t* level, Level lv);
     void copyStagingTo(unsigned char* dst) const;
+    void stageDone(const char* stage) const;
 
     // Levels.
     Level fullLevel() const { return {m_columns, m_rows}; }
@@ -91,6 +99,8 @@ private:
     bool rvz_downSample_new_short(const int16_t* src, int16_t* dst);
     bool rvz_downSample_short(const int16_t* src, int16_t* dst);
     void downSampleLevel(Level in, const int16_t* src, int16_t* dst) const;
+    unsigned halveInterior(Level in, const int16_t* src, int16_t* dst) const;
+    void halveLevel(Level in, const int16_t* src, int16_t* dst, unsigned firstColumn = 0) const;
     bool rvz_interpLinear_short(const int16_t* src, int16_t* dst);
     bool rvz_custom_float_interp_short(const int16_t* src, int16_t* dst, float fy, float fx);
     bool rvz_custom_decimate_short(const int16_t* src, int16_t* dst, unsigned rowStep,
@@ -123,6 +133,10 @@ private:
     };
     void symmetricPass(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
                        std::ptrdiff_t step, const Taps& taps, int shift, int bias) const;
+    void tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias) const;
+    void amplitudeRun(const int16_t* in, int16_t* out, Level lv, const std::ptrdiff_t* offs, int n,
+                      const int16_t* pairsC, const int16_t* pairsD) const;
     void separableFilter(Level lv, const int16_t* pairs, const int16_t* folded, int length,
                          const int16_t* bordered, int16_t* dst, int16_t* temp) const;
     bool rvz_aniFilter1_short_SSE(const int16_t* arr, const int16_t* bordered, int size,
@@ -249,4 +263,10 @@ private:
     int m_lpcLength = 11;
     unsigned m_stride = 0;
     unsigned m_stagingStride = 0;
+    // The forms of the hottest stages for the widest instruction set the
+    // processor has; nullptr for the SSE2 forms, which the tests also select
+    // to compare with.
+    const ASRWideKernels* m_wide = nullptr;
+    StageListener m_stageListener = nullptr;
+    void* m_stageContext = nullptr;
 };

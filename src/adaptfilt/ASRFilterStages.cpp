@@ -6,14 +6,17 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "adaptfilt/ASRFilter.h"
+#include "adaptfilt/ASRSimdKernels.h"
+#include "adaptfilt/ASRWideKernels.h"
 #include "adaptfilt/Sse2Mac.h"
 
 using namespace asr_simd;
 
 namespace {
+
+using Sse2 = Lanes8<0>;
 
 constexpr int kMaxArrangedTaps = 40;
 
@@ -103,49 +106,6 @@ int16_t quarter(int v) { return truncToShort(static_cast<float>(v) * 0.25f + 0.5
 
 }  // namespace
 
-namespace {
-
-// One pass of a symmetric kernel of N taps, the tap pairs held in registers.
-template <int N>
-void symmetricPassOf(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
-                     std::ptrdiff_t s, std::ptrdiff_t step, const int16_t* pairs,
-                     const int16_t* folded, bool fold, int shift, int bias)
-{
-    constexpr int kHalf = N / 2;
-    constexpr int kPairs = (N + 1) / 2;
-    constexpr int kFoldedPairs = (kHalf + 2) / 2;
-    __m128i full[kPairs];
-    __m128i half[kFoldedPairs];
-    for (int p = 0; p < kPairs; ++p)
-        full[p] = pairAt(pairs, p);
-    for (int p = 0; p < kFoldedPairs; ++p)
-        half[p] = pairAt(folded, p);
-    for (unsigned y = 0; y < rows; ++y) {
-        for (unsigned x = 0; x < cols; x += 8) {
-            const int16_t* q = in + y * s + x;
-            Acc acc;
-            if (fold) {
-                __m128i e[2 * kFoldedPairs];
-                for (int k = 0; k < kHalf; ++k)
-                    e[k] = _mm_add_epi16(load(q + k * step), load(q + (N - 1 - k) * step));
-                e[kHalf] = load(q + kHalf * step);
-                if (kHalf + 1 < 2 * kFoldedPairs)
-                    e[2 * kFoldedPairs - 1] = _mm_setzero_si128();
-                for (int p = 0; p < kFoldedPairs; ++p)
-                    mac(acc, e[2 * p], e[2 * p + 1], half[p]);
-            } else {
-                for (int p = 0; p < kPairs; ++p) {
-                    const __m128i b = 2 * p + 1 < N ? load(q + (2 * p + 1) * step) : _mm_setzero_si128();
-                    mac(acc, load(q + 2 * p * step), b, full[p]);
-                }
-            }
-            store(out + y * s + x, shiftPack(acc, shift, bias));
-        }
-    }
-}
-
-}  // namespace
-
 // One pass of a symmetric kernel: out(y, x) = saturated((the sum over k of
 // tap[k] x in(y, x + k x step) + bias) >> shift), step 1 along the rows or
 // the stride down the columns. Mirrored samples are summed first wherever
@@ -158,24 +118,33 @@ void ASRFilter::symmetricPass(const int16_t* in, int16_t* out, unsigned rows, un
     const bool along = step == 1;
     const int peak = peakMagnitude(in, along ? rows : rows + span, along ? cols + span : cols, m_stride);
     const bool fold = 2 * peak <= 32767;
-    auto run = [&](auto length) {
-        symmetricPassOf<decltype(length)::value>(in, out, rows, cols, s, step, taps.pairs,
-                                                 taps.folded, fold, shift, bias);
-    };
-    switch (taps.length) {
-    case 3: run(std::integral_constant<int, 3>{}); break;
-    case 5: run(std::integral_constant<int, 5>{}); break;
-    case 7: run(std::integral_constant<int, 7>{}); break;
-    case 9: run(std::integral_constant<int, 9>{}); break;
-    case 11: run(std::integral_constant<int, 11>{}); break;
-    case 13: run(std::integral_constant<int, 13>{}); break;
-    case 15: run(std::integral_constant<int, 15>{}); break;
-    default:
-        for (unsigned y = 0; y < rows; ++y)
-            for (unsigned x = 0; x < cols; x += 8)
-                store(out + y * s + x,
-                      shiftPack(macRun(in + y * s + x, step, taps.pairs, taps.length), shift, bias));
-    }
+    if (m_wide && m_wide->symmetricPass(taps.length, in, out, rows, cols, s, step, taps.pairs,
+                                        taps.folded, fold, shift, bias))
+        return;
+    const bool inRegisters = withRegisterTaps(taps.length, [&](auto n) {
+        symmetricPassGroups<decltype(n)::value, Sse2>(in, out, rows, 0, cols, s, step, taps.pairs,
+                                                      taps.folded, fold, shift, bias);
+    });
+    if (!inRegisters)
+        tapRun(in, out, rows, cols, step, taps.pairs, taps.length, shift, bias);
+}
+
+void ASRFilter::tapRun(const int16_t* in, int16_t* out, unsigned rows, unsigned cols,
+                       std::ptrdiff_t step, const int16_t* pairs, int n, int shift, int bias) const
+{
+    if (m_wide)
+        m_wide->tapRunPass(in, out, rows, cols, m_stride, step, pairs, n, shift, bias);
+    else
+        tapRunPass<Sse2>(in, out, rows, 0, cols, m_stride, step, pairs, n, shift, bias);
+}
+
+void ASRFilter::amplitudeRun(const int16_t* in, int16_t* out, Level lv, const std::ptrdiff_t* offs,
+                             int n, const int16_t* pairsC, const int16_t* pairsD) const
+{
+    if (m_wide)
+        m_wide->amplitudePass(in, out, lv.h, lv.w, m_stride, offs, n, pairsC, pairsD);
+    else
+        amplitudePass<Sse2>(in, out, lv.h, 0, lv.w, m_stride, offs, n, pairsC, pairsD);
 }
 
 // ---- Levels -----------------------------------------------------------------
@@ -285,12 +254,45 @@ bool ASRFilter::rvz_custom_float_decimate_short(const int16_t* src, int16_t* dst
 
 void ASRFilter::downSampleLevel(Level in, const int16_t* src, int16_t* dst) const
 {
+    const unsigned done = halveInterior(in, src, dst);
+    halveLevel(in, src, dst, done);
+}
+
+// The 2 x 2 means of the level's whole pairs of columns, 8 at a time;
+// returns the first output column left to halveLevel.
+unsigned ASRFilter::halveInterior(Level in, const int16_t* src, int16_t* dst) const
+{
+    const unsigned groups = in.w / 16;
+    const __m128i ones = _mm_set1_epi16(1);
+    // trunc(sum / 4): arithmetic shift after adding 3 to negative sums.
+    auto quarterOf = [](__m128i sum) {
+        return _mm_srai_epi32(_mm_add_epi32(sum, _mm_and_si128(_mm_srai_epi32(sum, 31), _mm_set1_epi32(3))), 2);
+    };
+    for (unsigned i = 0; i < halfOf(in).h; ++i) {
+        const int16_t* r0 = src + static_cast<std::size_t>(2 * i) * m_stride;
+        const int16_t* r1 = src + static_cast<std::size_t>(std::min(2 * i + 1, in.h - 1)) * m_stride;
+        int16_t* row = dst + static_cast<std::size_t>(i) * m_stride;
+        for (unsigned g = 0; g < groups; ++g) {
+            const unsigned x = 16 * g;
+            // pmaddwd by ones: the 32-bit sums of horizontally adjacent samples.
+            const __m128i lo = _mm_add_epi32(_mm_madd_epi16(load(r0 + x), ones),
+                                             _mm_madd_epi16(load(r1 + x), ones));
+            const __m128i hi = _mm_add_epi32(_mm_madd_epi16(load(r0 + x + 8), ones),
+                                             _mm_madd_epi16(load(r1 + x + 8), ones));
+            store(row + 8 * g, _mm_packs_epi32(quarterOf(lo), quarterOf(hi)));
+        }
+    }
+    return 8 * groups;
+}
+
+void ASRFilter::halveLevel(Level in, const int16_t* src, int16_t* dst, unsigned firstColumn) const
+{
     const Level out = halfOf(in);
     for (unsigned i = 0; i < out.h; ++i) {
         const int16_t* r0 = src + static_cast<std::size_t>(2 * i) * m_stride;
         const int16_t* r1 = src + static_cast<std::size_t>(std::min(2 * i + 1, in.h - 1)) * m_stride;
         int16_t* row = dst + static_cast<std::size_t>(i) * m_stride;
-        for (unsigned j = 0; j < out.w; ++j) {
+        for (unsigned j = firstColumn; j < out.w; ++j) {
             const unsigned j1 = std::min(2 * j + 1, in.w - 1);
             const int sum = r0[2 * j] + r0[j1] + r1[2 * j] + r1[j1];
             row[j] = truncToShort(static_cast<float>(sum) * 0.25f);
@@ -509,57 +511,6 @@ void ASRFilter::highPassFilter(Level lv, const int16_t* arr, const int16_t* bord
     }
 }
 
-namespace {
-
-// G groups of 8 outputs of both point-symmetric high-pass kernels, each tap
-// pair applied to the sums of mirrored samples (row i with row 14 - i
-// reversed; the centre row with itself).
-template <int G>
-void foldedHighPass(const int16_t* p, std::ptrdiff_t s, const int16_t* f0, const int16_t* f45,
-                    int16_t* out0, int16_t* out45)
-{
-    constexpr int kRowPairs = ASRHighPassKernel::kPairsPerRow;
-    Acc a0[G];
-    Acc a45[G];
-    for (int i = 0; i < 7; ++i) {
-        const int16_t* top = p + i * s;
-        const int16_t* bottom = p + (14 - i) * s;
-#pragma GCC unroll 8
-        for (int j = 0; j < 15; j += 2) {
-            const __m128i t0 = pairAt(f0, i * kRowPairs + j / 2);
-            const __m128i t45 = pairAt(f45, i * kRowPairs + j / 2);
-            for (int g = 0; g < G; ++g) {
-                const int16_t* tg = top + 8 * g;
-                const int16_t* bg = bottom + 8 * g;
-                const __m128i u = _mm_add_epi16(load(tg + j), load(bg + 14 - j));
-                const __m128i v = j + 1 < 15 ? _mm_add_epi16(load(tg + j + 1), load(bg + 13 - j))
-                                             : _mm_setzero_si128();
-                mac(a0[g], u, v, t0);
-                mac(a45[g], u, v, t45);
-            }
-        }
-    }
-    const int16_t* mid = p + 7 * s;
-#pragma GCC unroll 4
-    for (int j = 0; j < 8; j += 2) {
-        const __m128i t0 = pairAt(f0, 7 * kRowPairs + j / 2);
-        const __m128i t45 = pairAt(f45, 7 * kRowPairs + j / 2);
-        for (int g = 0; g < G; ++g) {
-            const int16_t* m = mid + 8 * g;
-            const __m128i u = _mm_add_epi16(load(m + j), load(m + 14 - j));
-            const __m128i v = j + 1 < 7 ? _mm_add_epi16(load(m + j + 1), load(m + 13 - j)) : load(m + 7);
-            mac(a0[g], u, v, t0);
-            mac(a45[g], u, v, t45);
-        }
-    }
-    for (int g = 0; g < G; ++g) {
-        store(out0 + 8 * g, shiftPack(a0[g], 15, 0));
-        store(out45 + 8 * g, shiftPack(a45[g], 15, 0));
-    }
-}
-
-}  // namespace
-
 // Both high-pass bands. Point-symmetric kernels let each pair of mirrored
 // samples share one product, provided their 16-bit sum cannot overflow.
 void ASRFilter::highPassPair(Level lv, const int16_t* bordered, int16_t* dst0,
@@ -576,11 +527,17 @@ void ASRFilter::highPassPair(Level lv, const int16_t* bordered, int16_t* dst0,
     const std::ptrdiff_t s = m_stride;
     for (unsigned y = 0; y < lv.h; ++y) {
         const int16_t* p = bordered + y * s;
+        int16_t* out0 = dst0 + y * s;
+        int16_t* out45 = dst45 + y * s;
+        if (m_wide) {
+            m_wide->foldedHighPassRow(p, s, k0.folded, k45.folded, out0, out45, lv.w);
+            continue;
+        }
         unsigned x = 0;
         for (; x + 16 <= lv.w; x += 16)
-            foldedHighPass<2>(p + x, s, k0.folded, k45.folded, dst0 + y * s + x, dst45 + y * s + x);
+            foldedHighPass<2, Sse2>(p + x, s, k0.folded, k45.folded, out0 + x, out45 + x);
         for (; x < lv.w; x += 8)
-            foldedHighPass<1>(p + x, s, k0.folded, k45.folded, dst0 + y * s + x, dst45 + y * s + x);
+            foldedHighPass<1, Sse2>(p + x, s, k0.folded, k45.folded, out0 + x, out45 + x);
     }
 }
 
@@ -614,20 +571,11 @@ void ASRFilter::axialAmplitude(Level lv, bool vertical, const int16_t* smooth,
     const Pairs oddPairs = arranged(odd, 13);
     const unsigned rows = vertical ? lv.h + 12 : lv.h;
     const unsigned cols = vertical ? lv.w : lv.w + 12;
-    for (unsigned y = 0; y < rows; ++y)
-        for (unsigned x = 0; x < cols; x += 8)
-            store(temp + y * s + x, shiftPack(macRun(bordered + y * s + x, across, smoothPairs.v, 11), 8, 0));
+    tapRun(bordered, temp, rows, cols, across, smoothPairs.v, 11, 8, 0);
     std::array<std::ptrdiff_t, 13> offs{};
     for (int k = 0; k < 13; ++k)
         offs[k] = k * along;
-    for (unsigned y = 0; y < lv.h; ++y) {
-        for (unsigned x = 0; x < lv.w; x += 8) {
-            Acc c;
-            Acc d;
-            macOffsets(temp + y * s + x, offs.data(), 13, evenPairs.v, oddPairs.v, c, d);
-            store(dst + y * s + x, amplitudePack(c, d));
-        }
-    }
+    amplitudeRun(temp, dst, lv, offs.data(), 13, evenPairs.v, oddPairs.v);
 }
 
 // 45 degrees (rising = true): smoothing along the rising diagonal, quadrature
@@ -641,9 +589,7 @@ void ASRFilter::diagonalAmplitude(Level lv, bool rising, const int16_t* diag, co
     const Pairs diagPairs = arranged(diag, 11);
     const int16_t* start = rising ? bordered + 10 * s : bordered;
     const std::ptrdiff_t step = rising ? 1 - s : 1 + s;
-    for (unsigned y = 0; y < lv.h + 12; ++y)
-        for (unsigned x = 0; x < lv.w + 12; x += 8)
-            store(temp + y * s + x, shiftPack(macRun(start + y * s + x, step, diagPairs.v, 11), 9, 0));
+    tapRun(start, temp, lv.h + 12, lv.w + 12, step, diagPairs.v, 11, 9, 0);
 
     // The band: 13 taps on its diagonal, 12 half-way taps each applied to the
     // two samples beside it. `even` and `odd` are the E and O coefficient
@@ -670,14 +616,7 @@ void ASRFilter::diagonalAmplitude(Level lv, bool rising, const int16_t* diag, co
     }
     const Pairs ePairs = arranged(e.data(), 37);
     const Pairs oPairs = arranged(o.data(), 37);
-    for (unsigned y = 0; y < lv.h; ++y) {
-        for (unsigned x = 0; x < lv.w; x += 8) {
-            Acc c;
-            Acc d;
-            macOffsets(temp + y * s + x, offs.data(), 37, ePairs.v, oPairs.v, c, d);
-            store(dst + y * s + x, amplitudePack(c, d));
-        }
-    }
+    amplitudeRun(temp, dst, lv, offs.data(), 37, ePairs.v, oPairs.v);
 }
 
 bool ASRFilter::rvz_alpha_short_SSE(const int16_t* smooth, const int16_t* even, const int16_t* odd,

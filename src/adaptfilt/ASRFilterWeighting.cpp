@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 
 #include "adaptfilt/ASRFilter.h"
+#include "adaptfilt/ASRWeightKernels.h"
+#include "adaptfilt/ASRWideKernels.h"
 
 namespace {
 
@@ -83,7 +85,6 @@ void ASRFilter::adaptiveWeights(const WeightingInputs& in) const
     const __m128 quarter = _mm_set1_ps(0.25f);
     const __m128 threeQuarters = _mm_set1_ps(0.75f);
     const __m128 four = _mm_set1_ps(4.0f);
-    const __m128 one = _mm_set1_ps(1.0f);
     const __m128 tiny = _mm_set1_ps(1e-6f);
     auto load4 = [](const int16_t* p) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
@@ -166,68 +167,18 @@ void ASRFilter::adaptiveWeights(const WeightingInputs& in) const
     }
 
     // Pass 3: the four directional weights, in units of 1/512.
-    const __m128 zv = _mm_set1_ps(z);
-    const __m128 a = _mm_set1_ps(m_anisotropyBalance);
-    const __m128 wl = _mm_set1_ps(m_lineStrength);
-    const __m128 sl = _mm_set1_ps(m_smoothLevel);
-    const __m128 co = _mm_set1_ps(m_contrastOffset);
-    const __m128 mm2 = _mm_set1_ps(m_sigmaMM * m_sigmaMM);
-    const __m128 mp2 = _mm_set1_ps(m_sigmaMP * m_sigmaMP);
-    const __m128 theta = _mm_set1_ps(in.theta);
-    const __m128 limit = _mm_set1_ps(32767.0f);
-    const __m128 floor16 = _mm_set1_ps(-32768.0f);
-    auto weight = [&](__m128 v, __m128 valid) {
-        v = _mm_max_ps(_mm_min_ps(_mm_mul_ps(v, _mm_set1_ps(512.0f)), limit), floor16);
-        return _mm_and_si128(_mm_castps_si128(valid), _mm_cvtps_epi32(v));
-    };
-    auto store4 = [](int16_t* p, __m128i v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(v, v));
-    };
-    for (unsigned y = 0; y < lv.h; ++y) {
-        for (unsigned x = 0; x < lv.w; x += 4) {
-            const std::size_t i = y * s + x;
-            const __m128 l1 = _mm_loadu_ps(in.lambda1 + i);
-            const __m128 l2 = _mm_loadu_ps(in.lambda2 + i);
-            const __m128 valid = _mm_cmpgt_ps(l1, tiny);
-            const __m128 mn = _mm_div_ps(measureOf(l1, l2), zv);
-            __m128 sn = sl;
-            if (in.noiseModel) {
-                const __m128 lq = load4(in.lq + i);
-                sn = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(mm2, lq), lq), _mm_mul_ps(mp2, lq)),
-                                            _mm_mul_ps(sl, sl)));
-            }
-            const __m128 noise = _mm_div_ps(_mm_mul_ps(_mm_set1_ps(128.0f), sn), zv);
-            const __m128 mn2 = _mm_mul_ps(mn, mn);
-            const __m128 g = _mm_add_ps(_mm_div_ps(mn2, _mm_add_ps(_mm_mul_ps(noise, noise), mn2)),
-                                        _mm_mul_ps(co, _mm_sub_ps(one, mn)));
-            __m128 ga = _mm_mul_ps(wl, g);
-            if (in.threshold) {
-                const __m128 kept = _mm_and_ps(_mm_cmpgt_ps(g, theta), g);
-                ga = _mm_mul_ps(wl, _mm_add_ps(kept, _mm_set1_ps(1e-8f)));
-            }
-            const __m128 r = _mm_div_ps(l2, l1);
-            const __m128 along = _mm_mul_ps(_mm_sub_ps(one, a), r);
-            const __m128 across = _mm_mul_ps(a, _mm_sub_ps(one, r));
-            const __m128 along2 = _mm_mul_ps(along, along);
-            const __m128 gb = _mm_div_ps(_mm_mul_ps(ga, along2), _mm_add_ps(_mm_mul_ps(across, across), along2));
-            const __m128 jxx = _mm_loadu_ps(in.jxx + i);
-            const __m128 jxy = _mm_loadu_ps(in.jxy + i);
-            const __m128 jyy = _mm_loadu_ps(in.jyy + i);
-            const __m128 d = _mm_sub_ps(jxx, jyy);
-            const __m128 ts = tensorS(jxx, jxy, jyy);
-            const __m128 k = _mm_and_ps(_mm_cmpgt_ps(ts, tiny), _mm_div_ps(_mm_sub_ps(ga, gb), ts));
-            const __m128 sumG = _mm_add_ps(ga, gb);
-            const __m128 kd = _mm_mul_ps(k, d);
-            const __m128 dxx = _mm_mul_ps(_mm_add_ps(sumG, kd), half);
-            const __m128 dyy = _mm_mul_ps(_mm_sub_ps(sumG, kd), half);
-            const __m128 dxy = _mm_mul_ps(k, jxy);
-            const __m128 iso = _mm_mul_ps(_mm_add_ps(dxx, dyy), quarter);
-            store4(in.t[0] + i, weight(_mm_sub_ps(_mm_mul_ps(threeQuarters, dxx), _mm_mul_ps(quarter, dyy)), valid));
-            store4(in.t[2] + i, weight(_mm_sub_ps(_mm_mul_ps(threeQuarters, dyy), _mm_mul_ps(quarter, dxx)), valid));
-            store4(in.t[1] + i, weight(_mm_add_ps(iso, dxy), valid));
-            store4(in.t[3] + i, weight(_mm_sub_ps(iso, dxy), valid));
-        }
-    }
+    const ASRWeightPass pass{in.lambda1,     in.lambda2,        in.jxx,
+                             in.jxy,         in.jyy,            in.lq,
+                             {in.t[0], in.t[1], in.t[2], in.t[3]},
+                             s,              lv.h,              z,
+                             m_anisotropyBalance, m_lineStrength, m_smoothLevel,
+                             m_contrastOffset, m_sigmaMM,       m_sigmaMP,
+                             in.theta,       in.noiseModel,     in.threshold,
+                             in.fullNorm};
+    if (m_wide)
+        m_wide->weightPass(pass, lv.w);
+    else
+        asr_simd::weightColumns<asr_simd::Floats4<0>>(pass, 0, (lv.w + 3) & ~3u);
 }
 
 bool ASRFilter::rvz_ASRFormCalc_short_SSE(int16_t* t0, int16_t* t45, int16_t* t90, int16_t* t135,

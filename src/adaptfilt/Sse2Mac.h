@@ -52,18 +52,6 @@ inline Acc macRun(const int16_t* p, std::ptrdiff_t step, const int16_t* pairs, i
     return acc;
 }
 
-// Two kernels over the same samples: sum over k < n of tap[k] x p[offs[k] + lane].
-inline void macOffsets(const int16_t* p, const std::ptrdiff_t* offs, int n,
-                       const int16_t* pairsA, const int16_t* pairsB, Acc& a, Acc& b)
-{
-    for (int k = 0; k < n; k += 2) {
-        const __m128i x = load(p + offs[k]);
-        const __m128i y = k + 1 < n ? load(p + offs[k + 1]) : _mm_setzero_si128();
-        mac(a, x, y, pairAt(pairsA, k / 2));
-        mac(b, x, y, pairAt(pairsB, k / 2));
-    }
-}
-
 // Saturated ((sum + bias) >> shift), arithmetic shift, as 8 samples.
 inline __m128i shiftPack(const Acc& acc, int shift, int bias)
 {
@@ -72,22 +60,6 @@ inline __m128i shiftPack(const Acc& acc, int shift, int bias)
     const __m128i lo = _mm_sra_epi32(_mm_add_epi32(acc.lo, b), count);
     const __m128i hi = _mm_sra_epi32(_mm_add_epi32(acc.hi, b), count);
     return _mm_packs_epi32(lo, hi);
-}
-
-// Saturated ((round(sqrt(c^2 + d^2)) + 2^22) >> 23), squares and root in single precision.
-inline __m128i amplitudeOf(__m128i c, __m128i d)
-{
-    const __m128 cf = _mm_cvtepi32_ps(c);
-    const __m128 df = _mm_cvtepi32_ps(d);
-    __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(cf, cf), _mm_mul_ps(df, df)));
-    r = _mm_min_ps(r, _mm_set1_ps(2147483520.0f));  // stays inside int32
-    const __m128i rounded = _mm_cvtps_epi32(r);
-    return _mm_srai_epi32(_mm_add_epi32(rounded, _mm_set1_epi32(4194304)), 23);
-}
-
-inline __m128i amplitudePack(const Acc& c, const Acc& d)
-{
-    return _mm_packs_epi32(amplitudeOf(c.lo, d.lo), amplitudeOf(c.hi, d.hi));
 }
 
 }  // namespace asr_simd

@@ -26,6 +26,14 @@ public:
         f.m_rowFactor = fy;
     }
     static int16_t* buffer(const ASRFilter& f, std::size_t i) { return f.m_pool->shorts(i); }
+    // Selects the forms of the stages that have wider ones: nullptr for SSE2.
+    static void useWide(ASRFilter& f, const ASRWideKernels* wide) { f.m_wide = wide; }
+    static void symmetricPass(ASRFilter& f, const int16_t* in, int16_t* out, unsigned rows,
+                              unsigned cols, std::ptrdiff_t step, const ASRKernel1D& k, int shift,
+                              int bias)
+    {
+        f.symmetricPass(in, out, rows, cols, step, {k.pairs, k.folded, k.length}, shift, bias);
+    }
 
     static void border(ASRFilter& f, Level lv, int bx, int by, const int16_t* src, int16_t* dst)
     {
@@ -106,6 +114,14 @@ public:
     static void downSample(ASRFilter& f, const int16_t* src, int16_t* dst)
     {
         f.rvz_downSample_new_short(src, dst);
+    }
+    static void halveScalar(ASRFilter& f, Level in, const int16_t* src, int16_t* dst)
+    {
+        f.halveLevel(in, src, dst);
+    }
+    static void halve(ASRFilter& f, Level in, const int16_t* src, int16_t* dst)
+    {
+        f.downSampleLevel(in, src, dst);
     }
 
     // The adaptive weighting at `lv` over the four images t (weights are
