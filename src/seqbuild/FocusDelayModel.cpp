@@ -1,0 +1,98 @@
+#include "seqbuild/FocusDelayModel.h"
+
+#include "sysutil/KvzProbe.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+bool nearlyEqual(double x, double y)
+{
+    const double sum = std::fabs(x) + std::fabs(y);
+    return sum < kTolerance || std::fabs(x - y) / sum < kTolerance;
+}
+
+} // namespace
+
+FocusDelayModel::FocusDelayModel(const KvzProbe& probe, double fraction, int focusDistance, int steeringAngle,
+                                 int vsound, int fNumber)
+{
+    const double theta = -steeringAngle * std::numbers::pi / 180000.0;
+    m_array = probe.isConvexArray()                                 ? Array::Convex
+              : (probe.isLinearArray() || probe.isPhasedArray()) ? Array::Flat
+                                                                  : Array::None;
+    m_tan = std::tan(theta);
+    m_centre = 31.0 + fraction;
+    m_pitch = probe.m_pitch;
+    m_radius = probe.m_radius;
+    m_angleStep = m_radius != 0.0 ? m_pitch / m_radius : 0.0;
+    m_vsound = vsound;
+    m_depthSample = vsound * 1000.0 / 80000.0;
+    m_focusDepth = focusDistance / std::cos(theta);
+    m_fNumber = fNumber / 10.0;
+}
+
+double FocusDelayModel::lateral(int position) const
+{
+    const double offset = position - m_centre;
+    if (m_array == Array::Convex)
+        return m_radius * std::sin(offset * m_angleStep);
+    return offset * m_pitch;
+}
+
+double FocusDelayModel::delay(int position, double depth) const
+{
+    if (m_array == Array::None)
+        return 0.0;
+    const double x = m_tan * depth;
+    const double toFocus = std::hypot(x, depth);
+    double toElement;
+    if (m_array == Array::Convex) {
+        const double phi = (position - m_centre) * m_angleStep;
+        toElement = std::hypot(depth + m_radius * (1.0 - std::cos(phi)), x - m_radius * std::sin(phi));
+    } else {
+        toElement = std::hypot(x - (position - m_centre) * m_pitch, depth);
+    }
+    return (toFocus - toElement) * 40.0 / m_vsound;
+}
+
+double FocusDelayModel::search(int position, double target, double a, double b) const
+{
+    double mid = (a + b) / 2.0;
+    for (;;) {
+        if (nearlyEqual(mid, a) || nearlyEqual(mid, b))
+            return mid;
+        const double value = delay(position, mid);
+        if (nearlyEqual(value, target))
+            return mid;
+        if (value < target)
+            a = mid;
+        else
+            b = mid;
+        mid = (a + b) / 2.0;
+    }
+}
+
+FocusDelayModel::Segments FocusDelayModel::segments(int position) const
+{
+    Segments s;
+    s.startDepth = std::fabs(2.0 * lateral(position)) * m_fNumber;
+    s.startDelay = delay(position, s.startDepth);
+    s.focusDelay = delay(position, m_focusDepth);
+    const double span = s.focusDelay - s.startDelay;
+    // The segments end where the delay has covered 1/2, 3/4, 7/8 and 31/32
+    // of the way to the focus delay.
+    const std::array<double, 6> delays = {s.startDelay,           s.focusDelay - span / 2, s.focusDelay - span / 4,
+                                          s.focusDelay - span / 8, s.focusDelay - span / 32, s.focusDelay};
+    std::array<double, 6> depths{};
+    depths[0] = s.startDepth;
+    depths[5] = m_focusDepth;
+    for (int n = 1; n <= 4; ++n)
+        depths[n] = search(position, delays[n], depths[n - 1], m_focusDepth);
+    for (int n = 0; n < 5; ++n)
+        s.slopes[n] = (delays[n + 1] - delays[n]) / (depths[n + 1] - depths[n]) * m_depthSample;
+    return s;
+}
