@@ -9,6 +9,13 @@ namespace {
 
 constexpr double kTolerance = 1e-7;
 
+// std::hypot guards against overflow the distances here never reach, at
+// several times the cost; the searches evaluate this a hundred times a channel.
+double length(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
 bool nearlyEqual(double x, double y)
 {
     const double sum = std::fabs(x) + std::fabs(y);
@@ -48,13 +55,13 @@ double FocusDelayModel::delay(int position, double depth) const
     if (m_array == Array::None)
         return 0.0;
     const double x = m_tan * depth;
-    const double toFocus = std::hypot(x, depth);
+    const double toFocus = length(x, depth);
     double toElement;
     if (m_array == Array::Convex) {
         const double phi = (position - m_centre) * m_angleStep;
-        toElement = std::hypot(depth + m_radius * (1.0 - std::cos(phi)), x - m_radius * std::sin(phi));
+        toElement = length(depth + m_radius * (1.0 - std::cos(phi)), x - m_radius * std::sin(phi));
     } else {
-        toElement = std::hypot(x - (position - m_centre) * m_pitch, depth);
+        toElement = length(x - (position - m_centre) * m_pitch, depth);
     }
     return (toFocus - toElement) * 40.0 / m_vsound;
 }
