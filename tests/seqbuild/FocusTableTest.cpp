@@ -1,3 +1,4 @@
+#include "DumpFolder.h"
 #include "FocusRecord.h"
 #include "SimulatedDriver.h"
 
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -130,15 +129,8 @@ TEST(FocusTableTest, DumpWritesCountSizeAndTablesLittleEndian)
 
     ScratchFolder folder;
     table.dump(folder.path().wstring());
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    const std::string name = files[0].filename().string();
-    EXPECT_EQ(name.substr(name.find('_')), "_focustable.tbl");
-
-    std::ifstream in(files[0], std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string file = readAll(onlyDumpFile(folder.path(), "_focustable.tbl"));
+    const std::vector<unsigned char> bytes(file.begin(), file.end());
     ASSERT_EQ(bytes.size(), 4u * (2 + 4 * 88));
     auto word = [&](size_t i) {
         return uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 | uint32_t{bytes[4 * i + 2]} << 16 |

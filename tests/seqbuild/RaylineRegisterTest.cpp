@@ -1,3 +1,4 @@
+#include "DumpFolder.h"
 #include "SimulatedDriver.h"
 
 #include "platform/ScratchFolder.h"
@@ -7,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -194,16 +192,7 @@ TEST(RaylineRegisterTest, DumpWritesTheRegisterSheet)
     };
 
     auto onlyFile = [](const std::filesystem::path& dir) {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            files.push_back(entry.path());
-        EXPECT_EQ(files.size(), 1u);
-        std::ifstream in(files.at(0), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string name = files.at(0).filename().string();
-        EXPECT_EQ(name.substr(name.find('_')), "_raylineparameters.csv");
-        return text.str();
+        return readAll(onlyDumpFile(dir, "_raylineparameters.csv"));
     };
     EXPECT_EQ(onlyFile(emptyFolder.path()), header);
     EXPECT_EQ(onlyFile(folder.path()), header + lineRow(0, 0, "0x0") + lineRow(1, 1, "0xffffffff"));

@@ -1,34 +1,17 @@
 #include "seqbuild/DynamicReceptionFunction.h"
 
+#include "DumpFolder.h"
+
 #include "platform/ScratchFolder.h"
 #include "sysutil/UCurve.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
 using Points = std::vector<int32_t>;
-
-std::string readAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files.push_back(entry.path());
-    return files;
-}
 
 struct Case {
     const char* what;
