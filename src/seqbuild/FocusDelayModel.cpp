@@ -19,7 +19,7 @@ double length(double x, double y)
 bool nearlyEqual(double x, double y)
 {
     const double sum = std::fabs(x) + std::fabs(y);
-    return sum < kTolerance || std::fabs(x - y) / sum < kTolerance;
+    return sum < kTolerance || std::fabs(x - y) < kTolerance * sum;
 }
 
 } // namespace
@@ -36,43 +36,42 @@ FocusDelayModel::FocusDelayModel(const KvzProbe& probe, double fraction, int foc
     m_pitch = probe.m_pitch;
     m_radius = probe.m_radius;
     m_angleStep = m_radius != 0.0 ? m_pitch / m_radius : 0.0;
-    m_vsound = vsound;
+    m_samplesPerMicron = 40.0 / vsound;
     m_depthSample = vsound * 1000.0 / 80000.0;
     m_focusDepth = focusDistance / std::cos(theta);
     m_fNumber = fNumber / 10.0;
 }
 
-double FocusDelayModel::lateral(int position) const
+FocusDelayModel::Element FocusDelayModel::element(int position) const
 {
     const double offset = position - m_centre;
-    if (m_array == Array::Convex)
-        return m_radius * std::sin(offset * m_angleStep);
-    return offset * m_pitch;
+    if (m_array == Array::Convex) {
+        const double phi = offset * m_angleStep;
+        return {m_radius * std::sin(phi), -m_radius * (1.0 - std::cos(phi))};
+    }
+    return {offset * m_pitch, 0.0};
 }
 
-double FocusDelayModel::delay(int position, double depth) const
+double FocusDelayModel::delay(const Element& e, double depth) const
 {
     if (m_array == Array::None)
         return 0.0;
     const double x = m_tan * depth;
-    const double toFocus = length(x, depth);
-    double toElement;
-    if (m_array == Array::Convex) {
-        const double phi = (position - m_centre) * m_angleStep;
-        toElement = length(depth + m_radius * (1.0 - std::cos(phi)), x - m_radius * std::sin(phi));
-    } else {
-        toElement = length(x - (position - m_centre) * m_pitch, depth);
-    }
-    return (toFocus - toElement) * 40.0 / m_vsound;
+    return (length(x, depth) - length(x - e.x, depth - e.z)) * m_samplesPerMicron;
 }
 
-double FocusDelayModel::search(int position, double target, double a, double b) const
+double FocusDelayModel::delay(int position, double depth) const
+{
+    return delay(element(position), depth);
+}
+
+double FocusDelayModel::search(const Element& e, double target, double a, double b) const
 {
     double mid = (a + b) / 2.0;
     for (;;) {
         if (nearlyEqual(mid, a) || nearlyEqual(mid, b))
             return mid;
-        const double value = delay(position, mid);
+        const double value = delay(e, mid);
         if (nearlyEqual(value, target))
             return mid;
         if (value < target)
@@ -85,10 +84,11 @@ double FocusDelayModel::search(int position, double target, double a, double b) 
 
 FocusDelayModel::Segments FocusDelayModel::segments(int position) const
 {
+    const Element e = element(position);
     Segments s;
-    s.startDepth = std::fabs(2.0 * lateral(position)) * m_fNumber;
-    s.startDelay = delay(position, s.startDepth);
-    s.focusDelay = delay(position, m_focusDepth);
+    s.startDepth = std::fabs(2.0 * e.x) * m_fNumber;
+    s.startDelay = delay(e, s.startDepth);
+    s.focusDelay = delay(e, m_focusDepth);
     const double span = s.focusDelay - s.startDelay;
     // The segments end where the delay has covered 1/2, 3/4, 7/8 and 31/32
     // of the way to the focus delay.
@@ -98,7 +98,7 @@ FocusDelayModel::Segments FocusDelayModel::segments(int position) const
     depths[0] = s.startDepth;
     depths[5] = m_focusDepth;
     for (int n = 1; n <= 4; ++n)
-        depths[n] = search(position, delays[n], depths[n - 1], m_focusDepth);
+        depths[n] = search(e, delays[n], depths[n - 1], m_focusDepth);
     for (int n = 0; n < 5; ++n)
         s.slopes[n] = (delays[n + 1] - delays[n]) / (depths[n + 1] - depths[n]) * m_depthSample;
     return s;

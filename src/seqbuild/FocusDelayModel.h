@@ -30,10 +30,16 @@ public:
 
 private:
     enum class Array { Flat, Convex, None };
+    // Where an element lies: lateral offset and depth of its face.
+    struct Element {
+        double x;
+        double z;
+    };
 
-    double lateral(int position) const;
+    Element element(int position) const;
+    double delay(const Element& e, double depth) const;
     // The depth between a and b at which the delay reaches target.
-    double search(int position, double target, double a, double b) const;
+    double search(const Element& e, double target, double a, double b) const;
 
     Array m_array;
     double m_tan;
@@ -41,7 +47,7 @@ private:
     double m_pitch;
     double m_radius;
     double m_angleStep;
-    double m_vsound;
+    double m_samplesPerMicron;
     double m_depthSample;
     double m_focusDepth;
     double m_fNumber;
