@@ -5,6 +5,7 @@
 #include "platform/PerformanceCounter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -91,10 +92,15 @@ bool CEcgDaqReader::Start(int ms)
         CriticalSectionLock lock(m_lock);
         m_stop = false;
     }
-    m_thread = std::thread([this] { Run(); });
+    // The scan starts before the reader, so the reader never sees the
+    // previous scan's status and count, nor the freshly zeroed ring.
     m_error = AnalogInput::scan(m_board, m_channel, m_channel, m_count, &m_rate, m_range, m_samples.get(),
                                 AnalogInput::kContinuousDoubleScan);
-    return m_error == 0;
+    if (m_error != 0)
+        return false;
+    ReadCount();
+    m_thread = std::thread([this] { Run(); });
+    return true;
 }
 
 bool CEcgDaqReader::Stop()
@@ -137,48 +143,87 @@ bool CEcgDaqReader::StopRequested()
     return m_stop;
 }
 
+long CEcgDaqReader::ReadCount()
+{
+    int16_t status = 0;
+    long count = 0;
+    long index = 0;
+    if (AnalogInput::getIOStatus(m_board, &status, &count, &index, AnalogInput::kAnalogInput) != 0) {
+        status = 0;
+        count = 0;
+    }
+    m_status = status;
+    return count;
+}
+
 long CEcgDaqReader::WaitForSamples(long seen)
 {
     for (;;) {
-        int16_t status = 0;
-        long count = seen;
-        long index = 0;
-        if (AnalogInput::getIOStatus(m_board, &status, &count, &index, AnalogInput::kAnalogInput) != 0)
-            status = 0;
-        m_status = status;
-        if (count != seen || status != kRunning || StopRequested())
+        const long count = ReadCount();
+        if (count != seen || m_status != kRunning || StopRequested())
             return count;
         pauseOneMs();
     }
 }
 
+// The board writes sample n of the scan into ring slot n mod m_count and then
+// counts it, so slot n is overwritten once the count passes n + m_count. A lap
+// is converted piece by piece as the board finishes writing it; a piece counts
+// only when the count read after converting it shows that the board has not
+// come round to it again, as in double-buffered acquisition. A lap the board
+// overtakes is dropped, and the reader picks up at the lap being written.
 void CEcgDaqReader::Run()
 {
     long seen = 0;
-    long deliveredLaps = 0;
+    long lapStart = 0;
+    long converted = 0;
+    // Drops the lap unless its next sample is still in the ring; whether it was kept.
+    const auto keepOrSkip = [&] {
+        if (Intact(lapStart + converted, seen))
+            return true;
+        lapStart = seen / m_count * m_count;
+        converted = 0;
+        return false;
+    };
     for (bool last = false; !last;) {
         last = StopRequested();
         const Callback callback = m_callback;
         if (callback && m_count > 0) {
             seen = WaitForSamples(seen);
-            // Every completed pass over the ring is delivered once, also
-            // when its end went by between two polls.
-            const long laps = seen / m_count;
-            if (laps > deliveredLaps) {
-                deliveredLaps = laps;
-                Deliver(callback);
+            keepOrSkip();
+            const long end = std::min(seen, lapStart + m_count);
+            if (end > lapStart + converted) {
+                Convert(lapStart + converted, end);
+                seen = ReadCount();
+                if (keepOrSkip())
+                    converted = end - lapStart;
+            }
+            if (converted == m_count) {
+                // A block reaches the callback only while the scan reads as running.
+                if (m_status == kRunning)
+                    callback(m_output.get(), m_count);
+                lapStart += m_count;
+                converted = 0;
             }
         }
         pauseOneMs();
     }
 }
 
-void CEcgDaqReader::Deliver(Callback callback)
+bool CEcgDaqReader::Intact(long first, long written) const
+{
+    return written - m_count <= first;
+}
+
+void CEcgDaqReader::Convert(long first, long end)
 {
     const double gain = m_channelGain[static_cast<size_t>(m_channel.load())];
-    for (int i = 0; i < m_count; ++i) {
-        const double value = (m_fullScale - gain * m_samples[static_cast<size_t>(i)]) * kBytesPerVolt;
-        m_output[static_cast<size_t>(i)] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
+    for (long n = first; n < end; ++n) {
+        const auto slot = static_cast<size_t>(n % m_count);
+        // The board may be writing other slots meanwhile; acquire keeps every
+        // read before the count that is read next to check them.
+        const double sample = std::atomic_ref<double>(m_samples[slot]).load(std::memory_order_acquire);
+        const double value = (m_fullScale - gain * sample) * kBytesPerVolt;
+        m_output[slot] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
     }
-    callback(m_output.get(), m_count);
 }

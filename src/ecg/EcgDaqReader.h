@@ -48,9 +48,14 @@ private:
 
     void Run();
     bool StopRequested();
+    // Reads the scan status into m_status; the count of samples written.
+    long ReadCount();
     // Polls until more samples were written or the scan ended; the count then.
     long WaitForSamples(long seen);
-    void Deliver(Callback callback);
+    // Whether scan sample `first` is still in the ring once `written` samples were written.
+    bool Intact(long first, long written) const;
+    // Converts scan samples [first, end) of one lap into their output slots.
+    void Convert(long first, long end);
 
     std::atomic<Callback> m_callback{nullptr};
     int m_board = 0;

@@ -13,7 +13,8 @@ public:
     virtual ~AnalogInputBoard() = default;
 
     // status 1 while a scan runs; count: samples written since the scan
-    // started; index: ring position of the last sample written, -1 before the first.
+    // started (each is in the ring before it is counted); index: ring position
+    // of the last sample written, -1 before the first.
     virtual int ioStatus(int16_t& status, long& count, long& index) = 0;
     // rate is in samples per second; the board may adjust it. The ring holds
     // count doubles and belongs to the caller until the scan is stopped.

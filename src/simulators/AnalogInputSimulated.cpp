@@ -1,5 +1,6 @@
 #include "simulators/AnalogInputSimulated.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace platform {
@@ -106,7 +107,10 @@ void SimulatedAnalogBoard::writeDue(long due)
     const long channels = m_high - m_low + 1;
     for (; m_written < due; ++m_written) {
         const int channel = m_low + static_cast<int>(m_written % channels);
-        m_ring[m_written % m_ringCount] = m_volts(channel, m_written / channels);
+        // The caller reads slots the board is not writing while the board
+        // goes on, as it would read the memory a real board transfers into.
+        std::atomic_ref<double>(m_ring[m_written % m_ringCount])
+            .store(m_volts(channel, m_written / channels), std::memory_order_relaxed);
     }
 }
 

@@ -16,6 +16,12 @@ constexpr ActionStateType kText = ActionStateType(0);
 constexpr ActionStateType kCheck = ActionStateType(1);
 constexpr ActionStateType kVisible = ActionStateType(2);
 
+// The sender as the test named it (see Key).
+std::wstring Named(const std::wstring& sender)
+{
+    return sender.substr(0, sender.find(L'#'));
+}
+
 // Records every call as one line of text; hooks let a test publish from
 // inside a call.
 class Consumer : public IActionStateConsumer {
@@ -27,27 +33,35 @@ public:
 
     void OnActionState(const ActionStateInfo& key, int state) override
     {
-        seen.push_back(key.sender + L"/" + key.method + L"=" + std::to_wstring(state));
+        seen.push_back(Named(key.sender) + L"/" + key.method + L"=" + std::to_wstring(state));
         if (onState)
             onState(key, state);
     }
     void OnActionText(const ActionStateInfo& key, const std::wstring& label, const std::wstring& value) override
     {
-        seen.push_back(key.sender + L"/" + key.method + L"=" + label + L":" + value);
+        seen.push_back(Named(key.sender) + L"/" + key.method + L"=" + label + L":" + value);
     }
 };
 
 using Lines = std::vector<std::wstring>;
 
-// Each test uses senders of its own: channels live as long as the library.
+// Channels live as long as the library, so every run of a test gets senders
+// of its own: a repeated or shuffled run starts from channels never published.
+int g_run = 0;
+
+class ActionFeedbackTest : public ::testing::Test {
+protected:
+    ActionFeedbackTest() { ++g_run; }
+};
+
 ActionStateInfo Key(const wchar_t* sender, ActionStateType type, const wchar_t* method = L"m")
 {
-    return ActionStateInfo(sender, type, method);
+    return ActionStateInfo(std::wstring(sender) + L"#" + std::to_wstring(g_run), type, method);
 }
 
 } // namespace
 
-TEST(ActionFeedbackTest, DuplicateStatesAreFiltered)
+TEST_F(ActionFeedbackTest, DuplicateStatesAreFiltered)
 {
     Consumer a, b;
     const auto key = Key(L"dup", kCheck);
@@ -60,7 +74,7 @@ TEST(ActionFeedbackTest, DuplicateStatesAreFiltered)
     EXPECT_EQ(b.seen, a.seen);
 }
 
-TEST(ActionFeedbackTest, LateConsumerGetsLastValueReplayed)
+TEST_F(ActionFeedbackTest, LateConsumerGetsLastValueReplayed)
 {
     const auto key = Key(L"replay", kVisible);
     Consumer early;
@@ -79,7 +93,7 @@ TEST(ActionFeedbackTest, LateConsumerGetsLastValueReplayed)
     EXPECT_EQ(late.seen, (Lines{L"replay/m=3", L"replay/m=3", L"replay/m=4"}));
 }
 
-TEST(ActionFeedbackTest, KeysOfTheWrongKindAreIgnored)
+TEST_F(ActionFeedbackTest, KeysOfTheWrongKindAreIgnored)
 {
     Consumer consumer;
     const auto textKey = Key(L"kinds", kText);
@@ -100,7 +114,7 @@ TEST(ActionFeedbackTest, KeysOfTheWrongKindAreIgnored)
     EXPECT_TRUE(late.seen.empty());
 }
 
-TEST(ActionFeedbackTest, TextsAndTheirOverloads)
+TEST_F(ActionFeedbackTest, TextsAndTheirOverloads)
 {
     Consumer consumer;
     const auto key = Key(L"texts", kText);
@@ -116,7 +130,7 @@ TEST(ActionFeedbackTest, TextsAndTheirOverloads)
                      L"texts/m=Gain:"}));
 }
 
-TEST(ActionFeedbackTest, KeysDifferingOnlyInMethodAreIndependent)
+TEST_F(ActionFeedbackTest, KeysDifferingOnlyInMethodAreIndependent)
 {
     Consumer first, second;
     const auto a = Key(L"methods", kCheck, L"A");
@@ -137,7 +151,7 @@ TEST(ActionFeedbackTest, KeysDifferingOnlyInMethodAreIndependent)
     EXPECT_FALSE(a < a);
 }
 
-TEST(ActionFeedbackTest, ConstructorsAndReset)
+TEST_F(ActionFeedbackTest, ConstructorsAndReset)
 {
     const std::wstring sender = L"Package";
     const ActionStateInfo forms[] = {
@@ -159,7 +173,7 @@ TEST(ActionFeedbackTest, ConstructorsAndReset)
     EXPECT_EQ(key.type, -1);
 }
 
-TEST(ActionFeedbackTest, LoadReadsTheFeedbackAttributes)
+TEST_F(ActionFeedbackTest, LoadReadsTheFeedbackAttributes)
 {
     kvzXMLFile file;
     ASSERT_TRUE(file.open(std::wstring(KVZ_TEST_DATA L"/actions/feedback.xml"), true));
@@ -196,7 +210,7 @@ TEST(ActionFeedbackTest, LoadReadsTheFeedbackAttributes)
     EXPECT_FALSE(key.Load(kvzXMLNode()));
 }
 
-TEST(ActionFeedbackTest, StatePublishedFromInsideAConsumerIsDeliveredAfterwards)
+TEST_F(ActionFeedbackTest, StatePublishedFromInsideAConsumerIsDeliveredAfterwards)
 {
     const auto key = Key(L"nested", kCheck);
     Consumer first, second;
@@ -229,7 +243,7 @@ TEST(ActionFeedbackTest, StatePublishedFromInsideAConsumerIsDeliveredAfterwards)
     EXPECT_EQ(late.seen, (Lines{L"nested/m=5"}));
 }
 
-TEST(ActionFeedbackTest, DestroyedConsumerStopsAtOnceAndChannelKeepsValue)
+TEST_F(ActionFeedbackTest, DestroyedConsumerStopsAtOnceAndChannelKeepsValue)
 {
     const auto key = Key(L"destroy", kCheck);
     Consumer keep;
@@ -247,17 +261,19 @@ TEST(ActionFeedbackTest, DestroyedConsumerStopsAtOnceAndChannelKeepsValue)
     EXPECT_EQ(late.seen, (Lines{L"destroy/m=2"}));
 }
 
-TEST(ActionFeedbackTest, ConsumerOfAnotherLibraryRegisteredWhileItLoaded)
+TEST_F(ActionFeedbackTest, ConsumerOfAnotherLibraryRegisteredWhileItLoaded)
 {
     // Published and registered during that library's static initialisation.
-    EXPECT_EQ(StaticConsumerStateCount(), 1);
-    EXPECT_EQ(StaticConsumerLastState(), 1);
-    ActionState::Signal(ActionStateInfo(kStaticFeedbackSender, kCheck, L"Generic"), 7);
-    EXPECT_EQ(StaticConsumerStateCount(), 2);
-    EXPECT_EQ(StaticConsumerLastState(), 7);
+    EXPECT_EQ(StaticConsumerFirstState(), 1);
+    const int before = StaticConsumerStateCount();
+    ASSERT_GE(before, 1);
+    const int next = StaticConsumerLastState() + 6;
+    ActionState::Signal(ActionStateInfo(kStaticFeedbackSender, kCheck, L"Generic"), next);
+    EXPECT_EQ(StaticConsumerStateCount(), before + 1);
+    EXPECT_EQ(StaticConsumerLastState(), next);
 }
 
-TEST(ActionFeedbackTest, TextPublishedFromInsideAConsumerIsDeliveredAfterwards)
+TEST_F(ActionFeedbackTest, TextPublishedFromInsideAConsumerIsDeliveredAfterwards)
 {
     struct Relabel : Consumer {
         void OnActionText(const ActionStateInfo& key, const std::wstring& label, const std::wstring& value) override
@@ -277,7 +293,7 @@ TEST(ActionFeedbackTest, TextPublishedFromInsideAConsumerIsDeliveredAfterwards)
     EXPECT_EQ(other.seen, expected);
 }
 
-TEST(ActionFeedbackTest, PublishingForAnotherKeyFromInsideAConsumerSkipsOnlyThatConsumer)
+TEST_F(ActionFeedbackTest, PublishingForAnotherKeyFromInsideAConsumerSkipsOnlyThatConsumer)
 {
     const auto first = Key(L"crossKey", kCheck, L"first");
     const auto second = Key(L"crossKey", kCheck, L"second");

@@ -10,10 +10,6 @@
 #include "adaptfilt/ASRFilterProbe.h"
 #include "adaptfilt/AllocationCounter.h"
 
-// The pool-growth failure test asks for terabytes; under AddressSanitizer
-// that must come back as a failed allocation rather than an abort.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
 namespace {
 
 using Settings = std::array<int, 22>;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using platform::AnalogInput;
 using platform::SimulatedAnalogBoard;
@@ -163,10 +165,14 @@ class SteppedBoard : public platform::AnalogInputBoard {
 public:
     int ioStatus(int16_t& status, long& count, long& index) override
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        status = m_running ? 1 : 0;
-        count = m_written;
-        index = m_written == 0 ? -1 : (m_written - 1) % m_count;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            status = m_running ? 1 : 0;
+            count = m_written;
+            index = m_written == 0 ? -1 : (m_written - 1) % m_count;
+            ++m_readsSinceAdvance;
+        }
+        m_read.notify_all();
         return 0;
     }
     int startScan(int, int, long count, long&, int, double* ring, int) override
@@ -189,10 +195,20 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         for (long i = 0; i < samples; ++i, ++m_written)
             m_ring[m_written % m_count] = 0.0;
+        m_readsSinceAdvance = 0;
+    }
+    // Waits until the reader has read the status twice since the last
+    // advance: it has then taken in the samples written so far.
+    bool waitUntilSeen()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_read.wait_for(lock, std::chrono::seconds(3), [this] { return m_readsSinceAdvance >= 2; });
     }
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_read;
+    int m_readsSinceAdvance = 0;
     double* m_ring = nullptr;
     long m_count = 1;
     long m_written = 0;
@@ -225,6 +241,7 @@ TEST(MouseMonitorReaderTest, RingWhoseEndPassesBetweenPollsIsDelivered)
         reader.SetRate(1000);
         ASSERT_TRUE(reader.Start(50)); // 64 samples per ring
         stepped->advance(60);
+        ASSERT_TRUE(stepped->waitUntilSeen());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(g_rings, 0);
         stepped->advance(7); // past the end and round to index 2 in one step

@@ -37,11 +37,13 @@ public:
     explicit StaticConsumer(const ActionStateInfo& key) { RegisterActionSignal(key); }
 
     int count = 0;
+    int first = -1;
     int last = -1;
 
     void OnActionState(const ActionStateInfo&, int state) override
     {
-        ++count;
+        if (count++ == 0)
+            first = state;
         last = state;
     }
     void OnActionText(const ActionStateInfo&, const std::wstring&, const std::wstring&) override {}
@@ -90,4 +92,9 @@ int StaticConsumerStateCount()
 int StaticConsumerLastState()
 {
     return g_consumer.last;
+}
+
+int StaticConsumerFirstState()
+{
+    return g_consumer.first;
 }

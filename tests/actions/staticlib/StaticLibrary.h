@@ -20,3 +20,5 @@ extern const wchar_t* const kStaticFeedbackSender;
 // The states the static consumer has been shown, in order.
 int StaticConsumerStateCount();
 int StaticConsumerLastState();
+// The state it was shown while its library loaded, -1 before any.
+int StaticConsumerFirstState();
