@@ -80,6 +80,18 @@ TEST(ImageGeometryTest, IntersectionOfLines)
     }
 }
 
+TEST(ImageGeometryTest, DistanceCoordinatesGoWholeSamplesDeeperOnTheLine)
+{
+    const GeometrySetup s = convexSetup();
+    // 625 um samples: 2600 um is 4 whole samples.
+    for (int flags : {0, 1, 3}) {
+        const UPoint deeper = CImgGeometry::GetPixelDistanceCoordinates(
+            40, 20, 2600, s.origin, s.scale, s.samplingFrequency, 0, 0, &s.probe, 1540, 2, s.width, s.height, flags);
+        EXPECT_EQ(deeper, sysutil::GetPixelCoordinates(40, 24, s.origin, s.scale, s.samplingFrequency, 0, 0,
+                                                       &s.probe, 1540, 2, s.width, s.height, flags));
+    }
+}
+
 TEST(ImageGeometryTest, MasksEqualTheirOutlineTestedPixelByPixel)
 {
     for (const GeometrySetup& s : {linearSetup(), linearSetup(15000), convexSetup(), convexSetup(10000),
