@@ -42,10 +42,10 @@ public:
     bool peek(MSG& msg);
     void quit();
 
-    // Called, on the posting or sending thread, after each post and send
-    // from another thread, so that a loop that does not wait in get (the
-    // GUI thread's, inside Qt's event loop) learns that work is waiting.
-    // An empty hook removes it.
+    // Called on the posting or sending thread after each post and each send
+    // from another thread, so that a loop that does not wait in get (the GUI
+    // thread's, inside Qt's event loop) learns that work is waiting. An
+    // empty hook removes it.
     void setWakeHook(std::function<void()> hook);
 
     // Hands the window's waiting posted messages to their discard handlers
