@@ -45,6 +45,7 @@ bool MessageQueue::post(const MSG& msg, DiscardHandler discard)
         m_posted.push_back(Posted{msg, std::move(discard)});
     }
     m_wake.notify_all();
+    callWakeHook();
     return true;
 }
 
@@ -60,6 +61,7 @@ bool MessageQueue::send(const MSG& msg, LRESULT& result)
         m_sent.push_back(sent);
     }
     m_wake.notify_all();
+    callWakeHook();
     sent->sender->waitFor(sent);
     result = sent->result;
     return sent->handled;
@@ -151,6 +153,23 @@ void MessageQueue::quit()
         m_quit = true;
     }
     m_wake.notify_all();
+}
+
+void MessageQueue::setWakeHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_wakeHook = std::move(hook);
+}
+
+void MessageQueue::callWakeHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        hook = m_wakeHook;
+    }
+    if (hook)
+        hook();
 }
 
 void MessageQueue::dropWindow(HWND window)

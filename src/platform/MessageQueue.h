@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +42,12 @@ public:
     bool peek(MSG& msg);
     void quit();
 
+    // Called on the posting or sending thread after each post and each send
+    // from another thread, so that a loop that does not wait in get (the GUI
+    // thread's, inside Qt's event loop) learns that work is waiting. An
+    // empty hook removes it.
+    void setWakeHook(std::function<void()> hook);
+
     // Hands the window's waiting posted messages to their discard handlers
     // and fails the sends waiting for it.
     void dropWindow(HWND window);
@@ -62,6 +69,7 @@ private:
     };
 
     void runSentMessages();
+    void callWakeHook();
     void finish(const std::shared_ptr<Sent>& sent, bool handled, LRESULT result);
     void waitFor(const std::shared_ptr<Sent>& sent);
     bool takePosted(MSG& msg);
@@ -73,6 +81,7 @@ private:
     std::deque<std::shared_ptr<Sent>> m_sent;
     bool m_closed = false;
     bool m_quit = false;
+    std::function<void()> m_wakeHook;
 };
 
 // The calling thread's message loop.

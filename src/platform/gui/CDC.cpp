@@ -1,0 +1,301 @@
+#include "platform/gui/CDC.h"
+
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/GdiBitmap.h"
+#include "platform/gui/RasterOps.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+QColor toQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRect toQRect(const RECT& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// The angle of p about the centre, counter-clockwise on screen, in degrees.
+double screenAngle(QPointF centre, POINT p)
+{
+    return std::atan2(-(p.y - centre.y()), p.x - centre.x()) * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
+CDC::CDC() = default;
+
+CDC::~CDC()
+{
+    delete m_stock;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*)
+{
+    if (m_memory || m_image)
+        return false;
+    m_stock = GdiBitmap::create(1, 1, 1);
+    m_memory = true;
+    m_selected = m_stock;
+    m_image = &m_stock->image;
+    return true;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    if (!m_memory || !bitmap || !bitmap->GetSafeHandle())
+        return nullptr;
+    CBitmap* previous = m_selectedOwner;
+    m_selectedOwner = bitmap;
+    m_selected = bitmap->GetSafeHandle();
+    m_image = &m_selected->image;
+    return previous;
+}
+
+CPen* CDC::SelectObject(CPen* pen)
+{
+    CPen* previous = m_pen == &m_defaultPen ? nullptr : m_pen;
+    m_pen = pen ? pen : &m_defaultPen;
+    return previous;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush)
+{
+    CBrush* previous = m_brush == &m_defaultBrush ? nullptr : m_brush;
+    m_brush = brush ? brush : &m_defaultBrush;
+    return previous;
+}
+
+void CDC::setTarget(QImage* image)
+{
+    m_image = image;
+    m_memory = false;
+    m_selected = nullptr;
+}
+
+bool CDC::IsMonochrome() const
+{
+    return m_selected && m_selected->monochrome;
+}
+
+void CDC::paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush)
+{
+    if (!m_image || m_image->isNull())
+        return;
+    {
+        QPainter painter(m_image);
+        if (withPen && m_pen->style() != PS_NULL) {
+            QPen pen(toQColor(m_pen->color()));
+            pen.setWidth(std::max(m_pen->width(), 1));
+            pen.setStyle(m_pen->style() == PS_DASH ? Qt::DashLine
+                         : m_pen->style() == PS_DOT ? Qt::DotLine
+                                                    : Qt::SolidLine);
+            painter.setPen(pen);
+        } else {
+            painter.setPen(Qt::NoPen);
+        }
+        if (withBrush && !m_brush->isNull())
+            painter.setBrush(toQColor(m_brush->color()));
+        else
+            painter.setBrush(Qt::NoBrush);
+        draw(painter);
+    }
+    if (IsMonochrome())
+        m_selected->snapToMonochrome();
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    if (m_inPath)
+        m_path.moveTo(x, y);
+    return std::exchange(m_position, CPoint(x, y));
+}
+
+void CDC::plotLine(int x0, int y0, int x1, int y1)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int stepX = x0 < x1 ? 1 : -1;
+    const int stepY = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    const COLORREF color = m_pen->color();
+    while (x0 != x1 || y0 != y1) {
+        SetPixel(x0, y0, color);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x0 += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y0 += stepY;
+        }
+    }
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    const CPoint from = std::exchange(m_position, CPoint(x, y));
+    if (m_inPath) {
+        m_path.lineTo(x, y);
+        return true;
+    }
+    if (m_pen->style() == PS_NULL)
+        return true;
+    if (m_pen->width() <= 1 && m_pen->style() == PS_SOLID) {
+        plotLine(from.x, from.y, x, y);
+        return true;
+    }
+    paint([&](QPainter& p) { p.drawLine(from.x, from.y, x, y); }, true, false);
+    return true;
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF color)
+{
+    paint([&](QPainter& p) { p.fillRect(toQRect(rect), toQColor(color)); }, false, false);
+}
+
+void CDC::FillRect(const RECT& rect, const CBrush* brush)
+{
+    if (brush && !brush->isNull())
+        FillSolidRect(rect, brush->color());
+}
+
+BOOL CDC::InvertRect(const RECT& rect)
+{
+    if (!m_image)
+        return false;
+    rasterops::blt(*m_image, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, 0, 0,
+                   DSTINVERT);
+    return true;
+}
+
+BOOL CDC::Arc(const RECT& box, POINT start, POINT end)
+{
+    CRect r(box);
+    r.NormalizeRect();
+    const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
+    const QPointF centre = ellipse.center();
+    const double from = screenAngle(centre, start);
+    double sweep = screenAngle(centre, end) - from;
+    if (sweep <= 0)
+        sweep += 360.0;
+    paint([&](QPainter& p) { p.drawArc(ellipse, qRound(from * 16), qRound(sweep * 16)); }, true, false);
+    return true;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* points, int count)
+{
+    if (!points || count % 3 != 0)
+        return false;
+    QPainterPath curve(QPointF(m_position.x, m_position.y));
+    for (int i = 0; i < count; i += 3)
+        curve.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
+    m_position = CPoint(points[count - 1]);
+    if (m_inPath) {
+        for (int i = 0; i < count; i += 3)
+            m_path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
+                           points[i + 2].y);
+        return true;
+    }
+    paint([&](QPainter& p) { p.drawPath(curve); }, true, false);
+    return true;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    if (!m_image || !m_image->valid(x, y))
+        return 0xFFFFFFFFu;
+    const QRgb c = m_image->pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color)
+{
+    if (!m_image || !m_image->valid(x, y))
+        return 0xFFFFFFFFu;
+    QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    if (IsMonochrome())
+        value = qGray(value) >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+    m_image->setPixel(x, y, value);
+    return GetPixel(x, y);
+}
+
+BOOL CDC::BeginPath()
+{
+    m_path = QPainterPath();
+    m_path.moveTo(m_position.x, m_position.y);
+    m_inPath = true;
+    return true;
+}
+
+BOOL CDC::CloseFigure()
+{
+    if (!m_inPath)
+        return false;
+    m_path.closeSubpath();
+    return true;
+}
+
+BOOL CDC::EndPath()
+{
+    if (!m_inPath)
+        return false;
+    m_inPath = false;
+    return true;
+}
+
+BOOL CDC::StrokePath()
+{
+    paint([&](QPainter& p) { p.drawPath(m_path); }, true, false);
+    m_path = QPainterPath();
+    return true;
+}
+
+BOOL CDC::FillPath()
+{
+    paint([&](QPainter& p) { p.drawPath(m_path); }, false, true);
+    m_path = QPainterPath();
+    return true;
+}
+
+BOOL CDC::StrokeAndFillPath()
+{
+    paint([&](QPainter& p) { p.drawPath(m_path); }, true, true);
+    m_path = QPainterPath();
+    return true;
+}
+
+std::uint32_t CDC::brushPixel() const
+{
+    const COLORREF c = m_brush->color();
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFFu;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop)
+{
+    if (!m_image || (source && !source->m_image))
+        return false;
+    rasterops::blt(*m_image, x, y, width, height, source ? source->m_image : nullptr, sx, sy, rop, brushPixel());
+    if (IsMonochrome())
+        m_selected->snapToMonochrome();
+    return true;
+}
+
+BOOL CDC::MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
+                  int my, DWORD rop4)
+{
+    if (!m_image || !source || !source->m_image || !mask.GetSafeHandle())
+        return false;
+    rasterops::maskBlt(*m_image, x, y, width, height, *source->m_image, sx, sy, *mask.GetSafeHandle(), mx, my, rop4,
+                       brushPixel());
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/CPoint.h"
+#include "platform/CRect.h"
+#include "platform/gui/CBrush.h"
+#include "platform/gui/CPen.h"
+#include "platform/gui/GdiTypes.h"
+
+#include <QImage>
+#include <QPainterPath>
+
+#include <functional>
+
+class CBitmap;
+struct GdiBitmap;
+class QPainter;
+
+// A device context: drawing state (pen, brush, current position, an open
+// path) over one target image. A memory context draws into the bitmap
+// selected into it; window contexts (CPaintDC, CClientDC) draw into the
+// window's back buffer.
+class CDC {
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // A memory context, with a 1 by 1 monochrome bitmap selected until
+    // another is.
+    BOOL CreateCompatibleDC(CDC* other);
+    // The previously selected object, or null.
+    CBitmap* SelectObject(CBitmap* bitmap);
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+
+    bool IsMonochrome() const;
+    QImage* image() { return m_image; }
+
+    // Lines exclude their end point, so that joined segments draw each
+    // pixel once.
+    CPoint MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    void FillSolidRect(const RECT& rect, COLORREF color);
+    void FillRect(const RECT& rect, const CBrush* brush);
+    BOOL InvertRect(const RECT& rect);
+    // Counter-clockwise along the ellipse in box, from the ray through start
+    // to the ray through end.
+    BOOL Arc(const RECT& box, POINT start, POINT end);
+    // Groups of three: two control points and an end point, from the current
+    // position.
+    BOOL PolyBezierTo(const POINT* points, int count);
+    COLORREF GetPixel(int x, int y) const;
+    COLORREF SetPixel(int x, int y, COLORREF color);
+
+    // While a path is open, MoveTo, LineTo and PolyBezierTo add to it.
+    BOOL BeginPath();
+    BOOL CloseFigure();
+    BOOL EndPath();
+    BOOL StrokePath();
+    BOOL FillPath();
+    BOOL StrokeAndFillPath();
+    const QPainterPath& path() const { return m_path; }
+
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop);
+    BOOL MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
+                 int my, DWORD rop4);
+
+protected:
+    void setTarget(QImage* image);
+
+private:
+    void paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush);
+    void plotLine(int x0, int y0, int x1, int y1);
+    std::uint32_t brushPixel() const;
+
+    QImage* m_image = nullptr;
+    GdiBitmap* m_selected = nullptr;
+    CBitmap* m_selectedOwner = nullptr;
+    GdiBitmap* m_stock = nullptr;
+    bool m_memory = false;
+    CPen m_defaultPen;
+    CBrush m_defaultBrush{RGB(255, 255, 255)};
+    CPen* m_pen = &m_defaultPen;
+    CBrush* m_brush = &m_defaultBrush;
+    CPoint m_position;
+    QPainterPath m_path;
+    bool m_inPath = false;
+};

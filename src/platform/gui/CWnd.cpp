@@ -1,0 +1,457 @@
+#include "platform/gui/CWnd.h"
+
+#include "platform/Window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Which window a handle names. Windows live on the GUI thread, but posts
+// and sends from other threads resolve handles through here too.
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<HWND, CWnd*>& registry()
+{
+    static std::map<HWND, CWnd*> windows;
+    return windows;
+}
+
+constexpr const char* kOwnerProperty = "kvzWnd";
+
+CWnd* g_capture = nullptr;
+
+CWnd* ownerOf(QObject* object)
+{
+    return static_cast<CWnd*>(object->property(kOwnerProperty).value<void*>());
+}
+
+QString toQString(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+QWidget* makeControl(const std::wstring& className, QWidget* parent)
+{
+    if (className == L"Edit")
+        return new QLineEdit(parent);
+    if (className == L"ComboBox")
+        return new QComboBox(parent);
+    if (className == L"ListBox")
+        return new QListWidget(parent);
+    if (className == L"Static")
+        return new QLabel(parent);
+    if (className == L"Button")
+        return new QPushButton(parent);
+    return nullptr;
+}
+
+} // namespace
+
+// The widget of a plain system window: forwards its size and paint events.
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_owner->deliverSize(); }
+    void paintEvent(QPaintEvent*) override { m_owner->paintFromWidget(); }
+
+private:
+    CWnd* m_owner;
+};
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    DestroyWindow();
+}
+
+CWnd* CWnd::FromHandle(HWND window)
+{
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(window);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+BOOL CWnd::CreateMessageOnly()
+{
+    if (m_hWnd)
+        return false;
+    m_className = L"Message";
+    m_hWnd = platform::createWindow(
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    std::lock_guard lock(registryMutex());
+    registry()[m_hWnd] = this;
+    return true;
+}
+
+BOOL CWnd::CreateEx(DWORD, const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id)
+{
+    if (m_hWnd)
+        return false;
+    m_className = className ? className : L"KvzWnd";
+    m_parent = parent;
+    m_id = id;
+    QWidget* parentWidget = parent ? parent->m_widget : nullptr;
+    m_widget = makeControl(m_className, parentWidget);
+    if (!m_widget)
+        m_widget = new WndWidget(this, parentWidget);
+    m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    const CRect r(rect);
+    m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+    m_hWnd = platform::createWindow(
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    {
+        std::lock_guard lock(registryMutex());
+        registry()[m_hWnd] = this;
+    }
+    if (windowName)
+        SetWindowText(windowName);
+    if (SendMessage(WM_CREATE) == -1) {
+        release();
+        return false;
+    }
+    deliverSize();
+    if (style & WS_DISABLED)
+        m_widget->setEnabled(false);
+    if (style & WS_VISIBLE)
+        m_widget->show();
+    return true;
+}
+
+void CWnd::release()
+{
+    for (auto& [id, timer] : m_timers)
+        delete timer;
+    m_timers.clear();
+    if (g_capture == this)
+        g_capture = nullptr;
+    {
+        std::lock_guard lock(registryMutex());
+        registry().erase(m_hWnd);
+    }
+    platform::destroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    delete m_widget;
+    m_widget = nullptr;
+    m_parent = nullptr;
+    m_reportedSize = CSize(-1, -1);
+    m_invalid = true;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return false;
+    SendMessage(WM_DESTROY);
+    for (CWnd* child : GetChildren())
+        child->DestroyWindow();
+    release();
+    return true;
+}
+
+std::vector<CWnd*> CWnd::GetChildren() const
+{
+    std::vector<CWnd*> children;
+    if (!m_widget)
+        return children;
+    // Qt keeps siblings bottom first.
+    const QObjectList& objects = m_widget->children();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if ((*it)->isWidgetType())
+            if (CWnd* child = ownerOf(*it))
+                children.push_back(child);
+    return children;
+}
+
+std::vector<CWnd*> CWnd::GetDescendants() const
+{
+    std::vector<CWnd*> all;
+    for (CWnd* child : GetChildren()) {
+        all.push_back(child);
+        const auto below = child->GetDescendants();
+        all.insert(all.end(), below.begin(), below.end());
+    }
+    return all;
+}
+
+void CWnd::BringWindowToTop()
+{
+    if (m_widget)
+        m_widget->raise();
+}
+
+void CWnd::SetWindowText(const std::wstring& text)
+{
+    if (!m_widget)
+        return;
+    const QString q = toQString(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_widget))
+        edit->setText(q);
+    else if (auto* label = qobject_cast<QLabel*>(m_widget))
+        label->setText(q);
+    else if (auto* button = qobject_cast<QPushButton*>(m_widget))
+        button->setText(q);
+    else
+        m_widget->setWindowTitle(q);
+}
+
+std::wstring CWnd::GetWindowText() const
+{
+    if (!m_widget)
+        return {};
+    if (auto* edit = qobject_cast<QLineEdit*>(m_widget))
+        return edit->text().toStdWString();
+    if (auto* label = qobject_cast<QLabel*>(m_widget))
+        return label->text().toStdWString();
+    if (auto* button = qobject_cast<QPushButton*>(m_widget))
+        return button->text().toStdWString();
+    return m_widget->windowTitle().toStdWString();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!m_widget)
+        return false;
+    const bool wasDisabled = !m_widget->isEnabled();
+    m_widget->setEnabled(enable != 0);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_widget && m_widget->isEnabled();
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    if (!m_widget)
+        return false;
+    const bool wasVisible = m_widget->isVisible();
+    m_widget->setVisible(command != SW_HIDE);
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_widget && m_widget->isVisible();
+}
+
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    if (!rect)
+        return;
+    GetClientRect(rect);
+    POINT origin{0, 0};
+    ClientToScreen(&origin);
+    *rect = CRect(origin, CSize(rect->right, rect->bottom));
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    if (rect)
+        *rect = m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    if (!point || !m_widget)
+        return;
+    const QPoint global = m_widget->mapToGlobal(QPoint(point->x, point->y));
+    *point = CPoint(global.x(), global.y());
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    if (!m_widget)
+        return;
+    m_widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    deliverSize();
+    if (repaint)
+        Invalidate();
+}
+
+void CWnd::deliverSize()
+{
+    if (!m_hWnd || !m_widget)
+        return;
+    const CSize size(m_widget->width(), m_widget->height());
+    if (size == m_reportedSize)
+        return;
+    m_reportedSize = size;
+    m_invalid = true;
+    {
+        std::lock_guard lock(m_bufferMutex);
+        m_backBuffer.reset();
+    }
+    SendMessage(WM_SIZE, 0, MAKELPARAM(size.cx, size.cy));
+}
+
+QImage& CWnd::backBuffer()
+{
+    std::lock_guard lock(m_bufferMutex);
+    const QSize size = m_widget ? m_widget->size() : QSize(0, 0);
+    if (!m_backBuffer || m_backBuffer->size() != size) {
+        // Transparent until drawn: what lies beneath the window shows there.
+        m_backBuffer = std::make_unique<QImage>(size, QImage::Format_ARGB32);
+        m_backBuffer->fill(Qt::transparent);
+    }
+    return *m_backBuffer;
+}
+
+void CWnd::paintFromWidget()
+{
+    if (std::exchange(m_invalid, false)) {
+        {
+            std::lock_guard lock(m_bufferMutex);
+            backBuffer().fill(Qt::transparent);
+        }
+        SendMessage(WM_PAINT);
+    }
+    std::lock_guard lock(m_bufferMutex);
+    QPainter painter(m_widget);
+    painter.drawImage(0, 0, backBuffer());
+}
+
+void CWnd::Invalidate()
+{
+    m_invalid = true;
+    if (m_widget)
+        m_widget->update();
+}
+
+void CWnd::ShowBackBuffer()
+{
+    if (m_widget)
+        QMetaObject::invokeMethod(m_widget, "update", Qt::QueuedConnection);
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_widget)
+        m_widget->repaint();
+}
+
+std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
+{
+    if (!m_hWnd)
+        return 0;
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer;
+        HWND window = m_hWnd;
+        QObject::connect(timer, &QTimer::timeout, [window, id] { platform::sendMessage(window, WM_TIMER, id, 0); });
+    }
+    timer->start(static_cast<int>(std::max(elapse, 1u)));
+    return id;
+}
+
+BOOL CWnd::KillTimer(std::uintptr_t id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return false;
+    delete it->second;
+    m_timers.erase(it);
+    return true;
+}
+
+CWnd* CWnd::SetCapture()
+{
+    CWnd* previous = std::exchange(g_capture, this);
+    if (previous && previous != this)
+        previous->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
+    return previous;
+}
+
+BOOL CWnd::ReleaseCapture()
+{
+    CWnd* previous = std::exchange(g_capture, nullptr);
+    if (previous)
+        previous->SendMessage(WM_CAPTURECHANGED);
+    return true;
+}
+
+CWnd* CWnd::GetCapture()
+{
+    return g_capture;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    platform::sendMessage(m_hWnd, message, wParam, lParam, &result);
+    return result;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return platform::postMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    default:
+        return Default();
+    }
+}
+
+LRESULT CWnd::Default()
+{
+    return 0;
+}
+
+int CWnd::OnCreate()
+{
+    return static_cast<int>(Default());
+}
+
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+
+void CWnd::OnPaint()
+{
+    Default();
+}
+
+void CWnd::OnTimer(std::uintptr_t)
+{
+    Default();
+}
+
+void CWnd::OnDestroy()
+{
+    Default();
+}

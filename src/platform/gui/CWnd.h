@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/CRect.h"
+#include "platform/Message.h"
+#include "platform/gui/GdiTypes.h"
+#include "platform/gui/GuiMessages.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QImage;
+class QTimer;
+class QWidget;
+
+// A system window: a window of the message layer (so posting, sending,
+// isWindow and discard handlers work on its handle) backed by a Qt widget.
+// Messages run through WindowProc, whose default calls the On... handlers.
+// The widget's resize and paint events become WM_SIZE and WM_PAINT; painting
+// goes into a back buffer that the widget shows.
+//
+// The class names "Edit", "ComboBox", "ListBox", "Static" and "Button" make
+// the matching Qt control instead of a plain widget.
+class CWnd {
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // rect is in the parent's client coordinates (screen ones for a
+    // top-level window). False when WM_CREATE answers -1; no window is left.
+    virtual BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style,
+                          const RECT& rect, CWnd* parent, UINT id);
+    // A window without a widget that only takes messages.
+    BOOL CreateMessageOnly();
+    BOOL DestroyWindow();
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    static CWnd* FromHandle(HWND window);
+    QWidget* widget() const { return m_widget; }
+
+    CWnd* GetParent() const { return m_parent; }
+    // Direct children, topmost first.
+    std::vector<CWnd*> GetChildren() const;
+    // Children and their descendants depth first, topmost first.
+    std::vector<CWnd*> GetDescendants() const;
+    void BringWindowToTop();
+    std::wstring GetClassName() const { return m_className; }
+    UINT GetDlgCtrlID() const { return m_id; }
+
+    void SetWindowText(const std::wstring& text);
+    std::wstring GetWindowText() const;
+    BOOL EnableWindow(BOOL enable);
+    BOOL IsWindowEnabled() const;
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+
+    void GetWindowRect(RECT* rect) const;
+    void GetClientRect(RECT* rect) const;
+    void ClientToScreen(POINT* point) const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
+    void Invalidate();
+    // Paints an invalid window now: WM_PAINT runs before it returns.
+    void UpdateWindow();
+    // Shows the back buffer again without WM_PAINT; any thread may ask.
+    void ShowBackBuffer();
+
+    // WM_TIMER with the id every elapse milliseconds until KillTimer.
+    std::uintptr_t SetTimer(std::uintptr_t id, unsigned elapse);
+    BOOL KillTimer(std::uintptr_t id);
+
+    CWnd* SetCapture();
+    static BOOL ReleaseCapture();
+    static CWnd* GetCapture();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // The back buffer behind the paint and client contexts; other threads
+    // may draw into it under bufferMutex.
+    QImage& backBuffer();
+    std::recursive_mutex& bufferMutex() { return m_bufferMutex; }
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default processing of the current message.
+    LRESULT Default();
+    virtual int OnCreate();
+    virtual void OnSize(UINT type, int cx, int cy);
+    virtual void OnPaint();
+    virtual void OnTimer(std::uintptr_t id);
+    virtual void OnDestroy();
+
+private:
+    friend class WndWidget;
+    void deliverSize();
+    void paintFromWidget();
+    void release();
+
+    HWND m_hWnd = nullptr;
+    QWidget* m_widget = nullptr;
+    CWnd* m_parent = nullptr;
+    std::wstring m_className;
+    UINT m_id = 0;
+    CSize m_reportedSize{-1, -1};
+    // WM_PAINT runs at the next paint event only when something asked for
+    // it; other paint events just show the back buffer.
+    bool m_invalid = true;
+    std::map<std::uintptr_t, QTimer*> m_timers;
+    std::recursive_mutex m_bufferMutex;
+    std::unique_ptr<QImage> m_backBuffer;
+};

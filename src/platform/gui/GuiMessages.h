@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Message.h"
+
+// The window messages that the window layer delivers from its widgets.
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+
+// Window styles the layer honours.
+inline constexpr unsigned WS_CHILD = 0x40000000u;
+inline constexpr unsigned WS_VISIBLE = 0x10000000u;
+inline constexpr unsigned WS_DISABLED = 0x08000000u;
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return static_cast<LPARAM>((static_cast<unsigned>(low) & 0xFFFF) | ((static_cast<unsigned>(high) & 0xFFFF) << 16));
+}
+constexpr int LOWORD(LPARAM value) { return static_cast<int>(value & 0xFFFF); }
+constexpr int HIWORD(LPARAM value) { return static_cast<int>((value >> 16) & 0xFFFF); }

@@ -1,0 +1,102 @@
+#include "platform/gui/RasterOps.h"
+
+#include "platform/gui/GdiBitmap.h"
+
+#include <algorithm>
+
+namespace rasterops {
+
+std::uint32_t apply(std::uint8_t table, std::uint32_t p, std::uint32_t s, std::uint32_t d)
+{
+    std::uint32_t result = 0;
+    for (int term = 0; term < 8; ++term) {
+        if (!(table & (1u << term)))
+            continue;
+        const std::uint32_t pp = (term & 4) ? p : ~p;
+        const std::uint32_t ss = (term & 2) ? s : ~s;
+        const std::uint32_t dd = (term & 1) ? d : ~d;
+        result |= pp & ss & dd;
+    }
+    return result & 0xFFFFFFu;
+}
+
+namespace {
+
+struct Span {
+    int x, y, sx, sy, width, height;
+};
+
+// Clips the rectangle so that every pixel it touches exists in both images.
+Span clip(const QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy)
+{
+    if (x < 0) { sx -= x; width += x; x = 0; }
+    if (y < 0) { sy -= y; height += y; y = 0; }
+    if (source) {
+        if (sx < 0) { x -= sx; width += sx; sx = 0; }
+        if (sy < 0) { y -= sy; height += sy; sy = 0; }
+        width = std::min(width, source->width() - sx);
+        height = std::min(height, source->height() - sy);
+    }
+    width = std::min(width, target.width() - x);
+    height = std::min(height, target.height() - y);
+    return {x, y, sx, sy, std::max(width, 0), std::max(height, 0)};
+}
+
+std::uint32_t combine(std::uint8_t table, std::uint32_t pattern, std::uint32_t source, std::uint32_t target)
+{
+    if (table == 0xAA)
+        return target;
+    return 0xFF000000u | apply(table, pattern, source, target);
+}
+
+bool readable(const QImage& image)
+{
+    return image.depth() == 32;
+}
+
+template <typename TableAt>
+void run(QImage& target, const Span& s, const QImage* source, std::uint32_t pattern, TableAt tableAt)
+{
+    for (int j = 0; j < s.height; ++j) {
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x;
+        const std::uint32_t* in
+            = source ? reinterpret_cast<const std::uint32_t*>(source->constScanLine(s.sy + j)) + s.sx : nullptr;
+        for (int i = 0; i < s.width; ++i)
+            out[i] = combine(tableAt(i, j), pattern, in ? in[i] : 0, out[i]);
+    }
+}
+
+} // namespace
+
+void blt(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy, DWORD rop,
+         std::uint32_t pattern)
+{
+    if (!readable(target) || (source && !readable(*source)))
+        return;
+    const auto table = static_cast<std::uint8_t>(rop >> 16);
+    const Span s = clip(target, x, y, width, height, source, sx, sy);
+    run(target, s, source, pattern, [table](int, int) { return table; });
+}
+
+void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
+             const GdiBitmap& mask, int mx, int my, DWORD rop4, std::uint32_t pattern)
+{
+    if (!readable(target) || !readable(source))
+        return;
+    const auto fore = static_cast<std::uint8_t>(rop4 >> 16);
+    const auto back = static_cast<std::uint8_t>(rop4 >> 24);
+    const Span s = clip(target, x, y, width, height, &source, sx, sy);
+    // The clip may have moved the start; the mask moves with the target.
+    const int offX = mx + (s.x - x);
+    const int offY = my + (s.y - y);
+    const QImage& bits = mask.image;
+    run(target, s, &source, pattern, [&](int i, int j) {
+        const int px = offX + i;
+        const int py = offY + j;
+        // Outside the mask counts as 0, as a mask smaller than the blit would.
+        const bool set = px >= 0 && py >= 0 && px < bits.width() && py < bits.height() && mask.bit(px, py);
+        return set ? fore : back;
+    });
+}
+
+} // namespace rasterops

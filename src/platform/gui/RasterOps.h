@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/gui/GdiTypes.h"
+
+#include <QImage>
+
+struct GdiBitmap;
+
+// Pixel-exact raster operations over image memory. Target and source are
+// 32-bit images (RGB32 or ARGB32); a pixel that the operation leaves alone
+// keeps its alpha, any other comes out opaque so that a window's back buffer
+// shows what was blitted into it.
+namespace rasterops {
+
+// The colour part of one pixel under a truth table (a raster code's bits 16
+// to 23) over pattern, source and target.
+std::uint32_t apply(std::uint8_t table, std::uint32_t pattern, std::uint32_t source, std::uint32_t target);
+
+// Rectangles are clipped to both images; source may be null for codes
+// that do not read it.
+void blt(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy, DWORD rop,
+         std::uint32_t pattern = 0);
+// rop4 as MAKEROP4 builds it: where the mask bit (at mx + i, my + j) is 1 the
+// foreground table applies, where it is 0 the background one.
+void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
+             const GdiBitmap& mask, int mx, int my, DWORD rop4, std::uint32_t pattern = 0);
+
+} // namespace rasterops

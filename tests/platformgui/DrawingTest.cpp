@@ -1,0 +1,96 @@
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CDC.h"
+#include "platform/gui/GdiBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct MemoryContext {
+    CDC dc;
+    CBitmap bitmap;
+    MemoryContext(int width, int height, unsigned bits)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(width, height, 1, bits, nullptr);
+        dc.SelectObject(&bitmap);
+    }
+};
+
+TEST(DrawingTest, LinesLeaveOutTheirEndPoint)
+{
+    MemoryContext m(8, 8, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 8, 8), RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+    m.dc.SelectObject(&pen);
+    m.dc.MoveTo(1, 1);
+    m.dc.LineTo(5, 1);
+    m.dc.LineTo(5, 4);
+    EXPECT_EQ(m.dc.GetPixel(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(m.dc.GetPixel(4, 1), RGB(255, 0, 0));
+    EXPECT_EQ(m.dc.GetPixel(5, 1), RGB(255, 0, 0)); // start of the second line
+    EXPECT_EQ(m.dc.GetPixel(5, 3), RGB(255, 0, 0));
+    EXPECT_EQ(m.dc.GetPixel(5, 4), RGB(0, 0, 0));
+}
+
+TEST(DrawingTest, MonochromeBitmapsHoldBlackAsZeroAndWhiteAsOne)
+{
+    MemoryContext m(16, 2, 1);
+    EXPECT_TRUE(m.dc.IsMonochrome());
+    m.dc.FillSolidRect(CRect(0, 0, 16, 2), RGB(255, 255, 255));
+    m.dc.FillSolidRect(CRect(0, 0, 4, 1), RGB(0, 0, 0));
+    // A dark colour snaps to black, a light one to white.
+    m.dc.FillSolidRect(CRect(8, 1, 10, 2), RGB(40, 10, 90));
+    m.dc.InvertRect(CRect(15, 0, 16, 1));
+    BITMAP info;
+    ASSERT_TRUE(m.bitmap.GetBitmap(&info));
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidthBytes, 2);
+    std::vector<std::uint8_t> bits(4);
+    ASSERT_EQ(m.bitmap.GetBitmapBits(bits.size(), bits.data()), 4u);
+    EXPECT_EQ(bits, (std::vector<std::uint8_t>{0x0F, 0xFE, 0xFF, 0x3F}));
+}
+
+TEST(DrawingTest, PathsCollectFiguresUntilFilled)
+{
+    MemoryContext m(20, 20, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 20, 20), RGB(0, 0, 0));
+    CBrush brush(RGB(0, 255, 0));
+    m.dc.SelectObject(&brush);
+    m.dc.BeginPath();
+    m.dc.MoveTo(2, 2);
+    m.dc.LineTo(18, 2);
+    const POINT curve[3] = {{18, 10}, {18, 18}, {10, 18}};
+    m.dc.PolyBezierTo(curve, 3);
+    m.dc.LineTo(2, 18);
+    m.dc.CloseFigure();
+    m.dc.EndPath();
+    EXPECT_EQ(m.dc.GetPixel(10, 10), RGB(0, 0, 0)); // nothing drawn yet
+    m.dc.FillPath();
+    EXPECT_EQ(m.dc.GetPixel(10, 10), RGB(0, 255, 0));
+    EXPECT_EQ(m.dc.GetPixel(1, 1), RGB(0, 0, 0));
+}
+
+TEST(DrawingTest, ArcRunsCounterClockwiseFromStartToEnd)
+{
+    MemoryContext m(41, 41, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 41, 41), RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    m.dc.SelectObject(&pen);
+    // From the right (3 o'clock) to the top: the upper right quarter only.
+    m.dc.Arc(CRect(0, 0, 41, 41), POINT{40, 20}, POINT{20, 0});
+    auto lit = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (m.dc.GetPixel(x, y) != RGB(0, 0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(lit(25, 0, 41, 15));
+    EXPECT_FALSE(lit(0, 0, 15, 15));
+    EXPECT_FALSE(lit(0, 25, 41, 41));
+}
+
+} // namespace
