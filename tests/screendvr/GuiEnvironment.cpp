@@ -29,12 +29,6 @@ private:
 
 } // namespace
 
-// fontconfig, below Qt's text drawing, keeps a cache it never frees.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
