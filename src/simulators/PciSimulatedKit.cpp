@@ -82,13 +82,15 @@ void PciSimulatedKit::closeKernelDriver(platform::PciKernelHandle handle)
     kernelHandles_.erase(handle);
 }
 
-uint32_t PciSimulatedKit::controlRequest(platform::PciKernelHandle handle, uint32_t, void*, size_t)
+uint32_t PciSimulatedKit::controlRequest(platform::PciKernelHandle handle, uint32_t code, void* record, size_t size,
+                                         void*& hostAddress)
 {
-    std::lock_guard lock(mutex_);
-    if (!kernelHandles_.contains(handle))
-        return kUsbInvalidHandle;
-    // No control request is modelled yet.
-    return kUsbInvalidParameter;
+    {
+        std::lock_guard lock(mutex_);
+        if (!kernelHandles_.contains(handle))
+            return kUsbInvalidHandle;
+    }
+    return kernel_->request(code, record, size, hostAddress);
 }
 
 std::vector<std::shared_ptr<PciSimulatedBoard>> PciSimulatedKit::matching(uint16_t vendorId, uint16_t deviceId) const
