@@ -20,8 +20,10 @@ std::shared_ptr<PciSimulatedBoard> PciSimulatedKit::plug(PciSimulatedBoardConfig
 void PciSimulatedKit::plug(const std::shared_ptr<PciSimulatedBoard>& board)
 {
     std::lock_guard lock(mutex_);
-    if (board && std::find(plugged_.begin(), plugged_.end(), board) == plugged_.end())
+    if (board && std::find(plugged_.begin(), plugged_.end(), board) == plugged_.end()) {
+        board->attachKernel(kernel_);
         plugged_.push_back(board);
+    }
 }
 
 void PciSimulatedKit::unplug(const std::shared_ptr<PciSimulatedBoard>& board)
