@@ -251,8 +251,12 @@ void DmaController::setupforTransfer(bool loop)
     uint32_t head = 0;
     for (size_t i = 0; i < needed; ++i) {
         const size_t n = std::min(perBuffer, m_descriptors.size() - next);
-        if (!placeBuffer(i, next, n, loop, i + 1 == needed, head))
+        if (!placeBuffer(i, next, n, loop, i + 1 == needed, head)) {
+            // An incomplete chain ends in a descriptor that links nowhere:
+            // no first address, so that no run starts on it.
+            m_firstDmaAddress = 0;
             return;
+        }
         next += n;
     }
 }

@@ -80,6 +80,9 @@ uint32_t PciSimulatedKernel::lock(bool wide, unsigned char* record, size_t size,
     if (options & kOptionKernelBuffer) {
         if (bytes != kKernelBufferSize)
             return platform::kUsbInvalidParameter;
+        if (plan_.kernelBuffers == 0)
+            return platform::kUsbInsufficientResources;
+        --plan_.kernelBuffers;
         host = static_cast<unsigned char*>(std::aligned_alloc(kPageSize, kKernelBufferSize));
         if (!host)
             return platform::kUsbInsufficientResources;

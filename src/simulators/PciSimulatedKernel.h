@@ -24,8 +24,11 @@ struct PciPagePlan {
     // Non-zero: at most this many pieces are reported, as a kernel that
     // pinned fewer pages than asked.
     uint32_t maxPieces = 0;
-    // Non-zero: locks are refused with this status.
+    // Non-zero: locks of caller buffers are refused with this status.
     uint32_t refusal = 0;
+    // Kernel buffers still granted; later ones are refused, as by a kernel
+    // out of memory below 4 GiB.
+    uint32_t kernelBuffers = 0xFFFFFFFF;
 };
 
 // One DMA request as the kernel driver received it.

@@ -227,4 +227,23 @@ TEST_F(DmaChainTest, FailuresAreLoggedWithTheirTexts)
     EXPECT_EQ(linesWith(lines, L"Unable to retrieve a PhysicialAddressList object").size(), 1u);
 }
 
+TEST_F(DmaChainTest, AChainMissingAKernelBufferIsNotOffered)
+{
+    createCine(512);
+    controller->addBlock(ltRF, 16, 1);
+    controller->addBlock(ltM, 16, 1);
+    ASSERT_TRUE(controller->addLineTransfer(16 - tag, ltRF, true, 0));
+    ASSERT_TRUE(controller->addLineTransfer(16 - tag, ltM, true, 0));
+    const uint32_t perBuffer = 0x100000 / kDescriptorBytes - 1;
+    controller->setFrameCount(static_cast<int32_t>(perBuffer)); // two buffers' worth of descriptors
+    ASSERT_TRUE(controller->finishDMA({{ltRF, {0}}, {ltM, {0x100000}}}));
+    // The first kernel buffer is granted, the second refused: the first
+    // buffer's chain would end in a descriptor that links nowhere.
+    kernel().setPagePlan({.runs = {}, .maxPieces = 0, .refusal = 0, .kernelBuffers = 1});
+    const auto lines = LogLineCapture::during([&] { controller->setupforTransfer(true); });
+    EXPECT_EQ(linesWith(lines, L"Could not allocate kernel buffer").size(), 1u);
+    EXPECT_EQ(controller->getFirstDMAAddr(), nullptr);
+    EXPECT_NE(controller->getKernelBuffer(), nullptr);
+}
+
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(MemoryLockingTest, PageListIsWhatTheKernelReported)
 {
     // Pages 0 and 1 contiguous, then pages 2 and 3 apart, and a kernel that
     // pins only two pieces of the three.
-    kernel().setPagePlan({.runs = {{0x20000000, 2}, {0x30000000, 1}, {0x40000000, 1}}, .maxPieces = 2, .refusal = 0});
+    kernel().setPagePlan({.runs = {{0x20000000, 2}, {0x30000000, 1}, {0x40000000, 1}}, .maxPieces = 2, .refusal = 0, .kernelBuffers = 0xFFFFFFFF});
     alignas(4096) static unsigned char buffer[4 * 4096];
     auto lock = locker->lock(buffer + 100, 3 * 4096);
     ASSERT_NE(lock, nullptr);
@@ -75,7 +75,7 @@ TEST_F(MemoryLockingTest, PageListIsWhatTheKernelReported)
 
 TEST_F(MemoryLockingTest, PagesAboveFourGibibytesLockOnlyForTheWideKernel)
 {
-    kernel().setPagePlan({.runs = {{0x1'2000'0000ull, 4}}, .maxPieces = 0, .refusal = 0});
+    kernel().setPagePlan({.runs = {{0x1'2000'0000ull, 4}}, .maxPieces = 0, .refusal = 0, .kernelBuffers = 0xFFFFFFFF});
     std::vector<unsigned char> buffer(8192);
     auto lock = locker->lock(buffer.data(), 8192);
     EXPECT_EQ(lock != nullptr, kWideBuild);
@@ -87,7 +87,7 @@ TEST_F(MemoryLockingTest, PagesAboveFourGibibytesLockOnlyForTheWideKernel)
 TEST_F(MemoryLockingTest, RefusalsAreLoggedAndNothingIsKept)
 {
     std::vector<unsigned char> buffer(4096);
-    kernel().setPagePlan({.runs = {}, .maxPieces = 0, .refusal = 0x2000000C});
+    kernel().setPagePlan({.runs = {}, .maxPieces = 0, .refusal = 0x2000000C, .kernelBuffers = 0xFFFFFFFF});
     auto lines = LogLineCapture::during([&] { EXPECT_EQ(locker->lock(buffer.data(), 4096), nullptr); });
     EXPECT_EQ(linesWith(lines, L"Unable to lock the DMA memory. errorcode = 536870924").size(), 1u);
     EXPECT_EQ(kernel().locksHeld(), 0u);
