@@ -1,5 +1,8 @@
 #include "hwdriver/DriverExports.h"
 
+#include "hwdriver/DmaController.h"
+#include "hwdriver/WinDriverLocker.h"
+
 #include "hwdriver/HwDriverLibrary.h"
 #include "hwdriver/KvzDriver_v4.h"
 
@@ -13,6 +16,16 @@ KvzDriverBase* createDriver(int generation)
     case 4: return new KvzDriver_v4();
     default: return nullptr;
     }
+}
+
+DmaControllerBase* createDmaController()
+{
+    return new DmaController();
+}
+
+Released<IMemoryLocker> createMemoryLocker(void* kernelHandle, uint32_t cardHandle)
+{
+    return Released<IMemoryLocker>(new WinDriverLocker(kernelHandle, cardHandle));
 }
 
 void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)

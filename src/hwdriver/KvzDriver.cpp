@@ -2,6 +2,7 @@
 
 #include "hwdriver/HwDriverLibrary.h"
 #include "platform/WideFormat.h"
+#include "hwdriver/DriverBuild.h"
 #include "sysutil/kvzLogger.h"
 
 #include <cstdarg>
@@ -211,7 +212,7 @@ bool KvzDriver::dmaStart(uint32_t descriptorAddress)
 {
     if (descriptorAddress == 0)
         return false;
-    writeConfig(kDmaMode0, 0x5B03);
+    writeConfig(kDmaMode0, DriverBuild::kDmaMode);
     writeConfig(kDmaDpr0, descriptorAddress);
     writeConfig(kDmaCsr0, 1);
     writeConfig(kDmaCsr0, 3);

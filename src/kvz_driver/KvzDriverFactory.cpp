@@ -63,12 +63,12 @@ void destroyInstance()
 
 kvz::Released<DmaControllerBase> createDmaController()
 {
-    return nullptr;
+    return kvz::Released<DmaControllerBase>(build::createDmaController());
 }
 
-kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void*, uint32_t)
+kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void* kernelHandle, uint32_t cardHandle)
 {
-    return nullptr;
+    return build::createMemoryLocker(kernelHandle, cardHandle);
 }
 
 void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)

@@ -20,7 +20,8 @@ KvzDriverBase* newDriver(int generation);
 KvzDriverBase* getInstance();
 void destroyInstance();
 
-// Not built yet: both give an empty pointer.
+// The build's DMA controller, and a memory locker over a driver's kernel
+// driver handle and card handle (getWinDriverHandle, getCardHandle).
 kvz::Released<DmaControllerBase> createDmaController();
 kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void* kernelHandle, uint32_t cardHandle);
 

@@ -31,8 +31,14 @@ public:
     // Kernel driver.
     virtual uint32_t openKernelDriver(PciKernelHandle& handle) = 0;
     virtual void closeKernelDriver(PciKernelHandle handle) = 0;
-    // One control request with its record, which the kernel driver may fill.
-    virtual uint32_t controlRequest(PciKernelHandle handle, uint32_t code, void* record, size_t size) = 0;
+    // One control request with its record, which the kernel driver may fill;
+    // the answer is the request's status. The DMA records keep a host address
+    // in a 32-bit field, too narrow for a pointer of this 64-bit process: the
+    // full address travels beside the record in hostAddress (the buffer to
+    // lock on input, the mapping of a new kernel buffer on output); the field
+    // holds its low half.
+    virtual uint32_t controlRequest(PciKernelHandle handle, uint32_t code, void* record, size_t size,
+                                    void*& hostAddress) = 0;
 
     // Card library.
     virtual uint32_t countCards(uint16_t vendorId, uint16_t deviceId, uint32_t& count) = 0;

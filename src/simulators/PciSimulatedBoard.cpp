@@ -1,6 +1,7 @@
 #include "simulators/PciSimulatedBoard.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace simulators {
 
@@ -12,6 +13,8 @@ constexpr uint32_t kEepromDataIn = 1u << 26;
 constexpr uint32_t kEepromDataOut = 1u << 27;
 constexpr uint32_t kSoftwareReset = 0x40000000;
 constexpr uint32_t kDmaDone = 0x10;
+constexpr uint32_t kDmaWideDescriptors = 1u << 18;
+constexpr uint32_t kEndOfChain = 0x2;
 constexpr uint32_t kIntcsrAtPowerUp = 0x1000;
 
 // Register numbers of the pre-processing memory port.
@@ -94,13 +97,107 @@ void PciSimulatedBoard::writeCntrl(uint32_t value)
 
 void PciSimulatedBoard::writeDmaCsr(uint32_t value)
 {
-    // Bit 0 enables the channel, bit 1 starts it, bit 2 aborts it; an idle
-    // or aborted channel shows done.
-    if (value & 0x4)
+    // Bit 0 enables the channel, bit 1 starts it at DMADPR0, bit 2 aborts
+    // it; an idle or aborted channel shows done.
+    if (value & 0x4) {
         dmaRunning_ = false;
-    else if ((value & 0x3) == 0x3)
+    } else if ((value & 0x3) == 0x3) {
+        // The first descriptor is fetched when the first data arrives.
         dmaRunning_ = true;
+        dmaCursor_ = bridge_[kDmaDpr0] & ~0xFu;
+        descriptorPending_ = true;
+    }
     bridge_[kDmaCsr0] = (value & 0xF) | (dmaRunning_ ? 0 : kDmaDone);
+}
+
+void PciSimulatedBoard::stopDmaLocked()
+{
+    dmaRunning_ = false;
+    bridge_[kDmaCsr0] |= kDmaDone;
+}
+
+bool PciSimulatedBoard::loadDescriptorLocked()
+{
+    // DMAMODE0 bit 18: descriptors of 32 bytes with the upper host address.
+    const bool wide = (bridge_[kDmaMode0] & kDmaWideDescriptors) != 0;
+    const uint32_t size = wide ? 32 : 16;
+    const unsigned char* d = kernel_ ? kernel_->hostBytes(dmaCursor_, size) : nullptr;
+    descriptorDone_ = 0;
+    if (!d) {
+        ++dmaFaults_;
+        return false;
+    }
+    const auto word = [d](size_t at) {
+        return uint32_t{d[at]} | uint32_t{d[at + 1]} << 8 | uint32_t{d[at + 2]} << 16 | uint32_t{d[at + 3]} << 24;
+    };
+    descriptor_ = {word(0), word(4), word(8), word(12)};
+    if (wide)
+        descriptor_.host |= uint64_t{word(16)} << 32;
+    return true;
+}
+
+size_t PciSimulatedBoard::transfer(const unsigned char* bytes, size_t count)
+{
+    std::lock_guard lock(mutex_);
+    size_t placed = 0;
+    if (dmaRunning_ && count > 0 && descriptorPending_) {
+        descriptorPending_ = false;
+        if (!loadDescriptorLocked())
+            stopDmaLocked();
+    }
+    while (placed < count && dmaRunning_) {
+        if (descriptor_.local != kWordAreaOffset) {
+            ++dmaFaults_;
+            stopDmaLocked();
+            break;
+        }
+        // One bus page at a time: contiguous bus pages need not be
+        // contiguous host memory.
+        const uint64_t bus = descriptor_.host + descriptorDone_;
+        const uint32_t inPage = PciSimulatedKernel::kPageSize - static_cast<uint32_t>(bus % PciSimulatedKernel::kPageSize);
+        const auto chunk = static_cast<uint32_t>(
+            std::min<uint64_t>({descriptor_.count - descriptorDone_, count - placed, inPage}));
+        if (chunk > 0) {
+            unsigned char* host = kernel_->hostBytes(bus, chunk);
+            if (!host) {
+                ++dmaFaults_;
+                stopDmaLocked();
+                break;
+            }
+            std::memcpy(host, bytes + placed, chunk);
+            placed += chunk;
+            descriptorDone_ += chunk;
+        }
+        if (descriptorDone_ < descriptor_.count)
+            continue;
+        if (descriptor_.next & kEndOfChain) {
+            stopDmaLocked();
+            break;
+        }
+        dmaCursor_ = descriptor_.next & ~0xFu;
+        if (!loadDescriptorLocked())
+            stopDmaLocked();
+    }
+    unplaced_ += count - placed;
+    return placed;
+}
+
+uint64_t PciSimulatedBoard::unplacedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return unplaced_;
+}
+
+uint32_t PciSimulatedBoard::dmaFaults() const
+{
+    std::lock_guard lock(mutex_);
+    return dmaFaults_;
+}
+
+void PciSimulatedBoard::attachKernel(std::shared_ptr<const PciSimulatedKernel> kernel)
+{
+    std::lock_guard lock(mutex_);
+    kernel_ = std::move(kernel);
 }
 
 PciTraceEntry PciSimulatedBoard::windowEntry(PciTraceEntry::Kind kind, uint32_t word, uint32_t value,

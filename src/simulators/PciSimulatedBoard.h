@@ -2,10 +2,12 @@
 
 #include "platform/PciKit.h"
 #include "simulators/PciSimulatedEeprom.h"
+#include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedTrace.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -57,6 +59,17 @@ public:
     void readBlock(uint32_t offset, uint32_t* words, size_t count);
     void writeBlock(uint32_t offset, const uint32_t* words, size_t count);
     void noteWait(uint32_t microseconds);
+    // The kernel driver whose bus map the DMA channel reaches host memory through.
+    void attachKernel(std::shared_ptr<const PciSimulatedKernel> kernel);
+
+    // ---- DMA channel ----
+    // Moves acquisition FIFO bytes along the running chain into host memory;
+    // the bytes placed. The channel stops at the end of the chain, or at a
+    // descriptor or piece outside locked memory (counted as a fault).
+    size_t transfer(const unsigned char* bytes, size_t count);
+    // Bytes the chain could not take, and chain faults, since the board was made.
+    uint64_t unplacedBytes() const;
+    uint32_t dmaFaults() const;
 
     // ---- Inspection and injection, for tests ----
     PciTrace trace() const;
@@ -95,6 +108,9 @@ private:
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);
     void writeDmaCsr(uint32_t value);
+    void stopDmaLocked();
+    // The descriptor under the cursor, read from host memory; false at a fault.
+    bool loadDescriptorLocked();
 
     PciSimulatedBoardConfig config_;
     mutable std::mutex mutex_;
@@ -118,6 +134,19 @@ private:
     uint32_t resets_ = 0;
     uint32_t outOfRange_ = 0;
     bool dmaRunning_ = false;
+    std::shared_ptr<const PciSimulatedKernel> kernel_;
+    struct Descriptor {
+        uint64_t host = 0;
+        uint32_t local = 0;
+        uint32_t count = 0;
+        uint32_t next = 0;
+    };
+    uint64_t dmaCursor_ = 0;   // bus address of the current descriptor
+    Descriptor descriptor_;
+    uint32_t descriptorDone_ = 0; // bytes of it already moved
+    bool descriptorPending_ = false;
+    uint64_t unplaced_ = 0;
+    uint32_t dmaFaults_ = 0;
 };
 
 } // namespace simulators

@@ -20,8 +20,10 @@ std::shared_ptr<PciSimulatedBoard> PciSimulatedKit::plug(PciSimulatedBoardConfig
 void PciSimulatedKit::plug(const std::shared_ptr<PciSimulatedBoard>& board)
 {
     std::lock_guard lock(mutex_);
-    if (board && std::find(plugged_.begin(), plugged_.end(), board) == plugged_.end())
+    if (board && std::find(plugged_.begin(), plugged_.end(), board) == plugged_.end()) {
+        board->attachKernel(kernel_);
         plugged_.push_back(board);
+    }
 }
 
 void PciSimulatedKit::unplug(const std::shared_ptr<PciSimulatedBoard>& board)
@@ -82,13 +84,15 @@ void PciSimulatedKit::closeKernelDriver(platform::PciKernelHandle handle)
     kernelHandles_.erase(handle);
 }
 
-uint32_t PciSimulatedKit::controlRequest(platform::PciKernelHandle handle, uint32_t, void*, size_t)
+uint32_t PciSimulatedKit::controlRequest(platform::PciKernelHandle handle, uint32_t code, void* record, size_t size,
+                                         void*& hostAddress)
 {
-    std::lock_guard lock(mutex_);
-    if (!kernelHandles_.contains(handle))
-        return kUsbInvalidHandle;
-    // No control request is modelled yet.
-    return kUsbInvalidParameter;
+    {
+        std::lock_guard lock(mutex_);
+        if (!kernelHandles_.contains(handle))
+            return kUsbInvalidHandle;
+    }
+    return kernel_->request(code, record, size, hostAddress);
 }
 
 std::vector<std::shared_ptr<PciSimulatedBoard>> PciSimulatedKit::matching(uint16_t vendorId, uint16_t deviceId) const

@@ -2,6 +2,7 @@
 
 #include "platform/PciKit.h"
 #include "simulators/PciSimulatedBoard.h"
+#include "simulators/PciSimulatedKernel.h"
 
 #include <map>
 #include <memory>
@@ -34,10 +35,13 @@ public:
     void setOpenRefused(bool refused);
     size_t openCards() const;
     size_t openKernelHandles() const;
+    // The kernel driver's DMA side: page plan, lock accounting, bus map.
+    PciSimulatedKernel& kernel() { return *kernel_; }
 
     uint32_t openKernelDriver(platform::PciKernelHandle& handle) override;
     void closeKernelDriver(platform::PciKernelHandle handle) override;
-    uint32_t controlRequest(platform::PciKernelHandle handle, uint32_t code, void* record, size_t size) override;
+    uint32_t controlRequest(platform::PciKernelHandle handle, uint32_t code, void* record, size_t size,
+                            void*& hostAddress) override;
 
     uint32_t countCards(uint16_t vendorId, uint16_t deviceId, uint32_t& count) override;
     uint32_t openCard(uint16_t vendorId, uint16_t deviceId, uint32_t index, uint32_t options,
@@ -83,6 +87,7 @@ private:
     bool kernelPresent_ = true;
     uint32_t kernelVersion_ = 1200;
     bool openRefused_ = false;
+    std::shared_ptr<PciSimulatedKernel> kernel_ = std::make_shared<PciSimulatedKernel>();
     uint64_t nextHandle_ = 1;
 };
 

@@ -74,10 +74,29 @@ TEST_F(DriverFactoryTest, SdkOrderRunsOnAPluggedBoard)
     EXPECT_EQ(board->memory(simulators::PciSimulatedBoard::Memory::Transmit, 0, 64), shoots);
 }
 
-TEST_F(DriverFactoryTest, AuxiliaryObjectsAreNotMadeYet)
+// Cine memory's road: a locker over the open card's handles, a controller
+// that pins the cine buffer through it, everything unlocked at the end.
+TEST_F(DriverFactoryTest, AuxiliaryObjectsLockThroughTheOpenCard)
 {
-    EXPECT_EQ(KvzDriverFactory::createDmaController(), nullptr);
-    EXPECT_EQ(KvzDriverFactory::createMemoryLocker(nullptr, 0), nullptr);
+    kit->plug();
+    KvzDriverBase* driver = KvzDriverFactory::newDriver(3);
+    ASSERT_NE(driver, nullptr);
+    driver->setHardwareConfig(3, 5, 64);
+    ASSERT_TRUE(driver->InitHW(false));
+    {
+        std::shared_ptr<kvz::IMemoryLocker> locker =
+            KvzDriverFactory::createMemoryLocker(driver->getWinDriverHandle(), static_cast<uint32_t>(driver->getCardHandle()));
+        auto controller = KvzDriverFactory::createDmaController();
+        ASSERT_NE(locker, nullptr);
+        ASSERT_NE(controller, nullptr);
+        std::vector<unsigned char> cine(3 * 4096);
+        ASSERT_TRUE(controller->create(locker, cine.data(), static_cast<uint32_t>(cine.size())));
+        EXPECT_EQ(kit->kernel().locksHeld(), 1u);
+        EXPECT_EQ(kit->kernel().requests().front().card, static_cast<uint32_t>(driver->getCardHandle()));
+    }
+    EXPECT_EQ(kit->kernel().locksHeld(), 0u);
+    EXPECT_EQ(kit->kernel().unlocksDone(), 1u);
+    EXPECT_TRUE(driver->closeHW());
 }
 
 // Runs in a fresh process, where nothing configured the factory.

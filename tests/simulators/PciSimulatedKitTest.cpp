@@ -71,7 +71,8 @@ TEST(PciSimulatedKitTest, NoKernelDriverNoProbeOpen)
     EXPECT_EQ(kernel, 0u);
     kit.setKernelDriverPresent(true);
     ASSERT_EQ(kit.openKernelDriver(kernel), kUsbSuccess);
-    EXPECT_NE(kit.controlRequest(kernel + 1000, 1, nullptr, 0), kUsbSuccess);
+    void* host = nullptr;
+    EXPECT_NE(kit.controlRequest(kernel + 1000, 1, nullptr, 0, host), kUsbSuccess);
     kit.closeKernelDriver(kernel);
     EXPECT_EQ(kit.openKernelHandles(), 0u);
 }

@@ -1,0 +1,2 @@
+target_link_libraries(bench_hwdriver64 PRIVATE simulators)
+target_compile_definitions(bench_hwdriver64 PRIVATE KVZ_DRIVER_NAMESPACE=driver_64 KVZ_DRIVER_BITS=64)

@@ -1,0 +1,148 @@
+#include "DriverFixture.h"
+#include "LockingFixture.h"
+#include "sysutil/DataBlock.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kLineWords = 300;
+constexpr uint32_t kLineBytes = kLineWords * 4;
+constexpr uint32_t kGuard = 100; // bytes before the block, and after it
+constexpr unsigned char kGuardByte = 0xA5;
+constexpr uint32_t kSlots = 3;
+constexpr uint16_t kFrameTag = 0x7E01;
+
+uint32_t sample(uint32_t line, uint32_t s)
+{
+    return line << 16 | s;
+}
+
+// What the acquisition FIFO delivers in one pass: a tag (pass counter,
+// frame tag), then two lines of line-and-sample pattern.
+std::vector<unsigned char> passBytes(uint32_t pass)
+{
+    std::vector<uint32_t> words{pass | uint32_t{kFrameTag} << 16};
+    for (uint32_t line = 0; line < 2; ++line)
+        for (uint32_t s = 0; s < kLineWords; ++s)
+            words.push_back(sample(line, s));
+    std::vector<unsigned char> bytes(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i)
+        for (unsigned b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = static_cast<unsigned char>(words[i] >> (8 * b));
+    return bytes;
+}
+
+class DmaTransferTest : public DriverTest {
+protected:
+    static constexpr uint32_t kFrameBytes = 4 + 2 * kLineBytes;
+    static constexpr uint32_t kPages = 2;
+
+    void TearDown() override
+    {
+        controller.reset();
+        locker.reset();
+        EXPECT_EQ(kit->kernel().locksHeld(), 0u);
+        DriverTest::TearDown();
+    }
+
+    // A driver on an open card, and a ring over a block of three slots in
+    // cine memory whose pages lie apart (above 4 GiB where the build allows).
+    void planRing(KvzDriver& driver, bool loop)
+    {
+        const uint64_t base = kWideBuild ? 0x1'4000'0000ull : 0x6000'0000ull;
+        simulators::PciPagePlan plan;
+        for (uint32_t p = 0; p < kPages; ++p)
+            plan.runs.push_back({base + p * 0x10000ull, 1});
+        kit->kernel().setPagePlan(plan);
+        cine.reset(static_cast<unsigned char*>(std::aligned_alloc(kPage, kPages * kPage)));
+        std::memset(cine.get(), kGuardByte, kPages * kPage);
+
+        locker = driverBuild::createMemoryLocker(driver.getWinDriverHandle(), static_cast<uint32_t>(driver.getCardHandle()));
+        ASSERT_TRUE(controller->create(locker, cine.get(), kPages * kPage));
+        controller->addBlock(ltRF, kFrameBytes, 1);
+        ASSERT_TRUE(controller->addLineTransfer(kLineBytes, ltRF, true, 0));
+        ASSERT_TRUE(controller->addLineTransfer(kLineBytes, ltRF, false, 0));
+        controller->setFrameCount(kSlots);
+        ASSERT_TRUE(controller->finishDMA({{ltRF, {kGuard}}}));
+        controller->setupforTransfer(loop);
+        driver.setAcquisitionDisabled(false);
+        ASSERT_TRUE(driver.run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(controller->getFirstDMAAddr())), false));
+    }
+
+    uint32_t wordAt(uint32_t offset) const
+    {
+        const unsigned char* p = cine.get() + offset;
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+
+    std::shared_ptr<kvz::IMemoryLocker> locker;
+    kvz::Released<DmaControllerBase> controller{driverBuild::createDmaController()};
+    std::unique_ptr<unsigned char, decltype(&std::free)> cine{nullptr, &std::free};
+};
+
+TEST_F(DmaTransferTest, RingFillsTheSlotsAroundAndAroundLeavingTheGuardsAlone)
+{
+    ASSERT_EQ(DataBlock::GetTagSize(), 4u);
+    KvzDriver& driver = open(3);
+    planRing(driver, true);
+    for (uint32_t pass = 0; pass < 5; ++pass) {
+        const auto bytes = passBytes(pass);
+        EXPECT_EQ(board->transfer(bytes.data(), bytes.size()), bytes.size()) << pass;
+    }
+    const uint32_t counters[kSlots] = {3, 4, 2};
+    for (uint32_t slot = 0; slot < kSlots; ++slot) {
+        const uint32_t at = kGuard + slot * kFrameBytes;
+        EXPECT_EQ(wordAt(at), counters[slot] | uint32_t{kFrameTag} << 16) << slot;
+        for (uint32_t line = 0; line < 2; ++line)
+            for (uint32_t s = 0; s < kLineWords; ++s)
+                ASSERT_EQ(wordAt(at + 4 + (line * kLineWords + s) * 4), sample(line, s)) << slot << " " << line << " " << s;
+    }
+    for (uint32_t at = 0; at < kPages * kPage; ++at) {
+        if (at < kGuard || at >= kGuard + kSlots * kFrameBytes) {
+            ASSERT_EQ(cine.get()[at], kGuardByte) << at;
+        }
+    }
+    EXPECT_EQ(board->unplacedBytes(), 0u);
+    EXPECT_EQ(board->dmaFaults(), 0u);
+    EXPECT_EQ(board->bridgeRegister(0x80), kWideBuild ? 0x45B03u : 0x5B03u);
+
+    // Stopped, the channel moves nothing more.
+    ASSERT_TRUE(driver.stop());
+    const auto bytes = passBytes(5);
+    EXPECT_EQ(board->transfer(bytes.data(), bytes.size()), 0u);
+    EXPECT_EQ(wordAt(kGuard + 2 * kFrameBytes), 2u | uint32_t{kFrameTag} << 16);
+}
+
+TEST_F(DmaTransferTest, ChainWithoutLoopEndsAfterItsPasses)
+{
+    KvzDriver& driver = open(3);
+    planRing(driver, false);
+    for (uint32_t pass = 0; pass < kSlots; ++pass) {
+        const auto bytes = passBytes(pass);
+        EXPECT_EQ(board->transfer(bytes.data(), bytes.size()), bytes.size());
+    }
+    EXPECT_FALSE(board->dmaRunning());
+    EXPECT_TRUE(board->bridgeRegister(0xA8) & 0x10); // done
+    const auto bytes = passBytes(kSlots);
+    EXPECT_EQ(board->transfer(bytes.data(), bytes.size()), 0u);
+    EXPECT_EQ(board->unplacedBytes(), bytes.size());
+    EXPECT_EQ(board->dmaFaults(), 0u);
+    EXPECT_TRUE(driver.stop());
+}
+
+TEST_F(DmaTransferTest, ChainOutsideLockedMemoryIsAFault)
+{
+    KvzDriver& driver = open(3);
+    driver.setAcquisitionDisabled(false);
+    ASSERT_TRUE(driver.run(0x1231, false)); // nothing is locked there
+    const unsigned char byte = 0;
+    EXPECT_EQ(board->transfer(&byte, 1), 0u);
+    EXPECT_FALSE(board->dmaRunning());
+    EXPECT_EQ(board->dmaFaults(), 1u);
+    EXPECT_TRUE(driver.stop());
+}
+
+} // namespace
