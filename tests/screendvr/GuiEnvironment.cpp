@@ -29,10 +29,11 @@ private:
 
 } // namespace
 
-// fontconfig, below Qt's text drawing, keeps a cache it never frees.
+// fontconfig, below Qt's text drawing, keeps a cache it never frees; so
+// does libdbus, which Qt's X11 platform loads for the hosting test.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 namespace {

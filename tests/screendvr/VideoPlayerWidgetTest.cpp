@@ -16,6 +16,8 @@
 #include <QSlider>
 #include <QThread>
 #include <QToolButton>
+#include <QProcess>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -214,4 +216,57 @@ TEST(VideoPlayerWidget, ThumbnailFitsTheSizeOrIsNotWritten)
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_FALSE(VideoPlayer::createThumbnail(video, QString::fromStdString((folder.path() / "no/such/dir.png").string()),
                                               QSize(100, 100)));
+}
+
+// Hosting needs a real X11 window: the test runs itself again on the xcb
+// platform against an Xvfb server of its own, and skips when none starts.
+TEST(VideoPlayerWidget, CreateWinWidgetHostsThePlayerInANativeWindow)
+{
+    if (qEnvironmentVariableIsSet("KVZ_HOSTING_CHILD")) {
+        QWindow native;
+        native.resize(400, 300);
+        native.create();
+        native.show();
+        VideoPlayer player;
+        player.createWinWidget(native.winId(), QSize(200, 150));
+        player.showWinWidget(true);
+        auto* host = player.winWidget();
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->windowHandle(), nullptr);
+        ASSERT_NE(host->windowHandle()->parent(), nullptr);
+        EXPECT_EQ(host->windowHandle()->parent()->winId(), native.winId());
+        EXPECT_EQ(host->pos(), QPoint(0, 0));
+        EXPECT_EQ(host->size(), QSize(200, 150));
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_EQ(player.parentWidget(), host);
+        player.createWinWidget(native.winId(), QSize(220, 160)); // again: same host, new size
+        EXPECT_EQ(player.winWidget(), host);
+        EXPECT_EQ(host->size(), QSize(220, 160));
+        player.showWinWidget(false);
+        EXPECT_FALSE(host->isVisible());
+        return;
+    }
+    const QString display = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 100);
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted(3000))
+        GTEST_SKIP() << "Xvfb cannot start";
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
+    if (!waitUntil([&] { return QFile::exists(socket) || xvfb.state() != QProcess::Running; }, 5000) ||
+        xvfb.state() != QProcess::Running)
+        GTEST_SKIP() << "Xvfb did not come up";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KVZ_HOSTING_CHILD", "1");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", display);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=VideoPlayerWidget.CreateWinWidgetHostsThePlayerInANativeWindow"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    xvfb.terminate();
+    xvfb.waitForFinished(3000);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
