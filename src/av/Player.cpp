@@ -258,11 +258,12 @@ void Player::decodeThread()
 
     m_audioFuture = QtConcurrent::run([this, &demuxer, &decoder] { audioThread(&demuxer, &decoder); });
     m_videoFuture = QtConcurrent::run([this, &demuxer, &decoder] { videoThread(&demuxer, &decoder); });
-    emit stateUpdate(Opened);
     {
+        // Set before Opened goes out, so that a receiver of it can read the text.
         QMutexLocker lock(&m_infoMutex);
         m_videoInfoText = demuxer.streamInfo(*video);
     }
+    emit stateUpdate(Opened);
 
     decodeLoop(demuxer, decoder, *video, audio);
 

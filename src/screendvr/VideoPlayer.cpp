@@ -78,12 +78,8 @@ VideoPlayer::VideoPlayer(QWidget* parent)
 
 VideoPlayer::~VideoPlayer()
 {
-    if (m_winWidget) {
-        // The host holds this widget in its layout; take it out first so
-        // that the host's later deletion does not delete it a second time.
-        setParent(nullptr);
+    if (m_winWidget)
         m_winWidget->deleteLater();
-    }
     closeVideo(true, false);
     m_playerStoppedFn.clear();
     m_audioDevice = nullptr;
