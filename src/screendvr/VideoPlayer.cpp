@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
@@ -81,6 +82,9 @@ VideoPlayer::~VideoPlayer()
     if (m_winWidget)
         m_winWidget->deleteLater();
     closeVideo(true, false);
+    // Frames still queued for this widget are owned by it: handle them now,
+    // or they would be dropped with the widget and never freed.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_playerStoppedFn.clear();
     m_audioDevice = nullptr;
     m_audioOutput.reset();

@@ -201,6 +201,20 @@ TEST(VideoPlayerWidget, PlaysFramesAndSoundAtTheWrittenRate)
     AudioSink::setFactory({});
 }
 
+// Frames sent while the GUI thread is busy wait in its queue; destroying the
+// widget then must still free them (the leak check at exit would catch them).
+TEST(VideoPlayerWidget, DestructionFreesFramesStillQueued)
+{
+    ScratchFolder folder;
+    const QString file = clips::make(folder, "queued.mkv", "25", 2, {"-c:v", "mjpeg"});
+    auto player = std::make_unique<VideoPlayer>();
+    player->openVideo(file);
+    ASSERT_TRUE(waitUntil([&] { return player->form()->slider->maximum() == 2000; }));
+    player->play();
+    QThread::msleep(300); // no event processing: frames pile up
+    player.reset();
+}
+
 TEST(VideoPlayerWidget, ThumbnailFitsTheSizeOrIsNotWritten)
 {
     ScratchFolder folder;
