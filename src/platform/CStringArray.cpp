@@ -17,7 +17,5 @@ const CString& CStringArray::GetAt(int index) const
 
 CString& CStringArray::ElementAt(int index)
 {
-    if (index < 0 || index >= GetSize())
-        throw std::out_of_range("CStringArray index");
-    return m_items[static_cast<std::size_t>(index)];
+    return const_cast<CString&>(static_cast<const CStringArray&>(*this).GetAt(index));
 }
