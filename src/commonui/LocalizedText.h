@@ -3,7 +3,6 @@
 #include "platform/CString.h"
 #include "platform/WideFormat.h"
 #include "platform/Message.h"
-#include "platform/WinGeometry.h"
 
 #include <vector>
 
