@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 
@@ -25,18 +26,62 @@ struct Directive {
 };
 
 // Owns a copy of the caller's argument list so it can be handed around.
-class Args {
+class VaArgs {
 public:
-    explicit Args(va_list args) { va_copy(m_args, args); }
-    ~Args() { va_end(m_args); }
-    Args(const Args&) = delete;
-    Args& operator=(const Args&) = delete;
+    explicit VaArgs(va_list args) { va_copy(m_args, args); }
+    ~VaArgs() { va_end(m_args); }
+    VaArgs(const VaArgs&) = delete;
+    VaArgs& operator=(const VaArgs&) = delete;
 
     template <typename T>
     T next() { return va_arg(m_args, T); }
 
 private:
     va_list m_args;
+};
+
+// Hands out typed values in order; a value missing or of another kind than
+// the conversion reads marks the whole formatting as failed and reads as 0.
+class ValueArgs {
+public:
+    explicit ValueArgs(const std::vector<FormatValue>& values) : m_values(values) {}
+
+    template <typename T>
+    T next()
+    {
+        if (m_next >= m_values.size()) {
+            m_failed = true;
+            return T{};
+        }
+        const FormatValue& value = m_values[m_next++];
+        using Kind = FormatValue::Kind;
+        if constexpr (std::is_integral_v<T>) {
+            if (value.kind() == Kind::Integer)
+                return static_cast<T>(value.integer());
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (value.kind() == Kind::Floating)
+                return static_cast<T>(value.floating());
+        } else if constexpr (std::is_same_v<T, const wchar_t*>) {
+            if (value.kind() == Kind::WideText)
+                return value.wide();
+        } else if constexpr (std::is_same_v<T, const char*>) {
+            if (value.kind() == Kind::NarrowText)
+                return value.narrow();
+        } else if constexpr (std::is_same_v<T, void*>) {
+            // Any address may be shown, texts included.
+            if (value.kind() != Kind::Integer && value.kind() != Kind::Floating)
+                return const_cast<void*>(value.pointer());
+        }
+        m_failed = true;
+        return T{};
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    const std::vector<FormatValue>& m_values;
+    std::size_t m_next = 0;
+    bool m_failed = false;
 };
 
 bool isDigit(wchar_t c)
@@ -80,13 +125,14 @@ Length parseLength(std::wstring_view fmt, std::size_t& pos)
 
 // Parses the conversion that starts just behind a '%'; false when the text
 // is not a complete conversion.
+template <typename Args>
 bool parseDirective(std::wstring_view fmt, std::size_t& pos, Args& args, Directive& directive)
 {
     while (pos < fmt.size() && std::wcschr(L"-+ #0", fmt[pos]) && fmt[pos] != 0)
         directive.flags.push_back(static_cast<char>(fmt[pos++]));
     if (pos < fmt.size() && fmt[pos] == L'*') {
         ++pos;
-        directive.width = args.next<int>();
+        directive.width = args.template next<int>();
         if (directive.width < 0) {
             directive.flags.push_back('-');
             directive.width = directive.width == INT32_MIN ? 0 : -directive.width;
@@ -98,7 +144,7 @@ bool parseDirective(std::wstring_view fmt, std::size_t& pos, Args& args, Directi
         ++pos;
         if (pos < fmt.size() && fmt[pos] == L'*') {
             ++pos;
-            directive.precision = args.next<int>();
+            directive.precision = args.template next<int>();
             if (directive.precision < 0)
                 directive.precision = -1;
         } else {
@@ -161,41 +207,44 @@ void appendNumber(std::wstring& out, const Directive& directive, const char* len
     out.append(text.begin(), text.end()); // snprintf wrote ASCII only
 }
 
+template <typename Args>
 void appendSigned(std::wstring& out, const Directive& directive, Args& args)
 {
     switch (directive.length) {
-    case Length::Char: return appendNumber(out, directive, "", static_cast<int>(static_cast<signed char>(args.next<int>())));
-    case Length::Short: return appendNumber(out, directive, "", static_cast<int>(static_cast<short>(args.next<int>())));
-    case Length::Long: return appendNumber(out, directive, "l", args.next<long>());
+    case Length::Char: return appendNumber(out, directive, "", static_cast<int>(static_cast<signed char>(args.template next<int>())));
+    case Length::Short: return appendNumber(out, directive, "", static_cast<int>(static_cast<short>(args.template next<int>())));
+    case Length::Long: return appendNumber(out, directive, "l", args.template next<long>());
     case Length::LongLong:
-    case Length::Int64: return appendNumber(out, directive, "ll", args.next<long long>());
+    case Length::Int64: return appendNumber(out, directive, "ll", args.template next<long long>());
     case Length::Size:
-    case Length::PtrDiff: return appendNumber(out, directive, "t", args.next<std::ptrdiff_t>());
-    case Length::IntMax: return appendNumber(out, directive, "j", args.next<intmax_t>());
-    default: return appendNumber(out, directive, "", args.next<int>());
+    case Length::PtrDiff: return appendNumber(out, directive, "t", args.template next<std::ptrdiff_t>());
+    case Length::IntMax: return appendNumber(out, directive, "j", args.template next<intmax_t>());
+    default: return appendNumber(out, directive, "", args.template next<int>());
     }
 }
 
+template <typename Args>
 void appendUnsigned(std::wstring& out, const Directive& directive, Args& args)
 {
     switch (directive.length) {
-    case Length::Char: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned char>(args.next<unsigned>())));
-    case Length::Short: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned short>(args.next<unsigned>())));
-    case Length::Long: return appendNumber(out, directive, "l", args.next<unsigned long>());
+    case Length::Char: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned char>(args.template next<unsigned>())));
+    case Length::Short: return appendNumber(out, directive, "", static_cast<unsigned>(static_cast<unsigned short>(args.template next<unsigned>())));
+    case Length::Long: return appendNumber(out, directive, "l", args.template next<unsigned long>());
     case Length::LongLong:
-    case Length::Int64: return appendNumber(out, directive, "ll", args.next<unsigned long long>());
+    case Length::Int64: return appendNumber(out, directive, "ll", args.template next<unsigned long long>());
     case Length::Size:
-    case Length::PtrDiff: return appendNumber(out, directive, "z", args.next<std::size_t>());
-    case Length::IntMax: return appendNumber(out, directive, "j", args.next<uintmax_t>());
-    default: return appendNumber(out, directive, "", args.next<unsigned>());
+    case Length::PtrDiff: return appendNumber(out, directive, "z", args.template next<std::size_t>());
+    case Length::IntMax: return appendNumber(out, directive, "j", args.template next<uintmax_t>());
+    default: return appendNumber(out, directive, "", args.template next<unsigned>());
     }
 }
 
+template <typename Args>
 void appendFloating(std::wstring& out, const Directive& directive, Args& args)
 {
     if (directive.length == Length::LongDouble)
-        return appendNumber(out, directive, "L", args.next<long double>());
-    appendNumber(out, directive, "", args.next<double>());
+        return appendNumber(out, directive, "L", args.template next<long double>());
+    appendNumber(out, directive, "", args.template next<double>());
 }
 
 // Whether a %s/%c-type conversion takes wide text, by the rules above.
@@ -216,27 +265,30 @@ std::wstring_view limited(std::wstring_view text, const Directive& directive)
     return text;
 }
 
+template <typename Args>
 void appendString(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
     std::wstring text;
     if (takesWide(directive, wideFormat)) {
-        const wchar_t* s = args.next<const wchar_t*>();
+        const wchar_t* s = args.template next<const wchar_t*>();
         text = s ? std::wstring(s) : std::wstring(L"(null)");
     } else {
-        const char* s = args.next<const char*>();
+        const char* s = args.template next<const char*>();
         text = s ? cp1252ToWide(s) : std::wstring(L"(null)");
     }
     appendPadded(out, limited(text, directive), directive);
 }
 
+template <typename Args>
 void appendChar(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
-    const int value = args.next<int>();
+    const int value = args.template next<int>();
     const wchar_t ch = takesWide(directive, wideFormat) ? static_cast<wchar_t>(value)
                                                    : cp1252ToWideChar(static_cast<unsigned char>(value));
     appendPadded(out, std::wstring_view(&ch, 1), directive);
 }
 
+template <typename Args>
 void appendConversion(std::wstring& out, const Directive& directive, Args& args, bool wideFormat)
 {
     switch (directive.conversion) {
@@ -252,9 +304,9 @@ void appendConversion(std::wstring& out, const Directive& directive, Args& args,
         return appendChar(out, directive, args, wideFormat);
     case L'p':
         return appendNumber(out, Directive{hasFlag(directive, '-') ? "-" : "", directive.width, -1, Length::None, L'p'}, "",
-                            args.next<void*>());
+                            args.template next<void*>());
     case L'n':
-        args.next<void*>(); // never written through: a format must not write memory
+        args.template next<void*>(); // never written through: a format must not write memory
         return;
     default:
         return;
@@ -266,9 +318,9 @@ bool isKnownConversion(wchar_t c)
     return c != 0 && std::wcschr(L"diuoxXfFeEgGaAsScCpn", c) != nullptr;
 }
 
-std::wstring formatAll(std::wstring_view fmt, va_list argList, bool wideFormat)
+template <typename Args>
+std::wstring formatAll(std::wstring_view fmt, Args& args, bool wideFormat)
 {
-    Args args(argList);
     std::wstring out;
     std::size_t pos = 0;
     while (pos < fmt.size()) {
@@ -301,7 +353,8 @@ std::wstring vwformat(const wchar_t* fmt, va_list args)
 {
     if (!fmt)
         return {};
-    return formatAll(fmt, args, true);
+    VaArgs source(args);
+    return formatAll(fmt, source, true);
 }
 
 std::wstring wformat(const wchar_t* fmt, ...)
@@ -310,6 +363,17 @@ std::wstring wformat(const wchar_t* fmt, ...)
     va_start(args, fmt);
     std::wstring out = vwformat(fmt, args);
     va_end(args);
+    return out;
+}
+
+std::optional<std::wstring> wformatChecked(const wchar_t* fmt, const std::vector<FormatValue>& values)
+{
+    if (!fmt)
+        return std::wstring();
+    ValueArgs source(values);
+    std::wstring out = formatAll(fmt, source, true);
+    if (source.failed())
+        return std::nullopt;
     return out;
 }
 
@@ -332,7 +396,8 @@ std::string vformat(const char* fmt, va_list args)
 {
     if (!fmt)
         return {};
-    return wideToCp1252(formatAll(cp1252ToWide(fmt), args, false));
+    VaArgs source(args);
+    return wideToCp1252(formatAll(cp1252ToWide(fmt), source, false));
 }
 
 std::string format(const char* fmt, ...)

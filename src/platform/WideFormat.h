@@ -1,7 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <cstdarg>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 // printf-style formatting that reads formats the way the system's texts are
 // written:
@@ -18,6 +23,63 @@ namespace platform {
 
 std::wstring wformat(const wchar_t* fmt, ...);
 std::wstring vwformat(const wchar_t* fmt, va_list args);
+
+// One argument of a checked formatting, kept with its kind. Texts are held
+// by pointer: the value lives only as long as the argument it was made from.
+class FormatValue {
+public:
+    enum class Kind { Integer, Floating, WideText, NarrowText, Pointer };
+
+    template <typename T>
+        requires std::is_integral_v<T> || std::is_enum_v<T>
+    FormatValue(T value) : m_kind(Kind::Integer), m_integer(toBits(value)) {}
+    FormatValue(long double value) : m_kind(Kind::Floating), m_floating(value) {}
+    FormatValue(double value) : m_kind(Kind::Floating), m_floating(value) {}
+    FormatValue(float value) : m_kind(Kind::Floating), m_floating(value) {}
+    FormatValue(const wchar_t* text) : m_kind(Kind::WideText), m_pointer(text) {}
+    FormatValue(const std::wstring& text) : m_kind(Kind::WideText), m_pointer(text.c_str()) {}
+    FormatValue(const char* text) : m_kind(Kind::NarrowText), m_pointer(text) {}
+    FormatValue(const std::string& text) : m_kind(Kind::NarrowText), m_pointer(text.c_str()) {}
+    FormatValue(const void* address) : m_kind(Kind::Pointer), m_pointer(address) {}
+    FormatValue(std::nullptr_t) : m_kind(Kind::Pointer) {}
+    // Text classes that hand out their wide characters.
+    template <typename T>
+        requires(!std::is_pointer_v<T> && std::is_convertible_v<const T&, const wchar_t*>)
+    FormatValue(const T& text) : FormatValue(static_cast<const wchar_t*>(text)) {}
+
+    Kind kind() const { return m_kind; }
+    // The integer's bits; the reader converts them to the width it wants.
+    unsigned long long integer() const { return m_integer; }
+    long double floating() const { return m_floating; }
+    const wchar_t* wide() const { return static_cast<const wchar_t*>(m_pointer); }
+    const char* narrow() const { return static_cast<const char*>(m_pointer); }
+    const void* pointer() const { return m_pointer; }
+
+private:
+    template <typename T>
+    static unsigned long long toBits(T value)
+    {
+        if constexpr (std::is_enum_v<T>)
+            return toBits(static_cast<std::underlying_type_t<T>>(value));
+        else if constexpr (std::is_signed_v<T>)
+            return static_cast<unsigned long long>(static_cast<long long>(value));
+        else
+            return static_cast<unsigned long long>(value);
+    }
+
+    Kind m_kind;
+    unsigned long long m_integer = 0;
+    long double m_floating = 0;
+    const void* m_pointer = nullptr;
+};
+
+// Formats like wformat from typed values, so a format from outside (a
+// translation) cannot read an argument that is not there or of another
+// kind: any conversion the values cannot satisfy gives no text at all.
+// Integers of any width satisfy integer and character conversions; wide and
+// narrow texts are different kinds. Values beyond the conversions are
+// ignored, as printf ignores them.
+std::optional<std::wstring> wformatChecked(const wchar_t* fmt, const std::vector<FormatValue>& values);
 
 // Writes the formatted text to standard output as UTF-8 and flushes it.
 void wprint(const wchar_t* fmt, ...);

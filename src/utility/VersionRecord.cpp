@@ -47,7 +47,7 @@ bool isElf64LittleEndian(const QByteArray& header)
     return header.size() == elfHeaderSize && header.startsWith("\x7f" "ELF") && header[4] == 2 && header[5] == 1;
 }
 
-QByteArray recordSectionOf(QFile& file)
+QByteArray sectionOf(QFile& file, const char* sectionName)
 {
     const QByteArray header = readAt(file, 0, elfHeaderSize);
     if (!isElf64LittleEndian(header))
@@ -63,7 +63,7 @@ QByteArray recordSectionOf(QFile& file)
         return {};
     const Section namesSection = sectionAt(headers, namesIndex);
     const QByteArray names = readAt(file, namesSection.offset, namesSection.size);
-    const QByteArray wanted = QByteArray(recordSection) + '\0';
+    const QByteArray wanted = QByteArray(sectionName) + '\0';
     for (int i = 0; i < count; ++i)
     {
         const Section section = sectionAt(headers, i);
@@ -94,7 +94,37 @@ boost::optional<FileVersion> readRecord(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return boost::none;
-    return parseRecord(recordSectionOf(file));
+    return parseRecord(sectionOf(file, recordSection));
+}
+
+std::map<QString, QString> parseStrings(const QByteArray& bytes)
+{
+    std::map<QString, QString> entries;
+    int pos = 0;
+    while (pos < bytes.size()) {
+        const int nameEnd = bytes.indexOf('\0', pos);
+        if (nameEnd < 0)
+            break;
+        if (nameEnd == pos) {
+            ++pos;
+            continue;
+        }
+        const int valueEnd = bytes.indexOf('\0', nameEnd + 1);
+        if (valueEnd < 0)
+            break;
+        entries.emplace(QString::fromUtf8(bytes.mid(pos, nameEnd - pos)),
+                        QString::fromUtf8(bytes.mid(nameEnd + 1, valueEnd - nameEnd - 1)));
+        pos = valueEnd + 1;
+    }
+    return entries;
+}
+
+std::map<QString, QString> readStrings(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return parseStrings(sectionOf(file, stringsSection));
 }
 
 } // namespace kvz::version

@@ -73,3 +73,31 @@ TEST(WideFormatTest, PrintWritesUtf8ToStandardOutput)
     EXPECT_EQ(capturedStdout([] { platform::wprint(L"%s %d\n", L"Gr\u00FC\u00DFe \u20AC", 5); }),
               "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5\n");
 }
+
+TEST(WideFormatChecked, FormatsTypedValuesLikeTheVariadicForm)
+{
+    const std::wstring wide = L"wide";
+    const auto text = platform::wformatChecked(L"%s|%S|%5d|%lld|%x|%.2f|%c|%%|%*d",
+                                               {wide, "narrow", -42, 1234567890123LL, 255u, 2.5, L'Z', 3, 7});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, L"wide|narrow|  -42|1234567890123|ff|2.50|Z|%|  7");
+    EXPECT_EQ(platform::wformatChecked(L"no conversions", {1, L"extra"}), L"no conversions");
+}
+
+TEST(WideFormatChecked, RejectsConversionsTheValuesCannotSatisfy)
+{
+    const struct {
+        const wchar_t* format;
+        std::vector<platform::FormatValue> values;
+    } cases[] = {
+        {L"%s and %s", {L"one"}},       // too few
+        {L"%d", {L"text"}},             // text for a number
+        {L"%s", {7}},                   // number for a text
+        {L"%s", {"narrow"}},            // narrow text for a wide one
+        {L"%f", {3}},                   // integer for a floating conversion
+        {L"%*d", {L"width", 3}},        // star width from a text
+        {L"%n", {5}},                   // only an address may stand there
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(platform::wformatChecked(c.format, c.values).has_value()) << c.format;
+}

@@ -2,6 +2,7 @@
 #include "utility/VersionRecord.h"
 #include "QStringPrinter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <boost/uuid/uuid_io.hpp>
@@ -74,6 +75,24 @@ TEST(Version, FilesWithoutARecordHaveNoVersion)
     EXPECT_FALSE(kvz::version::readRecord(text));
     EXPECT_FALSE(kvz::version::readRecord(dir.filePath(QStringLiteral("missing.so"))));
     EXPECT_FALSE(kvz::version::readRecord(QStringLiteral("/bin/sh")));
+}
+
+TEST(Version, StringEntriesComeFromTheSecondSection)
+{
+    // UtilityTestMain.cpp embeds them beside the record.
+    const auto entries = kvz::version::readStrings(QCoreApplication::applicationFilePath());
+    ASSERT_EQ(entries.count(QStringLiteral("BuildDate")), 1u);
+    EXPECT_EQ(entries.at(QStringLiteral("BuildDate")), QStringLiteral("2026-12-17"));
+    EXPECT_EQ(entries.at(QStringLiteral("ProductVersion")), QStringLiteral("6.1"));
+    EXPECT_EQ(entries.at(QStringLiteral("ProductName")), QStringLiteral("Kestrava Test"));
+    EXPECT_TRUE(kvz::version::readStrings(QStringLiteral("/bin/sh")).empty());
+
+    // Pieces linked together, an empty value, a repeated name, a cut-off pair.
+    const QByteArray linked("A\0one\0\0\0B\0\0A\0two\0C", 18);
+    const auto parsed = kvz::version::parseStrings(linked);
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed.at(QStringLiteral("A")), QStringLiteral("one"));
+    EXPECT_TRUE(parsed.at(QStringLiteral("B")).isEmpty());
 }
 
 TEST(RandomUuid, VersionFourWithRfcVariant)
