@@ -85,7 +85,7 @@ const char* lineTypeLabel(int type)
     switch (type) {
     case ltRF: return "RF";
     case ltColor: return "Color";
-    case ltMPre: return "MPre";
+    case ltM: return "MPre";
     case ltPW: return "PW";
     case ltQLNE: return "QLNE";
     case ltSDUVRF: return "SDUVRF";

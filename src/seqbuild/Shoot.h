@@ -1,24 +1,13 @@
 #pragma once
 
+#include "hwdriver/LineType.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class KvzProbe;
-
-// The kind of a line, shoot, focus entry or data block; bits 12 to 15 of a
-// shoot or focus key.
-enum LineType : int32_t {
-    ltRF = 0,
-    ltColor = 1,
-    ltMPre = 2,
-    ltPW = 3,
-    ltQLNE = 4,
-    ltSDUVRF = 5,
-    ltPlaneWave = 6,
-    ltBlank = 7,
-};
 
 // The label the table dumps print for a line type; "Unknown" for others.
 const char* lineTypeLabel(int type);
