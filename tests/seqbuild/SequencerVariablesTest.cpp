@@ -1,6 +1,5 @@
-#include "variables/AssignedTestSupport.h"
+#include "SequencerBindings.h"
 
-#include "platform/ScratchFolder.h"
 #include "platform/WindowThread.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/UCurve.h"
@@ -14,35 +13,9 @@
 
 namespace {
 
-using assigned_test::ImagingStore;
+using SequencerVariablesTest = seqbuild_test::SequencerBindingsTest;
 
 constexpr UINT kChangeMessage = WM_APP + 21;
-
-const char kAssignments[] = R"(<?xml version="1.0"?>
-<sequencer>
-  <optimizations/>
-  <variables>
-    <variable id="gain" type="integer.alias" value="gain" source="imaging"/>
-    <variable id="depth" type="integer.alias" value="depth" source="imaging"/>
-    <variable id="lines" type="array.alias" value="lines" source="imaging"/>
-    <variable id="curve" type="curve.alias" value="curve" source="imaging"/>
-    <variable id="gains" type="gaincurve.alias" value="gains" source="imaging"/>
-    <variable id="roi" type="rectangle.alias" value="roi" source="imaging"/>
-  </variables>
-</sequencer>
-)";
-
-// A Settings folder of its own holding the named assignment files.
-class SettingsFolder {
-public:
-    SettingsFolder() { kvzPath::setPath(kvzPath::Settings, m_folder.path().wstring() + L"/"); }
-    ~SettingsFolder() { kvzPath::setPath(kvzPath::Settings, L""); }
-    void store(const std::string& name) const { m_folder.store(name, kAssignments); }
-    void remove(const std::string& name) const { std::filesystem::remove(m_folder.path() / name); }
-
-private:
-    ScratchFolder m_folder;
-};
 
 // The host's window on a thread of its own; it keeps every change set
 // posted to it.
@@ -76,19 +49,6 @@ private:
     std::mutex m_mutex;
     std::vector<VariableChangeSet> m_sets;
     WindowThread m_thread;
-};
-
-class SequencerVariablesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        store.Load();
-        settings.store("sequencer.xml");
-    }
-    int Value(const char* id) const { return static_cast<CVariable<int>*>(store.Find(id))->GetValue(); }
-
-    ImagingStore store;
-    SettingsFolder settings;
 };
 
 TEST_F(SequencerVariablesTest, TheKindChoosesTheAssignmentFile)
