@@ -1,5 +1,7 @@
 #include "SequencerBindings.h"
 
+#include "ecg/EcgTestBench.h"
+
 #include "platform/WindowThread.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/UCurve.h"
@@ -73,7 +75,9 @@ TEST_F(SequencerVariablesTest, WithoutAssignmentsReadsFindNothing)
     settings.remove("sequencer.xml");
     CSequencerVariables vars;
     EXPECT_FALSE(vars.IsVariableAssigned(*store.Find("gain")));
+    LogCapture log;
     EXPECT_FALSE(vars.Load(SEQ_IMAGING, store.Sources()));
+    EXPECT_EQ(countLines(log.stop(), L"Could not open assignments file"), 1);
     int value = 99, mask = 0;
     EXPECT_TRUE(vars.getVarValue("gain", value, mask, 0x10, 7));
     EXPECT_EQ(value, 7);

@@ -1,6 +1,8 @@
 #include "FocusRecord.h"
 #include "ShootDecoder.h"
 
+#include "ecg/EcgTestBench.h"
+
 #include "platform/ScratchFolder.h"
 #include "seqbuild/ShootTable.h"
 #include "seqbuild/TimeDelays.h"
@@ -231,6 +233,20 @@ TEST(ShootTableTest, WideDelaysAreClampedAndZeroFrequencyHasNoPulse)
         EXPECT_EQ(block.pulse[0], 0u);
         EXPECT_EQ(table.getShoot(0)->getShootDuration(), 0);
     }
+}
+
+TEST(ShootTableTest, ClampedDelaysAreReportedOncePerBuild)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 3);
+    Shoot::shootInfo d = info(64, 2);
+    d.customDelays = {4000, 0, 0, 0};
+    LogCapture log;
+    table.add(d, false);
+    table.add(d, false);
+    table.deleteAll();
+    table.add(d, false);
+    EXPECT_EQ(countLines(log.stop(), L"was clamped"), 2);
 }
 
 TEST(ShootTableTest, BufferGrowsOnlyNearItsEnd)
