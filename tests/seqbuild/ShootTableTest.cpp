@@ -1,0 +1,295 @@
+#include "FocusRecord.h"
+#include "ShootDecoder.h"
+
+#include "ecg/EcgTestBench.h"
+
+#include "platform/ScratchFolder.h"
+#include "seqbuild/ShootTable.h"
+#include "seqbuild/TimeDelays.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+Shoot::shootInfo info(double centre, int halfApt, int txFreq = 5000000, const char* shape = "+-")
+{
+    Shoot::shootInfo d;
+    d.centreElement = centre;
+    d.focusDistance = 20000;
+    d.halfApt = halfApt;
+    d.txFreq = txFreq;
+    d.pulseShape = shape;
+    return d;
+}
+
+DecodedBlock decodeFirst(const ShootTable& table, bool cw = false)
+{
+    return decodeShoot(table.getData() + table.getAddress(0), table.getRevision(), cw);
+}
+
+std::set<int> activeChannels(const DecodedBlock& block)
+{
+    std::set<int> channels;
+    for (int k = 0; k < block.slotCount; ++k) {
+        const DecodedSlot& s = block.slots[static_cast<size_t>(k)];
+        if (s.active)
+            channels.insert(s.upperOnly ? s.upper : s.lower);
+    }
+    return channels;
+}
+
+TEST(ShootTableTest, KeysAndBlockSizes)
+{
+    EXPECT_EQ(ShootTable::createIndex(0, 7, 0, 0, 0), 0x7000);
+    EXPECT_EQ(ShootTable::createIndex(3, 1, 0, 0, 0), 0x31000);
+    EXPECT_EQ(ShootTable::createIndex(1, 2, 3, 4, 5), 0x12345);
+    const int sizes[] = {0, 30, 36, 54, 78, 0};
+    for (int r = 0; r <= 5; ++r)
+        EXPECT_EQ(Shoot::getSize(r), sizes[r]) << "revision " << r;
+    EXPECT_EQ(Shoot::calculateHalfApertureSize(20, 300, 30000, 64), 25);
+    EXPECT_EQ(Shoot::calculateHalfApertureSize(20, 300, 3000, 64), 4);
+    EXPECT_EQ(Shoot::calculateHalfApertureSize(0, 300, 3000, 100), 64);
+    EXPECT_EQ(Shoot::calculateHalfApertureSize(0, 300, 3000, 0), 1);
+    EXPECT_EQ(Shoot::calculateHalfApertureSize(20, 0, 3000, 12), 12);
+}
+
+TEST(ShootTableTest, AddressesFollowTheBlockSizeAndKeysKeepTheirFirstPosition)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 4);
+    EXPECT_EQ(table.getTableSize(), 0);
+    EXPECT_FALSE(table.removeLastShoot());
+    Shoot::shootInfo d = info(64, 8);
+    d.index = ShootTable::createIndex(5, ltColor, 0, 0, 0);
+    ASSERT_NE(table.add(d, false), nullptr);
+    EXPECT_EQ(table.getTableSize(), 78);
+    ASSERT_NE(table.add(d, false), nullptr);
+    EXPECT_EQ(table.getTableSize(), 156);
+    EXPECT_EQ(table.getAddress(1), 78);
+    EXPECT_EQ(table.find(5, ltColor, 0, 0, 0), 0);
+    EXPECT_EQ(table.find(9, ltColor, 0, 0, 0), 0);
+    EXPECT_EQ(table.findByType(ltColor), table.getShoot(0));
+    EXPECT_EQ(table.findByType(ltPW), nullptr);
+    ASSERT_NE(table.addBlankLine(), nullptr);
+    EXPECT_EQ(table.find(0, ltBlank, 0, 0, 0), 2);
+    EXPECT_EQ(table.getShoot(2)->getType(), ltBlank);
+    EXPECT_EQ(table.getShoot(3), nullptr);
+    EXPECT_TRUE(table.removeLastShoot());
+    EXPECT_EQ(table.getTableSize(), 156);
+    table.deleteAll();
+    EXPECT_EQ(table.getShootCount(), 0);
+    EXPECT_EQ(table.getTableSize(), 0);
+
+    ShootTable unknown(&probe, 7);
+    unknown.add(d, false);
+    unknown.add(d, false);
+    EXPECT_EQ(unknown.getAddress(1), 0);
+    EXPECT_EQ(unknown.getTableSize(), 0);
+}
+
+TEST(ShootTableTest, EveryRevisionPlacesTheApertureAndItsDelays)
+{
+    const KvzProbe probe = linearProbe();
+    TimeDelays expected(&probe);
+    ASSERT_TRUE(expected.compute(0.5, 20000, 0, 8, 1540, 2));
+    for (int revision = 1; revision <= 4; ++revision) {
+        ShootTable table(&probe, revision);
+        Shoot::shootInfo d = info(20.5, 8);
+        const Shoot* shoot = table.add(d, false);
+        ASSERT_NE(shoot, nullptr);
+        EXPECT_EQ(shoot->getShootInfo().halfApt, 8);
+        EXPECT_EQ(shoot->getTimeTillCenterAperture(), -expected.minDelay());
+        EXPECT_EQ(shoot->getShootDuration(), 16);
+        const DecodedBlock block = decodeFirst(table);
+        std::set<int> want;
+        for (int k = 13; k <= 28; ++k)
+            want.insert(k);
+        EXPECT_EQ(activeChannels(block), want) << "revision " << revision;
+        for (int k = 13; k <= 28; ++k)
+            EXPECT_EQ(slotOf(block, k)->delay, expected.delays()[static_cast<size_t>(k - 13)])
+                << "revision " << revision << " channel " << k;
+        if (revision >= 3) {
+            EXPECT_EQ(block.slots[64].lower, 0);
+            EXPECT_EQ(block.slots[65].lower, 64);
+        }
+    }
+}
+
+TEST(ShootTableTest, PulseRepeatAndClockCountFollowTheFrequency)
+{
+    const KvzProbe probe = linearProbe();
+    const struct {
+        int revision, freq;
+        uint32_t positive, negative;
+        int clocks;
+    } cases[] = {
+        {2, 10000000, 0x1, ~0x2u, 3},    // n = 4: one bit per symbol
+        {2, 1000000, 0x3, ~0xCu, 15},    // n = 40: two bits, count capped
+        {4, 2000000, 0x3, ~0xCu, 9},     // n = 20: two bits, count n/2 - 1
+        {1, 10000000, 0xF, ~0xF0u, 0},   // n bits per symbol
+    };
+    for (const auto& c : cases) {
+        ShootTable table(&probe, c.revision);
+        Shoot::shootInfo d = info(64, 4, c.freq, "+-");
+        table.add(d, false);
+        const DecodedBlock block = decodeFirst(table);
+        const int negativeWord = c.revision == 2 ? 1 : 3;
+        EXPECT_EQ(block.pulse[0], c.positive) << "revision " << c.revision << " at " << c.freq;
+        EXPECT_EQ(block.pulse[static_cast<size_t>(negativeWord)], c.negative);
+        EXPECT_EQ(slotOf(block, 64)->clockCount, c.clocks);
+    }
+}
+
+TEST(ShootTableTest, MaskAndUpperOnlyPairsInPairedRevisions)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 1);
+    Shoot::shootInfo d = info(64.0, 4);
+    d.elementMask[63] = 0;
+    table.add(d, false);
+    const DecodedBlock block = decodeFirst(table);
+    // Channels 61..68: 63 masked; 64..68 share slots with 0..4 and use them alone.
+    EXPECT_EQ(activeChannels(block), (std::set<int>{61, 62, 64, 65, 66, 67, 68}));
+    EXPECT_TRUE(slotOf(block, 64)->upperOnly);
+    EXPECT_FALSE(slotOf(block, 62)->upperOnly);
+}
+
+TEST(ShootTableTest, MultiplexerWrapFoldsElementsOntoChannels)
+{
+    KvzProbe probe = linearProbe(192);
+    probe.m_muxWrapTx = 64;
+    ShootTable table(&probe, 3);
+    Shoot::shootInfo d = info(150.0, 4);
+    table.add(d, false);
+    // Elements 147..154 land on channels 19..26.
+    std::set<int> want;
+    for (int k = 19; k <= 26; ++k)
+        want.insert(k);
+    EXPECT_EQ(activeChannels(decodeFirst(table)), want);
+}
+
+TEST(ShootTableTest, ContinuousWaveBlocks)
+{
+    const KvzProbe probe = linearProbe();
+    {
+        ShootTable table(&probe, 4);
+        Shoot::shootInfo d = info(64, 40, 4000000, "+++");
+        table.add(d, true);
+        const DecodedBlock block = decodeFirst(table, true);
+        EXPECT_EQ(block.pulse[0], 0x1u);
+        EXPECT_EQ(block.pulse[3], ~0x2u);
+        EXPECT_EQ(table.getShoot(0)->getShootInfo().halfApt, 32);
+        for (int k = 0; k < 128; ++k) {
+            const DecodedSlot& s = *slotOf(block, k);
+            EXPECT_TRUE(s.cwMarker);
+            EXPECT_EQ(s.active, k >= 25 && k <= 104) << k;
+            if (s.active) {
+                EXPECT_EQ(s.upperBank, k >= 64);
+                EXPECT_EQ(s.clockCount, 9);
+                EXPECT_LT(s.delay, 20);
+            }
+        }
+    }
+    {
+        ShootTable table(&probe, 3);
+        Shoot::shootInfo d = info(64, 8);
+        table.add(d, true);
+        const uint32_t* words = table.getData();
+        for (int w = 0; w < 54; ++w)
+            EXPECT_EQ(words[w], w >= 3 && w <= 5 ? 0xFFFFFFFFu : 0u) << w;
+    }
+    {
+        ShootTable table(&probe, 2);
+        Shoot::shootInfo d = info(100, 4, 10000000);
+        table.add(d, true);
+        const DecodedBlock block = decodeFirst(table, true);
+        EXPECT_TRUE(slotOf(block, 0)->cwMarker);
+        EXPECT_FALSE(slotOf(block, 0)->active);
+        EXPECT_TRUE(slotOf(block, 100)->upperOnly);
+        EXPECT_EQ(slotOf(block, 100)->clockCount, 3);
+    }
+}
+
+TEST(ShootTableTest, WideDelaysAreClampedAndZeroFrequencyHasNoPulse)
+{
+    const KvzProbe probe = linearProbe();
+    for (int revision : {1, 2, 3, 4}) {
+        ShootTable table(&probe, revision);
+        Shoot::shootInfo d = info(64, 2, 0);
+        d.customDelays = {5000, 7, 0, 2047};
+        ASSERT_NE(table.add(d, false), nullptr);
+        EXPECT_TRUE(table.getShoot(0)->delayClamped());
+        const DecodedBlock block = decodeFirst(table);
+        const int field = revision <= 2 ? 0x3FF : 0x7FF;
+        EXPECT_EQ(slotOf(block, 63)->delay, field) << "revision " << revision;
+        EXPECT_EQ(slotOf(block, 66)->delay, std::min(2047, field));
+        EXPECT_EQ(activeChannels(block), (std::set<int>{63, 64, 65, 66}));
+        EXPECT_FALSE(slotOf(block, 63)->upperOnly);
+        EXPECT_EQ(slotOf(block, 63)->clockCount, 0);
+        EXPECT_EQ(block.pulse[0], 0u);
+        EXPECT_EQ(table.getShoot(0)->getShootDuration(), 0);
+    }
+}
+
+TEST(ShootTableTest, ClampedDelaysAreReportedOncePerBuild)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 3);
+    Shoot::shootInfo d = info(64, 2);
+    d.customDelays = {4000, 0, 0, 0};
+    LogCapture log;
+    table.add(d, false);
+    table.add(d, false);
+    table.deleteAll();
+    table.add(d, false);
+    EXPECT_EQ(countLines(log.stop(), L"was clamped"), 2);
+}
+
+TEST(ShootTableTest, BufferGrowsOnlyNearItsEnd)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 4);
+    Shoot::shootInfo d = info(64, 4);
+    for (int n = 0; n < 900; ++n) {
+        const int last = table.getShootCount() == 0 ? 0 : table.getAddress(table.getShootCount() - 1);
+        const uint32_t before = table.getCapacityBytes();
+        ASSERT_NE(table.add(d, false), nullptr);
+        const uint32_t expected = static_cast<uint32_t>(last) * 4 + 0x1000 > before
+                                      ? static_cast<uint32_t>(last) * 4 + 0x21000
+                                      : before;
+        ASSERT_EQ(table.getCapacityBytes(), expected) << "shoot " << n;
+    }
+    EXPECT_GT(table.getCapacityBytes(), ShootTable::kInitialBytes);
+    EXPECT_EQ(table.getTableSize(), 900 * 78);
+}
+
+TEST(ShootTableTest, DumpHoldsTheUsedWordsLittleEndian)
+{
+    const KvzProbe probe = linearProbe();
+    ShootTable table(&probe, 2);
+    Shoot::shootInfo d = info(30, 6);
+    table.add(d, false);
+    table.addBlankLine();
+    ScratchFolder scratch;
+    table.dump(scratch.path().wstring());
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].filename().string().find("_shoottable.tbl"), std::string::npos);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 72u * 4);
+    for (size_t w = 0; w < 72; ++w) {
+        uint32_t word = 0;
+        for (int b = 3; b >= 0; --b)
+            word = word << 8 | static_cast<unsigned char>(bytes[4 * w + static_cast<size_t>(b)]);
+        ASSERT_EQ(word, table.getData()[w]) << w;
+    }
+}
+
+} // namespace
