@@ -63,6 +63,17 @@ void AnatMProcessor::CalcScanConversion()
     }
 }
 
+namespace {
+
+// Blends a pixel with its neighbour `next` bytes on; at the image's last
+// row or column there is no neighbour to read.
+std::uint8_t blend(const std::uint8_t* at, std::size_t next, const std::array<int, 2>& w, bool hasNext)
+{
+    return std::uint8_t(hasNext ? (at[next] * w[1] + at[0] * w[0]) >> 8 : (at[0] * w[0]) >> 8);
+}
+
+} // namespace
+
 std::uint8_t AnatMProcessor::sampleShallow(const std::uint8_t* image, int i) const
 {
     const int N = m_anatParams.m_numSamples;
@@ -72,10 +83,8 @@ std::uint8_t AnatMProcessor::sampleShallow(const std::uint8_t* image, int i) con
     const int p = m_sampleIndex[std::size_t(i)];
     if (c < 0 || c >= m_width || p < 0 || p >= m_height)
         return 0;
-    const auto& w = m_sampleWeights[std::size_t(i)];
     const std::size_t W = std::size_t(m_width);
-    const std::uint8_t* at = image + std::size_t(p) * W + std::size_t(c);
-    return std::uint8_t(p < m_height - 1 ? (at[W] * w[1] + at[0] * w[0]) >> 8 : (at[0] * w[0]) >> 8);
+    return blend(image + std::size_t(p) * W + std::size_t(c), W, m_sampleWeights[std::size_t(i)], p < m_height - 1);
 }
 
 std::uint8_t AnatMProcessor::sampleSteep(const std::uint8_t* image, int i) const
@@ -87,9 +96,8 @@ std::uint8_t AnatMProcessor::sampleSteep(const std::uint8_t* image, int i) const
     const int p = m_sampleIndex[std::size_t(i)];
     if (r < 0 || r >= m_height || p < 0 || p >= m_width)
         return 0;
-    const auto& w = m_sampleWeights[std::size_t(i)];
-    const std::uint8_t* at = image + std::size_t(r) * std::size_t(m_width) + std::size_t(p);
-    return std::uint8_t(p < m_width - 1 ? (at[1] * w[1] + at[0] * w[0]) >> 8 : (at[0] * w[0]) >> 8);
+    return blend(image + std::size_t(r) * std::size_t(m_width) + std::size_t(p), 1, m_sampleWeights[std::size_t(i)],
+                 p < m_width - 1);
 }
 
 bool AnatMProcessor::Process(const std::uint8_t* image)

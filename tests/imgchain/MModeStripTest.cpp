@@ -101,6 +101,29 @@ TEST(MModeStrip, ColumnIsTheDepthResampledLineWithRowZeroBlank)
     EXPECT_EQ(s.m.GetCurrentLine(), 1);
 }
 
+TEST(MModeStrip, RowsBetweenSamplesBlendTheirGreyMappedNeighbours)
+{
+    Strip s(4, 100);
+    prmsMapB invert;
+    invert.m_gamma = 100;
+    invert.m_mapCenter = 128;
+    invert.m_invert = 1;
+    s.m.SetMapCompressionParams(invert);
+    s.m.CalcAll();
+    std::vector<std::uint8_t> line(Strip::N);
+    for (int i = 0; i < Strip::N; ++i)
+        line[std::size_t(i)] = std::uint8_t(3 * i);
+    ASSERT_TRUE(s.m.Process8Bits(line.data()));
+    // 12 um per row: row 1 still reads sample 0 and stays blank; row 2 lies
+    // 4.75 um past sample 1 and 14.5 um short of sample 2 (weights 192, 63).
+    GammaMap g;
+    g.Init(100, 0, 0, 128, true);
+    const std::uint8_t* G = g.GetMap();
+    EXPECT_EQ(s.pixel(0, 1), 0);
+    EXPECT_EQ(s.pixel(0, 2), (G[6] * 63 + G[3] * 192) >> 8);
+    EXPECT_GT(s.pixel(0, 2), 200) << "the inverting map was applied";
+}
+
 TEST(MModeStrip, ProcessesEchoLinesOnlyForHeightsThatAreMultiplesOfFour)
 {
     const auto rf = Strip::echoLine();
