@@ -1,5 +1,5 @@
 #include "ecg/EcgDaqReader.h"
-#include "platform/AnalogInputSimulated.h"
+#include "simulators/AnalogInputSimulated.h"
 
 #include <gtest/gtest.h>
 
