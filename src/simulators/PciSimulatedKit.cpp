@@ -26,10 +26,20 @@ void PciSimulatedKit::plug(const std::shared_ptr<PciSimulatedBoard>& board)
     }
 }
 
+PciSimulatedKit::~PciSimulatedKit()
+{
+    for (const auto& board : plugged_)
+        board->halt();
+}
+
 void PciSimulatedKit::unplug(const std::shared_ptr<PciSimulatedBoard>& board)
 {
-    std::lock_guard lock(mutex_);
-    plugged_.erase(std::remove(plugged_.begin(), plugged_.end(), board), plugged_.end());
+    {
+        std::lock_guard lock(mutex_);
+        plugged_.erase(std::remove(plugged_.begin(), plugged_.end(), board), plugged_.end());
+    }
+    if (board)
+        board->halt();
 }
 
 void PciSimulatedKit::setKernelDriverPresent(bool present)
