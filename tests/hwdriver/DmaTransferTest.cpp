@@ -58,7 +58,7 @@ void setBits(uint32_t* entry, uint32_t firstBit, uint32_t bits, uint32_t value)
     }
 }
 
-std::vector<uint32_t> raylineTable(const std::vector<TableLine>& lines)
+std::vector<uint32_t> raylineTable(const std::vector<TableLine>& lines, uint32_t maxFrame = 1000)
 {
     std::vector<uint32_t> table(lines.size() * kEntryWords);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -68,7 +68,7 @@ std::vector<uint32_t> raylineTable(const std::vector<TableLine>& lines)
         setBits(entry, kGroup1 + 601, 1, lines[i].header ? 1 : 0);     // tag first
         setBits(entry, kGroup1 + 602, 2, 1);                           // counter id
         setBits(entry, kGroup1 + 606, 16, kFrameTag);
-        setBits(entry, kGroup1 + 622, 14, 1000);                       // counter wraps after
+        setBits(entry, kGroup1 + 622, 14, maxFrame);                   // counter wraps after
     }
     return table;
 }
@@ -210,6 +210,22 @@ TEST_F(DmaTransferTest, RaylinePassesReachTheSlotsThroughTheChain)
     ASSERT_TRUE(driver.stop());
     EXPECT_EQ(board->runPasses(1), 0u);
     expectSlots({3, 4, 2});
+}
+
+TEST_F(DmaTransferTest, FrameCounterWrapsAfterItsMaximum)
+{
+    KvzDriver& driver = open(3);
+    const auto table = raylineTable(kFrameTable, 1);
+    ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
+    planRing(driver, true);
+    EXPECT_EQ(board->runPasses(5), 5u); // counters 0 1 0 1 0
+    expectSlots({1, 0, 0});
+    // A new run starts the counter over.
+    ASSERT_TRUE(driver.stop());
+    ASSERT_TRUE(driver.run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(controller->getFirstDMAAddr())), false));
+    EXPECT_EQ(board->runPasses(1), 1u);
+    expectSlots({0, 0, 0});
+    ASSERT_TRUE(driver.stop());
 }
 
 TEST_F(DmaTransferTest, PassesThatDoNotFitTheChainAreCountedAndLogged)
