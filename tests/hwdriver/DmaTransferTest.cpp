@@ -289,4 +289,32 @@ TEST_F(DmaTransferTest, AutoRunFeedsTheRingUntilStopJoinsTheBoardThread)
     EXPECT_EQ(board->passes(), passes);
 }
 
+TEST_F(DmaTransferTest, UnlockingUnderTheBoardThreadThenClosingTheCardEndsIt)
+{
+    KvzDriver& driver = open(3, 3, true);
+    const auto table = raylineTable(kFrameTable);
+    ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
+    planRing(driver, true);
+    ASSERT_TRUE(board->acquiring());
+    // The chain's memory goes away while passes run: the channel stops at
+    // the first descriptor or piece it no longer reaches, writing nothing.
+    controller.reset();
+    locker.reset();
+    EXPECT_EQ(kit->kernel().locksHeld(), 0u);
+    std::memset(cine.get(), kGuardByte, kPages * kPage);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (board->dmaRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(board->dmaRunning());
+    EXPECT_EQ(board->dmaFaults(), 1u);
+    for (uint32_t at = 0; at < kPages * kPage; ++at)
+        ASSERT_EQ(cine.get()[at], kGuardByte) << at;
+
+    driver.closeHW();
+    EXPECT_FALSE(board->acquiring());
+    const uint64_t passes = board->passes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(board->passes(), passes);
+}
+
 } // namespace
