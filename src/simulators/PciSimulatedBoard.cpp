@@ -31,6 +31,8 @@ constexpr uint32_t kDeviceCommand = 5;
 constexpr uint32_t kDeviceResult = 4;
 constexpr uint32_t kProcessingWrite = 0x20;
 
+constexpr size_t kMaxLogLines = 1000;
+
 constexpr uint32_t kSelectRayline = 0xFFFFFFFE;
 constexpr uint32_t kSelectFifo = 0xFFFFFFFD;
 constexpr uint32_t kSelectTransmit = 0xFFFFFFFB;
@@ -619,10 +621,15 @@ void PciSimulatedBoard::runPassLocked()
 {
     const PciSimulatedRaylineTable table(config_.pciVersion, config_.moduleVersion);
     const auto lines = table.decode(rayline_.data(), raylineWords_);
-    std::vector<unsigned char> bytes;
-    const auto put = [&bytes](uint32_t word) {
+    size_t words = 0;
+    for (const PciSimulatedRayline& line : lines)
+        if (line.samples > 0)
+            words += line.samples + (line.header ? 1 : 0);
+    std::vector<unsigned char> bytes(words * 4);
+    size_t at = 0;
+    const auto put = [&bytes, &at](uint32_t word) {
         for (unsigned b = 0; b < 4; ++b)
-            bytes.push_back(static_cast<unsigned char>(word >> (8 * b)));
+            bytes[at++] = static_cast<unsigned char>(word >> (8 * b));
     };
     bool tagged[4] = {};
     uint32_t maxFrame[4] = {};
@@ -649,7 +656,10 @@ void PciSimulatedBoard::runPassLocked()
     const size_t placed = transferLocked(bytes.data(), bytes.size());
     if (placed != bytes.size() || wrappedMidTransfer_) {
         ++passMismatches_;
-        log_.push_back("Pass " + std::to_string(passes_) + ": " + std::to_string(bytes.size()) +
+        // A chain that no longer fits keeps failing pass after pass: the
+        // first lines tell what went wrong, the count how often.
+        if (log_.size() < kMaxLogLines)
+            log_.push_back("Pass " + std::to_string(passes_) + ": " + std::to_string(bytes.size()) +
                        " FIFO bytes, the DMA chain " +
                        (placed != bytes.size() ? "took " + std::to_string(placed) : std::string("wrapped within the pass")));
     }

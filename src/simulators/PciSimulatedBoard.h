@@ -96,7 +96,7 @@ public:
     std::chrono::nanoseconds sequencePeriod() const;
     uint64_t passes() const;
     // Passes whose bytes did not fit what the chain took for one pass, with
-    // a log line for each.
+    // a log line for each of the first thousand.
     uint32_t passMismatches() const;
     std::vector<std::string> log() const;
     // Stops acquisition and joins the board thread, as unplugging does.
