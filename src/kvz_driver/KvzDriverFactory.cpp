@@ -30,7 +30,7 @@ void configureDefault(Factory& f)
     if (f.configured)
         return;
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
-    kit->plug(simulators::PciSimulatedBoardConfig{});
+    kit->plug(simulators::PciSimulatedBoardConfig{.autoRun = true});
     build::configure(kit, 1.0);
     f.configured = true;
 }

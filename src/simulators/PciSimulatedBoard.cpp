@@ -1,5 +1,7 @@
 #include "simulators/PciSimulatedBoard.h"
 
+#include "simulators/PciSimulatedRaylineTable.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,6 +31,8 @@ constexpr uint32_t kDeviceCommand = 5;
 constexpr uint32_t kDeviceResult = 4;
 constexpr uint32_t kProcessingWrite = 0x20;
 
+constexpr size_t kMaxLogLines = 1000;
+
 constexpr uint32_t kSelectRayline = 0xFFFFFFFE;
 constexpr uint32_t kSelectFifo = 0xFFFFFFFD;
 constexpr uint32_t kSelectTransmit = 0xFFFFFFFB;
@@ -48,6 +52,11 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
 {
     bridge_[kIntcsr] = kIntcsrAtPowerUp;
     bridge_[kDmaCsr0] = kDmaDone;
+}
+
+PciSimulatedBoard::~PciSimulatedBoard()
+{
+    halt();
 }
 
 void PciSimulatedBoard::opened()
@@ -74,14 +83,36 @@ uint32_t PciSimulatedBoard::readConfig(uint32_t offset)
 
 void PciSimulatedBoard::writeConfig(uint32_t offset, uint32_t value)
 {
-    std::lock_guard lock(mutex_);
-    record({.kind = PciTraceEntry::Kind::ConfigWrite, .address = offset, .value = value});
-    if (offset == kCntrl)
-        writeCntrl(value);
-    else if (offset == kDmaCsr0)
-        writeDmaCsr(value);
-    else
-        bridge_[offset] = value;
+    {
+        std::lock_guard lock(mutex_);
+        record({.kind = PciTraceEntry::Kind::ConfigWrite, .address = offset, .value = value});
+        if (offset == kCntrl)
+            writeCntrl(value);
+        else if (offset == kDmaCsr0)
+            writeDmaCsr(value);
+        else
+            bridge_[offset] = value;
+    }
+    joinRetired();
+}
+
+void PciSimulatedBoard::joinRetired()
+{
+    std::jthread retired;
+    {
+        std::lock_guard lock(mutex_);
+        retired = std::move(retired_);
+    }
+    // The jthread joins as it goes out of scope, without the lock.
+}
+
+void PciSimulatedBoard::halt()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopAcquisitionLocked();
+    }
+    joinRetired();
 }
 
 void PciSimulatedBoard::writeCntrl(uint32_t value)
@@ -89,6 +120,7 @@ void PciSimulatedBoard::writeCntrl(uint32_t value)
     if ((value & kSoftwareReset) && !(bridge_[kCntrl] & kSoftwareReset)) {
         ++resets_;
         dmaRunning_ = false;
+        stopAcquisitionLocked();
         bridge_[kDmaCsr0] = kDmaDone;
     }
     bridge_[kCntrl] = value & ~kEepromDataOut;
@@ -101,11 +133,14 @@ void PciSimulatedBoard::writeDmaCsr(uint32_t value)
     // it; an idle or aborted channel shows done.
     if (value & 0x4) {
         dmaRunning_ = false;
+        stopAcquisitionLocked();
     } else if ((value & 0x3) == 0x3) {
         // The first descriptor is fetched when the first data arrives.
         dmaRunning_ = true;
         dmaCursor_ = bridge_[kDmaDpr0] & ~0xFu;
+        chainStart_ = dmaCursor_;
         descriptorPending_ = true;
+        startAcquisitionLocked();
     }
     bridge_[kDmaCsr0] = (value & 0xF) | (dmaRunning_ ? 0 : kDmaDone);
 }
@@ -121,13 +156,13 @@ bool PciSimulatedBoard::loadDescriptorLocked()
     // DMAMODE0 bit 18: descriptors of 32 bytes with the upper host address.
     const bool wide = (bridge_[kDmaMode0] & kDmaWideDescriptors) != 0;
     const uint32_t size = wide ? 32 : 16;
-    const unsigned char* d = kernel_ ? kernel_->hostBytes(dmaCursor_, size) : nullptr;
+    unsigned char d[32];
     descriptorDone_ = 0;
-    if (!d) {
+    if (!kernel_ || !kernel_->readBytes(dmaCursor_, d, size)) {
         ++dmaFaults_;
         return false;
     }
-    const auto word = [d](size_t at) {
+    const auto word = [&d](size_t at) {
         return uint32_t{d[at]} | uint32_t{d[at + 1]} << 8 | uint32_t{d[at + 2]} << 16 | uint32_t{d[at + 3]} << 24;
     };
     descriptor_ = {word(0), word(4), word(8), word(12)};
@@ -139,6 +174,11 @@ bool PciSimulatedBoard::loadDescriptorLocked()
 size_t PciSimulatedBoard::transfer(const unsigned char* bytes, size_t count)
 {
     std::lock_guard lock(mutex_);
+    return transferLocked(bytes, count);
+}
+
+size_t PciSimulatedBoard::transferLocked(const unsigned char* bytes, size_t count)
+{
     size_t placed = 0;
     if (dmaRunning_ && count > 0 && descriptorPending_) {
         descriptorPending_ = false;
@@ -158,13 +198,11 @@ size_t PciSimulatedBoard::transfer(const unsigned char* bytes, size_t count)
         const auto chunk = static_cast<uint32_t>(
             std::min<uint64_t>({descriptor_.count - descriptorDone_, count - placed, inPage}));
         if (chunk > 0) {
-            unsigned char* host = kernel_->hostBytes(bus, chunk);
-            if (!host) {
+            if (!kernel_->writeBytes(bus, bytes + placed, chunk)) {
                 ++dmaFaults_;
                 stopDmaLocked();
                 break;
             }
-            std::memcpy(host, bytes + placed, chunk);
             placed += chunk;
             descriptorDone_ += chunk;
         }
@@ -175,6 +213,8 @@ size_t PciSimulatedBoard::transfer(const unsigned char* bytes, size_t count)
             break;
         }
         dmaCursor_ = descriptor_.next & ~0xFu;
+        if (dmaCursor_ == chainStart_ && placed < count)
+            wrappedMidTransfer_ = true;
         if (!loadDescriptorLocked())
             stopDmaLocked();
     }
@@ -271,8 +311,10 @@ void PciSimulatedBoard::writeWord(uint32_t offset, uint32_t value)
         return;
     }
     record(windowEntry(PciTraceEntry::Kind::MemoryWrite, word, value, 1));
-    if (uint32_t* cell = memoryWord(select_, word))
+    if (uint32_t* cell = memoryWord(select_, word)) {
         *cell = value;
+        noteRaylineWrite(cell, 1);
+    }
 }
 
 void PciSimulatedBoard::readBlock(uint32_t offset, uint32_t* words, size_t count)
@@ -294,9 +336,22 @@ void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_
     record(windowEntry(PciTraceEntry::Kind::MemoryWrite, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
     for (size_t i = 0; i < count; ++i) {
         uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i)) : nullptr;
-        if (cell)
+        if (cell) {
             *cell = words[i];
+            noteRaylineWrite(cell, 1);
+        }
     }
+}
+
+void PciSimulatedBoard::noteRaylineWrite(const uint32_t* cell, size_t count)
+{
+    if (cell < rayline_.data() || cell >= rayline_.data() + rayline_.size())
+        return;
+    // A load starts over at bank 0, word 0: the table is what it wrote since.
+    const auto index = static_cast<size_t>(cell - rayline_.data());
+    if (index == 0)
+        raylineWords_ = 0;
+    raylineWords_ = std::max(raylineWords_, index + count);
 }
 
 void PciSimulatedBoard::noteWait(uint32_t microseconds)
@@ -514,6 +569,139 @@ void PciSimulatedBoard::setLocalInterrupt(bool active)
         bridge_[kIntcsr] |= 0x8000;
     else
         bridge_[kIntcsr] &= ~0x8000u;
+}
+
+// ---- Acquisition ----
+
+void PciSimulatedBoard::startAcquisitionLocked()
+{
+    // Frame counters start over at every run.
+    std::fill(std::begin(frameCounters_), std::end(frameCounters_), 0u);
+    wrappedMidTransfer_ = false;
+    acquiring_ = true;
+    if (config_.autoRun && !thread_.joinable())
+        thread_ = std::jthread([this](std::stop_token stop) { autoRun(stop); });
+}
+
+void PciSimulatedBoard::stopAcquisitionLocked()
+{
+    acquiring_ = false;
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        retired_ = std::move(thread_);
+    }
+}
+
+void PciSimulatedBoard::autoRun(std::stop_token stop)
+{
+    std::unique_lock lock(mutex_);
+    auto next = std::chrono::steady_clock::now();
+    while (!stop.stop_requested()) {
+        // An empty table still paces the thread rather than spinning it.
+        next += std::max<std::chrono::nanoseconds>(sequencePeriodLocked(), std::chrono::microseconds(100));
+        if (wake_.wait_until(lock, stop, next, [] { return false; }) || stop.stop_requested())
+            break;
+        if (acquiring_)
+            runPassLocked();
+        // A thread that fell behind does not race to catch up.
+        next = std::max(next, std::chrono::steady_clock::now());
+    }
+}
+
+uint32_t PciSimulatedBoard::runPasses(uint32_t n)
+{
+    std::lock_guard lock(mutex_);
+    uint32_t run = 0;
+    for (; run < n && acquiring_; ++run)
+        runPassLocked();
+    return run;
+}
+
+void PciSimulatedBoard::runPassLocked()
+{
+    const PciSimulatedRaylineTable table(config_.pciVersion, config_.moduleVersion);
+    const auto lines = table.decode(rayline_.data(), raylineWords_);
+    size_t words = 0;
+    for (const PciSimulatedRayline& line : lines)
+        if (line.samples > 0)
+            words += line.samples + (line.header ? 1 : 0);
+    std::vector<unsigned char> bytes(words * 4);
+    size_t at = 0;
+    const auto put = [&bytes, &at](uint32_t word) {
+        for (unsigned b = 0; b < 4; ++b)
+            bytes[at++] = static_cast<unsigned char>(word >> (8 * b));
+    };
+    bool tagged[4] = {};
+    uint32_t maxFrame[4] = {};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PciSimulatedRayline& line = lines[i];
+        if (line.samples == 0)
+            continue;
+        if (line.header) {
+            put((frameCounters_[line.headerId] & 0xFFFFu) | line.frameTag << 16);
+            tagged[line.headerId] = true;
+            maxFrame[line.headerId] = line.maxFrame;
+        }
+        // Test pattern until echoes are synthesised: line and sample.
+        for (uint32_t k = 0; k < line.samples; ++k)
+            put(static_cast<uint32_t>(i & 0xFFFF) << 16 | (k & 0xFFFF));
+    }
+    // One frame per pass for each header id the table uses.
+    for (uint32_t id = 0; id < 4; ++id)
+        if (tagged[id])
+            frameCounters_[id] = frameCounters_[id] >= maxFrame[id] ? 0 : frameCounters_[id] + 1;
+
+    ++passes_;
+    wrappedMidTransfer_ = false;
+    const size_t placed = transferLocked(bytes.data(), bytes.size());
+    if (placed != bytes.size() || wrappedMidTransfer_) {
+        ++passMismatches_;
+        // A chain that no longer fits keeps failing pass after pass: the
+        // first lines tell what went wrong, the count how often.
+        if (log_.size() < kMaxLogLines)
+            log_.push_back("Pass " + std::to_string(passes_) + ": " + std::to_string(bytes.size()) +
+                       " FIFO bytes, the DMA chain " +
+                       (placed != bytes.size() ? "took " + std::to_string(placed) : std::string("wrapped within the pass")));
+    }
+}
+
+std::chrono::nanoseconds PciSimulatedBoard::sequencePeriodLocked() const
+{
+    const PciSimulatedRaylineTable table(config_.pciVersion, config_.moduleVersion);
+    uint64_t ticks = 0;
+    for (const PciSimulatedRayline& line : table.decode(rayline_.data(), raylineWords_))
+        ticks += line.duration + 4;
+    return std::chrono::nanoseconds(ticks * 25);
+}
+
+std::chrono::nanoseconds PciSimulatedBoard::sequencePeriod() const
+{
+    std::lock_guard lock(mutex_);
+    return sequencePeriodLocked();
+}
+
+bool PciSimulatedBoard::acquiring() const
+{
+    std::lock_guard lock(mutex_);
+    return acquiring_;
+}
+
+uint64_t PciSimulatedBoard::passes() const
+{
+    std::lock_guard lock(mutex_);
+    return passes_;
+}
+
+uint32_t PciSimulatedBoard::passMismatches() const
+{
+    std::lock_guard lock(mutex_);
+    return passMismatches_;
+}
+
+std::vector<std::string> PciSimulatedBoard::log() const
+{
+    std::lock_guard lock(mutex_);
+    return log_;
 }
 
 } // namespace simulators

@@ -5,10 +5,14 @@
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedTrace.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +25,12 @@ struct PciSimulatedBoardConfig {
     uint16_t vendorId = 0x10B5;
     uint16_t deviceId = 0x9054;
     platform::PciSlot slot{2, 0, 0};
+    // Which rayline layout the sequencer engine reads.
+    int32_t pciVersion = 3;
+    int32_t moduleVersion = 5;
+    // A board thread runs a pass per sequence period while acquiring; off,
+    // the test runs passes with runPasses.
+    bool autoRun = false;
 };
 
 // The beamforming card as far as the driver's accesses go: the bridge's
@@ -47,6 +57,9 @@ public:
     static constexpr uint32_t kRaylineBankWords = 0x20000;
 
     explicit PciSimulatedBoard(PciSimulatedBoardConfig config = {});
+    ~PciSimulatedBoard();
+    PciSimulatedBoard(const PciSimulatedBoard&) = delete;
+    PciSimulatedBoard& operator=(const PciSimulatedBoard&) = delete;
 
     const PciSimulatedBoardConfig& config() const { return config_; }
 
@@ -70,6 +83,24 @@ public:
     // Bytes the chain could not take, and chain faults, since the board was made.
     uint64_t unplacedBytes() const;
     uint32_t dmaFaults() const;
+
+    // ---- Acquisition ----
+    // Acquisition runs from the DMA start to its abort (or a bridge reset).
+    // Each pass walks the loaded rayline table and feeds the FIFO bytes of
+    // every line that stores data through the DMA channel. Runs up to n
+    // passes on the caller's thread; the passes run (none while idle).
+    uint32_t runPasses(uint32_t n);
+    bool acquiring() const;
+    // The sum of the loaded lines' durations with the hardware's own 4 ticks
+    // each, at 25 ns a tick.
+    std::chrono::nanoseconds sequencePeriod() const;
+    uint64_t passes() const;
+    // Passes whose bytes did not fit what the chain took for one pass, with
+    // a log line for each of the first thousand.
+    uint32_t passMismatches() const;
+    std::vector<std::string> log() const;
+    // Stops acquisition and joins the board thread, as unplugging does.
+    void halt();
 
     // ---- Inspection and injection, for tests ----
     PciTrace trace() const;
@@ -111,6 +142,16 @@ private:
     void stopDmaLocked();
     // The descriptor under the cursor, read from host memory; false at a fault.
     bool loadDescriptorLocked();
+    size_t transferLocked(const unsigned char* bytes, size_t count);
+    void startAcquisitionLocked();
+    // The board thread, if any, is told to stop and left in retired_ to be
+    // joined once the lock is released (it takes the lock itself).
+    void stopAcquisitionLocked();
+    void joinRetired();
+    void noteRaylineWrite(const uint32_t* cell, size_t count);
+    void runPassLocked();
+    std::chrono::nanoseconds sequencePeriodLocked() const;
+    void autoRun(std::stop_token stop);
 
     PciSimulatedBoardConfig config_;
     mutable std::mutex mutex_;
@@ -147,6 +188,18 @@ private:
     bool descriptorPending_ = false;
     uint64_t unplaced_ = 0;
     uint32_t dmaFaults_ = 0;
+    uint64_t chainStart_ = 0;
+    bool wrappedMidTransfer_ = false;
+
+    size_t raylineWords_ = 0; // extent of the last table load
+    bool acquiring_ = false;
+    uint32_t frameCounters_[4] = {};
+    uint64_t passes_ = 0;
+    uint32_t passMismatches_ = 0;
+    std::vector<std::string> log_;
+    std::condition_variable_any wake_;
+    std::jthread thread_;
+    std::jthread retired_;
 };
 
 } // namespace simulators

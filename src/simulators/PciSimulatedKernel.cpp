@@ -233,15 +233,38 @@ void PciSimulatedKernel::forget(Lock& lock)
     lock.kernelBuffer.reset();
 }
 
-unsigned char* PciSimulatedKernel::hostBytes(uint64_t bus, uint32_t length) const
+unsigned char* PciSimulatedKernel::hostBytesLocked(uint64_t bus, uint32_t length) const
 {
     const uint64_t page = bus & ~uint64_t{kPageSize - 1};
     const auto from = static_cast<uint32_t>(bus - page);
-    std::lock_guard guard(mutex_);
     const auto found = busMap_.find(page);
     if (found == busMap_.end() || from < found->second.from || from + length > found->second.to)
         return nullptr;
     return found->second.host + (from - found->second.from);
+}
+
+unsigned char* PciSimulatedKernel::hostBytes(uint64_t bus, uint32_t length) const
+{
+    std::lock_guard guard(mutex_);
+    return hostBytesLocked(bus, length);
+}
+
+bool PciSimulatedKernel::readBytes(uint64_t bus, unsigned char* out, uint32_t length) const
+{
+    std::lock_guard guard(mutex_);
+    const unsigned char* host = hostBytesLocked(bus, length);
+    if (host)
+        std::memcpy(out, host, length);
+    return host != nullptr;
+}
+
+bool PciSimulatedKernel::writeBytes(uint64_t bus, const unsigned char* bytes, uint32_t length) const
+{
+    std::lock_guard guard(mutex_);
+    unsigned char* host = hostBytesLocked(bus, length);
+    if (host)
+        std::memcpy(host, bytes, length);
+    return host != nullptr;
 }
 
 void PciSimulatedKernel::setPagePlan(PciPagePlan plan)

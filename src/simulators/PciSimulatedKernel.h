@@ -74,6 +74,11 @@ public:
     // The host bytes behind [bus, bus + length) when all of them lie in
     // one locked page, else null.
     unsigned char* hostBytes(uint64_t bus, uint32_t length) const;
+    // Copies from or into [bus, bus + length) within one locked page, under
+    // the map's lock: an unlock on another thread cannot free the memory
+    // mid-copy. False, copying nothing, outside locked memory.
+    bool readBytes(uint64_t bus, unsigned char* out, uint32_t length) const;
+    bool writeBytes(uint64_t bus, const unsigned char* bytes, uint32_t length) const;
 
     size_t locksHeld() const;
     uint32_t locksMade() const;
@@ -99,6 +104,7 @@ private:
         uint32_t length;
     };
 
+    unsigned char* hostBytesLocked(uint64_t bus, uint32_t length) const;
     uint32_t lock(bool wide, unsigned char* record, size_t size, void*& hostAddress);
     uint32_t unlock(bool wide, const unsigned char* record, size_t size);
     std::vector<Piece> placeCallerBuffer(unsigned char* buffer, uint32_t bytes);

@@ -26,10 +26,20 @@ void PciSimulatedKit::plug(const std::shared_ptr<PciSimulatedBoard>& board)
     }
 }
 
+PciSimulatedKit::~PciSimulatedKit()
+{
+    for (const auto& board : plugged_)
+        board->halt();
+}
+
 void PciSimulatedKit::unplug(const std::shared_ptr<PciSimulatedBoard>& board)
 {
-    std::lock_guard lock(mutex_);
-    plugged_.erase(std::remove(plugged_.begin(), plugged_.end(), board), plugged_.end());
+    {
+        std::lock_guard lock(mutex_);
+        plugged_.erase(std::remove(plugged_.begin(), plugged_.end(), board), plugged_.end());
+    }
+    if (board)
+        board->halt();
 }
 
 void PciSimulatedKit::setKernelDriverPresent(bool present)
@@ -138,12 +148,23 @@ uint32_t PciSimulatedKit::openCard(uint16_t vendorId, uint16_t deviceId, uint32_
 
 uint32_t PciSimulatedKit::closeCard(platform::PciCardHandle card)
 {
-    std::lock_guard lock(mutex_);
-    const auto found = open_.find(card);
-    if (found == open_.end())
-        return kUsbInvalidHandle;
-    kernelHandles_.erase(found->second.kernel);
-    open_.erase(found);
+    std::shared_ptr<PciSimulatedBoard> unused;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = open_.find(card);
+        if (found == open_.end())
+            return kUsbInvalidHandle;
+        unused = found->second.board;
+        kernelHandles_.erase(found->second.kernel);
+        open_.erase(found);
+        for (const auto& [handle, other] : open_)
+            if (other.board == unused)
+                unused.reset();
+    }
+    // With its last handle closed nobody collects the board's data any more:
+    // its acquisition thread ends with the driver that started it.
+    if (unused)
+        unused->halt();
     return kUsbSuccess;
 }
 

@@ -21,13 +21,16 @@ public:
     static constexpr uint32_t kMinimumKernelVersion = 1120;
 
     PciSimulatedKit() = default;
+    // Stops the acquisition threads of the boards still plugged.
+    ~PciSimulatedKit() override;
     PciSimulatedKit(const PciSimulatedKit&) = delete;
     PciSimulatedKit& operator=(const PciSimulatedKit&) = delete;
 
     // Bus side, for tests and the demonstration.
     std::shared_ptr<PciSimulatedBoard> plug(PciSimulatedBoardConfig config = {});
     void plug(const std::shared_ptr<PciSimulatedBoard>& board);
-    // The board stops answering at once, also under handles already open.
+    // The board stops answering at once, also under handles already open,
+    // and stops acquiring.
     void unplug(const std::shared_ptr<PciSimulatedBoard>& board);
     void setKernelDriverPresent(bool present);
     void setKernelDriverVersion(uint32_t version);

@@ -72,15 +72,15 @@ protected:
         return *driver;
     }
 
-    std::shared_ptr<simulators::PciSimulatedBoard> plug(int generation)
+    std::shared_ptr<simulators::PciSimulatedBoard> plug(int generation, bool autoRun = false)
     {
-        return kit->plug(simulators::PciSimulatedBoardConfig{.generation = generation});
+        return kit->plug(simulators::PciSimulatedBoardConfig{.generation = generation, .autoRun = autoRun});
     }
 
     // A driver with its card open (InitHW (false)) and a clean trace.
-    KvzDriver& open(int generation, int pciVersion = 3)
+    KvzDriver& open(int generation, int pciVersion = 3, bool autoRun = false)
     {
-        board = plug(generation);
+        board = plug(generation, autoRun);
         KvzDriver& driver = make(generation);
         driver.setHardwareConfig(pciVersion, 5, 64);
         EXPECT_TRUE(driver.InitHW(false));

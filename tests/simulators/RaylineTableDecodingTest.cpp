@@ -1,0 +1,71 @@
+#include "simulators/PciSimulatedRaylineTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using simulators::PciSimulatedRayline;
+using simulators::PciSimulatedRaylineTable;
+
+// Bit places written out by hand for each board: first bit of the second
+// group, and the second group's bits of the data count, header flag, header
+// id, frame tag and maximum frame (0: none in that layout).
+struct Board {
+    int32_t pciVersion;
+    int32_t moduleVersion;
+    size_t entryWords;
+    uint32_t group1;
+    uint32_t dataCount, dataBits, header, headerId, frameTag, maxFrame;
+};
+
+const Board kBoards[] = {
+    {2, 3, 72, 24, 281, 14, 494, 495, 499, 0},
+    {2, 5, 77, 64, 281, 14, 494, 495, 499, 0},
+    {3, 3, 89, 24, 288, 12, 601, 602, 606, 622},
+    {4, 5, 94, 64, 288, 12, 601, 602, 606, 622},
+};
+
+void setBits(std::vector<uint32_t>& table, size_t entryStart, size_t entryWords, uint32_t firstBit, uint32_t bits,
+             uint32_t value)
+{
+    for (uint32_t i = 0; i < bits; ++i) {
+        const uint32_t bit = firstBit + i;
+        table[entryStart + entryWords - 1 - bit / 8] |= ((value >> i) & 1u) << bit % 8;
+    }
+}
+
+TEST(RaylineTableDecodingTest, FieldsComeFromEachBoardsLayout)
+{
+    for (const Board& b : kBoards) {
+        SCOPED_TRACE(testing::Message() << "PCI " << b.pciVersion << " module " << b.moduleVersion);
+        const PciSimulatedRaylineTable decoder(b.pciVersion, b.moduleVersion);
+        ASSERT_EQ(decoder.entryWords(), b.entryWords);
+
+        // Two entries with different values, and a partial third that is ignored.
+        std::vector<uint32_t> table(2 * b.entryWords + 5);
+        for (size_t line = 0; line < 2; ++line) {
+            const size_t at = line * b.entryWords;
+            setBits(table, at, b.entryWords, 0, 16, 0xBEEF - line);
+            setBits(table, at, b.entryWords, b.group1 + b.dataCount, b.dataBits, 0x7FF - line);
+            setBits(table, at, b.entryWords, b.group1 + b.header, 1, 1 - line);
+            setBits(table, at, b.entryWords, b.group1 + b.headerId, 2, 3 - line);
+            setBits(table, at, b.entryWords, b.group1 + b.frameTag, 16, 0xA55A + line);
+            if (b.maxFrame)
+                setBits(table, at, b.entryWords, b.group1 + b.maxFrame, 14, 0x2ABC + line);
+        }
+        table.back() = 0xFF;
+
+        const std::vector<PciSimulatedRayline> lines = decoder.decode(table.data(), table.size());
+        ASSERT_EQ(lines.size(), 2u);
+        for (uint32_t line = 0; line < 2; ++line) {
+            EXPECT_EQ(lines[line].duration, 0xBEEF - line);
+            EXPECT_EQ(lines[line].samples, 0x7FF - line);
+            EXPECT_EQ(lines[line].header, line == 0);
+            EXPECT_EQ(lines[line].headerId, 3 - line);
+            EXPECT_EQ(lines[line].frameTag, 0xA55A + line);
+            EXPECT_EQ(lines[line].maxFrame, b.maxFrame ? 0x2ABC + line : PciSimulatedRaylineTable::kDefaultMaxFrame);
+        }
+    }
+}
+
+} // namespace
