@@ -254,8 +254,14 @@ TEST(Player, WritesSoundAtItsOwnPaceAndFollowsIt)
         // 48 kHz, 16-bit stereo: 192 bytes per ms of sound, written in real time.
         EXPECT_GT(bytes, 0);
         EXPECT_LT(bytes / 192.0, elapsedMs + 200);
+        // Under ThreadSanitizer decoding runs many times slower than real
+        // time: the tasks are exercised there, their pace is not measured.
+#ifdef __SANITIZE_THREAD__
+        EXPECT_GT(receiver.images(), 0u);
+#else
         EXPECT_GT(bytes / 192.0, elapsedMs - 600);
         EXPECT_GT(receiver.images(), 10u);
+#endif
     }
 }
 

@@ -3,6 +3,7 @@
 // Synthetic probes and image geometries for the image geometry tests.
 
 #include "sysutil/KvzProbe.h"
+#include "sysutil/SyntheticProbe.h"
 #include "sysutil/UPoint.h"
 #include "sysutil/URect.h"
 
@@ -20,18 +21,6 @@ struct GeometrySetup {
     // In element units; lineCount / elements is exact for them.
     URect region;
 };
-
-inline KvzProbe probeOf(int type, int elements, int pitch, int radius, double transmitOffset = 0.0)
-{
-    KvzProbe probe;
-    probe.m_type = type;
-    probe.m_numberOfElements = elements;
-    probe.m_pitch = pitch;
-    probe.m_radius = radius;
-    probe.m_transmitOffset = transmitOffset;
-    probe.m_maxSteerAngle = 45000;
-    return probe;
-}
 
 // 192 elements, 300 um pixels, 500 um samples.
 inline GeometrySetup linearSetup(int steering = 0)

@@ -8,6 +8,7 @@
 #include "imgchain/ScanConverter.h"
 #include "imgchain/prmsScanConvert.h"
 #include "sysutil/KvzProbe.h"
+#include "sysutil/SyntheticProbe.h"
 
 #include <cstdint>
 #include <numbers>
@@ -32,18 +33,6 @@ struct ScanSetup
 inline double radians(int millidegrees)
 {
     return millidegrees * std::numbers::pi / 180000.0;
-}
-
-inline KvzProbe probeOf(int type, int elements, int pitch, int radius, double transmitOffset = 0.0)
-{
-    KvzProbe probe;
-    probe.m_type = type;
-    probe.m_numberOfElements = elements;
-    probe.m_pitch = pitch;
-    probe.m_radius = radius;
-    probe.m_transmitOffset = transmitOffset;
-    probe.m_maxSteerAngle = 45000;
-    return probe;
 }
 
 // 128 elements on a 60 mm arc; lines 4 to 60 of 64 (elements 8 to 119), samples 10 to 73.
