@@ -19,8 +19,22 @@ function(kvz_test_executable exe lib)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  kvz_test_includes(${exe})
+endfunction()
+
+# kvz_test_includes(<executable>)
+# The include folders of a test program and the object that knows where the
+# test data lies. That folder is the only path of the checkout compiled into
+# the tests, in one small object, so the compiler cache serves every other
+# test source to any clone.
+function(kvz_test_includes exe)
+  if(NOT TARGET kvz_test_data)
+    add_library(kvz_test_data OBJECT ${PROJECT_SOURCE_DIR}/tests/TestData.cpp)
+    target_include_directories(kvz_test_data PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(kvz_test_data PRIVATE KVZ_TEST_DATA_FOLDER="${PROJECT_SOURCE_DIR}/tests/data")
+  endif()
+  target_sources(${exe} PRIVATE $<TARGET_OBJECTS:kvz_test_data>)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${exe} PRIVATE KVZ_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # kvz_discover_tests(<executable> [ALLOCATOR_MAY_RETURN_NULL] [PREFIX <text>] [ENV <VAR=value>...])

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "TestData.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(ActionFeedbackTest, ConstructorsAndReset)
 TEST_F(ActionFeedbackTest, LoadReadsTheFeedbackAttributes)
 {
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(std::wstring(KVZ_TEST_DATA L"/actions/feedback.xml"), true));
+    ASSERT_TRUE(file.open((kvztest::dataFolder() / "actions" / "feedback.xml").wstring(), true));
     kvzXMLNode node = file.getRootElement().getFirstChild();
 
     struct Expected {

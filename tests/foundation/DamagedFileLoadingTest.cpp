@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "TestData.h"
 
 // Damaged forms of valid files, loaded through each reader of this library:
 // every one must be refused (leaving an empty object) or read into a
@@ -33,7 +34,7 @@ std::string readBytes(const std::filesystem::path& path)
 
 std::filesystem::path data(const std::string& name)
 {
-    return std::filesystem::path(KVZ_TEST_DATA) / "foundation" / name;
+    return kvztest::dataFolder() / "foundation" / name;
 }
 
 struct Seed {

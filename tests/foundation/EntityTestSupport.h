@@ -11,12 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "TestData.h"
 
 namespace entitytest {
 
 inline std::wstring fixture(const std::string& name)
 {
-    return platform::fromUtf8(std::string(KVZ_TEST_DATA) + "/foundation/entity/" + name);
+    return platform::fromUtf8((kvztest::dataFolder() / "foundation" / "entity").string() + "/" + name);
 }
 
 inline std::string narrow(const std::wstring& text)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <unistd.h>
+#include "TestData.h"
 
 // A fresh folder per test for the XML file tests, removed afterwards.
 using XmlTempDir = ScratchFolder;
@@ -27,5 +28,5 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
 
 inline std::wstring fixture(const std::string& name)
 {
-    return (std::filesystem::path(KVZ_TEST_DATA) / "foundation" / name).wstring();
+    return (kvztest::dataFolder() / "foundation" / name).wstring();
 }

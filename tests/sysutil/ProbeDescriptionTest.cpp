@@ -14,10 +14,11 @@
 #include <vector>
 
 #include <unistd.h>
+#include "TestData.h"
 
 namespace {
 
-const std::filesystem::path kDataFolder = std::filesystem::path(KVZ_TEST_DATA) / "sysutil";
+const std::filesystem::path kDataFolder = kvztest::dataFolder() / "sysutil";
 
 // The Settings folder points at the fixture folder, which holds probes.xml.
 class ProbeFile : public testing::Test {

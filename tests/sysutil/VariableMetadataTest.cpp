@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "TestData.h"
 
 namespace {
 
 std::wstring dataFile(const char* name)
 {
-    return (std::filesystem::path(KVZ_TEST_DATA) / "sysutil" / name).wstring();
+    return (kvztest::dataFolder() / "sysutil" / name).wstring();
 }
 
 class VariableFile : public testing::Test {

@@ -8,10 +8,11 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include "TestData.h"
 
 namespace {
 
-const QString dataDir = QStringLiteral(KVZ_TEST_DATA "/utility/");
+const QString dataDir = QString::fromStdString(kvztest::dataFolder().string() + "/utility/");
 
 QDomDocument parsed(const QString& text, bool namespaces = false)
 {

@@ -17,10 +17,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "TestData.h"
 
 namespace assigned_test {
 
-inline const std::filesystem::path kData = std::filesystem::path(KVZ_TEST_DATA) / "variables" / "assigned";
+inline const std::filesystem::path kData = kvztest::dataFolder() / "variables" / "assigned";
 
 // A store whose aliases can be pointed anywhere, as its own value readers
 // do.

@@ -9,10 +9,11 @@
 
 #include <filesystem>
 #include <vector>
+#include "TestData.h"
 
 namespace {
 
-const std::filesystem::path kProbes = std::filesystem::path(KVZ_TEST_DATA) / "variables" / "assigned" / "probes.xml";
+const std::filesystem::path kProbes = kvztest::dataFolder() / "variables" / "assigned" / "probes.xml";
 constexpr int kModuleVersion = 3;
 
 // A Settings folder of the test's own; the collection is emptied again at

@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include "TestData.h"
 
 namespace {
 
-const std::filesystem::path kData = std::filesystem::path(KVZ_TEST_DATA) / "variables";
+const std::filesystem::path kData = kvztest::dataFolder() / "variables";
 
 // A PresetRoot folder in a scratch folder, filled with copies of fixtures.
 class VariableFilesTest : public ::testing::Test {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kvztest {
+
+// The folder of the checked-in test files (tests/data).
+const std::filesystem::path& dataFolder();
+
+}  // namespace kvztest
