@@ -24,6 +24,8 @@ void ActionRepository::DestroyInstance()
 
 const ButtonAction* ActionRepository::GetAction(const wchar_t* name) const
 {
+    if (!name)
+        return nullptr;
     const auto found = m_actions.find(name);
     return found == m_actions.end() ? nullptr : found->second.get();
 }

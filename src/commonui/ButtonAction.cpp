@@ -6,10 +6,9 @@ bool ButtonAction::Load(const kvzXMLNode& node)
 {
     if (!node.isValid())
         return false;
-    std::wstring loadedName = node.getAttribute(L"name", L"");
-    if (loadedName.empty())
+    name = node.getAttribute(L"name", L"");
+    if (name.empty())
         return false;
-    name = std::move(loadedName);
 
     const std::pair<const wchar_t*, ActionInfo*> gestures[] = {
         {L"Push1", &Push1}, {L"Push2", &Push2}, {L"Decrement", &Decrement}, {L"Increment", &Increment}};

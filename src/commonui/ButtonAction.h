@@ -14,8 +14,8 @@ struct ButtonAction {
     // Reads one button element: the attribute "name", the first child of
     // each gesture's name, and the states listed under "States" (a state
     // marked feedback="0" is left out; equal states are kept once). False
-    // for an invalid node or an empty name, which leaves the gestures and
-    // states as they were.
+    // for an invalid node or an empty name; the gestures and states then
+    // stay as they were.
     bool Load(const kvzXMLNode& node);
 
     std::wstring name;
