@@ -78,6 +78,34 @@ protected:
     PresetFolders folders;
 };
 
+TEST_F(ProbeAssignmentTest, RecordsAdoptOrMakeTheirElement)
+{
+    const CPreset preset(CString(L"/x/ABD-Liver.xml"), SetupInfo(), CPreset::Factory);
+    const PresetAssignment made(preset, CEntity());
+    EXPECT_TRUE(made.getState());
+    EXPECT_EQ(made.getSource().ToString(false), L"<preset name=\"ABD-Liver\" state=\"1\"/>");
+
+    // Only a state of exactly 1 shows the record.
+    for (const auto& [state, shown] : {std::pair{L"1", true}, {L"2", false}, {L"", false}}) {
+        CEntity element(L"preset");
+        element.SetAttribute(L"state", state);
+        PresetAssignment adopted(preset, element);
+        EXPECT_EQ(adopted.getState(), shown) << state;
+        adopted.setState(true);
+        EXPECT_EQ(element.GetAttribute(L"state"), std::wstring(state)) << "written only when the element is asked for";
+        EXPECT_TRUE(adopted.getSource().IsSame(element));
+        EXPECT_EQ(element.GetAttribute(L"state"), L"1");
+    }
+
+    // Application records compare by number alone.
+    ApplicationAssignment abdomen(firstClinicalApp);
+    abdomen.setState(false);
+    EXPECT_TRUE(abdomen == ApplicationAssignment(CApplication(CString(L"ABD"))));
+    EXPECT_TRUE(abdomen < ApplicationAssignment(static_cast<clinicalApps>(3)));
+    EXPECT_EQ(abdomen.getLookupName().str(), L"ABD");
+    EXPECT_STREQ(abdomen.getLongname(), L"Abdomen");
+}
+
 TEST_F(ProbeAssignmentTest, LoadBuildsProbesApplicationsAndPresets)
 {
     const auto lines = LogLineCapture::during(load);
