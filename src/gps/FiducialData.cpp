@@ -67,13 +67,14 @@ bool FiducialData::Load(const CEntity& entity)
 {
     if (!entity.IsValid())
         return false;
-    m_size = static_cast<uint16_t>(entity.GetAttributeInt(kSizeAttribute, 0));
     // A count the snapshot cannot hold would send every reader past the
     // three samples: such a file's snapshot loads as an empty one.
-    if (m_size > kMaxSensors) {
+    const int size = entity.GetAttributeInt(kSizeAttribute, 0);
+    if (size < 0 || size > kMaxSensors) {
         Reset();
         return true;
     }
+    m_size = static_cast<uint16_t>(size);
     for (int i = 0; i < kMaxSensors; ++i) {
         const auto fields = fieldsOf(m_sensors[i]);
         for (int f = 0; f < 6; ++f)
