@@ -1,7 +1,6 @@
-#include "foundation/kvzXMLFile.h"
 #include "gps/CNeedleCalibration.h"
 #include "gps/CProbeCalibration.h"
-#include "platform/ScratchFolder.h"
+#include "gps/XmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +8,6 @@
 #include <vector>
 
 namespace {
-
-// The root element of a document written from text.
-class XmlFixture {
-public:
-    explicit XmlFixture(const std::string& xml)
-    {
-        const std::wstring path = m_folder.write("doc.xml", "<?xml version=\"1.0\"?>\n" + xml);
-        m_ok = m_file.open(path, false);
-    }
-    kvzXMLNode root() const { return m_file.getRootElement(); }
-    bool ok() const { return m_ok; }
-
-private:
-    ScratchFolder m_folder;
-    kvzXMLFile m_file;
-    bool m_ok = false;
-};
 
 std::wstring thrownText(const auto& construct)
 {
@@ -37,20 +19,12 @@ std::wstring thrownText(const auto& construct)
     return L"(nothing thrown)";
 }
 
-std::string values(const std::string& name, const std::vector<std::string>& texts)
-{
-    std::string xml = "<" + name + ">";
-    for (size_t i = 0; i < texts.size(); ++i)
-        xml += "<value" + std::to_string(i) + ">" + texts[i] + "</value" + std::to_string(i) + ">";
-    return xml + "</" + name + ">";
-}
-
 TEST(NeedleCalibrationTest, ReadsEveryItemOfAFullElement)
 {
     XmlFixture doc("<needle type=\"05mmNerve\" name=\"Nerve 5\" inPlaneCenteredTolerance=\"0.75\">"
                    "<needleTipOffset holeStartDist=\"2.5\" needleWidth=\"0.9\">"
                    "<value0>1.5</value0><value2>-3</value2></needleTipOffset>" +
-                   values("middlePointOffset", {"-40", "0.25", "7"}) + "</needle>");
+                   valuesElement("middlePointOffset", {"-40", "0.25", "7"}) + "</needle>");
     ASSERT_TRUE(doc.ok());
     const CNeedleCalibration needle(doc.root());
     EXPECT_EQ(needle.getType(), GpsNeedle05mmNerve);
@@ -71,9 +45,9 @@ TEST(NeedleCalibrationTest, ReadsEveryItemOfAFullElement)
 
 TEST(NeedleCalibrationTest, MissingOffsetsThrowTheTipFirst)
 {
-    XmlFixture noTip("<needle type=\"ETrax\">" + values("middlePointOffset", {"1"}) + "</needle>");
+    XmlFixture noTip("<needle type=\"ETrax\">" + valuesElement("middlePointOffset", {"1"}) + "</needle>");
     EXPECT_EQ(thrownText([&] { CNeedleCalibration n(noTip.root()); }), L"Loading needleTipOffset failed");
-    XmlFixture noMiddle("<needle>" + values("needleTipOffset", {"1"}) + "</needle>");
+    XmlFixture noMiddle("<needle>" + valuesElement("needleTipOffset", {"1"}) + "</needle>");
     EXPECT_EQ(thrownText([&] { CNeedleCalibration n(noMiddle.root()); }), L"Loading middlePointOffset failed");
     XmlFixture neither("<needle/>");
     EXPECT_EQ(thrownText([&] { CNeedleCalibration n(neither.root()); }), L"Loading needleTipOffset failed");
@@ -128,9 +102,9 @@ TEST(ProbeCalibrationTest, ElementWithoutAttributesTakesTheFileDefaults)
 TEST(ProbeCalibrationTest, ReadsAttributesMatrixByColumnsAndVectors)
 {
     std::vector<std::string> children = kProbeChildren;
-    children[0] = values("probeCaliMatrix", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-    children[1] = values("planeOffset", {"0.5", "-1", "2"});
-    children[6] = values("rightRotationAngle2", {"10", "20"});
+    children[0] = valuesElement("probeCaliMatrix", {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    children[1] = valuesElement("planeOffset", {"0.5", "-1", "2"});
+    children[6] = valuesElement("rightRotationAngle2", {"10", "20"});
     XmlFixture doc(probeElement(" id=\"12\" sn_sensor=\"345\" axialFactor=\"1.25\" Ga21AxialFactor=\"0.8\""
                                 " Ga21SensorOffset=\"2\" OtherUpOffset=\"-1.5\" GreenXMarkDist=\"3\"",
                                 children));
