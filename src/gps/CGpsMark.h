@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gps/FiducialData.h"
+#include "gps/PositionAngles.h"
 #include "platform/CString.h"
 #include "platform/TrackerRecords.h"
 #include "sysutil/XVector3by1.h"
@@ -55,12 +56,7 @@ private:
     template <typename Record>
     void AssignBase(const Record& record)
     {
-        x = record.x;
-        y = record.y;
-        z = record.z;
-        a = record.a;
-        e = record.e;
-        r = record.r;
+        kvz::gps::copyPositionAngles(*this, record);
     }
 
     int m_index;

@@ -1,5 +1,6 @@
 #include "gps/SensorRecord.h"
 
+#include "gps/PositionAngles.h"
 #include "platform/WideFormat.h"
 #include "sysutil/kvzLogger.h"
 
@@ -13,12 +14,7 @@ SensorRecord& SensorRecord::operator=(const SensorRecord& other) = default;
 
 SensorRecord& SensorRecord::operator=(const tagDOUBLE_ALL_TIME_STAMP_Q_RECORD& record)
 {
-    x = record.x;
-    y = record.y;
-    z = record.z;
-    a = record.a;
-    e = record.e;
-    r = record.r;
+    kvz::gps::copyPositionAngles(*this, record);
     quality = record.quality;
     matrix = XMatrix3by3(record);
     return *this;

@@ -5,6 +5,7 @@
 #include "gps/FiducialFactory.h"
 #include "gps/ProfileScratch.h"
 #include "gps/TrackerTestRecords.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,23 @@ TEST_F(FiducialArrangementTest, DualThreePointMethodWithCollinearPointsAlignsByI
     // The two-matrix method turns with the sensors instead.
     profile.trackingValue(L"FiducialDualMethod", 1);
     expectNear(dual.AlignVector(XVector3by1(1, 2, 3), from, to), XVector3by1(-2, 1, 3));
+}
+
+TEST_F(FiducialArrangementTest, ConversionsLogTheirStepsOnRequest)
+{
+    CFiducialSingle single;
+    single.SetSensorRecord(0, record({10, 20, 30}, 0, 0, 0));
+    CGpsMark mark(1);
+    const auto lines = LogLineCapture::during([&] {
+        single.BaseToFiducial(mark, XVector3by1(11, 22, 33), XVector3by1(), 1);
+        single.BaseMarkToTransmitter(mark, 1);
+        single.BaseMarkToTransmitter(mark, 0);
+    });
+    EXPECT_EQ(linesWith(lines, L"Pos to xter[11.00 22.00 33.00]").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"Pos based to fiducial[1.00 2.00 3.00]").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"gpsMark id[1], name[], location[1.00 2.00 3.00]").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"gPos align up with current fiducial: [1.00 2.00 3.00]").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"gPos based to xter[11.00 22.00 33.00]").size(), 1u);
 }
 
 // Sensor positions and rotations of a rigid set of fiducials, moved by the

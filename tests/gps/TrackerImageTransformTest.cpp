@@ -93,6 +93,15 @@ protected:
         return transform.UImagePtToTrPt(XVector3by1(1, depth, lateral), identity.identity(), XVector3by1());
     }
 
+    // The roll compensation's azimuth and elevation window.
+    void openWindow(int start, int end)
+    {
+        calibration.setCompStartAValue(start);
+        calibration.setCompEndAValue(end);
+        calibration.setCompStartEValue(start);
+        calibration.setCompEndEValue(end);
+    }
+
     CProbeCalibration calibration;
     Transform transform;
 };
@@ -100,10 +109,7 @@ protected:
 TEST_F(ExactFrameTest, RollCompensationTapersNearTheWindowEdges)
 {
     calibration.setUseCompensation(1);
-    calibration.setCompStartAValue(0);
-    calibration.setCompEndAValue(100);
-    calibration.setCompStartEValue(0);
-    calibration.setCompEndEValue(100);
+    openWindow(0, 100);
     useProbe(transform, calibration);
     struct Case {
         double a, e, r, shift;
@@ -123,10 +129,7 @@ TEST_F(ExactFrameTest, DepthDependentRollCompensationSkipsRollsSixtyAndOneTwenty
 {
     calibration.setUseCompensation(2);
     calibration.setBMRTFlag(true);
-    calibration.setCompStartAValue(0);
-    calibration.setCompEndAValue(100);
-    calibration.setCompStartEValue(0);
-    calibration.setCompEndEValue(100);
+    openWindow(0, 100);
     useProbe(transform, calibration);
     struct Case {
         double r, depth, lateral;
