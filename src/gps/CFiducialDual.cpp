@@ -13,13 +13,8 @@ void CFiducialDual::SetSensorRecord(int index, const tagDOUBLE_ALL_TIME_STAMP_Q_
         return;
     CriticalSectionLock lock(m_csFiducial);
     WriteSensor(index, record);
-    if (index == 1) {
-        const XVector3by1 p3 = m_data.m_sensors[0].generateThirdPoint(m_data.m_sensors[1]);
-        SensorRecord& third = m_data.m_sensors[2];
-        third.x = p3.x;
-        third.y = p3.y;
-        third.z = p3.z;
-    }
+    if (index == 1)
+        m_data.RegenerateThirdPoint();
 }
 
 XVector3by1 CFiducialDual::AlignVector(const XVector3by1& v, const FiducialData& from, const FiducialData& to) const

@@ -80,18 +80,22 @@ bool FiducialData::Load(const CEntity& entity)
         for (int f = 0; f < 6; ++f)
             *fields[f] = entity.GetAttributeDouble(attributeName(kFields[f], i).c_str(), 0.0);
     }
-    for (int i = 0; i < 2; ++i)
+    // The third entry of a two-sensor snapshot is a generated point, not a
+    // sample: only its position is rebuilt.
+    const int samples = m_size == 3 ? 3 : 2;
+    for (int i = 0; i < samples; ++i)
         m_sensors[i].matrix.rotateZYX(m_sensors[i].a, m_sensors[i].e, m_sensors[i].r);
-    SensorRecord& third = m_sensors[2];
-    if (m_size == 3) {
-        third.matrix.rotateZYX(third.a, third.e, third.r);
-    } else if (m_size == 2) {
-        const XVector3by1 p3 = m_sensors[0].generateThirdPoint(m_sensors[1]);
-        third.x = p3.x;
-        third.y = p3.y;
-        third.z = p3.z;
-    }
+    if (m_size == 2)
+        RegenerateThirdPoint();
     return true;
+}
+
+void FiducialData::RegenerateThirdPoint()
+{
+    const XVector3by1 p3 = m_sensors[0].generateThirdPoint(m_sensors[1]);
+    m_sensors[2].x = p3.x;
+    m_sensors[2].y = p3.y;
+    m_sensors[2].z = p3.z;
 }
 
 bool FiducialData::Save(const CEntity& entity) const

@@ -34,6 +34,10 @@ public:
 
     CString ToString() const;
 
+    // The position of entry 2 from sensors 0 and 1 of a two-sensor
+    // snapshot; its angles, quality and matrix stay as they are.
+    void RegenerateThirdPoint();
+
     SensorRecord m_sensors[kMaxSensors];
     uint16_t m_size;
 };

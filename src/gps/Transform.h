@@ -9,6 +9,7 @@
 #include "sysutil/XMatrix3by3.h"
 #include "sysutil/XVector3by1.h"
 
+#include <cstdint>
 #include <optional>
 
 class CNeedleCalibration;
