@@ -1,7 +1,6 @@
 #include "gps/CFiducialDual.h"
 
 #include "foundation/CriticalSectionLock.h"
-#include "sysutil/sysutil.h"
 
 std::wstring CFiducialDual::ToString() const { return Describe(L"CFiducialDual"); }
 int CFiducialDual::GetSensorCount() const { return 2; }
@@ -19,7 +18,7 @@ void CFiducialDual::SetSensorRecord(int index, const tagDOUBLE_ALL_TIME_STAMP_Q_
 
 XVector3by1 CFiducialDual::AlignVector(const XVector3by1& v, const FiducialData& from, const FiducialData& to) const
 {
-    if (sysutil::GetProfileIntW(L"Settings\\GPSTracking", L"FiducialDualMethod", 1) == 0)
+    if (TrackingSetting(L"FiducialDualMethod", 1) == 0)
         return ThreePointRotation(v, from, to);
     return (SensorRotation(v, from, to, 0) + SensorRotation(v, from, to, 1)) / 2.0;
 }

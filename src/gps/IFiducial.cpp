@@ -103,13 +103,19 @@ XVector3by1 IFiducial::OriginOf(int count) const
     // The origin is read on the readers' threads as well; the lock is
     // re-entrant, so the base operations may hold it already.
     CriticalSectionLock lock(m_csFiducial);
-    const bool firstAsOrigin = sysutil::GetProfileIntW(kTrackingSection, L"FirstFiducialAsOrigin", 1) != 0;
+    const bool firstAsOrigin = TrackingSetting(L"FirstFiducialAsOrigin", 1) != 0;
     if (firstAsOrigin || count < 2)
         return m_data.m_sensors[0].GetPosition();
     XVector3by1 sum;
     for (int i = 0; i < count; ++i)
         sum += m_data.m_sensors[i].GetPosition();
     return sum / static_cast<double>(count);
+}
+
+int IFiducial::TrackingSetting(const wchar_t* name, int defaultValue)
+{
+    // Read on every use: the operator may change it while tracking runs.
+    return sysutil::GetProfileIntW(kTrackingSection, name, defaultValue);
 }
 
 XVector3by1 IFiducial::SensorRotation(const XVector3by1& v, const FiducialData& from, const FiducialData& to, int i)

@@ -55,6 +55,9 @@ protected:
     // profile says the frame is not anchored at sensor 0), under the lock.
     XVector3by1 OriginOf(int count) const;
 
+    // An integer of the profile section "Settings\GPSTracking".
+    static int TrackingSetting(const wchar_t* name, int defaultValue);
+
     // M_to · M_from⁻¹ · v with the matrices of sample i.
     static XVector3by1 SensorRotation(const XVector3by1& v, const FiducialData& from, const FiducialData& to, int i);
     // The rotation carrying the from-snapshot's sensor 1 and entry 2 (each
