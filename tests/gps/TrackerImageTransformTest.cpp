@@ -171,6 +171,13 @@ TEST_F(ExactFrameTest, DepthCompensationFollowsTheAzimuthAndTheAxialFactors)
         expectNear(forward(30, 4), XVector3by1(30 + c.shift, 4, 1), 1e-12);
     }
 
+    // A probe of the STI kind is never compensated.
+    calibration.setUseCompensation(1);
+    calibration.setBMRTFlag(true);
+    transform.SetProbeCaliParams(calibration, PosAngOffsets{}, PosAngOffsets{}, false, false, 1, 0, false, true);
+    cycle(40, 0, 0);
+    expectNear(forward(30, 4), XVector3by1(30, 4, 1), 1e-12);
+
     calibration.setUseCompensation(0);
     calibration.setAxialOffsetFactor(2);
     calibration.setOtherNeedleUpOffset(1);
@@ -268,6 +275,40 @@ TEST_F(ExactFrameTest, MarksTravelBetweenImageAndFiducialFrame)
     CGpsMark tip(1);
     transform.MarkNeedleTip(&fiducial, tip, 0);
     expectNear(fiducial.BaseMarkToTransmitter(tip, 0), XVector3by1(8, 1, 3), 1e-12);
+}
+
+TEST_F(ExactFrameTest, ProbeSensorOffsetsMoveTheImage)
+{
+    CFiducialNone none;
+    auto centre = [&] {
+        cycle(0, 0, 0);
+        return transform.GetImagePlaneCenter(&none).GetPosition();
+    };
+    const PosAngOffsets a{1, 1, 1, 0, 0, 0};
+    const PosAngOffsets b{1, 1, 6, 90, 0, 0};
+    // The sensor sits 5 mm lower and a quarter turn off from where the
+    // calibration was made.
+    const XVector3by1 offsetCentre(0, 40, 6);
+    transform.SetProbeCaliParams(calibration, a, b, true, false, 1, 0, false, false);
+    expectNear(centre(), offsetCentre, 1e-12);
+
+    const kvz::gps::StoredOffsets storedA{1, 1, 1, 0, 0, 0};
+    const kvz::gps::StoredOffsets storedB{1, 1, 6, 90, 0, 0};
+    transform.LoadEEPROMParams(storedA, storedB);
+    transform.SetProbeCaliParams(calibration, PosAngOffsets{}, PosAngOffsets{}, false, false, 1, 0, true, false);
+    expectNear(centre(), offsetCentre, 1e-12);
+    EXPECT_EQ(transform.getGpsParams().xEEprom, 1);
+    EXPECT_EQ(transform.getGpsParams().baseAEeprom, 90);
+    transform.ClearLoadedParams();
+    cycle(0, 0, 0);
+    EXPECT_EQ(transform.getGpsParams().xEEprom, 0);
+    EXPECT_EQ(transform.getGpsParams().baseAEeprom, 90);
+
+    transform.SetProbeCaliParams(calibration, a, b, false, false, 1, 0, false, false);
+    expectNear(centre(), XVector3by1(40, 0, 1), 1e-12);
+    calibration.setUseTransform(0);
+    transform.SetProbeCaliParams(calibration, a, b, true, false, 1, 0, false, false);
+    expectNear(centre(), XVector3by1(40, 0, 1), 1e-12);
 }
 
 TEST_F(ExactFrameTest, QualitiesStayUnknownWithoutReadings)
