@@ -38,6 +38,22 @@ std::optional<Mode2Roll> mode2Roll(double roll)
     return std::nullopt;
 }
 
+struct Mode2Step {
+    double lateralPerDepth;
+    double depthShrink;
+};
+
+// The mode-2 correction for the taper of the angle window and the roll;
+// nothing outside the window or at rolls it leaves alone.
+std::optional<Mode2Step> mode2Step(std::optional<double> window, double roll)
+{
+    const std::optional<Mode2Roll> factors = mode2Roll(roll);
+    if (!window || !factors)
+        return std::nullopt;
+    const double scale = factors->f * *window;
+    return Mode2Step{factors->k * scale / 150, 0.01 * scale};
+}
+
 XMatrix3by3 identityMatrix()
 {
     XMatrix3by3 m;
@@ -217,12 +233,9 @@ void Transform::compensate(XVector3by1& image) const
     if (m_useCompensation == 1) {
         x += rollShiftMode1();
     } else if (m_useCompensation == 2) {
-        const std::optional<double> window = rollWindow();
-        const std::optional<Mode2Roll> roll = mode2Roll(m_probeR);
-        if (window && roll) {
-            const double ae = *window;
-            x += (y / 150) * roll->k * roll->f * ae;
-            y = y / (1 - roll->f * 0.01 * ae);
+        if (const std::optional<Mode2Step> step = mode2Step(rollWindow(), m_probeR)) {
+            x += y * step->lateralPerDepth;
+            y = y / (1 - step->depthShrink);
         }
     }
     y += depthCompensation();
@@ -240,12 +253,9 @@ void Transform::uncompensate(XVector3by1& image) const
     if (m_useCompensation == 1) {
         x -= rollShiftMode1();
     } else if (m_useCompensation == 2) {
-        const std::optional<double> window = rollWindow();
-        const std::optional<Mode2Roll> roll = mode2Roll(m_probeR);
-        if (window && roll) {
-            const double ae = *window;
-            y = y * (1 - roll->f * 0.01 * ae);
-            x -= (y / 150) * roll->k * roll->f * ae;
+        if (const std::optional<Mode2Step> step = mode2Step(rollWindow(), m_probeR)) {
+            y = y * (1 - step->depthShrink);
+            x -= y * step->lateralPerDepth;
         }
     }
     image.set(kDepth, y);
