@@ -112,6 +112,12 @@ void GenerateMiniDump(const wchar_t* file, EXCEPTION_POINTERS* exception, MINIDU
     writeReport(path.c_str(), exception, type);
 }
 
+void GenerateMiniDump(const char* file, EXCEPTION_POINTERS* exception, MINIDUMP_TYPE type)
+{
+    if (file && *file)
+        writeReport(file, exception, type);
+}
+
 void InstallCrashHandler(const wchar_t* file, MINIDUMP_TYPE type)
 {
     const std::string path = platform::toUtf8(file ? file : L"");
