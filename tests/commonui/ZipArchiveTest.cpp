@@ -86,7 +86,7 @@ TEST(ZipCompressTest, NamesEntriesByTheirPathBelowTheBaseFolder)
     } cases[] = {
         {logs + L"/", "a/b.txt"},
         {logs, "/a/b.txt"},
-        {L"", file.string().substr(0)},
+        {L"", file.string()},
     };
     for (const auto& c : cases) {
         const fs::path archive = scratch.path() / "out.zip";
