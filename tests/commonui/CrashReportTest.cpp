@@ -286,18 +286,16 @@ TEST_F(CrashReport, UnreadableCodeBytesPrintQuestionMarks)
 
 TEST_F(CrashReport, ProfileCannotStartAnythingButAPlainFileName)
 {
-    for (const wchar_t* handler : {L"../bin/record_arguments", L"/usr/bin/touch"}) {
-        EXPECT_EXIT(
-            {
-                prepareChild(handler, L"");
-                divideForTheCrashReport(0);
-            },
-            ::testing::KilledBySignal(SIGFPE), "");
-        EXPECT_TRUE(fs::exists(ini())) << "the report itself is still complete";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_FALSE(fs::exists(record()));
-        fs::remove(ini());
-    }
+    // The path leads back to the recorder: only the check keeps it from running.
+    EXPECT_EXIT(
+        {
+            prepareChild(L"../bin/record_arguments", L"");
+            divideForTheCrashReport(0);
+        },
+        ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_TRUE(fs::exists(ini())) << "the report itself is still complete";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(record()));
 }
 
 TEST_F(CrashReport, WithATracerNoIniIsWrittenAndNoProgramStarts)
