@@ -127,7 +127,7 @@ bool ZipExtract::ExtractNext(const wchar_t* folder, const char* password)
     if (filePart.empty())
         return (created || isDirectory(targetFolder)) && unzGoToNextFile(handle(m_unzip)) == UNZ_OK;
 
-    bool answer = extractFile(targetFolder + filePart, encrypted ? password : nullptr);
+    bool answer = extractFile(targetFolder + filePart, password, encrypted);
     if (unzGoToNextFile(handle(m_unzip)) != UNZ_OK)
         answer = false;
     return answer;
@@ -135,16 +135,19 @@ bool ZipExtract::ExtractNext(const wchar_t* folder, const char* password)
 
 // The data goes into a temporary file beside the target, which replaces the
 // target only when the entry was read to its end with a good checksum.
-bool ZipExtract::extractFile(const std::wstring& target, const char* password)
+bool ZipExtract::extractFile(const std::wstring& target, const char* password, bool encrypted)
 {
-    if (unzOpenCurrentFilePassword(handle(m_unzip), password) != UNZ_OK) {
-        unzCloseCurrentFile(handle(m_unzip));
+    m_encrypted = encrypted;
+    const bool opened = encrypted ? m_crypto.open(m_unzip, password) : unzOpenCurrentFile(handle(m_unzip)) == UNZ_OK;
+    if (!opened) {
+        if (!encrypted)
+            unzCloseCurrentFile(handle(m_unzip));
         return false;
     }
     const std::string targetPath = platform::toUtf8(target);
     std::string temporary = targetPath + ".part";
     bool answer = copyEntryTo(temporary);
-    if (unzCloseCurrentFile(handle(m_unzip)) != UNZ_OK)
+    if ((encrypted ? m_crypto.close() : unzCloseCurrentFile(handle(m_unzip))) != UNZ_OK)
         answer = false;
     if (temporary.empty())
         return false;
@@ -152,6 +155,12 @@ bool ZipExtract::extractFile(const std::wstring& target, const char* password)
         return true;
     ::unlink(temporary.c_str());
     return false;
+}
+
+int ZipExtract::readEntry()
+{
+    const unsigned size = static_cast<unsigned>(m_buffer.size());
+    return m_encrypted ? m_crypto.read(m_buffer.data(), size) : unzReadCurrentFile(handle(m_unzip), m_buffer.data(), size);
 }
 
 // path is emptied when the file cannot be made. True when the entry was
@@ -166,7 +175,7 @@ bool ZipExtract::copyEntryTo(std::string& path)
     int count = 0;
     bool written = true;
     do {
-        count = unzReadCurrentFile(handle(m_unzip), m_buffer.data(), static_cast<unsigned>(m_buffer.size()));
+        count = readEntry();
         if (count > 0)
             written = writeAll(fd, m_buffer.data(), static_cast<size_t>(count));
     } while (count > 0 && written);

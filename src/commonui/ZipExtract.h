@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commonui/ZipCryptoReader.h"
+
 #include <array>
 #include <string>
 
@@ -27,9 +29,12 @@ public:
 
 private:
     bool readEntryName(std::wstring& name, bool& encrypted);
-    bool extractFile(const std::wstring& target, const char* password);
+    bool extractFile(const std::wstring& target, const char* password, bool encrypted);
     bool copyEntryTo(std::string& path);
+    int readEntry();
 
     void* m_unzip = nullptr;
     std::array<char, 32768> m_buffer{};
+    ZipCryptoReader m_crypto;
+    bool m_encrypted = false;
 };

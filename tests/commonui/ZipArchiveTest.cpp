@@ -195,22 +195,46 @@ TEST_F(ZipExtractTest, FolderEntriesCreateOrFindTheirFolder)
     EXPECT_EQ(readFile(scratch.path() / "target/d/e/f.txt"), "f");
 }
 
-TEST_F(ZipExtractTest, WrongPasswordFailsWithoutAFileAndMovesOn)
+TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword)
 {
     scratch.store("plain/first.txt", "first secret");
-    scratch.store("plain/second.txt", "second, in the clear");
+    scratch.store("plain/second.txt", std::string(100000, 's') + "second secret");
+    scratch.store("plain/stored.txt", "stored secret");
+    scratch.store("plain/third.txt", "third, in the clear");
     const fs::path archive = scratch.path() / "locked.zip";
     const std::string folder = (scratch.path() / "plain").string();
-    run("cd '" + folder + "' && zip -P secret '" + archive.string() + "' first.txt && zip '" + archive.string()
-        + "' second.txt");
+    run("cd '" + folder + "' && zip -P secret '" + archive.string() + "' first.txt second.txt && zip -0 -P secret '"
+        + archive.string() + "' stored.txt && zip '" + archive.string() + "' third.txt");
     ZipExtract unzip;
     ASSERT_TRUE(unzip.Open(archive.wstring().c_str()));
+    // A wrong password writes nothing and moves on to the next entry.
     EXPECT_FALSE(unzip.ExtractNext(target().c_str(), "wrong"));
     EXPECT_FALSE(fs::exists(scratch.path() / "target/first.txt"));
-    // The password is kept for encrypted entries: a plain one reads as it is.
-    EXPECT_FALSE(unzip.ExtractNext(target().c_str(), "wrong"));
-    EXPECT_EQ(readFile(scratch.path() / "target/second.txt"), "second, in the clear");
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path() / "target"), {}), 1);
+    EXPECT_TRUE(unzip.ExtractNext(target().c_str(), "secret"));
+    EXPECT_EQ(readFile(scratch.path() / "target/second.txt"), std::string(100000, 's') + "second secret");
+    EXPECT_TRUE(unzip.ExtractNext(target().c_str(), "secret"));
+    EXPECT_EQ(readFile(scratch.path() / "target/stored.txt"), "stored secret");
+    // The password is used for encrypted entries only.
+    EXPECT_FALSE(unzip.ExtractNext(target().c_str(), "secret"));
+    EXPECT_EQ(readFile(scratch.path() / "target/third.txt"), "third, in the clear");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path() / "target"), {}), 3);
+}
+
+TEST_F(ZipExtractTest, DamagedEntryLeavesNoFile)
+{
+    const fs::path archive = compress({"a.txt", "b.txt"});
+    // Flip a byte of the first entry's compressed data: its checksum fails.
+    std::string bytes = readFile(archive);
+    const size_t data = 30 + std::string("a.txt").size();
+    bytes[data + 2] = static_cast<char>(bytes[data + 2] ^ 0x55);
+    std::ofstream(archive, std::ios::binary) << bytes;
+    ZipExtract unzip;
+    ASSERT_TRUE(unzip.Open(archive.wstring().c_str()));
+    EXPECT_FALSE(unzip.ExtractNext(target().c_str(), nullptr));
+    EXPECT_FALSE(unzip.ExtractNext(target().c_str(), nullptr));
+    EXPECT_FALSE(fs::exists(scratch.path() / "target/a.txt"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "target/a.txt.part"));
+    EXPECT_EQ(readFile(scratch.path() / "target/b.txt"), "content of b.txt");
 }
 
 TEST_F(ZipExtractTest, TargetThatCannotBeCreatedFails)
