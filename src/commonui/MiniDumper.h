@@ -2,6 +2,7 @@
 
 #include "sysutil/MemoryDumper.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The crash report. Constructing one MiniDumper (the host does so at start,

@@ -119,6 +119,8 @@ std::vector<Drive> DriveTable::drives()
             continue;
         }
         drive.root = fromUtf8(unescape(target));
+        if (drive.root.empty())
+            continue;
         if (drive.root.back() != L'/')
             drive.root += L'/';
         const auto same = std::find_if(drives.begin(), drives.end(),

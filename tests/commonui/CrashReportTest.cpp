@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,9 +114,13 @@ void expectInOrder(const std::string& log, const std::vector<std::string>& texts
 // handler and then faults; the report lands in this test's scratch folder.
 class CrashReport : public ::testing::Test {
 protected:
-    CrashReport()
+    // crashreport.ini goes beside the executable: crash tests running in
+    // parallel processes take turns.
+    CrashReport() : m_turn(::open((executableFolder() / "crashreport.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
     {
         GTEST_FLAG_SET(death_test_style, "fast");
+        if (m_turn >= 0)
+            flock(m_turn, LOCK_EX);
         fs::remove(ini());
         fs::remove(record());
     }
@@ -122,6 +128,8 @@ protected:
     {
         fs::remove(ini());
         fs::remove(record());
+        if (m_turn >= 0)
+            ::close(m_turn);
     }
 
     static fs::path ini() { return executableFolder() / "crashreport.ini"; }
@@ -147,6 +155,9 @@ protected:
     }
 
     ScratchFolder scratch;
+
+private:
+    int m_turn;
 };
 
 TEST(CrashReportNames, BaseNameCountsSecondsInTwoSecondSteps)
