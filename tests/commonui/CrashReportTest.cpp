@@ -11,12 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its header is not installed here).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#define KVZ_CAN_COUNT_ALLOCATIONS 1
+#endif
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ptrace.h>
+#include <ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -357,6 +367,50 @@ TEST_F(CrashReport, SecondFaultFindsTheHandlerSpent)
         ::testing::KilledBySignal(SIGFPE), "");
     EXPECT_TRUE(filesEndingWith(scratch.path() / "logs", ".txt").empty());
     EXPECT_EQ(filesEndingWith(scratch.path() / "logs", ".dmp").size(), 1u);
+}
+
+#if defined(KVZ_CAN_COUNT_ALLOCATIONS)
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void countAllocation(const volatile void*, size_t)
+{
+    if (g_counting)
+        ++g_allocations;
+}
+
+void ignoreFree(const volatile void*) {}
+
+// Runs the whole report on this thread's own context; answers 0 when it
+// started the program without a single allocation.
+int reportCountingAllocations()
+{
+    ucontext_t context{};
+    getcontext(&context);
+    siginfo_t info{};
+    EXCEPTION_POINTERS exception{SIGSEGV, &info, &context};
+    g_counting = true;
+    const int started = MiniDumper::TopLevelFilter(&exception);
+    g_counting = false;
+    return started == 1 ? std::min(g_allocations.load(), 100) : 101;
+}
+#endif
+
+TEST_F(CrashReport, WriterAllocatesNothing)
+{
+#if defined(KVZ_CAN_COUNT_ALLOCATIONS)
+    EXPECT_EXIT(
+        {
+            prepareChild();
+            __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+            _exit(reportCountingAllocations());
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(waitFor(record()));
+    EXPECT_FALSE(readCrashLog(onlyCrashLog()).empty());
+#else
+    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+#endif
 }
 
 TEST(MiniVersionTest, ReadsTheEmbeddedRecordAndStrings)
