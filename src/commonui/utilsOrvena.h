@@ -5,10 +5,12 @@
 #include "platform/CString.h"
 #include "platform/CStringArray.h"
 #include "platform/DateTime.h"
+#include "platform/FindData.h"
 #include "platform/Message.h"
 #include "platform/WinGeometry.h"
 #include "sysutil/StringEnumHelper.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,31 @@ public:
     // Clears the read-only mode of an existing file; false when it stays
     // read-only. A missing file is writable.
     static bool CheckFileIsWritable(const wchar_t* file);
+
+    // Study checks and the file operations around the patient store.
+    // "month-day-year-examtype", empty parts skipped; with fewer than four
+    // parts false and both outputs untouched, else the exam type is set and
+    // the answer tells whether the date is a real one.
+    static bool ParseStudyID(const CString& id, COleDateTime& date, CString& examType);
+    // Checks a "study.xml" and, with fix, repairs its mandatory fields (a
+    // copy of the patient folder goes into the backup folder first when that
+    // exists). True when the file was missing or unreadable, or anything was
+    // repaired; the findings are printed.
+    static bool ValidateStudy(const CString& studyFile, bool fix, const CString& backupFolder);
+    // Hidden files count; hidden folders and links are passed over.
+    static int64_t GetDirectorySize(const CString& folder);
+    // A file or folder tree; a missing one is passed over silently.
+    static void RemoveDirectoryW(const wchar_t* path, int absolute);
+    // Operation codes of platform/ShellFileOperation.h; 1 on success, else 0
+    // and the error logged. Paths of 259 characters or more are refused.
+    static int SHFileOperationW(unsigned operation, const wchar_t* from, const wchar_t* to, int silent,
+                                unsigned short flags, HWND owner, const wchar_t* progressTitle, void* nameMappings);
+    static int GetFileData(const wchar_t* file, WIN32_FIND_DATAW* data);
+    // The root of the first drive exports can go to: a removable drive, then
+    // a fixed drive on USB, else the fixed drive whose letter begins
+    // preferred. The system's own drives (A:, B:, C:, D:) never qualify.
+    static bool FindFirstRemovableDrive(CString& drive, const CString& preferred);
+    static bool IsUsbBus(wchar_t driveLetter);
 
     // Product and machine facts.
     enum EStelvoType : int { eStelvoNone = -1, eStelvoTouch0DFC = 0, eStelvoTouch0EEF = 1 };
