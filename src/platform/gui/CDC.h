@@ -10,8 +10,11 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <string>
 
 class CBitmap;
+class CFont;
+struct TEXTMETRIC;
 struct GdiBitmap;
 class QPainter;
 
@@ -33,6 +36,12 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
+    // Null goes back to the default font.
+    CFont* SelectObject(CFont* font);
+    const CFont& GetCurrentFont() const;
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+    // The width and height of the text on one line in the current font.
+    CSize GetTextExtent(const std::wstring& text) const;
 
     bool IsMonochrome() const;
     QImage* image() { return m_image; }
@@ -83,6 +92,7 @@ private:
     CBrush m_defaultBrush{RGB(255, 255, 255)};
     CPen* m_pen = &m_defaultPen;
     CBrush* m_brush = &m_defaultBrush;
+    CFont* m_font = nullptr;
     CPoint m_position;
     QPainterPath m_path;
     bool m_inPath = false;

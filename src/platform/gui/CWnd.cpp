@@ -1,6 +1,8 @@
 #include "platform/gui/CWnd.h"
 
 #include "platform/Window.h"
+#include "platform/gui/CFont.h"
+#include "platform/gui/InputMessages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,7 +95,8 @@ BOOL CWnd::CreateMessageOnly()
         return false;
     m_className = L"Message";
     m_hWnd = platform::createWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); },
+        [this](const MSG& msg) { OnDiscardedMessage(msg); });
     std::lock_guard lock(registryMutex());
     registry()[m_hWnd] = this;
     return true;
@@ -392,6 +395,11 @@ CWnd* CWnd::GetCapture()
     return g_capture;
 }
 
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -420,6 +428,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         OnDestroy();
+        return 0;
+    case WM_SETFONT:
+        m_font = reinterpret_cast<CFont*>(wParam);
+        if (m_widget)
+            m_widget->setFont(m_font && m_font->IsCreated() ? m_font->font() : CFont::defaultFont().font());
+        if (lParam)
+            Invalidate();
         return 0;
     default:
         return Default();
