@@ -14,7 +14,9 @@
 #include <vector>
 
 class CComboBox;
+class CBitmap;
 class CDC;
+class CImageList;
 class CFont;
 class CWnd;
 class KvzProbe;
@@ -178,6 +180,9 @@ public:
     // The lower part takes the odd row.
     static void DrawDoubleGradient(CDC* dc, const CRect& rect, unsigned long upperTop, unsigned long upperBottom,
                                    unsigned long lowerTop, unsigned long lowerBottom);
+    // The bitmap scaled to the size with half-tone averaging; the list keeps
+    // its own copy with the mask colour transparent.
+    static void AddImage(CImageList& list, CBitmap& bitmap, const CSize& size, unsigned long mask);
     static void BGRtoRGB(unsigned char* pixels, int width, int height);
     // Never taller than the source.
     static CSize fitWithAspectRatio(const CSize& size, const CSize& bounds);

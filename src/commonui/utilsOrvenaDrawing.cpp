@@ -1,6 +1,8 @@
 #include "commonui/utilsOrvena.h"
 
+#include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
+#include "platform/gui/CImageList.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -104,4 +106,24 @@ CSize utilsOrvena::fitWithAspectRatio(const CSize& size, const CSize& bounds)
     const double ratio = static_cast<double>(size.cx) / size.cy;
     const int height = std::min({sysutil::round(bounds.cx / ratio), bounds.cy, size.cy});
     return {sysutil::round(height * ratio), height};
+}
+
+void utilsOrvena::AddImage(CImageList& list, CBitmap& bitmap, const CSize& size, unsigned long mask)
+{
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    CBitmap* oldSource = source.SelectObject(&bitmap);
+    BITMAP info{};
+    bitmap.GetBitmap(&info);
+
+    CDC target;
+    target.CreateCompatibleDC(nullptr);
+    CBitmap scaled;
+    scaled.CreateCompatibleBitmap(&source, size.cx, size.cy);
+    CBitmap* oldTarget = target.SelectObject(&scaled);
+    target.SetStretchBltMode(HALFTONE);
+    target.StretchBlt(0, 0, size.cx, size.cy, &source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    target.SelectObject(oldTarget);
+    source.SelectObject(oldSource);
+    list.Add(&scaled, static_cast<COLORREF>(mask));
 }

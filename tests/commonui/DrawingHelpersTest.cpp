@@ -1,6 +1,7 @@
 #include "commonui/utilsOrvena.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
+#include "platform/gui/CImageList.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +122,35 @@ TEST(DrawingHelpers, FitKeepsAspectAndNeverEnlarges)
         EXPECT_EQ(fitted.cx, c.expected.cx) << c.size.cx << "x" << c.size.cy;
         EXPECT_EQ(fitted.cy, c.expected.cy) << c.size.cx << "x" << c.size.cy;
     }
+}
+
+TEST(DrawingHelpers, AddImageScalesWithHalftoneAndMasksTheColour)
+{
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    // Two images side by side, each shrunk to half: red beside the mask
+    // colour, then black and white stripes one pixel wide.
+    Canvas source(8, 2);
+    source.dc.FillSolidRect(CRect(0, 0, 2, 2), kRed);
+    source.dc.FillSolidRect(CRect(2, 0, 4, 2), kMagenta);
+    for (int x = 4; x < 8; ++x)
+        source.dc.FillSolidRect(CRect(x, 0, x + 1, 2), x % 2 ? kWhite : kBlack);
+    source.dc.SelectObject(static_cast<CBitmap*>(nullptr));
+
+    CImageList list;
+    ASSERT_TRUE(list.Create(2, 1, 0, 0, 1));
+    utilsOrvena::AddImage(list, source.bitmap, CSize(4, 1), kMagenta);
+    ASSERT_EQ(list.GetImageCount(), 2);
+
+    Canvas target(4, 1);
+    target.dc.FillSolidRect(CRect(0, 0, 4, 1), kBlue);
+    ASSERT_TRUE(list.Draw(&target.dc, 0, POINT{0, 0}));
+    ASSERT_TRUE(list.Draw(&target.dc, 1, POINT{2, 0}));
+    EXPECT_EQ(target.dc.GetPixel(0, 0), kRed);
+    // The mask colour lets what lies beneath show.
+    EXPECT_EQ(target.dc.GetPixel(1, 0), kBlue);
+    // Black and white averaged, not picked.
+    const int grey = GetRValue(target.dc.GetPixel(2, 0));
+    EXPECT_GT(grey, 40);
+    EXPECT_LT(grey, 215);
+    EXPECT_FALSE(list.Draw(&target.dc, 2, POINT{0, 0}));
 }

@@ -72,6 +72,11 @@ public:
     const QPainterPath& path() const { return m_path; }
 
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop);
+    // HALFTONE averages the source pixels when shrinking; COLORONCOLOR
+    // picks the nearest. The previous mode.
+    int SetStretchBltMode(int mode);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
+                    int sourceHeight, DWORD rop);
     BOOL MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
                  int my, DWORD rop4);
 
@@ -93,6 +98,7 @@ private:
     CPen* m_pen = &m_defaultPen;
     CBrush* m_brush = &m_defaultBrush;
     CFont* m_font = nullptr;
+    int m_stretchMode = COLORONCOLOR;
     CPoint m_position;
     QPainterPath m_path;
     bool m_inPath = false;
