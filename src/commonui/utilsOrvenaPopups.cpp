@@ -98,8 +98,9 @@ void utilsOrvena::ClosePopup(HWND popup, HWND owner)
 {
     owner = ownerOrMain(owner);
     for (int round = 1; round <= kRounds && popup && currentPopup(owner) == popup; ++round) {
-        // Widgets are shown by their own thread: a popup is visible already
-        // while it runs modally, so the keys are all it needs.
+        // Widgets belong to their own thread, which shows the popup before
+        // it takes the keys.
+        CWnd::ShowWindowAsync(popup, SW_SHOW);
         platform::postMessage(popup, WM_SETFOCUS, 0, 0);
         platform::postMessage(popup, WM_KEYDOWN, VK_ESCAPE, 0);
         platform::postMessage(popup, WM_KEYUP, VK_ESCAPE, 0);

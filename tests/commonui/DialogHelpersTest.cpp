@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -322,4 +323,21 @@ TEST(Popups, ModalDialogIsClosedThroughEscapeFromTheWorker)
     EXPECT_NE(focus, dialog.seen.end());
     EXPECT_LT(focus, std::find(dialog.seen.begin(), dialog.seen.end(), WM_KEYDOWN));
     EXPECT_EQ(utilsOrvena::FindPopupWindow(nullptr), nullptr);
+}
+
+TEST(Popups, PopupIgnoringTheKeysIsLeftOpenAfterFiveSeconds)
+{
+    MainWindowScope main;
+    GuiMessagePump pump;
+    auto dialog = std::make_unique<ModalDialog>(main.window().GetSafeHwnd(), false);
+    ASSERT_FALSE(dialog->IsWindowVisible());
+    ASSERT_TRUE(utilsOrvena::ClosePopups(nullptr));
+    EXPECT_TRUE(runQtUntil([&] { return dialog->IsWindowVisible(); }));
+    // Each round waits up to five seconds for the popup to go.
+    EXPECT_FALSE(runQtUntil([&] { return !dialog->IsWindowVisible(); }, 5200));
+    const HWND popup = dialog->GetSafeHwnd();
+    EXPECT_GE(std::count(dialog->seen.begin(), dialog->seen.end(), WM_KEYDOWN), 2);
+    EXPECT_TRUE(platform::isWindow(popup));
+    // Gone now: the worker stops at its next look.
+    dialog.reset();
 }

@@ -35,6 +35,10 @@ constexpr const char* kOwnerProperty = "kvzWnd";
 
 CWnd* g_capture = nullptr;
 
+// The layer's own request to show a window from another thread; below the
+// system's numbered messages and WM_APP.
+constexpr UINT kShowWindowRequest = 0x03F0;
+
 CWnd* ownerOf(QObject* object)
 {
     return static_cast<CWnd*>(object->property(kOwnerProperty).value<void*>());
@@ -250,6 +254,11 @@ BOOL CWnd::ShowWindow(int command)
     return wasVisible;
 }
 
+BOOL CWnd::ShowWindowAsync(HWND window, int command)
+{
+    return platform::postMessage(window, kShowWindowRequest, static_cast<WPARAM>(command), 0);
+}
+
 BOOL CWnd::IsWindowVisible() const
 {
     return m_widget && m_widget->isVisible();
@@ -428,6 +437,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         OnDestroy();
+        return 0;
+    case kShowWindowRequest:
+        ShowWindow(static_cast<int>(wParam));
         return 0;
     case WM_SETFONT:
         m_font = reinterpret_cast<CFont*>(wParam);

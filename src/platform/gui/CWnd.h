@@ -63,6 +63,9 @@ public:
     BOOL EnableWindow(BOOL enable);
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
+    // Any thread: the window's own thread shows or hides it when it next
+    // takes its messages. False for a handle that names no window.
+    static BOOL ShowWindowAsync(HWND window, int command);
     BOOL IsWindowVisible() const;
 
     void GetWindowRect(RECT* rect) const;
