@@ -133,6 +133,9 @@ URect CZoomView::GetImageRectToDraw() const
 
 POINT CZoomView::GetPointImage(const POINT& viewPoint) const
 {
+    // No zoom yet: the view was never usable, and there is nothing to map.
+    if (m_fZoomFactor <= 0.0f)
+        return viewPoint;
     const POINT result{
         truncate(static_cast<float>(viewPoint.x - m_drawRect.left) / m_fZoomFactor + static_cast<float>(m_center.x) -
                  static_cast<float>(m_visibleSize.cx / 2)),
@@ -146,6 +149,8 @@ POINT CZoomView::GetPointImage(const POINT& viewPoint) const
 
 POINT CZoomView::GetPointView(const POINT& imagePoint) const
 {
+    if (m_fZoomFactor <= 0.0f)
+        return imagePoint;
     return POINT{truncate(static_cast<float>(m_visibleSize.cx / 2 + imagePoint.x - m_center.x) * m_fZoomFactor +
                           static_cast<float>(m_drawRect.left)),
                  truncate(static_cast<float>(m_visibleSize.cy / 2 + imagePoint.y - m_center.y) * m_fZoomFactor +
@@ -154,6 +159,8 @@ POINT CZoomView::GetPointView(const POINT& imagePoint) const
 
 USize CZoomView::OffsetView(const USize& drag)
 {
+    if (m_fZoomFactor <= 0.0f)
+        return USize();
     const UPoint old = m_center;
     const USize step = drag / m_fZoomFactor;
     m_center = UPoint(m_center.x - step.cx, m_center.y - step.cy);

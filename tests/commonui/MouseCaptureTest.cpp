@@ -1,3 +1,5 @@
+#include "platformgui/QtTestApp.h"
+
 #include "commonui/IPrecisionControl.h"
 #include "commonui/IPrecisionHandler.h"
 #include "commonui/MouseCapture.h"
@@ -54,6 +56,8 @@ class MouseRouting : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Qt's screen stands for the display the clip is limited to.
+        qtTestApp();
         unsetDisplay();
         MouseCapture::Initialize(CRect(0, 0, 1000, 800), eInputTouch);
         MouseCapture::m_freeze = false;
@@ -239,6 +243,7 @@ TEST_F(MouseRouting, ClipOnTouchCoversTheDisplayButClampsPoints)
     const RECT rect{10, 10, 200, 200};
     MouseCapture::ClipCursor(&rect);
     const CSize screen = platform::gui::primaryScreenSize();
+    ASSERT_GT(screen.cy, 200);
     ASSERT_TRUE(platform::gui::cursorClip().has_value());
     EXPECT_EQ(CRect(*platform::gui::cursorClip()), CRect(0, 0, screen.cx, screen.cy));
     EXPECT_EQ(MouseCapture::m_clipRect, CRect(rect));

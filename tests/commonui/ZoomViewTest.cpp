@@ -119,3 +119,14 @@ TEST(ZoomView, AssignmentKeepsOwnBoundaries)
     copy.SetZoomFactor(3.0f);
     EXPECT_FLOAT_EQ(copy.GetZoomFactor(), 2.0f);
 }
+
+TEST(ZoomView, UnusableViewMapsNothing)
+{
+    CZoomView view;
+    view.SetImageSize(USize(800, 600), true);
+    EXPECT_EQ(view.GetPointImage(POINT{5, 7}).x, 5);
+    EXPECT_EQ(view.GetPointView(POINT{5, 7}).y, 7);
+    const USize moved = view.OffsetView(USize(30, 30));
+    EXPECT_EQ(moved.cx, 0);
+    EXPECT_EQ(view.GetCenter(), UPoint(400, 300));
+}
