@@ -14,7 +14,8 @@ namespace platform::gui {
 namespace {
 
 // Barriers live as long as the connection that made them, so the clip keeps
-// its own connection open while it is in force.
+// its own connection open while it is in force. The mutex also keeps any
+// two threads from opening connections at once.
 struct ClipState {
     std::mutex mutex;
     std::optional<RECT> rect;
@@ -73,6 +74,8 @@ bool raiseBarriers(ClipState& clip, const RECT& r)
 
 CSize primaryScreenSize()
 {
+    // Xlib is not set up for threads here: one connection opens at a time.
+    std::lock_guard lock(state().mutex);
     if (Display* display = XOpenDisplay(nullptr)) {
         const int screen = DefaultScreen(display);
         const CSize size(DisplayWidth(display, screen), DisplayHeight(display, screen));
