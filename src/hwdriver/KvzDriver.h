@@ -119,8 +119,10 @@ public:
     virtual bool setMotorConfig(const MotorConfig& config);
     virtual void readMotorStatus(int* status1, int* status2);
     virtual void setRelay(int relay, bool on);
-    virtual void writePowerSerial(int value);
-    virtual int readAdc(int channel);
+    // Shifts a word into the supplies' serial interface.
+    virtual void writePowerSerial(int value) = 0;
+    // The raw 8-bit reading of a monitoring ADC channel (taken modulo 8).
+    virtual int readAdc(int channel) = 0;
     virtual void beginAccess() = 0;
     virtual void endAccess() = 0;
     virtual void setControl(int value, int mask) = 0;
@@ -131,6 +133,13 @@ public:
     virtual int readMotorRegister(int address, int mask);
     virtual void writeMotorRegister(int address, int value);
     virtual bool ddrPhaseAlign(int mode);
+
+    // Whether the supplies reach the expected voltages of the current level
+    // indices; records the failure in category 2.
+    bool testPower(bool strict);
+    // Ten samples of both supplies 200 ms apart at scale 39 / scaleDivisor,
+    // printed with their averages and standard deviations.
+    void printVoltageStatistics(double scaleDivisor);
 
     // Clear the system area (words 0 to 49) or the user area (50 to 127) of
     // the EEPROM; nothing without an open card.
@@ -206,6 +215,23 @@ protected:
     };
     bool loadTables(uint32_t select, std::initializer_list<TableLoad> tables, int limit);
 
+    // ---- Transmit power ----
+    // Points the level tables (and module 5's codes) at those of the module;
+    // module 3 always uses its own integer tables.
+    void selectPowerTables(int moduleVersion);
+    const std::array<double, 16>& plusLevels() const;
+    const std::array<double, 16>& minusLevels() const;
+    double powerThreshold() const;
+    // One command to the supplies of the module; unknown ones send nothing.
+    void supplyCommand(int command, int value);
+    void supplyRelayCommand(int command, int value);
+    void supplyClock();
+    void supplyPulse();
+    void supplyStep(int reg, int value);
+    // The ADC sequence of the second and later generations; the reading.
+    int adcConversion(int channel, int writeReg, int readReg, bool onSupplyDevice);
+    void measureVoltages(double scale, double* plus, double* minus);
+
     bool probeHasMotor() const { return m_probe.hasMotor(); }
     bool probeHasSensor() const { return m_probe.supportsTempAngleSensor(); }
     // Wait 50 ms and switch the motor off, for a motor probe started without
@@ -235,6 +261,10 @@ protected:
     int m_cwBit = 0;
     int m_register11Base = 64;
     int m_powerRelayWord = 0xF0;
+    std::array<double, 16> m_plusVolts{};
+    std::array<double, 16> m_minusVolts{};
+    std::array<int, 16> m_plusCodes{};
+    std::array<int, 16> m_minusCodes{};
     int m_plusLevelIndex = 0;
     int m_minusLevelIndex = 0;
     int m_connectorMode = 0;

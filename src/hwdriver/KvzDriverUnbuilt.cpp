@@ -38,10 +38,6 @@ int* KvzDriver::readProbeCodes(int codes[3])
 }
 int KvzDriver::setConnectorMode(int) { return 0; }
 void KvzDriver::selectConnector(int) {}
-bool KvzDriver::setPower(int, int, bool, bool, bool) { return false; }
-int KvzDriver::setPowerTestParams(int, int, const int*) { return 0; }
-void KvzDriver::readPowerValues(double*, double*, double*, double*, int*, double*) {}
-void KvzDriver::readHighVoltage(double*, double*) {}
 bool KvzDriver::testComponent(int) { return false; }
 int KvzDriver::writeAfeBlock(int, const uint8_t[16]) { return 0; }
 int KvzDriver::afeAccess(int, int, bool) { return 0; }
@@ -66,8 +62,6 @@ void KvzDriver::readMotorStatus(int* status1, int* status2)
         *status2 = 0;
 }
 void KvzDriver::setRelay(int, bool) {}
-void KvzDriver::writePowerSerial(int) {}
-int KvzDriver::readAdc(int) { return 0; }
 int KvzDriver::readMotorRegister(int, int) { return 0; }
 void KvzDriver::writeMotorRegister(int, int) {}
 bool KvzDriver::ddrPhaseAlign(int) { return false; }

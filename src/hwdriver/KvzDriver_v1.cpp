@@ -6,6 +6,7 @@ namespace {
 constexpr int kRegControl = 0;
 constexpr int kRegRayline = 1;
 constexpr int kRegAdc = 6;
+constexpr int kRegSupplyWord = 5;
 constexpr int kRegMemoryData = 8;
 constexpr int kRegMemoryCommand = 9;
 constexpr int kRegSequence = 11;
@@ -188,4 +189,44 @@ void KvzDriver_v1::ackBnc()
 {
     setControl2(0x1000, 0x1000);
     setControl2(0, 0x1000);
+}
+
+void KvzDriver_v1::writePowerSerial(int value)
+{
+    // Only module 3 has a serial supply interface on these boards.
+    if (m_moduleVersion != 3)
+        return;
+    const auto clocked = [this](int word) {
+        writeRegister(kRegSupplyWord, word);
+        supplyClock();
+    };
+    writeRegister(kRegSupplyWord, 9);
+    clocked(36);
+    for (int bit = 23; bit >= 0; --bit) {
+        clocked((value >> bit) & 1 ? 44 : 36);
+        clocked(11);
+        clocked(9);
+    }
+    clocked(52);
+    clocked(36);
+}
+
+int KvzDriver_v1::readAdc(int channel)
+{
+    channel &= 7;
+    beginAccess();
+    writeRegister(kRegAdc, channel);
+    pause(std::chrono::milliseconds(4));
+    writeRegister(kRegAdc, channel + 16);
+    pause(std::chrono::milliseconds(4));
+    writeRegister(kRegAdc, channel);
+    pause(std::chrono::milliseconds(200));
+    for (int i = 0; i < 12; ++i) {
+        writeRegister(kRegAdc, channel);
+        writeRegister(kRegAdc, channel + 8);
+        pause(std::chrono::milliseconds(4));
+    }
+    const int value = readRegister(kRegAdc);
+    endAccess();
+    return value;
 }

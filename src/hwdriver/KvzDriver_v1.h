@@ -25,5 +25,7 @@ public:
     void setControl2(int value, int mask) override;
     void writeRegister(int reg, int value) override;
     int readBoardMemory(int memory, int address, int mask) override;
+    void writePowerSerial(int value) override;
+    int readAdc(int channel) override;
     void writeBoardMemory(int memory, int address, int value) override;
 };

@@ -17,6 +17,10 @@ public:
     // The third generation's receive amplifiers are not built yet: false.
     bool loadVCA(int gain, int v1, int v2, int v3, int v4, int v5, int v6, int v7) override;
     void armBnc() override;
+    // Points the power tables at module 4's or 5's.
+    void setHardwareConfig(int pciVersion, int moduleVersion, int channelCount) override;
+    void writePowerSerial(int value) override;
+    int readAdc(int channel) override { return adcConversion(channel, 4, 3, true); }
     void enableBoardInterrupt() override;
     void ackBnc() override;
 
