@@ -58,7 +58,6 @@ public:
                     double modulus, int j1, int j2) override;
     void setCWClock(double frequency, uint32_t a, uint32_t b, uint32_t c, int frequencyHz, int word, int muxMode,
                     bool retune) override;
-    bool setTeeTemperatureLimit(bool enable, double degrees) override;
     bool clearTeeTemperatureLimit() override;
     bool loadMuxTable(const uint32_t* const* tables, int count, int repeat) override;
     void startMux() override;
@@ -66,12 +65,10 @@ public:
     int writeUserEEPROM(const uint8_t* data, int offset, int count) override;
     int readEEPROM(uint8_t* data, int offset, int count) override;
     int writeEEPROM(const uint8_t* data, int offset, int count) override;
-    bool enableMotor(bool on) override;
     bool isMotorProbe() override { return m_motorProbe; }
     bool setMotorHomed(bool homed) override;
     int setMotorParams(int speed, int period, int value3, int value4) override;
     bool readStatusBits(bool flags[14]) override;
-    bool stepMotor(bool forward, bool secondFlag, int steps) override;
     bool homeMotor(int ignored) override;
     int readMotorFlags(bool* a, bool* b, bool* c) override;
     bool readMotorCounter(int* value) override;
@@ -115,9 +112,9 @@ public:
     virtual bool loadPciFirmware() = 0;
     virtual bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) = 0;
     virtual bool loadFirmwareProgram(int deviceBit, const std::wstring& folder, const std::wstring& file);
-    virtual bool resetMotorCounter();
-    virtual bool setMotorConfig(const MotorConfig& config);
-    virtual void readMotorStatus(int* status1, int* status2);
+    virtual bool resetMotorCounter() = 0;
+    virtual bool setMotorConfig(const MotorConfig& config) = 0;
+    virtual void readMotorStatus(int* status1, int* status2) = 0;
     virtual void setRelay(int relay, bool on);
     // Shifts a word into the supplies' serial interface.
     virtual void writePowerSerial(int value) = 0;
@@ -130,8 +127,8 @@ public:
     virtual void writeRegister(int reg, int value) = 0;
     virtual int readBoardMemory(int memory, int address, int mask) = 0;
     virtual void writeBoardMemory(int memory, int address, int value) = 0;
-    virtual int readMotorRegister(int address, int mask);
-    virtual void writeMotorRegister(int address, int value);
+    virtual int readMotorRegister(int address, int mask) = 0;
+    virtual void writeMotorRegister(int address, int value) = 0;
     virtual bool ddrPhaseAlign(int mode);
 
     // Whether the supplies reach the expected voltages of the current level
@@ -231,6 +228,34 @@ protected:
     // The ADC sequence of the second and later generations; the reading.
     int adcConversion(int channel, int writeReg, int readReg, bool onSupplyDevice);
     void measureVoltages(double scale, double* plus, double* minus);
+
+    // Whether registers sit on devices chosen by bus and device.
+    virtual bool hasDeviceBus() const { return false; }
+
+    // ---- Connectors ----
+    // Selects the device of the connector port when the board has devices;
+    // the port's register.
+    virtual int connectorPort() = 0;
+    // v, v OR 0x80, v on the connector port.
+    void strobeConnectorPort(int value);
+
+    // ---- Motor ----
+    // The status command sequence, with the given wait after its last write;
+    // register access is on.
+    virtual void latchMotorStatus(int lastWaitMs) = 0;
+    virtual int readMotorCounterRegister() = 0;
+    virtual void writeMotorTableLength(int count) = 0;
+    enum class Seek { Found, Missed, Stuck };
+    // Polls the status until the busy flag clears; false, with an error in
+    // category 0, for a controller that stays busy.
+    bool waitMotorIdle(bool flags[14]);
+    // count moves of steps each, every one once the controller is idle; with
+    // untilSensor, stops as soon as the home sensor shows.
+    Seek stepMotorIdle(bool forward, int steps, int count, bool untilSensor);
+    Seek seekHomeSensor();
+
+    static constexpr int kRegTimerData = 0x40004;
+    static constexpr int kRegTimerControl = 0x40005;
 
     bool probeHasMotor() const { return m_probe.hasMotor(); }
     bool probeHasSensor() const { return m_probe.supportsTempAngleSensor(); }

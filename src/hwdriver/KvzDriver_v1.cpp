@@ -13,8 +13,6 @@ constexpr int kRegSequence = 11;
 constexpr int kRegDcm = 13;
 constexpr int kRegVca = 14;
 constexpr int kRegControl2 = 15;
-constexpr int kRegTimer = 0x40005;
-constexpr int kRegMotorControl = 0x4000A;
 constexpr int kMemoryWrite = 0x20;
 constexpr int kTableLimit = 0x20000;
 constexpr int kTimerFirmware = 3;
@@ -139,9 +137,9 @@ bool KvzDriver_v1::run(uint32_t descriptorAddress, bool keepMotor)
     stopMotorUnlessKept(keepMotor);
     if (m_rxFirmwareId == kTimerFirmware) {
         beginAccess();
-        writeRegister(kRegTimer, 0);
+        writeRegister(kRegTimerControl, 0);
         if (m_timerValue != 0)
-            writeRegister(kRegTimer, 1);
+            writeRegister(kRegTimerControl, 1);
         endAccess();
     }
     return startAcquisition(descriptorAddress);
@@ -159,9 +157,9 @@ bool KvzDriver_v1::stop()
     beginAccess();
     writeRegister(kRegSequence, 0);
     if (isMotorProbe()) {
-        writeRegister(kRegMotorControl, 64);
+        writeRegister(kMotorControl, 64);
         pause(std::chrono::milliseconds(1));
-        writeRegister(kRegMotorControl, 0);
+        writeRegister(kMotorControl, 0);
         enableMotor(false);
     }
     endAccess();

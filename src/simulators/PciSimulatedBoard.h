@@ -6,6 +6,7 @@
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
 #include "simulators/PciSimulatedSupplies.h"
+#include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
 
 #include <chrono>
@@ -144,6 +145,7 @@ public:
     PciSimulatedSupplies& supplies() { return supplies_; }
     PciSimulatedConnectors& connectors() { return connectors_; }
     PciSimulatedMotor& motor() { return motor_; }
+    PciSimulatedTimer& timer() { return timer_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -159,7 +161,7 @@ private:
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::vector<PciSimulatedDevice*> devices() { return {&supplies_, &connectors_, &motor_}; }
+    std::vector<PciSimulatedDevice*> devices() { return {&supplies_, &connectors_, &motor_, &timer_}; }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);
@@ -198,6 +200,7 @@ private:
     PciSimulatedSupplies supplies_;
     PciSimulatedConnectors connectors_;
     PciSimulatedMotor motor_;
+    PciSimulatedTimer timer_;
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;
