@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The common body of every hardware generation: card access, the stored
 // configuration, the error lists, the serial EEPROM and the register bus
@@ -134,6 +135,11 @@ public:
     // Whether the supplies reach the expected voltages of the current level
     // indices; records the failure in category 2.
     bool testPower(bool strict);
+    // Writes and reads back three patterns over count words of the selected
+    // memory, retrying a failing word once; records the first broken word.
+    bool testMemory(uint32_t address, int count, uint32_t mask);
+    // The motor controller's table memory over 256 words.
+    bool Test3D();
     // Ten samples of both supplies 200 ms apart at scale 39 / scaleDivisor,
     // printed with their averages and standard deviations.
     void printVoltageStatistics(double scaleDivisor);
@@ -231,6 +237,23 @@ protected:
 
     // Whether registers sit on devices chosen by bus and device.
     virtual bool hasDeviceBus() const { return false; }
+
+    // ---- Self tests, by component ----
+    bool testPciRegisters();
+    bool testRaylineBanks(std::initializer_list<int> banks, int mask);
+    bool testPciMemoryBlocks();
+    bool testPciFifo();
+    bool testTransmitMaster();
+    bool testPreprocessing();
+    // Tests count words at each address of the selected memory, a result
+    // per address; true when all passed.
+    bool testMemoryBlocks(uint32_t select, std::initializer_list<uint32_t> addresses, int count,
+                          std::vector<bool>& results);
+    bool testBoardMemory(uint32_t select, std::initializer_list<uint32_t> addresses, const wchar_t* message);
+    bool testDelayBanks();
+    bool testPreprocessingMemories();
+    bool testPowerLevels();
+    bool testMinimalPower();
 
     // ---- Connectors ----
     // Selects the device of the connector port when the board has devices;

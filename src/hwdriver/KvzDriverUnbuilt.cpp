@@ -1,7 +1,7 @@
 #include "hwdriver/KvzDriver.h"
 
 // Hardware functions whose register sequences are not built yet: firmware
-// loading, self tests, AFE alignment, the multiplexer, the CW path and the
+// loading, AFE alignment, the multiplexer, the CW path and the
 // third generation's TEE limit. Until they are, each answers false (or 0,
 // or nothing) and touches neither the card nor the driver's state, so a
 // caller sees a failure rather than a silent success.
@@ -12,7 +12,6 @@ bool KvzDriver::loadVCA4CW(const double*, double, const int*, int, int, int, int
 void KvzDriver::setCWClock(double, uint32_t, uint32_t, uint32_t, int, int, int, bool) {}
 bool KvzDriver::loadMuxTable(const uint32_t* const*, int, int) { return false; }
 void KvzDriver::startMux() {}
-bool KvzDriver::testComponent(int) { return false; }
 int KvzDriver::writeAfeBlock(int, const uint8_t[16]) { return 0; }
 int KvzDriver::afeAccess(int, int, bool) { return 0; }
 bool KvzDriver::phaseAlign(int) { return false; }

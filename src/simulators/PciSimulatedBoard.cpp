@@ -334,11 +334,9 @@ void PciSimulatedBoard::readBlock(uint32_t offset, uint32_t* words, size_t count
 {
     std::lock_guard lock(mutex_);
     const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i))
-                                                         : nullptr;
-        words[i] = cell ? readCell(cell) : 0;
-    }
+    const std::span<uint32_t> run = offset >= kWordAreaOffset ? memoryRun(select_, first, count) : std::span<uint32_t>();
+    for (size_t i = 0; i < count; ++i)
+        words[i] = i < run.size() ? readCell(&run[i]) : 0;
     record(windowEntry(PciTraceEntry::Kind::MemoryRead, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
 }
 
@@ -347,12 +345,10 @@ void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_
     std::lock_guard lock(mutex_);
     const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
     record(windowEntry(PciTraceEntry::Kind::MemoryWrite, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i)) : nullptr;
-        if (cell) {
-            *cell = words[i];
-            noteRaylineWrite(cell, 1);
-        }
+    const std::span<uint32_t> run = offset >= kWordAreaOffset ? memoryRun(select_, first, count) : std::span<uint32_t>();
+    if (!run.empty()) {
+        std::copy_n(words, run.size(), run.begin());
+        noteRaylineWrite(run.data(), run.size());
     }
 }
 
@@ -381,7 +377,7 @@ uint32_t PciSimulatedBoard::readRegisterLocked(uint32_t reg)
 
 uint32_t PciSimulatedBoard::readCell(const uint32_t* cell) const
 {
-    return failingCells_.count(cell) ? *cell ^ 1u : *cell;
+    return !failingCells_.empty() && failingCells_.count(cell) ? *cell ^ 1u : *cell;
 }
 
 bool PciSimulatedBoard::echoRegister(uint32_t reg, uint32_t& value) const
@@ -516,20 +512,25 @@ uint32_t PciSimulatedBoard::control2Value() const
 
 uint32_t* PciSimulatedBoard::memoryWord(uint32_t select, uint32_t word)
 {
+    const std::span<uint32_t> run = memoryRun(select, word, 1);
+    return run.empty() ? nullptr : run.data();
+}
+
+std::span<uint32_t> PciSimulatedBoard::memoryRun(uint32_t select, uint32_t word, size_t count)
+{
     std::vector<uint32_t>* memory = nullptr;
-    uint32_t index = word;
+    size_t index = word;
+    size_t end = 0;
     switch (select) {
     case kSelectRayline: {
         const uint32_t control = controlValue();
         uint32_t bank = (control & 0x4) ? 1 : 0;
         if (selectsDevices())
             bank |= ((control & 0x80) ? 2 : 0) | ((control2Value() & 0x20) ? 4 : 0);
-        if (word >= kRaylineBankWords) {
-            ++outOfRange_;
-            return nullptr;
-        }
         memory = &rayline_;
-        index = bank * kRaylineBankWords + word;
+        index = size_t{bank} * kRaylineBankWords + word;
+        // The window shows one bank.
+        end = word < kRaylineBankWords ? index - word + kRaylineBankWords : 0;
         break;
     }
     case kSelectTransmit: memory = &transmit_; break;
@@ -538,11 +539,11 @@ uint32_t* PciSimulatedBoard::memoryWord(uint32_t select, uint32_t word)
     case kSelectL2L: memory = &l2l_; break;
     default: break;
     }
-    if (!memory || index >= memory->size()) {
-        ++outOfRange_;
-        return nullptr;
-    }
-    return &(*memory)[index];
+    if (memory && select != kSelectRayline)
+        end = memory->size();
+    const size_t n = memory && index < end ? std::min(count, end - index) : 0;
+    outOfRange_ += static_cast<uint32_t>(count - n);
+    return n ? std::span<uint32_t>(memory->data() + index, n) : std::span<uint32_t>();
 }
 
 PciTrace PciSimulatedBoard::trace() const

@@ -9,6 +9,7 @@
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -157,11 +159,15 @@ private:
     void writeRegisterLocked(uint32_t reg, uint32_t value);
     void processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result);
     uint32_t* memoryWord(uint32_t select, uint32_t word);
+    // The cells of count words from word on under the select, as far as they
+    // lie in one memory (one bank of the rayline memory); the rest count as
+    // out of range.
+    std::span<uint32_t> memoryRun(uint32_t select, uint32_t word, size_t count);
     uint32_t readCell(const uint32_t* cell) const;
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::vector<PciSimulatedDevice*> devices() { return {&supplies_, &connectors_, &motor_, &timer_}; }
+    std::array<PciSimulatedDevice*, 4> devices() { return {&supplies_, &connectors_, &motor_, &timer_}; }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);

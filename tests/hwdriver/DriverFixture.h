@@ -22,6 +22,7 @@ public:
     virtual int controlShadow() const = 0;
     virtual void selectBusDevice(int bus, int device) = 0;
     virtual std::pair<int, int> levelIndices() const = 0;
+    virtual void setRxConfiguration(int value) = 0;
 
 protected:
     ~DriverAccess() = default;
@@ -36,6 +37,7 @@ public:
     int controlShadow() const override { return this->m_control; }
     void selectBusDevice(int bus, int device) override { this->selectDevice(bus, device); }
     std::pair<int, int> levelIndices() const override { return {this->m_plusLevelIndex, this->m_minusLevelIndex}; }
+    void setRxConfiguration(int value) override { this->m_rxConfiguration = value; }
 };
 
 // The first generation is never created by the library: its firmware
