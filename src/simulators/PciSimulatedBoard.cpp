@@ -58,6 +58,8 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
 {
     bridge_[kIntcsr] = kIntcsrAtPowerUp;
     bridge_[kDmaCsr0] = kDmaDone;
+    for (int connector = 0; connector < 3; ++connector)
+        connectors_.setCode(connector, config.probeCodes[static_cast<size_t>(connector)]);
 }
 
 PciSimulatedBoard::~PciSimulatedBoard()

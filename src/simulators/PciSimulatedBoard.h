@@ -38,6 +38,9 @@ struct PciSimulatedBoardConfig {
     // A board thread runs a pass per sequence period while acquiring; off,
     // the test runs passes with runPasses.
     bool autoRun = false;
+    // The probe codes on connectors 0 to 2 (31: empty), as the ids of the
+    // probes.xml the system reads.
+    std::array<int32_t, 3> probeCodes{31, 31, 31};
 };
 
 // The beamforming card as far as the driver's accesses go: the bridge's

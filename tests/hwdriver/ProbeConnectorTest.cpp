@@ -65,6 +65,15 @@ TEST_F(ProbeConnectorTest, CodesComeBackPerConnector)
     }
 }
 
+TEST_F(ProbeConnectorTest, BoardConfigurationPlugsTheProbes)
+{
+    KvzDriver& driver = open({.generation = 3, .probeCodes = {1, 2, 31}});
+    EXPECT_TRUE(driver.activateConnector(0));
+    EXPECT_EQ(driver.getProbeId(), 1);
+    EXPECT_EQ(driver.getProbeCode(1), 2);
+    EXPECT_EQ(driver.getProbeCode(2), 31);
+}
+
 TEST_F(ProbeConnectorTest, ClosedDriverReportsEmptyConnectors)
 {
     for (int generation : {2, 3}) {
@@ -155,6 +164,20 @@ TEST_F(ProbeConnectorTest, ActivationLoadsTheProbeOfTheCode)
         EXPECT_FALSE(driver.isMotorProbe());
         unplug(driver);
     }
+}
+
+TEST_F(ProbeConnectorTest, TeeTemperatureLimitSequences)
+{
+    KvzDriver& first = open(2);
+    EXPECT_TRUE(first.setTeeTemperatureLimit(true, 41.0));
+    EXPECT_EQ(steps(board->trace()), (Steps{"r0=A", "r0=44", "r1=80", "r0=48", "r1=0", "r7=0", "r8=0", "r9=0", "r1=10",
+                                            "r1=F", "r0=2"}));
+    unplug(first);
+
+    KvzDriver& third = open(3);
+    EXPECT_TRUE(third.clearTeeTemperatureLimit());
+    EXPECT_EQ(steps(board->trace()), (Steps{"dev 0.0", "dev 0.0", "r1=A", "dev 2.8", "r1=0", "r1=1", "dev 2.4", "r1=0",
+                                            "dev 0.0", "dev 0.0", "r1=2"}));
 }
 
 } // namespace

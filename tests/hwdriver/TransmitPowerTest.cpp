@@ -145,6 +145,16 @@ TEST_F(TransmitPowerTest, SupplyCommandsPerModule)
                   + kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x1F) + pulsed(2, 16) + kEnd3); // 5
     EXPECT_EQ(board->supplies().plusIndex(), 15);
     EXPECT_EQ(board->supplies().minusIndex(), 15);
+    // 6 V is not above 9 either: command 3, value OR 0x10.
+    board->clearTrace();
+    EXPECT_TRUE(second.setPower(0, 15, false, false, false));
+    const Steps s = steps(board->trace());
+    const Steps low = kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x10) + pulsed(2, 8) + kEnd3;
+    ASSERT_GT(s.size(), 2 * low.size());
+    EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(2 * low.size()), s.end() - static_cast<std::ptrdiff_t>(low.size())),
+              low);
+    EXPECT_EQ(board->supplies().plusIndex(), 0);
+    EXPECT_EQ(board->supplies().minusIndex(), 0);
     unplug(second);
 
     // Module 4: 2.5 V above 2 goes by commands 7 (8 with the fast relay)
