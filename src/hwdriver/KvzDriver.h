@@ -228,6 +228,10 @@ protected:
     // One command to the supplies of the module; unknown ones send nothing.
     void supplyCommand(int command, int value);
     void supplyRelayCommand(int command, int value);
+    // One supply to a level: slowRelay is 7 (positive) or 9 (negative), the
+    // fast relay the command after it; levelCommand 2 or 4, its low-range
+    // form the command after it.
+    void switchSupply(bool aboveThreshold, bool fastRelay, int slowRelay, int levelCommand, int index);
     void supplyClock();
     void supplyPulse();
     void supplyStep(int reg, int value);

@@ -89,31 +89,25 @@ bool KvzDriver::setPower(int plusLevel, int minusLevel, bool test, bool strict, 
     const double plus = plusLevels()[static_cast<size_t>(m_plusLevelIndex)];
     const double minus = minusLevels()[static_cast<size_t>(m_minusLevelIndex)];
     const double threshold = powerThreshold();
-    const bool relays = module > 2;
-    if (plus > threshold) {
-        if (relays)
-            supplyCommand(fastRelay ? 8 : 7, 0);
-        supplyCommand(2, m_plusLevelIndex);
-    } else if (relays) {
-        supplyCommand(8, 0);
-        supplyCommand(2, m_plusLevelIndex);
-    } else {
-        supplyCommand(3, m_plusLevelIndex);
-    }
-    // The negative level is compared as it stands, sign and all, so it
-    // never counts as above the threshold: the low-level commands always
-    // serve it, as the supplies expect.
-    if (minus > threshold) {
-        if (relays)
-            supplyCommand(fastRelay ? 10 : 9, 0);
-        supplyCommand(4, m_minusLevelIndex);
-    } else if (relays) {
-        supplyCommand(10, 0);
-        supplyCommand(4, m_minusLevelIndex);
-    } else {
-        supplyCommand(5, m_minusLevelIndex);
-    }
+    switchSupply(plus > threshold, fastRelay, 7, 2, m_plusLevelIndex);
+    // The negative level is compared signed, as the supplies have always
+    // been driven: it never counts as above the threshold, so the negative
+    // supply always takes the low-level path (commands 10 and 4, or 5).
+    switchSupply(minus > threshold, fastRelay, 9, 4, m_minusLevelIndex);
     return test ? testPower(strict) : true;
+}
+
+void KvzDriver::switchSupply(bool aboveThreshold, bool fastRelay, int slowRelay, int levelCommand, int index)
+{
+    // Modules with relays switch them first (the fast relay, or the slow
+    // one above the threshold), then set the level; the older modules have
+    // a level command for each range.
+    if (m_moduleVersion > 2) {
+        supplyCommand(aboveThreshold && !fastRelay ? slowRelay : slowRelay + 1, 0);
+        supplyCommand(levelCommand, index);
+    } else {
+        supplyCommand(aboveThreshold ? levelCommand : levelCommand + 1, index);
+    }
 }
 
 void KvzDriver::supplyClock()
