@@ -213,7 +213,6 @@ private:
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;
-    bool fifoFilled_ = false;
     uint32_t processingLatch_ = 0;
     std::vector<uint32_t> processingBytes_;
     uint32_t resets_ = 0;
