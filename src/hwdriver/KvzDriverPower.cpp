@@ -90,10 +90,9 @@ bool KvzDriver::setPower(int plusLevel, int minusLevel, bool test, bool strict, 
     const double minus = minusLevels()[static_cast<size_t>(m_minusLevelIndex)];
     const double threshold = powerThreshold();
     switchSupply(plus > threshold, fastRelay, 7, 2, m_plusLevelIndex);
-    // The negative level is compared signed, as the supplies have always
-    // been driven: it never counts as above the threshold, so the negative
-    // supply always takes the low-level path (commands 10 and 4, or 5).
-    switchSupply(minus > threshold, fastRelay, 9, 4, m_minusLevelIndex);
+    // The negative supply switches ranges on its magnitude, as the positive
+    // one does.
+    switchSupply(std::fabs(minus) > threshold, fastRelay, 9, 4, m_minusLevelIndex);
     return test ? testPower(strict) : true;
 }
 

@@ -153,21 +153,26 @@ TEST_F(TransmitPowerTest, SupplyCommandsPerModule)
     ASSERT_GT(s.size(), 2 * low.size());
     EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(2 * low.size()), s.end() - static_cast<std::ptrdiff_t>(low.size())),
               low);
+    // -47 V is above 9 in magnitude: command 4, the index without 0x10.
+    const Steps highMinus = kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0) + pulsed(2, 16) + kEnd3;
+    EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(highMinus.size()), s.end()), highMinus);
     EXPECT_EQ(board->supplies().plusIndex(), 0);
     EXPECT_EQ(board->supplies().minusIndex(), 0);
     unplug(second);
 
     // Module 4: 2.5 V above 2 goes by commands 7 (8 with the fast relay)
-    // and 2; negative index 8, -2.5 V, by commands 10 and 4.
+    // and 2; negative index 8, -2.5 V, also above 2 in magnitude, by
+    // commands 9 (10 with the fast relay) and 4.
     for (bool fast : {false, true}) {
         KvzDriver& fourth = openModule(3, 4);
         EXPECT_TRUE(fourth.setPower(0, 7, false, false, fast));
         const Steps plusRelay = fast ? pulsed(2, 16) + pulsed(2, 17) + pulsed(2, 18)
                                      : pulsed(2, 16) + pulsed(2, 17) + repeat(15, pulsed(2, 18) + pulsed(2, 19));
+        const Steps minusRelay = fast ? pulsed(3, 0) + pulsed(3, 2) + pulsed(3, 4) : pulsed(3, 0) + pulsed(3, 2) + repeat(15, pulsed(3, 4) + pulsed(3, 6));
         EXPECT_EQ(steps(board->trace()),
                   kBegin3 + Steps{"dev 1.0"} + plusRelay + kEnd3                                 // 7 or 8
                       + kBegin3 + serial(0xF0, 8) + kEnd3                                        // 2
-                      + kBegin3 + Steps{"dev 1.0"} + pulsed(3, 0) + pulsed(3, 2) + pulsed(3, 4) + kEnd3 // 10
+                      + kBegin3 + Steps{"dev 1.0"} + minusRelay + kEnd3                        // 9 or 10
                       + kBegin3 + serial(0x80, 8) + kEnd3);                                      // 4
         EXPECT_EQ(board->supplies().relayWord(), 0x80u);
         unplug(fourth);
