@@ -18,7 +18,10 @@ constexpr uint32_t kDmaDone = 0x10;
 constexpr int kDmaAbortHold = 64;
 } // namespace
 
-KvzDriver::KvzDriver() = default;
+KvzDriver::KvzDriver()
+{
+    selectPowerTables(0);
+}
 
 // The card is not closed here: callers close it with closeHW first.
 KvzDriver::~KvzDriver() = default;

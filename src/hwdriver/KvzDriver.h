@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The common body of every hardware generation: card access, the stored
 // configuration, the error lists, the serial EEPROM and the register bus
@@ -58,7 +59,6 @@ public:
                     double modulus, int j1, int j2) override;
     void setCWClock(double frequency, uint32_t a, uint32_t b, uint32_t c, int frequencyHz, int word, int muxMode,
                     bool retune) override;
-    bool setTeeTemperatureLimit(bool enable, double degrees) override;
     bool clearTeeTemperatureLimit() override;
     bool loadMuxTable(const uint32_t* const* tables, int count, int repeat) override;
     void startMux() override;
@@ -66,12 +66,10 @@ public:
     int writeUserEEPROM(const uint8_t* data, int offset, int count) override;
     int readEEPROM(uint8_t* data, int offset, int count) override;
     int writeEEPROM(const uint8_t* data, int offset, int count) override;
-    bool enableMotor(bool on) override;
     bool isMotorProbe() override { return m_motorProbe; }
     bool setMotorHomed(bool homed) override;
     int setMotorParams(int speed, int period, int value3, int value4) override;
     bool readStatusBits(bool flags[14]) override;
-    bool stepMotor(bool forward, bool secondFlag, int steps) override;
     bool homeMotor(int ignored) override;
     int readMotorFlags(bool* a, bool* b, bool* c) override;
     bool readMotorCounter(int* value) override;
@@ -115,12 +113,14 @@ public:
     virtual bool loadPciFirmware() = 0;
     virtual bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) = 0;
     virtual bool loadFirmwareProgram(int deviceBit, const std::wstring& folder, const std::wstring& file);
-    virtual bool resetMotorCounter();
-    virtual bool setMotorConfig(const MotorConfig& config);
-    virtual void readMotorStatus(int* status1, int* status2);
+    virtual bool resetMotorCounter() = 0;
+    virtual bool setMotorConfig(const MotorConfig& config) = 0;
+    virtual void readMotorStatus(int* status1, int* status2) = 0;
     virtual void setRelay(int relay, bool on);
-    virtual void writePowerSerial(int value);
-    virtual int readAdc(int channel);
+    // Shifts a word into the supplies' serial interface.
+    virtual void writePowerSerial(int value) = 0;
+    // The raw 8-bit reading of a monitoring ADC channel (taken modulo 8).
+    virtual int readAdc(int channel) = 0;
     virtual void beginAccess() = 0;
     virtual void endAccess() = 0;
     virtual void setControl(int value, int mask) = 0;
@@ -128,9 +128,21 @@ public:
     virtual void writeRegister(int reg, int value) = 0;
     virtual int readBoardMemory(int memory, int address, int mask) = 0;
     virtual void writeBoardMemory(int memory, int address, int value) = 0;
-    virtual int readMotorRegister(int address, int mask);
-    virtual void writeMotorRegister(int address, int value);
+    virtual int readMotorRegister(int address, int mask) = 0;
+    virtual void writeMotorRegister(int address, int value) = 0;
     virtual bool ddrPhaseAlign(int mode);
+
+    // Whether the supplies reach the expected voltages of the current level
+    // indices; records the failure in category 2.
+    bool testPower(bool strict);
+    // Writes and reads back three patterns over count words of the selected
+    // memory, retrying a failing word once; records the first broken word.
+    bool testMemory(uint32_t address, int count, uint32_t mask);
+    // The motor controller's table memory over 256 words.
+    bool Test3D();
+    // Ten samples of both supplies 200 ms apart at scale 39 / scaleDivisor,
+    // printed with their averages and standard deviations.
+    void printVoltageStatistics(double scaleDivisor);
 
     // Clear the system area (words 0 to 49) or the user area (50 to 127) of
     // the EEPROM; nothing without an open card.
@@ -206,6 +218,72 @@ protected:
     };
     bool loadTables(uint32_t select, std::initializer_list<TableLoad> tables, int limit);
 
+    // ---- Transmit power ----
+    // Points the level tables (and module 5's codes) at those of the module;
+    // module 3 always uses its own integer tables.
+    void selectPowerTables(int moduleVersion);
+    const std::array<double, 16>& plusLevels() const;
+    const std::array<double, 16>& minusLevels() const;
+    double powerThreshold() const;
+    // One command to the supplies of the module; unknown ones send nothing.
+    void supplyCommand(int command, int value);
+    void supplyRelayCommand(int command, int value);
+    // One supply to a level: slowRelay is 7 (positive) or 9 (negative), the
+    // fast relay the command after it; levelCommand 2 or 4, its low-range
+    // form the command after it.
+    void switchSupply(bool aboveThreshold, bool fastRelay, int slowRelay, int levelCommand, int index);
+    void supplyClock();
+    void supplyPulse();
+    void supplyStep(int reg, int value);
+    // The ADC sequence of the second and later generations; the reading.
+    int adcConversion(int channel, int writeReg, int readReg, bool onSupplyDevice);
+    void measureVoltages(double scale, double* plus, double* minus);
+
+    // Whether registers sit on devices chosen by bus and device.
+    virtual bool hasDeviceBus() const { return false; }
+
+    // ---- Self tests, by component ----
+    bool testPciRegisters();
+    bool testRaylineBanks(std::initializer_list<int> banks, int mask);
+    bool testPciMemoryBlocks();
+    bool testPciFifo();
+    bool testTransmitMaster();
+    bool testPreprocessing();
+    // Tests count words at each address of the selected memory, a result
+    // per address; true when all passed.
+    bool testMemoryBlocks(uint32_t select, std::initializer_list<uint32_t> addresses, int count,
+                          std::vector<bool>& results);
+    bool testBoardMemory(uint32_t select, std::initializer_list<uint32_t> addresses, const wchar_t* message);
+    bool testDelayBanks();
+    bool testPreprocessingMemories();
+    bool testPowerLevels();
+    bool testMinimalPower();
+
+    // ---- Connectors ----
+    // Selects the device of the connector port when the board has devices;
+    // the port's register.
+    virtual int connectorPort() = 0;
+    // v, v OR 0x80, v on the connector port.
+    void strobeConnectorPort(int value);
+
+    // ---- Motor ----
+    // The status command sequence, with the given wait after its last write;
+    // register access is on.
+    virtual void latchMotorStatus(int lastWaitMs) = 0;
+    virtual int readMotorCounterRegister() = 0;
+    virtual void writeMotorTableLength(int count) = 0;
+    enum class Seek { Found, Missed, Stuck };
+    // Polls the status until the busy flag clears; false, with an error in
+    // category 0, for a controller that stays busy.
+    bool waitMotorIdle(bool flags[14]);
+    // count moves of steps each, every one once the controller is idle; with
+    // untilSensor, stops as soon as the home sensor shows.
+    Seek stepMotorIdle(bool forward, int steps, int count, bool untilSensor);
+    Seek seekHomeSensor();
+
+    static constexpr int kRegTimerData = 0x40004;
+    static constexpr int kRegTimerControl = 0x40005;
+
     bool probeHasMotor() const { return m_probe.hasMotor(); }
     bool probeHasSensor() const { return m_probe.supportsTempAngleSensor(); }
     // Wait 50 ms and switch the motor off, for a motor probe started without
@@ -235,6 +313,10 @@ protected:
     int m_cwBit = 0;
     int m_register11Base = 64;
     int m_powerRelayWord = 0xF0;
+    std::array<double, 16> m_plusVolts{};
+    std::array<double, 16> m_minusVolts{};
+    std::array<int, 16> m_plusCodes{};
+    std::array<int, 16> m_minusCodes{};
     int m_plusLevelIndex = 0;
     int m_minusLevelIndex = 0;
     int m_connectorMode = 0;

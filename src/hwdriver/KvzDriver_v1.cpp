@@ -6,14 +6,13 @@ namespace {
 constexpr int kRegControl = 0;
 constexpr int kRegRayline = 1;
 constexpr int kRegAdc = 6;
+constexpr int kRegSupplyWord = 5;
 constexpr int kRegMemoryData = 8;
 constexpr int kRegMemoryCommand = 9;
 constexpr int kRegSequence = 11;
 constexpr int kRegDcm = 13;
 constexpr int kRegVca = 14;
 constexpr int kRegControl2 = 15;
-constexpr int kRegTimer = 0x40005;
-constexpr int kRegMotorControl = 0x4000A;
 constexpr int kMemoryWrite = 0x20;
 constexpr int kTableLimit = 0x20000;
 constexpr int kTimerFirmware = 3;
@@ -138,9 +137,9 @@ bool KvzDriver_v1::run(uint32_t descriptorAddress, bool keepMotor)
     stopMotorUnlessKept(keepMotor);
     if (m_rxFirmwareId == kTimerFirmware) {
         beginAccess();
-        writeRegister(kRegTimer, 0);
+        writeRegister(kRegTimerControl, 0);
         if (m_timerValue != 0)
-            writeRegister(kRegTimer, 1);
+            writeRegister(kRegTimerControl, 1);
         endAccess();
     }
     return startAcquisition(descriptorAddress);
@@ -158,9 +157,9 @@ bool KvzDriver_v1::stop()
     beginAccess();
     writeRegister(kRegSequence, 0);
     if (isMotorProbe()) {
-        writeRegister(kRegMotorControl, 64);
+        writeRegister(kMotorControl, 64);
         pause(std::chrono::milliseconds(1));
-        writeRegister(kRegMotorControl, 0);
+        writeRegister(kMotorControl, 0);
         enableMotor(false);
     }
     endAccess();
@@ -188,4 +187,44 @@ void KvzDriver_v1::ackBnc()
 {
     setControl2(0x1000, 0x1000);
     setControl2(0, 0x1000);
+}
+
+void KvzDriver_v1::writePowerSerial(int value)
+{
+    // Only module 3 has a serial supply interface on these boards.
+    if (m_moduleVersion != 3)
+        return;
+    const auto clocked = [this](int word) {
+        writeRegister(kRegSupplyWord, word);
+        supplyClock();
+    };
+    writeRegister(kRegSupplyWord, 9);
+    clocked(36);
+    for (int bit = 23; bit >= 0; --bit) {
+        clocked((value >> bit) & 1 ? 44 : 36);
+        clocked(11);
+        clocked(9);
+    }
+    clocked(52);
+    clocked(36);
+}
+
+int KvzDriver_v1::readAdc(int channel)
+{
+    channel &= 7;
+    beginAccess();
+    writeRegister(kRegAdc, channel);
+    pause(std::chrono::milliseconds(4));
+    writeRegister(kRegAdc, channel + 16);
+    pause(std::chrono::milliseconds(4));
+    writeRegister(kRegAdc, channel);
+    pause(std::chrono::milliseconds(200));
+    for (int i = 0; i < 12; ++i) {
+        writeRegister(kRegAdc, channel);
+        writeRegister(kRegAdc, channel + 8);
+        pause(std::chrono::milliseconds(4));
+    }
+    const int value = readRegister(kRegAdc);
+    endAccess();
+    return value;
 }

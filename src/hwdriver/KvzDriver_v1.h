@@ -25,5 +25,32 @@ public:
     void setControl2(int value, int mask) override;
     void writeRegister(int reg, int value) override;
     int readBoardMemory(int memory, int address, int mask) override;
+    void writePowerSerial(int value) override;
+
+    bool enableMotor(bool on) override;
+    bool setMotorConfig(const MotorConfig& config) override;
+    bool stepMotor(bool forward, bool secondFlag, int steps) override;
+    void readMotorStatus(int* status1, int* status2) override;
+    bool resetMotorCounter() override;
+    void writeMotorRegister(int address, int value) override;
+    int readMotorRegister(int address, int mask) override;
+    // Ignores both arguments: these boards have one fixed limit.
+    bool setTeeTemperatureLimit(bool enable, double degrees) override;
+    int readAdc(int channel) override;
     void writeBoardMemory(int memory, int address, int value) override;
+
+protected:
+    int connectorPort() override { return 4; }
+    void latchMotorStatus(int lastWaitMs) override;
+    int readMotorCounterRegister() override;
+    void writeMotorTableLength(int count) override;
+
+    // The motor controller's registers.
+    static constexpr int kMotorCommand = 0x40008;
+    static constexpr int kMotorStep = 0x40009;
+    static constexpr int kMotorControl = 0x4000A;
+    static constexpr int kMotorData = 0x4000B;
+    static constexpr int kMotorAddress = 0x4000C;
+    static constexpr int kMotorLength = 0x4000D;
+    static constexpr int kMotorConfig = 0x4000E;
 };

@@ -11,4 +11,6 @@ public:
     // Firmware loading is not built yet: both answer false.
     bool loadPciFirmware() override { return false; }
     bool loadBoardFirmware(bool, bool, bool) override { return false; }
+
+    int readAdc(int channel) override { return adcConversion(channel, 6, 6, false); }
 };

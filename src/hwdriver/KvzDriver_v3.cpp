@@ -203,3 +203,27 @@ void KvzDriver_v3::ackBnc()
     setControl2(0, 0x10);
     selectMemory(kSelFifo);
 }
+
+void KvzDriver_v3::setHardwareConfig(int pciVersion, int moduleVersion, int channelCount)
+{
+    KvzDriver_v2::setHardwareConfig(pciVersion, moduleVersion, channelCount);
+    selectPowerTables(moduleVersion);
+}
+
+void KvzDriver_v3::writePowerSerial(int value)
+{
+    // Module 4 takes a byte of level indices, module 5 two bytes of codes.
+    if (m_moduleVersion != 4 && m_moduleVersion != 5)
+        return;
+    const int bits = m_moduleVersion == 4 ? 8 : 16;
+    selectDevice(1, 0);
+    writeRegister(3, 4);
+    supplyStep(2, 18);
+    for (int bit = bits - 1; bit >= 0; --bit) {
+        supplyStep(2, (value >> bit) & 1 ? 22 : 18);
+        supplyStep(3, 5);
+        supplyStep(3, 4);
+    }
+    supplyStep(2, 26);
+    supplyStep(2, 18);
+}

@@ -17,6 +17,20 @@ public:
     // The third generation's receive amplifiers are not built yet: false.
     bool loadVCA(int gain, int v1, int v2, int v3, int v4, int v5, int v6, int v7) override;
     void armBnc() override;
+    // Points the power tables at module 4's or 5's.
+    void setHardwareConfig(int pciVersion, int moduleVersion, int channelCount) override;
+    void writePowerSerial(int value) override;
+
+    bool enableMotor(bool on) override;
+    bool setMotorConfig(const MotorConfig& config) override;
+    bool stepMotor(bool forward, bool secondFlag, int steps) override;
+    void readMotorStatus(int* status1, int* status2) override;
+    bool resetMotorCounter() override;
+    void writeMotorRegister(int address, int value) override;
+    int readMotorRegister(int address, int mask) override;
+    // The third generation's limit comes with its TEE supervisor: false.
+    bool setTeeTemperatureLimit(bool, double) override { return false; }
+    int readAdc(int channel) override { return adcConversion(channel, 4, 3, true); }
     void enableBoardInterrupt() override;
     void ackBnc() override;
 
@@ -36,4 +50,11 @@ public:
     virtual void setMuxCount(int, int) {}
     virtual void setMuxRepeat(int, int) {}
     virtual int readRxStatus() { return 0; }
+
+protected:
+    bool hasDeviceBus() const override { return true; }
+    int connectorPort() override;
+    void latchMotorStatus(int lastWaitMs) override;
+    int readMotorCounterRegister() override;
+    void writeMotorTableLength(int count) override;
 };

@@ -24,13 +24,14 @@ Factory& factory()
 }
 
 // No card is present on this system: unconfigured, the driver talks to a
-// simulated board of the third generation.
+// simulated board of the third generation with a linear probe on connector
+// 0 and a convex one on connector 1.
 void configureDefault(Factory& f)
 {
     if (f.configured)
         return;
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
-    kit->plug(simulators::PciSimulatedBoardConfig{.autoRun = true});
+    kit->plug(simulators::PciSimulatedBoardConfig{.autoRun = true, .probeCodes = {1, 2, 31}});
     build::configure(kit, 1.0);
     f.configured = true;
 }

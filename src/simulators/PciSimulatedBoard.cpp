@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace simulators {
 
@@ -30,6 +31,8 @@ constexpr uint32_t kDeviceAddressLow = 1;
 constexpr uint32_t kDeviceCommand = 5;
 constexpr uint32_t kDeviceResult = 4;
 constexpr uint32_t kProcessingWrite = 0x20;
+// Memory numbers: 1, 2, 16 and 64; bit 5 is the write flag.
+constexpr uint32_t kProcessingMemory = 0xDF;
 
 constexpr size_t kMaxLogLines = 1000;
 
@@ -48,10 +51,15 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
       transmit_(0x40000),
       coefficient_(0x40000),
       delay_(4 * 0x40000),
-      l2l_(0x20000)
+      l2l_(0x20000),
+      supplies_(config.generation, config.moduleVersion),
+      connectors_(config.generation),
+      motor_(config.generation)
 {
     bridge_[kIntcsr] = kIntcsrAtPowerUp;
     bridge_[kDmaCsr0] = kDmaDone;
+    for (int connector = 0; connector < 3; ++connector)
+        connectors_.setCode(connector, config.probeCodes[static_cast<size_t>(connector)]);
 }
 
 PciSimulatedBoard::~PciSimulatedBoard()
@@ -261,7 +269,14 @@ uint32_t PciSimulatedBoard::readWord(uint32_t offset)
     const uint32_t word = (offset - kWordAreaOffset) / 4;
     uint32_t value = 0;
     if (select_ == kSelectRegisters) {
-        value = readRegisterLocked(word);
+        const uint32_t bus = selectsDevices() ? bus_ : 0;
+        const uint32_t device = selectsDevices() ? device_ : 0;
+        bool answered = false;
+        for (PciSimulatedDevice* d : devices())
+            if (!answered)
+                answered = d->read(bus, device, word, value);
+        if (!answered && !echoRegister(word, value))
+            value = readRegisterLocked(word);
         record(windowEntry(PciTraceEntry::Kind::RegisterRead, word, value, 1));
         return value;
     }
@@ -271,7 +286,7 @@ uint32_t PciSimulatedBoard::readWord(uint32_t offset)
             fifo_.erase(fifo_.begin());
         }
     } else if (const uint32_t* cell = memoryWord(select_, word)) {
-        value = *cell;
+        value = readCell(cell);
     }
     record(windowEntry(PciTraceEntry::Kind::MemoryRead, word, value, 1));
     return value;
@@ -321,11 +336,9 @@ void PciSimulatedBoard::readBlock(uint32_t offset, uint32_t* words, size_t count
 {
     std::lock_guard lock(mutex_);
     const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i))
-                                                         : nullptr;
-        words[i] = cell ? *cell : 0;
-    }
+    const std::span<uint32_t> run = offset >= kWordAreaOffset ? memoryRun(select_, first, count) : std::span<uint32_t>();
+    for (size_t i = 0; i < count; ++i)
+        words[i] = i < run.size() ? readCell(&run[i]) : 0;
     record(windowEntry(PciTraceEntry::Kind::MemoryRead, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
 }
 
@@ -334,12 +347,10 @@ void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_
     std::lock_guard lock(mutex_);
     const uint32_t first = offset >= kWordAreaOffset ? (offset - kWordAreaOffset) / 4 : 0;
     record(windowEntry(PciTraceEntry::Kind::MemoryWrite, first, count ? words[0] : 0, static_cast<uint32_t>(count)));
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t* cell = offset >= kWordAreaOffset ? memoryWord(select_, first + static_cast<uint32_t>(i)) : nullptr;
-        if (cell) {
-            *cell = words[i];
-            noteRaylineWrite(cell, 1);
-        }
+    const std::span<uint32_t> run = offset >= kWordAreaOffset ? memoryRun(select_, first, count) : std::span<uint32_t>();
+    if (!run.empty()) {
+        std::copy_n(words, run.size(), run.begin());
+        noteRaylineWrite(run.data(), run.size());
     }
 }
 
@@ -366,8 +377,83 @@ uint32_t PciSimulatedBoard::readRegisterLocked(uint32_t reg)
     return found == registers_.end() ? 0 : found->second;
 }
 
+uint32_t PciSimulatedBoard::readCell(const uint32_t* cell) const
+{
+    return !failingCells_.empty() && failingCells_.count(cell) ? *cell ^ 1u : *cell;
+}
+
+bool PciSimulatedBoard::echoRegister(uint32_t reg, uint32_t& value) const
+{
+    const bool third = selectsDevices();
+    const auto at = [&](uint32_t bus, uint32_t device, uint32_t index) {
+        return third ? bus_ == bus && device_ == device && reg == index : reg == index;
+    };
+    std::optional<Echo> echo;
+    if (at(0, 0, third ? 2 : 1))
+        echo = Echo::PciRegister;
+    else if (at(1, 0, third ? 2 : 5))
+        echo = Echo::TransmitMaster;
+    else if (at(2, 1, third ? 1 : 10))
+        echo = Echo::Preprocessing;
+    if (!echo)
+        return false;
+    const auto found = registers_.find({third ? bus_ : 0, third ? device_ : 0, reg});
+    value = found == registers_.end() ? 0 : found->second;
+    if (*echo == Echo::TransmitMaster && !third)
+        value >>= 1;
+    if (failingEchoes_.count(*echo))
+        value ^= 1;
+    return true;
+}
+
+void PciSimulatedBoard::fifoByte(uint32_t value)
+{
+    fifoBytes_.push_back(value & 0xFF);
+    if (fifoBytes_.size() < 4)
+        return;
+    uint32_t word = fifoBytes_[0] | fifoBytes_[1] << 8 | fifoBytes_[2] << 16 | fifoBytes_[3] << 24;
+    fifoBytes_.clear();
+    if (fifo_.empty() && failingEchoes_.count(Echo::Fifo))
+        word ^= 1;
+    fifo_.push_back(word);
+}
+
+void PciSimulatedBoard::setEchoFailing(Echo echo, bool failing)
+{
+    std::lock_guard lock(mutex_);
+    if (failing)
+        failingEchoes_.insert(echo);
+    else
+        failingEchoes_.erase(echo);
+}
+
+const std::vector<uint32_t>* PciSimulatedBoard::memoryOf(Memory which) const
+{
+    switch (which) {
+    case Memory::Rayline: return &rayline_;
+    case Memory::Fifo: return &fifo_;
+    case Memory::Transmit: return &transmit_;
+    case Memory::Coefficient: return &coefficient_;
+    case Memory::Delay: return &delay_;
+    case Memory::L2L: return &l2l_;
+    }
+    return nullptr;
+}
+
+void PciSimulatedBoard::failMemoryWord(Memory which, uint32_t word)
+{
+    std::lock_guard lock(mutex_);
+    const std::vector<uint32_t>* memory = memoryOf(which);
+    if (which != Memory::Fifo && memory && word < memory->size())
+        failingCells_.insert(&(*memory)[word]);
+}
+
 void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
 {
+    for (PciSimulatedDevice* d : devices())
+        d->written(selectsDevices() ? bus_ : 0, selectsDevices() ? device_ : 0, reg, value);
+    if (selectsDevices() ? (bus_ == 0 && device_ == 1 && reg == 6) : reg == 3)
+        fifoByte(value);
     if (!selectsDevices()) {
         registers_[{0, 0, reg}] = value;
         if (reg == kByRegisterData)
@@ -382,7 +468,7 @@ void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
             const uint32_t data = n >= 4 ? (processingBytes_[n - 4] << 8) | processingBytes_[n - 3] : 0;
             uint32_t result = 0;
             processingAccess(value, data, address, result);
-            if (!(value & kProcessingWrite) && (value & 0x1F))
+            if (!(value & kProcessingWrite) && (value & kProcessingMemory))
                 registers_[{0, 0, kByRegisterData}] = result;
         }
         return;
@@ -395,14 +481,14 @@ void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
                                  | (readRegisterLocked(kDeviceAddressLow) & 0xFF);
         uint32_t result = 0;
         processingAccess(value, readRegisterLocked(kDeviceValue) & 0xFF, address, result);
-        if (!(value & kProcessingWrite) && (value & 0x1F))
+        if (!(value & kProcessingWrite) && (value & kProcessingMemory))
             registers_[{bus_, device_, kDeviceResult}] = result;
     }
 }
 
 void PciSimulatedBoard::processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result)
 {
-    const uint32_t memory = command & 0x1F;
+    const uint32_t memory = command & kProcessingMemory;
     if (memory == 0)
         return;
     const auto key = std::make_pair(memory, address);
@@ -428,20 +514,25 @@ uint32_t PciSimulatedBoard::control2Value() const
 
 uint32_t* PciSimulatedBoard::memoryWord(uint32_t select, uint32_t word)
 {
+    const std::span<uint32_t> run = memoryRun(select, word, 1);
+    return run.empty() ? nullptr : run.data();
+}
+
+std::span<uint32_t> PciSimulatedBoard::memoryRun(uint32_t select, uint32_t word, size_t count)
+{
     std::vector<uint32_t>* memory = nullptr;
-    uint32_t index = word;
+    size_t index = word;
+    size_t end = 0;
     switch (select) {
     case kSelectRayline: {
         const uint32_t control = controlValue();
         uint32_t bank = (control & 0x4) ? 1 : 0;
         if (selectsDevices())
             bank |= ((control & 0x80) ? 2 : 0) | ((control2Value() & 0x20) ? 4 : 0);
-        if (word >= kRaylineBankWords) {
-            ++outOfRange_;
-            return nullptr;
-        }
         memory = &rayline_;
-        index = bank * kRaylineBankWords + word;
+        index = size_t{bank} * kRaylineBankWords + word;
+        // The window shows one bank.
+        end = word < kRaylineBankWords ? index - word + kRaylineBankWords : 0;
         break;
     }
     case kSelectTransmit: memory = &transmit_; break;
@@ -450,11 +541,11 @@ uint32_t* PciSimulatedBoard::memoryWord(uint32_t select, uint32_t word)
     case kSelectL2L: memory = &l2l_; break;
     default: break;
     }
-    if (!memory || index >= memory->size()) {
-        ++outOfRange_;
-        return nullptr;
-    }
-    return &(*memory)[index];
+    if (memory && select != kSelectRayline)
+        end = memory->size();
+    const size_t n = memory && index < end ? std::min(count, end - index) : 0;
+    outOfRange_ += static_cast<uint32_t>(count - n);
+    return n ? std::span<uint32_t>(memory->data() + index, n) : std::span<uint32_t>();
 }
 
 PciTrace PciSimulatedBoard::trace() const
@@ -498,15 +589,7 @@ uint32_t PciSimulatedBoard::boardRegister(uint32_t reg, uint32_t bus, uint32_t d
 std::vector<uint32_t> PciSimulatedBoard::memory(Memory which, uint32_t word, size_t count) const
 {
     std::lock_guard lock(mutex_);
-    const std::vector<uint32_t>* source = nullptr;
-    switch (which) {
-    case Memory::Rayline: source = &rayline_; break;
-    case Memory::Fifo: source = &fifo_; break;
-    case Memory::Transmit: source = &transmit_; break;
-    case Memory::Coefficient: source = &coefficient_; break;
-    case Memory::Delay: source = &delay_; break;
-    case Memory::L2L: source = &l2l_; break;
-    }
+    const std::vector<uint32_t>* source = memoryOf(which);
     if (word >= source->size())
         return {};
     const size_t n = std::min(count, source->size() - word);

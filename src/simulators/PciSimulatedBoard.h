@@ -1,16 +1,23 @@
 #pragma once
 
 #include "platform/PciKit.h"
+#include "simulators/PciSimulatedConnectors.h"
 #include "simulators/PciSimulatedEeprom.h"
 #include "simulators/PciSimulatedKernel.h"
+#include "simulators/PciSimulatedMotor.h"
+#include "simulators/PciSimulatedSupplies.h"
+#include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -31,6 +38,9 @@ struct PciSimulatedBoardConfig {
     // A board thread runs a pass per sequence period while acquiring; off,
     // the test runs passes with runPasses.
     bool autoRun = false;
+    // The probe codes on connectors 0 to 2 (31: empty), as the ids of the
+    // probes.xml the system reads.
+    std::array<int32_t, 3> probeCodes{31, 31, 31};
 };
 
 // The beamforming card as far as the driver's accesses go: the bridge's
@@ -41,6 +51,12 @@ class PciSimulatedBoard {
 public:
     // What the word area shows under each select value.
     enum class Memory { Rayline, Fifo, Transmit, Coefficient, Delay, L2L };
+    // The read-backs the self tests check: the PCI test register (1, or 2
+    // of bus 0, device 0), the transmit master sequencer (register 5 reads
+    // its value halved, or 2 of bus 1, device 0 reads back), the
+    // pre-processing register (10, or 1 of bus 2, device 1) and the FIFO
+    // filled byte by byte (register 3, or 6 of bus 0, device 1).
+    enum class Echo { PciRegister, TransmitMaster, Preprocessing, Fifo };
 
     static constexpr uint32_t kIntcsr = 0x68;
     static constexpr uint32_t kCntrl = 0x6C;
@@ -124,6 +140,17 @@ public:
     bool dmaRunning() const;
     // The local interrupt input (the BNC trigger) as INTCSR bit 15 shows it.
     void setLocalInterrupt(bool active);
+    // A failing echo reads back with bit 0 flipped (the FIFO: its first word).
+    void setEchoFailing(Echo echo, bool failing);
+    // That word of a memory (rayline and delay words counted across the
+    // banks) reads back with bit 0 flipped, however often it is written.
+    void failMemoryWord(Memory which, uint32_t word);
+    // The devices behind the register file. Set them up and inspect them
+    // while the driver is not using the board.
+    PciSimulatedSupplies& supplies() { return supplies_; }
+    PciSimulatedConnectors& connectors() { return connectors_; }
+    PciSimulatedMotor& motor() { return motor_; }
+    PciSimulatedTimer& timer() { return timer_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -135,6 +162,15 @@ private:
     void writeRegisterLocked(uint32_t reg, uint32_t value);
     void processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result);
     uint32_t* memoryWord(uint32_t select, uint32_t word);
+    // The cells of count words from word on under the select, as far as they
+    // lie in one memory (one bank of the rayline memory); the rest count as
+    // out of range.
+    std::span<uint32_t> memoryRun(uint32_t select, uint32_t word, size_t count);
+    uint32_t readCell(const uint32_t* cell) const;
+    const std::vector<uint32_t>* memoryOf(Memory which) const;
+    bool echoRegister(uint32_t reg, uint32_t& value) const;
+    void fifoByte(uint32_t value);
+    std::array<PciSimulatedDevice*, 4> devices() { return {&supplies_, &connectors_, &motor_, &timer_}; }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);
@@ -170,6 +206,13 @@ private:
     std::vector<uint32_t> delay_;
     std::vector<uint32_t> l2l_;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> processing_;
+    PciSimulatedSupplies supplies_;
+    PciSimulatedConnectors connectors_;
+    PciSimulatedMotor motor_;
+    PciSimulatedTimer timer_;
+    std::set<Echo> failingEchoes_;
+    std::set<const uint32_t*> failingCells_;
+    std::vector<uint32_t> fifoBytes_;
     uint32_t processingLatch_ = 0;
     std::vector<uint32_t> processingBytes_;
     uint32_t resets_ = 0;

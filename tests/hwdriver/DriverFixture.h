@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace driverBuild = kvz::KVZ_DRIVER_NAMESPACE;
@@ -20,6 +21,8 @@ public:
     virtual void setCwBit(int bit) = 0;
     virtual int controlShadow() const = 0;
     virtual void selectBusDevice(int bus, int device) = 0;
+    virtual std::pair<int, int> levelIndices() const = 0;
+    virtual void setRxConfiguration(int value) = 0;
 
 protected:
     ~DriverAccess() = default;
@@ -33,6 +36,8 @@ public:
     void setCwBit(int bit) override { this->m_cwBit = bit; }
     int controlShadow() const override { return this->m_control; }
     void selectBusDevice(int bus, int device) override { this->selectDevice(bus, device); }
+    std::pair<int, int> levelIndices() const override { return {this->m_plusLevelIndex, this->m_minusLevelIndex}; }
+    void setRxConfiguration(int value) override { this->m_rxConfiguration = value; }
 };
 
 // The first generation is never created by the library: its firmware
@@ -80,12 +85,31 @@ protected:
     // A driver with its card open (InitHW (false)) and a clean trace.
     KvzDriver& open(int generation, int pciVersion = 3, bool autoRun = false)
     {
-        board = plug(generation, autoRun);
-        KvzDriver& driver = make(generation);
-        driver.setHardwareConfig(pciVersion, 5, 64);
+        return open({.generation = generation, .pciVersion = pciVersion, .autoRun = autoRun});
+    }
+
+    // The same for a board as configured; the driver is told its versions.
+    KvzDriver& open(const simulators::PciSimulatedBoardConfig& config)
+    {
+        board = kit->plug(config);
+        KvzDriver& driver = make(config.generation);
+        driver.setHardwareConfig(config.pciVersion, config.moduleVersion, 64);
         EXPECT_TRUE(driver.InitHW(false));
         board->clearTrace();
         return driver;
+    }
+
+    KvzDriver& openModule(int generation, int moduleVersion)
+    {
+        return open({.generation = generation, .moduleVersion = moduleVersion});
+    }
+
+    // Closes the driver and unplugs its board, for tests that go through
+    // several boards.
+    void unplug(KvzDriver& driver)
+    {
+        driver.closeHW();
+        kit->unplug(board);
     }
 
     static DriverAccess& access(KvzDriver& driver) { return dynamic_cast<DriverAccess&>(driver); }

@@ -1,5 +1,9 @@
 #include "DriverFixture.h"
 
+#include "sysutil/kvzPath.h"
+
+#include <filesystem>
+
 namespace {
 
 using RunStopTest = DriverTest;
@@ -148,6 +152,100 @@ TEST_F(RunStopTest, BncTriggerSequences)
         driver.closeHW();
         kit->unplug(board);
     }
+}
+
+// With a motor probe on connector 0, run homes the motor and resets its
+// counter before the DMA start; unless asked to keep it (or the probe has a
+// temperature/angle sensor) it then switches the motor off after 50 ms. stop
+// switches it off too.
+TEST_F(RunStopTest, MotorProbeIsHomedBeforeTheRunAndStoppedAfter)
+{
+    kvzPath::setPath(kvzPath::Settings, (std::filesystem::path(KVZ_TEST_DATA) / "hwdriver").wstring());
+    const std::string a = std::to_string(0x4000A) + "=";
+    const std::string c = std::to_string(0x40008) + "=";
+    const Steps resetFirst = {"r0=2A", "r" + a + "0", "wait 1000", "r" + a + "34", "r" + std::to_string(0x4000B) + "=0",
+                              "wait 1000", "r" + a + "35", "wait 1000", "r" + a + "34", "r0=22"};
+    const Steps offFirst = {"r0=2A",       "wait 1000",   "r" + a + "40", "wait 1000", "r" + a + "0",
+                            "wait 1000",   "r" + c + "82", "wait 1000",  "r" + c + "C2", "wait 1000",
+                            "r" + c + "0", "r0=22"};
+    const Steps resetThird = {"dev 0.0", "dev 0.0", "r1=2B", "dev 2.4", "r5=8", "wait 1000", "r5=3C", "r8=0",
+                              "wait 1000", "r5=3D", "wait 1000", "r5=3C", "dev 0.0", "dev 0.0", "r1=23"};
+    const Steps offThird = {"dev 0.0",  "dev 0.0", "r1=2B",     "dev 2.4", "wait 1000", "r5=48",   "wait 1000",
+                            "r5=8",     "wait 1000", "r1=86",   "wait 1000", "r1=C6",  "wait 1000", "r1=82",
+                            "wait 1000", "r1=C2",  "wait 1000", "r1=0",    "dev 0.0",  "dev 0.0", "r1=23"};
+    const Steps outputLineKept = {"dev 0.0", "dev 0.0", "r1=2B", "dev 2.8", "r10=2", "r10=1", "dev 0.0", "dev 0.0", "r1=23"};
+    const Steps outputLineFree = {"dev 0.0", "dev 0.0", "r1=2B", "dev 2.8", "r10=2", "r10=0", "dev 0.0", "dev 0.0", "r1=23"};
+
+    struct Case {
+        int generation;
+        int probe; // 4: no home sensor; 6: TEE with sensor
+        bool keepMotor;
+        Steps motorEnd;  // the end of the motor steps before the DMA start
+        bool motorOn;    // after the run
+    };
+    const Case cases[] = {
+        {2, 4, false, resetFirst + Steps{"wait 50000"} + offFirst, false},
+        {2, 4, true, resetFirst, true},
+        {3, 4, false, resetThird + Steps{"wait 50000"} + offThird, false},
+        {3, 6, false, resetThird + outputLineFree, true},
+        {3, 6, true, resetThird + outputLineKept, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.generation << " probe " << k.probe << " keep " << k.keepMotor);
+        KvzDriver& driver = open(k.generation);
+        const Golden& g = kGoldens[k.generation - 1];
+        board->connectors().setCode(0, k.probe);
+        board->motor().setHomeSensor(10);
+        ASSERT_TRUE(driver.activateConnector(0));
+        ASSERT_TRUE(driver.isMotorProbe());
+        driver.setMotorSweep(1, 0, 2);
+        driver.setAcquisitionDisabled(false);
+        board->clearTrace();
+        ASSERT_TRUE(driver.run(kDescriptors, k.keepMotor));
+        EXPECT_EQ(board->motor().counter(), 0u);
+        EXPECT_EQ(board->motor().enabled(), k.motorOn);
+        if (k.probe == 4) {
+            EXPECT_EQ(board->motor().moves().size(), 25u + 17u);
+        }
+
+        // The golden run around the motor steps; the motor steps start by
+        // switching the motor on and end as the case says.
+        const Steps s = steps(board->trace());
+        const size_t motorAt = k.generation == 3 ? g.beforeDma - 2 : g.beforeDma;
+        const size_t tail = g.run.size() - motorAt;
+        ASSERT_GT(s.size(), g.run.size() + k.motorEnd.size());
+        EXPECT_EQ(Steps(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(motorAt)),
+                  Steps(g.run.begin(), g.run.begin() + static_cast<std::ptrdiff_t>(motorAt)));
+        EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(tail), s.end()),
+                  Steps(g.run.begin() + static_cast<std::ptrdiff_t>(motorAt), g.run.end()));
+        const auto motorEnd = s.end() - static_cast<std::ptrdiff_t>(tail);
+        EXPECT_EQ(Steps(motorEnd - static_cast<std::ptrdiff_t>(k.motorEnd.size()), motorEnd), k.motorEnd);
+
+        board->clearTrace();
+        EXPECT_TRUE(driver.stop());
+        EXPECT_FALSE(board->motor().enabled());
+        unplug(driver);
+    }
+    kvzPath::clear();
+}
+
+TEST_F(RunStopTest, StopSwitchesTheMotorOffBetweenTheSequenceStopAndTheAccessEnd)
+{
+    kvzPath::setPath(kvzPath::Settings, (std::filesystem::path(KVZ_TEST_DATA) / "hwdriver").wstring());
+    KvzDriver& driver = open(2);
+    board->connectors().setCode(0, 4);
+    ASSERT_TRUE(driver.activateConnector(0));
+    driver.enableMotor(true);
+    board->clearTrace();
+    EXPECT_TRUE(driver.stop());
+    const std::string a = std::to_string(0x4000A) + "=";
+    const std::string c = std::to_string(0x40008) + "=";
+    EXPECT_EQ(steps(board->trace()),
+              (Steps{"rd A8", "r0=2", "sel FFFFFFFF", "r0=2", "r0=A", "r11=0", "r" + a + "40", "wait 1000", "r" + a + "0",
+                     "r0=A", "wait 1000", "r" + a + "40", "wait 1000", "r" + a + "0", "wait 1000", "r" + c + "82",
+                     "wait 1000", "r" + c + "C2", "wait 1000", "r" + c + "0", "r0=2", "r0=2"}));
+    EXPECT_FALSE(board->motor().enabled());
+    kvzPath::clear();
 }
 
 } // namespace
