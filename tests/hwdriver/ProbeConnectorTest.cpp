@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "TestData.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        kvzPath::setPath(kvzPath::Settings, (std::filesystem::path(KVZ_TEST_DATA) / "hwdriver").wstring());
+        kvzPath::setPath(kvzPath::Settings, (kvztest::dataFolder() / "hwdriver").wstring());
     }
     void TearDown() override
     {

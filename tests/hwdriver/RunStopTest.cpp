@@ -3,6 +3,7 @@
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>
+#include "TestData.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(RunStopTest, BncTriggerSequences)
 // switches it off too.
 TEST_F(RunStopTest, MotorProbeIsHomedBeforeTheRunAndStoppedAfter)
 {
-    kvzPath::setPath(kvzPath::Settings, (std::filesystem::path(KVZ_TEST_DATA) / "hwdriver").wstring());
+    kvzPath::setPath(kvzPath::Settings, (kvztest::dataFolder() / "hwdriver").wstring());
     const std::string a = std::to_string(0x4000A) + "=";
     const std::string c = std::to_string(0x40008) + "=";
     const Steps resetFirst = {"r0=2A", "r" + a + "0", "wait 1000", "r" + a + "34", "r" + std::to_string(0x4000B) + "=0",
@@ -231,7 +232,7 @@ TEST_F(RunStopTest, MotorProbeIsHomedBeforeTheRunAndStoppedAfter)
 
 TEST_F(RunStopTest, StopSwitchesTheMotorOffBetweenTheSequenceStopAndTheAccessEnd)
 {
-    kvzPath::setPath(kvzPath::Settings, (std::filesystem::path(KVZ_TEST_DATA) / "hwdriver").wstring());
+    kvzPath::setPath(kvzPath::Settings, (kvztest::dataFolder() / "hwdriver").wstring());
     KvzDriver& driver = open(2);
     board->connectors().setCode(0, 4);
     ASSERT_TRUE(driver.activateConnector(0));
