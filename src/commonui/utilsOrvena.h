@@ -1,17 +1,26 @@
 #pragma once
 
+#include "platform/CPoint.h"
 #include "platform/CRect.h"
 #include "platform/CSize.h"
 #include "platform/CString.h"
 #include "platform/CStringArray.h"
 #include "platform/DateTime.h"
+#include "platform/FindData.h"
 #include "platform/Message.h"
 #include "platform/WinGeometry.h"
 #include "sysutil/StringEnumHelper.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CComboBox;
+class CBitmap;
+class CDC;
+class CImageList;
+class CFont;
+class CWnd;
 class KvzProbe;
 
 // The console hardware models.
@@ -129,6 +138,31 @@ public:
     // read-only. A missing file is writable.
     static bool CheckFileIsWritable(const wchar_t* file);
 
+    // Study checks and the file operations around the patient store.
+    // "month-day-year-examtype", empty parts skipped; with fewer than four
+    // parts false and both outputs untouched, else the exam type is set and
+    // the answer tells whether the date is a real one.
+    static bool ParseStudyID(const CString& id, COleDateTime& date, CString& examType);
+    // Checks a "study.xml" and, with fix, repairs its mandatory fields (a
+    // copy of the patient folder goes into the backup folder first when that
+    // exists). True when the file was missing or unreadable, or anything was
+    // repaired; the findings are printed.
+    static bool ValidateStudy(const CString& studyFile, bool fix, const CString& backupFolder);
+    // Hidden files count; hidden folders and links are passed over.
+    static int64_t GetDirectorySize(const CString& folder);
+    // A file or folder tree; a missing one is passed over silently.
+    static void RemoveDirectoryW(const wchar_t* path, int absolute);
+    // Operation codes of platform/ShellFileOperation.h; 1 on success, else 0
+    // and the error logged. Paths of 259 characters or more are refused.
+    static int SHFileOperationW(unsigned operation, const wchar_t* from, const wchar_t* to, int silent,
+                                unsigned short flags, HWND owner, const wchar_t* progressTitle, void* nameMappings);
+    static int GetFileData(const wchar_t* file, WIN32_FIND_DATAW* data);
+    // The root of the first drive exports can go to: a removable drive, then
+    // a fixed drive on USB, else the fixed drive whose letter begins
+    // preferred. The system's own drives (A:, B:, C:, D:) never qualify.
+    static bool FindFirstRemovableDrive(CString& drive, const CString& preferred);
+    static bool IsUsbBus(wchar_t driveLetter);
+
     // Product and machine facts.
     enum EStelvoType : int { eStelvoNone = -1, eStelvoTouch0DFC = 0, eStelvoTouch0EEF = 1 };
     struct NetworkAdapter {
@@ -165,6 +199,41 @@ public:
     // an age. A component of a date that is not valid reads as -1.
     static int GetYearSpan(const COleDateTime& from, const COleDateTime& to);
     static int GetMonthSpan(const COleDateTime& from, const COleDateTime& to);
+
+    // Drawing and dialog helpers, for the GUI thread. Colours are 0x00bbggrr.
+    // sides: 1 left, 2 top, 4 right, 8 bottom.
+    static void DrawBorder(CDC* dc, const CRect& rect, int sides, unsigned long bottomColour, unsigned long topColour);
+    static void DrawGradient(CDC* dc, const CRect& rect, unsigned long top, unsigned long bottom);
+    // The lower part takes the odd row.
+    static void DrawDoubleGradient(CDC* dc, const CRect& rect, unsigned long upperTop, unsigned long upperBottom,
+                                   unsigned long lowerTop, unsigned long lowerBottom);
+    // The bitmap scaled to the size with half-tone averaging; the list keeps
+    // its own copy with the mask colour transparent.
+    static void AddImage(CImageList& list, CBitmap& bitmap, const CSize& size, unsigned long mask);
+    static void BGRtoRGB(unsigned char* pixels, int width, int height);
+    // Never taller than the source.
+    static CSize fitWithAspectRatio(const CSize& size, const CSize& bounds);
+    // A full-screen dialog centred over the main window; empty while exiting.
+    static CRect CalculateDialogRect();
+    // Where the imaging area starts in the main window's client area; a
+    // negative side asks for the default imaging size.
+    static CPoint CalculateSystemOrigin(CSize size);
+    // Lines that fit the width in the context's font; a line feed always
+    // breaks, a number breaks from its unit, CJK text between any two
+    // characters, and other words too wide stay whole.
+    static std::vector<CString> WrapStr(CDC* dc, CString text, int width);
+    // mode 0 keeps the dialog centred, 1 its top-left corner, any other its size.
+    static void ChangeDialogFont(CWnd* dialog, CFont* font, int mode);
+    // Room for count items (the box's own count when not positive), at
+    // most maxItems, and at least one.
+    static void SetComboBoxDropdownHeight(CComboBox& box, int count, int maxItems);
+    // The modal popup of the owner (null: the main window), skipping
+    // balloons and tool windows; null when there is none.
+    static HWND FindPopupWindow(HWND owner);
+    // Escape and Return, a few times, until the popup is gone.
+    static void ClosePopup(HWND popup, HWND owner);
+    // False when there is no popup; else a worker closes them one by one.
+    static bool ClosePopups(HWND owner);
 
 private:
     static EConsoleType m_consoleType;

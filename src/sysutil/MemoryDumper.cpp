@@ -108,8 +108,13 @@ void GenerateMiniDump(const wchar_t* file, EXCEPTION_POINTERS* exception, MINIDU
 {
     if (!file)
         return;
-    const std::string path = platform::toUtf8(file);
-    writeReport(path.c_str(), exception, type);
+    GenerateMiniDump(platform::toUtf8(file).c_str(), exception, type);
+}
+
+void GenerateMiniDump(const char* file, EXCEPTION_POINTERS* exception, MINIDUMP_TYPE type)
+{
+    if (file && *file)
+        writeReport(file, exception, type);
 }
 
 void InstallCrashHandler(const wchar_t* file, MINIDUMP_TYPE type)

@@ -29,6 +29,8 @@ namespace MemoryDumper {
 // normally. Safe to call from a signal handler when file is ready-made: it
 // allocates nothing. Fails silently (no file, or an incomplete one).
 void GenerateMiniDump(const wchar_t* file, EXCEPTION_POINTERS* exception, MINIDUMP_TYPE type);
+// The same with a ready UTF-8 path: allocates nothing, for signal handlers.
+void GenerateMiniDump(const char* file, EXCEPTION_POINTERS* exception, MINIDUMP_TYPE type);
 
 // Installs handlers for the fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT) that write the report into file and then let the signal end the

@@ -10,8 +10,11 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <string>
 
 class CBitmap;
+class CFont;
+struct TEXTMETRIC;
 struct GdiBitmap;
 class QPainter;
 
@@ -33,6 +36,12 @@ public:
     CBitmap* SelectObject(CBitmap* bitmap);
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
+    // Null goes back to the default font.
+    CFont* SelectObject(CFont* font);
+    const CFont& GetCurrentFont() const;
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+    // The width and height of the text on one line in the current font.
+    CSize GetTextExtent(const std::wstring& text) const;
 
     bool IsMonochrome() const;
     QImage* image() { return m_image; }
@@ -63,6 +72,11 @@ public:
     const QPainterPath& path() const { return m_path; }
 
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop);
+    // HALFTONE averages the source pixels when shrinking; COLORONCOLOR
+    // picks the nearest. The previous mode.
+    int SetStretchBltMode(int mode);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
+                    int sourceHeight, DWORD rop);
     BOOL MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
                  int my, DWORD rop4);
 
@@ -83,6 +97,8 @@ private:
     CBrush m_defaultBrush{RGB(255, 255, 255)};
     CPen* m_pen = &m_defaultPen;
     CBrush* m_brush = &m_defaultBrush;
+    CFont* m_font = nullptr;
+    int m_stretchMode = COLORONCOLOR;
     CPoint m_position;
     QPainterPath m_path;
     bool m_inPath = false;

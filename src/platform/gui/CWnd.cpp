@@ -1,6 +1,8 @@
 #include "platform/gui/CWnd.h"
 
 #include "platform/Window.h"
+#include "platform/gui/CFont.h"
+#include "platform/gui/InputMessages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +34,10 @@ std::map<HWND, CWnd*>& registry()
 constexpr const char* kOwnerProperty = "kvzWnd";
 
 CWnd* g_capture = nullptr;
+
+// The layer's own request to show a window from another thread; below the
+// system's numbered messages and WM_APP.
+constexpr UINT kShowWindowRequest = 0x03F0;
 
 CWnd* ownerOf(QObject* object)
 {
@@ -93,7 +99,8 @@ BOOL CWnd::CreateMessageOnly()
         return false;
     m_className = L"Message";
     m_hWnd = platform::createWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); },
+        [this](const MSG& msg) { OnDiscardedMessage(msg); });
     std::lock_guard lock(registryMutex());
     registry()[m_hWnd] = this;
     return true;
@@ -247,6 +254,11 @@ BOOL CWnd::ShowWindow(int command)
     return wasVisible;
 }
 
+BOOL CWnd::ShowWindowAsync(HWND window, int command)
+{
+    return platform::postMessage(window, kShowWindowRequest, static_cast<WPARAM>(command), 0);
+}
+
 BOOL CWnd::IsWindowVisible() const
 {
     return m_widget && m_widget->isVisible();
@@ -392,6 +404,11 @@ CWnd* CWnd::GetCapture()
     return g_capture;
 }
 
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -420,6 +437,16 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         OnDestroy();
+        return 0;
+    case kShowWindowRequest:
+        ShowWindow(static_cast<int>(wParam));
+        return 0;
+    case WM_SETFONT:
+        m_font = reinterpret_cast<CFont*>(wParam);
+        if (m_widget)
+            m_widget->setFont(m_font && m_font->IsCreated() ? m_font->font() : CFont::defaultFont().font());
+        if (lParam)
+            Invalidate();
         return 0;
     default:
         return Default();

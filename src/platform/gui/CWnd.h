@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CFont;
 class QImage;
 class QTimer;
 class QWidget;
@@ -52,11 +53,19 @@ public:
     std::wstring GetClassName() const { return m_className; }
     UINT GetDlgCtrlID() const { return m_id; }
 
+    // WM_SETFONT; the window keeps the pointer, the caller the font.
+    void SetFont(CFont* font, BOOL redraw = true);
+    // Null while the window uses the default font.
+    CFont* GetFont() const { return m_font; }
+
     void SetWindowText(const std::wstring& text);
     std::wstring GetWindowText() const;
     BOOL EnableWindow(BOOL enable);
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
+    // Any thread: the window's own thread shows or hides it when it next
+    // takes its messages. False for a handle that names no window.
+    static BOOL ShowWindowAsync(HWND window, int command);
     BOOL IsWindowVisible() const;
 
     void GetWindowRect(RECT* rect) const;
@@ -94,6 +103,9 @@ protected:
     virtual void OnPaint();
     virtual void OnTimer(std::uintptr_t id);
     virtual void OnDestroy();
+    // A message posted to this message-only window that it will never
+    // handle; frees what the message hands over.
+    virtual void OnDiscardedMessage(const MSG& msg) { (void)msg; }
 
 private:
     friend class WndWidget;
@@ -106,6 +118,7 @@ private:
     CWnd* m_parent = nullptr;
     std::wstring m_className;
     UINT m_id = 0;
+    CFont* m_font = nullptr;
     CSize m_reportedSize{-1, -1};
     // WM_PAINT runs at the next paint event only when something asked for
     // it; other paint events just show the back buffer.

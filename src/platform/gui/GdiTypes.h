@@ -49,3 +49,7 @@ struct BITMAP {
 };
 
 bool DeleteObject(HBITMAP bitmap);
+
+// Stretch modes of StretchBlt.
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;

@@ -1,0 +1,16 @@
+#include "platform/ProgramStart.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+
+extern char** environ;
+
+namespace platform {
+
+bool startProgram(const char* path, char* const argv[])
+{
+    pid_t pid = 0;
+    return path && argv && posix_spawn(&pid, path, nullptr, nullptr, argv, environ) == 0;
+}
+
+} // namespace platform

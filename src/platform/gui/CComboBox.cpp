@@ -1,0 +1,71 @@
+#include "platform/gui/CComboBox.h"
+
+#include "platform/CRect.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace {
+
+QComboBox* combo(QWidget* widget)
+{
+    return qobject_cast<QComboBox*>(widget);
+}
+
+} // namespace
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (!CreateEx(0, L"ComboBox", nullptr, style, rect, parent, id))
+        return false;
+    MoveDropped(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return true;
+}
+
+int CComboBox::AddString(const wchar_t* text)
+{
+    QComboBox* box = combo(widget());
+    if (!box)
+        return -1;
+    box->addItem(QString::fromWCharArray(text ? text : L""));
+    return box->count() - 1;
+}
+
+int CComboBox::GetCount() const
+{
+    QComboBox* box = combo(widget());
+    return box ? box->count() : 0;
+}
+
+int CComboBox::GetItemHeight(int index) const
+{
+    QComboBox* box = combo(widget());
+    if (!box)
+        return 0;
+    if (index < 0)
+        return box->height();
+    const int row = box->view()->sizeHintForRow(0);
+    return row > 0 ? row : box->fontMetrics().height();
+}
+
+void CComboBox::GetDroppedControlRect(RECT* rect) const
+{
+    if (!rect)
+        return;
+    GetWindowRect(rect);
+    rect->bottom = rect->top + std::max(m_droppedHeight, rect->bottom - rect->top);
+}
+
+void CComboBox::MoveDropped(int x, int y, int width, int height)
+{
+    QComboBox* box = combo(widget());
+    if (!box)
+        return;
+    const int field = box->sizeHint().height();
+    m_droppedHeight = height;
+    MoveWindow(x, y, width, field);
+    const int item = GetItemHeight(0);
+    box->setMaxVisibleItems(std::max(1, (height - field) / std::max(item, 1)));
+}

@@ -1,0 +1,53 @@
+#include "platform/gui/CFont.h"
+
+#include <QFontMetrics>
+
+#include <cstdlib>
+
+BOOL CFont::CreateFont(int height, int weight, const wchar_t* faceName, bool italic)
+{
+    m_font = QFont(QString::fromWCharArray(faceName ? faceName : L"Arial"));
+    m_font.setItalic(italic);
+    m_font.setWeight(weight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    const int pixels = std::abs(height) > 0 ? std::abs(height) : 13;
+    m_font.setPixelSize(pixels);
+    if (height > 0) {
+        // A cell height: take off the font's internal leading.
+        const QFontMetrics metrics(m_font);
+        const int internal = metrics.height() - pixels;
+        if (internal > 0 && pixels - internal > 0)
+            m_font.setPixelSize(pixels - internal);
+    }
+    m_created = true;
+    return true;
+}
+
+const CFont& CFont::defaultFont()
+{
+    static CFont* font = [] {
+        auto* f = new CFont;
+        f->CreateFont(-13, FW_NORMAL, L"Arial");
+        return f;
+    }();
+    return *font;
+}
+
+TEXTMETRIC CFont::metrics() const
+{
+    const QFontMetrics fm(m_font);
+    TEXTMETRIC tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = fm.ascent() + fm.descent();
+    tm.tmInternalLeading = tm.tmHeight - m_font.pixelSize();
+    tm.tmExternalLeading = std::max(fm.leading(), 0);
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+    return tm;
+}
+
+CSize CFont::textExtent(const std::wstring& text) const
+{
+    const QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(QString::fromStdWString(text)), fm.ascent() + fm.descent()};
+}

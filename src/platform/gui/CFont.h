@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/CSize.h"
+#include "platform/gui/GdiTypes.h"
+
+#include <QFont>
+
+#include <cstdint>
+#include <string>
+
+struct TEXTMETRIC {
+    std::int32_t tmHeight = 0; // ascent plus descent
+    std::int32_t tmAscent = 0;
+    std::int32_t tmDescent = 0;
+    std::int32_t tmInternalLeading = 0;
+    std::int32_t tmExternalLeading = 0;
+    std::int32_t tmAveCharWidth = 0;
+    std::int32_t tmMaxCharWidth = 0;
+};
+
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+
+// A font by face name, height and weight. A negative height is the
+// character height in pixels, a positive one the cell height; fontconfig
+// picks the face ("Arial" is Liberation Sans here).
+class CFont {
+public:
+    CFont() = default;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+
+    BOOL CreateFont(int height, int weight, const wchar_t* faceName, bool italic = false);
+    bool IsCreated() const { return m_created; }
+    const QFont& font() const { return m_font; }
+
+    // The font a context or window uses while none is chosen.
+    static const CFont& defaultFont();
+
+    TEXTMETRIC metrics() const;
+    // The one-line extent of a text.
+    CSize textExtent(const std::wstring& text) const;
+
+private:
+    QFont m_font;
+    bool m_created = false;
+};
