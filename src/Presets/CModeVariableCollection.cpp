@@ -3,6 +3,7 @@
 #include "Presets/PresetFiles.h"
 #include "Presets/ProbesMap.h"
 #include "Presets/SetupFolders.h"
+#include "commonui/BalloonMessageService.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
 #include "foundation/kvzXMLFile.h"
@@ -73,9 +74,8 @@ void CModeVariableCollection::WarnInvalidSetup(const char* messageId, const CPre
 {
     const CString title = GetStr("modevariables.loadsetuperrtitle");
     const CString message = GetStr(messageId, preset.getLongName().str(), reason.str());
-    // The operator's balloon shows the same title and text.
-    kvzLogger::kvzLogHelper(kLogFile, __func__, __LINE__, kvzLogger::LOG_WARN, 0)(L"%s: %s", title.str().c_str(),
-                                                                                  message.str().c_str());
+    BalloonMessageService(kLogFile, __func__, __LINE__, true, BalloonMessageService::eWarning)(
+        title.str().c_str(), L"%s", message.str().c_str());
 }
 
 bool CModeVariableCollection::LoadSetup(CString name, int probeId, int hwVersion)

@@ -1,9 +1,9 @@
 #include "Presets/CSystemVariableCollection.h"
 
-#include "Presets/HostMouseFlags.h"
 #include "actions/ActionState.h"
 #include "actions/CProActionCollection.h"
 #include "commonui/IStateChangeConsumer.h"
+#include "commonui/MouseCapture.h"
 #include "sysutil/sysutil.h"
 
 #include <memory>
@@ -62,7 +62,7 @@ bool CSystemVariableCollection::SetFreeze(bool frozen)
 {
     ActionState::Signal(ActionStateInfo(L"Freeze", kCheck), frozen ? 1 : 0);
     ActionState::Signal(ActionStateInfo(L"Freeze", kEnable), frozen ? 0 : 1);
-    hostmouse::setFreeze(frozen);
+    MouseCapture::SetFreeze(frozen);
     CVariable<int>* status = FindIntVariable("freezestatus");
     if (!status)
         return false;
@@ -81,7 +81,7 @@ void CSystemVariableCollection::EnterMode(UserMode mode)
     FireUserModeChange(mode, eUserModeEntered);
     if (mode == kImaging || mode == kMeasurements)
         m_lastMajorUserMode = mode;
-    hostmouse::setImaging(m_userMode == kImaging);
+    MouseCapture::SetImaging(m_userMode == kImaging);
 }
 
 void CSystemVariableCollection::FireUserModeChange(UserMode mode, UserModeParam param)

@@ -74,7 +74,7 @@ TEST_F(SetupLoadingTest, AnInvalidUserSetupIsReportedAndTheMasterFolderServes)
 
     const auto lines = LogLineCapture::during([&] { EXPECT_TRUE(modes.LoadSetup(L"Liver", 3, 1)); });
     EXPECT_EQ(31, gain());
-    ASSERT_EQ(1u, linesWith(lines, L"Setup not loaded: User setup Liver: ").size());
+    ASSERT_EQ(1u, linesWith(lines, L"Setup not loaded - User setup Liver: ").size());
     EXPECT_TRUE(modes.IsDefaultSetup());
 }
 
@@ -89,7 +89,7 @@ TEST_F(SetupLoadingTest, WithNeitherFileTheProbesMasterServesAndInDevelopmentAnI
     utilsOrvena::DevMode = true;
     const auto lines = LogLineCapture::during([&] { EXPECT_TRUE(modes.LoadSetup(L"Missing", 7, 1)); });
     EXPECT_EQ(12, gain());
-    EXPECT_EQ(1u, linesWith(lines, L"Master setup GEN-General (AB 12mm): ").size());
+    EXPECT_EQ(1u, linesWith(lines, L"Setup not loaded - Master setup GEN-General (AB 12mm): ").size());
 }
 
 TEST_F(SetupLoadingTest, ANameInNeitherFolderForAProbeNoMasterListsChangesNothing)

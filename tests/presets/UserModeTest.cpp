@@ -2,11 +2,11 @@
 #include "ModeFolders.h"
 
 #include "Presets/CSystemVariableCollection.h"
-#include "Presets/HostMouseFlags.h"
 #include "actions/ActionState.h"
 #include "actions/CProActionCollection.h"
 #include "actions/IActionStateConsumer.h"
 #include "commonui/IStateChangeConsumer.h"
+#include "commonui/MouseCapture.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +100,12 @@ TEST_F(UserModeTest, EachChangeAnnouncesTheLeftModeThenTheEnteredOne)
               announced.signals);
     EXPECT_EQ((std::vector<std::wstring>{L"User Modes:Imaging1=0", L"User Modes:Measurements1=1"}),
               announced.feedback);
-    EXPECT_FALSE(hostmouse::imaging());
+    EXPECT_FALSE(MouseCapture::m_imaging);
 
     announced.signals.clear();
     system.ToggleUserModeMeasurements();
     EXPECT_TRUE(system.IsUserModeImaging());
-    EXPECT_TRUE(hostmouse::imaging());
+    EXPECT_TRUE(MouseCapture::m_imaging);
     announced.signals.clear();
     system.EnterUserModeImaging();
     EXPECT_TRUE(announced.signals.empty()) << "the current mode again";
@@ -195,20 +195,20 @@ TEST_F(UserModeTest, FreezingPublishesOnceAndDeliversTheChange)
 
     EXPECT_TRUE(system.SetFreeze(true));
     EXPECT_TRUE(system.GetFreeze());
-    EXPECT_TRUE(hostmouse::frozen());
+    EXPECT_TRUE(MouseCapture::m_freeze);
     EXPECT_EQ((std::vector<std::wstring>{L"Freeze:1=1", L"Freeze:3=0"}), announced.feedback);
 
     EXPECT_FALSE(system.SetFreeze(true)) << "nothing changed";
     EXPECT_EQ(2u, announced.feedback.size());
 
     EXPECT_TRUE(system.SetFreeze(false));
-    EXPECT_FALSE(hostmouse::frozen());
+    EXPECT_FALSE(MouseCapture::m_freeze);
     host.drain();
     EXPECT_EQ((std::vector<std::set<std::string>>{{"freezestatus"}, {"freezestatus"}}), host.sets());
 
     CSystemVariableCollection empty;
     EXPECT_FALSE(empty.SetFreeze(true)) << "no freeze variable";
-    EXPECT_TRUE(hostmouse::frozen()) << "the flag follows all the same";
+    EXPECT_TRUE(MouseCapture::m_freeze) << "the flag follows all the same";
     EXPECT_FALSE(empty.GetFreeze());
     empty.SetFreeze(false);
 }
