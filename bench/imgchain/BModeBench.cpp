@@ -108,19 +108,7 @@ void BM_Map(benchmark::State& state)
 
 void BM_Conversion(benchmark::State& state, bool convex)
 {
-    Road r = roadOf(convex);
-    ScanConverter converter;
-    if (!converter.CalcTables(&r.probe, r.sc, r.width, r.height))
-        state.SkipWithError("tables not built");
-    const auto lines = byteFrame(std::size_t(kLines) * kSamples);
-    std::vector<std::uint8_t> image(std::size_t(r.width) * r.height);
-    for (auto _ : state) {
-        std::fill(image.begin(), image.end(), 0);
-        converter.ScanConvertBW(lines.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessOff,
-                                ScanConverter::InterpBilinear);
-        benchmark::ClobberMemory();
-    }
-    frames(state);
+    convertFrames(state, roadOf(convex));
 }
 
 void BM_Persistence(benchmark::State& state, bool convex)

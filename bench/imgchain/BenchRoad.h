@@ -101,4 +101,21 @@ inline void frames(benchmark::State& state)
 {
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// Converts the road's frame of random bytes into its image, bilinear, once per iteration.
+inline void convertFrames(benchmark::State& state, const Road& r)
+{
+    ScanConverter converter;
+    if (!converter.CalcTables(&r.probe, r.sc, r.width, r.height))
+        state.SkipWithError("tables not built");
+    const auto lines = byteFrame(std::size_t(kLines) * kSamples);
+    std::vector<std::uint8_t> image(std::size_t(r.width) * r.height);
+    for (auto _ : state) {
+        std::fill(image.begin(), image.end(), 0);
+        converter.ScanConvertBW(lines.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessOff,
+                                ScanConverter::InterpBilinear);
+        benchmark::ClobberMemory();
+    }
+    frames(state);
+}
 } // namespace benchroad

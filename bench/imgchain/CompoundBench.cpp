@@ -105,18 +105,7 @@ void BM_SteeredConversion(benchmark::State& state)
 {
     Road r = roadOf(true);
     r.sc.m_deviationAngle = 10000;
-    ScanConverter converter;
-    if (!converter.CalcTables(&r.probe, r.sc, r.width, r.height))
-        state.SkipWithError("tables not built");
-    const auto lines = byteFrame(std::size_t(kLines) * kSamples);
-    std::vector<std::uint8_t> image(std::size_t(r.width) * r.height);
-    for (auto _ : state) {
-        std::fill(image.begin(), image.end(), 0);
-        converter.ScanConvertBW(lines.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessOff,
-                                ScanConverter::InterpBilinear);
-        benchmark::ClobberMemory();
-    }
-    frames(state);
+    convertFrames(state, r);
 }
 
 // Five speckle-like images: the middle one, and the others the middle one
