@@ -1,7 +1,6 @@
 #include "imgchain/BProcessor.h"
 
 #include "imgchain/SpeckleSettings.h"
-
 #include "vectormath/CVectormath.h"
 
 #include <algorithm>

@@ -50,6 +50,8 @@ void compound::BuildBlankingMasks(const prmsScanConvertBxIq& g, const KvzProbe* 
     const int M = g.m_numAngles - g.m_numSideFrames;
     const int c = M / 2;
     const std::size_t n = std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0));
+    if (n == 0)
+        return;
     std::memset(sum, 0, n * sizeof(std::uint16_t));
     for (int i = 0; i < M; ++i) {
         std::uint16_t* mask = masks[i];

@@ -79,6 +79,15 @@ TEST(CompoundProcessing, RefusesWhatItCannotProcessAndChangesNothing)
     odd.configure(odd.s.height - 2);
     EXPECT_FALSE(odd.process(rf, 1));
     EXPECT_FALSE(anyNonZero(odd.angle(1)));
+
+    // An empty image, and a cycle of more angles than there are converters.
+    Road empty(3);
+    empty.s.width = empty.s.height = 0;
+    empty.configure();
+    EXPECT_FALSE(empty.process(rf, 1));
+    Road tooMany(10);
+    tooMany.configure();
+    EXPECT_FALSE(tooMany.process(rf, 1));
 }
 
 TEST(CompoundProcessing, NoCompoundOnlyStoresTheAngleImage)
@@ -158,9 +167,11 @@ TEST(CompoundProcessing, SideFramesAreLiftedOrSpeckleFilteredForTheNeedle)
             for (std::uint8_t& v : lines)
                 v = std::uint8_t(std::min(4 * v, 255)); // 100 becomes 255, 40 becomes 160
         } else if (c.weight) {
+            const Image raw = lines;
             ASRFilter asr;
             asr.applyFilter(lines.data(), lines.data(), r.samples(), N, 28, 32, c.weight, 18, 1, 0, 0, 0, 0, 0, 1,
                             0, 0, 50, 70, 0, 20, 30, 3, 3, 10, 20);
+            ASSERT_NE(lines, raw); // the filter does change these lines
         }
         EXPECT_EQ(r.angle(3), convertSide(r, 3, lines)) << c.name;
     }
