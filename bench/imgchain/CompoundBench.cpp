@@ -24,7 +24,9 @@
 #include <opencv2/core.hpp>
 #endif
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -59,6 +61,23 @@ struct CompoundRoad
     int pixels() const { return road.width * road.height; }
 };
 
+// Coarse speckle over 50 dB: an echo level drawn anew every 64 RF samples,
+// so that the angle images pass the registration's texture test (the plain
+// noise frame of the B-mode road converts too smooth for it).
+std::vector<std::int16_t> texturedRf()
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> level(1.5, 4.0);
+    std::vector<std::int16_t> rf(std::size_t(kLines) * kRfSamples + 64);
+    double echo = 0.0;
+    for (std::size_t i = 0; i < rf.size(); ++i) {
+        if (i % 64 == 0)
+            echo = std::pow(10.0, level(random));
+        rf[i] = std::int16_t(std::clamp(echo * std::cos(0.7 * double(i % kRfSamples)), -32000.0, 32000.0));
+    }
+    return rf;
+}
+
 void BM_Cycle(benchmark::State& state, bool registration)
 {
     CompoundRoad r(registration);
@@ -70,7 +89,7 @@ void BM_Cycle(benchmark::State& state, bool registration)
     p.SetFilterParamsBxIq(r.filter);
     p.SetMapCompressionParams(r.road.map);
     p.CalcAll();
-    const auto rf = rfFrame();
+    const auto rf = texturedRf();
     const auto* frame = reinterpret_cast<const std::uint8_t*>(rf.data());
     for (int k = 0; k < kAngles; ++k)
         if (!p.Process(frame, k, false))
