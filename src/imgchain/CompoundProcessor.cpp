@@ -277,7 +277,7 @@ const std::uint8_t* CompoundProcessor::prepareSide(int lines, int samples)
             return m_lines2.data();
         return m_lines.data();
     }
-    // Without the needle view the weak steered echoes are lifted by 12 dB.
+    // Without the needle view the steep frame's weak echoes are lifted four times.
     const std::size_t n = std::size_t(lines) * std::size_t(samples);
     for (std::size_t p = 0; p < n; ++p)
         m_lines2[p] = std::uint8_t(std::min(4 * m_lines[p], 255));
