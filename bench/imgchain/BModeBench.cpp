@@ -7,6 +7,7 @@
 // (cv::LUT, cv::remap INTER_LINEAR on maps from our tables, cv::addWeighted),
 // which the reporter compares as ours/<stage> against reference/<stage>.
 
+#include "BenchRoad.h"
 #include "imgchain/BProcessor.h"
 #include "imgchain/GammaMap.h"
 #include "imgchain/IQProcessor.h"
@@ -30,81 +31,7 @@
 
 namespace
 {
-constexpr int kLines = 256;
-constexpr int kSamples = 1024;
-constexpr int kRfSamples = 4096;
-
-struct Road
-{
-    KvzProbe probe;
-    prmsScanConvert sc;
-    prmsRFIQ iq;
-    prmsFilterB filter;
-    prmsMapB map;
-    int width = 0;
-    int height = 0;
-};
-
-Road roadOf(bool convex)
-{
-    Road r;
-    r.width = convex ? 800 : 1024;
-    r.height = convex ? 600 : 768;
-    r.probe.m_type = convex ? 0 : 2;
-    r.probe.m_numberOfElements = convex ? 128 : 192;
-    r.probe.m_pitch = convex ? 400 : 200;
-    r.probe.m_radius = convex ? 60000 : 0;
-    r.probe.m_maxSteerAngle = 30000;
-    // 1024 samples of 154 um reach 158 mm; the pixels fit that depth.
-    const int micron = convex ? 330 : 210;
-    r.sc.m_microns = UPoint(micron, micron);
-    r.sc.m_origin = UPoint(r.width / 2, convex ? -55000 / micron : 0);
-    r.sc.m_samplingFreq = 5000000;
-    r.sc.m_lineDensity = kLines;
-    r.sc.m_imageRect = URect(0, 0, r.probe.m_numberOfElements - 1, kSamples);
-    r.iq.m_numSamples = kSamples;
-    r.iq.m_numRfSamples = kRfSamples;
-    r.iq.m_iqTapsPerSample = 4;
-    r.iq.m_iqFilterTapSize = 16;
-    r.iq.m_cutoffFrequency = 25;
-    r.iq.m_topFrequency = 5000000;
-    r.iq.m_bottomFrequency = 3500000;
-    r.iq.m_bottomFreqDepth = kRfSamples / 2;
-    r.iq.m_tgcDigitalGainRange = 40;
-    r.iq.m_logComp.m_rejectLevel = 20;
-    r.iq.m_logComp.m_dynRange1 = 60;
-    r.iq.m_iqFastProcessing = 1;
-    r.filter.m_persistence = 3;
-    r.filter.m_bilinearSC = ScanConverter::InterpBilinear;
-    r.filter.m_asrLineStrength = 28, r.filter.m_asrSmoothLevel = 32, r.filter.m_asrWeight = 1;
-    r.filter.m_asrContrast = 20, r.filter.m_asrLpCut = 10, r.filter.m_newAsrFlag = 1;
-    r.filter.m_newAsrTensorSigma = 50, r.filter.m_newAsrSigmaMP = 46, r.filter.m_newAsrLpcCutOff = 20;
-    r.filter.m_newAsrLpfCutOff = 30, r.filter.m_newAsrTensorSize = 5, r.filter.m_newAsrIndex = 2;
-    r.filter.m_newAsrDecY = 10, r.filter.m_newAsrDecX = 10;
-    r.map.m_gamma = 80;
-    r.map.m_mapCenter = 128;
-    return r;
-}
-
-// Speckle: a carrier under Rayleigh-like random amplitudes.
-std::vector<std::int16_t> rfFrame()
-{
-    std::mt19937 random(7);
-    std::normal_distribution<double> noise(0.0, 2500.0);
-    std::vector<std::int16_t> rf(std::size_t(kLines) * kRfSamples + 64);
-    for (std::size_t i = 0; i < rf.size(); ++i)
-        rf[i] = std::int16_t(std::clamp(noise(random) * std::cos(0.7 * double(i % kRfSamples)), -32000.0, 32000.0));
-    return rf;
-}
-
-std::vector<std::uint8_t> byteFrame(std::size_t size)
-{
-    std::mt19937 random(3);
-    std::vector<std::uint8_t> bytes(size);
-    for (auto& b : bytes)
-        b = std::uint8_t(random());
-    return bytes;
-}
+using namespace benchroad;
 
 void setUp(BProcessor& b, Road& r)
 {
@@ -115,11 +42,6 @@ void setUp(BProcessor& b, Road& r)
     b.SetFilterParams(r.filter);
     b.SetMapCompressionParams(r.map);
     b.CalcAll();
-}
-
-void frames(benchmark::State& state)
-{
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Frame(benchmark::State& state, bool convex, int filterType)
@@ -186,19 +108,7 @@ void BM_Map(benchmark::State& state)
 
 void BM_Conversion(benchmark::State& state, bool convex)
 {
-    Road r = roadOf(convex);
-    ScanConverter converter;
-    if (!converter.CalcTables(&r.probe, r.sc, r.width, r.height))
-        state.SkipWithError("tables not built");
-    const auto lines = byteFrame(std::size_t(kLines) * kSamples);
-    std::vector<std::uint8_t> image(std::size_t(r.width) * r.height);
-    for (auto _ : state) {
-        std::fill(image.begin(), image.end(), 0);
-        converter.ScanConvertBW(lines.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessOff,
-                                ScanConverter::InterpBilinear);
-        benchmark::ClobberMemory();
-    }
-    frames(state);
+    convertFrames(state, roadOf(convex));
 }
 
 void BM_Persistence(benchmark::State& state, bool convex)

@@ -1,10 +1,10 @@
 #include "imgchain/BProcessor.h"
 
+#include "imgchain/SpeckleSettings.h"
 #include "vectormath/CVectormath.h"
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -136,18 +136,8 @@ std::pair<const std::int16_t*, int> BProcessor::GetRfDrawLine() const
 
 bool BProcessor::speckleFilter(const std::uint8_t* input, std::uint8_t* output, int width, int height)
 {
-    const prmsFilterB& f = m_filterParams;
-    try {
-        m_asrFilter.applyFilter(input, output, width, height, f.m_asrLineStrength, f.m_asrSmoothLevel, f.m_asrWeight,
-                                f.m_asrContrast, f.m_asrLpCut, 0, 0, 0, 0, 0, f.m_newAsrFlag, f.m_newAsrWeight,
-                                f.m_newAsrFullNorm, f.m_newAsrTensorSigma, f.m_newAsrSigmaMP, f.m_newAsrSigmaMM,
-                                f.m_newAsrLpcCutOff, f.m_newAsrLpfCutOff, f.m_newAsrTensorSize, f.m_newAsrIndex,
-                                f.m_newAsrDecY, f.m_newAsrDecX);
-    } catch (const std::exception&) {
-        // The filter could not have its buffers; the image road goes on unfiltered.
-        return false;
-    }
-    return true;
+    // Without its buffers the filter produces nothing; the image road goes on unfiltered.
+    return kvz::speckle::Apply(m_asrFilter, kvz::speckle::FromFilterB(m_filterParams), input, output, width, height);
 }
 
 bool BProcessor::filterLines(const std::uint8_t* input, std::uint8_t* output, int samples, int lines)

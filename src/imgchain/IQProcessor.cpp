@@ -167,6 +167,12 @@ int IQProcessor::OutputDelay() const
     return d > 0 ? ((m_tapCount - 1) / 2) / d : 0;
 }
 
+int IQProcessor::XOutputDelay() const
+{
+    const int d = decimation();
+    return d > 0 ? std::max((m_xTapCount - 1) / 2, 0) / d : 0;
+}
+
 int IQProcessor::InterpolatedLines(int numLines) const
 {
     return (m_params.m_rfInterpolation == 1 ? 2 : 4) * numLines;

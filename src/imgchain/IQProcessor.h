@@ -54,6 +54,8 @@ public:
     int InterpolatedLines(int numLines) const;
     // The filter-delay shift of the main set in output bytes (F / d).
     int OutputDelay() const;
+    // The most the x set shifts its lines by its own filter delay, in output bytes.
+    int XOutputDelay() const;
     // Bytes the main set writes into the output for numLines acquired lines.
     std::size_t OutputBytes(int numLines) const;
     int OutputSamples() const { return m_params.m_numSamples; }

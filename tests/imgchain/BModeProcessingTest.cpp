@@ -12,14 +12,9 @@
 #include <cstring>
 
 using bmodetest::Road;
+using bmodetest::SpeckleEnabled;
 
 namespace {
-
-// The speckle filter's process-wide switch on for one test.
-struct SpeckleEnabled {
-    SpeckleEnabled() { ASRFilter::setEnabled(true); }
-    ~SpeckleEnabled() { ASRFilter::setEnabled(false); }
-};
 
 // Settings that the speckle filter reads and that all differ where their
 // order could be mixed up.

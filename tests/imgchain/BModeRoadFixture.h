@@ -30,6 +30,27 @@ inline prmsRFIQ rfParams(int samples)
     return p;
 }
 
+// Speckle-like RF: a carrier at 5 MHz under an envelope that varies along
+// and across the lines; padded so that a frame may be read a little past
+// its last line.
+inline std::vector<std::int16_t> speckleRf(int lines, int rfLength, std::size_t padding = 64)
+{
+    const int L = rfLength;
+    std::vector<std::int16_t> rf(std::size_t(lines) * L + padding, 0);
+    for (int l = 0; l < lines; ++l)
+        for (int i = 0; i < L; ++i) {
+            const double env = 3000.0 + 2800.0 * std::sin(0.05 * i + 1.3 * l) * std::cos(0.017 * i * l);
+            rf[std::size_t(l) * L + i] = std::int16_t(env * std::cos(std::numbers::pi / 4 * i + 0.9 * l));
+        }
+    return rf;
+}
+
+// The speckle filter's process-wide switch on for one test.
+struct SpeckleEnabled {
+    SpeckleEnabled() { ASRFilter::setEnabled(true); }
+    ~SpeckleEnabled() { ASRFilter::setEnabled(false); }
+};
+
 struct Road {
     scantest::ScanSetup s;
     prmsRFIQ iq;
@@ -67,19 +88,9 @@ struct Road {
         b.GetImageDimensions(w, h);
         return {b.GetImage(), b.GetImage() + std::size_t(w) * h};
     }
-    // Speckle-like RF: a carrier at 5 MHz under an envelope that varies
-    // along and across the lines.
     std::vector<std::int16_t> speckle(int lineCount = -1) const
     {
-        const int n = lineCount < 0 ? lines() : lineCount;
-        const int L = rfLength();
-        std::vector<std::int16_t> rf(std::size_t(n) * L + 64, 0);
-        for (int l = 0; l < n; ++l)
-            for (int i = 0; i < L; ++i) {
-                const double env = 3000.0 + 2800.0 * std::sin(0.05 * i + 1.3 * l) * std::cos(0.017 * i * l);
-                rf[std::size_t(l) * L + i] = std::int16_t(env * std::cos(std::numbers::pi / 4 * i + 0.9 * l));
-            }
-        return rf;
+        return speckleRf(lineCount < 0 ? lines() : lineCount, rfLength());
     }
 };
 
