@@ -64,19 +64,11 @@ __attribute__((noinline)) void jumpToUnmappedCodeForTheCrashReport()
 
 namespace {
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The crash log as UTF-8; empty when it does not start with the UTF-16LE
 // byte-order mark.
 std::string readCrashLog(const fs::path& file)
 {
-    const std::string bytes = readFile(file);
+    const std::string bytes = readFileBytes(file);
     if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE')
         return "";
     std::wstring text;
@@ -221,14 +213,14 @@ TEST_F(CrashReport, IntegerDivisionWritesLogDumpIniAndStartsTheProgram)
     EXPECT_NE(text.find("/libutility.so\r\n"), std::string::npos) << "every module is listed";
 
     // The dump is the memory dumper's report, of the profile's dump type.
-    const std::string dump = readFile(log.parent_path() / (base + ".dmp"));
+    const std::string dump = readFileBytes(log.parent_path() / (base + ".dmp"));
     EXPECT_NE(dump.find("dump type: 2"), std::string::npos) << dump;
     EXPECT_NE(dump.find("signal: 8 (SIGFPE)"), std::string::npos) << dump;
 
     // The ini numbers its files without gaps; without an action log the
     // system logs start at File003.
     const std::string folder = log.parent_path().string() + "/";
-    const std::string iniText = readFile(ini());
+    const std::string iniText = readFileBytes(ini());
     EXPECT_EQ(iniText.rfind("[RegistryToAdd]\r\nRegistry001=HKCU\\Software\\Kestrava,Registry Tree\r\n", 0), 0u) << iniText;
     expectInOrder(iniText, {"[FilesToAdd]\r\n", "File001=" + folder + base + ".dmp,Crash Dump,DMP File\r\n",
                             "File002=" + folder + base + ".txt,Crash Log,Text Document\r\n", "File003=" + folder,
@@ -236,7 +228,7 @@ TEST_F(CrashReport, IntegerDivisionWritesLogDumpIniAndStartsTheProgram)
 
     // The program gets the parameters first, then the executable's name.
     ASSERT_TRUE(waitFor(record()));
-    EXPECT_EQ(readFile(record()), "-silent\ntwo words\ntest_commonui\n");
+    EXPECT_EQ(readFileBytes(record()), "-silent\ntwo words\ntest_commonui\n");
 }
 
 TEST_F(CrashReport, ActionLogIsTheLatestXmlOfTheFolder)
@@ -256,7 +248,7 @@ TEST_F(CrashReport, ActionLogIsTheLatestXmlOfTheFolder)
         ::testing::KilledBySignal(SIGSEGV), "");
     const fs::path log = onlyCrashLog();
     const std::string folder = log.parent_path().string() + "/";
-    const std::string iniText = readFile(ini());
+    const std::string iniText = readFileBytes(ini());
     EXPECT_NE(iniText.find("File003=" + folder + "newer.xml,Action Log,Text Document\r\nFile004="), std::string::npos)
         << iniText;
     EXPECT_NE(iniText.find(folder + "extra.log,System Log"), std::string::npos) << iniText;

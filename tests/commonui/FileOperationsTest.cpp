@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(DirectorySizeTest, CountsHiddenFilesButNotHiddenFoldersOrLinks)
 {
     ScratchFolder scratch;
@@ -51,7 +43,7 @@ TEST(ShellFileOperationTest, CopiesMovesRenamesAndDeletesTrees)
     EXPECT_EQ(utilsOrvena::SHFileOperationW(FO_COPY, (root + L"\\patient\\").c_str(), (root + L"//backup").c_str(),
                                             1, FOF_NOCOPYSECURITYATTRIBS, nullptr, L"", nullptr),
               1);
-    EXPECT_EQ(readFile(scratch.path() / "backup/patient/study/study.xml"), "<study/>");
+    EXPECT_EQ(readFileBytes(scratch.path() / "backup/patient/study/study.xml"), "<study/>");
     EXPECT_TRUE(fs::exists(scratch.path() / "backup/patient/study/.thumb"));
 
     EXPECT_EQ(utilsOrvena::SHFileOperationW(FO_RENAME, (root + L"/backup/patient").c_str(),
@@ -61,7 +53,7 @@ TEST(ShellFileOperationTest, CopiesMovesRenamesAndDeletesTrees)
                                             (root + L"/moved").c_str(), 0, 0, nullptr, nullptr, nullptr),
               1);
     EXPECT_FALSE(fs::exists(scratch.path() / "backup/renamed"));
-    EXPECT_EQ(readFile(scratch.path() / "moved/study/study.xml"), "<study/>");
+    EXPECT_EQ(readFileBytes(scratch.path() / "moved/study/study.xml"), "<study/>");
 
     EXPECT_EQ(utilsOrvena::SHFileOperationW(FO_DELETE, (root + L"/moved").c_str(), nullptr, 1, 0, nullptr, nullptr,
                                             nullptr),
@@ -101,7 +93,7 @@ TEST(ShellFileOperationTest, FailuresAndLongPathsAreLoggedAndAnswerZero)
         ASSERT_EQ(logged.size(), 1u) << c.what << (lines.empty() ? "" : platform::toUtf8(lines[0]));
         EXPECT_NE(logged[0].find(std::to_wstring(c.code)), std::wstring::npos) << c.what;
     }
-    EXPECT_EQ(readFile(scratch.path() / "b/file.txt"), "b");
+    EXPECT_EQ(readFileBytes(scratch.path() / "b/file.txt"), "b");
     EXPECT_TRUE(fs::exists(fs::path(longPath) / "keep.txt"));
     EXPECT_FALSE(fs::exists(scratch.path() / "a/inner"));
 }

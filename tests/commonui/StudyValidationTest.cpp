@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(StudyIdTest, ParsesMonthDayYearAndExamType)
 {
     const struct {
@@ -93,7 +85,7 @@ TEST_F(StudyValidation, CompleteStudyIsLeftAlone)
         bool answer = true;
         EXPECT_EQ(validate(file, fix, answer), "");
         EXPECT_FALSE(answer);
-        EXPECT_EQ(readFile(file), xml);
+        EXPECT_EQ(readFileBytes(file), xml);
     }
 }
 
@@ -108,7 +100,7 @@ TEST_F(StudyValidation, CheckModeReportsWithoutWriting)
     EXPECT_EQ(printed, "\tMandatory study ID is absent in " + path + ".\n\tMandatory study date is absent in " + path
                   + ".\n\tMandatory exam type is absent in " + path + ".\n");
     EXPECT_FALSE(answer);
-    EXPECT_EQ(readFile(file), xml);
+    EXPECT_EQ(readFileBytes(file), xml);
 }
 
 TEST_F(StudyValidation, MissingStudyFileIsReportedNotWritten)
@@ -158,7 +150,7 @@ TEST_F(StudyValidation, RepairFillsFieldsFromTheFolderAndBacksUpThePatient)
     EXPECT_EQ(study.GetValueString(L"InstanceID"), L"");
 
     // The backup holds the patient folder as it was before the repair.
-    EXPECT_EQ(readFile(scratch.path() / "backup/Doe_John/03-09-2014-Cardiac/study.xml"), xml);
+    EXPECT_EQ(readFileBytes(scratch.path() / "backup/Doe_John/03-09-2014-Cardiac/study.xml"), xml);
     EXPECT_TRUE(fs::exists(scratch.path() / "backup/Doe_John/03-09-2014-Cardiac/a.PNG"));
 }
 

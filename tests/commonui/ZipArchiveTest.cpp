@@ -30,14 +30,6 @@ std::string run(const std::string& command)
     return output;
 }
 
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Python's zipfile reads the archive independently of minizip.
 std::string python(const ScratchFolder& scratch, const std::string& script, const std::string& arguments)
 {
@@ -175,12 +167,12 @@ protected:
 TEST_F(ZipExtractTest, TheLastEntryAnswersFalseThoughItIsWritten)
 {
     EXPECT_EQ(extractAll(compress({"one.txt"})), (std::vector<bool>{false}));
-    EXPECT_EQ(readFile(scratch.path() / "target/one.txt"), "content of one.txt");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/one.txt"), "content of one.txt");
 
     EXPECT_EQ(extractAll(compress({"a.txt", "sub/b.txt", "sub/deeper/c.bin"})),
               (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(readFile(scratch.path() / "target/sub/b.txt"), "content of sub/b.txt");
-    EXPECT_EQ(readFile(scratch.path() / "target/sub/deeper/c.bin"), "content of sub/deeper/c.bin");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/sub/b.txt"), "content of sub/b.txt");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/sub/deeper/c.bin"), "content of sub/deeper/c.bin");
 }
 
 TEST_F(ZipExtractTest, FolderEntriesCreateOrFindTheirFolder)
@@ -191,7 +183,7 @@ TEST_F(ZipExtractTest, FolderEntriesCreateOrFindTheirFolder)
     fs::create_directories(scratch.path() / "target/d");
     // "d/" exists already, "d/e/" is made, then the file.
     EXPECT_EQ(extractAll(archive), (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(readFile(scratch.path() / "target/d/e/f.txt"), "f");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/d/e/f.txt"), "f");
 }
 
 TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword)
@@ -210,12 +202,12 @@ TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword)
     EXPECT_FALSE(unzip.ExtractNext(target().c_str(), "wrong"));
     EXPECT_FALSE(fs::exists(scratch.path() / "target/first.txt"));
     EXPECT_TRUE(unzip.ExtractNext(target().c_str(), "secret"));
-    EXPECT_EQ(readFile(scratch.path() / "target/second.txt"), std::string(100000, 's') + "second secret");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/second.txt"), std::string(100000, 's') + "second secret");
     EXPECT_TRUE(unzip.ExtractNext(target().c_str(), "secret"));
-    EXPECT_EQ(readFile(scratch.path() / "target/stored.txt"), "stored secret");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/stored.txt"), "stored secret");
     // The password is used for encrypted entries only.
     EXPECT_FALSE(unzip.ExtractNext(target().c_str(), "secret"));
-    EXPECT_EQ(readFile(scratch.path() / "target/third.txt"), "third, in the clear");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/third.txt"), "third, in the clear");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path() / "target"), {}), 3);
 }
 
@@ -223,7 +215,7 @@ TEST_F(ZipExtractTest, DamagedEntryLeavesNoFile)
 {
     const fs::path archive = compress({"a.txt", "b.txt"});
     // Flip a byte of the first entry's compressed data: its checksum fails.
-    std::string bytes = readFile(archive);
+    std::string bytes = readFileBytes(archive);
     const size_t data = 30 + std::string("a.txt").size();
     bytes[data + 2] = static_cast<char>(bytes[data + 2] ^ 0x55);
     std::ofstream(archive, std::ios::binary) << bytes;
@@ -233,7 +225,7 @@ TEST_F(ZipExtractTest, DamagedEntryLeavesNoFile)
     EXPECT_FALSE(unzip.ExtractNext(target().c_str(), nullptr));
     EXPECT_FALSE(fs::exists(scratch.path() / "target/a.txt"));
     EXPECT_FALSE(fs::exists(scratch.path() / "target/a.txt.part"));
-    EXPECT_EQ(readFile(scratch.path() / "target/b.txt"), "content of b.txt");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/b.txt"), "content of b.txt");
 }
 
 TEST_F(ZipExtractTest, TargetThatCannotBeCreatedFails)
@@ -251,7 +243,7 @@ TEST_F(ZipExtractTest, EntriesStayInsideTheTargetFolder)
     python(scratch, kWriteRawNames,
            "'" + archive.string() + "' /abs.txt ../evil.txt 'a/../../evil2.txt' '..\\evil3.txt' last.txt");
     EXPECT_EQ(extractAll(archive), (std::vector<bool>{true, false}));
-    EXPECT_EQ(readFile(scratch.path() / "target/abs.txt"), "data of /abs.txt");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/abs.txt"), "data of /abs.txt");
 
     // Each refused entry answers false, writes nothing and is passed over.
     ZipExtract unzip;
@@ -260,7 +252,7 @@ TEST_F(ZipExtractTest, EntriesStayInsideTheTargetFolder)
     for (int i = 0; i < 5; ++i)
         answers.push_back(unzip.ExtractNext(target().c_str(), nullptr));
     EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false, false}));
-    EXPECT_EQ(readFile(scratch.path() / "target/last.txt"), "data of last.txt");
+    EXPECT_EQ(readFileBytes(scratch.path() / "target/last.txt"), "data of last.txt");
     for (const char* name : {"evil.txt", "evil2.txt", "evil3.txt", "..\\evil3.txt"})
         EXPECT_FALSE(fs::exists(scratch.path() / name)) << name;
     EXPECT_FALSE(fs::exists("/abs.txt"));
@@ -270,7 +262,7 @@ TEST_F(ZipExtractTest, LongEntryNamesKeepTheirFullLength)
 {
     const std::string name = std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(100, 'f') + ".txt";
     EXPECT_EQ(extractAll(compress({name})), (std::vector<bool>{false}));
-    EXPECT_EQ(readFile(scratch.path() / "target" / name), "content of " + name);
+    EXPECT_EQ(readFileBytes(scratch.path() / "target" / name), "content of " + name);
 }
 
 TEST_F(ZipExtractTest, NotAnArchive)

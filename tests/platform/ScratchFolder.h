@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 // A fresh folder under /tmp, removed with everything in it at the end.
@@ -45,3 +46,12 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// A file's bytes as they stand; empty when it cannot be read.
+inline std::string readFileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
