@@ -1,5 +1,7 @@
 #include "imgchain/DopplerAudio.h"
 
+#include "sysutil/kvzMutexHandleLock.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,18 +10,6 @@ using namespace platform;
 namespace {
 // The resampler reads and writes frames of two 16-bit values.
 constexpr int kStereoFrameBytes = 4;
-
-class MutexLock
-{
-public:
-    explicit MutexLock(kvzMutex::Handle handle) : m_handle(handle) { kvzMutex::mtx_lock(m_handle, -1); }
-    ~MutexLock() { kvzMutex::mtx_unlock(m_handle); }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
-
-private:
-    kvzMutex::Handle m_handle;
-};
 } // namespace
 
 DopplerAudio::DopplerAudio(int blockLength, int blockCount)
@@ -82,7 +72,7 @@ bool DopplerAudio::setVolume(unsigned char left, unsigned char right)
 {
     if (!m_waveOut || left > 100 || right > 100)
         return false;
-    MutexLock lock(m_mutex);
+    kvzMutexHandleLock lock(m_mutex);
     const auto scale = [](unsigned char percent) { return std::uint32_t(percent / 100.0 * 65535.0); };
     return m_waveOut && waveOutSetVolume(m_waveOut, scale(right) << 16 | scale(left)) == MMSYSERR_NOERROR;
 }
@@ -104,7 +94,7 @@ bool DopplerAudio::writeAudio(const char* frame, int length)
 {
     if (length > m_blockLength || length != m_frameBytes || !frame)
         return false;
-    MutexLock lock(m_mutex);
+    kvzMutexHandleLock lock(m_mutex);
     if (!m_waveOut) {
         std::fprintf(stderr, "writeAudio() had NULL handle\n");
         return false;
@@ -175,7 +165,7 @@ int DopplerAudio::UpSampling()
 
 void DopplerAudio::shutdown()
 {
-    MutexLock lock(m_mutex);
+    kvzMutexHandleLock lock(m_mutex);
     if (!m_waveOut)
         return;
     waveOutReset(m_waveOut);
@@ -187,7 +177,7 @@ void DopplerAudio::shutdown()
 
 WaveHeader* DopplerAudio::allocateBlocks(int length, int count)
 {
-    MutexLock lock(m_mutex);
+    kvzMutexHandleLock lock(m_mutex);
     const long long total = (long long)count * (length + (long long)sizeof(WaveHeader));
     void* blocks = nullptr;
     void* staging = nullptr;

@@ -208,7 +208,7 @@ void PWProcessor::CalcDoppler()
     }
 
     const int order = GetWallFilterOrder(m_pwMode, m_cw);
-    if (order != m_wallFilter.order || m_wallFilter.b.size() != std::size_t(std::max(order, 0) + (order > 0)))
+    if (order != m_wallFilter.order)
         m_wallFilter.setOrder(order);
     m_wallFilter.designed = false;
     const std::size_t mgStates = std::size_t(std::max(order, 0) + 1) * std::size_t(m_mgGateCount);

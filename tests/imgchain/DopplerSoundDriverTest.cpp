@@ -1,7 +1,7 @@
 #include "imgchain/DopplerAudio.h"
 #include "platform/AlsaFileCapture.h"
 #include "platform/CapturedStdout.h"
-#include "simulators/WaveOutMemorySink.h"
+#include "InstalledSink.h"
 #include "sysutil/HeapHooks.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,6 @@
 using namespace platform;
 
 namespace {
-
-// Installs a memory sink for the test's lifetime.
-struct SinkInstalled {
-    explicit SinkInstalled(bool playAtOnce = false) : sink(playAtOnce) { setWaveOutBackend(&sink); }
-    ~SinkInstalled() { setWaveOutBackend(nullptr); }
-    WaveOutMemorySink sink;
-};
 
 bool writeFrame(DopplerAudio& audio, std::int16_t a, std::int16_t b)
 {
@@ -41,7 +34,7 @@ std::uint32_t volumeOf(const DopplerAudio& audio)
 
 TEST(DopplerSoundDriver, FirstBlockAtPrf4410HoldsTheInterpolatedFrames)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     DopplerAudio audio(800, 50);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     audio.SetPRF(4410);
@@ -69,7 +62,7 @@ TEST(DopplerSoundDriver, FirstBlockAtPrf4410HoldsTheInterpolatedFrames)
 
 TEST(DopplerSoundDriver, RefusesFramesThatDoNotFitAndVolumesAbove100)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     DopplerAudio audio(800, 50);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     audio.SetPRF(4410);
@@ -89,7 +82,7 @@ TEST(DopplerSoundDriver, RefusesFramesThatDoNotFitAndVolumesAbove100)
 
 TEST(DopplerSoundDriver, FrameForAStillQueuedBlockIsDropped)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     DopplerAudio audio(800, 2);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     audio.SetPRF(4410);
@@ -115,7 +108,7 @@ TEST(DopplerSoundDriver, FrameForAStillQueuedBlockIsDropped)
 
 TEST(DopplerSoundDriver, WithoutBlocksNothingIsWritten)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     std::string errors;
     std::unique_ptr<DopplerAudio> audio;
     {
@@ -131,7 +124,7 @@ TEST(DopplerSoundDriver, WithoutBlocksNothingIsWritten)
 
 TEST(DopplerSoundDriver, InitFailuresAndAMissingDeviceAreReportedOnStandardError)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     DopplerAudio audio(800, 50);
     bool ok = true;
     EXPECT_EQ("DopplerAudio::init() unsupported waveform-audio format! Error32 playRate 44100Hz # of channels 2 "
@@ -151,7 +144,7 @@ TEST(DopplerSoundDriver, InitFailuresAndAMissingDeviceAreReportedOnStandardError
 
 TEST(DopplerSoundDriver, RatesOutsideTheResamplerStayInsideTheBuffers)
 {
-    SinkInstalled installed(true);
+    InstalledSink installed(true);
     DopplerAudio audio(800, 4);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     auto* device = installed.sink.device();
@@ -173,7 +166,7 @@ TEST(DopplerSoundDriver, RatesOutsideTheResamplerStayInsideTheBuffers)
 
 TEST(DopplerSoundDriver, CallbackHearsEveryPlayedBlock)
 {
-    SinkInstalled installed;
+    InstalledSink installed;
     DopplerAudio audio(800, 50);
     static int done = 0;
     done = 0;
@@ -193,7 +186,7 @@ TEST(DopplerSoundDriver, CallbackHearsEveryPlayedBlock)
 TEST(DopplerSoundDriver, ToneAtThePrfComesOutOfAlsaAt44kHzStereo)
 {
     AlsaFileCapture& capture = AlsaFileCapture::instance();
-    const std::size_t before = capture.size();
+    capture.restart();
     DopplerAudio audio(800, 50);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     ASSERT_TRUE(audio.setVolume(100, 100));
@@ -217,7 +210,7 @@ TEST(DopplerSoundDriver, ToneAtThePrfComesOutOfAlsaAt44kHzStereo)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     audio.shutdown();
 
-    const std::string raw = capture.played().substr(before);
+    const std::string raw = capture.played();
     std::vector<std::int16_t> s(raw.size() / 2);
     std::memcpy(s.data(), raw.data(), s.size() * 2);
     const std::size_t outFrames = s.size() / 2;

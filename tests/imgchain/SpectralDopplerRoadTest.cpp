@@ -1,7 +1,7 @@
 #include "SpectralDopplerFixture.h"
 
 #include "imgchain/DopplerAudio.h"
-#include "simulators/WaveOutMemorySink.h"
+#include "InstalledSink.h"
 #include "sysutil/MultiGateHandler.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +12,8 @@
 namespace {
 
 struct SoundOut {
-    SoundOut() : sink(true), audio(800, 50)
-    {
-        platform::setWaveOutBackend(&sink);
-        audio.init(44100, 16, 2, nullptr, nullptr);
-    }
-    ~SoundOut()
-    {
-        audio.shutdown();
-        platform::setWaveOutBackend(nullptr);
-    }
+    SoundOut() : installed(true), sink(installed.sink), audio(800, 50) { audio.init(44100, 16, 2, nullptr, nullptr); }
+    ~SoundOut() { audio.shutdown(); }
     // Energy of the left and right channels from sample `from` on.
     void energies(double& left, double& right, std::size_t from = 4000) const
     {
@@ -32,7 +24,8 @@ struct SoundOut {
             right += double(s[i + 1]) * s[i + 1];
         }
     }
-    WaveOutMemorySink sink;
+    InstalledSink installed;
+    WaveOutMemorySink& sink;
     DopplerAudio audio;
 };
 

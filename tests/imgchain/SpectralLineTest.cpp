@@ -2,7 +2,7 @@
 
 #include "imgchain/DopplerAudio.h"
 #include "imgchain/DopplerProcessor.h"
-#include "simulators/WaveOutMemorySink.h"
+#include "InstalledSink.h"
 #include "sysutil/LogLineCapture.h"
 #include "sysutil/SyntheticProbe.h"
 
@@ -150,8 +150,8 @@ TEST(SpectralLine, WallFilterCutOffFollowsThePrf)
 
 TEST(SpectralLine, WithoutARepetitionPeriodEverySampleIsALineAndNothingIsFiltered)
 {
-    WaveOutMemorySink sink(true);
-    platform::setWaveOutBackend(&sink);
+    InstalledSink installed(true);
+    WaveOutMemorySink& sink = installed.sink;
     DopplerAudio audio(800, 50);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     audio.SetPRF(4410);
@@ -170,7 +170,6 @@ TEST(SpectralLine, WithoutARepetitionPeriodEverySampleIsALineAndNothingIsFiltere
     // The sound kept its rate: 4410 Hz gives a block after 18 frames.
     EXPECT_EQ(1, sink.device()->blocksWritten());
     audio.shutdown();
-    platform::setWaveOutBackend(nullptr);
 }
 
 TEST(SpectralLine, RoadFollowsModeSkippingAndProbe)
@@ -216,8 +215,8 @@ TEST(SpectralLine, RoadFollowsModeSkippingAndProbe)
 
 TEST(SpectralLine, AudioMaskClearsOrSetsTheLowBits)
 {
-    WaveOutMemorySink sink;
-    platform::setWaveOutBackend(&sink);
+    InstalledSink installed;
+    WaveOutMemorySink& sink = installed.sink;
     DopplerAudio audio(800, 50);
     ASSERT_TRUE(audio.init(44100, 16, 2, nullptr, nullptr));
     ASSERT_TRUE(audio.setVolume(100, 100));
@@ -236,7 +235,6 @@ TEST(SpectralLine, AudioMaskClearsOrSetsTheLowBits)
     EXPECT_EQ(0x1230, out[0]);
     EXPECT_EQ(-17, out[1]);
     audio.shutdown();
-    platform::setWaveOutBackend(nullptr);
 }
 
 TEST(SpectralLine, ContinuousWavePassesOnePairPerTenthOfThePeriod)

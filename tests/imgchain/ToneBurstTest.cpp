@@ -1,5 +1,5 @@
 #include "imgchain/Audio.h"
-#include "simulators/WaveOutMemorySink.h"
+#include "InstalledSink.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 TEST(ToneBurst, FortyMillisecondsOfWhichTwentyCarryA100HzTone)
 {
-    WaveOutMemorySink sink;
-    platform::setWaveOutBackend(&sink);
+    InstalledSink installed;
+    WaveOutMemorySink& sink = installed.sink;
     Audio audio;
     char* buffer = nullptr;
     EXPECT_EQ(0u, audio.generateSignal(buffer));
@@ -51,5 +51,4 @@ TEST(ToneBurst, FortyMillisecondsOfWhichTwentyCarryA100HzTone)
     audio.close();
     EXPECT_EQ(nullptr, sink.device());
     delete[] buffer;
-    platform::setWaveOutBackend(nullptr);
 }

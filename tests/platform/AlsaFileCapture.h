@@ -3,6 +3,7 @@
 #include "platform/ScratchFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,8 +11,8 @@
 // Routes ALSA's default PCM to a raw file through the "file" plugin over a
 // "null" device, so the real ALSA output runs without sound hardware. ALSA
 // reads its configuration once per process: the first use, before any ALSA
-// call, decides the file, so this is one object for the process. Tests read
-// what was played since an offset they noted.
+// call, decides the file, so this is one object for the process. A test
+// calls restart before it opens a device and reads what was played since.
 class AlsaFileCapture {
 public:
     static AlsaFileCapture& instance()
@@ -25,7 +26,8 @@ public:
         std::ifstream in(m_raw, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::size_t size() const { return played().size(); }
+    // Removes the file; the next open of the default device makes it anew.
+    void restart() const { std::filesystem::remove(m_raw); }
 
 private:
     AlsaFileCapture()

@@ -51,7 +51,7 @@ TEST(WaveOutAlsa, FormatQueryRefusesWhatCannotPlay)
 TEST(WaveOutAlsa, QueuedBlocksReachTheDeviceInOrderWithTheSoftwareVolume)
 {
     AlsaFileCapture& capture = AlsaFileCapture::instance();
-    const std::size_t before = capture.size();
+    capture.restart();
     const WaveFormat format = pcm(44100, 16, 2);
     HWAVEOUT device = nullptr;
     ASSERT_EQ(MMSYSERR_NOERROR, waveOutOpen(&device, WAVE_MAPPER, &format, nullptr, 0, CALLBACK_NULL));
@@ -83,7 +83,7 @@ TEST(WaveOutAlsa, QueuedBlocksReachTheDeviceInOrderWithTheSoftwareVolume)
     EXPECT_EQ(MMSYSERR_NOERROR, waveOutReset(device));
     EXPECT_EQ(MMSYSERR_NOERROR, waveOutClose(device));
 
-    const std::string raw = capture.played().substr(before);
+    const std::string raw = capture.played();
     ASSERT_EQ((first.size() + second.size()) * 2, raw.size());
     std::vector<std::int16_t> got(raw.size() / 2);
     std::memcpy(got.data(), raw.data(), raw.size());
