@@ -111,9 +111,7 @@ void WaveOutMemorySink::Device::playBytes(const char* data, std::size_t bytes)
         return;
     // Sample positions follow the whole stream, so a block played in parts
     // keeps its channels.
-    for (std::size_t at = start - start % 2; at + 1 < m_played.size(); at += 2) {
-        if (at < start)
-            continue;
+    for (std::size_t at = (start + 1) & ~std::size_t(1); at + 1 < m_played.size(); at += 2) {
         std::int16_t s;
         std::memcpy(&s, &m_played[at], 2);
         s = std::int16_t(std::int32_t(s) * std::int32_t(gains[(at / 2) % f.channels]) / 65535);

@@ -10,7 +10,8 @@
 // A simulated sound output: the devices it opens keep the bytes they play in
 // memory, scaled by their volume as a sound card would. Blocks play only as
 // far as the test clock is advanced, unless the sink plays at once (the
-// benchmarks' case). Install it with platform::setWaveOutBackend.
+// benchmarks' case: such blocks are done when written, without a callback).
+// Install it with platform::setWaveOutBackend.
 class WaveOutMemorySink : public platform::WaveOutBackend
 {
 public:
