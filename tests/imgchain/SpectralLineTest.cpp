@@ -346,3 +346,23 @@ TEST(SpectralLine, RecalculationLogsItsDuplexAndContinuousWaveChoices)
     const auto cwLines = LogLineCapture::during([&] { configure(cw, p); });
     EXPECT_TRUE(containsLine(cwLines, L"CW LPF cuf off is 50.000000"));
 }
+
+TEST(SpectralLine, ResetRestartsTheLinePeriodAndEmptiesTheRings)
+{
+    SpectralProbe pw;
+    configure(pw, pwSettings()); // a line every 16 packets
+    DopplerTone tone(pwSettings(), 500.0);
+    int lines = 0;
+    for (long k = 0; k < 26; ++k)
+        lines += pw.Process(tone.packet(k), false, 0, false);
+    ASSERT_EQ(1, lines);
+    pw.ResetDoppler();
+    for (int i = 0; i < PWProcessor::kRingLength; i += 997)
+        ASSERT_EQ(0.0, pw.ringI()[i]);
+    for (long k = 0; k < 15; ++k)
+        ASSERT_EQ(0, pw.Process(tone.packet(k), false, 0, false)) << k;
+    EXPECT_EQ(1, pw.Process(tone.packet(15), false, 0, false));
+    EXPECT_EQ(nullptr, pw.GetTraceData(4));
+    EXPECT_EQ(nullptr, pw.GetTraceData(-1));
+    EXPECT_EQ(pw.GetTraceData(3), pw.getTraceData()[3]);
+}
