@@ -308,80 +308,100 @@ bool ColorProcessor::Process(const std::uint8_t* frame, bool newFrame, int flowI
 
 void ColorProcessor::ProcessDoppler(const std::int16_t* frame)
 {
-    const int E = m_ensembleSize;
-    const int S = m_colorSamples;
-    const int L = m_colorLines;
-    const int lineLength = m_rfSampleCount * E;
-    const float flashFraction = std::clamp(float(m_filterParams.m_flashSuppress) / 10.0f, 0.0f, 1.0f);
-    const bool rotate = flashFraction != 0.0f && (m_dopplerMode == DOPPLER_POWER || m_dopplerMode == DOPPLER_VELOCITY);
-    const float gain = float(m_linearGain);
-    const bool noiseGate = m_thresholds.m_minR0Noise != 0;
-    for (int line = 0; line < L; ++line) {
-        CVectormath::DemodulateColor(frame + std::size_t(line) * std::size_t(lineLength), m_sinTable.data(),
-                                     m_cosTable.data(), m_rfI.data(), m_rfQ.data(), lineLength);
-        for (int s = 0; s < S - m_gateFactor; ++s) {
-            const std::size_t pixel = std::size_t(line) * std::size_t(S) + std::size_t(s);
-            for (int k = 0; k < E; ++k) {
-                const std::size_t at = std::size_t(k * m_rfSampleCount + s * m_rfPerSample);
-                m_ensI[std::size_t(k)] = CVectormath::FDotProduct(m_rfI.data() + at, m_rangeFilter.data(), m_taps);
-                m_ensQ[std::size_t(k)] = CVectormath::FDotProduct(m_rfQ.data() + at, m_rangeFilter.data(), m_taps);
-            }
-            float re = 0.0f;
-            float im = 0.0f;
-            AutoCorrelate(E, m_ensI.data(), m_ensQ.data(), nullptr, &m_clutterImg[pixel], &re, &im);
-
-            if (m_dopplerMode == DOPPLER_TISSUE) {
-                std::copy_n(m_ensI.begin(), E, m_powerI.begin());
-                std::copy_n(m_ensQ.begin(), E, m_powerQ.begin());
-                std::copy_n(m_ensI.begin(), E, m_velocityI.begin());
-                std::copy_n(m_ensQ.begin(), E, m_velocityQ.begin());
-            } else {
-                float phi = 0.0f;
-                if (rotate) {
-                    const float bound = flashFraction * std::numbers::pi_v<float>;
-                    phi = std::clamp(std::atan2(im, re), -bound, bound);
-                    CVectormath::MixingClutter(E, m_ensI.data(), m_ensQ.data(), -phi);
-                }
-                CVectormath::IIRPerformMatrix(E, m_ensI.data(), m_ensQ.data(), m_powerI.data(), m_powerQ.data(),
-                                              m_wallMatrixPower.data());
-                if (m_dopplerMode != DOPPLER_FLOW)
-                    CVectormath::IIRPerformMatrix(E, m_ensI.data(), m_ensQ.data(), m_velocityI.data(),
-                                                  m_velocityQ.data(), m_wallMatrixVelocity.data());
-                // The velocity path stays relative to the removed clutter motion.
-                if (rotate)
-                    CVectormath::MixingClutter(E, m_powerI.data(), m_powerQ.data(), phi);
-            }
-            for (int k = 0; k < E; ++k) {
-                m_powerI[std::size_t(k)] *= gain;
-                m_powerQ[std::size_t(k)] *= gain;
-                m_velocityI[std::size_t(k)] *= gain;
-                m_velocityQ[std::size_t(k)] *= gain;
-            }
-            AutoCorrelate(E, m_powerI.data(), m_powerQ.data(), nullptr, &m_powerImg[pixel], nullptr, nullptr);
-            if (m_dopplerMode != DOPPLER_FLOW) {
-                AutoCorrelate(E, m_velocityI.data(), m_velocityQ.data(), &m_varianceImg[pixel], nullptr,
-                              &m_r1ReImg[pixel], &m_r1ImImg[pixel]);
-                continue;
-            }
-            const float w = noiseGate ? Threshold(m_powerImg[pixel], m_clutterImg[pixel]) : 1.0f;
-            for (int k = std::max(m_dopplerParams.m_wallFilterOrder, 0); k < E; ++k) {
-                const float i = m_powerI[std::size_t(k)];
-                const float q = m_powerQ[std::size_t(k)];
-                m_flowPower[(std::size_t(k) * std::size_t(L) + std::size_t(line)) * std::size_t(S) + std::size_t(s)] =
-                    w * (i * i + q * q);
-            }
+    for (int line = 0; line < m_colorLines; ++line) {
+        DemodulateLine(frame, line);
+        for (int s = 0; s < m_colorSamples - m_gateFactor; ++s) {
+            GateSample(s);
+            EstimateSample(line, s);
         }
     }
-    if (m_dopplerMode != DOPPLER_FLOW)
-        PostProcess();
+    if (m_dopplerMode != DOPPLER_FLOW) {
+        SmoothEstimates();
+        UpsampleAndEncode();
+    }
 }
 
-void ColorProcessor::PostProcess()
+void ColorProcessor::DemodulateLine(const std::int16_t* frame, int line)
+{
+    const int count = m_rfSampleCount * m_ensembleSize;
+    CVectormath::DemodulateColor(frame + std::size_t(line) * std::size_t(count), m_sinTable.data(),
+                                 m_cosTable.data(), m_rfI.data(), m_rfQ.data(), count);
+}
+
+void ColorProcessor::GateSample(int sample)
+{
+    for (int k = 0; k < m_ensembleSize; ++k) {
+        const std::size_t at = std::size_t(k * m_rfSampleCount + sample * m_rfPerSample);
+        m_ensI[std::size_t(k)] = CVectormath::FDotProduct(m_rfI.data() + at, m_rangeFilter.data(), m_taps);
+        m_ensQ[std::size_t(k)] = CVectormath::FDotProduct(m_rfQ.data() + at, m_rangeFilter.data(), m_taps);
+    }
+}
+
+void ColorProcessor::ApplyWallMatrices()
+{
+    const int E = m_ensembleSize;
+    if (m_dopplerMode == DOPPLER_TISSUE) {
+        std::copy_n(m_ensI.begin(), E, m_powerI.begin());
+        std::copy_n(m_ensQ.begin(), E, m_powerQ.begin());
+        std::copy_n(m_ensI.begin(), E, m_velocityI.begin());
+        std::copy_n(m_ensQ.begin(), E, m_velocityQ.begin());
+        return;
+    }
+    CVectormath::IIRPerformMatrix(E, m_ensI.data(), m_ensQ.data(), m_powerI.data(), m_powerQ.data(),
+                                  m_wallMatrixPower.data());
+    if (m_dopplerMode != DOPPLER_FLOW)
+        CVectormath::IIRPerformMatrix(E, m_ensI.data(), m_ensQ.data(), m_velocityI.data(), m_velocityQ.data(),
+                                      m_wallMatrixVelocity.data());
+}
+
+void ColorProcessor::EstimateSample(int line, int sample)
+{
+    const int E = m_ensembleSize;
+    const std::size_t pixel = std::size_t(line) * std::size_t(m_colorSamples) + std::size_t(sample);
+    float re = 0.0f;
+    float im = 0.0f;
+    AutoCorrelate(E, m_ensI.data(), m_ensQ.data(), nullptr, &m_clutterImg[pixel], &re, &im);
+
+    const float flashFraction = std::clamp(float(m_filterParams.m_flashSuppress) / 10.0f, 0.0f, 1.0f);
+    const bool rotate = flashFraction != 0.0f && (m_dopplerMode == DOPPLER_POWER || m_dopplerMode == DOPPLER_VELOCITY);
+    float phi = 0.0f;
+    if (rotate) {
+        const float bound = flashFraction * std::numbers::pi_v<float>;
+        phi = std::clamp(std::atan2(im, re), -bound, bound);
+        CVectormath::MixingClutter(E, m_ensI.data(), m_ensQ.data(), -phi);
+    }
+    ApplyWallMatrices();
+    // The velocity path stays relative to the removed clutter motion.
+    if (rotate)
+        CVectormath::MixingClutter(E, m_powerI.data(), m_powerQ.data(), phi);
+
+    const float gain = float(m_linearGain);
+    for (int k = 0; k < E; ++k) {
+        m_powerI[std::size_t(k)] *= gain;
+        m_powerQ[std::size_t(k)] *= gain;
+        m_velocityI[std::size_t(k)] *= gain;
+        m_velocityQ[std::size_t(k)] *= gain;
+    }
+    AutoCorrelate(E, m_powerI.data(), m_powerQ.data(), nullptr, &m_powerImg[pixel], nullptr, nullptr);
+    if (m_dopplerMode != DOPPLER_FLOW) {
+        AutoCorrelate(E, m_velocityI.data(), m_velocityQ.data(), &m_varianceImg[pixel], nullptr, &m_r1ReImg[pixel],
+                      &m_r1ImImg[pixel]);
+        return;
+    }
+    const float w = m_thresholds.m_minR0Noise != 0 ? Threshold(m_powerImg[pixel], m_clutterImg[pixel]) : 1.0f;
+    const std::size_t slice = std::size_t(m_colorLines) * std::size_t(m_colorSamples);
+    for (int k = std::max(m_dopplerParams.m_wallFilterOrder, 0); k < E; ++k) {
+        const float i = m_powerI[std::size_t(k)];
+        const float q = m_powerQ[std::size_t(k)];
+        m_flowPower[std::size_t(k) * slice + pixel] = w * (i * i + q * q);
+    }
+}
+
+void ColorProcessor::SmoothEstimates()
 {
     const prmsFilterColor& f = m_filterParams;
     const int L = m_colorLines;
     const int S = m_colorSamples;
-    const int U = m_upFactor;
     const float blurLine = float(f.m_stickFilterSize * (f.m_blur / 2)) / 10.0f;
     const float blurSample = float(f.m_stickResultSize * (f.m_blur / 2)) / 10.0f;
     for (auto* image : {&m_r1ReImg, &m_r1ImImg, &m_varianceImg})
@@ -391,6 +411,14 @@ void ColorProcessor::PostProcess()
     // The power images are only smoothed: a median would eat thin vessels' edges.
     for (auto* image : {&m_clutterImg, &m_powerImg})
         SpatialFiltering(image->data(), m_filterWork, S, L, 1, f.m_edgeSmooth, edgeLine, edgeSample);
+}
+
+void ColorProcessor::UpsampleAndEncode()
+{
+    const prmsFilterColor& f = m_filterParams;
+    const int L = m_colorLines;
+    const int S = m_colorSamples;
+    const int U = m_upFactor;
 
     UpsampleImage(m_upPower.data(), m_powerImg.data(), L, S, U);
     UpsampleImage(m_upClutter.data(), m_clutterImg.data(), L, S, U);

@@ -79,7 +79,15 @@ protected:
     void GenerateDopplerImages();
     void GenerateFlowImages(int flowIndex);
     void ProcessDoppler(const std::int16_t* frame);
-    void PostProcess();
+    // The stages of ProcessDoppler: one line's RF into I and Q, one sample's
+    // range-gated ensemble, the wall matrices over it, its estimates; then,
+    // after all lines, smoothing and upsampling through encoding.
+    void DemodulateLine(const std::int16_t* frame, int line);
+    void GateSample(int sample);
+    void ApplyWallMatrices();
+    void EstimateSample(int line, int sample);
+    void SmoothEstimates();
+    void UpsampleAndEncode();
     void EncodePlanes();
     void ApplyPersistency(float* current, const float* previous, int count, float factor) const;
     void ApplyPersistencyVelocity(float* current, const float* previous, int count, float factor) const;
