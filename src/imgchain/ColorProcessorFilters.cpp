@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 // The vector kernel's AutoCorrelateSSE is not used here: its R0 includes the
 // last sample and its power comes from R0, where the estimators below want
@@ -109,6 +110,16 @@ void gaussianTaps(float* taps, int h, float sigma)
     for (int i = 0; i <= 2 * h; ++i)
         taps[i] /= sum;
 }
+
+void accumulate(float* __restrict out, const float* __restrict in, float weight, int count)
+{
+    const __m128 w = _mm_set1_ps(weight);
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+        _mm_storeu_ps(out + s, _mm_add_ps(_mm_loadu_ps(out + s), _mm_mul_ps(w, _mm_loadu_ps(in + s))));
+    for (; s < count; ++s)
+        out[s] += weight * in[s];
+}
 } // namespace
 
 void ColorProcessor::GaussianFilter2D(float* destination, const float* source, FilterWork& work, int samples,
@@ -132,22 +143,21 @@ void ColorProcessor::GaussianFilter2D(float* destination, const float* source, F
     const float* ws = work.kernelSample.data();
     float* pass = work.pass.data();
     // Along the samples on every line, then along the lines; only pixels a
-    // half kernel from every edge change.
+    // half kernel from every edge change. Taps outermost, so that the inner
+    // loops run over contiguous samples.
+    const int inner = samples - 2 * h;
     for (int line = 0; line < lines; ++line) {
         const float* in = source + std::size_t(line) * std::size_t(samples);
-        float* out = pass + std::size_t(line) * std::size_t(samples);
-        for (int s = h; s < samples - h; ++s)
-            out[s] = CVectormath::FDotProduct(in + s - h, ws, k);
+        float* out = pass + std::size_t(line) * std::size_t(samples) + h;
+        std::fill(out, out + inner, 0.0f);
+        for (int j = 0; j < k; ++j)
+            accumulate(out, in + j, ws[j], inner);
     }
     for (int line = h; line < lines - h; ++line) {
-        float* out = destination + std::size_t(line) * std::size_t(samples);
-        std::fill(out + h, out + samples - h, 0.0f);
-        for (int i = 0; i < k; ++i) {
-            const float* in = pass + std::size_t(line - h + i) * std::size_t(samples);
-            const float w = wl[i];
-            for (int s = h; s < samples - h; ++s)
-                out[s] += w * in[s];
-        }
+        float* out = destination + std::size_t(line) * std::size_t(samples) + h;
+        std::fill(out, out + inner, 0.0f);
+        for (int i = 0; i < k; ++i)
+            accumulate(out, pass + std::size_t(line - h + i) * std::size_t(samples) + h, wl[i], inner);
     }
 }
 
