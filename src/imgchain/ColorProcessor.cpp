@@ -332,8 +332,8 @@ void ColorProcessor::GateSample(int sample)
 {
     for (int k = 0; k < m_ensembleSize; ++k) {
         const std::size_t at = std::size_t(k * m_rfSampleCount + sample * m_rfPerSample);
-        m_ensI[std::size_t(k)] = CVectormath::FDotProduct(m_rfI.data() + at, m_rangeFilter.data(), m_taps);
-        m_ensQ[std::size_t(k)] = CVectormath::FDotProduct(m_rfQ.data() + at, m_rangeFilter.data(), m_taps);
+        CVectormath::FDotProduct(&m_ensI[std::size_t(k)], &m_ensQ[std::size_t(k)], m_rfI.data() + at,
+                                 m_rfQ.data() + at, m_rangeFilter.data(), m_taps);
     }
 }
 

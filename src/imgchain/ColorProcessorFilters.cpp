@@ -77,27 +77,14 @@ bool ColorProcessor::GenerateMatrix(const float* numerator, const float* denomin
     return true;
 }
 
-void ColorProcessor::SpatialFiltering(float* image, FilterWork& work, int samples, int lines, int medianWindow,
-                                      int kernelSize, float sigmaLine, float sigmaSample)
-{
-    if (medianWindow == 1 && kernelSize == 1)
-        return;
-    MedianFilter2D(work.scratch.data(), image, samples, lines, medianWindow);
-    GaussianFilter2D(image, work.scratch.data(), work, samples, lines, kernelSize, sigmaLine, sigmaSample);
-}
-
-void ColorProcessor::MedianFilter2D(float* destination, const float* source, int samples, int lines, int window)
-{
-    if (window == 3 && window < samples && window < lines)
-        CVectormath::MedianFilter2DWin3(destination, source, samples, samples, lines);
-    else if (window == 5 && window < samples && window < lines)
-        CVectormath::MedianFilter2DWin5(destination, source, samples, samples, lines);
-    else
-        std::memmove(destination, source, sizeof(float) * std::size_t(samples) * std::size_t(lines));
-}
-
 namespace
 {
+// The vector kernels filter windows of 3 and 5 smaller than the image.
+bool medianApplies(int samples, int lines, int window)
+{
+    return (window == 3 || window == 5) && window < samples && window < lines;
+}
+
 // Normalised one-dimensional Gaussian of 2h + 1 taps; the two-dimensional
 // kernel is the product of one along the lines and one along the samples.
 void gaussianTaps(float* taps, int h, float sigma)
@@ -111,29 +98,84 @@ void gaussianTaps(float* taps, int h, float sigma)
         taps[i] /= sum;
 }
 
-void accumulate(float* __restrict out, const float* __restrict in, float weight, int count)
+// out[s] = sum over j of w[j] * base[s + j * stride], four samples at a time
+// with the sum kept in a register.
+void weightedSum(float* out, const float* base, std::size_t stride, const float* w, int k, int count)
 {
-    const __m128 w = _mm_set1_ps(weight);
     int s = 0;
-    for (; s + 4 <= count; s += 4)
-        _mm_storeu_ps(out + s, _mm_add_ps(_mm_loadu_ps(out + s), _mm_mul_ps(w, _mm_loadu_ps(in + s))));
-    for (; s < count; ++s)
-        out[s] += weight * in[s];
+    for (; s + 4 <= count; s += 4) {
+        __m128 acc = _mm_setzero_ps();
+        const float* p = base + s;
+        for (int j = 0; j < k; ++j, p += stride)
+            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(p)));
+        _mm_storeu_ps(out + s, acc);
+    }
+    for (; s < count; ++s) {
+        float sum = 0.0f;
+        for (int j = 0; j < k; ++j)
+            sum += w[j] * base[std::size_t(s) + std::size_t(j) * stride];
+        out[s] = sum;
+    }
+}
+
+// The rows and columns within h of an edge, which the filter leaves as they are.
+void copyBorder(float* destination, const float* source, int samples, int lines, int h)
+{
+    const std::size_t S = std::size_t(samples);
+    for (int line = 0; line < lines; ++line) {
+        const std::size_t row = std::size_t(line) * S;
+        if (line < h || line >= lines - h) {
+            std::memcpy(destination + row, source + row, sizeof(float) * S);
+            continue;
+        }
+        std::memcpy(destination + row, source + row, sizeof(float) * std::size_t(h));
+        std::memcpy(destination + row + S - std::size_t(h), source + row + S - std::size_t(h),
+                    sizeof(float) * std::size_t(h));
+    }
 }
 } // namespace
+
+void ColorProcessor::SpatialFiltering(float* image, FilterWork& work, int samples, int lines, int medianWindow,
+                                      int kernelSize, float sigmaLine, float sigmaSample)
+{
+    if (medianWindow == 1 && kernelSize == 1)
+        return;
+    // Without a median the Gaussian works in place: it reads its source only
+    // in its first pass.
+    if (!medianApplies(samples, lines, medianWindow)) {
+        GaussianFilter2D(image, image, work, samples, lines, kernelSize, sigmaLine, sigmaSample);
+        return;
+    }
+    MedianFilter2D(work.scratch.data(), image, samples, lines, medianWindow);
+    GaussianFilter2D(image, work.scratch.data(), work, samples, lines, kernelSize, sigmaLine, sigmaSample);
+}
+
+void ColorProcessor::MedianFilter2D(float* destination, const float* source, int samples, int lines, int window)
+{
+    if (!medianApplies(samples, lines, window))
+        std::memmove(destination, source, sizeof(float) * std::size_t(samples) * std::size_t(lines));
+    else if (window == 3)
+        CVectormath::MedianFilter2DWin3(destination, source, samples, samples, lines);
+    else
+        CVectormath::MedianFilter2DWin5(destination, source, samples, samples, lines);
+}
+
 
 void ColorProcessor::GaussianFilter2D(float* destination, const float* source, FilterWork& work, int samples,
                                       int lines, int kernelSize, float sigmaLine, float sigmaSample)
 {
     const std::size_t count = std::size_t(samples) * std::size_t(lines);
-    if (destination != source)
-        std::memmove(destination, source, sizeof(float) * count);
     int k = kernelSize;
-    if (!(sigmaLine * sigmaSample > 0.0f) || k <= 1 || k >= samples || k >= lines)
+    if (!(sigmaLine * sigmaSample > 0.0f) || k <= 1 || k >= samples || k >= lines) {
+        if (destination != source)
+            std::memmove(destination, source, sizeof(float) * count);
         return;
+    }
     if (k % 2 == 0)
         ++k;
     const int h = k / 2;
+    if (destination != source)
+        copyBorder(destination, source, samples, lines, h);
     work.kernelLine.resize(std::size_t(k));
     work.kernelSample.resize(std::size_t(k));
     work.pass.resize(count);
@@ -143,22 +185,14 @@ void ColorProcessor::GaussianFilter2D(float* destination, const float* source, F
     const float* ws = work.kernelSample.data();
     float* pass = work.pass.data();
     // Along the samples on every line, then along the lines; only pixels a
-    // half kernel from every edge change. Taps outermost, so that the inner
-    // loops run over contiguous samples.
+    // half kernel from every edge change.
+    const std::size_t S = std::size_t(samples);
     const int inner = samples - 2 * h;
-    for (int line = 0; line < lines; ++line) {
-        const float* in = source + std::size_t(line) * std::size_t(samples);
-        float* out = pass + std::size_t(line) * std::size_t(samples) + h;
-        std::fill(out, out + inner, 0.0f);
-        for (int j = 0; j < k; ++j)
-            accumulate(out, in + j, ws[j], inner);
-    }
-    for (int line = h; line < lines - h; ++line) {
-        float* out = destination + std::size_t(line) * std::size_t(samples) + h;
-        std::fill(out, out + inner, 0.0f);
-        for (int i = 0; i < k; ++i)
-            accumulate(out, pass + std::size_t(line - h + i) * std::size_t(samples) + h, wl[i], inner);
-    }
+    for (int line = 0; line < lines; ++line)
+        weightedSum(pass + std::size_t(line) * S + std::size_t(h), source + std::size_t(line) * S, 1, ws, k, inner);
+    for (int line = h; line < lines - h; ++line)
+        weightedSum(destination + std::size_t(line) * S + std::size_t(h),
+                    pass + std::size_t(line - h) * S + std::size_t(h), S, wl, k, inner);
 }
 
 void ColorProcessor::GaussianFilter2D(std::uint8_t* destination, const std::uint8_t* source, int samples,
