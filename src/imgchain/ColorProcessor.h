@@ -120,7 +120,9 @@ protected:
                                     int kernelSize, int threshold);
     static void UpsampleImage(float* destination, const float* source, int lines, int samples, int factor);
     static void DownsampleImage(float* destination, const float* source, int lines, int samples, int factor);
-    // Three-frame history h[0..2]; see the definition.
+    // The histories shift by one frame; a pixel falls to the min-of-max of
+    // the last three frames where that is smaller in magnitude, so a flash
+    // lasting one frame goes.
     static void flashSupression(float* image, float* h1, float* h2, float* h3, int count);
     static void Mixing(int count, float* inI, float* inQ, float angle);
 

@@ -98,21 +98,26 @@ void gaussianTaps(float* taps, int h, float sigma)
         taps[i] /= sum;
 }
 
-// out[s] = sum over j of w[j] * base[s + j * stride], four samples at a time
-// with the sum kept in a register.
-void weightedSum(float* out, const float* base, std::size_t stride, const float* w, int k, int count)
+// out[s] = sum over j of w[j] * base[s + j * stride] for a symmetric kernel
+// of k = 2h + 1 taps: mirrored taps share one multiply, and four samples at a
+// time keep their sum in a register.
+void weightedSum(float* out, const float* base, std::size_t stride, const float* w, int h, int count)
 {
+    const std::size_t last = 2 * std::size_t(h) * stride;
     int s = 0;
     for (; s + 4 <= count; s += 4) {
-        __m128 acc = _mm_setzero_ps();
         const float* p = base + s;
-        for (int j = 0; j < k; ++j, p += stride)
-            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[j]), _mm_loadu_ps(p)));
+        __m128 acc = _mm_mul_ps(_mm_set1_ps(w[h]), _mm_loadu_ps(p + std::size_t(h) * stride));
+        for (int j = 0; j < h; ++j) {
+            const std::size_t near = std::size_t(j) * stride;
+            const __m128 pair = _mm_add_ps(_mm_loadu_ps(p + near), _mm_loadu_ps(p + last - near));
+            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(w[j]), pair));
+        }
         _mm_storeu_ps(out + s, acc);
     }
     for (; s < count; ++s) {
         float sum = 0.0f;
-        for (int j = 0; j < k; ++j)
+        for (int j = 0; j <= 2 * h; ++j)
             sum += w[j] * base[std::size_t(s) + std::size_t(j) * stride];
         out[s] = sum;
     }
@@ -189,10 +194,10 @@ void ColorProcessor::GaussianFilter2D(float* destination, const float* source, F
     const std::size_t S = std::size_t(samples);
     const int inner = samples - 2 * h;
     for (int line = 0; line < lines; ++line)
-        weightedSum(pass + std::size_t(line) * S + std::size_t(h), source + std::size_t(line) * S, 1, ws, k, inner);
+        weightedSum(pass + std::size_t(line) * S + std::size_t(h), source + std::size_t(line) * S, 1, ws, h, inner);
     for (int line = h; line < lines - h; ++line)
         weightedSum(destination + std::size_t(line) * S + std::size_t(h),
-                    pass + std::size_t(line - h) * S + std::size_t(h), S, wl, k, inner);
+                    pass + std::size_t(line - h) * S + std::size_t(h), S, wl, h, inner);
 }
 
 void ColorProcessor::GaussianFilter2D(std::uint8_t* destination, const std::uint8_t* source, int samples,
