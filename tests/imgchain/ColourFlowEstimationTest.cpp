@@ -507,16 +507,20 @@ TEST_F(Road, UpsampledLinesFillTheScanConvertedBox)
     prmsColorDoppler d = dopplerParams();
     d.m_upsampling = 2;
     configure(p, probe, d);
-    ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(kPi / 2))), true, 0));
+    // The last line flows the other way.
+    const int last = lines - 1;
+    const PhaseOf phase = [last](int line, int k) { return (line == last ? -kPi / 2 : kPi / 2) * k; };
+    ASSERT_TRUE(p.Process(bytes(frame(4000, phase)), true, 0));
     URect box;
     p.GetColorBox(box);
-    // Converted at twice the line density, the whole box is covered: a
-    // converter built for the plain density would leave its right half empty.
+    // Converted at twice the line density, the last line reaches the box's
+    // right edge; a converter built for the plain density would show the
+    // middle lines there.
     const std::uint8_t* y = p.GetImageY();
     const int row = (box.top + box.bottom) / 2;
     EXPECT_NEAR(y[row * 160 + box.left + 3], 63, 1);
-    EXPECT_NEAR(y[row * 160 + box.right - 3], 63, 1);
-    EXPECT_NEAR(p.GetImageT()[row * 160 + box.right - 3], 255, 1);
+    EXPECT_NEAR(y[row * 160 + box.right - 2], 190, 1);
+    EXPECT_NEAR(p.GetImageT()[row * 160 + box.right - 2], 255, 1);
 }
 
 TEST(ColourUpsampling, InterpolatesBetweenLinesAndRepeatsTheLast)
