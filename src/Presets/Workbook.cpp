@@ -88,7 +88,13 @@ bool Workbook::write(const std::wstring& path, const std::vector<Sheet>& sheets,
             result = closed;
     }
     std::error_code failed;
+    // mkstemp made the file private; a workbook is for translators to share.
     if (result == LXW_NO_ERROR)
+        std::filesystem::permissions(temporary,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                     failed);
+    if (result == LXW_NO_ERROR && !failed)
         std::filesystem::rename(temporary, target, failed);
     if (result != LXW_NO_ERROR || failed) {
         std::remove(temporary.c_str());
