@@ -1,0 +1,207 @@
+#include "Presets/Workbook.h"
+
+#include "platform/Utf8.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <minizip/unzip.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+// One member of the archive, or false when it is missing or damaged.
+bool member(unzFile zip, const std::string& name, std::string& out)
+{
+    out.clear();
+    if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+        return false;
+    char buffer[16384];
+    int got = 0;
+    while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(got));
+    return unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
+}
+
+Document parse(const std::string& text)
+{
+    return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS),
+                    &xmlFreeDoc);
+}
+
+bool named(const xmlNode* node, const char* name)
+{
+    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
+
+std::string attribute(const xmlNode* node, const char* name)
+{
+    // Relationship ids carry a namespace prefix; the local name is enough.
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+        if (xmlStrcmp(a->name, BAD_CAST name) == 0) {
+            xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+            std::string result = value ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+            return result;
+        }
+    }
+    return {};
+}
+
+// The text of every "t" element below node, as a rich-text run list is.
+std::string texts(const xmlNode* node)
+{
+    std::string result;
+    for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
+        if (named(child, "t")) {
+            xmlChar* value = xmlNodeGetContent(child);
+            result += value ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+        } else if (child->type == XML_ELEMENT_NODE && !named(child, "rPh")) {
+            result += texts(child);
+        }
+    }
+    return result;
+}
+
+std::string content(const xmlNode* parent, const char* name)
+{
+    for (const xmlNode* child = parent->children; child; child = child->next) {
+        if (named(child, name)) {
+            xmlChar* value = xmlNodeGetContent(child);
+            std::string result = value ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+            return result;
+        }
+    }
+    return {};
+}
+
+// "C12" gives column 2 (from 0); a reference without letters gives fallback.
+size_t columnOf(const std::string& reference, size_t fallback)
+{
+    size_t column = 0;
+    size_t letters = 0;
+    for (char c : reference) {
+        if (c < 'A' || c > 'Z')
+            break;
+        column = column * 26 + static_cast<size_t>(c - 'A' + 1);
+        ++letters;
+    }
+    return letters ? column - 1 : fallback;
+}
+
+std::string targetPath(const std::string& target)
+{
+    if (!target.empty() && target[0] == '/')
+        return target.substr(1);
+    return "xl/" + target;
+}
+
+constexpr size_t kMaxCells = 1u << 20;
+
+bool readSheet(const xmlDoc* doc, const std::vector<std::string>& shared, Workbook::Sheet& sheet)
+{
+    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
+    const xmlNode* data = nullptr;
+    for (const xmlNode* child = root ? root->children : nullptr; child; child = child->next)
+        if (named(child, "sheetData"))
+            data = child;
+    size_t nextRow = 0;
+    for (const xmlNode* row = data ? data->children : nullptr; row; row = row->next) {
+        if (!named(row, "row"))
+            continue;
+        const std::string number = attribute(row, "r");
+        const size_t index = number.empty() ? nextRow : std::stoul(number) - 1;
+        if (index >= kMaxCells)
+            return false;
+        nextRow = index + 1;
+        if (sheet.rows.size() <= index)
+            sheet.rows.resize(index + 1);
+        auto& cells = sheet.rows[index];
+        for (const xmlNode* cell = row->children; cell; cell = cell->next) {
+            if (!named(cell, "c"))
+                continue;
+            const size_t column = columnOf(attribute(cell, "r"), cells.size());
+            if (column >= kMaxCells)
+                return false;
+            if (cells.size() <= column)
+                cells.resize(column + 1);
+            const std::string type = attribute(cell, "t");
+            if (type == "s") {
+                const std::string value = content(cell, "v");
+                const size_t at = value.empty() ? shared.size() : std::stoul(value);
+                if (at < shared.size())
+                    cells[column] = platform::fromUtf8(shared[at]);
+            } else if (type == "inlineStr") {
+                for (const xmlNode* inner = cell->children; inner; inner = inner->next)
+                    if (named(inner, "is"))
+                        cells[column] = platform::fromUtf8(texts(inner));
+            } else if (type == "str") {
+                cells[column] = platform::fromUtf8(content(cell, "v"));
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, std::wstring& error)
+{
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) {
+        error = L"cannot open the workbook " + platform::fromUtf8(path);
+        return false;
+    }
+    std::string text;
+    bool ok = member(zip, "xl/workbook.xml", text);
+    const Document book = parse(ok ? text : std::string());
+    std::map<std::string, std::string> targets;
+    if (ok && member(zip, "xl/_rels/workbook.xml.rels", text)) {
+        const Document rels = parse(text);
+        const xmlNode* root = rels ? xmlDocGetRootElement(rels.get()) : nullptr;
+        for (const xmlNode* r = root ? root->children : nullptr; r; r = r->next)
+            if (named(r, "Relationship"))
+                targets[attribute(r, "Id")] = targetPath(attribute(r, "Target"));
+    }
+    std::vector<std::string> shared;
+    if (ok && member(zip, "xl/sharedStrings.xml", text)) {
+        const Document strings = parse(text);
+        const xmlNode* root = strings ? xmlDocGetRootElement(strings.get()) : nullptr;
+        for (const xmlNode* si = root ? root->children : nullptr; si; si = si->next)
+            if (named(si, "si"))
+                shared.push_back(texts(si));
+    }
+    const xmlNode* root = book ? xmlDocGetRootElement(book.get()) : nullptr;
+    ok = ok && root;
+    try {
+        for (const xmlNode* list = root ? root->children : nullptr; ok && list; list = list->next) {
+            if (!named(list, "sheets"))
+                continue;
+            for (const xmlNode* entry = list->children; ok && entry; entry = entry->next) {
+                if (!named(entry, "sheet"))
+                    continue;
+                const auto target = targets.find(attribute(entry, "id"));
+                ok = target != targets.end() && member(zip, target->second, text);
+                const Document data = parse(ok ? text : std::string());
+                Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
+                ok = ok && data && readSheet(data.get(), shared, sheet);
+                if (ok)
+                    sheets.push_back(std::move(sheet));
+            }
+        }
+    } catch (const std::exception&) {
+        ok = false; // a row or string index that is not a number
+    }
+    unzClose(zip);
+    if (!ok) {
+        sheets.clear();
+        error = L"cannot read the workbook " + platform::fromUtf8(path);
+    }
+    return ok;
+}
