@@ -25,17 +25,10 @@ kvzXMLNode newRoot(kvzXMLFile& file, const wchar_t* name, const wchar_t* schema)
     return root;
 }
 
-// A CDATA section cannot hold "]]>", so such a text is written as several
-// sections split between "]]" and ">"; the reader joins them again.
 void appendCData(kvzXMLNode& parent, const wchar_t* name, const std::wstring& text)
 {
     kvzXMLNode element = parent.createElement(name, nullptr);
-    size_t start = 0;
-    for (size_t end = text.find(L"]]>"); end != std::wstring::npos; end = text.find(L"]]>", start)) {
-        element.setCDATAValue(L"", text.substr(start, end + 2 - start).c_str());
-        start = end + 2;
-    }
-    element.setCDATAValue(L"", text.substr(start).c_str());
+    element.setCDATAValue(L"", text.c_str());
 }
 
 void logError(const char* function, const std::wstring& error)
@@ -94,8 +87,8 @@ bool LanguageDatabase::SetCurrentLanguage(int id)
         return false;
     m_currentLanguage = id;
     m_translations.clear();
-    // Read through the entity layer: a text holding "]]>" is written as two
-    // CDATA sections, and the whole of the element's text is the value.
+    // A text holding "]]>" is stored as adjacent CDATA sections; the
+    // element's whole text is the value.
     const CEntity document((m_folder + found->second + L".xml").str().c_str(), 0);
     if (!document.IsValid())
         return false;

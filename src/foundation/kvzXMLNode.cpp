@@ -455,7 +455,12 @@ std::wstring kvzXMLNode::getCDATAValue() const
 {
     if (!isValid() || !isElement(asNode(m_node)))
         return {};
-    return nodeValue(firstChildOfType(asNode(m_node), DOMNode::CDATA_SECTION_NODE));
+    // A text holding "]]>" is stored as adjacent sections; they read as one.
+    std::wstring value;
+    for (DOMNode* section = firstChildOfType(asNode(m_node), DOMNode::CDATA_SECTION_NODE);
+         section && section->getNodeType() == DOMNode::CDATA_SECTION_NODE; section = section->getNextSibling())
+        value += nodeValue(section);
+    return value;
 }
 
 std::wstring kvzXMLNode::getValueByName(const std::wstring& name, const std::wstring& defaultValue) const
@@ -604,7 +609,17 @@ bool kvzXMLNode::setCDATAValue(const wchar_t* name, const wchar_t* value)
             element->removeChild(old);
         target = appendElement(element, name);
     }
-    target->appendChild(element->getOwnerDocument()->createCDATASection(XStr(value).get()));
+    // A section cannot hold its own end marker, and the serializer would drop
+    // it: split the text between "]]" and ">" into adjacent sections.
+    const std::wstring text(value);
+    size_t start = 0;
+    for (size_t end = text.find(L"]]>"); end != std::wstring::npos; end = text.find(L"]]>", start)) {
+        const std::wstring part = text.substr(start, end + 2 - start);
+        target->appendChild(element->getOwnerDocument()->createCDATASection(XStr(part.c_str()).get()));
+        start = end + 2;
+    }
+    const std::wstring rest = text.substr(start);
+    target->appendChild(element->getOwnerDocument()->createCDATASection(XStr(rest.c_str()).get()));
     return true;
 }
 

@@ -245,3 +245,12 @@ TEST(EntityValue, OlderDateTimeWithDisagreeingIdIsExchanged)
     capturedStdout([&] { exam.GetValueDateTime(L"when"); });
     EXPECT_EQ(exam.GetValueEntity(L"when", false).ToString(false), L"<when day=\"3\" month=\"4\" year=\"2010\"/>");
 }
+
+TEST(EntityValue, CdataHoldingItsOwnEndMarkerReadsBackWhole)
+{
+    ScratchFolder dir;
+    CEntity e = fromText(dir, "<e/>");
+    ASSERT_EQ(e.SetCDATAValue(L"code", L"a]]>b"), 1);
+    CEntity again = fromText(dir, platform::toUtf8(e.ToString(false)));
+    EXPECT_EQ(again.GetValueEntity(L"code", false).GetCDATAValue(L"none"), L"a]]>b");
+}

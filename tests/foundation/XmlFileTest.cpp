@@ -465,3 +465,16 @@ TEST_F(XmlSearchTest, BatchEditSetsRemovesAndAddsUpTheAncestors)
     file.batchEdit(7, {root}, {{L"", L"vars", L"", L"id", L"z"}});
     EXPECT_FALSE(root.hasAttribute(L"id"));
 }
+
+TEST(XmlFileTest, CdataHoldingItsOwnEndMarkerReadsBackWhole)
+{
+    XmlTempDir dir;
+    kvzXMLFile file;
+    ASSERT_TRUE(file.newDocument(L"texts", true));
+    kvzXMLNode root = file.getRootElement();
+    ASSERT_TRUE(root.setCDATAValue(L"code", L"a]]>b]]>"));
+    ASSERT_TRUE(file.save(dir.file("cdata.xml").c_str()));
+    kvzXMLFile again;
+    ASSERT_TRUE(again.open(dir.file("cdata.xml"), true));
+    EXPECT_EQ(again.getRootElement().getFirstChild().getCDATAValue(), L"a]]>b]]>");
+}
