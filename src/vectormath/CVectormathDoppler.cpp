@@ -170,6 +170,18 @@ __m128 matrixRowTimes(const float* row, const __m128* in, int groups, bool tenWi
     return acc;
 }
 
+// laneSum of each of four vectors at once, one per lane, added in the same
+// order ((0 + 1) + (2 + 3)) so that the sums do not change.
+__m128 laneSumsOfFour(__m128 v[4])
+{
+    __m128 a = v[0];
+    __m128 b = v[1];
+    __m128 c = v[2];
+    __m128 d = v[3];
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return _mm_add_ps(_mm_add_ps(a, b), _mm_add_ps(c, d));
+}
+
 void iirFixed(int count, const float* inI, const float* inQ, float* outI, float* outQ,
               const float* matrix)
 {
@@ -186,7 +198,19 @@ void iirFixed(int count, const float* inI, const float* inQ, float* outI, float*
         i[2] = _mm_and_ps(i[2], keep);
         q[2] = _mm_and_ps(q[2], keep);
     }
-    for (int r = 0; r < count; ++r) {
+    int r = 0;
+    for (; r + 4 <= count; r += 4) {
+        __m128 accI[4];
+        __m128 accQ[4];
+        for (int k = 0; k < 4; ++k) {
+            const float* row = matrix + (r + k) * count;
+            accI[k] = matrixRowTimes(row, i, groups, tenWide);
+            accQ[k] = matrixRowTimes(row, q, groups, tenWide);
+        }
+        _mm_storeu_ps(outI + r, laneSumsOfFour(accI));
+        _mm_storeu_ps(outQ + r, laneSumsOfFour(accQ));
+    }
+    for (; r < count; ++r) {
         const float* row = matrix + r * count;
         outI[r] = laneSum(matrixRowTimes(row, i, groups, tenWide));
         outQ[r] = laneSum(matrixRowTimes(row, q, groups, tenWide));
