@@ -205,8 +205,12 @@ __m128i window5(const SortedColumns<L, 5>& s)
 template <class L, int N>
 void sortColumns(const typename L::T* const rows[N], int c, __m128i out[N])
 {
+    // One prefetch per 64 bytes of progress along the row, not one per group.
+    constexpr int lineElements = kRowPrefetch / int(sizeof(typename L::T));
+    const bool lineStart = c % lineElements == 0;
     for (int r = 0; r < N; ++r) {
-        prefetchNta(rows[r] + c + kRowPrefetch / int(sizeof(typename L::T)));
+        if (lineStart)
+            prefetchNta(rows[r] + c + lineElements);
         out[r] = loadu(rows[r] + c);
     }
     if constexpr (N == 3)
