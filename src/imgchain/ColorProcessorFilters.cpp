@@ -100,9 +100,14 @@ void gaussianTaps(float* taps, int h, float sigma)
 
 // out[s] = sum over j of w[j] * base[s + j * stride] for a symmetric kernel
 // of k = 2h + 1 taps: mirrored taps share one multiply, and four samples at a
-// time keep their sum in a register.
-void weightedSum(float* out, const float* base, std::size_t stride, const float* w, int h, int count)
+// time keep their sum in a register. A Fixed half width unrolls the taps, and
+// out never overlaps the taps, so they are broadcast once, not per store.
+template <int Fixed>
+void weightedSumOf(float* __restrict out, const float* base, std::size_t stride, const float* __restrict w, int h,
+                   int count)
 {
+    if constexpr (Fixed > 0)
+        h = Fixed;
     const std::size_t last = 2 * std::size_t(h) * stride;
     int s = 0;
     for (; s + 4 <= count; s += 4) {
@@ -121,6 +126,17 @@ void weightedSum(float* out, const float* base, std::size_t stride, const float*
             sum += w[j] * base[std::size_t(s) + std::size_t(j) * stride];
         out[s] = sum;
     }
+}
+
+// The processor's kernels are 3 and 5 wide.
+void weightedSum(float* out, const float* base, std::size_t stride, const float* w, int h, int count)
+{
+    if (h == 1)
+        weightedSumOf<1>(out, base, stride, w, h, count);
+    else if (h == 2)
+        weightedSumOf<2>(out, base, stride, w, h, count);
+    else
+        weightedSumOf<0>(out, base, stride, w, h, count);
 }
 
 // The rows and columns within h of an edge, which the filter leaves as they are.

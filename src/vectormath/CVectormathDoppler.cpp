@@ -157,12 +157,16 @@ void autoCorrelateAny(int count, const float* inI, const float* inQ, float* vari
         *corrIm = im;
 }
 
-__m128 matrixRowTimes(const float* row, const __m128* in, int groups, bool tenWide)
+// Row r of the matrix times the ensemble, lane l holding the products of
+// columns l, l + 4 and l + 8 summed in that order.
+template <int Count>
+__m128 matrixRowTimes(const float* row, const __m128* in)
 {
+    constexpr int groups = (Count + 3) / 4;
     __m128 acc = _mm_mul_ps(_mm_loadu_ps(row), in[0]);
     for (int g = 1; g < groups; ++g) {
         // Row 9 of a 10-wide matrix ends at element 99: never read past it.
-        const __m128 m = (tenWide && g == 2)
+        const __m128 m = (Count == 10 && g == 2)
                              ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + 8)))
                              : _mm_loadu_ps(row + 4 * g);
         acc = _mm_add_ps(acc, _mm_mul_ps(m, in[g]));
@@ -170,26 +174,50 @@ __m128 matrixRowTimes(const float* row, const __m128* in, int groups, bool tenWi
     return acc;
 }
 
-void iirFixed(int count, const float* inI, const float* inQ, float* outI, float* outQ,
-              const float* matrix)
+// laneSum of each of four vectors at once, one per lane, added in the same
+// order ((0 + 1) + (2 + 3)) so that the sums do not change.
+__m128 laneSumsOfFour(__m128 v[4])
 {
-    const int groups = (count + 3) / 4;
-    __m128 i[3];
-    __m128 q[3];
+    __m128 a = v[0];
+    __m128 b = v[1];
+    __m128 c = v[2];
+    __m128 d = v[3];
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    return _mm_add_ps(_mm_add_ps(a, b), _mm_add_ps(c, d));
+}
+
+// The size is a template argument so that every loop unrolls.
+template <int Count>
+void iirFixed(const float* inI, const float* inQ, float* outI, float* outQ, const float* matrix)
+{
+    constexpr int groups = (Count + 3) / 4;
+    __m128 i[groups];
+    __m128 q[groups];
     for (int g = 0; g < groups; ++g) {
         i[g] = _mm_loadu_ps(inI + 4 * g);
         q[g] = _mm_loadu_ps(inQ + 4 * g);
     }
-    const bool tenWide = count == 10;
-    if (tenWide) {
+    if constexpr (Count == 10) {
         const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
         i[2] = _mm_and_ps(i[2], keep);
         q[2] = _mm_and_ps(q[2], keep);
     }
-    for (int r = 0; r < count; ++r) {
-        const float* row = matrix + r * count;
-        outI[r] = laneSum(matrixRowTimes(row, i, groups, tenWide));
-        outQ[r] = laneSum(matrixRowTimes(row, q, groups, tenWide));
+    constexpr int whole = Count / 4 * 4;
+    for (int r = 0; r < whole; r += 4) {
+        __m128 accI[4];
+        __m128 accQ[4];
+        for (int k = 0; k < 4; ++k) {
+            const float* row = matrix + (r + k) * Count;
+            accI[k] = matrixRowTimes<Count>(row, i);
+            accQ[k] = matrixRowTimes<Count>(row, q);
+        }
+        _mm_storeu_ps(outI + r, laneSumsOfFour(accI));
+        _mm_storeu_ps(outQ + r, laneSumsOfFour(accQ));
+    }
+    for (int r = whole; r < Count; ++r) {
+        const float* row = matrix + r * Count;
+        outI[r] = laneSum(matrixRowTimes<Count>(row, i));
+        outQ[r] = laneSum(matrixRowTimes<Count>(row, q));
     }
 }
 
@@ -225,9 +253,18 @@ void CVectormath::AutoCorrelateSSE(int count, const float* inI, const float* inQ
 void CVectormath::IIRPerformMatrix(int count, float* inI, float* inQ, float* outI, float* outQ,
                                    float* matrix)
 {
-    if (isFastEnsemble(count)) {
-        iirFixed(count, inI, inQ, outI, outQ, matrix);
+    switch (count) {
+    case 8:
+        iirFixed<8>(inI, inQ, outI, outQ, matrix);
         return;
+    case 10:
+        iirFixed<10>(inI, inQ, outI, outQ, matrix);
+        return;
+    case 12:
+        iirFixed<12>(inI, inQ, outI, outQ, matrix);
+        return;
+    default:
+        break;
     }
     for (int r = 0; r < count; ++r) {
         float sumI = 0.0f;

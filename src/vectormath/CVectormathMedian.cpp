@@ -95,14 +95,34 @@ void sort8(__m128i v[8])
 }
 
 // Lanes J.. of a continued by the first lanes of b: the columns J further on.
+// Float lanes move with float shuffles (one or two instead of three integer
+// operations, and no trip through the integer domain).
 template <class L, int J>
 __m128i shiftLanes(__m128i a, __m128i b)
 {
     constexpr int bytes = J * int(sizeof(typename L::T));
-    if constexpr (bytes == 0)
+    if constexpr (bytes == 0) {
         return a;
-    else
+    } else if constexpr (std::is_same_v<typename L::T, float>) {
+        const __m128 x = _mm_castsi128_ps(a);
+        const __m128 y = _mm_castsi128_ps(b);
+        __m128 r;
+        if constexpr (J == 1) {
+            const __m128 t = _mm_shuffle_ps(x, y, _MM_SHUFFLE(0, 0, 3, 3)); // a3 a3 b0 b0
+            r = _mm_shuffle_ps(x, t, _MM_SHUFFLE(2, 0, 2, 1));              // a1 a2 a3 b0
+        } else if constexpr (J == 2) {
+            r = _mm_shuffle_ps(x, y, _MM_SHUFFLE(1, 0, 3, 2)); // a2 a3 b0 b1
+        } else if constexpr (J == 3) {
+            const __m128 t = _mm_shuffle_ps(x, y, _MM_SHUFFLE(0, 0, 3, 3)); // a3 a3 b0 b0
+            r = _mm_shuffle_ps(t, y, _MM_SHUFFLE(2, 1, 2, 0));              // a3 b0 b1 b2
+        } else {
+            static_assert(J == 4);
+            r = y;
+        }
+        return _mm_castps_si128(r);
+    } else {
         return _mm_or_si128(_mm_srli_si128(a, bytes), _mm_slli_si128(b, 16 - bytes));
+    }
 }
 
 // Sorted column ranks (rank 0 smallest) of a group; lane l of window column
@@ -185,8 +205,12 @@ __m128i window5(const SortedColumns<L, 5>& s)
 template <class L, int N>
 void sortColumns(const typename L::T* const rows[N], int c, __m128i out[N])
 {
+    // One prefetch per 64 bytes of progress along the row, not one per group.
+    constexpr int lineElements = kRowPrefetch / int(sizeof(typename L::T));
+    const bool lineStart = c % lineElements == 0;
     for (int r = 0; r < N; ++r) {
-        prefetchNta(rows[r] + c + kRowPrefetch / int(sizeof(typename L::T)));
+        if (lineStart)
+            prefetchNta(rows[r] + c + lineElements);
         out[r] = loadu(rows[r] + c);
     }
     if constexpr (N == 3)

@@ -585,6 +585,53 @@ TEST(ColourSpatialFilter, MediansRemoveASpikeAndTheGaussianUsesAnOddKernel)
     EXPECT_EQ(ramp[(L - 1) * S + 6], kept[(L - 1) * S + 6]);
 }
 
+// Every half width (the unrolled 3 and 5 and the general 7) and every
+// width's tail of fewer than four samples, against a plain double-precision
+// separable convolution; pixels within a half kernel of an edge stay as read.
+TEST(ColourSpatialFilter, GaussianMatchesPlainConvolutionAtEveryWidth)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    ColourProbe::FilterWork work;
+    const float sigmaLine = 1.3f, sigmaSample = 0.8f;
+    for (int k : {3, 5, 7}) {
+        const int h = k / 2;
+        const auto taps = [&](float sigma) {
+            std::vector<double> t(static_cast<std::size_t>(k));
+            double sum = 0;
+            for (int i = -h; i <= h; ++i)
+                sum += t[std::size_t(i + h)] = std::exp(-double(i * i) / (2.0 * sigma * sigma));
+            for (double& v : t)
+                v /= sum;
+            return t;
+        };
+        const auto wl = taps(sigmaLine), ws = taps(sigmaSample);
+        for (int S = k + 1; S <= k + 13; ++S)
+            for (int L : {k + 1, k + 4}) {
+                std::vector<float> image(std::size_t(S * L));
+                for (float& v : image)
+                    v = value(rng);
+                const auto in = image;
+                work.scratch.resize(image.size());
+                ColourProbe::SpatialFiltering(image.data(), work, S, L, 1, k, sigmaLine, sigmaSample);
+                for (int y = 0; y < L; ++y)
+                    for (int x = 0; x < S; ++x) {
+                        const std::size_t at = std::size_t(y * S + x);
+                        if (y < h || y >= L - h || x < h || x >= S - h) {
+                            ASSERT_EQ(image[at], in[at]) << k << " " << S << "x" << L << " at " << x << "," << y;
+                            continue;
+                        }
+                        double want = 0;
+                        for (int j = -h; j <= h; ++j)
+                            for (int i = -h; i <= h; ++i)
+                                want += wl[std::size_t(j + h)] * ws[std::size_t(i + h)] *
+                                        in[std::size_t((y + j) * S + x + i)];
+                        ASSERT_NEAR(image[at], want, 1e-5) << k << " " << S << "x" << L << " at " << x << "," << y;
+                    }
+            }
+    }
+}
+
 TEST_F(Road, FramesAllocateNothing)
 {
     prmsColorDoppler d = dopplerParams();
