@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/gui/CFont.h"
 
 #include <QFontMetrics>
@@ -50,4 +51,10 @@ CSize CFont::textExtent(const std::wstring& text) const
 {
     const QFontMetrics fm(m_font);
     return {fm.horizontalAdvance(QString::fromStdWString(text)), fm.ascent() + fm.descent()};
+}
+
+BOOL CFont::CreatePointFont(int pointSize, const wchar_t* faceName)
+{
+    const int pixels = (pointSize * 96 + 360) / 720;
+    return CreateFont(-std::max(pixels, 1), FW_NORMAL, faceName);
 }
