@@ -47,6 +47,10 @@ CDisplay::CDisplay() : m_imageSignal(ImageSignal::Result(), "NoName-Signal")
 
 CDisplay::~CDisplay()
 {
+    // Also for a display that never had a window (and so no PostNcDestroy):
+    // the overlay must not keep a pointer to it.
+    if (m_overlay)
+        m_overlay->RemoveOverlayed(this);
     m_cineBlocks.clear();
     m_overlays.clear();
 }
@@ -142,8 +146,6 @@ void CDisplay::OnPaint()
 
 void CDisplay::PostNcDestroy()
 {
-    if (m_overlay)
-        m_overlay->RemoveOverlayed(this);
     delete this;
 }
 

@@ -158,3 +158,16 @@ TEST_F(DrawWithOverlayTest, BlittingWhileTheOverlayRepaintsAndResizesIsSafe)
     drawer.join();
     EXPECT_GT(blits.load(), 0);
 }
+
+TEST_F(DrawWithOverlayTest, ADisplayWithoutAWindowLeavesTheOverlayWhenDeleted)
+{
+    useOverlay();
+    auto* windowless = new TestDisplay;
+    ASSERT_TRUE(windowless->Create(info("B 2"), &variables.assigned, nullptr));
+    delete windowless;
+    overlay.AddOverlayed(display);
+    overlay.CallOnPaint(); // would reach the deleted display
+    clearTarget();
+    display->DrawWithOverlay(&target.dc, &source.dc, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(row(15), std::string(10, 'B') + std::string(10, 'R') + std::string(20, 'B'));
+}
