@@ -94,6 +94,8 @@ protected:
 
 private:
     void paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush);
+    bool mirrorPlainly(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sourceWidth,
+                       int sourceHeight, DWORD rop, bool mirrorX, bool mirrorY);
     void plotLine(int x0, int y0, int x1, int y1);
     std::uint32_t brushPixel() const;
 

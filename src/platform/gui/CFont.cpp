@@ -1,5 +1,6 @@
-#include <algorithm>
 #include "platform/gui/CFont.h"
+
+#include <algorithm>
 
 #include <QFontMetrics>
 
