@@ -132,7 +132,6 @@ public:
     using CDisplay::TimingText;
 
     int updates = 0;
-    bool deleted = false;
     bool* deletedFlag = nullptr;
 
     ~TestDisplay() override
