@@ -30,6 +30,12 @@ public:
     // Lets derived classes paint as WM_PAINT would.
     void CallOnPaint();
 
+    // The off-screen bitmaps, for the overlay that composes this window
+    // with others.
+    CBitmap& ImageBitmap() { return m_image; }
+    CBitmap& MaskBitmap() { return m_mask; }
+    CBitmap& InverseMaskBitmap() { return m_inverseMask; }
+
 protected:
     int OnCreate() override;
     void OnSize(UINT type, int cx, int cy) override;

@@ -69,3 +69,30 @@ TEST(RasterOpsTest, BlitsAreClippedToBothImages)
 }
 
 } // namespace
+
+TEST(RasterOpsTest, AMaskSmallerThanTheBlitReadsZeroAroundItsOrigin)
+{
+    CBitmap mask;
+    // One row of 2 pixels: 1 0, placed one column left of the target.
+    const std::uint8_t bits[2] = {0x80, 0x00};
+    ASSERT_TRUE(mask.CreateBitmap(2, 1, 1, 1, bits));
+    QImage src(4, 2, QImage::Format_RGB32);
+    src.fill(kSrc);
+    const struct {
+        DWORD rop4;
+        const char* rows; // S copied, K kept
+    } cases[] = {{0xCCAA0000u, "SKSS/SSSS"}, {0xAACC0000u, "KSKK/KKKK"}};
+    for (const auto& c : cases) {
+        QImage dst(4, 2, QImage::Format_ARGB32);
+        dst.fill(kDst);
+        rasterops::maskBlt(dst, 0, 0, 4, 2, src, 0, 0, *mask.GetSafeHandle(), -1, 0, c.rop4);
+        std::string rows;
+        for (int y = 0; y < 2; ++y) {
+            if (y)
+                rows += '/';
+            for (int x = 0; x < 4; ++x)
+                rows += dst.pixel(x, y) == kSrc ? 'S' : dst.pixel(x, y) == kDst ? 'K' : '?';
+        }
+        EXPECT_EQ(rows, c.rows) << std::hex << c.rop4;
+    }
+}

@@ -42,6 +42,13 @@ public:
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
     // The width and height of the text on one line in the current font.
     CSize GetTextExtent(const std::wstring& text) const;
+    // The previous colour.
+    COLORREF SetTextColor(COLORREF color);
+    // TRANSPARENT leaves the background under the text alone; the previous mode.
+    int SetBkMode(int mode);
+    // Lines split at newlines, left-aligned from the rectangle's top,
+    // clipped to it; the height of the text.
+    int DrawText(const std::wstring& text, const RECT& rect);
 
     bool IsMonochrome() const;
     QImage* image() { return m_image; }
@@ -75,6 +82,8 @@ public:
     // HALFTONE averages the source pixels when shrinking; COLORONCOLOR
     // picks the nearest. The previous mode.
     int SetStretchBltMode(int mode);
+    // A negative extent walks its rectangle backwards from the given start
+    // ([start + extent + 1, start]); opposite signs on an axis mirror it.
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
                     int sourceHeight, DWORD rop);
     BOOL MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
@@ -85,6 +94,8 @@ protected:
 
 private:
     void paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush);
+    bool mirrorPlainly(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sourceWidth,
+                       int sourceHeight, DWORD rop, bool mirrorX, bool mirrorY);
     void plotLine(int x0, int y0, int x1, int y1);
     std::uint32_t brushPixel() const;
 
@@ -98,6 +109,8 @@ private:
     CPen* m_pen = &m_defaultPen;
     CBrush* m_brush = &m_defaultBrush;
     CFont* m_font = nullptr;
+    COLORREF m_textColor = RGB(0, 0, 0);
+    int m_bkMode = OPAQUE;
     int m_stretchMode = COLORONCOLOR;
     CPoint m_position;
     QPainterPath m_path;

@@ -1,5 +1,7 @@
 #include "platform/gui/CFont.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 
 #include <cstdlib>
@@ -50,4 +52,10 @@ CSize CFont::textExtent(const std::wstring& text) const
 {
     const QFontMetrics fm(m_font);
     return {fm.horizontalAdvance(QString::fromStdWString(text)), fm.ascent() + fm.descent()};
+}
+
+BOOL CFont::CreatePointFont(int pointSize, const wchar_t* faceName)
+{
+    const int pixels = (pointSize * 96 + 360) / 720;
+    return CreateFont(-std::max(pixels, 1), FW_NORMAL, faceName);
 }

@@ -31,6 +31,8 @@ public:
     CFont& operator=(const CFont&) = delete;
 
     BOOL CreateFont(int height, int weight, const wchar_t* faceName, bool italic = false);
+    // A font of a size in tenths of a point, at 96 dots per inch.
+    BOOL CreatePointFont(int pointSize, const wchar_t* faceName);
     bool IsCreated() const { return m_created; }
     const QFont& font() const { return m_font; }
 

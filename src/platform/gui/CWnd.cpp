@@ -106,7 +106,7 @@ BOOL CWnd::CreateMessageOnly()
     return true;
 }
 
-BOOL CWnd::CreateEx(DWORD, const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,
+BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,
                     CWnd* parent, UINT id)
 {
     if (m_hWnd)
@@ -119,6 +119,8 @@ BOOL CWnd::CreateEx(DWORD, const wchar_t* className, const wchar_t* windowName, 
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    if (exStyle & WS_EX_TRANSPARENT)
+        m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     const CRect r(rect);
     m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(
@@ -169,6 +171,7 @@ BOOL CWnd::DestroyWindow()
     for (CWnd* child : GetChildren())
         child->DestroyWindow();
     release();
+    PostNcDestroy();
     return true;
 }
 
@@ -338,6 +341,16 @@ void CWnd::paintFromWidget()
     std::lock_guard lock(m_bufferMutex);
     QPainter painter(m_widget);
     painter.drawImage(0, 0, backBuffer());
+}
+
+BOOL CWnd::GetUpdateRect(RECT* rect, BOOL) const
+{
+    CRect area;
+    if (m_invalid)
+        GetClientRect(&area);
+    if (rect)
+        *rect = area;
+    return !area.IsRectEmpty();
 }
 
 void CWnd::Invalidate()

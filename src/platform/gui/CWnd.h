@@ -73,6 +73,9 @@ public:
     void ClientToScreen(POINT* point) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
     void Invalidate();
+    // The area waiting for WM_PAINT: the client area while the window is
+    // invalid, else empty (whole windows are repainted). True when not empty.
+    BOOL GetUpdateRect(RECT* rect, BOOL erase = false) const;
     // Paints an invalid window now: WM_PAINT runs before it returns.
     void UpdateWindow();
     // Shows the back buffer again without WM_PAINT; any thread may ask.
@@ -103,6 +106,10 @@ protected:
     virtual void OnPaint();
     virtual void OnTimer(std::uintptr_t id);
     virtual void OnDestroy();
+    // Runs last in DestroyWindow, once the window is gone; a window object
+    // that owns itself deletes itself here. Not reached from ~CWnd for the
+    // derived part, which is already destroyed then.
+    virtual void PostNcDestroy() {}
     // A message posted to this message-only window that it will never
     // handle; frees what the message hands over.
     virtual void OnDiscardedMessage(const MSG& msg) { (void)msg; }

@@ -21,6 +21,10 @@ constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
 constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
+// Background modes of text drawing.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
 // Raster operations. Bits 16 to 23 of a code are its truth table over
 // pattern (0xF0), source (0xCC) and target (0xAA).
 inline constexpr DWORD SRCCOPY = 0x00CC0020;

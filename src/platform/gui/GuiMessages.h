@@ -7,6 +7,7 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
@@ -14,6 +15,12 @@ inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr unsigned WS_CHILD = 0x40000000u;
 inline constexpr unsigned WS_VISIBLE = 0x10000000u;
 inline constexpr unsigned WS_DISABLED = 0x08000000u;
+inline constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
+// Extended style: the window lets mouse input through to what lies beneath.
+inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
+
+// Hit-test answer of a window that input passes through.
+inline constexpr LRESULT HTTRANSPARENT = -1;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;

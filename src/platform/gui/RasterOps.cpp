@@ -46,6 +46,8 @@ std::uint32_t combine(std::uint8_t table, std::uint32_t pattern, std::uint32_t s
 {
     if (table == 0xAA)
         return target;
+    if (table == 0xCC)
+        return 0xFF000000u | source;
     return 0xFF000000u | apply(table, pattern, source, target);
 }
 
@@ -90,6 +92,43 @@ void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& 
     const int offX = mx + (s.x - x);
     const int offY = my + (s.y - y);
     const QImage& bits = mask.image;
+    if (bits.depth() == 32 && (fore == 0xAA || fore == 0xCC) && (back == 0xAA || back == 0xCC)) {
+        // Each pixel either stays or takes the source: the drawing thread's
+        // masked copy of every frame, so read the rows directly.
+        const bool foreCopies = fore == 0xCC;
+        const bool backCopies = back == 0xCC;
+        // The columns that the mask covers; outside it the mask reads 0.
+        const int first = std::clamp(-offX, 0, s.width);
+        const int last = std::clamp(bits.width() - offX, first, s.width);
+        for (int j = 0; j < s.height; ++j) {
+            auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x;
+            const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(s.sy + j)) + s.sx;
+            const int py = offY + j;
+            const bool inside = py >= 0 && py < bits.height();
+            if (backCopies) {
+                for (int i = 0; i < (inside ? first : s.width); ++i)
+                    out[i] = 0xFF000000u | in[i];
+                if (inside)
+                    for (int i = last; i < s.width; ++i)
+                        out[i] = 0xFF000000u | in[i];
+            }
+            if (!inside)
+                continue;
+            const auto* row = reinterpret_cast<const std::uint32_t*>(bits.constScanLine(py)) + offX;
+            // Branch-free, so that the compiler can blend whole vectors;
+            // the usual code (keep under 1, copy under 0) has its own loop.
+            if (!foreCopies && backCopies) {
+                for (int i = first; i < last; ++i)
+                    out[i] = (row[i] & 0xFFFFFFu) != 0 ? out[i] : (0xFF000000u | in[i]);
+                continue;
+            }
+            for (int i = first; i < last; ++i) {
+                const bool copy = (row[i] & 0xFFFFFFu) != 0 ? foreCopies : backCopies;
+                out[i] = copy ? (0xFF000000u | in[i]) : out[i];
+            }
+        }
+        return;
+    }
     run(target, s, &source, pattern, [&](int i, int j) {
         const int px = offX + i;
         const int py = offY + j;

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "Display/IDisplay.h"
+#include "Display/IFrameListener.h"
+#include "Display/IFrameProvider.h"
+#include "Display/IOverlayed.h"
+#include "Presets/IProvider.h"
+#include "actions/ActionEnums.h"
+#include "actions/cSigSlot.h"
+#include "imgchain/DisplayInfo.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CDC.h"
+#include "platform/gui/CWnd.h"
+#include "sysutil/CineBlock.h"
+#include "sysutil/MemoryBlock.h"
+#include "sysutil/VariableTypes.h"
+#include "variables/VariableReader.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CAssignedVariableCollection;
+class CModeVariableCollection;
+class COverlay;
+class CSystemVariableCollection;
+class CVariableBase;
+
+// The base of every display window: one image of the current layout. It
+// keeps the cine blocks the display reads and which of their frames is to be
+// processed next, an off-screen 32-bit image of the client size that the
+// display kinds render into, and puts that image on the screen through the
+// base overlay's mask so that no zone window over it is painted over.
+class CDisplay : public CWnd,
+                 public VariableReader,
+                 public IDisplay,
+                 public IFrameProvider,
+                 public IProvider<IFrameListener>,
+                 public IOverlayed {
+public:
+    enum ETimerType { TIMER_PROCESS = 0, TIMER_DRAW = 1, TIMER_SENSOR = 2 };
+
+    using ImageSignal = cSignal<void, unsigned char*, int, int, int>;
+    using CineUpdateSignal = cSignal<void>;
+
+    CDisplay();
+    ~CDisplay() override;
+
+    virtual bool Create(const DisplayInfo& info, CAssignedVariableCollection* variables, CWnd* parent);
+    virtual int GetPersistence() { return 0; }
+    // Valid frames of the first cine block; 0 without one.
+    virtual int GetFrameCount();
+    virtual void Draw(CDC* dc);
+    virtual bool ProcessAudio(int, int) { return true; }
+    // Notifies the frame listeners; kinds call it after their own processing.
+    virtual void Process();
+    virtual void CalcTables() {}
+    virtual void GetVariablesToAssign(std::vector<varAssignments>& assignments);
+    virtual bool Init();
+    virtual bool CopyInit(CDisplay* other);
+    virtual void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask);
+    virtual bool SendSecondaryImages(bool) { return true; }
+    virtual bool EndNoData(bool) { return false; }
+    virtual bool ProcessCineStore(int, int, int, int) { return true; }
+    virtual void GetMicronsPP(int& x, int& y) { x = y = 0; }
+    virtual unsigned char* GetBitmapDataPtr() { return m_imageBuffer.Ptr(); }
+    virtual bool InjectImage(unsigned char*, int, int) { return false; }
+    virtual void GetRawDims(uData, int& a, int& b, int& c) { a = b = c = 0; }
+    virtual bool StartNoData();
+    // Steps every block past the frames that were pending; counts the skipped ones.
+    virtual bool UpdateBuffers();
+    // Whether the oldest pending frame of the blocks is to be processed.
+    virtual bool NeedsUpdate();
+    virtual bool ClearSpectrum();
+    virtual void ToggleTrace() {}
+    virtual void ResetDoppler() {}
+    // Borrows block; a display reads at most two.
+    virtual void AddCineBlock(uData kind, CineBlock* block);
+    virtual void OnCineRecordDone() {}
+    virtual int GetCurrentLine() { return -1; }
+    virtual int getAngle() { return -1; }
+    virtual int getAmplitude() { return -1; }
+    virtual void SetCinePlaying(bool) {}
+    virtual void OnCineUpdateActivate();
+    virtual void ConnectToCineUpdateSlot(CineUpdateSignal* signal);
+    virtual void DisconnectToCineUpdateSlot();
+
+    // IDisplay
+    EDisplayType GetDisplayType() const override { return m_info.m_type; }
+    CDisplayData GetData(uData kind, int& counter) override;
+    // IOverlayed
+    void MarkForRedraw() override;
+    void GetWindRect(RECT* rect) override;
+
+    void AddOverlay(COverlay* overlay);
+    void RemoveOverlay(COverlay* overlay);
+    void DrawWithOverlay(CDC* target, CDC* source, int xDest, int yDest, int width, int height, int xSrc,
+                         int ySrc);
+    void StartTiming(ETimerType timer);
+    void EndTiming(ETimerType timer);
+    CRect GetCRectVariable(const char* id, const CRect& defaultValue, const CRect& previous, bool* changed1,
+                           bool* changed2) const;
+    void GetDisplayRect(CRect& rect) const;
+    void SetDisplayRect(const CRect& rect);
+    void UpdatePosition();
+    int GetDisplayIndex() const;
+    int GetFlip() const { return m_flip; }
+    std::string GetID() const { return m_info.m_id; }
+    std::wstring GetName() const { return m_info.m_name; }
+    bool IsActive() const { return m_active; }
+    imagingMode GetImagingMode() const;
+    bool IsVariableAssigned(const CVariableBase* variable) const;
+    void Update(bool reposition);
+    void SetCineState(int direction) { m_cineState = direction; }
+    void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
+    ImageSignal& GetImageSignal() { return m_imageSignal; }
+
+    static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
+
+    static bool m_injectMode;
+    static const CModeVariableCollection* m_modevariables;
+    static const CSystemVariableCollection* m_systemvariables;
+
+protected:
+    virtual void UpdateDisplay(bool reposition);
+    virtual void OnFrozenStateChanged() {}
+    virtual void AdjustCineMinMax(int&, int&) {}
+    virtual void OnRemoveCineBlocks() {}
+    virtual CRect GetColorRectInPixels() { return CRect(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    void PostNcDestroy() override;
+
+    CRect GetAdjustedRect() const;
+    void CopyMask(CDisplay* display, CBitmap* overlayMask, int width, int height);
+    void Init(CDisplay* other);
+    bool IsImageFrozen() const;
+    // Milliseconds of the timer's last run; 0 outside the three timers.
+    double CalcTiming(ETimerType timer) const;
+    // The timing text as Draw prints it, and whether it is to be red.
+    std::wstring TimingText(const CRect& update, bool& late);
+
+    static COverlay* m_overlay;
+
+    CPoint m_origin;
+    CBitmap m_maskBitmap;
+    ImageSignal m_imageSignal;
+    cSlot<CDisplay, void> m_cineUpdateSlot;
+    DisplayInfo m_info;
+    bool m_active = true;
+    int m_activeValue = 0;
+    int m_pixelCount = 0;
+    int m_pendingFrames[2] = {0, 0};
+    std::mutex m_processMutex;
+    std::int64_t m_noDataStamp = 0;
+    std::vector<std::pair<uData, CineBlock*>> m_cineBlocks;
+    CineBlock::Frame m_currentFrames[2] = {};
+    CBitmap m_imageBitmap;
+    MemoryBlock m_imageBuffer;
+    CRect m_clientRect;
+    int m_flip = 0;
+    int m_frameId = 0;
+    std::vector<COverlay*> m_overlays;
+    int m_lastPrintedId = 0;
+    bool m_frozen = false;
+    bool m_showTiming = false;
+    int m_dropped = 0;
+    std::int64_t m_timerStart[3] = {0, 0, 0};
+    double m_timings[3] = {0, 0, 0};
+    int m_cineState = 3;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// Marks the classes that hand out processed frames.
+class IFrameProvider {
+public:
+    virtual ~IFrameProvider() = default;
+};
