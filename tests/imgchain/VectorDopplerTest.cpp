@@ -1,3 +1,4 @@
+#include "SoundOut.h"
 #include "imgchain/VecDopProcessor.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,37 @@ TEST(VectorDopplerLimits, NullPacketGivesNoLine)
     configure(v, vecSettings(0));
     EXPECT_EQ(v.Process(nullptr, true), 0);
     EXPECT_EQ(v.ringPos(), 0);
+}
+
+// A slow, very loud flow: the sound clips at full scale instead of wrapping
+// round to the opposite sign, so the strong half-waves alternate only twice
+// per Doppler cycle.
+TEST(VectorDopplerSound, LoudFlowSaturatesInsteadOfWrapping)
+{
+    SoundOut sound;
+    prmsPwDoppler p = vecSettings(0);
+    p.m_wallFilterCutoff = 0; // keep the slow tone
+    p.m_audioVolume = 100;
+    VecProbe v;
+    v.SetSoundDriver(&sound.audio);
+    configure(v, p);
+    VectorFlow flow(p, 0.4, 0); // about 13 Hz on both apertures
+    for (long k = 0; k < 2000; ++k)
+        v.Process(flow.packet(k), true);
+    const auto s = sound.sink.device()->playedSamples();
+    ASSERT_GT(s.size(), 40000u);
+    for (int ch = 0; ch < 2; ++ch) {
+        int flips = 0, last = 0;
+        for (std::size_t i = std::size_t(ch); i < s.size(); i += 2) {
+            const int sign = s[i] > 16000 ? 1 : s[i] < -16000 ? -1 : 0;
+            if (sign != 0 && last != 0 && sign != last)
+                ++flips;
+            if (sign != 0)
+                last = sign;
+        }
+        EXPECT_LT(flips, 60) << ch;
+    }
+    double left = 0, right = 0;
+    sound.energies(left, right, 0);
+    EXPECT_GT(left + right, 0.0);
 }
