@@ -68,6 +68,8 @@ bool VecDopProcessor::SetImageDimensions(int width, int height)
         return false;
     m_imageMemory.assign(std::size_t(width) * std::size_t(height), 0);
     m_image = m_imageMemory.data();
+    m_traces.assign(4 * std::size_t(width), 0);
+    m_rawTraces.assign(4 * std::size_t(width), 0);
     m_currentLine = 0;
     m_needScanConversion = true;
     return true;
@@ -78,8 +80,8 @@ void VecDopProcessor::CalcAll()
     if (m_needScanConversion)
         kvz::depthrows::Build(m_height, m_sc.m_numSamples, double(m_height), m_rowBin, m_rowWeights);
     if (m_needMapCompression)
-        m_grayMap.InitLog(m_map.m_gamma, m_map.m_saturationLevel, m_map.m_noiseLevel);
-    if (m_needDopplerCalc)
+        m_grayMap.InitLog(100, m_map.m_saturationLevel, m_map.m_noiseLevel);
+    if (m_needDopplerCalc || m_pwPrms.m_framesSkipped == 0)
         CalcDoppler();
     m_needDopplerCalc = false;
     ImageProcessor::CalcAll();
@@ -737,11 +739,45 @@ void VecDopProcessor::ResetDoppler()
     m_lineCounter = 0;
     m_ringWrapped = false;
     m_prevSpeed = m_prevAngle = m_prevSpeedPlus = m_prevSpeedMinus = 0.0;
+    m_tracePos[0] = m_tracePos[1] = m_tracePos[2] = 0;
     for (Aperture* ap : {&m_apA, &m_apB}) {
         std::fill(ap->stateI.begin(), ap->stateI.end(), 0.0);
         std::fill(ap->stateQ.begin(), ap->stateQ.end(), 0.0);
+        std::fill(ap->ringI.begin(), ap->ringI.end(), 0.0);
+        std::fill(ap->ringQ.begin(), ap->ringQ.end(), 0.0);
     }
     m_firstSample = true;
+}
+
+void VecDopProcessor::ShiftSpectrumData(int n)
+{
+    const int w = m_width;
+    if (n == 0 || std::abs(n) >= w || m_traces.size() < 4 * std::size_t(w))
+        return;
+    for (std::vector<unsigned char>* buffer : {&m_traces, &m_rawTraces})
+        for (int r = 0; r < 4; ++r) {
+            unsigned char* row = buffer->data() + std::size_t(r) * std::size_t(w);
+            if (n > 0)
+                std::memmove(row, row + n, std::size_t(w - n));
+            else
+                std::memmove(row - n, row, std::size_t(w + n));
+        }
+}
+
+unsigned char* VecDopProcessor::GetTraceData(int k)
+{
+    if (m_traces.empty())
+        return nullptr;
+    const int row = k >= 1 && k <= 3 ? k : 0;
+    return m_traces.data() + std::size_t(row) * std::size_t(m_width);
+}
+
+void VecDopProcessor::resetTrace()
+{
+    std::fill(m_traces.begin(), m_traces.end(),
+              static_cast<unsigned char>(std::clamp(m_pwPrms.m_fftSize / 2 + m_spectrum.m_baseline, 0, 255)));
+    if (m_traceCineBuffer)
+        m_traceCineBuffer->clear();
 }
 
 unsigned char VecDopProcessor::Median(const unsigned char* five)

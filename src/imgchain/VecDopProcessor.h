@@ -45,12 +45,28 @@ public:
     bool SetImageDimensions(int width, int height) override;
     void CalcAll() override;
 
-    // Single-aperture-pair road: the number of lines the packet completed.
-    // A null packet gives 0.
+    // The number of lines the packet completed; a null packet gives 0.
     int Process(const unsigned char* packet, bool playAudio);
     void ResetDoppler();
 
+    void GetScParams(prmsScanConvertSpectrum& out) const { out = m_sc; }
+    void GetMapCompressionParams(prmsMapPw& out) const { out = m_map; }
+    void GetDopplerParams(prmsPwDoppler& out) const { out = m_pwPrms; }
+    void GetSpectrumParams(prmsPwSpectrum& out) const { out = m_spectrum; }
+
     int GetCurrentLine() const { return m_currentLine; }
+    void SetCurrentLine(int line) { m_currentLine = line; }
+    void IncCurrentLine() { m_currentLine = m_currentLine + 1 >= m_width ? 0 : m_currentLine + 1; }
+
+    // Trace rows move with the strip; the image itself is not moved.
+    void ShiftSpectrumData(int n);
+    // Row k (1, 2, 3) of the smoothed traces, row 0 for any other k.
+    unsigned char* GetTraceData(int k);
+    unsigned char* getTraceData() { return m_traces.empty() ? nullptr : m_traces.data(); }
+    int getTraceSize() const { return int(m_traces.size()); }
+    void resetTrace();
+    void SetTraceCineBuffer(std::vector<unsigned char>* cine) { m_traceCineBuffer = cine; }
+    std::vector<unsigned char>* GetTraceCineBuffer() const { return m_traceCineBuffer; }
     int getActualAngle() const { return m_actualAngle; }
     int getActualAmplitude() const { return m_actualAmplitude; }
     int getShootAngle() const { return m_pwPrms.m_vecReceiveAngle; }
@@ -100,6 +116,8 @@ protected:
     prmsPwDoppler m_pwPrms;
     prmsPwSpectrum m_spectrum;
     std::vector<unsigned char> m_imageMemory;
+    std::vector<unsigned char> m_traces, m_rawTraces; // four rows of width each
+    std::vector<unsigned char>* m_traceCineBuffer = nullptr;
     GrayMap m_grayMap;
     std::vector<std::int16_t> m_rowBin;
     std::vector<std::array<std::int16_t, 2>> m_rowWeights;

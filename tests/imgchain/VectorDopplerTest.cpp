@@ -325,3 +325,33 @@ TEST(VectorDopplerSound, LoudFlowSaturatesInsteadOfWrapping)
     sound.energies(left, right, 0);
     EXPECT_GT(left + right, 0.0);
 }
+
+TEST(VectorDopplerLines, ShiftMovesTraceColumnsAndKeepsTheLastOnes)
+{
+    VecProbe v;
+    configure(v, vecSettings(0));
+    for (int k = 0; k < 4; ++k) {
+        unsigned char* row = v.getTraceData() + k * 64;
+        for (int j = 0; j < 64; ++j)
+            row[j] = static_cast<unsigned char>(j + k);
+    }
+    v.ShiftSpectrumData(3);
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char* row = v.getTraceData() + k * 64;
+        EXPECT_EQ(row[0], 3 + k);
+        EXPECT_EQ(row[60], 63 + k);
+        for (int j = 61; j < 64; ++j)
+            EXPECT_EQ(row[j], j + k) << k << " " << j;
+    }
+    v.ShiftSpectrumData(64); // a whole strip or more: nothing moves
+    EXPECT_EQ(v.getTraceData()[0], 3);
+
+    EXPECT_EQ(v.GetTraceData(2), v.getTraceData() + 128);
+    EXPECT_EQ(v.GetTraceData(7), v.getTraceData());
+    EXPECT_EQ(v.getTraceSize(), 4 * 64);
+    std::vector<unsigned char> cine(10, 1);
+    v.SetTraceCineBuffer(&cine);
+    v.resetTrace();
+    EXPECT_TRUE(cine.empty());
+    EXPECT_EQ(v.GetTraceData(3)[63], 64);
+}
