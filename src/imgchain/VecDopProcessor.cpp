@@ -143,14 +143,7 @@ void VecDopProcessor::CalcDoppler()
     }
     m_audioFilter.design(2 * p.m_prp);
 
-    const int smoothSize = std::max(p.m_audioSmoothFilterSize, 0);
-    if (smoothSize != m_smoothSize || m_smoothHistA.size() != std::size_t(smoothSize)) {
-        m_smoothSize = smoothSize;
-        m_smoothIndex = 0;
-        m_smoothSumA = m_smoothSumB = 0;
-        m_smoothHistA.assign(std::size_t(smoothSize), 0);
-        m_smoothHistB.assign(std::size_t(smoothSize), 0);
-    }
+    m_audioSmoother.resize(p.m_audioSmoothFilterSize);
 }
 
 int VecDopProcessor::CalculateNumFFT() const
@@ -695,8 +688,7 @@ bool VecDopProcessor::PlaySoundW(const double* pair)
         // Saturate: a loud signal cut to 16 bits would wrap and click.
         int a = clamp16(y[0] - y[1]);
         int b = clamp16(y[1] + y[0]);
-        if (m_smoothSize != 0)
-            AudioSmoothFilter(a, b);
+        AudioSmoothFilter(a, b);
         sendAudio(a, b);
     }
     if (m_processAudioOnly) {
@@ -712,22 +704,15 @@ bool VecDopProcessor::PlaySoundW(const double* pair)
 
 void VecDopProcessor::AudioSmoothFilter(int& a, int& b)
 {
-    const std::size_t j = std::size_t(m_smoothIndex % m_smoothSize);
-    m_smoothSumA += a - m_smoothHistA[j];
-    m_smoothSumB += b - m_smoothHistB[j];
-    m_smoothHistA[j] = a;
-    m_smoothHistB[j] = b;
-    a = m_smoothSumA / m_smoothSize;
-    b = m_smoothSumB / m_smoothSize;
-    m_smoothIndex = m_smoothIndex >= 32767 ? 0 : m_smoothIndex + 1;
+    m_audioSmoother.apply(a, b);
 }
 
 void VecDopProcessor::sendAudio(int a, int b)
 {
-    const int bits = std::clamp(m_pwPrms.m_audioMaskBits, 0, 16);
-    const int mask = (0xFFFF << bits) & 0xFFFF;
     const double gain = std::ldexp(1.0, std::clamp(m_pwPrms.m_audioShift, -64, 64));
-    const auto shaped = [&](int v) { return std::int16_t(clamp16((v < 0 ? (v | ~mask) : (v & mask)) * gain)); };
+    const auto shaped = [&](int v) {
+        return std::int16_t(clamp16(AudioSmoother::mask(v, m_pwPrms.m_audioMaskBits) * gain));
+    };
     const std::int16_t frame[2] = {shaped(a), shaped(b)};
     if (m_soundDriver)
         m_soundDriver->writeAudio(reinterpret_cast<const char*>(frame), int(sizeof frame));

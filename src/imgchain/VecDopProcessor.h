@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgchain/AudioDirectionFilter.h"
+#include "imgchain/AudioSmoother.h"
 #include "imgchain/DopplerProcessor.h"
 #include "imgchain/FourierTransform.h"
 #include "imgchain/GrayMap.h"
@@ -149,8 +150,5 @@ protected:
     DopplerAudio* m_soundDriver = nullptr;
     bool m_processAudioOnly = false;
     AudioDirectionFilter m_audioFilter;
-    int m_smoothSize = 0;
-    int m_smoothIndex = 0;
-    int m_smoothSumA = 0, m_smoothSumB = 0;
-    std::vector<int> m_smoothHistA, m_smoothHistB;
+    AudioSmoother m_audioSmoother;
 };

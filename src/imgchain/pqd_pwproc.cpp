@@ -53,7 +53,7 @@ void PWProcessor::FilterRecord::step(const double* x, double* y)
 
 PWProcessor::PWProcessor()
     : m_ringI(kRingLength, 0.0), m_ringQ(kRingLength, 0.0), m_fft(std::make_unique<FourierTransform>()),
-      m_duplexI(kRingLength, 0.0), m_duplexQ(kRingLength, 0.0), m_smoothHistA(3, 0), m_smoothHistB(3, 0)
+      m_duplexI(kRingLength, 0.0), m_duplexQ(kRingLength, 0.0)
 {
 }
 
@@ -264,15 +264,7 @@ void PWProcessor::CalcDoppler()
 
     m_audioFilter.design(p.m_prp);
 
-    // A negative size would index before the histories: it smooths nothing.
-    const int smoothSize = std::max(p.m_audioSmoothFilterSize, 0);
-    if (smoothSize != m_smoothSize) {
-        m_smoothSize = smoothSize;
-        m_smoothIndex = 0;
-        m_smoothSumA = m_smoothSumB = 0;
-        m_smoothHistA.assign(std::size_t(smoothSize), 0);
-        m_smoothHistB.assign(std::size_t(smoothSize), 0);
-    }
+    m_audioSmoother.resize(p.m_audioSmoothFilterSize);
 
     m_gapFilter.Calculate(m_pwPrms.triplexGapBlendLengh, p.m_framesSkipped, p.m_gapTransientLength);
     m_prevTailI.assign(std::size_t(std::max(m_pwPrms.triplexGapBlendLengh, 0)), 0.0);
@@ -516,29 +508,19 @@ void PWProcessor::audioChain(const double* x)
     const double m = std::ldexp(1.0, std::clamp(m_pwPrms.m_audioShift, -64, 64));
     int a = clamp16((y[0] - y[1]) * m);
     int b = clamp16((y[1] + y[0]) * m);
-    if (m_smoothSize != 0)
-        AudioSmoothFilter(a, b);
+    AudioSmoothFilter(a, b);
     sendAudio(a, b);
 }
 
 void PWProcessor::AudioSmoothFilter(int& a, int& b)
 {
-    const std::size_t j = std::size_t(m_smoothIndex % m_smoothSize);
-    m_smoothSumA += a - m_smoothHistA[j];
-    m_smoothSumB += b - m_smoothHistB[j];
-    m_smoothHistA[j] = a;
-    m_smoothHistB[j] = b;
-    a = m_smoothSumA / m_smoothSize;
-    b = m_smoothSumB / m_smoothSize;
-    m_smoothIndex = m_smoothIndex >= 32767 ? 0 : m_smoothIndex + 1;
+    m_audioSmoother.apply(a, b);
 }
 
 void PWProcessor::sendAudio(int a, int b)
 {
-    const int bits = std::clamp(m_pwPrms.m_audioMaskBits, 0, 16);
-    const int mask = (0xFFFF << bits) & 0xFFFF;
-    const auto masked = [mask](int v) { return std::int16_t(v < 0 ? (v | ~mask) : (v & mask)); };
-    const std::int16_t frame[2] = {masked(a), masked(b)};
+    const int bits = m_pwPrms.m_audioMaskBits;
+    const std::int16_t frame[2] = {AudioSmoother::mask(a, bits), AudioSmoother::mask(b, bits)};
     if (m_soundDriver)
         m_soundDriver->writeAudio(reinterpret_cast<const char*>(frame), int(sizeof frame));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgchain/AudioDirectionFilter.h"
+#include "imgchain/AudioSmoother.h"
 #include "imgchain/DopplerProcessor.h"
 #include "imgchain/FourierTransform.h"
 #include "imgchain/GapFilter.h"
@@ -175,11 +176,7 @@ protected:
     std::vector<double> m_blendedI, m_blendedQ;
     std::vector<double> m_mgI, m_mgQ;
     AudioDirectionFilter m_audioFilter;
-    int m_smoothSize = 3;
-    int m_smoothIndex = 0;
-    int m_smoothSumA = 0;
-    int m_smoothSumB = 0;
-    std::vector<int> m_smoothHistA, m_smoothHistB;
+    AudioSmoother m_audioSmoother;
     std::unique_ptr<CSPMatrixFilter> m_matrixFilter;
     int m_numProjectInitSample = 31;
 };
