@@ -2,6 +2,7 @@
 
 #include "imgchain/CSPMatrixFilter.h"
 #include "imgchain/DopplerAudio.h"
+#include "imgchain/GapBridge.h"
 #include "imgchain/InverseDistanceRows.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/MultiGateHandler.h"
@@ -53,7 +54,7 @@ void PWProcessor::FilterRecord::step(const double* x, double* y)
 
 PWProcessor::PWProcessor()
     : m_ringI(kRingLength, 0.0), m_ringQ(kRingLength, 0.0), m_fft(std::make_unique<FourierTransform>()),
-      m_duplexI(kRingLength, 0.0), m_duplexQ(kRingLength, 0.0)
+      m_bridge(std::make_unique<GapBridge>())
 {
 }
 
@@ -267,8 +268,7 @@ void PWProcessor::CalcDoppler()
     m_audioSmoother.resize(p.m_audioSmoothFilterSize);
 
     m_gapFilter.Calculate(m_pwPrms.triplexGapBlendLengh, p.m_framesSkipped, p.m_gapTransientLength);
-    m_prevTailI.assign(std::size_t(std::max(m_pwPrms.triplexGapBlendLengh, 0)), 0.0);
-    m_prevTailQ.assign(m_prevTailI.size(), 0.0);
+    m_bridge->resetTails(m_pwPrms.triplexGapBlendLengh);
     m_gapFilled = false;
 }
 
@@ -579,14 +579,13 @@ int PWProcessor::ProcessPWDuplexTriplex(const unsigned char* packet, bool gapFol
     if (gapFollows && m_duplexCount > 0)
         return fillGap(playAudio, firstLine);
     if (m_duplexCount <= kRingLength - 2) {
-        m_duplexI[std::size_t(m_duplexCount)] = x[0];
-        m_duplexQ[std::size_t(m_duplexCount)] = x[1];
+        m_bridge->hold(m_duplexCount, x[0], x[1]);
         ++m_duplexCount;
         return 0;
     }
     int lines = 0;
     for (int i = 0; i < m_duplexCount; ++i) {
-        const double held[2] = {m_duplexI[std::size_t(i)], m_duplexQ[std::size_t(i)]};
+        const double held[2] = {m_bridge->heldI()[std::size_t(i)], m_bridge->heldQ()[std::size_t(i)]};
         lines += ProcessIQ(held, playAudio, firstLine, true) ? 1 : 0;
     }
     m_duplexCount = 0;
@@ -600,15 +599,14 @@ int PWProcessor::fillGap(bool playAudio, int firstLine)
         ProjectInitAndFilterData(n, m_numProjectInitSample);
     GenerateMissingData(n);
     BlendWithGap(n);
-    m_prevTailI = m_newTailI;
-    m_prevTailQ = m_newTailQ;
+    m_bridge->takeNewTails();
     m_wallFilter.first = true;
     // Without the projection filter nothing has removed the clutter yet:
     // the running wall filter does.
     const bool applyFilter = !m_matrixFilter;
     int lines = 0;
-    for (std::size_t i = 0; i < m_blendedI.size(); ++i) {
-        const double o[2] = {m_blendedI[i], m_blendedQ[i]};
+    for (std::size_t i = 0; i < m_bridge->blendedI().size(); ++i) {
+        const double o[2] = {m_bridge->blendedI()[i], m_bridge->blendedQ()[i]};
         lines += ProcessIQ(o, playAudio, firstLine, applyFilter) ? 1 : 0;
     }
     m_duplexCount = 0;
@@ -618,86 +616,35 @@ int PWProcessor::fillGap(bool playAudio, int firstLine)
 
 void PWProcessor::ProjectInitAndFilterData(int n, int p)
 {
-    if (!m_matrixFilter || n < 1)
-        return;
-    const int N = std::min(std::max(n, p), int(kRingLength));
-    const int order = GetWallFilterOrder(m_pwMode, m_cw);
-    std::vector<double> in(static_cast<std::size_t>(N)), out(static_cast<std::size_t>(N));
-    std::vector<double>* const held[2] = {&m_duplexI, &m_duplexQ};
-    for (std::vector<double>* channel : held) {
-        for (int i = 0; i < N; ++i)
-            in[std::size_t(i)] = (*channel)[std::size_t(i % n)];
-        if (!m_matrixFilter->ComputeInitState(in, p, order) || !m_matrixFilter->filter(in, N, out))
-            continue;
-        std::copy(out.begin(), out.end(), channel->begin());
-    }
+    if (m_matrixFilter)
+        m_bridge->projectInit(*m_matrixFilter, n, p, GetWallFilterOrder(m_pwMode, m_cw));
 }
 
 void PWProcessor::GenerateMissingData(int n)
 {
-    const std::size_t B = std::size_t(std::max(m_pwPrms.triplexGapBlendLengh, 0));
-    const std::size_t G = std::size_t(std::max(m_pwPrms.m_framesSkipped, 0));
-    m_gapFilter.GenerateMissPWData(m_duplexI.data(), m_duplexQ.data(), n - m_pwPrms.m_gapTransientLength);
-    double* sI = nullptr;
-    double* sQ = nullptr;
-    m_gapFilter.GetSynthesisOutput(sI, sQ);
-    const std::size_t L = std::size_t(std::max(m_gapFilter.GetOutputLength(), 0));
-    const auto take = [&](std::size_t from, std::size_t count, std::vector<double>& re, std::vector<double>& im) {
-        re.assign(count, 0.0);
-        im.assign(count, 0.0);
-        for (std::size_t i = 0; i < count && sI && sQ && from + i < L; ++i) {
-            re[i] = sI[from + i];
-            im[i] = sQ[from + i];
-        }
-    };
-    take(0, B, m_blendOutI, m_blendOutQ);
-    take(B, G, m_gapI, m_gapQ);
-    take(B + G, B, m_newTailI, m_newTailQ);
+    m_bridge->generateMissing(m_gapFilter, n, m_pwPrms.triplexGapBlendLengh, m_pwPrms.m_framesSkipped,
+                              m_pwPrms.m_gapTransientLength);
 }
 
 void PWProcessor::BlendWithGap(int n)
 {
-    const int B = int(m_blendOutI.size());
-    const int G = int(m_gapI.size());
-    const int total = std::max(n + G, 0);
-    m_blendedI.assign(std::size_t(total), 0.0);
-    m_blendedQ.assign(std::size_t(total), 0.0);
-    for (int i = 0; i < total; ++i) {
-        const std::size_t k = std::size_t(i);
-        double oI, oQ;
-        if (i < B) {
-            const double c = double(B - i) / B;
-            const double tI = k < m_prevTailI.size() ? m_prevTailI[k] : 0.0;
-            const double tQ = k < m_prevTailQ.size() ? m_prevTailQ[k] : 0.0;
-            oI = tI * c + m_duplexI[k] * (1.0 - c);
-            oQ = tQ * c + m_duplexQ[k] * (1.0 - c);
-        } else if (i < n - B) {
-            oI = m_duplexI[k];
-            oQ = m_duplexQ[k];
-        } else if (i < n) {
-            const double c = double(n - i) / B;
-            const std::size_t j = std::size_t(i - (n - B));
-            oI = m_blendOutI[j] * (1.0 - c) + m_duplexI[k] * c;
-            oQ = m_blendOutQ[j] * (1.0 - c) + m_duplexQ[k] * c;
-        } else {
-            oI = m_gapI[std::size_t(i - n)];
-            oQ = m_gapQ[std::size_t(i - n)];
-        }
-        m_blendedI[k] = oI;
-        m_blendedQ[k] = oQ;
-    }
+    m_bridge->blend(n);
 }
 
 int PWProcessor::ProcessBlendSignal(bool playAudio, int firstLine)
 {
-    const int B = std::min({std::max(m_pwPrms.triplexGapBlendLengh, 0), int(m_prevTailI.size()), m_duplexCount});
+    const std::vector<double>& tailI = m_bridge->prevTailI();
+    const std::vector<double>& tailQ = m_bridge->prevTailQ();
+    std::vector<double>& heldI = m_bridge->heldI();
+    std::vector<double>& heldQ = m_bridge->heldQ();
+    const int B = std::min({std::max(m_pwPrms.triplexGapBlendLengh, 0), int(tailI.size()), m_duplexCount});
     int lines = 0;
     for (int i = 0; i < B; ++i) {
         const double c = std::clamp(double(B - i) / B, 0.1, 0.9);
         const std::size_t k = std::size_t(i);
-        m_duplexI[k] = m_prevTailI[k] * c + m_duplexI[k] * (1.0 - c);
-        m_duplexQ[k] = m_prevTailQ[k] * c + m_duplexQ[k] * (1.0 - c);
-        const double x[2] = {m_duplexI[k], m_duplexQ[k]};
+        heldI[k] = tailI[k] * c + heldI[k] * (1.0 - c);
+        heldQ[k] = tailQ[k] * c + heldQ[k] * (1.0 - c);
+        const double x[2] = {heldI[k], heldQ[k]};
         lines += ProcessIQ(x, playAudio, firstLine, false) ? 1 : 0;
     }
     return lines;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CSPMatrixFilter;
+class GapBridge;
 class DopplerAudio;
 
 // How the spectral processor is fed: the spectrum alone, simultaneously with
@@ -170,10 +171,7 @@ protected:
     PWMode m_pwMode = PW_SPECTRUM_ONLY;
     int m_duplexCount = 0;
     bool m_gapFilled = false;
-    std::vector<double> m_duplexI, m_duplexQ;
-    std::vector<double> m_prevTailI, m_prevTailQ;
-    std::vector<double> m_blendOutI, m_blendOutQ, m_gapI, m_gapQ, m_newTailI, m_newTailQ;
-    std::vector<double> m_blendedI, m_blendedQ;
+    std::unique_ptr<GapBridge> m_bridge;
     std::vector<double> m_mgI, m_mgQ;
     AudioDirectionFilter m_audioFilter;
     AudioSmoother m_audioSmoother;
