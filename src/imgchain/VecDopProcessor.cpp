@@ -1,5 +1,6 @@
 #include "imgchain/VecDopProcessor.h"
 
+#include "imgchain/CSPMatrixFilter.h"
 #include "imgchain/DopplerAudio.h"
 #include "imgchain/InverseDistanceRows.h"
 
@@ -143,7 +144,36 @@ void VecDopProcessor::CalcDoppler()
     }
     m_audioFilter.design(2 * p.m_prp);
 
+    if (m_vecMode == VEC_DUPLEX && m_wallDesigned)
+        SetupProjectionInitFilterDuplex(8, m_b, m_a);
     m_audioSmoother.resize(p.m_audioSmoothFilterSize);
+    m_gapFilter.Calculate(m_pwPrms.triplexGapBlendLengh, p.m_framesSkipped, p.m_gapTransientLength);
+    m_bridgeA.resetTails(m_pwPrms.triplexGapBlendLengh);
+    m_bridgeB.resetTails(m_pwPrms.triplexGapBlendLengh);
+    m_gapFilled = false;
+}
+
+void VecDopProcessor::SetVecMode(VecMode mode)
+{
+    if (mode == m_vecMode)
+        return;
+    m_vecMode = mode;
+    CalcDoppler();
+}
+
+void VecDopProcessor::SetupProjectionInitFilterDuplex(int order, const double* b, const double* a)
+{
+    prmsPwDoppler& p = m_pwPrms;
+    m_numProjectInitSample =
+        p.m_wallFilterInitSamples < p.m_framesBeforeSkip ? p.m_wallFilterInitSamples : p.m_framesBeforeSkip - 1;
+    m_matrixFilter.reset();
+    if (m_numProjectInitSample <= 0)
+        return;
+    p.triplexGapBlendLengh = std::min(p.triplexGapBlendLengh, (p.m_framesBeforeSkip - 1) / 2);
+    m_matrixFilter = std::make_unique<CSPMatrixFilter>(m_numProjectInitSample);
+    // The state-space form takes the denominator without its leading 1.
+    if (!m_matrixFilter->SetCoefficients(order + 1, b, order, a + 1))
+        m_matrixFilter.reset();
 }
 
 int VecDopProcessor::CalculateNumFFT() const
@@ -162,11 +192,73 @@ int VecDopProcessor::fftLength(int d) const
     return n;
 }
 
-int VecDopProcessor::Process(const unsigned char* packet, bool playAudio)
+int VecDopProcessor::Process(const unsigned char* packet, bool playAudio, bool gapFollows)
 {
     if (!packet)
         return 0;
+    if (m_vecMode != VEC_SINGLE && m_pwPrms.m_framesSkipped != 0)
+        return ProcessVecDuplex(packet, playAudio, gapFollows);
     return ProcessVecMono(packet, playAudio);
+}
+
+int VecDopProcessor::ProcessVecDuplex(const unsigned char* packet, bool playAudio, bool gapFollows)
+{
+    const int gate = int(m_demodI.size());
+    const auto* rf = reinterpret_cast<const short*>(packet);
+    double a[2], b[2];
+    IQ_Generate(rf, m_demodI.data(), m_demodQ.data(), &a[0], &a[1], gate);
+    IQ_Generate(rf + gate, m_demodI.data(), m_demodQ.data(), &b[0], &b[1], gate);
+    // The pair of the packet that announces the gap is dropped.
+    if (gapFollows && m_duplexCount > 0)
+        return fillGap(playAudio);
+    if (m_duplexCount <= kRingLength - 2) {
+        m_bridgeA.hold(m_duplexCount, a[0], a[1]);
+        m_bridgeB.hold(m_duplexCount, b[0], b[1]);
+        ++m_duplexCount;
+        return 0;
+    }
+    int lines = 0;
+    for (int i = 0; i < m_duplexCount; ++i) {
+        const std::size_t k = std::size_t(i);
+        const double heldA[2] = {m_bridgeA.heldI()[k], m_bridgeA.heldQ()[k]};
+        const double heldB[2] = {m_bridgeB.heldI()[k], m_bridgeB.heldQ()[k]};
+        m_aperture = 0;
+        lines += ProcessVecIQ(heldA, playAudio) ? 1 : 0;
+        m_aperture = 1;
+        lines += ProcessVecIQ(heldB, playAudio) ? 1 : 0;
+    }
+    m_duplexCount = 0;
+    return lines;
+}
+
+int VecDopProcessor::fillGap(bool playAudio)
+{
+    const int n = m_duplexCount;
+    const prmsPwDoppler& p = m_pwPrms;
+    const int order = p.m_framesSkipped <= 0 ? 8 : p.m_wallFilterOrderDuplex;
+    for (GapBridge* bridge : {&m_bridgeA, &m_bridgeB}) {
+        if (m_matrixFilter)
+            bridge->projectInit(*m_matrixFilter, n, m_numProjectInitSample, order);
+        bridge->generateMissing(m_gapFilter, n, p.triplexGapBlendLengh, p.m_framesSkipped, p.m_gapTransientLength);
+        bridge->blend(n);
+        bridge->takeNewTails();
+    }
+    m_firstSample = true;
+    // The synthetic gap values only shape the blend; the estimates see the
+    // collected pairs alone.
+    int lines = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t k = std::size_t(i);
+        const double a[2] = {m_bridgeA.blendedI()[k], m_bridgeA.blendedQ()[k]};
+        const double b[2] = {m_bridgeB.blendedI()[k], m_bridgeB.blendedQ()[k]};
+        m_aperture = 0;
+        lines += ProcessVecIQ(a, playAudio) ? 1 : 0;
+        m_aperture = 1;
+        lines += ProcessVecIQ(b, playAudio) ? 1 : 0;
+    }
+    m_duplexCount = 0;
+    m_gapFilled = true;
+    return lines;
 }
 
 int VecDopProcessor::ProcessVecMono(const unsigned char* packet, bool playAudio)
@@ -722,6 +814,8 @@ void VecDopProcessor::ResetDoppler()
 {
     m_ringPos = 0;
     m_lineCounter = 0;
+    m_duplexCount = 0;
+    m_gapFilled = false;
     m_ringWrapped = false;
     m_prevSpeed = m_prevAngle = m_prevSpeedPlus = m_prevSpeedMinus = 0.0;
     m_tracePos[0] = m_tracePos[1] = m_tracePos[2] = 0;

@@ -4,6 +4,8 @@
 #include "imgchain/AudioSmoother.h"
 #include "imgchain/DopplerProcessor.h"
 #include "imgchain/FourierTransform.h"
+#include "imgchain/GapBridge.h"
+#include "imgchain/GapFilter.h"
 #include "imgchain/GrayMap.h"
 #include "imgchain/ImageProcessor.h"
 #include "imgchain/prmsMapPw.h"
@@ -13,8 +15,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CSPMatrixFilter;
 class DopplerAudio;
 
 enum VecMode { VEC_SINGLE = 0, VEC_DUPLEX = 1 };
@@ -46,8 +50,13 @@ public:
     bool SetImageDimensions(int width, int height) override;
     void CalcAll() override;
 
+    // The display's "Live" value 2 is duplex; a change recalculates at once.
+    void SetVecMode(VecMode mode);
+    VecMode GetVecMode() const { return m_vecMode; }
+
     // The number of lines the packet completed; a null packet gives 0.
-    int Process(const unsigned char* packet, bool playAudio);
+    // gapFollows marks the last packet before a duplex gap.
+    int Process(const unsigned char* packet, bool playAudio, bool gapFollows = false);
     void ResetDoppler();
 
     void GetScParams(prmsScanConvertSpectrum& out) const { out = m_sc; }
@@ -86,6 +95,9 @@ protected:
     int CalculateNumFFT() const;
     bool ProcessVecIQ(const double* x, bool playAudio);
     int ProcessVecMono(const unsigned char* packet, bool playAudio);
+    int ProcessVecDuplex(const unsigned char* packet, bool playAudio, bool gapFollows);
+    void SetupProjectionInitFilterDuplex(int order, const double* b, const double* a);
+    int fillGap(bool playAudio);
 
     // Velocities in cm/s from the newest samples of one aperture's rings.
     double AutoCorrVelocity(const double* ringI, const double* ringQ, double& width) const;
@@ -112,6 +124,7 @@ protected:
     double velocityScale() const;
     void endSample();
 
+    VecMode m_vecMode = VEC_SINGLE;
     prmsScanConvertSpectrum m_sc;
     prmsMapPw m_map;
     prmsPwDoppler m_pwPrms;
@@ -151,4 +164,10 @@ protected:
     bool m_processAudioOnly = false;
     AudioDirectionFilter m_audioFilter;
     AudioSmoother m_audioSmoother;
+    int m_duplexCount = 0;
+    bool m_gapFilled = false;
+    GapBridge m_bridgeA, m_bridgeB;
+    GapFilter m_gapFilter;
+    int m_numProjectInitSample = 31;
+    std::unique_ptr<CSPMatrixFilter> m_matrixFilter;
 };

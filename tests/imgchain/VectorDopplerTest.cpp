@@ -355,3 +355,41 @@ TEST(VectorDopplerLines, ShiftMovesTraceColumnsAndKeepsTheLastOnes)
     EXPECT_TRUE(cine.empty());
     EXPECT_EQ(v.GetTraceData(3)[63], 64);
 }
+
+// Duplex: pairs are held until the gap; then gap flow is synthesised and
+// blended, but only the collected pairs reach the estimates, so the ring
+// advances by the collected count, with or without the projection filter.
+TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
+{
+    for (int initSamples : {0, 10}) {
+        prmsPwDoppler p = vecSettings(0);
+        p.m_framesSkipped = 20;
+        p.m_framesBeforeSkip = 200;
+        p.m_wallFilterInitSamples = initSamples;
+        p.triplexGapBlendLengh = 8;
+        p.m_gapTransientLength = 2;
+        VecProbe v;
+        v.SetVecMode(VEC_DUPLEX);
+        configure(v, p);
+        VectorFlow flow(p, 8, 20);
+        long k = 0;
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(v.Process(flow.packet(k++), false, false), 0);
+        EXPECT_EQ(v.ringPos(), 0);
+        const int lines = v.Process(flow.packet(k++), false, true); // its pair is dropped
+        EXPECT_EQ(v.ringPos(), 200) << initSamples;
+        EXPECT_EQ(lines, 200 / 7) << initSamples;
+        for (int gap = 0; gap < 30; ++gap) {
+            k += 20; // the skipped frames
+            for (int i = 0; i < 200; ++i)
+                v.Process(flow.packet(k++), false, false);
+            v.Process(flow.packet(k++), false, true);
+        }
+        EXPECT_EQ(v.ringPos(), 31 * 200) << initSamples;
+        if (initSamples == 0) {
+            // The blended edges do not disturb the measured flow.
+            EXPECT_NEAR(v.lastSpeed(), 8, 0.4);
+            EXPECT_NEAR(v.lastAngle(), 20, 3);
+        }
+    }
+}
