@@ -3,6 +3,7 @@
 #include "imgchain/CSPMatrixFilter.h"
 #include "imgchain/DopplerAudio.h"
 #include "imgchain/InverseDistanceRows.h"
+#include "imgchain/SpectralConventions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,14 +99,7 @@ void VecDopProcessor::CalcDoppler()
 
     std::vector<double> w(std::size_t(gate), 0.0);
     CalcWindow(w.data(), gate, 0);
-    m_demodI.assign(std::size_t(gate), 0.0);
-    m_demodQ.assign(std::size_t(gate), 0.0);
-    const double fs = double(40000000 >> std::clamp(p.m_decimation, 0, 31));
-    for (int j = 0; j < gate; ++j) {
-        const double t = 2.0 * kPi * p.m_txFreq * j / fs;
-        m_demodI[std::size_t(j)] = std::sin(t) * w[std::size_t(j)];
-        m_demodQ[std::size_t(j)] = std::cos(t) * w[std::size_t(j)];
-    }
+    kvz::spectral::DemodulationTables(p, w, m_demodI, m_demodQ);
     m_line.assign(std::size_t(N), 0);
     m_fftWindow.assign(std::size_t(N), 0.0);
     m_fftWindowLength = -1;
@@ -121,9 +115,7 @@ void VecDopProcessor::CalcDoppler()
                 std::exp(-double(d) * d / (2.0 * sigma * sigma));
     }
 
-    const double g1 = std::pow(10.0, p.m_digitalGainMin / 20.0);
-    const double g2 = std::pow(10.0, (p.m_dopplerGain / 100.0 * p.m_digitalGainRange) / 20.0);
-    m_linearGain = (g2 - 1.0) * g1;
+    m_linearGain = kvz::spectral::LinearGain(p);
     m_firstSample = true;
     for (Aperture* ap : {&m_apA, &m_apB}) {
         ap->stateI.assign(std::size_t(std::max(p.m_filterLength, 8)) + 1, 0.0);
@@ -178,18 +170,12 @@ void VecDopProcessor::SetupProjectionInitFilterDuplex(int order, const double* b
 
 int VecDopProcessor::CalculateNumFFT() const
 {
-    return m_pwPrms.m_prp != 0 ? m_spectrum.m_lrp / m_pwPrms.m_prp : 0;
+    return kvz::spectral::LinePeriod(m_spectrum.m_lrp, m_pwPrms.m_prp);
 }
 
 int VecDopProcessor::fftLength(int d) const
 {
-    int n = m_pwPrms.m_fftSize;
-    int h = n - d;
-    while (n > 0 && double(h) * 100.0 / n > 75.0) {
-        --n;
-        --h;
-    }
-    return n;
+    return kvz::spectral::WindowLength(m_pwPrms.m_fftSize, d);
 }
 
 int VecDopProcessor::Process(const unsigned char* packet, bool playAudio, bool gapFollows)

@@ -4,6 +4,7 @@
 #include "imgchain/DopplerAudio.h"
 #include "imgchain/GapBridge.h"
 #include "imgchain/InverseDistanceRows.h"
+#include "imgchain/SpectralConventions.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/MultiGateHandler.h"
 #include "sysutil/kvzLogger.h"
@@ -197,16 +198,10 @@ void PWProcessor::CalcDoppler()
     std::vector<double> h;
     GenerateCoeffs(p.m_lpfCutoff / 100.0, gate, h);
 
-    const double g1 = std::pow(10.0, p.m_digitalGainMin / 20.0);
-    const double g2 = std::pow(10.0, (p.m_dopplerGain / 100.0 * p.m_digitalGainRange) / 20.0);
-    m_linearGain = m_cw ? g2 : (g2 - 1.0) * g1;
-
-    const double fs = double(40000000 >> std::clamp(p.m_decimation, 0, 31));
-    for (int i = 0; i < gate; ++i) {
-        const double theta = 2.0 * std::numbers::pi * p.m_txFreq * i / fs;
-        m_demodI[std::size_t(i)] = std::sin(theta) * h[std::size_t(i)];
-        m_demodQ[std::size_t(i)] = std::cos(theta) * h[std::size_t(i)];
-    }
+    m_linearGain = m_cw ? std::pow(10.0, (p.m_dopplerGain / 100.0 * p.m_digitalGainRange) / 20.0)
+                        : kvz::spectral::LinearGain(p);
+    h.resize(std::size_t(gate), 0.0);
+    kvz::spectral::DemodulationTables(p, h, m_demodI, m_demodQ);
 
     const int order = GetWallFilterOrder(m_pwMode, m_cw);
     if (order != m_wallFilter.order)
@@ -330,18 +325,12 @@ bool PWProcessor::ProcessCW(const unsigned char* packet, bool playAudio, int fir
 
 int PWProcessor::CalculateNumFFT() const
 {
-    return m_pwPrms.m_prp != 0 ? m_spectrum.m_lrp / m_pwPrms.m_prp : 0;
+    return kvz::spectral::LinePeriod(m_spectrum.m_lrp, m_pwPrms.m_prp);
 }
 
 int PWProcessor::fftLength(int d) const
 {
-    int n = m_pwPrms.m_fftSize;
-    int h = n - d;
-    while (n > 0 && double(h) * 100.0 / n > 75.0) {
-        --n;
-        --h;
-    }
-    return n;
+    return kvz::spectral::WindowLength(m_pwPrms.m_fftSize, d);
 }
 
 bool PWProcessor::ProcessIQ(const double* in, bool playAudio, int firstLine, bool applyFilter)
