@@ -2,7 +2,9 @@
 
 #include "imgchain/CSPMatrixFilter.h"
 #include "imgchain/DopplerAudio.h"
+#include "imgchain/GapBridge.h"
 #include "imgchain/InverseDistanceRows.h"
+#include "imgchain/SpectralConventions.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/MultiGateHandler.h"
 #include "sysutil/kvzLogger.h"
@@ -53,7 +55,7 @@ void PWProcessor::FilterRecord::step(const double* x, double* y)
 
 PWProcessor::PWProcessor()
     : m_ringI(kRingLength, 0.0), m_ringQ(kRingLength, 0.0), m_fft(std::make_unique<FourierTransform>()),
-      m_duplexI(kRingLength, 0.0), m_duplexQ(kRingLength, 0.0), m_smoothHistA(3, 0), m_smoothHistB(3, 0)
+      m_bridge(std::make_unique<GapBridge>())
 {
 }
 
@@ -196,16 +198,10 @@ void PWProcessor::CalcDoppler()
     std::vector<double> h;
     GenerateCoeffs(p.m_lpfCutoff / 100.0, gate, h);
 
-    const double g1 = std::pow(10.0, p.m_digitalGainMin / 20.0);
-    const double g2 = std::pow(10.0, (p.m_dopplerGain / 100.0 * p.m_digitalGainRange) / 20.0);
-    m_linearGain = m_cw ? g2 : (g2 - 1.0) * g1;
-
-    const double fs = double(40000000 >> std::clamp(p.m_decimation, 0, 31));
-    for (int i = 0; i < gate; ++i) {
-        const double theta = 2.0 * std::numbers::pi * p.m_txFreq * i / fs;
-        m_demodI[std::size_t(i)] = std::sin(theta) * h[std::size_t(i)];
-        m_demodQ[std::size_t(i)] = std::cos(theta) * h[std::size_t(i)];
-    }
+    m_linearGain = m_cw ? std::pow(10.0, (p.m_dopplerGain / 100.0 * p.m_digitalGainRange) / 20.0)
+                        : kvz::spectral::LinearGain(p);
+    h.resize(std::size_t(gate), 0.0);
+    kvz::spectral::DemodulationTables(p, h, m_demodI, m_demodQ);
 
     const int order = GetWallFilterOrder(m_pwMode, m_cw);
     if (order != m_wallFilter.order)
@@ -264,19 +260,10 @@ void PWProcessor::CalcDoppler()
 
     m_audioFilter.design(p.m_prp);
 
-    // A negative size would index before the histories: it smooths nothing.
-    const int smoothSize = std::max(p.m_audioSmoothFilterSize, 0);
-    if (smoothSize != m_smoothSize) {
-        m_smoothSize = smoothSize;
-        m_smoothIndex = 0;
-        m_smoothSumA = m_smoothSumB = 0;
-        m_smoothHistA.assign(std::size_t(smoothSize), 0);
-        m_smoothHistB.assign(std::size_t(smoothSize), 0);
-    }
+    m_audioSmoother.resize(p.m_audioSmoothFilterSize);
 
     m_gapFilter.Calculate(m_pwPrms.triplexGapBlendLengh, p.m_framesSkipped, p.m_gapTransientLength);
-    m_prevTailI.assign(std::size_t(std::max(m_pwPrms.triplexGapBlendLengh, 0)), 0.0);
-    m_prevTailQ.assign(m_prevTailI.size(), 0.0);
+    m_bridge->resetTails(m_pwPrms.triplexGapBlendLengh);
     m_gapFilled = false;
 }
 
@@ -338,18 +325,12 @@ bool PWProcessor::ProcessCW(const unsigned char* packet, bool playAudio, int fir
 
 int PWProcessor::CalculateNumFFT() const
 {
-    return m_pwPrms.m_prp != 0 ? m_spectrum.m_lrp / m_pwPrms.m_prp : 0;
+    return kvz::spectral::LinePeriod(m_spectrum.m_lrp, m_pwPrms.m_prp);
 }
 
 int PWProcessor::fftLength(int d) const
 {
-    int n = m_pwPrms.m_fftSize;
-    int h = n - d;
-    while (n > 0 && double(h) * 100.0 / n > 75.0) {
-        --n;
-        --h;
-    }
-    return n;
+    return kvz::spectral::WindowLength(m_pwPrms.m_fftSize, d);
 }
 
 bool PWProcessor::ProcessIQ(const double* in, bool playAudio, int firstLine, bool applyFilter)
@@ -516,29 +497,19 @@ void PWProcessor::audioChain(const double* x)
     const double m = std::ldexp(1.0, std::clamp(m_pwPrms.m_audioShift, -64, 64));
     int a = clamp16((y[0] - y[1]) * m);
     int b = clamp16((y[1] + y[0]) * m);
-    if (m_smoothSize != 0)
-        AudioSmoothFilter(a, b);
+    AudioSmoothFilter(a, b);
     sendAudio(a, b);
 }
 
 void PWProcessor::AudioSmoothFilter(int& a, int& b)
 {
-    const std::size_t j = std::size_t(m_smoothIndex % m_smoothSize);
-    m_smoothSumA += a - m_smoothHistA[j];
-    m_smoothSumB += b - m_smoothHistB[j];
-    m_smoothHistA[j] = a;
-    m_smoothHistB[j] = b;
-    a = m_smoothSumA / m_smoothSize;
-    b = m_smoothSumB / m_smoothSize;
-    m_smoothIndex = m_smoothIndex >= 32767 ? 0 : m_smoothIndex + 1;
+    m_audioSmoother.apply(a, b);
 }
 
 void PWProcessor::sendAudio(int a, int b)
 {
-    const int bits = std::clamp(m_pwPrms.m_audioMaskBits, 0, 16);
-    const int mask = (0xFFFF << bits) & 0xFFFF;
-    const auto masked = [mask](int v) { return std::int16_t(v < 0 ? (v | ~mask) : (v & mask)); };
-    const std::int16_t frame[2] = {masked(a), masked(b)};
+    const int bits = m_pwPrms.m_audioMaskBits;
+    const std::int16_t frame[2] = {AudioSmoother::mask(a, bits), AudioSmoother::mask(b, bits)};
     if (m_soundDriver)
         m_soundDriver->writeAudio(reinterpret_cast<const char*>(frame), int(sizeof frame));
 }
@@ -597,14 +568,13 @@ int PWProcessor::ProcessPWDuplexTriplex(const unsigned char* packet, bool gapFol
     if (gapFollows && m_duplexCount > 0)
         return fillGap(playAudio, firstLine);
     if (m_duplexCount <= kRingLength - 2) {
-        m_duplexI[std::size_t(m_duplexCount)] = x[0];
-        m_duplexQ[std::size_t(m_duplexCount)] = x[1];
+        m_bridge->hold(m_duplexCount, x[0], x[1]);
         ++m_duplexCount;
         return 0;
     }
     int lines = 0;
     for (int i = 0; i < m_duplexCount; ++i) {
-        const double held[2] = {m_duplexI[std::size_t(i)], m_duplexQ[std::size_t(i)]};
+        const double held[2] = {m_bridge->heldI()[std::size_t(i)], m_bridge->heldQ()[std::size_t(i)]};
         lines += ProcessIQ(held, playAudio, firstLine, true) ? 1 : 0;
     }
     m_duplexCount = 0;
@@ -618,15 +588,14 @@ int PWProcessor::fillGap(bool playAudio, int firstLine)
         ProjectInitAndFilterData(n, m_numProjectInitSample);
     GenerateMissingData(n);
     BlendWithGap(n);
-    m_prevTailI = m_newTailI;
-    m_prevTailQ = m_newTailQ;
+    m_bridge->takeNewTails();
     m_wallFilter.first = true;
     // Without the projection filter nothing has removed the clutter yet:
     // the running wall filter does.
     const bool applyFilter = !m_matrixFilter;
     int lines = 0;
-    for (std::size_t i = 0; i < m_blendedI.size(); ++i) {
-        const double o[2] = {m_blendedI[i], m_blendedQ[i]};
+    for (std::size_t i = 0; i < m_bridge->blendedI().size(); ++i) {
+        const double o[2] = {m_bridge->blendedI()[i], m_bridge->blendedQ()[i]};
         lines += ProcessIQ(o, playAudio, firstLine, applyFilter) ? 1 : 0;
     }
     m_duplexCount = 0;
@@ -636,86 +605,35 @@ int PWProcessor::fillGap(bool playAudio, int firstLine)
 
 void PWProcessor::ProjectInitAndFilterData(int n, int p)
 {
-    if (!m_matrixFilter || n < 1)
-        return;
-    const int N = std::min(std::max(n, p), int(kRingLength));
-    const int order = GetWallFilterOrder(m_pwMode, m_cw);
-    std::vector<double> in(static_cast<std::size_t>(N)), out(static_cast<std::size_t>(N));
-    std::vector<double>* const held[2] = {&m_duplexI, &m_duplexQ};
-    for (std::vector<double>* channel : held) {
-        for (int i = 0; i < N; ++i)
-            in[std::size_t(i)] = (*channel)[std::size_t(i % n)];
-        if (!m_matrixFilter->ComputeInitState(in, p, order) || !m_matrixFilter->filter(in, N, out))
-            continue;
-        std::copy(out.begin(), out.end(), channel->begin());
-    }
+    if (m_matrixFilter)
+        m_bridge->projectInit(*m_matrixFilter, n, p, GetWallFilterOrder(m_pwMode, m_cw));
 }
 
 void PWProcessor::GenerateMissingData(int n)
 {
-    const std::size_t B = std::size_t(std::max(m_pwPrms.triplexGapBlendLengh, 0));
-    const std::size_t G = std::size_t(std::max(m_pwPrms.m_framesSkipped, 0));
-    m_gapFilter.GenerateMissPWData(m_duplexI.data(), m_duplexQ.data(), n - m_pwPrms.m_gapTransientLength);
-    double* sI = nullptr;
-    double* sQ = nullptr;
-    m_gapFilter.GetSynthesisOutput(sI, sQ);
-    const std::size_t L = std::size_t(std::max(m_gapFilter.GetOutputLength(), 0));
-    const auto take = [&](std::size_t from, std::size_t count, std::vector<double>& re, std::vector<double>& im) {
-        re.assign(count, 0.0);
-        im.assign(count, 0.0);
-        for (std::size_t i = 0; i < count && sI && sQ && from + i < L; ++i) {
-            re[i] = sI[from + i];
-            im[i] = sQ[from + i];
-        }
-    };
-    take(0, B, m_blendOutI, m_blendOutQ);
-    take(B, G, m_gapI, m_gapQ);
-    take(B + G, B, m_newTailI, m_newTailQ);
+    m_bridge->generateMissing(m_gapFilter, n, m_pwPrms.triplexGapBlendLengh, m_pwPrms.m_framesSkipped,
+                              m_pwPrms.m_gapTransientLength);
 }
 
 void PWProcessor::BlendWithGap(int n)
 {
-    const int B = int(m_blendOutI.size());
-    const int G = int(m_gapI.size());
-    const int total = std::max(n + G, 0);
-    m_blendedI.assign(std::size_t(total), 0.0);
-    m_blendedQ.assign(std::size_t(total), 0.0);
-    for (int i = 0; i < total; ++i) {
-        const std::size_t k = std::size_t(i);
-        double oI, oQ;
-        if (i < B) {
-            const double c = double(B - i) / B;
-            const double tI = k < m_prevTailI.size() ? m_prevTailI[k] : 0.0;
-            const double tQ = k < m_prevTailQ.size() ? m_prevTailQ[k] : 0.0;
-            oI = tI * c + m_duplexI[k] * (1.0 - c);
-            oQ = tQ * c + m_duplexQ[k] * (1.0 - c);
-        } else if (i < n - B) {
-            oI = m_duplexI[k];
-            oQ = m_duplexQ[k];
-        } else if (i < n) {
-            const double c = double(n - i) / B;
-            const std::size_t j = std::size_t(i - (n - B));
-            oI = m_blendOutI[j] * (1.0 - c) + m_duplexI[k] * c;
-            oQ = m_blendOutQ[j] * (1.0 - c) + m_duplexQ[k] * c;
-        } else {
-            oI = m_gapI[std::size_t(i - n)];
-            oQ = m_gapQ[std::size_t(i - n)];
-        }
-        m_blendedI[k] = oI;
-        m_blendedQ[k] = oQ;
-    }
+    m_bridge->blend(n);
 }
 
 int PWProcessor::ProcessBlendSignal(bool playAudio, int firstLine)
 {
-    const int B = std::min({std::max(m_pwPrms.triplexGapBlendLengh, 0), int(m_prevTailI.size()), m_duplexCount});
+    const std::vector<double>& tailI = m_bridge->prevTailI();
+    const std::vector<double>& tailQ = m_bridge->prevTailQ();
+    std::vector<double>& heldI = m_bridge->heldI();
+    std::vector<double>& heldQ = m_bridge->heldQ();
+    const int B = std::min({std::max(m_pwPrms.triplexGapBlendLengh, 0), int(tailI.size()), m_duplexCount});
     int lines = 0;
     for (int i = 0; i < B; ++i) {
         const double c = std::clamp(double(B - i) / B, 0.1, 0.9);
         const std::size_t k = std::size_t(i);
-        m_duplexI[k] = m_prevTailI[k] * c + m_duplexI[k] * (1.0 - c);
-        m_duplexQ[k] = m_prevTailQ[k] * c + m_duplexQ[k] * (1.0 - c);
-        const double x[2] = {m_duplexI[k], m_duplexQ[k]};
+        heldI[k] = tailI[k] * c + heldI[k] * (1.0 - c);
+        heldQ[k] = tailQ[k] * c + heldQ[k] * (1.0 - c);
+        const double x[2] = {heldI[k], heldQ[k]};
         lines += ProcessIQ(x, playAudio, firstLine, false) ? 1 : 0;
     }
     return lines;

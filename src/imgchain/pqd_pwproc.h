@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imgchain/AudioDirectionFilter.h"
+#include "imgchain/AudioSmoother.h"
 #include "imgchain/DopplerProcessor.h"
 #include "imgchain/FourierTransform.h"
 #include "imgchain/GapFilter.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class CSPMatrixFilter;
+class GapBridge;
 class DopplerAudio;
 
 // How the spectral processor is fed: the spectrum alone, simultaneously with
@@ -169,17 +171,10 @@ protected:
     PWMode m_pwMode = PW_SPECTRUM_ONLY;
     int m_duplexCount = 0;
     bool m_gapFilled = false;
-    std::vector<double> m_duplexI, m_duplexQ;
-    std::vector<double> m_prevTailI, m_prevTailQ;
-    std::vector<double> m_blendOutI, m_blendOutQ, m_gapI, m_gapQ, m_newTailI, m_newTailQ;
-    std::vector<double> m_blendedI, m_blendedQ;
+    std::unique_ptr<GapBridge> m_bridge;
     std::vector<double> m_mgI, m_mgQ;
     AudioDirectionFilter m_audioFilter;
-    int m_smoothSize = 3;
-    int m_smoothIndex = 0;
-    int m_smoothSumA = 0;
-    int m_smoothSumB = 0;
-    std::vector<int> m_smoothHistA, m_smoothHistB;
+    AudioSmoother m_audioSmoother;
     std::unique_ptr<CSPMatrixFilter> m_matrixFilter;
     int m_numProjectInitSample = 31;
 };

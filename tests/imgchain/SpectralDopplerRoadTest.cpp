@@ -1,7 +1,7 @@
 #include "SpectralDopplerFixture.h"
 
 #include "imgchain/DopplerAudio.h"
-#include "InstalledSink.h"
+#include "SoundOut.h"
 #include "sysutil/MultiGateHandler.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct SoundOut {
-    SoundOut() : installed(true), sink(installed.sink), audio(800, 50) { audio.init(44100, 16, 2, nullptr, nullptr); }
-    ~SoundOut() { audio.shutdown(); }
-    // Energy of the left and right channels from sample `from` on.
-    void energies(double& left, double& right, std::size_t from = 4000) const
-    {
-        const auto s = sink.device()->playedSamples();
-        left = right = 0.0;
-        for (std::size_t i = from; i + 1 < s.size(); i += 2) {
-            left += double(s[i]) * s[i];
-            right += double(s[i + 1]) * s[i + 1];
-        }
-    }
-    InstalledSink installed;
-    WaveOutMemorySink& sink;
-    DopplerAudio audio;
-};
 
 class RecordingGateHandler : public MultiGateHandler
 {
