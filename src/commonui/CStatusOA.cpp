@@ -1,0 +1,60 @@
+#include "commonui/CStatusOA.h"
+
+#include "commonui/StatusIcon.h"
+#include "sysutil/kvzPath.h"
+
+std::unique_ptr<IStatusItem> CStatusOA::createInstance()
+{
+    return std::unique_ptr<IStatusItem>(new CStatusOA());
+}
+
+void CStatusOA::setState(oaStatusMsg kind, const CString& text)
+{
+    CStatusOA* me = live();
+    if (!me || kind != oaLaserStatus)
+        return;
+    me->m_kind = kind;
+    {
+        std::lock_guard<std::mutex> guard(me->m_textLock);
+        me->m_text = text;
+    }
+    me->issueUpdate();
+}
+
+oaStatusMsg CStatusOA::getState()
+{
+    const CStatusOA* me = live();
+    return me ? me->m_kind.load() : oaStatusMsg(0);
+}
+
+CString CStatusOA::getMessage()
+{
+    const CStatusOA* me = live();
+    if (!me)
+        return CString();
+    std::lock_guard<std::mutex> guard(me->m_textLock);
+    return me->m_text;
+}
+
+void CStatusOA::updateVisibleState()
+{
+    m_shown = StatusIcon::setting(L"OALaserStatus");
+}
+
+std::wstring CStatusOA::getPath() const
+{
+    if (m_kind != oaLaserStatus)
+        return {};
+    std::lock_guard<std::mutex> guard(m_textLock);
+    return kvzPath::getPath(kvzPath::Icons, L"status/oa_" + m_text.str() + L".png");
+}
+
+// Without an icon the item uses no width, like every other item; the
+// status bar's running edge then stays where it is.
+int CStatusOA::drawIcon(const CRect& rect, Gdiplus::Graphics& graphics) const
+{
+    const std::wstring path = getPath();
+    if (path.empty() || !isVisible())
+        return 0;
+    return StatusIcon::draw(path, rect, graphics);
+}
