@@ -4,6 +4,7 @@
 #include "platform/gui/GdiplusPath.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QString>
 
@@ -118,6 +119,9 @@ Status Graphics::DrawString(const wchar_t* text, int length, const Font* font, c
 {
     if (!m_painter.isActive() || !text || !font || !brush)
         return InvalidParameter;
+    // Fonts come from Qt's font database, which only a GUI application has.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return GenericError;
     const QString qtext = length < 0 ? QString::fromWCharArray(text) : QString::fromWCharArray(text, length);
     QFont qfont(QString::fromStdWString(font->family()));
     qfont.setPixelSize(std::max(1, static_cast<int>(font->points() * 96.0f / 72.0f + 0.5f)));
