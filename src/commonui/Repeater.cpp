@@ -30,7 +30,12 @@ public:
 
     ~Impl()
     {
-        boost::asio::post(m_service, [this] { m_timer.cancel(); });
+        // Emptying the callback also stops a wait that had already expired
+        // from arming the timer again.
+        boost::asio::post(m_service, [this] {
+            m_callback = Callback();
+            m_timer.cancel();
+        });
         m_work.reset();
         m_thread.join();
     }

@@ -178,3 +178,16 @@ TEST(Repeater, DestructorJoinsAWaitingAndAMovedRepeater)
     }
     EXPECT_EQ(called, 0);
 }
+
+TEST(Repeater, DestructorEndsARunningScheduleWhoseWaitHasExpired)
+{
+    // With a 1 ms period the destruction often meets a wait that has just
+    // expired; the thread must still end.
+    std::atomic<int> called{0};
+    for (int i = 0; i < 50; ++i) {
+        Repeater repeater;
+        repeater.start([&](int) { ++called; }, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 5));
+    }
+    EXPECT_GT(called, 0);
+}
