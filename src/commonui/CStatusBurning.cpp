@@ -9,7 +9,7 @@ std::unique_ptr<IStatusItem> CStatusBurning::createInstance()
 
 void CStatusBurning::setState(bool burning)
 {
-    if (CStatusBurning* me = live()) {
+    if (auto me = live()) {
         me->m_burning = burning;
         me->issueUpdate();
     }
@@ -17,7 +17,7 @@ void CStatusBurning::setState(bool burning)
 
 bool CStatusBurning::getState()
 {
-    const CStatusBurning* me = live();
+    auto me = live();
     return me && me->m_burning;
 }
 

@@ -9,7 +9,7 @@ std::unique_ptr<IStatusItem> CStatusFtpTransfer::createInstance()
 
 void CStatusFtpTransfer::setState(bool transferring)
 {
-    if (CStatusFtpTransfer* me = live()) {
+    if (auto me = live()) {
         me->m_transferring = transferring;
         me->issueUpdate();
     }
@@ -17,7 +17,7 @@ void CStatusFtpTransfer::setState(bool transferring)
 
 bool CStatusFtpTransfer::getState()
 {
-    const CStatusFtpTransfer* me = live();
+    auto me = live();
     return me && me->m_transferring;
 }
 

@@ -9,7 +9,7 @@ std::unique_ptr<IStatusItem> CStatusGps::createInstance()
 
 void CStatusGps::setState(bool tracking)
 {
-    if (CStatusGps* me = live()) {
+    if (auto me = live()) {
         me->m_tracking = tracking;
         me->issueUpdate();
     }

@@ -9,7 +9,7 @@ std::unique_ptr<IStatusItem> CStatusNetwork::createInstance()
 
 void CStatusNetwork::setState(bool connected)
 {
-    if (CStatusNetwork* me = live()) {
+    if (auto me = live()) {
         me->m_connected = connected;
         me->issueUpdate();
     }
@@ -17,7 +17,7 @@ void CStatusNetwork::setState(bool connected)
 
 bool CStatusNetwork::getState()
 {
-    const CStatusNetwork* me = live();
+    auto me = live();
     return me && me->m_connected;
 }
 

@@ -10,7 +10,7 @@ std::unique_ptr<IStatusItem> CStatusOA::createInstance()
 
 void CStatusOA::setState(oaStatusMsg kind, const CString& text)
 {
-    CStatusOA* me = live();
+    auto me = live();
     if (!me || kind != oaLaserStatus)
         return;
     me->m_kind = kind;
@@ -23,13 +23,13 @@ void CStatusOA::setState(oaStatusMsg kind, const CString& text)
 
 oaStatusMsg CStatusOA::getState()
 {
-    const CStatusOA* me = live();
+    auto me = live();
     return me ? me->m_kind.load() : oaStatusMsg(0);
 }
 
 CString CStatusOA::getMessage()
 {
-    const CStatusOA* me = live();
+    auto me = live();
     if (!me)
         return CString();
     std::lock_guard<std::mutex> guard(me->m_textLock);

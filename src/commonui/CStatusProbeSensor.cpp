@@ -71,7 +71,7 @@ double CStatusProbeSensor::getTemperatureLowThreshold()
 
 void CStatusProbeSensor::setState(const SensorData& data)
 {
-    CStatusProbeSensor* me = live();
+    auto me = live();
     if (!me)
         return;
     {
@@ -85,7 +85,7 @@ void CStatusProbeSensor::setState(const SensorData& data)
 
 CStatusProbeSensor::SensorData CStatusProbeSensor::getState()
 {
-    const CStatusProbeSensor* me = live();
+    auto me = live();
     return me ? me->reading() : SensorData();
 }
 

@@ -15,7 +15,7 @@ CStatusRecording::~CStatusRecording()
 
 void CStatusRecording::setState(bool recording)
 {
-    CStatusRecording* me = live();
+    auto me = live();
     if (!me || me->m_recording == recording)
         return;
     me->m_recording = recording;
@@ -28,7 +28,7 @@ void CStatusRecording::setState(bool recording)
 
 void CStatusRecording::setBlink(bool blink)
 {
-    CStatusRecording* me = live();
+    auto me = live();
     if (!me || !me->m_recording || me->m_blinking == blink)
         return;
     if (blink)
@@ -40,7 +40,7 @@ void CStatusRecording::setBlink(bool blink)
 
 void CStatusRecording::Blink()
 {
-    if (CStatusRecording* me = live()) {
+    if (auto me = live()) {
         me->m_blinkPhase = !me->m_blinkPhase;
         me->issueUpdate();
     }
@@ -48,13 +48,13 @@ void CStatusRecording::Blink()
 
 bool CStatusRecording::getState()
 {
-    const CStatusRecording* me = live();
+    auto me = live();
     return me && me->m_recording;
 }
 
 bool CStatusRecording::isBlinking()
 {
-    const CStatusRecording* me = live();
+    auto me = live();
     return me && me->m_blinking;
 }
 

@@ -15,7 +15,7 @@ CStatusStreaming::~CStatusStreaming()
 
 void CStatusStreaming::setState(StreamingStatus state)
 {
-    if (CStatusStreaming* me = live()) {
+    if (auto me = live()) {
         me->m_state = state;
         me->setBlinkState();
         me->issueUpdate();
@@ -24,7 +24,7 @@ void CStatusStreaming::setState(StreamingStatus state)
 
 void CStatusStreaming::setNestavorStreamingState(bool streaming)
 {
-    CStatusStreaming* me = live();
+    auto me = live();
     if (!me || me->m_researchStreaming == streaming)
         return;
     me->m_researchStreaming = streaming;
@@ -33,7 +33,7 @@ void CStatusStreaming::setNestavorStreamingState(bool streaming)
 
 CStatusStreaming::StreamingStatus CStatusStreaming::getState()
 {
-    const CStatusStreaming* me = live();
+    auto me = live();
     return me ? me->m_state.load() : eNotStreaming;
 }
 
@@ -49,7 +49,7 @@ void CStatusStreaming::setBlinkState()
 
 void CStatusStreaming::doBlink()
 {
-    if (CStatusStreaming* me = live()) {
+    if (auto me = live()) {
         me->m_blinkPhase = !me->m_blinkPhase;
         me->issueUpdate();
     }

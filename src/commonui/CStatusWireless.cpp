@@ -16,8 +16,8 @@ CStatusWireless::~CStatusWireless()
 template <typename T>
 void CStatusWireless::store(std::atomic<T> CStatusWireless::*field, T value)
 {
-    CStatusWireless* me = live();
-    if (!me || (me->*field).exchange(value) == value)
+    auto me = live();
+    if (!me || (me.get()->*field).exchange(value) == value)
         return;
     me->issueUpdate();
 }
@@ -39,13 +39,13 @@ void CStatusWireless::setStrength(int strength)
 
 bool CStatusWireless::isAvailable()
 {
-    const CStatusWireless* me = live();
+    auto me = live();
     return me && me->m_available;
 }
 
 bool CStatusWireless::isConnected()
 {
-    const CStatusWireless* me = live();
+    auto me = live();
     return me && me->m_connected;
 }
 

@@ -2,26 +2,46 @@
 
 #include "commonui/IStatusItem.h"
 
-#include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 // The status item classes keep one live instance each: the latest made.
-// Their static setters act on it and do nothing while none lives.
+// Their static setters act on it from any thread and do nothing while none
+// lives; an item is not deleted while a setter is using it.
 template <class T>
 class LiveStatusItem : public IStatusItem {
 protected:
-    LiveStatusItem() { s_live = this; }
+    // The live instance, kept alive while this is held; never nest two.
+    class Live {
+    public:
+        Live() : m_guard(s_lock), m_item(s_live ? static_cast<T*>(s_live) : nullptr) {}
+        T* operator->() const { return m_item; }
+        T* get() const { return m_item; }
+        explicit operator bool() const { return m_item != nullptr; }
+
+    private:
+        std::shared_lock<std::shared_mutex> m_guard;
+        T* m_item;
+    };
+
+    LiveStatusItem()
+    {
+        std::unique_lock<std::shared_mutex> guard(s_lock);
+        s_live = this;
+    }
     ~LiveStatusItem() override
     {
         // An older instance going away leaves the newer one live.
-        LiveStatusItem* self = this;
-        s_live.compare_exchange_strong(self, nullptr);
+        std::unique_lock<std::shared_mutex> guard(s_lock);
+        if (s_live == this)
+            s_live = nullptr;
     }
 
     void issueUpdate() const override { IssueStatusUpdate(); }
 
-    // Cast only once the instance is whole: never inside the constructor.
-    static T* live() { return static_cast<T*>(s_live.load()); }
+    static Live live() { return Live(); }
 
 private:
-    static inline std::atomic<LiveStatusItem*> s_live{nullptr};
+    static inline std::shared_mutex s_lock;
+    static inline LiveStatusItem* s_live = nullptr;
 };
