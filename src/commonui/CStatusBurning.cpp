@@ -11,7 +11,7 @@ void CStatusBurning::setState(bool burning)
 {
     if (auto me = live()) {
         me->m_burning = burning;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

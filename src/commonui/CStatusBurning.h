@@ -9,7 +9,7 @@
 class CStatusBurning : public LiveStatusItem<CStatusBurning> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusBurning() override = default;
+    ~CStatusBurning() override { retire(); }
 
     // Asks for a redraw also when the state does not change.
     static void setState(bool burning);

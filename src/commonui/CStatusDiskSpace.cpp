@@ -49,6 +49,7 @@ std::unique_ptr<IStatusItem> CStatusDiskSpace::createInstance()
 
 CStatusDiskSpace::~CStatusDiskSpace()
 {
+    retire();
     // The update runs on the repeater's thread and uses the fields below it.
     m_repeater = Repeater();
 }

@@ -11,7 +11,7 @@ void CStatusFtpTransfer::setState(bool transferring)
 {
     if (auto me = live()) {
         me->m_transferring = transferring;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

@@ -9,7 +9,7 @@
 class CStatusFtpTransfer : public LiveStatusItem<CStatusFtpTransfer> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusFtpTransfer() override = default;
+    ~CStatusFtpTransfer() override { retire(); }
 
     static void setState(bool transferring);
     static bool getState();

@@ -11,7 +11,7 @@ void CStatusGps::setState(bool tracking)
 {
     if (auto me = live()) {
         me->m_tracking = tracking;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

@@ -9,7 +9,7 @@
 class CStatusGps : public LiveStatusItem<CStatusGps> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusGps() override = default;
+    ~CStatusGps() override { retire(); }
 
     static void setState(bool tracking);
 

@@ -11,7 +11,7 @@ void CStatusNetwork::setState(bool connected)
 {
     if (auto me = live()) {
         me->m_connected = connected;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

@@ -9,7 +9,7 @@
 class CStatusNetwork : public LiveStatusItem<CStatusNetwork> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusNetwork() override = default;
+    ~CStatusNetwork() override { retire(); }
 
     // Stores without comparing and always asks for a redraw.
     static void setState(bool connected);

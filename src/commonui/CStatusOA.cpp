@@ -18,7 +18,7 @@ void CStatusOA::setState(oaStatusMsg kind, const CString& text)
         std::lock_guard<std::mutex> guard(me->m_textLock);
         me->m_text = text;
     }
-    me->issueUpdate();
+    IssueStatusUpdate();
 }
 
 oaStatusMsg CStatusOA::getState()

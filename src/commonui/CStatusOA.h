@@ -16,7 +16,7 @@ enum oaStatusMsg : std::int32_t { oaLaserStatus = 96 };
 class CStatusOA : public LiveStatusItem<CStatusOA> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusOA() override = default;
+    ~CStatusOA() override { retire(); }
 
     static void setState(oaStatusMsg kind, const CString& text);
     static oaStatusMsg getState();

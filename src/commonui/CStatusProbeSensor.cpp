@@ -80,7 +80,7 @@ void CStatusProbeSensor::setState(const SensorData& data)
             return;
         me->m_data = data;
     }
-    me->issueUpdate();
+    IssueStatusUpdate();
 }
 
 CStatusProbeSensor::SensorData CStatusProbeSensor::getState()

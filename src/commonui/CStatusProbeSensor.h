@@ -29,7 +29,7 @@ public:
     };
 
     static std::unique_ptr<IStatusItem> createInstance();
-    ~CStatusProbeSensor() override = default;
+    ~CStatusProbeSensor() override { retire(); }
 
     // Asks for a redraw only when the reading differs.
     static void setState(const SensorData& data);

@@ -9,6 +9,7 @@ std::unique_ptr<IStatusItem> CStatusRecording::createInstance()
 
 CStatusRecording::~CStatusRecording()
 {
+    retire();
     // The blink thread reads the fields below the timer: end it first.
     m_blinkTimer = Repeater();
 }
@@ -23,7 +24,7 @@ void CStatusRecording::setState(bool recording)
         me->m_blinkTimer.stop();
         me->m_blinking = false;
     }
-    me->issueUpdate();
+    IssueStatusUpdate();
 }
 
 void CStatusRecording::setBlink(bool blink)
@@ -42,7 +43,7 @@ void CStatusRecording::Blink()
 {
     if (auto me = live()) {
         me->m_blinkPhase = !me->m_blinkPhase;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

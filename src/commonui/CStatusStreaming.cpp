@@ -9,6 +9,7 @@ std::unique_ptr<IStatusItem> CStatusStreaming::createInstance()
 
 CStatusStreaming::~CStatusStreaming()
 {
+    retire();
     // The blink thread reads the fields: end it first.
     m_blinkTimer = Repeater();
 }
@@ -18,7 +19,7 @@ void CStatusStreaming::setState(StreamingStatus state)
     if (auto me = live()) {
         me->m_state = state;
         me->setBlinkState();
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 
@@ -28,7 +29,7 @@ void CStatusStreaming::setNestavorStreamingState(bool streaming)
     if (!me || me->m_researchStreaming == streaming)
         return;
     me->m_researchStreaming = streaming;
-    me->issueUpdate();
+    IssueStatusUpdate();
 }
 
 CStatusStreaming::StreamingStatus CStatusStreaming::getState()
@@ -51,7 +52,7 @@ void CStatusStreaming::doBlink()
 {
     if (auto me = live()) {
         me->m_blinkPhase = !me->m_blinkPhase;
-        me->issueUpdate();
+        IssueStatusUpdate();
     }
 }
 

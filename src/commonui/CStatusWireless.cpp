@@ -10,6 +10,7 @@ std::unique_ptr<IStatusItem> CStatusWireless::createInstance()
 
 CStatusWireless::~CStatusWireless()
 {
+    retire();
     CWmiService::destroyInstance();
 }
 
@@ -19,7 +20,7 @@ void CStatusWireless::store(std::atomic<T> CStatusWireless::*field, T value)
     auto me = live();
     if (!me || (me.get()->*field).exchange(value) == value)
         return;
-    me->issueUpdate();
+    IssueStatusUpdate();
 }
 
 void CStatusWireless::setAvailable(bool available)

@@ -29,9 +29,13 @@ protected:
         std::unique_lock<std::shared_mutex> guard(s_lock);
         s_live = this;
     }
-    ~LiveStatusItem() override
+    ~LiveStatusItem() override { retire(); }
+
+    // Every item's destructor calls this first, so no setter reaches the
+    // item once its own parts start going. An older instance going away
+    // leaves the newer one live.
+    void retire()
     {
-        // An older instance going away leaves the newer one live.
         std::unique_lock<std::shared_mutex> guard(s_lock);
         if (s_live == this)
             s_live = nullptr;
