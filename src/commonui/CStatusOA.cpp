@@ -46,6 +46,9 @@ std::wstring CStatusOA::getPath() const
     if (m_kind != oaLaserStatus)
         return {};
     std::lock_guard<std::mutex> guard(m_textLock);
+    // The text comes from the laser controller: it names an icon, never a folder.
+    if (m_text.str().find_first_of(L"/\\") != std::wstring::npos)
+        return {};
     return kvzPath::getPath(kvzPath::Icons, L"status/oa_" + m_text.str() + L".png");
 }
 

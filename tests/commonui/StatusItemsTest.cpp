@@ -88,6 +88,11 @@ TEST_F(StatusItems, OpticalLaserStatusTakesOnlyTheStatusReport)
     EXPECT_EQ(draw(item, target, CRect(0, 0, 10, 6)), 6);
     EXPECT_EQ(at(target, 8, 3), kColours[1]);
     EXPECT_EQ(redraws, 2);
+    // A status text never leads out of the icon store.
+    icon("../oa_up.png", 6, 6, kColours[2]);
+    std::filesystem::create_directories(scratch.path() / "icons" / "status" / "oa_x");
+    CStatusOA::setState(oaLaserStatus, L"x/../../oa_up");
+    EXPECT_EQ(draw(item, target, CRect(0, 0, 10, 6)), 0);
 }
 
 TEST_F(StatusItems, ComparingAndNonComparingSetters)
