@@ -183,6 +183,8 @@ public:
     // The IPv4 address of the host name, dotted; empty when unknown.
     static CString GetLocalIP();
     // The network adapters in name order, loopback left out.
+    // The instance name of an adapter: "Wireless adapter <name>" or "Network adapter <name>".
+    static std::wstring AdapterInstanceName(const std::wstring& device, bool wireless);
     static std::vector<NetworkAdapter> GetNetworkAdapters();
     // The interface name of the first wireless adapter, or empty.
     static std::wstring GetWirelessAdapterGuid();

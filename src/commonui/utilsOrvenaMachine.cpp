@@ -134,9 +134,14 @@ std::vector<utilsOrvena::NetworkAdapter> utilsOrvena::GetNetworkAdapters()
             continue;
         std::error_code error;
         const bool wireless = fs::exists(link / "wireless", error) || fs::exists(link / "phy80211", error);
-        adapters.push_back({(wireless ? L"Wireless adapter " : L"Network adapter ") + name, name});
+        adapters.push_back({AdapterInstanceName(name, wireless), name});
     }
     return adapters;
+}
+
+std::wstring utilsOrvena::AdapterInstanceName(const std::wstring& device, bool wireless)
+{
+    return (wireless ? L"Wireless adapter " : L"Network adapter ") + device;
 }
 
 std::wstring utilsOrvena::GetWirelessAdapterGuid()

@@ -1,6 +1,14 @@
 #include "platform/gui/GdiplusGraphics.h"
 
 #include "platform/gui/GdiplusBitmap.h"
+#include "platform/gui/GdiplusPath.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QString>
+
+#include <algorithm>
 
 namespace Gdiplus {
 
@@ -48,6 +56,85 @@ Status Graphics::DrawImage(const Bitmap* image, const Rect& target, int sx, int 
         return InvalidParameter;
     m_painter.drawImage(QRect(target.X, target.Y, target.Width, target.Height), image->image(),
                         QRect(sx, sy, sw, sh));
+    return Ok;
+}
+
+namespace {
+
+QColor qColor(const Color& color)
+{
+    return QColor::fromRgba(color.GetValue());
+}
+
+QPainterPath piePath(float x, float y, float width, float height, float startAngle, float sweepAngle)
+{
+    const QRectF box(x, y, width, height);
+    QPainterPath path(box.center());
+    // Qt counts angles anticlockwise on screen.
+    path.arcTo(box, -startAngle, -sweepAngle);
+    path.closeSubpath();
+    return path;
+}
+
+int qtAlignment(StringAlignment alignment, Qt::Alignment near, Qt::Alignment center, Qt::Alignment far)
+{
+    switch (alignment) {
+    case StringAlignmentCenter: return center;
+    case StringAlignmentFar: return far;
+    default: return near;
+    }
+}
+
+} // namespace
+
+Status Graphics::FillPie(const SolidBrush* brush, float x, float y, float width, float height, float startAngle,
+                         float sweepAngle)
+{
+    if (!m_painter.isActive() || !brush)
+        return InvalidParameter;
+    m_painter.fillPath(piePath(x, y, width, height, startAngle, sweepAngle), qColor(brush->GetColor()));
+    return Ok;
+}
+
+Status Graphics::DrawPie(const Pen* pen, float x, float y, float width, float height, float startAngle,
+                         float sweepAngle)
+{
+    if (!m_painter.isActive() || !pen)
+        return InvalidParameter;
+    m_painter.strokePath(piePath(x, y, width, height, startAngle, sweepAngle),
+                         QPen(qColor(pen->GetColor()), pen->GetWidth()));
+    return Ok;
+}
+
+Status Graphics::FillPath(const SolidBrush* brush, const GraphicsPath* path)
+{
+    if (!m_painter.isActive() || !brush || !path)
+        return InvalidParameter;
+    m_painter.fillPath(path->path(), qColor(brush->GetColor()));
+    return Ok;
+}
+
+Status Graphics::DrawString(const wchar_t* text, int length, const Font* font, const RectF& layout,
+                            const StringFormat* format, const SolidBrush* brush)
+{
+    if (!m_painter.isActive() || !text || !font || !brush)
+        return InvalidParameter;
+    // Fonts come from Qt's font database, which only a GUI application has.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return GenericError;
+    const QString qtext = length < 0 ? QString::fromWCharArray(text) : QString::fromWCharArray(text, length);
+    QFont qfont(QString::fromStdWString(font->family()));
+    qfont.setPixelSize(std::max(1, static_cast<int>(font->points() * 96.0f / 72.0f + 0.5f)));
+    qfont.setBold((font->style() & FontStyleBold) != 0);
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    if (format)
+        flags = qtAlignment(format->alignment(), Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight)
+                | qtAlignment(format->lineAlignment(), Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom);
+    m_painter.save();
+    m_painter.setFont(qfont);
+    m_painter.setPen(qColor(brush->GetColor()));
+    m_painter.drawText(QRectF(layout.X, layout.Y, layout.Width, layout.Height), flags, qtext);
+    m_painter.restore();
     return Ok;
 }
 
