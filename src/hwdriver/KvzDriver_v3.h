@@ -42,8 +42,14 @@ public:
     int readBoardMemory(int memory, int address, int mask) override;
     void writeBoardMemory(int memory, int address, int value) override;
 
-    // Multiplexer and CW delay programmer; not built yet.
-    virtual bool loadCWDelayProgrammer() { return false; }
+    bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) override;
+    // Every load starts from a program shadow of 255.
+    bool loadFirmwareProgram(int fpgaBit, const std::wstring& folder, const std::wstring& file) override;
+    // Polls the multiplexer board for its version (0: none answered).
+    void detectMux();
+
+    // Multiplexer; not built yet.
+    virtual bool loadCWDelayProgrammer();
     virtual void setMuxControl(int, int) {}
     virtual void setMuxAddress(int, int) {}
     virtual void setMuxData(int, int) {}
@@ -53,6 +59,11 @@ public:
 
 protected:
     bool hasDeviceBus() const override { return true; }
+    std::wstring pciFirmwareFile() override;
+    void selectBridgeDevice() override;
+    void resetBoardRegisters() override;
+    // Whether the clock manager (bus 0, device 1) reports its lock.
+    bool waitDcmLock();
     int connectorPort() override;
     void latchMotorStatus(int lastWaitMs) override;
     int readMotorCounterRegister() override;
