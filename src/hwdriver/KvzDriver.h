@@ -193,6 +193,19 @@ protected:
     int afeStatus();
     // Shifts a byte into the AFE clock control, bit 7 first.
     void shiftAfeClock(int value);
+    // ---- DDR clock phase alignment; the default is the register bus of
+    // the first two generations ----
+    // Whether the DDR clock manager of the mode locked; records the failure.
+    virtual bool ddrClockLocked(int mode);
+    // One reading of the test pattern, compared with expected.
+    virtual bool ddrPatternMatches(int mode, int expected);
+    // count phase steps; false at the first step not done.
+    virtual bool ddrMovePhase(bool up, int count, int mode);
+    // Sets the data path's test mode (4 and 5 the pattern, 6 and 7 a count);
+    // whether the managers reached the threshold.
+    virtual bool ddrDcmMode(int number, int threshold, int value, int alignmentMode);
+    // A DCM mode and 32 good readings of the pattern (or of the count).
+    bool ddrPatternBlock(int dcmMode, int alignmentMode, bool counting);
     // One write to the FPGA configuration port.
     void configWrite(uint32_t value);
 

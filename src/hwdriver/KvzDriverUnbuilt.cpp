@@ -18,4 +18,3 @@ void KvzDriver::getPhaseAlignStatus(uint64_t* status)
         *status = 0;
 }
 bool KvzDriver::setCWTransmitOn(bool) { return false; }
-bool KvzDriver::ddrPhaseAlign(int) { return false; }

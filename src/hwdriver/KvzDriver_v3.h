@@ -64,6 +64,12 @@ protected:
     void resetBoardRegisters() override;
     // Whether the clock manager (bus 0, device 1) reports its lock.
     bool waitDcmLock();
+    bool ddrClockLocked(int mode) override;
+    bool ddrPatternMatches(int mode, int expected) override;
+    bool ddrMovePhase(bool up, int count, int mode) override;
+    bool ddrDcmMode(int number, int threshold, int value, int alignmentMode) override;
+    // A 9-bit reading: bit 0 of highReg above the byte of lowReg.
+    int readNineBits(int highReg, int lowReg);
     int connectorPort() override;
     void latchMotorStatus(int lastWaitMs) override;
     int readMotorCounterRegister() override;
