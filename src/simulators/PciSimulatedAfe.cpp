@@ -13,18 +13,24 @@ void PciSimulatedAfe::written(uint32_t bus, uint32_t device, uint32_t reg, uint3
         return;
     if (reg == 6) {
         address_ = value & 0x7F;
+        armed_ = true;
     } else if (reg == 7) {
         low_ = value & 0xFF;
+        armed_ = true;
     } else if (reg == 8) {
         const bool rising = (value & kStrobe) && !(strobe_ & kStrobe);
         strobe_ = value;
         if (!rising)
             return;
-        ++accesses_;
-        // The access with the read-back bit set carries data; the one
-        // without only addresses the register.
-        if (value & kWriteEnable)
-            registers_[address_] = (value & 0xF) << 8 | low_;
+        // The first strobe after a new address or value takes the access:
+        // with the read-back bit it carries data, without it only addresses
+        // the register. Every strobe latches the register for reading.
+        if (armed_) {
+            ++accesses_;
+            if (value & kWriteEnable)
+                registers_[address_] = (value & 0xF) << 8 | low_;
+            armed_ = false;
+        }
         last_ = registers_.count(address_) ? registers_[address_] : 0;
     }
 }

@@ -9,7 +9,8 @@ namespace simulators {
 
 // The receive AFEs behind bus 2, device 3: a serial access through
 // registers 6 (address), 7 (low byte) and 8 (high nibble and strobe, bit
-// 0x20 rising takes the access) into a register file that reads back
+// 0x20 rising after a new address or value
+// takes the access) into a register file that reads back
 // through 9 (low byte) and 10 (high nibble); register 3 shows the alignment
 // status the receive configuration byte calls for (0x78 for 0, 0x18 for 15,
 // 0x60 for 240).
@@ -36,6 +37,7 @@ private:
     uint32_t address_ = 0;
     uint32_t low_ = 0;
     uint32_t strobe_ = 0;
+    bool armed_ = false;
     uint32_t last_ = 0;
     uint32_t accesses_ = 0;
     std::map<uint32_t, uint32_t> registers_;

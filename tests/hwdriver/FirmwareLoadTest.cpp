@@ -230,6 +230,35 @@ TEST_F(FirmwareLoadTest, FailedTransmitMasterCheckMovesToTheNextSet)
     EXPECT_EQ(board->programRegister(), 255u);
 }
 
+TEST_F(FirmwareLoadTest, ThirdGenerationAlignsBothDdrClocksAndTheAfes)
+{
+    storeAllFiles();
+    KvzDriver& driver = open({.generation = 3, .pciVersion = 3, .rxConfiguration = 240});
+    ASSERT_TRUE(driver.LoadPCI(true, false, true, false));
+    EXPECT_EQ(board->fpga().stream(Fpga::kReceive), bytesOf("dl-3-2.bit"));
+    for (int category = 0; category < 4; ++category)
+        EXPECT_TRUE(errors(driver, category).empty()) << category;
+    // Both clocks sit in the middle of the everywhere-passing sweep.
+    EXPECT_EQ(board->clocks().phase(0), 50);
+    EXPECT_EQ(board->clocks().phase(1), 50);
+    // The 20 MHz alignment's success sets the transmit side's register 6 to 2.
+    EXPECT_EQ(board->boardRegister(6, 2, 6), 2u);
+    EXPECT_EQ(board->afe().accesses(), 64u);
+    unplug(driver);
+
+    // The 20 MHz sweep takes 101 steps up and 51 down; step 153 is the
+    // 80 MHz sweep's first.
+    for (int failingStep : {1, 153}) {
+        KvzDriver& failing = open({.generation = 3, .pciVersion = 3, .rxConfiguration = 240});
+        board->clocks().failStep(failingStep);
+        EXPECT_FALSE(failing.LoadPCI(false, false, false, false));
+        const auto messages = errors(failing, 3);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1], failingStep == 1 ? L"DDR Phase alignment failed" : L"Phase alignment failed in PCI DDR ");
+        unplug(failing);
+    }
+}
+
 TEST_F(FirmwareLoadTest, EverySetFailingStopsAfterTheLastSet)
 {
     storeAllFiles();

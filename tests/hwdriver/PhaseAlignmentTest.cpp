@@ -170,3 +170,59 @@ TEST_F(PhaseAlignmentTest, ThirdGenerationRegisterSequences)
 }
 
 } // namespace
+
+namespace {
+
+using AfeAlignmentTest = DriverTest;
+
+TEST_F(AfeAlignmentTest, AlignmentPassesForTheBoardsConfigurationOnly)
+{
+    for (uint32_t configuration : {0u, 15u, 240u}) {
+        SCOPED_TRACE(configuration);
+        KvzDriver& driver = open({.generation = 3, .rxConfiguration = configuration});
+        EXPECT_TRUE(driver.phaseAlign(static_cast<int>(configuration)));
+        // Four AFEs get sixteen neutral bytes each.
+        EXPECT_EQ(board->afe().accesses(), 64u);
+        EXPECT_EQ(board->afe().afeRegister(3 * 32 + 24), 15u * 256 + 0x80);
+        if (configuration != 0) {
+            EXPECT_FALSE(driver.phaseAlign(0));
+        }
+        unplug(driver);
+    }
+
+    // A mask without an expected status fails at its first check.
+    KvzDriver& driver = open({.generation = 3, .rxConfiguration = 15});
+    EXPECT_FALSE(driver.phaseAlign(3));
+    const std::vector<std::string> expected = {"dev 0.0", "dev 0.0", "r1=A", "dev 2.3",   "r1=11",
+                                               "r1=13",   "r1=11",   "wait 3000", "dev 2.3", "r3?"};
+    EXPECT_EQ(steps(board->trace()), expected);
+}
+
+TEST_F(AfeAlignmentTest, SelfTestAlignsWithTheReceiveConfiguration)
+{
+    KvzDriver& driver = open({.generation = 3, .rxConfiguration = 240});
+    auto& access = dynamic_cast<DriverAccess&>(driver);
+    access.setRxConfiguration(0);
+    EXPECT_FALSE(driver.testComponent(14));
+    access.setRxConfiguration(240);
+    EXPECT_TRUE(driver.testComponent(14));
+}
+
+TEST_F(AfeAlignmentTest, AfeAccessWritesThroughTheSerialPortAndReadsBack)
+{
+    KvzDriver& driver = open(3);
+    EXPECT_EQ(driver.afeAccess(0x1A5, 0x3C7, true), 0x3C7);
+    const std::vector<std::string> expected = {
+        "dev 0.0", "dev 0.0", "r1=A", "dev 2.3", "r8=30", "r8=70", "r6=25", "r7=C7", "r8=73", "r8=73",
+        "r8=53",   "r8=73",   "wait 1000", "r10?", "r9?", "dev 0.0", "dev 0.0", "r1=2"};
+    EXPECT_EQ(steps(board->trace()), expected);
+    // Without read-back the access only addresses the register: it keeps its value.
+    EXPECT_EQ(driver.afeAccess(0x25, 0x001, false), 0x3C7);
+    EXPECT_EQ(board->afe().afeRegister(0x25), 0x3C7u);
+
+    const uint8_t block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(driver.writeAfeBlock(2, block), 15 * 256 + 16);
+    EXPECT_EQ(board->afe().afeRegister(2 * 32 + 24), 15u * 256 + 16);
+}
+
+} // namespace
