@@ -1,10 +1,9 @@
 #include "hwdriver/KvzDriver.h"
 
-// Hardware functions whose register sequences are not built yet: firmware
-// loading, AFE alignment, the multiplexer, the CW path and the
-// third generation's TEE limit. Until they are, each answers false (or 0,
-// or nothing) and touches neither the card nor the driver's state, so a
-// caller sees a failure rather than a silent success.
+// Hardware the first two generations lack (the multiplexer and the CW
+// receive path, built by the third): each answers false (or 0, or nothing)
+// and touches neither the card nor the driver's state, so a caller sees a
+// failure rather than a silent success.
 
 bool KvzDriver::setCWTransmit(int, int, int) { return false; }
 bool KvzDriver::loadVCA4CW(const double*, double, const int*, int, int, int, int, double, int, int) { return false; }

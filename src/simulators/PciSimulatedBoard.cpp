@@ -57,7 +57,8 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
       motor_(config.generation),
       fpga_(config.generation),
       clocks_(config.generation),
-      afe_(config.generation)
+      afe_(config.generation),
+      mux_(config.generation)
 {
     afe_.setConfiguration(config.rxConfiguration);
     fpga_.setReceiveIdentity(config.rxFirmwareId, config.rxConfiguration);

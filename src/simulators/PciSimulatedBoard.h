@@ -8,6 +8,7 @@
 #include "simulators/PciSimulatedFpga.h"
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
+#include "simulators/PciSimulatedMux.h"
 #include "simulators/PciSimulatedSupplies.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
@@ -161,6 +162,7 @@ public:
     PciSimulatedFpga& fpga() { return fpga_; }
     PciSimulatedClocks& clocks() { return clocks_; }
     PciSimulatedAfe& afe() { return afe_; }
+    PciSimulatedMux& mux() { return mux_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -180,9 +182,9 @@ private:
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::array<PciSimulatedDevice*, 7> devices()
+    std::array<PciSimulatedDevice*, 8> devices()
     {
-        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_};
+        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_, &mux_};
     }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
@@ -226,6 +228,7 @@ private:
     PciSimulatedFpga fpga_;
     PciSimulatedClocks clocks_;
     PciSimulatedAfe afe_;
+    PciSimulatedMux mux_;
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;
