@@ -73,6 +73,11 @@ int KvzDriver_v3::readRxStatus()
 
 void KvzDriver_v3::setCWClock(double frequency, uint32_t a, uint32_t b, uint32_t c, int, int, int, bool)
 {
+    // The tuning word only holds frequencies below half the reference.
+    if (!(frequency >= 0.0 && frequency < 40.0)) {
+        error(ErrCard, L"KvzDriver::setCWClock - frequency %.3f MHz out of range", frequency);
+        return;
+    }
     beginAccess();
     selectDevice(2, 5);
     const auto word = static_cast<uint32_t>(static_cast<uint64_t>(std::ldexp(frequency, 32) / 80.0));

@@ -119,10 +119,16 @@ TEST_F(CwReceivePathTest, ClockTuningWordAndDividers)
                                                       {8, 0x12}, {9, 0xFF}, {10, 0x3},  {11, 0xBC}, {12, 0xA}};
     for (auto [reg, value] : expected)
         EXPECT_EQ(board->boardRegister(reg, 2, 5), value) << reg;
-    // 2^32 x 2.5 / 80 = 0x08000000; 1 MHz truncates 53687091.2.
+    // 1 MHz truncates 53687091.2 (0x03333333).
     driver.setCWClock(1.0, 0, 0, 0, 0, 0, 0, false);
     EXPECT_EQ(board->boardRegister(1, 2, 5), 0x33u);
     EXPECT_EQ(board->boardRegister(4, 2, 5), 0x03u);
+
+    // At or above half the reference the word would wrap: nothing is written.
+    board->clearTrace();
+    driver.setCWClock(80.0, 0, 0, 0, 0, 0, 0, false);
+    EXPECT_TRUE(board->trace().empty());
+    EXPECT_EQ(driver.getErrors(0).size(), 1u);
 }
 
 TEST_F(CwReceivePathTest, MuxTableWordsCountAndRepeat)
