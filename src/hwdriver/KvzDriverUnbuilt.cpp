@@ -1,7 +1,8 @@
 #include "hwdriver/KvzDriver.h"
 
 // Hardware the first two generations lack (the multiplexer and the CW
-// receive path, built by the third): each answers false (or 0, or nothing)
+// receive path, built by the third), and the AFE alignment results no
+// generation up to the third reports: each answers false (or 0, or nothing)
 // and touches neither the card nor the driver's state, so a caller sees a
 // failure rather than a silent success.
 

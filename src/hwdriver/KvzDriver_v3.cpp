@@ -107,7 +107,6 @@ bool KvzDriver_v3::loadRaylineInfoTable(const uint32_t* table, int parameterCoun
     return words <= banks * kRaylineBankWords;
 }
 
-
 bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
 {
     if (isAcquisitionDisabled())
