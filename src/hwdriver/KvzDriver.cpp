@@ -280,6 +280,12 @@ void KvzDriver::selectWrite(int which, uint32_t value)
     m_card->kit->writeWord(m_card->card, which == 0 ? kProgramRegister : kSelectRegister, value);
 }
 
+void KvzDriver::configWrite(uint32_t value)
+{
+    if (m_card)
+        m_card->kit->writeWord(m_card->card, kConfigPort, value);
+}
+
 void KvzDriver::wordWrite(uint32_t address, uint32_t value)
 {
     if (m_card)

@@ -110,7 +110,9 @@ public:
     bool getEnableFlag() override { return m_enableFlag; }
 
     virtual void resetBoards();
-    virtual bool loadPciFirmware() = 0;
+    // Loads and tests the PCI bridge FPGA; with PCI versions above 1 enables
+    // the local interrupt input and the second control's bit 2048.
+    virtual bool loadPciFirmware();
     virtual bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) = 0;
     virtual bool loadFirmwareProgram(int deviceBit, const std::wstring& folder, const std::wstring& file);
     virtual bool resetMotorCounter() = 0;
@@ -175,6 +177,37 @@ protected:
 
     static constexpr int kCwBit = 128;
     static constexpr int kRaylineBankWords = 0x20000;
+
+    // The firmware folder, ending in its separator.
+    static std::wstring firmwareFolder();
+    // The PCI bridge's bitstream for this generation and PCI version; empty
+    // when there is none, which fails to open.
+    virtual std::wstring pciFirmwareFile() { return L""; }
+    // Points register access at the bridge's control device, where there are devices.
+    virtual void selectBridgeDevice() {}
+    // The generation's part of resetBoards, with register access on.
+    virtual void resetBoardRegisters() {}
+    // Records message in category 1 unless loaded; whether loading goes on.
+    bool firmwareStep(bool loaded, const wchar_t* message, bool continueOnError);
+    // The AFEs' alignment status (bus 2, device 3), with register access on.
+    int afeStatus();
+    // Shifts a byte into the AFE clock control, bit 7 first.
+    void shiftAfeClock(int value);
+    // ---- DDR clock phase alignment; the default is the register bus of
+    // the first two generations ----
+    // Whether the DDR clock manager of the mode locked; records the failure.
+    virtual bool ddrClockLocked(int mode);
+    // One reading of the test pattern, compared with expected.
+    virtual bool ddrPatternMatches(int mode, int expected);
+    // count phase steps; false at the first step not done.
+    virtual bool ddrMovePhase(bool up, int count, int mode);
+    // Sets the data path's test mode (4 and 5 the pattern, 6 and 7 a count);
+    // whether the managers reached the threshold.
+    virtual bool ddrDcmMode(int number, int threshold, int value, int alignmentMode);
+    // A DCM mode and 32 good readings of the pattern (or of the count).
+    bool ddrPatternBlock(int dcmMode, int alignmentMode, bool counting);
+    // One write to the FPGA configuration port.
+    void configWrite(uint32_t value);
 
     // Records a failure in its category and logs it.
     void error(int category, const wchar_t* format, ...);

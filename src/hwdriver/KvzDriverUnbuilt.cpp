@@ -1,20 +1,16 @@
 #include "hwdriver/KvzDriver.h"
 
-// Hardware functions whose register sequences are not built yet: firmware
-// loading, AFE alignment, the multiplexer, the CW path and the
-// third generation's TEE limit. Until they are, each answers false (or 0,
-// or nothing) and touches neither the card nor the driver's state, so a
-// caller sees a failure rather than a silent success.
+// Hardware the first two generations lack (the multiplexer and the CW
+// receive path, built by the third), and the AFE alignment results no
+// generation up to the third reports: each answers false (or 0, or nothing)
+// and touches neither the card nor the driver's state, so a caller sees a
+// failure rather than a silent success.
 
 bool KvzDriver::setCWTransmit(int, int, int) { return false; }
-bool KvzDriver::LoadPCI(bool, bool, bool, bool) { return false; }
 bool KvzDriver::loadVCA4CW(const double*, double, const int*, int, int, int, int, double, int, int) { return false; }
 void KvzDriver::setCWClock(double, uint32_t, uint32_t, uint32_t, int, int, int, bool) {}
 bool KvzDriver::loadMuxTable(const uint32_t* const*, int, int) { return false; }
 void KvzDriver::startMux() {}
-int KvzDriver::writeAfeBlock(int, const uint8_t[16]) { return 0; }
-int KvzDriver::afeAccess(int, int, bool) { return 0; }
-bool KvzDriver::phaseAlign(int) { return false; }
 bool KvzDriver::getPhaseAlignResult(int) { return false; }
 void KvzDriver::getPhaseAlignStatus(uint64_t* status)
 {
@@ -22,6 +18,3 @@ void KvzDriver::getPhaseAlignStatus(uint64_t* status)
         *status = 0;
 }
 bool KvzDriver::setCWTransmitOn(bool) { return false; }
-void KvzDriver::resetBoards() {}
-bool KvzDriver::loadFirmwareProgram(int, const std::wstring&, const std::wstring&) { return false; }
-bool KvzDriver::ddrPhaseAlign(int) { return false; }

@@ -8,9 +8,11 @@ class KvzDriver_v2 : public KvzDriver_v1 {
 public:
     int getDriverVersion() override { return 2; }
 
-    // Firmware loading is not built yet: both answer false.
-    bool loadPciFirmware() override { return false; }
-    bool loadBoardFirmware(bool, bool, bool) override { return false; }
+    bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) override;
 
     int readAdc(int channel) override { return adcConversion(channel, 6, 6, false); }
+
+protected:
+    std::wstring pciFirmwareFile() override;
+    void resetBoardRegisters() override;
 };

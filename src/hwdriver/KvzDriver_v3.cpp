@@ -107,11 +107,6 @@ bool KvzDriver_v3::loadRaylineInfoTable(const uint32_t* table, int parameterCoun
     return words <= banks * kRaylineBankWords;
 }
 
-bool KvzDriver_v3::loadVCA(int, int, int, int, int, int, int, int)
-{
-    return false;
-}
-
 bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
 {
     if (isAcquisitionDisabled())
@@ -136,7 +131,8 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
     selectDevice(1, 0);
     for (auto [reg, value] : {std::pair{4, 64}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {4, 32}, {4, 0}})
         writeRegister(reg, value);
-    // The CW start of a CW-mode run comes with the CW receive path.
+    if (m_cwMode)
+        startCw();
     endAccess();
 
     setControl(1, 1);
@@ -163,8 +159,9 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
 bool KvzDriver_v3::stop()
 {
     const bool aborted = haltAcquisition();
-    // In CW mode the CW stop comes with the CW receive path.
-    if (!m_cwMode)
+    if (m_cwMode)
+        stopCw();
+    else
         m_cwBit = 0;
     if (probeHasSensor()) {
         const std::wstring limit = sysutil::GetProfileStringW(L"Settings", L"TeeTempThresh", L"41.0");

@@ -14,8 +14,18 @@ public:
     bool loadFocusTables(const uint32_t* t0, const uint32_t* t1, const uint32_t* t2, const uint32_t* t3, int w0,
                          int w1, int w2, int w3) override;
     bool loadShootTable(const uint32_t* table, int words) override;
-    // The third generation's receive amplifiers are not built yet: false.
+    // Sends the gain's code to every amplifier chip; false while the hardware is closed.
     bool loadVCA(int gain, int v1, int v2, int v3, int v4, int v5, int v6, int v7) override;
+    // Assigns each of the 32 CW channels a delay tap, prints the assignment
+    // and programs the taps; switches CW mode on.
+    bool loadVCA4CW(const double* delays, double step, const int* maxAssigned, int i1, int i2, int i3, int i4,
+                    double modulus, int j1, int j2) override;
+    // frequency in MHz of the 80 MHz reference, below 40.
+    void setCWClock(double frequency, uint32_t a, uint32_t b, uint32_t c, int frequencyHz, int word, int muxMode,
+                    bool retune) override;
+    bool setCWTransmitOn(bool on) override;
+    bool loadMuxTable(const uint32_t* const* tables, int count, int repeat) override;
+    void startMux() override;
     void armBnc() override;
     // Points the power tables at module 4's or 5's.
     void setHardwareConfig(int pciVersion, int moduleVersion, int channelCount) override;
@@ -28,8 +38,8 @@ public:
     bool resetMotorCounter() override;
     void writeMotorRegister(int address, int value) override;
     int readMotorRegister(int address, int mask) override;
-    // The third generation's limit comes with its TEE supervisor: false.
-    bool setTeeTemperatureLimit(bool, double) override { return false; }
+    // degrees converted for the connected TEE probe; disabled, the limit is 0.
+    bool setTeeTemperatureLimit(bool enable, double degrees) override;
     int readAdc(int channel) override { return adcConversion(channel, 4, 3, true); }
     void enableBoardInterrupt() override;
     void ackBnc() override;
@@ -42,19 +52,54 @@ public:
     int readBoardMemory(int memory, int address, int mask) override;
     void writeBoardMemory(int memory, int address, int value) override;
 
-    // Multiplexer and CW delay programmer; not built yet.
-    virtual bool loadCWDelayProgrammer() { return false; }
-    virtual void setMuxControl(int, int) {}
-    virtual void setMuxAddress(int, int) {}
-    virtual void setMuxData(int, int) {}
-    virtual void setMuxCount(int, int) {}
-    virtual void setMuxRepeat(int, int) {}
-    virtual int readRxStatus() { return 0; }
+    bool loadBoardFirmware(bool txVariant, bool continueOnError, bool rxVariant) override;
+    // Every load starts from a program shadow of 255.
+    bool loadFirmwareProgram(int fpgaBit, const std::wstring& folder, const std::wstring& file) override;
+    // Polls the multiplexer board for its version (0: none answered).
+    void detectMux();
+
+    virtual bool loadCWDelayProgrammer();
+    // The multiplexer's registers: each (value AND mask) OR (shadow AND NOT
+    // mask), written after selecting bus 0, device 3.
+    virtual void setMuxControl(int value, int mask);
+    virtual void setMuxAddress(int value, int mask);
+    virtual void setMuxData(int value, int mask);
+    virtual void setMuxCount(int value, int mask);
+    virtual void setMuxRepeat(int value, int mask);
+    virtual int readRxStatus();
 
 protected:
     bool hasDeviceBus() const override { return true; }
+    std::wstring pciFirmwareFile() override;
+    void selectBridgeDevice() override;
+    void resetBoardRegisters() override;
+    // Whether the clock manager (bus 0, device 1) reports its lock.
+    bool waitDcmLock();
+    bool ddrClockLocked(int mode) override;
+    bool ddrPatternMatches(int mode, int expected) override;
+    bool ddrMovePhase(bool up, int count, int mode) override;
+    bool ddrDcmMode(int number, int threshold, int value, int alignmentMode) override;
+    // Writes the shadow's bytes (register, shift) after its masked update.
+    void writeMux(int& shadow, int value, int mask, std::initializer_list<std::pair<int, int>> bytes);
+    // Both passes of a ten-byte record to the chips the select byte picks.
+    void programVca(const uint8_t record[10], uint8_t chip);
+    // The CW path's start within a CW-mode run and its stop.
+    void startCw();
+    void stopCw();
+    // A 9-bit reading: bit 0 of highReg above the byte of lowReg.
+    int readNineBits(int highReg, int lowReg);
     int connectorPort() override;
     void latchMotorStatus(int lastWaitMs) override;
     int readMotorCounterRegister() override;
     void writeMotorTableLength(int count) override;
+
+private:
+    struct MuxShadows {
+        int control = 0;
+        int address = 0;
+        int data = 0;
+        int count = 0;
+        int repeat = 0;
+    };
+    MuxShadows m_mux;
 };

@@ -54,8 +54,14 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
       l2l_(0x20000),
       supplies_(config.generation, config.moduleVersion),
       connectors_(config.generation),
-      motor_(config.generation)
+      motor_(config.generation),
+      fpga_(config.generation),
+      clocks_(config.generation),
+      afe_(config.generation),
+      mux_(config.generation)
 {
+    afe_.setConfiguration(config.rxConfiguration);
+    fpga_.setReceiveIdentity(config.rxFirmwareId, config.rxConfiguration);
     bridge_[kIntcsr] = kIntcsrAtPowerUp;
     bridge_[kDmaCsr0] = kDmaDone;
     for (int connector = 0; connector < 3; ++connector)
@@ -297,6 +303,7 @@ void PciSimulatedBoard::writeWord(uint32_t offset, uint32_t value)
     std::lock_guard lock(mutex_);
     if (offset == kProgramOffset) {
         program_ = value;
+        fpga_.program(value);
         record({.kind = PciTraceEntry::Kind::Program, .value = value});
         return;
     }
@@ -306,6 +313,7 @@ void PciSimulatedBoard::writeWord(uint32_t offset, uint32_t value)
         return;
     }
     if (offset == kConfigPortOffset) {
+        fpga_.configBit(value);
         record({.kind = PciTraceEntry::Kind::ConfigPort, .value = value});
         return;
     }
@@ -401,7 +409,7 @@ bool PciSimulatedBoard::echoRegister(uint32_t reg, uint32_t& value) const
     value = found == registers_.end() ? 0 : found->second;
     if (*echo == Echo::TransmitMaster && !third)
         value >>= 1;
-    if (failingEchoes_.count(*echo))
+    if (failingEchoes_.count(*echo) || (*echo == Echo::TransmitMaster && fpga_.transmitMasterFailing()))
         value ^= 1;
     return true;
 }

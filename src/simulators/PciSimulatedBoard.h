@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/PciKit.h"
+#include "simulators/PciSimulatedAfe.h"
+#include "simulators/PciSimulatedClocks.h"
 #include "simulators/PciSimulatedConnectors.h"
 #include "simulators/PciSimulatedEeprom.h"
+#include "simulators/PciSimulatedFpga.h"
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
+#include "simulators/PciSimulatedMux.h"
 #include "simulators/PciSimulatedSupplies.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
@@ -41,6 +45,10 @@ struct PciSimulatedBoardConfig {
     // The probe codes on connectors 0 to 2 (31: empty), as the ids of the
     // probes.xml the system reads.
     std::array<int32_t, 3> probeCodes{31, 31, 31};
+    // What the receive firmware reports once loaded: its identifier (low
+    // nibble) and, on the third generation, its configuration byte.
+    uint32_t rxFirmwareId = 1;
+    uint32_t rxConfiguration = 0;
 };
 
 // The beamforming card as far as the driver's accesses go: the bridge's
@@ -151,6 +159,10 @@ public:
     PciSimulatedConnectors& connectors() { return connectors_; }
     PciSimulatedMotor& motor() { return motor_; }
     PciSimulatedTimer& timer() { return timer_; }
+    PciSimulatedFpga& fpga() { return fpga_; }
+    PciSimulatedClocks& clocks() { return clocks_; }
+    PciSimulatedAfe& afe() { return afe_; }
+    PciSimulatedMux& mux() { return mux_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -170,7 +182,10 @@ private:
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::array<PciSimulatedDevice*, 4> devices() { return {&supplies_, &connectors_, &motor_, &timer_}; }
+    std::array<PciSimulatedDevice*, 8> devices()
+    {
+        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_, &mux_};
+    }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);
@@ -210,6 +225,10 @@ private:
     PciSimulatedConnectors connectors_;
     PciSimulatedMotor motor_;
     PciSimulatedTimer timer_;
+    PciSimulatedFpga fpga_;
+    PciSimulatedClocks clocks_;
+    PciSimulatedAfe afe_;
+    PciSimulatedMux mux_;
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;

@@ -1,0 +1,246 @@
+#include "DriverFixture.h"
+#include "../platform/ScratchFolder.h"
+
+#include "platform/ProfileStore.h"
+#include "sysutil/kvzPath.h"
+#include "sysutil/sysutil.h"
+#include "TestData.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using Steps = std::vector<std::string>;
+using CwReceivePathTest = DriverTest;
+
+struct VcaPass {
+    uint32_t chip;
+    std::array<uint8_t, 10> record;
+};
+
+// The VCA records in the trace: each pass is 0xFE, the chip select, then
+// per bit the data (bit 1), the clock high and low, bit 0 of each byte first.
+std::vector<VcaPass> vcaPasses(const simulators::PciTrace& trace)
+{
+    std::vector<uint32_t> writes;
+    for (const auto& e : trace)
+        if (e.kind == simulators::PciTraceEntry::Kind::RegisterWrite && e.bus == 2 && e.device == 3 && e.address == 5)
+            writes.push_back(e.value);
+    std::vector<VcaPass> passes;
+    for (size_t i = 0; i + 2 + 240 < writes.size() + 1; ++i) {
+        if (writes[i] != 0xFE)
+            continue;
+        VcaPass pass{writes[i + 1], {}};
+        for (int b = 0; b < 80; ++b) {
+            const uint32_t clocked = writes[i + 2 + 3 * b + 1];
+            pass.record[b / 8] |= static_cast<uint8_t>(((clocked >> 1) & 1) << (b % 8));
+        }
+        passes.push_back(pass);
+        i += 2 + 240;
+    }
+    return passes;
+}
+
+TEST_F(CwReceivePathTest, GainCodeGoesToAllChipsInBothPasses)
+{
+    KvzDriver& closed = make(3);
+    EXPECT_FALSE(closed.loadVCA(23, 0, 0, 0, 0, 0, 0, 0));
+
+    KvzDriver& driver = open(3);
+    ASSERT_TRUE(driver.loadVCA(23, 0, 0, 0, 0, 0, 0, 0));
+    const auto passes = vcaPasses(board->trace());
+    ASSERT_EQ(passes.size(), 2u);
+    for (const VcaPass& p : passes) {
+        EXPECT_EQ(p.chip, 0xC2u);
+        EXPECT_EQ(p.record, (std::array<uint8_t, 10>{0xBB, 255, 255, 255, 255, 0xBB, 255, 255, 255, 255}));
+    }
+}
+
+TEST_F(CwReceivePathTest, DelayTapsArePackedPerHalfAndPrinted)
+{
+    KvzDriver& driver = open(3);
+    const double delays[32] = {};
+    const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(out.starts_with("\nloadVCA4CW - maxAssignedChannels: 8 8 8 8 8 8 8 8 \n"));
+    EXPECT_NE(out.find("L: 0\t0.00\t1\t1\n"), std::string::npos);
+    EXPECT_NE(out.find("L: 31\t0.00\t1\t8\n"), std::string::npos);
+    // Within its maxima each group takes one pass.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 + 4 * (2 + 1 + 8));
+    EXPECT_TRUE(driver.isCWMode());
+
+    // Every channel on tap 1: chips 0 and 2 take the first half, 1 and 3 the second.
+    const std::array<uint8_t, 10> ones{67, 0x11, 0x11, 0x11, 0x11, 67, 0x11, 0x11, 0x11, 0x11};
+    const auto passes = vcaPasses(board->trace());
+    ASSERT_EQ(passes.size(), 8u);
+    const uint32_t chips[] = {0xFA, 0xEE, 0xF6, 0xDE};
+    for (size_t i = 0; i < passes.size(); ++i) {
+        EXPECT_EQ(passes[i].chip, chips[i / 2]);
+        EXPECT_EQ(passes[i].record, ones);
+    }
+}
+
+TEST_F(CwReceivePathTest, CrowdedTapsMoveTheBoundsAndTheLastTapsStayInRange)
+{
+    KvzDriver& driver = open(3);
+    // Group 0 over its maximum for tap 1: three passes.
+    const double crowded[32] = {};
+    const int tight[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(driver.loadVCA4CW(crowded, 4.0, tight, 0, 0, 0, 0, 48.0, 0, 0));
+    std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = out.find("L: 0\t"); at != std::string::npos; at = out.find("L: 0\t", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+
+    // Step 10: channel 0 lands on tap 9, crowding it past its maximum 0;
+    // channel 1 (t = 6) then sits between the moved bounds of tap 9 and 10
+    // and takes the nearer tap, 10.
+    double delays[32] = {84.0, 86.0};
+    const int limits[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 0};
+    board->clearTrace();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(driver.loadVCA4CW(delays, 10.0, limits, 0, 0, 0, 0, 120.0, 0, 0));
+    testing::internal::GetCapturedStdout();
+    const auto passes = vcaPasses(board->trace());
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(passes[0].record[1], 0xA9);
+}
+
+TEST_F(CwReceivePathTest, ClockTuningWordAndDividers)
+{
+    KvzDriver& driver = open(3);
+    driver.setCWClock(10.0, 0x1234, 0x3FF, 0xABC, 0, 0, 0, false);
+    const std::pair<uint32_t, uint32_t> expected[] = {{1, 0x00}, {2, 0x00}, {3, 0x00}, {4, 0x20}, {7, 0x34},
+                                                      {8, 0x12}, {9, 0xFF}, {10, 0x3},  {11, 0xBC}, {12, 0xA}};
+    for (auto [reg, value] : expected)
+        EXPECT_EQ(board->boardRegister(reg, 2, 5), value) << reg;
+    // 1 MHz truncates 53687091.2 (0x03333333).
+    driver.setCWClock(1.0, 0, 0, 0, 0, 0, 0, false);
+    EXPECT_EQ(board->boardRegister(1, 2, 5), 0x33u);
+    EXPECT_EQ(board->boardRegister(4, 2, 5), 0x03u);
+
+    // At or above half the reference the word would wrap: nothing is written.
+    board->clearTrace();
+    driver.setCWClock(80.0, 0, 0, 0, 0, 0, 0, false);
+    EXPECT_TRUE(board->trace().empty());
+    EXPECT_EQ(driver.getErrors(0).size(), 1u);
+}
+
+TEST_F(CwReceivePathTest, MuxTableWordsCountAndRepeat)
+{
+    KvzDriver& driver = open(3);
+    std::array<uint32_t, 32> first{};
+    std::array<uint32_t, 32> second{};
+    for (uint32_t j = 0; j < 32; ++j) {
+        first[j] = 0x1000 + j;
+        second[j] = 0xBEEF;
+    }
+    const uint32_t* tables[] = {first.data(), second.data()};
+    ASSERT_TRUE(driver.loadMuxTable(tables, 2, 0x1FF));
+    const Steps s = steps(board->trace());
+    const Steps firstWord = {"dev 0.3", "r1=0", "dev 0.3", "r1=0", "dev 0.3", "r1=0", "dev 0.3", "r1=2",
+                             "dev 0.3", "r2=0", "r3=0", "dev 0.3", "r4=0",  "r5=10", "dev 0.3", "r1=6",
+                             "dev 0.3", "r1=2"};
+    EXPECT_EQ(Steps(s.begin(), s.begin() + static_cast<long>(firstWord.size())), firstWord);
+    // Count and repeat, then the start pulse.
+    const Steps end = {"dev 0.3", "r1=0", "dev 0.3", "r1=1", "dev 0.3", "r1=3", "dev 0.3", "r6=2", "r13=0",
+                       "dev 0.3", "r14=FF", "dev 0.3", "r1=13", "dev 0.3", "r1=3"};
+    EXPECT_EQ(Steps(s.end() - static_cast<long>(end.size()), s.end()), end);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "r1=6"), 64);
+    // The last word's address and data.
+    EXPECT_EQ(board->boardRegister(2, 0, 3), 63u);
+    EXPECT_EQ(dynamic_cast<KvzDriver_v3&>(driver).readRxStatus(), 0xBEEF);
+}
+
+TEST_F(CwReceivePathTest, MuxDetectionPollsUpToAThousandTimes)
+{
+    auto& silent = dynamic_cast<KvzDriver_v3&>(open(3));
+    silent.detectMux();
+    EXPECT_EQ(silent.getMuxVersion(), 0);
+    EXPECT_EQ(board->mux().polls(), 1000u);
+    const Steps s = steps(board->trace());
+    EXPECT_EQ(std::count(s.begin(), s.end(), "wait 1000"), 1000);
+    unplug(silent);
+
+    auto& driver = dynamic_cast<KvzDriver_v3&>(open(3));
+    board->mux().plug(2, 5);
+    driver.detectMux();
+    EXPECT_EQ(driver.getMuxVersion(), 2);
+    EXPECT_EQ(board->mux().polls(), 6u);
+}
+
+TEST_F(CwReceivePathTest, CwStartAndStopWithinRunAndStop)
+{
+    KvzDriver& driver = open(3);
+    EXPECT_FALSE(driver.setCWTransmitOn(false));
+    const double delays[32] = {};
+    const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(driver.setCWTransmitOn(false));
+    driver.setAcquisitionDisabled(false);
+    board->clearTrace();
+    ASSERT_TRUE(driver.run(0x1000, false));
+    const Steps s = steps(board->trace());
+    // The clock's status never shows: the first wait runs out after ten tries.
+    Steps start = {"dev 1.0", "r11=0", "r9=0"};
+    EXPECT_NE(std::search(s.begin(), s.end(), start.begin(), start.end()), s.end());
+    Steps clock = {"dev 2.5", "r13=6"};
+    for (int i = 0; i < 10; ++i)
+        clock = clock + Steps{"wait 1000", "r13?"};
+    clock = clock + Steps{"dev 0.0", "dev 0.0"};
+    EXPECT_NE(std::search(s.begin(), s.end(), clock.begin(), clock.end()), s.end());
+    EXPECT_EQ(std::count(s.begin(), s.end(), "r13=7"), 0);
+    EXPECT_EQ(board->afe().afeRegister(3 * 32 + 26), 1u);
+
+    driver.stop();
+    EXPECT_EQ(board->boardRegister(13, 2, 5), 7u);
+    EXPECT_EQ(board->afe().afeRegister(26), 0u);
+}
+
+TEST_F(CwReceivePathTest, TeeLimitByProbeAndFromTheProfileOnStop)
+{
+    ScratchFolder profiles;
+    platform::ProfileStore::setFolder(profiles.path());
+    kvzPath::setPath(kvzPath::Settings, (kvztest::dataFolder() / "hwdriver").wstring());
+    struct Case {
+        int probe;
+        int raw;
+    };
+    const Case cases[] = {{4, sysutil::TemperatureToRawMiniTnTee(39.5)}, {6, sysutil::TemperatureToRawTnTee(39.5)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        KvzDriver& driver = open(3);
+        board->connectors().setCode(0, c.probe);
+        ASSERT_TRUE(driver.activateConnector(0));
+        ASSERT_TRUE(driver.setTeeTemperatureLimit(true, 39.5));
+        EXPECT_EQ(board->boardRegister(8, 2, 8), static_cast<uint32_t>((c.raw >> 8) & 0xFF));
+        EXPECT_EQ(board->boardRegister(9, 2, 8), static_cast<uint32_t>(c.raw & 0xFF));
+        ASSERT_TRUE(driver.setTeeTemperatureLimit(false, 39.5));
+        EXPECT_EQ(board->boardRegister(9, 2, 8), 0u);
+        unplug(driver);
+    }
+
+    // The TEE probe with its sensor: stop sets the profile's limit, 41.0 unless set.
+    for (const wchar_t* limit : {L"", L"37.5"}) {
+        if (*limit)
+            sysutil::WriteProfileStringW(L"Settings", L"TeeTempThresh", limit);
+        KvzDriver& driver = open(3);
+        board->connectors().setCode(0, 6);
+        ASSERT_TRUE(driver.activateConnector(0));
+        driver.stop();
+        const int raw = sysutil::TemperatureToRawTnTee(*limit ? 37.5 : 41.0);
+        EXPECT_EQ(board->boardRegister(9, 2, 8), static_cast<uint32_t>(raw & 0xFF));
+        EXPECT_EQ(board->boardRegister(8, 2, 8), static_cast<uint32_t>((raw >> 8) & 0xFF));
+        unplug(driver);
+    }
+    platform::ProfileStore::setFolder({});
+}
+
+} // namespace

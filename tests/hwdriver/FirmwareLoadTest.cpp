@@ -1,0 +1,308 @@
+#include "DriverFixture.h"
+#include "../platform/ScratchFolder.h"
+
+#include "sysutil/kvzPath.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using Steps = std::vector<std::string>;
+using Fpga = simulators::PciSimulatedFpga;
+
+std::vector<std::wstring> errors(KvzDriver& driver, int category)
+{
+    const auto& list = driver.getErrors(category);
+    return {list.begin(), list.end()};
+}
+
+// A bit file: a header whose byte 15 says how far past byte 61 the data start.
+std::string bitFile(uint8_t headerExtra, const std::string& data)
+{
+    std::string header(61 + headerExtra, '\xA5');
+    header[15] = static_cast<char>(headerExtra);
+    return header + data;
+}
+
+bool contains(const Steps& s, const Steps& part)
+{
+    return std::search(s.begin(), s.end(), part.begin(), part.end()) != s.end();
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+const char* const kThirdGenerationFiles[] = {
+    "pci-3-1.bit",      "pci-3-2.bit",      "pci-4-1.bit",     "txmaster-3-1.bit", "txmaster-3-2.bit",
+    "txmaster-3-3.bit", "txslave-3-1.bit",  "txslave-3-2.bit", "dl-3-1.bit",       "dl-3-2.bit",
+    "dl-3-4.bit",       "dl-3-5-fd.bit",    "dl-3-6-fd.bit",   "prepro-3-1.bit",   "prepro-3-2.bit",
+    "prepro-3-3-fd.bit"};
+const char* const kSecondGenerationFiles[] = {"pci-2-2.bit",      "pci-2-3.bit",     "txmaster-2-2.bit",
+                                              "txmaster-2-3.bit", "txslave-2-2.bit", "txslave-2-3.bit",
+                                              "dl-2-1.bit",       "dl-2-3.bit",      "prepro-2-2.bit",
+                                              "prepro-2-3.bit"};
+
+class FirmwareLoadTest : public DriverTest {
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        kvzPath::setPath(kvzPath::Firmware, folder.path().wstring());
+    }
+    void TearDown() override
+    {
+        kvzPath::setPath(kvzPath::Firmware, L"");
+        DriverTest::TearDown();
+    }
+
+    // Every file of both generations, each carrying its own name as data.
+    void storeAllFiles()
+    {
+        for (const char* name : kThirdGenerationFiles)
+            folder.store(name, bitFile(3, name));
+        for (const char* name : kSecondGenerationFiles)
+            folder.store(name, bitFile(3, name));
+    }
+
+    std::wstring path(const std::string& name) const { return kvzPath::getPath(kvzPath::Firmware, L"") + std::wstring(name.begin(), name.end()); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(FirmwareLoadTest, StreamCarriesTheDataPastTheHeaderBitSevenFirst)
+{
+    KvzDriver& driver = open(2);
+    folder.store("x.bit", bitFile(9, "\x81\x02"));
+    ASSERT_TRUE(driver.loadFirmwareProgram(16, kvzPath::getPath(kvzPath::Firmware, L""), L"x.bit"));
+    EXPECT_EQ(board->fpga().stream(Fpga::kReceive), (std::vector<uint8_t>{0x81, 0x02}));
+    const Steps expected = {"prog=0",   "wait 25000", "prog=10", "wait 25000", "port=1", "port=0",
+                            "port=0",   "port=0",     "port=0",  "port=0",     "port=0", "port=1",
+                            "port=0",   "port=0",     "port=0",  "port=0",     "port=0", "port=0",
+                            "port=1",   "port=0"};
+    EXPECT_EQ(steps(board->trace()), expected);
+    EXPECT_EQ(board->programRegister(), 0x10u);
+}
+
+TEST_F(FirmwareLoadTest, ShortFilesSendNothingAndMissingOnesFail)
+{
+    KvzDriver& driver = open(2);
+    const std::wstring at = kvzPath::getPath(kvzPath::Firmware, L"");
+    // Byte 15 points past the end: no configuration data at all.
+    std::string shortFile(40, '\0');
+    shortFile[15] = 100;
+    folder.store("short.bit", shortFile);
+    folder.store("tiny.bit", "abc");
+    for (const wchar_t* name : {L"short.bit", L"tiny.bit"}) {
+        board->clearTrace();
+        EXPECT_TRUE(driver.loadFirmwareProgram(4, at, name));
+        EXPECT_EQ(steps(board->trace()), (Steps{"prog=0", "wait 25000", "prog=4", "wait 25000"}));
+    }
+    EXPECT_TRUE(board->fpga().stream(Fpga::kTransmitMaster).empty());
+
+    board->clearTrace();
+    EXPECT_FALSE(driver.loadFirmwareProgram(4, at, L"missing.bit"));
+    EXPECT_TRUE(board->trace().empty());
+    EXPECT_EQ(errors(driver, 1),
+              std::vector<std::wstring>{L"KvzDriver::loadFirmwareProgram- Could not open bitstream file " + at
+                                        + L"missing.bit"});
+}
+
+// With no files at all and continueOnError, every open fails and records
+// its path: the messages name the files in the order they were tried.
+std::vector<std::wstring> triedFiles(KvzDriver& driver)
+{
+    const std::wstring prefix = L"KvzDriver::loadFirmwareProgram- Could not open bitstream file ";
+    std::vector<std::wstring> names;
+    for (const std::wstring& e : errors(driver, 1))
+        if (e.starts_with(prefix))
+            names.push_back(e.substr(e.find_last_of(L'/') + 1));
+    return names;
+}
+
+TEST_F(FirmwareLoadTest, FileNamesFollowGenerationVariantAndPciVersion)
+{
+    struct Case {
+        int generation;
+        int pciVersion;
+        bool txVariant;
+        bool rxVariant;
+        std::vector<std::wstring> files;
+    };
+    const Case cases[] = {
+        {2, 3, true, true, {L"pci-2-3.bit", L"txmaster-2-2.bit", L"txslave-2-2.bit", L"dl-2-3.bit", L"prepro-2-3.bit"}},
+        {2, 2, false, false, {L"pci-2-2.bit", L"txmaster-2-3.bit", L"txslave-2-3.bit", L"dl-2-1.bit", L"prepro-2-2.bit"}},
+        {3, 2, false, false, {L"pci-3-1.bit", L"txmaster-3-1.bit", L"txmaster-3-2.bit", L"txmaster-3-3.bit",
+                              L"txslave-3-2.bit", L"dl-3-5-fd.bit", L"prepro-3-3-fd.bit"}},
+        {3, 3, true, true, {L"pci-3-2.bit", L"txmaster-3-1.bit", L"txmaster-3-2.bit", L"txmaster-3-3.bit",
+                            L"txslave-3-2.bit", L"dl-3-6-fd.bit", L"prepro-3-3-fd.bit"}},
+        {3, 4, false, false, {L"pci-4-1.bit", L"txmaster-3-1.bit", L"txmaster-3-2.bit", L"txmaster-3-3.bit",
+                              L"txslave-3-2.bit", L"dl-3-5-fd.bit", L"prepro-3-3-fd.bit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generation * 10 + c.pciVersion);
+        KvzDriver& driver = open({.generation = c.generation, .pciVersion = c.pciVersion});
+        EXPECT_FALSE(driver.LoadPCI(true, c.txVariant, c.rxVariant, true));
+        EXPECT_EQ(errors(driver, 1).back(), L"PCI firmware load failed");
+        EXPECT_TRUE(driver.LoadPCI(false, c.txVariant, c.rxVariant, true));
+        EXPECT_EQ(triedFiles(driver), c.files);
+        unplug(driver);
+    }
+}
+
+TEST_F(FirmwareLoadTest, UnknownPciVersionGivesNoBridgeFile)
+{
+    KvzDriver& driver = open({.generation = 3, .pciVersion = 5});
+    EXPECT_FALSE(driver.loadPciFirmware());
+    EXPECT_EQ(errors(driver, 1),
+              std::vector<std::wstring>{L"KvzDriver::loadFirmwareProgram- Could not open bitstream file " + path("")});
+    // No test ran: nothing beyond the open reached the board.
+    EXPECT_TRUE(board->trace().empty());
+}
+
+TEST_F(FirmwareLoadTest, ClosedHardwareLoadsNothing)
+{
+    KvzDriver& driver = make(3);
+    EXPECT_FALSE(driver.LoadPCI(true, false, false, false));
+    EXPECT_EQ(errors(driver, 0), std::vector<std::wstring>{L"KvzDriver::LoadPCI - Hardware not open"});
+}
+
+TEST_F(FirmwareLoadTest, PciBridgeIsLoadedTestedAndItsInterruptEnabled)
+{
+    storeAllFiles();
+    for (int generation : {2, 3}) {
+        SCOPED_TRACE(generation);
+        KvzDriver& driver = open({.generation = generation, .pciVersion = 3});
+        ASSERT_TRUE(driver.loadPciFirmware());
+        EXPECT_EQ(board->fpga().stream(Fpga::kPci), bytesOf(generation == 2 ? "pci-2-3.bit" : "pci-3-2.bit"));
+        EXPECT_TRUE(board->bridgeRegister(0x68) & 0x800);
+        unplug(driver);
+    }
+    // A bridge failing its test leaves the interrupt alone.
+    open({.generation = 3, .pciVersion = 3});
+    board->setEchoFailing(simulators::PciSimulatedBoard::Echo::PciRegister, true);
+    KvzDriver& failing = *dynamic_cast<KvzDriver*>(drivers.back().get());
+    EXPECT_FALSE(failing.loadPciFirmware());
+    EXPECT_FALSE(board->bridgeRegister(0x68) & 0x800);
+}
+
+TEST_F(FirmwareLoadTest, SecondGenerationLoadsEveryBoardAndResetsThem)
+{
+    storeAllFiles();
+    KvzDriver& driver = open({.generation = 2, .pciVersion = 3, .rxFirmwareId = 0x3A});
+    ASSERT_TRUE(driver.LoadPCI(true, false, true, false));
+    const auto& fpga = board->fpga();
+    EXPECT_EQ(fpga.stream(Fpga::kPci), bytesOf("pci-2-3.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kTransmitMaster), bytesOf("txmaster-2-3.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kTransmitSlave), bytesOf("txslave-2-3.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kReceive), bytesOf("dl-2-3.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kPreprocessing), bytesOf("prepro-2-3.bit"));
+    EXPECT_EQ(board->programRegister(), 0x3Du);
+    for (int category = 0; category < 4; ++category)
+        EXPECT_TRUE(errors(driver, category).empty()) << category;
+
+    // The board reset after the streams: 20 ms on each edge of control bit 0.
+    const Steps s = steps(board->trace());
+    EXPECT_TRUE(contains(s, {"r11=0", "r5=2", "r5=6"}));
+    EXPECT_EQ(std::count(s.begin(), s.end(), "wait 20000"), 2);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "wait 25000"), 10);
+}
+
+TEST_F(FirmwareLoadTest, FailedTransmitMasterCheckMovesToTheNextSet)
+{
+    storeAllFiles();
+    KvzDriver& driver = open({.generation = 3, .pciVersion = 2, .rxFirmwareId = 5, .rxConfiguration = 15});
+    board->fpga().failTransmitMasterLoads(1);
+    ASSERT_TRUE(driver.LoadPCI(false, false, false, false));
+    const auto& fpga = board->fpga();
+    EXPECT_EQ(fpga.loads(Fpga::kTransmitMaster), 2u);
+    EXPECT_EQ(fpga.stream(Fpga::kTransmitMaster), bytesOf("txmaster-3-2.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kTransmitSlave), bytesOf("txslave-3-1.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kReceive), bytesOf("dl-3-4.bit"));
+    EXPECT_EQ(fpga.stream(Fpga::kPreprocessing), bytesOf("prepro-3-2.bit"));
+    EXPECT_EQ(fpga.loads(Fpga::kTransmitSlave), 1u);
+    for (int category = 0; category < 4; ++category)
+        EXPECT_TRUE(errors(driver, category).empty()) << category;
+    EXPECT_EQ(driver.getRxFirmwareId(), 5);
+    // The third generation keeps every FPGA's program bit high.
+    EXPECT_EQ(board->programRegister(), 255u);
+}
+
+TEST_F(FirmwareLoadTest, ThirdGenerationAlignsBothDdrClocksAndTheAfes)
+{
+    storeAllFiles();
+    KvzDriver& driver = open({.generation = 3, .pciVersion = 3, .rxConfiguration = 240});
+    ASSERT_TRUE(driver.LoadPCI(true, false, true, false));
+    EXPECT_EQ(board->fpga().stream(Fpga::kReceive), bytesOf("dl-3-2.bit"));
+    for (int category = 0; category < 4; ++category)
+        EXPECT_TRUE(errors(driver, category).empty()) << category;
+    // Both clocks sit in the middle of the everywhere-passing sweep.
+    EXPECT_EQ(board->clocks().phase(0), 50);
+    EXPECT_EQ(board->clocks().phase(1), 50);
+    // The 20 MHz alignment's success sets the transmit side's register 6 to 2.
+    EXPECT_EQ(board->boardRegister(6, 2, 6), 2u);
+    EXPECT_EQ(board->afe().accesses(), 64u);
+    unplug(driver);
+
+    // The 20 MHz sweep takes 101 steps up and 51 down; step 153 is the
+    // 80 MHz sweep's first.
+    for (int failingStep : {1, 153}) {
+        KvzDriver& failing = open({.generation = 3, .pciVersion = 3, .rxConfiguration = 240});
+        board->clocks().failStep(failingStep);
+        EXPECT_FALSE(failing.LoadPCI(false, false, false, false));
+        const auto messages = errors(failing, 3);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1], failingStep == 1 ? L"DDR Phase alignment failed" : L"Phase alignment failed in PCI DDR ");
+        unplug(failing);
+    }
+}
+
+TEST_F(FirmwareLoadTest, EverySetFailingStopsAfterTheLastSet)
+{
+    storeAllFiles();
+    for (bool continueOnError : {false, true}) {
+        SCOPED_TRACE(continueOnError);
+        KvzDriver& driver = open({.generation = 3, .pciVersion = 2});
+        board->fpga().failTransmitMasterLoads(3);
+        EXPECT_EQ(driver.LoadPCI(false, false, false, continueOnError), continueOnError);
+        EXPECT_EQ(board->fpga().loads(Fpga::kTransmitMaster), 3u);
+        EXPECT_EQ(errors(driver, 1), std::vector<std::wstring>{L"Tx Master firmware load failed"});
+        // The last set's test failure is the one that stays.
+        EXPECT_EQ(errors(driver, 2).size(), 1u);
+        // Going on, the last set's files follow; stopping, none.
+        EXPECT_EQ(board->fpga().stream(Fpga::kTransmitSlave),
+                  continueOnError ? bytesOf("txslave-3-2.bit") : std::vector<uint8_t>{});
+        unplug(driver);
+    }
+}
+
+TEST_F(FirmwareLoadTest, WithheldBoardStatesStopTheLoadOrAreRecorded)
+{
+    storeAllFiles();
+    struct Case {
+        std::function<void(simulators::PciSimulatedBoard&)> inject;
+        int category;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {[](auto& b) { b.clocks().setLocked(false, true); }, 0, L"Could not lock DCM"},
+        {[](auto& b) { b.fpga().withholdReceiveLoaded(true); }, 1, L"Receive not loaded"},
+        {[](auto& b) { b.afe().failAlignment(true); }, 3, L"Phase alignment failed in RX modulo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
+        for (bool continueOnError : {false, true}) {
+            KvzDriver& driver = open({.generation = 3, .pciVersion = 2});
+            c.inject(*board);
+            EXPECT_EQ(driver.LoadPCI(false, false, false, continueOnError), continueOnError);
+            EXPECT_EQ(errors(driver, c.category), std::vector<std::wstring>{c.message});
+            // Only going on reaches the CW delay programmer at the end.
+            EXPECT_EQ(board->boardRegister(8, 2, 10), continueOnError ? 255u : 0u);
+            unplug(driver);
+        }
+    }
+}
+
+} // namespace
