@@ -299,7 +299,7 @@ TEST_F(FirmwareLoadTest, WithheldBoardStatesStopTheLoadOrAreRecorded)
             EXPECT_EQ(driver.LoadPCI(false, false, false, continueOnError), continueOnError);
             EXPECT_EQ(errors(driver, c.category), std::vector<std::wstring>{c.message});
             // Only going on reaches the CW delay programmer at the end.
-            EXPECT_EQ(board->boardRegister(8, 2, 10), continueOnError ? 255u : 0u);
+            EXPECT_EQ(board->cwClock().delay(8), continueOnError ? 255u : 0u);
             unplug(driver);
         }
     }
