@@ -153,34 +153,56 @@ TEST_F(CwReceivePathTest, MuxDetectionPollsUpToAThousandTimes)
     EXPECT_EQ(board->mux().polls(), 6u);
 }
 
+// The synthesiser's start as the board sees it: each command, then its
+// status polls (with 1 ms waits for the first two) up to the one that shows
+// the bit or the last try; a withheld step ends the start.
+Steps clockStart(uint32_t withheldFrom)
+{
+    struct Step {
+        uint32_t command;
+        int tries;
+        bool waits;
+    };
+    Steps s = {"dev 2.5"};
+    for (Step step : {Step{6, 10, true}, Step{7, 10, true}, Step{3, 1000, false}}) {
+        s.push_back("r13=" + std::to_string(step.command));
+        const int polls = step.command == withheldFrom ? step.tries : 1;
+        for (int i = 0; i < polls; ++i)
+            s = s + (step.waits ? Steps{"wait 1000", "r13?"} : Steps{"r13?"});
+        if (step.command == withheldFrom)
+            break;
+    }
+    return s + Steps{"dev 0.0", "dev 0.0"};
+}
+
 TEST_F(CwReceivePathTest, CwStartAndStopWithinRunAndStop)
 {
-    KvzDriver& driver = open(3);
-    EXPECT_FALSE(driver.setCWTransmitOn(false));
-    const double delays[32] = {};
-    const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(driver.setCWTransmitOn(false));
-    driver.setAcquisitionDisabled(false);
-    board->clearTrace();
-    ASSERT_TRUE(driver.run(0x1000, false));
-    const Steps s = steps(board->trace());
-    // The clock's status never shows: the first wait runs out after ten tries.
-    Steps start = {"dev 1.0", "r11=0", "r9=0"};
-    EXPECT_NE(std::search(s.begin(), s.end(), start.begin(), start.end()), s.end());
-    Steps clock = {"dev 2.5", "r13=6"};
-    for (int i = 0; i < 10; ++i)
-        clock = clock + Steps{"wait 1000", "r13?"};
-    clock = clock + Steps{"dev 0.0", "dev 0.0"};
-    EXPECT_NE(std::search(s.begin(), s.end(), clock.begin(), clock.end()), s.end());
-    EXPECT_EQ(std::count(s.begin(), s.end(), "r13=7"), 0);
-    EXPECT_EQ(board->afe().afeRegister(3 * 32 + 26), 1u);
+    for (uint32_t withheldFrom : {0u, 6u, 7u, 3u}) {
+        SCOPED_TRACE(withheldFrom);
+        KvzDriver& driver = open(3);
+        EXPECT_FALSE(driver.setCWTransmitOn(false));
+        const double delays[32] = {};
+        const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(driver.setCWTransmitOn(false));
+        board->cwClock().withholdFrom(withheldFrom);
+        driver.setAcquisitionDisabled(false);
+        board->clearTrace();
+        ASSERT_TRUE(driver.run(0x1000, false));
+        const Steps s = steps(board->trace());
+        const Steps start = {"dev 1.0", "r11=0", "r9=0"};
+        EXPECT_NE(std::search(s.begin(), s.end(), start.begin(), start.end()), s.end());
+        const Steps clock = clockStart(withheldFrom);
+        EXPECT_NE(std::search(s.begin(), s.end(), clock.begin(), clock.end()), s.end());
+        EXPECT_EQ(board->afe().afeRegister(3 * 32 + 26), 1u);
 
-    driver.stop();
-    EXPECT_EQ(board->boardRegister(13, 2, 5), 7u);
-    EXPECT_EQ(board->afe().afeRegister(26), 0u);
+        driver.stop();
+        EXPECT_EQ(board->boardRegister(13, 2, 5), 7u);
+        EXPECT_EQ(board->afe().afeRegister(26), 0u);
+        unplug(driver);
+    }
 }
 
 TEST_F(CwReceivePathTest, TeeLimitByProbeAndFromTheProfileOnStop)

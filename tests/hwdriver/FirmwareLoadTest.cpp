@@ -423,6 +423,14 @@ TEST_F(FirmwareLoadTest, FullLoadOfEachGenerationFollowsItsOutline)
         KvzDriver& driver = open({.generation = generation, .pciVersion = 3, .rxConfiguration = 240});
         ASSERT_TRUE(driver.LoadPCI(true, false, true, false));
         EXPECT_EQ(loadOutline(board->trace()), *expected);
+        if (generation == 3) {
+            // The delay programmer set up and the TEE limit cleared on the way.
+            const uint32_t delays[] = {10, 10, 60, 60, 200, 100, 80, 255};
+            for (int reg = 1; reg <= 8; ++reg)
+                EXPECT_EQ(board->cwClock().delay(reg), delays[reg - 1]) << reg;
+            EXPECT_EQ(board->tee().limit(), 0u);
+            EXPECT_FALSE(board->tee().armed());
+        }
         unplug(driver);
     }
 }
