@@ -58,7 +58,10 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
       fpga_(config.generation),
       clocks_(config.generation),
       afe_(config.generation),
-      mux_(config.generation)
+      mux_(config.generation),
+      vca_(config.generation),
+      cwClock_(config.generation),
+      tee_(config.generation)
 {
     afe_.setConfiguration(config.rxConfiguration);
     fpga_.setReceiveIdentity(config.rxFirmwareId, config.rxConfiguration);

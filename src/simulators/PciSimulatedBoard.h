@@ -4,14 +4,17 @@
 #include "simulators/PciSimulatedAfe.h"
 #include "simulators/PciSimulatedClocks.h"
 #include "simulators/PciSimulatedConnectors.h"
+#include "simulators/PciSimulatedCwClock.h"
 #include "simulators/PciSimulatedEeprom.h"
 #include "simulators/PciSimulatedFpga.h"
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
 #include "simulators/PciSimulatedMux.h"
 #include "simulators/PciSimulatedSupplies.h"
+#include "simulators/PciSimulatedTee.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
+#include "simulators/PciSimulatedVca.h"
 
 #include <array>
 #include <chrono>
@@ -163,6 +166,9 @@ public:
     PciSimulatedClocks& clocks() { return clocks_; }
     PciSimulatedAfe& afe() { return afe_; }
     PciSimulatedMux& mux() { return mux_; }
+    PciSimulatedVca& vca() { return vca_; }
+    PciSimulatedCwClock& cwClock() { return cwClock_; }
+    PciSimulatedTee& tee() { return tee_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -182,9 +188,9 @@ private:
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::array<PciSimulatedDevice*, 8> devices()
+    std::array<PciSimulatedDevice*, 11> devices()
     {
-        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_, &mux_};
+        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_, &mux_, &vca_, &cwClock_, &tee_};
     }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
@@ -229,6 +235,9 @@ private:
     PciSimulatedClocks clocks_;
     PciSimulatedAfe afe_;
     PciSimulatedMux mux_;
+    PciSimulatedVca vca_;
+    PciSimulatedCwClock cwClock_;
+    PciSimulatedTee tee_;
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;

@@ -14,33 +14,7 @@ namespace {
 using Steps = std::vector<std::string>;
 using CwReceivePathTest = DriverTest;
 
-struct VcaPass {
-    uint32_t chip;
-    std::array<uint8_t, 10> record;
-};
-
-// The VCA records in the trace: each pass is 0xFE, the chip select, then
-// per bit the data (bit 1), the clock high and low, bit 0 of each byte first.
-std::vector<VcaPass> vcaPasses(const simulators::PciTrace& trace)
-{
-    std::vector<uint32_t> writes;
-    for (const auto& e : trace)
-        if (e.kind == simulators::PciTraceEntry::Kind::RegisterWrite && e.bus == 2 && e.device == 3 && e.address == 5)
-            writes.push_back(e.value);
-    std::vector<VcaPass> passes;
-    for (size_t i = 0; i + 2 + 240 < writes.size() + 1; ++i) {
-        if (writes[i] != 0xFE)
-            continue;
-        VcaPass pass{writes[i + 1], {}};
-        for (int b = 0; b < 80; ++b) {
-            const uint32_t clocked = writes[i + 2 + 3 * b + 1];
-            pass.record[b / 8] |= static_cast<uint8_t>(((clocked >> 1) & 1) << (b % 8));
-        }
-        passes.push_back(pass);
-        i += 2 + 240;
-    }
-    return passes;
-}
+using Record = simulators::PciSimulatedVca::Record;
 
 TEST_F(CwReceivePathTest, GainCodeGoesToAllChipsInBothPasses)
 {
@@ -49,12 +23,11 @@ TEST_F(CwReceivePathTest, GainCodeGoesToAllChipsInBothPasses)
 
     KvzDriver& driver = open(3);
     ASSERT_TRUE(driver.loadVCA(23, 0, 0, 0, 0, 0, 0, 0));
-    const auto passes = vcaPasses(board->trace());
-    ASSERT_EQ(passes.size(), 2u);
-    for (const VcaPass& p : passes) {
-        EXPECT_EQ(p.chip, 0xC2u);
-        EXPECT_EQ(p.record, (std::array<uint8_t, 10>{0xBB, 255, 255, 255, 255, 0xBB, 255, 255, 255, 255}));
+    for (int chip = 0; chip < 4; ++chip) {
+        EXPECT_EQ(board->vca().record(chip), (Record{0xBB, 255, 255, 255, 255, 0xBB, 255, 255, 255, 255})) << chip;
+        EXPECT_EQ(board->vca().records(chip), 2u) << chip;
     }
+    EXPECT_EQ(board->vca().badRecords(), 0u);
 }
 
 TEST_F(CwReceivePathTest, DelayTapsArePackedPerHalfAndPrinted)
@@ -72,15 +45,13 @@ TEST_F(CwReceivePathTest, DelayTapsArePackedPerHalfAndPrinted)
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 + 4 * (2 + 1 + 8));
     EXPECT_TRUE(driver.isCWMode());
 
-    // Every channel on tap 1: chips 0 and 2 take the first half, 1 and 3 the second.
-    const std::array<uint8_t, 10> ones{67, 0x11, 0x11, 0x11, 0x11, 67, 0x11, 0x11, 0x11, 0x11};
-    const auto passes = vcaPasses(board->trace());
-    ASSERT_EQ(passes.size(), 8u);
-    const uint32_t chips[] = {0xFA, 0xEE, 0xF6, 0xDE};
-    for (size_t i = 0; i < passes.size(); ++i) {
-        EXPECT_EQ(passes[i].chip, chips[i / 2]);
-        EXPECT_EQ(passes[i].record, ones);
+    // Every channel on tap 1, each chip programmed in two passes.
+    const Record ones{67, 0x11, 0x11, 0x11, 0x11, 67, 0x11, 0x11, 0x11, 0x11};
+    for (int chip = 0; chip < 4; ++chip) {
+        EXPECT_EQ(board->vca().record(chip), ones) << chip;
+        EXPECT_EQ(board->vca().records(chip), 2u) << chip;
     }
+    EXPECT_EQ(board->vca().badRecords(), 0u);
 }
 
 TEST_F(CwReceivePathTest, CrowdedTapsMoveTheBoundsAndTheLastTapsStayInRange)
@@ -102,27 +73,28 @@ TEST_F(CwReceivePathTest, CrowdedTapsMoveTheBoundsAndTheLastTapsStayInRange)
     // and takes the nearer tap, 10.
     double delays[32] = {84.0, 86.0};
     const int limits[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 0};
-    board->clearTrace();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(driver.loadVCA4CW(delays, 10.0, limits, 0, 0, 0, 0, 120.0, 0, 0));
     testing::internal::GetCapturedStdout();
-    const auto passes = vcaPasses(board->trace());
-    ASSERT_FALSE(passes.empty());
-    EXPECT_EQ(passes[0].record[1], 0xA9);
+    // Chips 0 and 2 hold the first half of the channels, 1 and 3 the second.
+    for (int chip = 0; chip < 4; ++chip)
+        EXPECT_EQ(board->vca().record(chip)[1], chip % 2 == 0 ? 0xA9 : 0x11) << chip;
 }
 
 TEST_F(CwReceivePathTest, ClockTuningWordAndDividers)
 {
     KvzDriver& driver = open(3);
+    const auto& clock = board->cwClock();
     driver.setCWClock(10.0, 0x1234, 0x3FF, 0xABC, 0, 0, 0, false);
-    const std::pair<uint32_t, uint32_t> expected[] = {{1, 0x00}, {2, 0x00}, {3, 0x00}, {4, 0x20}, {7, 0x34},
-                                                      {8, 0x12}, {9, 0xFF}, {10, 0x3},  {11, 0xBC}, {12, 0xA}};
-    for (auto [reg, value] : expected)
-        EXPECT_EQ(board->boardRegister(reg, 2, 5), value) << reg;
-    // 1 MHz truncates 53687091.2 (0x03333333).
-    driver.setCWClock(1.0, 0, 0, 0, 0, 0, 0, false);
-    EXPECT_EQ(board->boardRegister(1, 2, 5), 0x33u);
-    EXPECT_EQ(board->boardRegister(4, 2, 5), 0x03u);
+    EXPECT_EQ(clock.tuningWord(), 0x20000000u);
+    EXPECT_EQ(clock.a(), 0x1234u);
+    EXPECT_EQ(clock.b(), 0x3FFu);
+    EXPECT_EQ(clock.c(), 0xABCu);
+    // 1 MHz truncates 53687091.2; b and c keep only the bits the board holds.
+    driver.setCWClock(1.0, 0, 0x7FF, 0x1FFF, 0, 0, 0, false);
+    EXPECT_EQ(clock.tuningWord(), 0x03333333u);
+    EXPECT_EQ(clock.b(), 0x3FFu);
+    EXPECT_EQ(clock.c(), 0xFFFu);
 
     // At or above half the reference the word would wrap: nothing is written.
     board->clearTrace();
@@ -152,8 +124,15 @@ TEST_F(CwReceivePathTest, MuxTableWordsCountAndRepeat)
                        "dev 0.3", "r14=FF", "dev 0.3", "r1=13", "dev 0.3", "r1=3"};
     EXPECT_EQ(Steps(s.end() - static_cast<long>(end.size()), s.end()), end);
     EXPECT_EQ(std::count(s.begin(), s.end(), "r1=6"), 64);
-    // The last word's address and data.
-    EXPECT_EQ(board->boardRegister(2, 0, 3), 63u);
+    const auto& mux = board->mux();
+    EXPECT_EQ(mux.tableStores(), 64u);
+    for (uint32_t j = 0; j < 32; ++j) {
+        EXPECT_EQ(mux.tableWord(j), first[j]) << j;
+        EXPECT_EQ(mux.tableWord(32 + j), 0xBEEFu) << j;
+    }
+    EXPECT_EQ(mux.count(), 2u);
+    EXPECT_EQ(mux.repeat(), 0xFFu);
+    // The status registers read back the last data word.
     EXPECT_EQ(dynamic_cast<KvzDriver_v3&>(driver).readRxStatus(), 0xBEEF);
 }
 
@@ -174,34 +153,56 @@ TEST_F(CwReceivePathTest, MuxDetectionPollsUpToAThousandTimes)
     EXPECT_EQ(board->mux().polls(), 6u);
 }
 
+// The synthesiser's start as the board sees it: each command, then its
+// status polls (with 1 ms waits for the first two) up to the one that shows
+// the bit or the last try; a withheld step ends the start.
+Steps clockStart(uint32_t withheldFrom)
+{
+    struct Step {
+        uint32_t command;
+        int tries;
+        bool waits;
+    };
+    Steps s = {"dev 2.5"};
+    for (Step step : {Step{6, 10, true}, Step{7, 10, true}, Step{3, 1000, false}}) {
+        s.push_back("r13=" + std::to_string(step.command));
+        const int polls = step.command == withheldFrom ? step.tries : 1;
+        for (int i = 0; i < polls; ++i)
+            s = s + (step.waits ? Steps{"wait 1000", "r13?"} : Steps{"r13?"});
+        if (step.command == withheldFrom)
+            break;
+    }
+    return s + Steps{"dev 0.0", "dev 0.0"};
+}
+
 TEST_F(CwReceivePathTest, CwStartAndStopWithinRunAndStop)
 {
-    KvzDriver& driver = open(3);
-    EXPECT_FALSE(driver.setCWTransmitOn(false));
-    const double delays[32] = {};
-    const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(driver.setCWTransmitOn(false));
-    driver.setAcquisitionDisabled(false);
-    board->clearTrace();
-    ASSERT_TRUE(driver.run(0x1000, false));
-    const Steps s = steps(board->trace());
-    // The clock's status never shows: the first wait runs out after ten tries.
-    Steps start = {"dev 1.0", "r11=0", "r9=0"};
-    EXPECT_NE(std::search(s.begin(), s.end(), start.begin(), start.end()), s.end());
-    Steps clock = {"dev 2.5", "r13=6"};
-    for (int i = 0; i < 10; ++i)
-        clock = clock + Steps{"wait 1000", "r13?"};
-    clock = clock + Steps{"dev 0.0", "dev 0.0"};
-    EXPECT_NE(std::search(s.begin(), s.end(), clock.begin(), clock.end()), s.end());
-    EXPECT_EQ(std::count(s.begin(), s.end(), "r13=7"), 0);
-    EXPECT_EQ(board->afe().afeRegister(3 * 32 + 26), 1u);
+    for (uint32_t withheldFrom : {0u, 6u, 7u, 3u}) {
+        SCOPED_TRACE(withheldFrom);
+        KvzDriver& driver = open(3);
+        EXPECT_FALSE(driver.setCWTransmitOn(false));
+        const double delays[32] = {};
+        const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(driver.setCWTransmitOn(false));
+        board->cwClock().withholdFrom(withheldFrom);
+        driver.setAcquisitionDisabled(false);
+        board->clearTrace();
+        ASSERT_TRUE(driver.run(0x1000, false));
+        const Steps s = steps(board->trace());
+        const Steps start = {"dev 1.0", "r11=0", "r9=0"};
+        EXPECT_NE(std::search(s.begin(), s.end(), start.begin(), start.end()), s.end());
+        const Steps clock = clockStart(withheldFrom);
+        EXPECT_NE(std::search(s.begin(), s.end(), clock.begin(), clock.end()), s.end());
+        EXPECT_EQ(board->afe().afeRegister(3 * 32 + 26), 1u);
 
-    driver.stop();
-    EXPECT_EQ(board->boardRegister(13, 2, 5), 7u);
-    EXPECT_EQ(board->afe().afeRegister(26), 0u);
+        driver.stop();
+        EXPECT_EQ(board->boardRegister(13, 2, 5), 7u);
+        EXPECT_EQ(board->afe().afeRegister(26), 0u);
+        unplug(driver);
+    }
 }
 
 TEST_F(CwReceivePathTest, TeeLimitByProbeAndFromTheProfileOnStop)
@@ -219,11 +220,18 @@ TEST_F(CwReceivePathTest, TeeLimitByProbeAndFromTheProfileOnStop)
         KvzDriver& driver = open(3);
         board->connectors().setCode(0, c.probe);
         ASSERT_TRUE(driver.activateConnector(0));
+        const auto& tee = board->tee();
         ASSERT_TRUE(driver.setTeeTemperatureLimit(true, 39.5));
-        EXPECT_EQ(board->boardRegister(8, 2, 8), static_cast<uint32_t>((c.raw >> 8) & 0xFF));
-        EXPECT_EQ(board->boardRegister(9, 2, 8), static_cast<uint32_t>(c.raw & 0xFF));
+        EXPECT_EQ(tee.limit(), static_cast<uint32_t>(c.raw & 0xFFFF));
+        EXPECT_TRUE(tee.armed());
         ASSERT_TRUE(driver.setTeeTemperatureLimit(false, 39.5));
-        EXPECT_EQ(board->boardRegister(9, 2, 8), 0u);
+        EXPECT_EQ(tee.limit(), 0u);
+        EXPECT_TRUE(tee.armed());
+        ASSERT_TRUE(driver.setTeeTemperatureLimit(true, 39.5));
+        ASSERT_TRUE(driver.clearTeeTemperatureLimit());
+        EXPECT_EQ(tee.limit(), 0u);
+        EXPECT_FALSE(tee.armed());
+        EXPECT_EQ(tee.unrouted(), 0u);
         unplug(driver);
     }
 
@@ -236,8 +244,8 @@ TEST_F(CwReceivePathTest, TeeLimitByProbeAndFromTheProfileOnStop)
         ASSERT_TRUE(driver.activateConnector(0));
         driver.stop();
         const int raw = sysutil::TemperatureToRawTnTee(*limit ? 37.5 : 41.0);
-        EXPECT_EQ(board->boardRegister(9, 2, 8), static_cast<uint32_t>(raw & 0xFF));
-        EXPECT_EQ(board->boardRegister(8, 2, 8), static_cast<uint32_t>((raw >> 8) & 0xFF));
+        EXPECT_EQ(board->tee().limit(), static_cast<uint32_t>(raw & 0xFFFF));
+        EXPECT_TRUE(board->tee().armed());
         unplug(driver);
     }
     platform::ProfileStore::setFolder({});

@@ -299,9 +299,139 @@ TEST_F(FirmwareLoadTest, WithheldBoardStatesStopTheLoadOrAreRecorded)
             EXPECT_EQ(driver.LoadPCI(false, false, false, continueOnError), continueOnError);
             EXPECT_EQ(errors(driver, c.category), std::vector<std::wstring>{c.message});
             // Only going on reaches the CW delay programmer at the end.
-            EXPECT_EQ(board->boardRegister(8, 2, 10), continueOnError ? 255u : 0u);
+            EXPECT_EQ(board->cwClock().delay(8), continueOnError ? 255u : 0u);
             unplug(driver);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Runs of a block of up to eight lines are written once with their count,
+// "(a; b) xN", over and over until nothing repeats: the sweeps of the
+// alignments nest their reads a hundred times.
+Steps countRuns(Steps lines)
+{
+    for (size_t before = 0; before != lines.size();) {
+        before = lines.size();
+        Steps counted;
+        for (size_t i = 0; i < lines.size();) {
+            size_t best = 1;
+            size_t bestRuns = 1;
+            for (size_t width = 1; width <= 8 && i + 2 * width <= lines.size(); ++width) {
+                const auto block = lines.begin() + static_cast<long>(i);
+                size_t runs = 1;
+                while (i + (runs + 1) * width <= lines.size()
+                       && std::equal(block, block + static_cast<long>(width), block + static_cast<long>(runs * width)))
+                    ++runs;
+                if (runs > 1 && runs * width > bestRuns * best) {
+                    best = width;
+                    bestRuns = runs;
+                }
+            }
+            std::string text = lines[i];
+            for (size_t k = 1; k < best; ++k)
+                text += "; " + lines[i + k];
+            if (best > 1)
+                text = "(" + text + ")";
+            counted.push_back(bestRuns == 1 ? text : text + " x" + std::to_string(bestRuns));
+            i += best * bestRuns;
+        }
+        lines = std::move(counted);
+    }
+    return lines;
+}
+
+// A load as its files, checks and waits: each run of configuration bits as
+// the file it carried (every test file holds its own name), each register or
+// bridge read with the device it reached, each program write and wait; a
+// line repeated in a row is counted ("line xN").
+Steps loadOutline(const simulators::PciTrace& trace)
+{
+    using Kind = simulators::PciTraceEntry::Kind;
+    Steps lines;
+    std::string file;
+    uint8_t byte = 0;
+    int bits = 0;
+    const auto flushFile = [&] {
+        if (!file.empty())
+            lines.push_back("file " + file);
+        file.clear();
+    };
+    for (const auto& e : trace) {
+        if (e.kind == Kind::ConfigPort) {
+            byte = static_cast<uint8_t>(byte << 1 | (e.value & 1));
+            if (++bits == 8) {
+                file.push_back(static_cast<char>(byte));
+                bits = 0;
+            }
+            continue;
+        }
+        flushFile();
+        char text[64];
+        switch (e.kind) {
+        case Kind::Program: std::snprintf(text, sizeof text, "prog=%X", e.value); break;
+        case Kind::Wait: std::snprintf(text, sizeof text, "wait %u", e.value); break;
+        case Kind::ConfigRead: std::snprintf(text, sizeof text, "rd %X", e.address); break;
+        case Kind::RegisterRead: std::snprintf(text, sizeof text, "%u.%u r%u?", e.bus, e.device, e.address); break;
+        default: continue;
+        }
+        lines.emplace_back(text);
+    }
+    flushFile();
+    return countRuns(lines);
+}
+
+// Bridge, transmit master and slave, receive and pre-processing, each
+// between its two 25 ms program edges and followed by its check; then the
+// board reset with its two 20 ms edges and the rest of the start-up.
+const Steps kSecondGenerationLoad = {
+    "prog=0", "wait 25000", "prog=1", "wait 25000", "file pci-2-3.bit", "0.0 r1? x10", "rd 68", "prog=1",
+    "wait 25000", "prog=5", "wait 25000", "file txmaster-2-3.bit", "0.0 r5? x10", "prog=5", "wait 25000", "prog=D",
+    "wait 25000", "file txslave-2-3.bit", "0.0 r7?", "prog=D", "wait 25000", "prog=1D", "wait 25000",
+    "file dl-2-3.bit", "prog=1D", "wait 25000", "prog=3D", "wait 25000", "file prepro-2-3.bit", "wait 20000 x2",
+    "wait 1000 x6", "rd 68"
+};
+
+// The same five loads with the third generation's checks; then the 20 MHz
+// sweep (101 steps up, 51 down, four verifications), the multiplexer polls
+// of a board without one, the AFE start-up and alignment, and the 80 MHz
+// sweep.
+const Steps kThirdGenerationLoad = {
+    "prog=FE", "wait 25000", "prog=FF", "wait 25000", "file pci-3-2.bit", "0.0 r2? x10", "rd 68", "0.1 r11?",
+    "prog=FB", "wait 25000", "prog=FF", "wait 25000", "file txmaster-3-1.bit", "1.0 r2? x10", "prog=F7",
+    "wait 25000", "prog=FF", "wait 25000", "file txslave-3-1.bit", "prog=EF", "wait 25000", "prog=FF", "wait 25000",
+    "file dl-3-2.bit", "prog=DF", "wait 25000", "prog=FF", "wait 25000", "file prepro-3-1.bit", "1.0 r4?",
+    "0.1 r11?",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32; 2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32; 0.1 r8?) x101",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32) x2", "0.1 r8? x51",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32) x4", "2.3 r13?", "2.3 r4?",
+    "(wait 1000; 2.8 r6?) x1000", "wait 20000 x2", "wait 1000 x8", "wait 3000", "2.3 r3?", "wait 6000", "wait 1000",
+    "(2.3 r3?; wait 7000) x2", "2.3 r3?", "(wait 1000; 2.3 r10?; 2.3 r9?) x64", "0.1 r8?",
+    "(0.1 r9?; 0.1 r10? x32; 0.1 r9?; 0.1 r10? x32; 0.1 r11?) x101", "(0.1 r9?; 0.1 r10? x32) x2", "0.1 r11? x51",
+    "(0.1 r9?; 0.1 r10? x32) x4", "rd 68"
+};
+
+TEST_F(FirmwareLoadTest, FullLoadOfEachGenerationFollowsItsOutline)
+{
+    storeAllFiles();
+    const std::pair<int, const Steps*> loads[] = {{2, &kSecondGenerationLoad}, {3, &kThirdGenerationLoad}};
+    for (auto [generation, expected] : loads) {
+        SCOPED_TRACE(generation);
+        KvzDriver& driver = open({.generation = generation, .pciVersion = 3, .rxConfiguration = 240});
+        ASSERT_TRUE(driver.LoadPCI(true, false, true, false));
+        EXPECT_EQ(loadOutline(board->trace()), *expected);
+        if (generation == 3) {
+            // The delay programmer set up and the TEE limit cleared on the way.
+            const uint32_t delays[] = {10, 10, 60, 60, 200, 100, 80, 255};
+            for (int reg = 1; reg <= 8; ++reg)
+                EXPECT_EQ(board->cwClock().delay(reg), delays[reg - 1]) << reg;
+            EXPECT_EQ(board->tee().limit(), 0u);
+            EXPECT_FALSE(board->tee().armed());
+        }
+        unplug(driver);
     }
 }
 
