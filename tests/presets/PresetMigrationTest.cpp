@@ -4,6 +4,7 @@
 #include "Presets/CPresetUpdate.h"
 #include "foundation/CEntity.h"
 #include "foundation/kvzXMLFile.h"
+#include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
 
@@ -173,11 +174,14 @@ TEST_F(PresetMigrationTest, APresetIsSavedOverItsMasterUnderItsNewIdsAndTheOldFi
     mode.folders.root.write("UserSettings/Broken.set.xml", "<set><variables>");
     mode.folders.root.write("UserSettings/notes.xml", "<set probe=\"3\"/>");
 
+    sysutil::WriteProfileStringW(L"Settings", L"LastUsedPreset_3", L"Kidney");
     bool result = true;
     const auto lines = LogLineCapture::during([&] { result = update.UpdatePresets(1, L""); });
     EXPECT_FALSE(result) << "the file that does not parse is a failure";
     EXPECT_EQ(Names{L"Liver"}, update.GetUpdated());
     EXPECT_EQ(1u, linesWith(lines, L"Found unknown variable with ID 77 in user preset " + path).size());
+    EXPECT_EQ(L"Kidney", sysutil::GetProfileStringW(L"Settings", L"LastUsedPreset_3", L""))
+        << "the operator's choice is not the master the conversion loaded";
 
     const auto liver = load(L"Liver", 3);
     EXPECT_EQ(L"Liver", liver->GetCurrentSetup().str()) << "not the master";
@@ -352,4 +356,16 @@ TEST_F(PresetMigrationTest, HotKeysStayAsTheyAreWithoutTheActionNames)
     mode.folders.root.write("UserSettings/keymap_rel.xml", "<keymap");
     mode.folders.settings("actions.xml", kActions);
     EXPECT_FALSE(update.UpdatePresets(1, L"")) << "a hot key file that does not parse";
+}
+
+TEST(PresetMigrationNameTest, AnOldFileNamesItsPresetWithoutTheSetExtension)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"/u/Liver.set.xml", L"Liver"},
+        {L"C:\\u\\My.settings.set.xml", L"My.settings"},
+        {L"/u/Two.set.set.xml", L"Two.set"},
+        {L"/u/Plain.xml", L"Plain"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(name, CPresetUpdate::GetNewFileName(path)) << path;
 }
