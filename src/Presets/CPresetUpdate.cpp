@@ -211,12 +211,13 @@ bool CPresetUpdate::CopyPreset(int hwVersion, const kvzXMLNode& root, const std:
             return false;
     } else {
         // A master preset is saved as a user preset of the probe's master (a
-        // master in the user folder never loads), but it holds every value of
-        // its own over the defaults.
+        // master in the user folder never loads), but its values stand over
+        // the defaults alone: the master's values are dropped again.
         if (!m_collection->LoadSetup(CModeVariableCollection::FindMasterSetup(probeId, nullptr), probeId,
                                      hwVersion))
             return false;
-        if (master && !m_collection->LoadDefaultValues(SOURCE_IMAGING))
+        if (master && !(m_collection->LoadVariablesList(SOURCE_IMAGING, false, nullptr) &&
+                        m_collection->LoadDefaultValues(SOURCE_IMAGING)))
             return false;
     }
 
