@@ -233,7 +233,8 @@ TEST_F(PresetMigrationTest, AnAliasWithoutProbesCountsAsConvertedWithoutASave)
     old("Alias", R"(parent="Liver" app="1")", value(1, "20"));
     old("Orphan", R"(app="1" master="0" factory="0")", value(1, "20"));
 
-    EXPECT_FALSE(update.UpdatePresets(1, folder("UserSettings"))) << "no probes and no parent";
+    // A folder given without its separator is the same folder.
+    EXPECT_FALSE(update.UpdatePresets(1, mode.folders.path("UserSettings"))) << "no probes and no parent";
     EXPECT_EQ(Names{L"Alias"}, update.GetUpdated());
     EXPECT_FALSE(mode.exists("UserImaging/Alias.xml"));
     const CEntity stamped = root("UserSettings/Alias.set.xml");
