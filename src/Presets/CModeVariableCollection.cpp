@@ -142,8 +142,12 @@ bool CModeVariableCollection::LoadPreset(const CPreset& preset, int probeId)
     }
     kvzLogger::kvzLogHelper(kLogFile, __func__, __LINE__, kvzLogger::LOG_INFO, 0)(
         L"Loaded preset[%s] for probe[%d], app[%d]", m_currentSetup.str().c_str(), m_probeId, m_appId);
-    const std::wstring entry = L"LastUsedPreset_" + std::to_wstring(probeId);
-    sysutil::WriteProfileStringW(L"Settings", entry.c_str(), m_currentSetup.str().c_str());
+    // Only the operator's own loads are remembered; a private collection
+    // (the preset migration's) loads setups the operator never chose.
+    if (m_processWide) {
+        const std::wstring entry = L"LastUsedPreset_" + std::to_wstring(probeId);
+        sysutil::WriteProfileStringW(L"Settings", entry.c_str(), m_currentSetup.str().c_str());
+    }
     return true;
 }
 
