@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/CValue.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
+#include "platform/ProfileStore.h"
+#include "platform/ScratchFolder.h"
+#include "sysutil/kvzPath.h"
+#include "sysutil/sysutil.h"
+
+#include <string>
+
+// A profile and a Settings folder of the test's own, dropped again at the end.
+class MeasurementScratch {
+public:
+    MeasurementScratch()
+    {
+        platform::ProfileStore::setFolder(folder.path() / "profile");
+        std::filesystem::create_directories(folder.path() / "Settings");
+        kvzPath::setPath(kvzPath::Settings, (folder.path() / "Settings").wstring());
+    }
+    ~MeasurementScratch()
+    {
+        kvzPath::clear();
+        platform::ProfileStore::setFolder({});
+    }
+    MeasurementScratch(const MeasurementScratch&) = delete;
+    MeasurementScratch& operator=(const MeasurementScratch&) = delete;
+
+    std::wstring settings(const std::string& name, const std::string& text) const
+    {
+        return folder.write("Settings/" + name, text);
+    }
+
+    ScratchFolder folder;
+};
+
+// A document parsed from text, for elements of packages and stored results.
+class XmlText {
+public:
+    explicit XmlText(const std::string& text, const ScratchFolder& folder)
+    {
+        file.open(folder.write("doc.xml", text), false);
+    }
+    kvzXMLNode root() const { return file.getRootElement(); }
+
+    kvzXMLFile file;
+};
