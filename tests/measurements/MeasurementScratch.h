@@ -16,8 +16,10 @@ public:
     MeasurementScratch()
     {
         platform::ProfileStore::setFolder(folder.path() / "profile");
-        std::filesystem::create_directories(folder.path() / "Settings");
-        kvzPath::setPath(kvzPath::Settings, (folder.path() / "Settings").wstring());
+        for (const auto& [id, name] : {std::pair{kvzPath::Settings, "Settings"}, {kvzPath::UserSettings, "UserSettings"}}) {
+            std::filesystem::create_directories(folder.path() / name);
+            kvzPath::setPath(id, (folder.path() / name).wstring());
+        }
     }
     ~MeasurementScratch()
     {
