@@ -152,8 +152,12 @@ TEST_F(DescriptorReading, MergeTakesTheOperatorsItemsOfTheSameTool)
 
 TEST(Descriptor, ChosenMethodsAreSharedByToolId)
 {
-    CMeasurementDescriptor first(L"SHARED_ID", L"A", static_cast<eMmtType>(12), false);
-    CMeasurementDescriptor second(L"SHARED_ID", L"B", static_cast<eMmtType>(12), false);
+    // The chosen methods live as long as the process: every run needs an id
+    // of its own.
+    static int run = 0;
+    const std::wstring id = L"SHARED_ID_" + std::to_wstring(++run);
+    CMeasurementDescriptor first(id, L"A", static_cast<eMmtType>(12), false);
+    CMeasurementDescriptor second(id, L"B", static_cast<eMmtType>(12), false);
     CMeasurementDescriptor unrelated(L"OTHER_ID", L"C", static_cast<eMmtType>(12), false);
 
     second.setToUserSelectedType();
