@@ -1,7 +1,4 @@
-#include "Measurements/CCalculation.h"
-#include "Measurements/CMeasurementDescriptor.h"
-#include "Measurements/CMeasurementValue.h"
-#include "Measurements/CMeasurementsApp.h"
+#include "StackedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -73,16 +70,10 @@ TEST(ParserPool, ATakeBeyondTheNestingLimitIsRefusedAndReported)
 TEST(ParserPool, ASolveLeavesFetusAndColumnAsItFoundThem)
 {
     PoolGuard guard;
-    const CMeasurementDescriptor tool(L"T", L"T", static_cast<eMmtType>(4), true);
-    std::vector<std::unique_ptr<CMeasurementValue>> values;
-    for (const auto& [number, fetus] : {std::pair{4.0, 0u}, {9.0, 1u}, {11.0, 1u}}) {
-        values.push_back(std::make_unique<CMeasurementValue>(L"T", CValueVariant(CValue(number, CValue::UNIT_MM)),
-                                                             CToolItem(L"D", true), tool, 0, fetus));
-        CMeasurementsApp::instance().m_valueStack.emplace_back(L"T", values.back().get());
-    }
-    struct StackCleaner {
-        ~StackCleaner() { CMeasurementsApp::instance().m_valueStack.clear(); }
-    } cleaner;
+    StackedValues stack;
+    stack.add(L"T", L"D", 4.0, 0);
+    stack.add(L"T", L"D", 9.0, 1);
+    stack.add(L"T", L"D", 11.0, 1);
 
     pool().setFetus(0);
     pool().setColumn(5);

@@ -1,4 +1,5 @@
 #include "MeasurementScratch.h"
+#include "StackedValues.h"
 
 #include "Measurements/CMeasurementDescriptor.h"
 #include "Measurements/CMeasurementValue.h"
@@ -10,12 +11,6 @@
 #include <locale>
 
 namespace {
-
-class TestPackage : public CPackage {
-public:
-    using CPackage::AddMeasurement;
-    using CPackage::CPackage;
-};
 
 // Writes decimals with a comma, the way a German user's locale does.
 struct CommaDecimals : std::numpunct<char> {

@@ -1,17 +1,8 @@
-#include "Measurements/CMeasurementDescriptor.h"
-#include "Measurements/CMeasurementValue.h"
-#include "Measurements/CPackage.h"
+#include "StackedValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A package that takes tools, so a value can be made for one of them.
-class TestPackage : public CPackage {
-public:
-    using CPackage::AddMeasurement;
-    using CPackage::CPackage;
-};
 
 TEST(UniqueId, JoinsTheFivePartsAndDecodesThemBack)
 {

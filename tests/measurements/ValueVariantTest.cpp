@@ -1,6 +1,4 @@
-#include "Measurements/CMeasurementDescriptor.h"
-#include "Measurements/CMeasurementValue.h"
-#include "Measurements/CMeasurementsApp.h"
+#include "StackedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +6,6 @@
 #include <vector>
 
 namespace {
-
-// Values on the process's value stack for the time of one test.
-class StackedValues {
-public:
-    ~StackedValues() { CMeasurementsApp::instance().m_valueStack.clear(); }
-
-    void add(const std::wstring& tool, const std::wstring& item, double number, unsigned int fetus)
-    {
-        const CMeasurementDescriptor descriptor(tool, tool, static_cast<eMmtType>(4), true);
-        m_values.push_back(std::make_unique<CMeasurementValue>(
-            tool, CValueVariant(CValue(number, CValue::UNIT_MM)), CToolItem(item, true), descriptor, 0, fetus));
-        CMeasurementsApp::instance().m_valueStack.emplace_back(tool, m_values.back().get());
-    }
-
-private:
-    std::vector<std::unique_ptr<CMeasurementValue>> m_values;
-};
 
 TEST(ValueVariant, UnitValuesCompareThroughTheSixOperators)
 {
