@@ -2,6 +2,7 @@
 
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CToolItem.h"
+#include "Measurements/FormulaText.h"
 #include "Measurements/XmlAttributes.h"
 #include "Presets/CXMLSettings.h"
 #include "commonui/LocalizedText.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 #include <set>
 
 namespace {
@@ -52,16 +52,8 @@ std::size_t findFrom(const std::wstring& text, wchar_t character, std::size_t fr
     return from == npos ? npos : text.find(character, from);
 }
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
-}
-
-[[noreturn]] void raise(const std::wstring& message)
-{
-    throw mu::ParserError(platform::toUtf8(message));
-}
+using FormulaText::equalNoCase;
+using FormulaText::raise;
 
 // Gives the parser manager back its fetus and column however a solve ends.
 class FetusColumnScope {

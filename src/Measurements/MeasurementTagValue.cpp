@@ -2,6 +2,7 @@
 
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
+#include "Measurements/FormulaText.h"
 #include "commonui/LocalizedText.h"
 #include "platform/Utf8.h"
 
@@ -15,15 +16,11 @@
 
 namespace {
 
+using FormulaText::equalNoCase;
+
 [[noreturn]] void raiseKey(const char* key)
 {
-    throw mu::ParserError(platform::toUtf8(GetStr(key).str()));
-}
-
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+    FormulaText::raise(GetStr(key).str());
 }
 
 std::wstring upper(std::wstring text)
