@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WideFormat.h"
+
 #include <clocale>
 #include <locale>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,27 +23,50 @@ struct CommaDecimals : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };
 
-// A German global locale for one scope: the C library's too where the
-// machine has one, the C++ streams' always.
+// Compiles the German locale into the folder (the machine need not have it
+// installed) and returns whether localedef succeeded.
+bool compileGermanLocale(const std::filesystem::path& folder)
+{
+    const std::string target = (folder / "de_DE.UTF-8").string();
+    const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "localedef", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A German global locale for one scope, for the C library and the C++
+// streams alike.
 class GermanLocale {
 public:
-    GermanLocale() : m_previous(std::locale())
+    explicit GermanLocale(const ScratchFolder& scratch) : m_previous(std::locale())
     {
-        const char* c = std::setlocale(LC_ALL, nullptr);
-        m_previousC = c ? c : "C";
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            std::setlocale(LC_ALL, "de_DE");
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && compileGermanLocale(scratch.path())) {
+            setenv("LOCPATH", scratch.path().c_str(), 1);
+            m_ownPath = true;
+            m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        } else {
+            m_active = std::setlocale(LC_ALL, nullptr) != std::string("C");
+        }
         std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
     }
     ~GermanLocale()
     {
         std::locale::global(m_previous);
-        std::setlocale(LC_ALL, m_previousC.c_str());
+        std::setlocale(LC_ALL, "C");
+        if (m_ownPath)
+            unsetenv("LOCPATH");
     }
+    GermanLocale(const GermanLocale&) = delete;
+    GermanLocale& operator=(const GermanLocale&) = delete;
+
+    bool active() const { return m_active; }
 
 private:
     std::locale m_previous;
-    std::string m_previousC;
+    bool m_ownPath = false;
+    bool m_active = false;
 };
 
 class ResultStorage : public ::testing::Test {
@@ -118,7 +147,9 @@ TEST_F(ResultStorage, MicrometresAreWrittenInMillimetres)
 
 TEST_F(ResultStorage, ValuesAreShortestCLocaleTextsUnderAnyLocale)
 {
-    const GermanLocale german;
+    const GermanLocale german(scratch.folder);
+    ASSERT_TRUE(german.active());
+    ASSERT_EQ(platform::wformat(L"%g", 2.5), L"2,5");
     for (const double number : {2.5, 1.0 / 3.0, 1e-7, -123456.75, 0.1 + 0.2}) {
         CMeasurementValue value;
         value = CValue(number, CValue::UNIT_MM);
