@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Measurements/CParserMgr.h"
+#include "foundation/CValue.h"
+#include "platform/CString.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMeasurement;
+class CMeasurementCollection;
+class CMeasurementValue;
+class CModeVariableCollection;
+class COBTable;
+
+// The library's process-wide state, made when the library loads. Everything
+// here is used on the GUI thread only.
+class CMeasurementsApp {
+public:
+    using ValueStack = std::vector<std::pair<std::wstring, CMeasurementValue*>>;
+
+    CMeasurementsApp() = default;
+    CMeasurementsApp(const CMeasurementsApp&) = delete;
+    CMeasurementsApp& operator=(const CMeasurementsApp&) = delete;
+    // Frees the containers only: tools and values belong to whoever unloads
+    // the module.
+    virtual ~CMeasurementsApp() = default;
+
+    static CMeasurementsApp& instance();
+
+    // The host's profile, as the rest of the system reads and writes it.
+    int GetProfileIntW(const wchar_t* section, const wchar_t* entry, int defaultValue) const;
+    CString GetProfileStringW(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue) const;
+
+    std::vector<CMeasurement*> m_tools;
+    ValueStack m_valueStack;
+    CParserMgr m_parserMgr;
+    COBTable* m_obTable = nullptr;
+    CMeasurementCollection* m_collection = nullptr;
+    CModeVariableCollection* m_activeModeVariables = nullptr;
+    std::map<CValue::UnitType, CValue::UnitType> m_unitMap;
+    std::vector<ValueStack> m_savedStacks;
+};

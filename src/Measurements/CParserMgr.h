@@ -1,0 +1,54 @@
+#pragma once
+
+#include <muParser.h>
+
+#include <cstddef>
+#include <deque>
+
+// The pool of formula parsers. Use is strictly nested: an evaluation that
+// needs another formula inside it takes its own parser and gives it back
+// before the outer one goes on, so the pool's depth is the nesting of
+// evaluations. Parsers live in a double-ended queue, whose ends can grow and
+// shrink without moving the parsers an outer evaluation still holds.
+class CParserMgr {
+public:
+    // Deeper nesting than this is a formula that reaches itself again.
+    static constexpr std::size_t kMaxDepth = 64;
+
+    CParserMgr();
+    CParserMgr(const CParserMgr&) = delete;
+    CParserMgr& operator=(const CParserMgr&) = delete;
+    virtual ~CParserMgr();
+
+    // A new, configured parser on top of the pool; null when the nesting is
+    // already kMaxDepth deep.
+    mu::Parser* GetParser();
+    // Drops the top parser.
+    void ReleaseParser();
+    std::size_t depth() const { return m_parsers.size(); }
+
+    int getFetus() const { return m_fetus; }
+    int getColumn() const { return m_column; }
+    void setFetus(int fetus) { m_fetus = fetus; }
+    void setColumn(int column) { m_column = column; }
+
+private:
+    std::deque<mu::Parser> m_parsers;
+    int m_fetus = -1;
+    int m_column = -1;
+};
+
+// Takes a parser for one scope and gives it back on every way out.
+class ParserLease {
+public:
+    explicit ParserLease(CParserMgr& manager);
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+    ~ParserLease();
+
+    mu::Parser* get() const { return m_parser; }
+
+private:
+    CParserMgr& m_manager;
+    mu::Parser* m_parser;
+};

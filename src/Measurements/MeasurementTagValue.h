@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Measurements/CCalculation.h"
+
+// The value of a measurement tag inside a formula, read from the value stack
+// for the parser manager's current fetus and column. Failures are raised as
+// mu::ParserError with a localized text.
+namespace MeasurementTagValue {
+
+// The parser's value recognizer: claims a token that starts with "[" up to
+// the first "]" and gives the tag's value.
+int recognize(const char* expression, int* position, double* value);
+
+double evaluate(const MeasurementTag& tag);
+
+} // namespace MeasurementTagValue
