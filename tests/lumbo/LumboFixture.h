@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -128,5 +129,43 @@ protected:
         return ref;
     }
 };
+
+} // namespace lumbo_test
+
+namespace lumbo_test {
+
+// Declarations of every variable of the tables, integers.
+template <typename... Tables>
+std::vector<Variables::Declaration> integersOf(const Tables&... tables)
+{
+    std::vector<Variables::Declaration> declarations;
+    const auto add = [&](const auto& table) {
+        for (const auto& row : table)
+            declarations.emplace_back(row.name, "integer");
+    };
+    (add(tables), ...);
+    return declarations;
+}
+
+// A distinct value per variable name: a name in two tables has one value.
+inline int valueOf(const std::string& name)
+{
+    return 1000 + static_cast<int>(std::hash<std::string>{}(name) % 50000);
+}
+
+template <typename Table>
+void setAll(Variables& vars, const Table& table)
+{
+    for (const auto& row : table)
+        vars.setInt(row.name, valueOf(row.name));
+}
+
+// Every field holds its variable's value (bound) or the row's default.
+template <typename Record, typename Table>
+void expectFields(Record record, const Table& table, bool bound)
+{
+    for (const auto& row : table)
+        EXPECT_EQ(row.field(record), bound ? valueOf(row.name) : row.defaultValue) << row.name;
+}
 
 } // namespace lumbo_test
