@@ -1,7 +1,9 @@
 #include "lumbo/CDisplay.h"
 
 #include "foundation/CriticalSectionLock.h"
+#include "imgchain/GammaMap.h"
 #include "imgchain/prmsFilterB.h"
+#include "imgchain/prmsMapB.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzMutexHandleLock.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -315,6 +317,20 @@ bool CDisplay::ReadChroma(const char* chromaName, int& chroma, int& saturation, 
 int CDisplay::ProbeElements(int fallback) const
 {
     return m_probe ? m_probe->m_numberOfElements : fallback;
+}
+
+void CDisplay::ReadGreyMap(prmsMapB& map) const
+{
+    map.m_brightness = ReadIntParam("Brightness", GammaMap::DefaultBrightness);
+    map.m_contrast = ReadIntParam("Contrast", GammaMap::DefaultContrast);
+    map.m_gamma = ReadIntParam("Gamma", GammaMap::DefaultGamma);
+    map.m_mapCenter = ReadIntParam("Map Center", GammaMap::DefaultCenter);
+    map.m_invert = ReadIntParam("Invert Map", 0);
+}
+
+int CDisplay::ReadLineDensity() const
+{
+    return ReadIntParam("B Line Density", 128) + ReadIntParam("B Line Density (Adjust)", 0);
 }
 
 } // namespace lumbo

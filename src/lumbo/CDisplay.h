@@ -15,6 +15,7 @@
 class CAssignedVariableCollection;
 class KvzProbe;
 class prmsFilterB;
+class prmsMapB;
 
 namespace lumbo {
 
@@ -87,6 +88,10 @@ protected:
     // one changed.
     bool ReadChroma(const char* chromaName, int& chroma, int& saturation, int& hue) const;
     int ProbeElements(int fallback) const;
+    // The grey map of the B-type displays.
+    void ReadGreyMap(prmsMapB& map) const;
+    // "B Line Density" plus its adjustment.
+    int ReadLineDensity() const;
 
     DisplayInfo m_info;
     CAssignedVariableCollection* m_variables = nullptr;

@@ -1,7 +1,6 @@
 #include "lumbo/CDisplayB.h"
 
 #include "imgchain/ChromaMap.h"
-#include "imgchain/GammaMap.h"
 #include "imgchain/mapCollections.h"
 #include "imgchain/prmsColorDoppler.h"
 #include "imgchain/prmsColorThresholds.h"
@@ -49,23 +48,13 @@ constexpr IntParam<Fb> kFilterParams[] = {
 };
 
 using Rf = prmsRFIQ;
+// Beside the rows the compound display shares.
 constexpr IntParam<Rf> kRfIqParams[] = {
-    {"B RF Decimation", 0, LUMBO_FIELD(Rf, m_rfDecimation)},
     {"B Focus Blend Length", 1, LUMBO_FIELD(Rf, m_focusBlendLength)},
-    {"Cutoff Frequency", 0, LUMBO_FIELD(Rf, m_cutoffFrequency)},
     {"Top Frequency", 0, LUMBO_FIELD(Rf, m_topFrequency)},
     {"Bottom Frequency", 0, LUMBO_FIELD(Rf, m_bottomFrequency)},
-    {"Top Frequency Base", 0, LUMBO_FIELD(Rf, m_topFrequencyBase)},
-    {"Bottom Frequency Base", 0, LUMBO_FIELD(Rf, m_bottomFrequencyBase)},
-    {"Blend Percent Base", 0, LUMBO_FIELD(Rf, m_blendPercentBase)},
-    {"B IQ Fast Processing", 0, LUMBO_FIELD(Rf, m_iqFastProcessing)},
-    {"BXIQ Fast Processing", 0, LUMBO_FIELD(Rf, m_bxiqFastProcessing)},
-    {"RF Interpolation Factor", 0, LUMBO_FIELD(Rf, m_rfInterpolation)},
-    {"OutputPivot", 0, LUMBO_FIELD(Rf, m_logComp.m_outputPivot)},
-    {"DynRange 2", 0, LUMBO_FIELD(Rf, m_logComp.m_dynRange2)},
     {"DynRange 1", 0, LUMBO_FIELD(Rf, m_logComp.m_dynRange1)},
     {"New Reject Level", 0, LUMBO_FIELD(Rf, m_logComp.m_rejectLevel)},
-    {"Digital Gain Offset", 0, LUMBO_FIELD(Rf, m_digitalGainOffset)},
 };
 
 constexpr IntParam<Sc> kColorScanParams[] = {
@@ -203,7 +192,7 @@ void CDisplayB::UpdateBParams()
     m_bProcessor.GetMapCompressionParams(map);
     m_bProcessor.GetRfIqParams(rf);
 
-    m_lineDensity = ReadIntParam("B Line Density", 128) + ReadIntParam("B Line Density (Adjust)", 0);
+    m_lineDensity = ReadLineDensity();
     sc.m_lineDensity = m_lineDensity;
     ReadIntParams(sc, ScanTable());
     sc.m_origin = ReadPointParam("Origin", UPoint(0, 0));
@@ -218,16 +207,13 @@ void CDisplayB::UpdateBParams()
     ReadIntParams(filter, FilterTable());
     ReadAsrParams(filter);
 
-    map.m_brightness = ReadIntParam("Brightness", GammaMap::DefaultBrightness);
-    map.m_contrast = ReadIntParam("Contrast", GammaMap::DefaultContrast);
-    map.m_gamma = ReadIntParam("Gamma", GammaMap::DefaultGamma);
-    map.m_mapCenter = ReadIntParam("Map Center", GammaMap::DefaultCenter);
-    map.m_invert = ReadIntParam("Invert Map", 0);
+    ReadGreyMap(map);
 
     m_zoom = ReadIntParam("Zoom", 100);
     ReadChroma("Chroma", m_chroma, m_saturation, m_hue);
 
     RfIqFields::ReadUserGain(*this, rf);
+    ReadIntParams(rf, RfIqFields::SharedBTable());
     ReadIntParams(rf, RfIqTable());
     ReadArrayParam("Auto Gain Curve (Percent)", &rf.m_autoGainCurve);
     ReadArrayParam("B Focus Boundaries", &rf.m_focusBoundaries);

@@ -14,11 +14,30 @@ constexpr IntParam<Rf> kGainParams[] = {
     {"TGC Digital Gain Range in dB", 60, LUMBO_FIELD(Rf, m_tgcDigitalGainRange)},
     {"User TGC Sensitivity", 100, LUMBO_FIELD(Rf, m_userTgcSensitivity)},
 };
+
+constexpr IntParam<Rf> kSharedBParams[] = {
+    {"B RF Decimation", 0, LUMBO_FIELD(Rf, m_rfDecimation)},
+    {"Cutoff Frequency", 0, LUMBO_FIELD(Rf, m_cutoffFrequency)},
+    {"Top Frequency Base", 0, LUMBO_FIELD(Rf, m_topFrequencyBase)},
+    {"Bottom Frequency Base", 0, LUMBO_FIELD(Rf, m_bottomFrequencyBase)},
+    {"Blend Percent Base", 0, LUMBO_FIELD(Rf, m_blendPercentBase)},
+    {"B IQ Fast Processing", 0, LUMBO_FIELD(Rf, m_iqFastProcessing)},
+    {"BXIQ Fast Processing", 0, LUMBO_FIELD(Rf, m_bxiqFastProcessing)},
+    {"RF Interpolation Factor", 0, LUMBO_FIELD(Rf, m_rfInterpolation)},
+    {"OutputPivot", 0, LUMBO_FIELD(Rf, m_logComp.m_outputPivot)},
+    {"DynRange 2", 0, LUMBO_FIELD(Rf, m_logComp.m_dynRange2)},
+    {"Digital Gain Offset", 0, LUMBO_FIELD(Rf, m_digitalGainOffset)},
+};
 } // namespace
 
 IntParamTable<prmsRFIQ> RfIqFields::GainTable()
 {
     return kGainParams;
+}
+
+IntParamTable<prmsRFIQ> RfIqFields::SharedBTable()
+{
+    return kSharedBParams;
 }
 
 void RfIqFields::ReadUserGain(const CDisplay& display, prmsRFIQ& record)

@@ -16,6 +16,9 @@ public:
 
     // General gain and the digital time-gain settings.
     static IntParamTable<prmsRFIQ> GainTable();
+    // The demodulation, compression and speed settings of the B and
+    // compound displays.
+    static IntParamTable<prmsRFIQ> SharedBTable();
     // The gain curve chosen by the operator.
     static void ReadUserGain(const CDisplay& display, prmsRFIQ& record);
     // Sample counts, the depth-dependent frequency and blend points (depths

@@ -6,6 +6,7 @@
 #include "imgchain/prmsFilterColor.h"
 #include "imgchain/prmsRFIQ.h"
 #include "lumbo/CDisplayB.h"
+#include "lumbo/RfIqFields.h"
 #include "sysutil/SyntheticProbe.h"
 #include "sysutil/sysutil.h"
 
@@ -46,7 +47,8 @@ std::vector<Variables::Declaration> allBVariables()
     auto declarations =
         integersOf(CDisplayB::ScanTable(), CDisplayB::FilterTable(), CDisplayB::RfIqTable(),
                    CDisplayB::ColorScanTable(), CDisplayB::ColorFilterTable(), CDisplayB::ColorDopplerTable(),
-                   CDisplayB::ColorThresholdTable(), lumbo::CDisplay::AsrTable());
+                   CDisplayB::ColorThresholdTable(), lumbo::CDisplay::AsrTable(),
+                   lumbo::RfIqFields::SharedBTable(), lumbo::RfIqFields::GainTable());
     for (const char* name : {"Color Mode", "B Line Density", "B Line Density (Adjust)", "Brightness",
                              "Color Min R0", "Color Min R0 Offset", "Color Max R0", "Color Max R0 Offset",
                              "iqFilterTapSize", "Bottom Freq Depth", "Blend Depth Base 1"})
@@ -69,6 +71,8 @@ TEST_F(BDisplayParamsTest, EveryTableVariableReachesItsField)
     setAll(vars, CDisplayB::ScanTable());
     setAll(vars, CDisplayB::FilterTable());
     setAll(vars, CDisplayB::RfIqTable());
+    setAll(vars, lumbo::RfIqFields::SharedBTable());
+    setAll(vars, lumbo::RfIqFields::GainTable());
     setAll(vars, CDisplayB::ColorScanTable());
     setAll(vars, CDisplayB::ColorFilterTable());
     setAll(vars, CDisplayB::ColorDopplerTable());
@@ -96,6 +100,8 @@ TEST_F(BDisplayParamsTest, EveryTableVariableReachesItsField)
     expectFields(r.filter, CDisplayB::FilterTable(), true);
     expectFields(r.filter, lumbo::CDisplay::AsrTable(), true);
     expectFields(r.rf, CDisplayB::RfIqTable(), true);
+    expectFields(r.rf, lumbo::RfIqFields::SharedBTable(), true);
+    expectFields(r.rf, lumbo::RfIqFields::GainTable(), true);
     expectFields(r.colourFilter, CDisplayB::ColorFilterTable(), true);
     expectFields(r.thresholds, CDisplayB::ColorThresholdTable(), true);
     expectFields(r.colourSc, CDisplayB::ColorScanTable(), true);
@@ -126,6 +132,8 @@ TEST_F(BDisplayParamsTest, UnboundVariablesGiveTheDefaults)
     expectFields(r.filter, CDisplayB::FilterTable(), false);
     expectFields(r.filter, lumbo::CDisplay::AsrTable(), false);
     expectFields(r.rf, CDisplayB::RfIqTable(), false);
+    expectFields(r.rf, lumbo::RfIqFields::SharedBTable(), false);
+    expectFields(r.rf, lumbo::RfIqFields::GainTable(), false);
     expectFields(r.colourSc, CDisplayB::ColorScanTable(), false);
     expectFields(r.colourFilter, CDisplayB::ColorFilterTable(), false);
     expectFields(r.doppler, CDisplayB::ColorDopplerTable(), false);
@@ -134,9 +142,6 @@ TEST_F(BDisplayParamsTest, UnboundVariablesGiveTheDefaults)
     EXPECT_EQ(r.map.m_contrast, GammaMap::DefaultContrast);
     EXPECT_EQ(r.map.m_mapCenter, GammaMap::DefaultCenter);
     EXPECT_EQ(r.rf.m_userTgc, UGainCurve(0));
-    EXPECT_EQ(r.rf.m_tgcDigitalGainMin, 30);
-    EXPECT_EQ(r.rf.m_tgcDigitalGainRange, 60);
-    EXPECT_EQ(r.rf.m_userTgcSensitivity, 100);
     EXPECT_TRUE(r.rf.m_autoGainCurve.empty());
     EXPECT_EQ(display.GetColorProcessor().GetDopplerMode(), DOPPLER_POWER);
 }
