@@ -3,6 +3,7 @@
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CSystemVariableCollection.h"
 #include "imgchain/DopplerAudio.h"
+#include "seqbuild/CSequencerVariables.h"
 #include "variables/CVariable.h"
 
 namespace lumbo {
@@ -19,7 +20,10 @@ LumboState::~LumboState() = default;
 
 void LumboState::Reset()
 {
+    sequencerVariables.reset();
     dopplerAudio.reset();
+    if (modeVariables)
+        modeVariables->Unload();
     modeVariables.reset();
     systemVariables.reset();
     currentProbe = KvzProbe();

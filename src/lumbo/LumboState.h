@@ -7,6 +7,7 @@
 #include <vector>
 
 class CModeVariableCollection;
+class CSequencerVariables;
 class CSystemVariableCollection;
 class DopplerAudio;
 
@@ -16,7 +17,8 @@ namespace lumbo {
 // start-up export and released by the shut-down export. The exports are
 // serialised by the caller, so the set takes no lock; the displays read it
 // (current mode, mode variables, Doppler audio) while they are built and
-// while their parameters are rebuilt.
+// while their parameters are rebuilt. The driver stays with the driver
+// factory and is reached through it.
 class LumboState {
 public:
     using PreRunCallback = void (*)(int);
@@ -28,7 +30,8 @@ public:
     LumboState(const LumboState&) = delete;
     LumboState& operator=(const LumboState&) = delete;
 
-    // Releases every object and returns to the state right after load.
+    // Releases every object, in the order of the shut-down, and returns to
+    // the state right after load.
     void Reset();
 
     // An int of the mode variables by name, else the fallback.
@@ -39,6 +42,7 @@ public:
 
     std::unique_ptr<CModeVariableCollection> modeVariables;
     std::unique_ptr<CSystemVariableCollection> systemVariables;
+    std::unique_ptr<CSequencerVariables> sequencerVariables;
     std::unique_ptr<DopplerAudio> dopplerAudio;
     // Its id is the current probe code; -1 while none is selected.
     KvzProbe currentProbe;
