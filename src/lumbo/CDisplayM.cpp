@@ -119,7 +119,8 @@ bool CDisplayM::UpdateParams()
     const int fs = ReadIntParam("Sampling Freq", 5000000);
     const int window = ReadIntParam("Window Size Microns", 1000);
     const int start = ReadIntParam("Window Start Microns", 0);
-    const int decimation = ReadIntParam("B RF Decimation", 0) & 31;
+    rf.m_rfDecimation = ReadIntParam("B RF Decimation", 0);
+    const int decimation = rf.m_rfDecimation & 31;
     const int c = ReadIntParam("Sound Velocity", 1540);
     const int rfRate = kRfRate >> decimation;
     const int rfPerWindow = sysutil::CalcNumRFSamples(window, c, decimation);
@@ -127,7 +128,6 @@ bool CDisplayM::UpdateParams()
     sc.m_samplingFreq = fs;
     sc.m_soundVelocity = c;
     sc.m_numSamples = samples;
-    rf.m_rfDecimation = decimation;
 
     const bool chromaChanged = ReadChroma("M Chroma", m_chroma, m_saturation, m_hue);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -178,7 +179,8 @@ TEST_F(BDisplayTest, ColourMapFollowsDopplerModeAndItsSwitches)
 {
     LoadedMaps maps;
     Variables vars({{"Color Mode", "integer"}, {"Color Map", "integer"}, {"Power Map ID", "integer"},
-                    {"Directional Power", "boolean"}, {"Velocity Variance", "boolean"}, {"Color Invert", "integer"}});
+                    {"Directional Power", "boolean"}, {"Velocity Variance", "boolean"}, {"Color Invert", "integer"},
+                    {"Color Baseline", "integer"}});
     vars.setInt("Color Map", 3);
     vars.setInt("Power Map ID", 5);
     CDisplayB display;
@@ -200,6 +202,24 @@ TEST_F(BDisplayTest, ColourMapFollowsDopplerModeAndItsSwitches)
         EXPECT_EQ(firstEntry(display), c.colour) << c.mode << c.directional << c.variance << c.invert;
     }
 
+    // The baseline moves the line between the two halves of the map.
+    const auto redRows = [&] {
+        return std::count_if(display.GetColorMap().data(), display.GetColorMap().data() + 256,
+                             [](std::uint32_t entry) { return (entry & 0xFFFFFF) == 0xFF0000; });
+    };
+    vars.setInt("Color Mode", 1);
+    vars.set("Directional Power", false);
+    vars.set("Velocity Variance", false);
+    vars.setInt("Color Invert", 0);
+    display.UpdateParams();
+    const auto unshifted = redRows();
+    vars.setInt("Color Baseline", 40);
+    display.UpdateParams();
+    EXPECT_NE(redRows(), unshifted);
+    vars.setInt("Color Baseline", 0);
+    display.UpdateParams();
+    EXPECT_EQ(redRows(), unshifted);
+
     // An imported map is shown until the next update rebuilds it.
     std::vector<std::uint32_t> imported(32 * 256, 0x123456);
     ASSERT_TRUE(display.ImportColorMap(imported.data()));
@@ -214,9 +234,12 @@ namespace {
 struct Calls {
     int count = 0;
     bool mutexHeld = false;
+    bool reentrant = false;
     kvzMutex::Handle mutex;
 };
 
+// Called under the display's lock: another thread cannot take it, this
+// thread can take it again.
 void onImage(void* user, int, int)
 {
     Calls* calls = static_cast<Calls*>(user);
@@ -225,6 +248,9 @@ void onImage(void* user, int, int)
     std::thread other([&] { taken = kvzMutex::mtx_lock(calls->mutex, 0); });
     other.join();
     calls->mutexHeld = !taken;
+    calls->reentrant = kvzMutex::mtx_lock(calls->mutex, 0);
+    if (calls->reentrant)
+        kvzMutex::mtx_unlock(calls->mutex);
 }
 
 } // namespace
@@ -241,11 +267,12 @@ TEST_F(BDisplayTest, PointTargetLandsWhereTheGeometrySaysAndMapsBack)
     CineRing ring(2, static_cast<unsigned>(data.size()));
     ring.write(data, 1);
     target.display.AddCineBlock(&ring.block);
-    Calls calls{0, false, target.display.m_mutex};
+    Calls calls{0, false, false, target.display.m_mutex};
     target.display.SetCallback(onImage, &calls);
     ASSERT_TRUE(target.display.ProcessNext());
     ASSERT_EQ(calls.count, 1);
     EXPECT_TRUE(calls.mutexHeld);
+    EXPECT_TRUE(calls.reentrant);
 
     std::uint8_t* raw = nullptr;
     ASSERT_TRUE(target.display.GetBRawData(&raw, false));
@@ -309,7 +336,7 @@ TEST_F(BDisplayTest, NothingToProcessCallsNobody)
 {
     PointTarget target;
     ASSERT_TRUE(target.display.SetDimensions(256, 256));
-    Calls calls{0, false, target.display.m_mutex};
+    Calls calls{0, false, false, target.display.m_mutex};
     target.display.SetCallback(onImage, &calls);
     EXPECT_FALSE(target.display.Process());
     EXPECT_EQ(calls.count, 0);
