@@ -126,6 +126,15 @@ TEST_F(BDisplayTest, WithoutColourModeTheColourQueriesFailAndColourIsNotFed)
     EXPECT_FALSE(display.GetColorBox(x, y));
     EXPECT_FALSE(display.GetNewColorBox(32, 32, &box, false));
 
+    // The new geometry reached the colour record but was never worked in.
+    EXPECT_TRUE(display.GetColorProcessor().NeedScanConversionCalc());
+    Variables vars({{"Color Mode", "integer"}});
+    vars.setInt("Color Mode", 1);
+    CDisplayB coloured;
+    coloured.Initialize(DisplayInfo(), &probe, &vars.assigned);
+    ASSERT_TRUE(coloured.SetDimensions(64, 64));
+    EXPECT_FALSE(coloured.GetColorProcessor().NeedScanConversionCalc());
+
     CineRing bRing(4, 64), colourRing(4, 1 << 16);
     colourRing.write(1);
     display.AddCineBlock(&bRing.block);
