@@ -92,9 +92,9 @@ constexpr IntParam<Fc> kColorFilterParams[] = {
     {"Color Post-Scan ASR Filter On/Off", 1, LUMBO_FIELD(Fc, m_postScanAsr)},
     {"Color Fast Processing", 0, LUMBO_FIELD(Fc, m_fastProcessing)},
     {"Color Flash Suppress Filter On/Off", 1, LUMBO_FIELD(Fc, m_flashSuppress)},
-    // "Digital Color Gain Offset" would join the gain in the colour mode of
-    // the duplex Doppler modes; the property that asks for it is never set
-    // in this library, so it stays unread.
+    // "Digital Color Gain Offset" would join the gain in imaging mode 4
+    // under a display property that nothing in this library sets, so it
+    // stays unread.
     {"Doppler Gain", 50, LUMBO_FIELD(Fc, m_dopplerGain)},
     {"Doppler Digital Gain Min", 0, LUMBO_FIELD(Fc, m_digitalGainMin)},
     {"Doppler Digital Gain Range", 0, LUMBO_FIELD(Fc, m_digitalGainRange)},
