@@ -1,0 +1,336 @@
+#include "lumbo/CDisplay.h"
+
+#include "foundation/CriticalSectionLock.h"
+#include "imgchain/GammaMap.h"
+#include "imgchain/prmsFilterB.h"
+#include "imgchain/prmsMapB.h"
+#include "sysutil/KvzProbe.h"
+#include "sysutil/kvzMutexHandleLock.h"
+#include "variables/CAssignedVariableCollection.h"
+#include "variables/CVariable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lumbo {
+
+namespace {
+
+constexpr std::size_t kMaxBlocks = 2;
+
+using Asr = prmsFilterB;
+constexpr IntParam<Asr> kAsrParams[] = {
+    {"ASR Smooth Level", 0, LUMBO_FIELD(Asr, m_asrSmoothLevel)},
+    {"ASR Line Strength", 0, LUMBO_FIELD(Asr, m_asrLineStrength)},
+    {"ASR Weight", 0, LUMBO_FIELD(Asr, m_asrWeight)},
+    {"ASR Contrast", 0, LUMBO_FIELD(Asr, m_asrContrast)},
+    {"ASR LP Cut", 0, LUMBO_FIELD(Asr, m_asrLpCut)},
+    {"New ASR Flag", 0, LUMBO_FIELD(Asr, m_newAsrFlag)},
+    {"New ASR Weight Value", 0, LUMBO_FIELD(Asr, m_newAsrWeight)},
+    {"New ASR Full Norm", 0, LUMBO_FIELD(Asr, m_newAsrFullNorm)},
+    {"New ASR Tensor Sigma", 3, LUMBO_FIELD(Asr, m_newAsrTensorSigma)},
+    {"New ASR Sigma m p", 0, LUMBO_FIELD(Asr, m_newAsrSigmaMP)},
+    {"New ASR Sigma m m", 0, LUMBO_FIELD(Asr, m_newAsrSigmaMM)},
+    {"New ASR LPC Cut Off", 0, LUMBO_FIELD(Asr, m_newAsrLpcCutOff)},
+    {"New ASR LPF Cut Off", 0, LUMBO_FIELD(Asr, m_newAsrLpfCutOff)},
+    {"New ASR Tensor Size", 7, LUMBO_FIELD(Asr, m_newAsrTensorSize)},
+    {"New ASR Index", 1, LUMBO_FIELD(Asr, m_newAsrIndex)},
+    {"New ASR Dec X", 1, LUMBO_FIELD(Asr, m_newAsrDecX)},
+    {"New ASR Dec Y", 1, LUMBO_FIELD(Asr, m_newAsrDecY)},
+    {"Seed Detect Flag", 0, LUMBO_FIELD(Asr, m_seedDetectFlag)},
+    {"Seed Detect Threshold", 0, LUMBO_FIELD(Asr, m_seedDetectThreshold)},
+    {"Seed Brightness Threshold", 0, LUMBO_FIELD(Asr, m_seedBrightnessThreshold)},
+    {"Seed Initial Threshold", 0, LUMBO_FIELD(Asr, m_seedInitialThreshold)},
+    {"Seed Background Threshold", 0, LUMBO_FIELD(Asr, m_seedBackgroundThreshold)},
+    {"Seed Slope", 0, LUMBO_FIELD(Asr, m_seedSlope)},
+    {"Seed A Value", 0, LUMBO_FIELD(Asr, m_seedAValue)},
+};
+
+} // namespace
+
+CDisplay::CDisplay() : m_frames{EmptyFrame(), EmptyFrame()}, m_mutex(kvzMutex::mtx_create()) {}
+
+CDisplay::~CDisplay()
+{
+    kvzMutex::mtx_close(m_mutex);
+}
+
+bool CDisplay::SetDimensions(int, int)
+{
+    UpdateParams();
+    Recalculate();
+    return true;
+}
+
+bool CDisplay::GetImage(std::uint32_t** buffer)
+{
+    if (buffer && *buffer)
+        *reinterpret_cast<std::uint8_t*>(*buffer) = 0;
+    return false;
+}
+
+bool CDisplay::Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables)
+{
+    m_info = info;
+    m_probe = probe;
+    m_variables = variables;
+    m_frames[0] = m_frames[1] = EmptyFrame();
+    return true;
+}
+
+bool CDisplay::IsTimeStrip()
+{
+    return false;
+}
+
+void CDisplay::GetPixelCoordinates(int, int, int*, int*, bool, int) {}
+
+bool CDisplay::GetUltrasoundCoordinates(int, int, int*, int*, bool, int)
+{
+    return false;
+}
+
+bool CDisplay::GetROI(int[4], int[4])
+{
+    return false;
+}
+
+bool CDisplay::GetHorizontalArcRect(URect*, bool, bool, int)
+{
+    return false;
+}
+
+void CDisplay::GetMicronsPerPixel(int* x, int* y)
+{
+    *x = 0;
+    *y = 0;
+}
+
+int CDisplay::GetPersistenceFrames()
+{
+    return 0;
+}
+
+void CDisplay::AddCineBlock(CineBlock* block)
+{
+    m_cineBlocks.push_back(block);
+}
+
+void CDisplay::ClearCineBlocks()
+{
+    m_cineBlocks.clear();
+    m_frames[0] = m_frames[1] = EmptyFrame();
+}
+
+bool CDisplay::FetchFrames()
+{
+    bool fetched = false;
+    const std::size_t blocks = std::min(m_cineBlocks.size(), kMaxBlocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        CineBlock* block = m_cineBlocks[i];
+        fetched = false;
+        m_frames[i] = EmptyFrame();
+        if (!block)
+            continue;
+        CriticalSectionLock lock(block->GetCriticalSection());
+        m_frameCounts[i] = block->GetNumValidFrames();
+        if (m_frameCounts[i] <= 0)
+            continue;
+        const CineBlock::Frame current = block->GetCurrentFrame();
+        if (HasData(current)) {
+            m_frames[i] = current;
+            fetched = true;
+        }
+    }
+    return fetched;
+}
+
+bool CDisplay::ProcessNext()
+{
+    if (m_cineBlocks.empty() || !FetchFrames())
+        return false;
+    Process();
+    AdvanceFrames();
+    return true;
+}
+
+bool CDisplay::AdvanceFrames()
+{
+    const std::size_t blocks = std::min(m_cineBlocks.size(), kMaxBlocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        CineBlock* block = m_cineBlocks[i];
+        if (!block)
+            continue;
+        CriticalSectionLock lock(block->GetCriticalSection());
+        if (block->GetNumValidFrames() > 0)
+            block->Increment(m_frameCounts[i]);
+    }
+    return true;
+}
+
+bool CDisplay::ProcessCineFrame(int frame)
+{
+    const int history = GetPersistenceFrames();
+    const std::size_t blocks = std::min(m_cineBlocks.size(), kMaxBlocks);
+    // Moves every block by step (when not 0) and takes its current frames.
+    const auto refresh = [&](int step) {
+        for (std::size_t i = 0; i < blocks; ++i) {
+            CineBlock* block = m_cineBlocks[i];
+            if (!block)
+                continue;
+            CriticalSectionLock lock(block->GetCriticalSection());
+            if (step > 0)
+                block->Increment(step);
+            m_frames[i] = block->GetCurrentFrame();
+        }
+    };
+    for (std::size_t i = 0; i < blocks; ++i) {
+        CineBlock* block = m_cineBlocks[i];
+        if (!block)
+            continue;
+        CriticalSectionLock lock(block->GetCriticalSection());
+        if (frame != -1)
+            block->SetFrame(frame);
+        if (history != 0)
+            block->Decrement(history);
+    }
+    refresh(0);
+    if (history == 0)
+        return Process();
+    if (history < 0)
+        return true;
+    for (int k = 0; k <= history; ++k) {
+        Process();
+        if (k < history)
+            refresh(1);
+    }
+    return true;
+}
+
+int CDisplay::GetDisplayFrameCount()
+{
+    if (m_cineBlocks.empty() || !m_cineBlocks.front())
+        return 0;
+    CineBlock* block = m_cineBlocks.front();
+    CriticalSectionLock lock(block->GetCriticalSection());
+    return block->GetFrameCount() - 1;
+}
+
+int CDisplay::GetDimensions(int* width, int* height)
+{
+    *width = m_width;
+    *height = m_height;
+    return m_width * m_height;
+}
+
+void CDisplay::SetCallback(Callback callback, void* userData)
+{
+    kvzMutexHandleLock lock(m_mutex);
+    m_callback = callback;
+    m_callbackUserData = userData;
+}
+
+void CDisplay::CallBack(const CineBlock::Frame& frame) const
+{
+    if (m_callback)
+        m_callback(m_callbackUserData, frame.id, frame.extra);
+}
+
+int CDisplay::ReadIntParam(const char* name, int defaultValue, int compare, bool* changed1, bool* changed2) const
+{
+    const CVariable<int>* variable = m_variables ? m_variables->ReadInt(name) : nullptr;
+    if (!variable)
+        return defaultValue;
+    const int value = variable->GetValue();
+    if (value != compare) {
+        if (changed1)
+            *changed1 = true;
+        if (changed2)
+            *changed2 = true;
+    }
+    return value;
+}
+
+bool CDisplay::ReadBoolParam(const char* name, bool defaultValue, bool compare, bool* changed) const
+{
+    const CVariable<bool>* variable = m_variables ? m_variables->ReadBoolean(name) : nullptr;
+    if (!variable)
+        return defaultValue;
+    const bool value = variable->GetValue();
+    if (value != compare && changed)
+        *changed = true;
+    return value;
+}
+
+UPoint CDisplay::ReadPointParam(const char* name, const UPoint& defaultValue) const
+{
+    const CVariable<UPoint>* variable = m_variables ? m_variables->ReadPoint(name) : nullptr;
+    return variable ? variable->GetValue() : defaultValue;
+}
+
+URect CDisplay::ReadRectParam(const char* name, const URect& defaultValue) const
+{
+    const CVariable<URect>* variable = m_variables ? m_variables->ReadRect(name) : nullptr;
+    return variable ? variable->GetValue() : defaultValue;
+}
+
+std::wstring CDisplay::ReadStringParam(const char* name, const std::wstring& defaultValue) const
+{
+    const CVariable<std::wstring>* variable = m_variables ? m_variables->ReadString(name) : nullptr;
+    return variable ? variable->GetValue() : defaultValue;
+}
+
+void CDisplay::ReadArrayParam(const char* name, std::vector<int>* out) const
+{
+    const CVariable<std::vector<int>>* variable = m_variables ? m_variables->ReadArray(name) : nullptr;
+    if (variable)
+        *out = variable->GetValue();
+    else
+        out->clear();
+}
+
+void CDisplay::ReadGainCurveParam(const char* name, UGainCurve* out) const
+{
+    const CVariable<UGainCurve>* variable = m_variables ? m_variables->ReadGainCurve(name) : nullptr;
+    *out = variable ? variable->GetValue() : UGainCurve(0);
+}
+
+IntParamTable<prmsFilterB> CDisplay::AsrTable()
+{
+    return kAsrParams;
+}
+
+void CDisplay::ReadAsrParams(prmsFilterB& filter) const
+{
+    ReadIntParams(filter, AsrTable());
+}
+
+bool CDisplay::ReadChroma(const char* chromaName, int& chroma, int& saturation, int& hue) const
+{
+    bool changed = false;
+    chroma = ReadIntParam(chromaName, 0, chroma, &changed);
+    saturation = ReadIntParam("Saturation", 0, saturation, &changed);
+    hue = ReadIntParam("Hue", 0, hue, &changed);
+    return changed;
+}
+
+int CDisplay::ProbeElements(int fallback) const
+{
+    return m_probe ? m_probe->m_numberOfElements : fallback;
+}
+
+void CDisplay::ReadGreyMap(prmsMapB& map) const
+{
+    map.m_brightness = ReadIntParam("Brightness", GammaMap::DefaultBrightness);
+    map.m_contrast = ReadIntParam("Contrast", GammaMap::DefaultContrast);
+    map.m_gamma = ReadIntParam("Gamma", GammaMap::DefaultGamma);
+    map.m_mapCenter = ReadIntParam("Map Center", GammaMap::DefaultCenter);
+    map.m_invert = ReadIntParam("Invert Map", 0);
+}
+
+int CDisplay::ReadLineDensity() const
+{
+    return ReadIntParam("B Line Density", 128) + ReadIntParam("B Line Density (Adjust)", 0);
+}
+
+} // namespace lumbo

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "foundation/kvzMutex.h"
+#include "imgchain/DisplayInfo.h"
+#include "lumbo/ParamTable.h"
+#include "sysutil/CineBlock.h"
+#include "sysutil/UGainCurve.h"
+#include "sysutil/UPoint.h"
+#include "sysutil/URect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAssignedVariableCollection;
+class KvzProbe;
+class prmsFilterB;
+class prmsMapB;
+
+namespace lumbo {
+
+// The SDK's own display: turns the frames of one or two cine blocks into an
+// image through the image chain's processors and keeps the processors'
+// parameter records in step with the display's variables. The kinds derive
+// from it; the host's display library is a different class.
+class CDisplay {
+public:
+    // User data, frame id and frame extra word, both words sign-extended.
+    using Callback = void (*)(void* user, int frameId, int frameExtra);
+
+    CDisplay();
+    virtual ~CDisplay();
+    CDisplay(const CDisplay&) = delete;
+    CDisplay& operator=(const CDisplay&) = delete;
+
+    virtual bool Process() = 0;
+    virtual bool SetDimensions(int width, int height);
+    virtual bool UpdateParams() = 0;
+    virtual bool Recalculate() = 0;
+    virtual bool GetImage(std::uint32_t** buffer);
+    virtual bool Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables);
+    virtual bool IsTimeStrip();
+    virtual void GetPixelCoordinates(int line, int sample, int* x, int* y, bool colourBox, int steer);
+    virtual bool GetUltrasoundCoordinates(int x, int y, int* line, int* sample, bool colourBox, int steer);
+    virtual bool GetROI(int x[4], int y[4]);
+    virtual bool GetHorizontalArcRect(URect* rect, bool colourBox, bool atTop, int depth);
+    virtual void GetMicronsPerPixel(int* x, int* y);
+    virtual int GetPersistenceFrames();
+
+    void AddCineBlock(CineBlock* block);
+    void ClearCineBlocks();
+    bool FetchFrames();
+    bool ProcessNext();
+    bool AdvanceFrames();
+    bool ProcessCineFrame(int frame);
+    int GetDisplayFrameCount();
+    int GetDimensions(int* width, int* height);
+
+    void SetCallback(Callback callback, void* userData);
+    const DisplayInfo& GetInfo() const { return m_info; }
+
+    int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
+                     bool* changed2 = nullptr) const;
+    bool ReadBoolParam(const char* name, bool defaultValue, bool compare = false, bool* changed = nullptr) const;
+    UPoint ReadPointParam(const char* name, const UPoint& defaultValue) const;
+    URect ReadRectParam(const char* name, const URect& defaultValue) const;
+    std::wstring ReadStringParam(const char* name, const std::wstring& defaultValue) const;
+    void ReadArrayParam(const char* name, std::vector<int>* out) const;
+    void ReadGainCurveParam(const char* name, UGainCurve* out) const;
+    void ReadAsrParams(prmsFilterB& filter) const;
+
+    // Every row of the table into its field of record.
+    template <typename Record>
+    void ReadIntParams(Record& record, IntParamTable<Record> table) const
+    {
+        for (const IntParam<Record>& row : table)
+            row.field(record) = ReadIntParam(row.name, row.defaultValue);
+    }
+
+    static IntParamTable<prmsFilterB> AsrTable();
+
+protected:
+    static bool HasData(const CineBlock::Frame& frame) { return frame.data && frame.id >= 0; }
+    static CineBlock::Frame EmptyFrame() { return {nullptr, -1, 0}; }
+    // The callback with the frame's id and extra word, when one is set.
+    void CallBack(const CineBlock::Frame& frame) const;
+    // The three tint settings, each compared with the value held; true when
+    // one changed.
+    bool ReadChroma(const char* chromaName, int& chroma, int& saturation, int& hue) const;
+    int ProbeElements(int fallback) const;
+    // The grey map of the B-type displays.
+    void ReadGreyMap(prmsMapB& map) const;
+    // "B Line Density" plus its adjustment.
+    int ReadLineDensity() const;
+
+    DisplayInfo m_info;
+    CAssignedVariableCollection* m_variables = nullptr;
+    Callback m_callback = nullptr;
+    void* m_callbackUserData = nullptr;
+    const KvzProbe* m_probe = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<CineBlock*> m_cineBlocks;
+    CineBlock::Frame m_frames[2];
+    int m_frameCounts[2] = {0, 0};
+    kvzMutex::Handle m_mutex;
+};
+
+} // namespace lumbo

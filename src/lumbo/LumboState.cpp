@@ -1,0 +1,47 @@
+#include "lumbo/LumboState.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "Presets/CSystemVariableCollection.h"
+#include "imgchain/DopplerAudio.h"
+#include "seqbuild/CSequencerVariables.h"
+#include "variables/CVariable.h"
+
+namespace lumbo {
+
+LumboState& LumboState::Get()
+{
+    static LumboState state;
+    return state;
+}
+
+LumboState::LumboState() = default;
+
+LumboState::~LumboState() = default;
+
+void LumboState::Reset()
+{
+    sequencerVariables.reset();
+    dopplerAudio.reset();
+    if (modeVariables)
+        modeVariables->Unload();
+    modeVariables.reset();
+    systemVariables.reset();
+    currentProbe = KvzProbe();
+    imagingMode = 0;
+    parameters.clear();
+    preRunCallback = nullptr;
+    preRunArgument = 0;
+}
+
+int LumboState::ModeInt(const char* name, int fallback) const
+{
+    const CVariable<int>* variable = modeVariables ? modeVariables->FindIntVariable(name) : nullptr;
+    return variable ? variable->GetValue() : fallback;
+}
+
+int LumboState::HardwareVersion() const
+{
+    return modeVariables ? modeVariables->getHWVersion() : 0;
+}
+
+} // namespace lumbo

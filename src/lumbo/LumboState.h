@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sysutil/KvzProbe.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CModeVariableCollection;
+class CSequencerVariables;
+class CSystemVariableCollection;
+class DopplerAudio;
+
+namespace lumbo {
+
+// The SDK's process-wide objects: one set per process, created by the
+// start-up export and released by the shut-down export. The exports are
+// serialised by the caller, so the set takes no lock; the displays read it
+// (current mode, mode variables, Doppler audio) while they are built and
+// while their parameters are rebuilt. The driver stays with the driver
+// factory and is reached through it.
+class LumboState {
+public:
+    using PreRunCallback = void (*)(int);
+
+    static LumboState& Get();
+
+    LumboState();
+    ~LumboState();
+    LumboState(const LumboState&) = delete;
+    LumboState& operator=(const LumboState&) = delete;
+
+    // Releases every object, in the order of the shut-down, and returns to
+    // the state right after load.
+    void Reset();
+
+    // An int of the mode variables by name, else the fallback.
+    int ModeInt(const char* name, int fallback) const;
+    // The hardware version of the mode variables, 0 without them.
+    int HardwareVersion() const;
+    int CurrentProbeCode() const { return currentProbe.getId(); }
+
+    std::unique_ptr<CModeVariableCollection> modeVariables;
+    std::unique_ptr<CSystemVariableCollection> systemVariables;
+    std::unique_ptr<CSequencerVariables> sequencerVariables;
+    std::unique_ptr<DopplerAudio> dopplerAudio;
+    // Its id is the current probe code; -1 while none is selected.
+    KvzProbe currentProbe;
+    int imagingMode = 0;
+    std::vector<std::string> parameters;
+    PreRunCallback preRunCallback = nullptr;
+    int preRunArgument = 0;
+};
+
+} // namespace lumbo

@@ -1,0 +1,194 @@
+#include "LumboFixture.h"
+
+#include "lumbo/CDisplaySpectrum.h"
+#include "sysutil/sysutil.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace lumbo_test;
+using lumbo::CDisplaySpectrum;
+
+namespace {
+
+// Each frame gives linesPerFrame spectral lines; records the frames' skip
+// flags and the scan-converted runs.
+class CountingSpectrum : public CDisplaySpectrum {
+public:
+    int linesPerFrame = 10;
+    std::vector<bool> skips;
+    std::vector<std::pair<int, int>> runs;
+
+    void startAt(int line) { m_pwProcessor.SetCurrentLine(line); }
+
+protected:
+    int ProcessFrame(const std::uint8_t*, bool, int, bool skip) override
+    {
+        skips.push_back(skip);
+        return linesPerFrame;
+    }
+    void ScanConvert(int fromLine, int toLine) override { runs.emplace_back(fromLine, toLine); }
+};
+
+struct Calls {
+    int count = 0;
+    CineRing* late = nullptr; // written to once from the first callback
+};
+
+void onLines(void* user, int, int)
+{
+    Calls* calls = static_cast<Calls*>(user);
+    if (calls->count++ == 0 && calls->late)
+        calls->late->write(99);
+}
+
+prmsPwDoppler dopplerOf(const CDisplaySpectrum& display)
+{
+    prmsPwDoppler doppler;
+    display.GetProcessor().GetDopplerParams(doppler);
+    return doppler;
+}
+
+} // namespace
+
+TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRuns)
+{
+    CineRing ring;
+    ring.write(0);
+    ring.write(1);
+    CountingSpectrum display;
+    ASSERT_TRUE(display.SetDimensions(100, 64));
+    display.startAt(90);
+    display.AddCineBlock(&ring.block);
+    Calls calls;
+    display.SetCallback(onLines, &calls);
+
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(display.skips.size(), 2u);
+    EXPECT_EQ(display.runs, (std::vector<std::pair<int, int>>{{90, 100}, {0, 10}}));
+    EXPECT_EQ(calls.count, 2);
+}
+
+TEST(SpectrumDisplayTest, WithoutAStripNothingIsProcessed)
+{
+    CineRing ring;
+    ring.write(0);
+    CountingSpectrum display;
+    display.AddCineBlock(&ring.block);
+    ASSERT_TRUE(display.FetchFrames());
+    EXPECT_FALSE(display.Process());
+    EXPECT_TRUE(display.skips.empty());
+    EXPECT_FALSE(display.SetDimensions(0, 64));
+}
+
+TEST(SpectrumDisplayTest, FramesArrivingDuringTheWorkAreProcessedBeforeReturning)
+{
+    CineRing ring;
+    ring.write(0);
+    CountingSpectrum display;
+    ASSERT_TRUE(display.SetDimensions(100, 64));
+    display.AddCineBlock(&ring.block);
+    Calls calls{0, &ring};
+    display.SetCallback(onLines, &calls);
+
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(display.skips.size(), 2u);
+    EXPECT_EQ(calls.count, 2);
+    EXPECT_FALSE(display.ProcessNext());
+}
+
+TEST(SpectrumDisplayTest, SkipPatternFlagsTheLastFrameOfEachGroup)
+{
+    Variables vars({{"Frames Before Skip", "integer"}, {"Frames Skipped", "integer"}});
+    vars.setInt("Frames Before Skip", 4);
+    vars.setInt("Frames Skipped", 1);
+    CineRing ring(16);
+    for (short id = 0; id < 12; ++id)
+        ring.write(id);
+    CountingSpectrum display;
+    display.Initialize(DisplayInfo(), nullptr, &vars.assigned);
+    ASSERT_TRUE(display.SetDimensions(400, 64));
+    display.AddCineBlock(&ring.block);
+    ASSERT_TRUE(display.ProcessNext());
+    std::vector<bool> expected(12, false);
+    expected[3] = expected[7] = expected[11] = true;
+    EXPECT_EQ(display.skips, expected);
+
+    vars.setInt("Frames Skipped", 0);
+    display.UpdateParams();
+    for (int id : {3, 7, 11})
+        EXPECT_FALSE(display.IsSkipFrame(id));
+    vars.setInt("Frames Before Skip", 0);
+    vars.setInt("Frames Skipped", 1);
+    display.UpdateParams();
+    EXPECT_FALSE(display.IsSkipFrame(3));
+}
+
+TEST(SpectrumDisplayTest, VariablesReachTheRecords)
+{
+    std::vector<Variables::Declaration> declarations = integersOf(
+        CDisplaySpectrum::MapTable(), CDisplaySpectrum::SpectrumTable(), CDisplaySpectrum::DopplerTable());
+    for (const char* name : {"Live", "Wall Filter", "Gate Size", "Sound Velocity"})
+        declarations.emplace_back(name, "integer");
+    declarations.emplace_back("Spectral TDI", "string");
+    Variables vars(declarations);
+    setAll(vars, CDisplaySpectrum::MapTable());
+    setAll(vars, CDisplaySpectrum::SpectrumTable());
+    setAll(vars, CDisplaySpectrum::DopplerTable());
+    vars.setInt("Sound Velocity", 1540);
+    vars.setInt("Gate Size", 2000);
+    CDisplaySpectrum display;
+    display.Initialize(DisplayInfo(), nullptr, &vars.assigned);
+    display.UpdateParams();
+
+    prmsMapPw map;
+    prmsPwSpectrum spectrum;
+    display.GetProcessor().GetMapCompressionParams(map);
+    display.GetProcessor().GetSpectrumParams(spectrum);
+    const prmsPwDoppler doppler = dopplerOf(display);
+    expectFields(map, CDisplaySpectrum::MapTable(), true);
+    expectFields(spectrum, CDisplaySpectrum::SpectrumTable(), true);
+    expectFields(doppler, CDisplaySpectrum::DopplerTable(), true);
+    EXPECT_EQ(doppler.m_fftSize, 128);
+    EXPECT_EQ(doppler.m_gateSamples, sysutil::CalcNumRFSamples(2000, 1540, doppler.m_decimation));
+    EXPECT_EQ(doppler.m_cwIIndex, 0);
+    EXPECT_EQ(doppler.m_cwQIndex, 1);
+    prmsScanConvertSpectrum sc;
+    display.GetProcessor().GetScParams(sc);
+    EXPECT_EQ(sc.m_numSamples, 128);
+
+    CDisplaySpectrum unbound;
+    unbound.UpdateParams();
+    prmsPwDoppler defaults = dopplerOf(unbound);
+    expectFields(defaults, CDisplaySpectrum::DopplerTable(), false);
+    unbound.GetProcessor().GetMapCompressionParams(map);
+    expectFields(map, CDisplaySpectrum::MapTable(), false);
+}
+
+TEST(SpectrumDisplayTest, LiveTdiAndWallFilterFollowTheirRules)
+{
+    Variables vars({{"Live", "integer"}, {"Spectral TDI", "string"}, {"Wall Filter", "integer"}, {"Prp", "integer"}});
+    CDisplaySpectrum display;
+    display.Initialize(DisplayInfo(), nullptr, &vars.assigned);
+
+    for (const auto& [live, mode] : {std::pair{2, PW_SIMULTANEOUS}, std::pair{1, PW_SPECTRUM_ONLY},
+                                     std::pair{3, PW_MULTI_GATE}, std::pair{0, PW_SPECTRUM_ONLY}}) {
+        vars.setInt("Live", live);
+        display.UpdateParams();
+        EXPECT_EQ(display.GetProcessor().GetPWMode(), mode) << live;
+        EXPECT_EQ(display.GetLive(), live);
+    }
+    for (const auto& [text, tdi] : {std::pair{L"on", true}, std::pair{L"On", false}, std::pair{L"off", false}}) {
+        vars.set<std::wstring>("Spectral TDI", text);
+        display.UpdateParams();
+        EXPECT_EQ(dopplerOf(display).m_spectralTdi, tdi);
+    }
+    vars.setInt("Wall Filter", 25);
+    for (const auto& [prp, cutoff] : {std::pair{200, 125}, std::pair{0, 0}, std::pair{100, 250}}) {
+        vars.setInt("Prp", prp);
+        display.UpdateParams();
+        EXPECT_EQ(dopplerOf(display).m_wallFilterCutoff, cutoff) << prp;
+    }
+}
