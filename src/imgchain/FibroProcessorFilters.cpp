@@ -1,0 +1,150 @@
+#include "imgchain/FibroProcessor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Odd-even transposition: n rounds of fixed exchanges sort any n values,
+// whatever their order, with no branch on the data.
+template <int N>
+float medianByNetwork(float* p)
+{
+    for (int round = 0; round < N; ++round)
+        for (int i = round & 1; i + 1 < N; i += 2)
+            if (p[i] > p[i + 1])
+                std::swap(p[i], p[i + 1]);
+    return p[N / 2];
+}
+
+int wrap(int index, int count)
+{
+    const int r = index % count;
+    return r < 0 ? r + count : r;
+}
+} // namespace
+
+float FibroProcessor::OptimumMedian9(float* p)
+{
+    return medianByNetwork<9>(p);
+}
+
+float FibroProcessor::OptimumMedian25(float* p)
+{
+    return medianByNetwork<25>(p);
+}
+
+void FibroProcessor::q_sort(float* p, int first, int last)
+{
+    if (p && first < last)
+        std::sort(p + first, p + last + 1);
+}
+
+float FibroProcessor::Element(const float* m, int row, int col, int dRow, int dCol, int window) const
+{
+    const int e = m_numEnsemble;
+    const int r = row + dRow;
+    if (r >= 0 && r < m_numWindows)
+        return m[std::size_t(r) * e + wrap(col + dCol, e)];
+    // A row beyond the matrix is stood in for by the element's own row, read
+    // further out along the line so that it does not merely repeat the
+    // neighbours the window already holds.
+    const int spread = window == 3 ? 1 : std::abs(dRow) == 1 ? 4 : 2;
+    const int shifted = dCol > 0 ? dCol + spread : dCol < 0 ? dCol - spread : 0;
+    return m[std::size_t(row) * e + wrap(col + shifted, e)];
+}
+
+void FibroProcessor::MedianFilter2D(float* m, int window)
+{
+    if (!m || !m_filterScratch || (window != 3 && window != 5))
+        return;
+    const int e = m_numEnsemble;
+    const int w = m_numWindows;
+    const int half = window / 2;
+    float* out = m_filterScratch.get();
+    float values[25];
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < e; ++c) {
+            float& result = out[std::size_t(r) * e + c];
+            if (c < half || c >= e - half) {
+                // Window 3 keeps its edge columns, window 5 clears them.
+                result = window == 3 ? m[std::size_t(r) * e + c] : 0.0f;
+                continue;
+            }
+            int k = 0;
+            for (int dr = -half; dr <= half; ++dr)
+                for (int dc = -half; dc <= half; ++dc)
+                    values[k++] = Element(m, r, c, dr, dc, window);
+            result = window == 3 ? OptimumMedian9(values) : OptimumMedian25(values);
+        }
+    std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
+}
+
+void FibroProcessor::MeanFilter2Dwin3(float* m)
+{
+    if (!m || !m_filterScratch)
+        return;
+    // A Gaussian of sigma 1 by distance: centre, edge, corner.
+    static constexpr float kWeight[3] = {0.2042f, 0.1238f, 0.0751f};
+    const int e = m_numEnsemble;
+    const int w = m_numWindows;
+    float* out = m_filterScratch.get();
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < e; ++c) {
+            float sum = 0.0f;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    sum += kWeight[std::abs(dr) + std::abs(dc)] * Element(m, r, c, dr, dc, 3);
+            out[std::size_t(r) * e + c] = sum;
+        }
+    std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
+}
+
+void FibroProcessor::MeanFilter2Dwin5(float* m)
+{
+    if (!m || !m_filterScratch)
+        return;
+    // A Gaussian of sigma 2 by (|row offset|, |column offset|).
+    static constexpr float kWeight[3][3] = {
+        {0.0632f, 0.0558f, 0.0383f}, {0.0558f, 0.0492f, 0.0338f}, {0.0383f, 0.0338f, 0.0232f}};
+    const int e = m_numEnsemble;
+    const int w = m_numWindows;
+    float* out = m_filterScratch.get();
+    for (int r = 0; r < w; ++r)
+        for (int c = 0; c < e; ++c) {
+            float sum = 0.0f;
+            for (int dr = -2; dr <= 2; ++dr)
+                for (int dc = -2; dc <= 2; ++dc)
+                    sum += kWeight[std::abs(dr)][std::abs(dc)] * Element(m, r, c, dr, dc, 5);
+            out[std::size_t(r) * e + c] = sum;
+        }
+    std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
+}
+
+void FibroProcessor::HistogramEqualization()
+{
+    const std::size_t count = m_imageMemory.size();
+    if (count == 0)
+        return;
+    std::size_t histogram[256] = {};
+    for (std::uint8_t v : m_imageMemory)
+        ++histogram[v];
+    int lo = 0;
+    int hi = 0;
+    std::size_t cumulative = 0;
+    bool loFound = false;
+    for (int level = 0; level < 256; ++level) {
+        cumulative += histogram[level];
+        const double share = double(cumulative) / double(count);
+        if (!loFound && share > 0.05) {
+            lo = level;
+            loFound = true;
+        }
+        if (level <= 254 && share < 0.95)
+            hi = level + 1;
+    }
+    const int range = std::max(64, hi - lo);
+    for (std::uint8_t& v : m_imageMemory)
+        v = std::uint8_t(std::clamp((v - 130) * 255 / range + 130, 0, 255));
+}
