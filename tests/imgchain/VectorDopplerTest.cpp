@@ -358,10 +358,11 @@ TEST(VectorDopplerLines, ShiftMovesTraceColumnsAndKeepsTheLastOnes)
 
 // Duplex: pairs are held until the gap; then gap flow is synthesised and
 // blended, but only the collected pairs reach the estimates, so the ring
-// advances by the collected count, with or without the projection filter.
+// advances by the collected count, with or without the projection filter,
+// and with a projection over the whole record the flow is measured as well.
 TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
 {
-    for (int initSamples : {0, 10}) {
+    for (int initSamples : {0, 10, 500}) {
         prmsPwDoppler p = vecSettings(0);
         p.m_framesSkipped = 20;
         p.m_framesBeforeSkip = 200;
@@ -386,7 +387,13 @@ TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
             v.Process(flow.packet(k++), false, true);
         }
         EXPECT_EQ(v.ringPos(), 31 * 200) << initSamples;
-        if (initSamples == 0) {
+        // The projection's initial state minimises the filter output over its
+        // first p samples only; when that fit spans the record (500 gives
+        // p = 199 of the 200 pairs), the flow passes as without it. With p = 10
+        // the fitted free response of the order-8 filter, whose poles crowd
+        // near z = 1, grows far beyond the flow outside those ten samples:
+        // then only the bookkeeping above holds.
+        if (initSamples != 10) {
             // The blended edges do not disturb the measured flow.
             EXPECT_NEAR(v.lastSpeed(), 8, 0.4);
             EXPECT_NEAR(v.lastAngle(), 20, 3);
