@@ -17,6 +17,7 @@ public:
     using VecDopProcessor::AutoCorrVelocity;
     using VecDopProcessor::calculateGaussianSigma;
     using VecDopProcessor::ComputeVelAng;
+    using VecDopProcessor::DetectPeaks;
     using VecDopProcessor::GenerateTimeSeriesSpectrum;
     using VecDopProcessor::PhaseWrap;
 
@@ -399,4 +400,29 @@ TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
             EXPECT_NEAR(v.lastAngle(), 20, 3);
         }
     }
+}
+
+// The spectral envelope of a line goes into the four trace rows at the
+// current line, and each smoothed row takes the mean of the last five.
+TEST(VectorDopplerTraces, PeakDetectionWritesEdgesAtTheCurrentLineAndAveragesThem)
+{
+    VecProbe v;
+    configure(v, vecSettings(2)); // 64 columns, 128-bin lines
+    std::vector<unsigned char> line(128, 0);
+    std::fill(line.begin() + 40, line.begin() + 81, 100); // flow in bins 40 .. 80
+    v.SetCurrentLine(6);
+    v.DetectPeaks(line.data(), 64);
+    // Upper edge 80, lower edge 40 (the farther from 64), mean bin 60; the
+    // five lines ending at 6 hold only this one.
+    const int raw[4] = {80, 40, 40, 60};
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char* row = k == 0 ? v.GetTraceData(0) : v.GetTraceData(k);
+        EXPECT_EQ(raw[k] / 5, row[6]) << k;
+        EXPECT_EQ(raw[k] / 5, row[10]) << k; // four lines after the current one too
+        EXPECT_EQ(0, row[11]) << k;
+    }
+    // Outside the strip nothing is written.
+    v.SetCurrentLine(64);
+    v.DetectPeaks(line.data(), 64);
+    EXPECT_EQ(16, v.GetTraceData(0)[6]);
 }
