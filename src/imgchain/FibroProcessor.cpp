@@ -341,8 +341,11 @@ void FibroProcessor::FillImage()
 double FibroProcessor::UpsampledRate() const
 {
     const int decimation = std::clamp(m_fibroParams.m_rfDecimation, 0, 24);
-    const int repetitions = std::clamp(m_fibroParams.m_upsamplingRepetitions, 0, 6);
-    return double((40000000 >> decimation) << repetitions);
+    // The factor the lines were actually upsampled by: repetition counts
+    // other than 1 and 2 track the lines as they are.
+    const int n = m_fibroParams.m_samplesPerLine;
+    const int factor = n > 0 ? m_upsampledSamples / n : 1;
+    return double(40000000 >> decimation) * factor;
 }
 
 double FibroProcessor::WindowSpacing() const

@@ -47,12 +47,6 @@ public:
     // read in its first column. No mask is supported.
     bool MergeToXRGB(std::int32_t* dst, const ColorMap& map, const std::uint8_t* mask) const;
 
-    // Exact medians of 9 and 25 values; the array is reordered.
-    static float OptimumMedian9(float* p);
-    static float OptimumMedian25(float* p);
-    // Ascending sort of p[first .. last].
-    static void q_sort(float* p, int first, int last);
-
 protected:
     struct AlignedFree
     {
@@ -81,6 +75,11 @@ protected:
     void MeanFilter2Dwin3(float* m);
     void MeanFilter2Dwin5(float* m);
     void HistogramEqualization();
+    // Exact medians of 9 and 25 values; the array is reordered.
+    static float OptimumMedian9(float* p);
+    static float OptimumMedian25(float* p);
+    // Ascending sort of p[first .. last].
+    static void q_sort(float* p, int first, int last);
 
     // The two 16-bit lines to compare, upsampled as the settings ask.
     void PrepareLine(const std::int16_t* rf, std::int16_t* out, const std::int16_t*& line);

@@ -1,20 +1,68 @@
 #include "imgchain/FibroProcessor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
-// Odd-even transposition: n rounds of fixed exchanges sort any n values,
-// whatever their order, with no branch on the data.
+// A fixed exchange network for the median of N values: Batcher's merge
+// exchange, which sorts any N, pruned to the exchanges that the middle
+// output depends on. No branch depends on the data.
+template <int N>
+struct MedianNetwork
+{
+    std::array<std::pair<std::uint8_t, std::uint8_t>, 256> exchange{};
+    int count = 0;
+
+    constexpr MedianNetwork()
+    {
+        std::array<std::pair<std::uint8_t, std::uint8_t>, 256> all{};
+        int total = 0;
+        int t = 0;
+        while ((1 << t) < N)
+            ++t;
+        for (int p = 1 << (t - 1); p > 0; p >>= 1) {
+            int q = 1 << (t - 1), r = 0, d = p;
+            for (;;) {
+                for (int i = 0; i < N - d; ++i)
+                    if ((i & p) == r)
+                        all[std::size_t(total++)] = {std::uint8_t(i), std::uint8_t(i + d)};
+                if (q == p)
+                    break;
+                d = q - p;
+                q >>= 1;
+                r = p;
+            }
+        }
+        bool needed[N] = {};
+        needed[N / 2] = true;
+        bool keep[256] = {};
+        for (int k = total - 1; k >= 0; --k) {
+            const auto [i, j] = all[std::size_t(k)];
+            if (needed[i] || needed[j]) {
+                keep[k] = needed[i] = needed[j] = true;
+            }
+        }
+        for (int k = 0; k < total; ++k)
+            if (keep[k])
+                exchange[std::size_t(count++)] = all[std::size_t(k)];
+    }
+};
+
 template <int N>
 float medianByNetwork(float* p)
 {
-    for (int round = 0; round < N; ++round)
-        for (int i = round & 1; i + 1 < N; i += 2)
-            if (p[i] > p[i + 1])
-                std::swap(p[i], p[i + 1]);
+    static constexpr MedianNetwork<N> network;
+    for (int k = 0; k < network.count; ++k) {
+        const auto [i, j] = network.exchange[std::size_t(k)];
+        const float a = p[i], b = p[j];
+        p[i] = std::min(a, b);
+        p[j] = std::max(a, b);
+    }
     return p[N / 2];
 }
 

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -124,11 +125,19 @@ TEST(ElastographyFilters, NetworkMediansEqualASortedMedian)
         std::vector<float> a(nine, nine + 9), b(twentyFive, twentyFive + 25);
         std::nth_element(a.begin(), a.begin() + 4, a.end());
         std::nth_element(b.begin(), b.begin() + 12, b.end());
-        ASSERT_EQ(a[4], FibroProcessor::OptimumMedian9(nine));
-        ASSERT_EQ(b[12], FibroProcessor::OptimumMedian25(twentyFive));
+        ASSERT_EQ(a[4], FibroProbe::OptimumMedian9(nine));
+        ASSERT_EQ(b[12], FibroProbe::OptimumMedian25(twentyFive));
+    }
+    // Every pattern of zeros and ones: a network that finds the median of
+    // each finds it for any values.
+    for (int bits = 0; bits < 512; ++bits) {
+        float nine[9];
+        for (int i = 0; i < 9; ++i)
+            nine[i] = float((bits >> i) & 1);
+        ASSERT_EQ(std::popcount(unsigned(bits)) >= 5 ? 1.0f : 0.0f, FibroProbe::OptimumMedian9(nine)) << bits;
     }
     float range[6] = {9, 5, 3, 1, 2, 0};
-    FibroProcessor::q_sort(range, 1, 4);
+    FibroProbe::q_sort(range, 1, 4);
     EXPECT_EQ((std::vector<float>{9, 1, 2, 3, 5, 0}), std::vector<float>(range, range + 6));
 }
 

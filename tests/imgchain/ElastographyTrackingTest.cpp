@@ -283,18 +283,21 @@ TEST(ElastographyStrain, LinearDisplacementRampGivesItsSlopeTimes100)
 // wherever the strain is taken, so the phase gradient gives v = w / k.
 TEST(ElastographyStiffness, ShearWavePhaseGradientGivesThreeTimesTheSpeedSquared)
 {
-    for (double speed : {1.5, 3.0, 6.0}) {
+    // Upsampling by 2 halves the depth of a window step; a repetition count
+    // of 3 does not upsample at all, so its steps keep their depth.
+    const std::pair<int, double> cases[] = {{0, 1.5}, {0, 3.0}, {0, 6.0}, {1, 3.0}, {3, 3.0}};
+    for (const auto& [upsampling, speed] : cases) {
         FibroProbe f;
-        ready(f, fibroSettings());
-        const double spacing = 8 / 40e6 * 1540 * 0.5; // depth of one window step
+        ready(f, fibroSettings(upsampling));
+        const double spacing = 8 / (40e6 * (upsampling == 1 ? 2 : 1)) * 1540 * 0.5; // depth of one window step
         const double k = kShearOmega / speed;
         for (int h = 0; h < f.windows(); ++h)
             for (int t = 0; t < f.ensemble(); ++t)
                 f.at(f.displacement(), h, t) = float(0.5 * std::cos(kShearOmega * t * 400e-6 - k * h * spacing));
         f.CalcStrains();
         f.FilterData();
-        EXPECT_NEAR(3 * speed * speed, f.GetElasticity(1), 0.1 * 3 * speed * speed) << speed;
-        EXPECT_GT(f.GetElasticity(2), 99.0) << speed;
+        EXPECT_NEAR(3 * speed * speed, f.GetElasticity(1), 0.1 * 3 * speed * speed) << upsampling << " " << speed;
+        EXPECT_GT(f.GetElasticity(2), 99.0) << upsampling << " " << speed;
     }
 }
 

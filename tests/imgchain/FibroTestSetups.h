@@ -31,6 +31,9 @@ public:
     using FibroProcessor::MeanFilter2Dwin3;
     using FibroProcessor::MeanFilter2Dwin5;
     using FibroProcessor::MedianFilter2D;
+    using FibroProcessor::OptimumMedian25;
+    using FibroProcessor::OptimumMedian9;
+    using FibroProcessor::q_sort;
 
     int windows() const { return m_numWindows; }
     int ensemble() const { return m_numEnsemble; }
