@@ -74,6 +74,8 @@ protected:
     void MedianFilter2D(float* m, int window);
     void MeanFilter2Dwin3(float* m);
     void MeanFilter2Dwin5(float* m);
+    // weight[|row offset|][|column offset|] over a (2 half + 1) square.
+    void GaussianFilter(float* m, const float (&weight)[3][3], int half);
     void HistogramEqualization();
     // Exact medians of 9 and 25 values; the array is reordered.
     static float OptimumMedian9(float* p);

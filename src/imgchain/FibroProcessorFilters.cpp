@@ -129,45 +129,37 @@ void FibroProcessor::MedianFilter2D(float* m, int window)
     std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
 }
 
-void FibroProcessor::MeanFilter2Dwin3(float* m)
+void FibroProcessor::GaussianFilter(float* m, const float (&weight)[3][3], int half)
 {
     if (!m || !m_filterScratch)
         return;
-    // A Gaussian of sigma 1 by distance: centre, edge, corner.
-    static constexpr float kWeight[3] = {0.2042f, 0.1238f, 0.0751f};
     const int e = m_numEnsemble;
     const int w = m_numWindows;
     float* out = m_filterScratch.get();
     for (int r = 0; r < w; ++r)
         for (int c = 0; c < e; ++c) {
             float sum = 0.0f;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc)
-                    sum += kWeight[std::abs(dr) + std::abs(dc)] * Element(m, r, c, dr, dc, 3);
+            for (int dr = -half; dr <= half; ++dr)
+                for (int dc = -half; dc <= half; ++dc)
+                    sum += weight[std::abs(dr)][std::abs(dc)] * Element(m, r, c, dr, dc, 2 * half + 1);
             out[std::size_t(r) * e + c] = sum;
         }
     std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
 }
 
+void FibroProcessor::MeanFilter2Dwin3(float* m)
+{
+    // A Gaussian of sigma 1, by (|row offset|, |column offset|).
+    static constexpr float kWeight[3][3] = {{0.2042f, 0.1238f, 0.0f}, {0.1238f, 0.0751f, 0.0f}, {}};
+    GaussianFilter(m, kWeight, 1);
+}
+
 void FibroProcessor::MeanFilter2Dwin5(float* m)
 {
-    if (!m || !m_filterScratch)
-        return;
-    // A Gaussian of sigma 2 by (|row offset|, |column offset|).
+    // A Gaussian of sigma 2.
     static constexpr float kWeight[3][3] = {
         {0.0632f, 0.0558f, 0.0383f}, {0.0558f, 0.0492f, 0.0338f}, {0.0383f, 0.0338f, 0.0232f}};
-    const int e = m_numEnsemble;
-    const int w = m_numWindows;
-    float* out = m_filterScratch.get();
-    for (int r = 0; r < w; ++r)
-        for (int c = 0; c < e; ++c) {
-            float sum = 0.0f;
-            for (int dr = -2; dr <= 2; ++dr)
-                for (int dc = -2; dc <= 2; ++dc)
-                    sum += kWeight[std::abs(dr)][std::abs(dc)] * Element(m, r, c, dr, dc, 5);
-            out[std::size_t(r) * e + c] = sum;
-        }
-    std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
+    GaussianFilter(m, kWeight, 2);
 }
 
 void FibroProcessor::HistogramEqualization()
