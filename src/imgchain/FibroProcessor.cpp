@@ -20,6 +20,7 @@ constexpr double kSoundSpeed = 1540.0;
 // the current window without leaving the line.
 constexpr int kSearchMargin = 20;
 constexpr std::uint8_t kZeroPixel = 130;
+constexpr int kMaxSamplesPerLine = 1 << 24;
 
 template <typename T>
 T* alignedArray(std::size_t count)
@@ -85,7 +86,8 @@ void FibroProcessor::CalcFibro()
     DeallocateArrays();
     const prmsFibro& p = m_fibroParams;
     m_numEnsemble = std::max(p.m_ensemble, 0);
-    const int n = std::max(p.m_samplesPerLine, 0);
+    // A line so long that its upsampled length overflows is no line at all.
+    const int n = p.m_samplesPerLine > 0 && p.m_samplesPerLine <= kMaxSamplesPerLine ? p.m_samplesPerLine : 0;
     m_lineStride = (n + 7) / 8 * 8;
     m_upsampledSamples = p.m_upsamplingRepetitions == 1 ? n * 2 : p.m_upsamplingRepetitions == 2 ? n * 4 : n;
     m_windowStep = p.m_filteringWindowSize / 4;
@@ -258,7 +260,8 @@ void FibroProcessor::CalcDisplacements()
     const int w = m_numWindows;
     const int e = m_numEnsemble;
     const int size = p.m_filteringWindowSize;
-    const int search = std::max(p.m_searchSize, 3);
+    // Offsets beyond the line's length would all leave it.
+    const int search = std::clamp(p.m_searchSize, 3, 2 * m_upsampledSamples + 1);
     const int half = search / 2;
     const int lag = std::max(p.m_lineSkip, 1);
     const int start = (m_upsampledSamples - (w - 1) * m_windowStep - size) / 2;
@@ -344,7 +347,7 @@ double FibroProcessor::UpsampledRate() const
     // The factor the lines were actually upsampled by: repetition counts
     // other than 1 and 2 track the lines as they are.
     const int n = m_fibroParams.m_samplesPerLine;
-    const int factor = n > 0 ? m_upsampledSamples / n : 1;
+    const int factor = n > 0 && m_upsampledSamples > 0 ? m_upsampledSamples / n : 1;
     return double(40000000 >> decimation) * factor;
 }
 

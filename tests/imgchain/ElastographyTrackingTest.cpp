@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -126,10 +127,14 @@ TEST(ElastographyProcess, RefusesAFrameBeforeTheArraysExist)
     EXPECT_TRUE(f.Process(bytes(frame)));
     f.SetFibroParams(fibroSettings(1));
     EXPECT_FALSE(f.Process(bytes(frame)));
-    // No RF block: nothing to track, however often it is recalculated.
-    f.SetFibroParams(fibroSettings(0, 0));
-    f.CalcAll();
-    EXPECT_FALSE(f.Process(bytes(frame)));
+    // No RF block, or a line size no block can have: nothing to track,
+    // however often it is recalculated.
+    for (int samples : {0, -5, std::numeric_limits<int>::max()}) {
+        f.SetFibroParams(fibroSettings(2, samples));
+        f.CalcAll();
+        EXPECT_FALSE(f.Process(bytes(frame))) << samples;
+        EXPECT_TRUE(std::isfinite(f.GetElasticity(0))) << samples;
+    }
 }
 
 TEST(ElastographyProcess, FewWindowsOnlyCopyTheFrame)
@@ -231,6 +236,15 @@ TEST(ElastographyTracking, SearchWiderThanTheMarginStaysOnTheLine)
         ASSERT_TRUE(f.Process(bytes(speckle.frame(100, 1000, 1.0))));
         EXPECT_LT(trackingError(f, upsampling ? 2.0 : 1.0).worst, 0.1 * (1 << upsampling)) << upsampling;
     }
+    // However wide the setting, the search is no wider than the line.
+    FibroProbe f;
+    prmsFibro p = fibroSettings(0, 80);
+    p.m_filteringWindowSize = 16;
+    p.m_ensemble = 10;
+    p.m_searchSize = std::numeric_limits<int>::max();
+    ready(f, p);
+    const Speckle speckle(80);
+    EXPECT_TRUE(f.Process(bytes(speckle.frame(10, 80, 0.5))));
 }
 
 TEST(ElastographyTracking, CosineFitOfTheCorrelationCurve)
