@@ -416,7 +416,7 @@ TEST(VectorDopplerTraces, PeakDetectionWritesEdgesAtTheCurrentLineAndAveragesThe
     // five lines ending at 6 hold only this one.
     const int raw[4] = {80, 40, 40, 60};
     for (int k = 0; k < 4; ++k) {
-        const unsigned char* row = k == 0 ? v.GetTraceData(0) : v.GetTraceData(k);
+        const unsigned char* row = v.GetTraceData(k);
         EXPECT_EQ(raw[k] / 5, row[6]) << k;
         EXPECT_EQ(raw[k] / 5, row[10]) << k; // four lines after the current one too
         EXPECT_EQ(0, row[11]) << k;
