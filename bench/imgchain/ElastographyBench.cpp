@@ -63,6 +63,7 @@ void process(benchmark::State& state)
         const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
         for (auto _ : state)
             benchmark::DoNotOptimize(f.Process(bytes));
+        state.SetItemsProcessed(state.iterations() * kLines * kSamples);
         state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     }
     platform::setWaveOutBackend(nullptr);
