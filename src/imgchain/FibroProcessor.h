@@ -85,7 +85,6 @@ protected:
 
     // The two 16-bit lines to compare, upsampled as the settings ask.
     void PrepareLine(const std::int16_t* rf, std::int16_t* out, const std::int16_t*& line);
-    float Element(const float* m, int row, int col, int dRow, int dCol, int window) const;
     // Sampling rate of the tracked lines and the depth of one window step.
     double UpsampledRate() const;
     double WindowSpacing() const;

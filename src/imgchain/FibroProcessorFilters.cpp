@@ -71,6 +71,20 @@ int wrap(int index, int count)
     const int r = index % count;
     return r < 0 ? r + count : r;
 }
+
+// Element (row + dRow, col + dCol) of a rows x cols matrix whose columns
+// wrap around. A row beyond the matrix is stood in for by the element's own
+// row, read further out along it so that it does not merely repeat the
+// neighbours the window already holds.
+float neighbour(const float* m, int rows, int cols, int row, int col, int dRow, int dCol, int window)
+{
+    const int r = row + dRow;
+    if (r >= 0 && r < rows)
+        return m[std::size_t(r) * cols + wrap(col + dCol, cols)];
+    const int spread = window == 3 ? 1 : std::abs(dRow) == 1 ? 4 : 2;
+    const int shifted = dCol > 0 ? dCol + spread : dCol < 0 ? dCol - spread : 0;
+    return m[std::size_t(row) * cols + wrap(col + shifted, cols)];
+}
 } // namespace
 
 float FibroProcessor::OptimumMedian9(float* p)
@@ -87,20 +101,6 @@ void FibroProcessor::q_sort(float* p, int first, int last)
 {
     if (p && first < last)
         std::sort(p + first, p + last + 1);
-}
-
-float FibroProcessor::Element(const float* m, int row, int col, int dRow, int dCol, int window) const
-{
-    const int e = m_numEnsemble;
-    const int r = row + dRow;
-    if (r >= 0 && r < m_numWindows)
-        return m[std::size_t(r) * e + wrap(col + dCol, e)];
-    // A row beyond the matrix is stood in for by the element's own row, read
-    // further out along the line so that it does not merely repeat the
-    // neighbours the window already holds.
-    const int spread = window == 3 ? 1 : std::abs(dRow) == 1 ? 4 : 2;
-    const int shifted = dCol > 0 ? dCol + spread : dCol < 0 ? dCol - spread : 0;
-    return m[std::size_t(row) * e + wrap(col + shifted, e)];
 }
 
 void FibroProcessor::MedianFilter2D(float* m, int window)
@@ -123,8 +123,8 @@ void FibroProcessor::MedianFilter2D(float* m, int window)
             int k = 0;
             for (int dr = -half; dr <= half; ++dr)
                 for (int dc = -half; dc <= half; ++dc)
-                    values[k++] = Element(m, r, c, dr, dc, window);
-            result = window == 3 ? OptimumMedian9(values) : OptimumMedian25(values);
+                    values[k++] = neighbour(m, w, e, r, c, dr, dc, window);
+            result = window == 3 ? medianByNetwork<9>(values) : medianByNetwork<25>(values);
         }
     std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
 }
@@ -141,7 +141,7 @@ void FibroProcessor::GaussianFilter(float* m, const float (&weight)[3][3], int h
             float sum = 0.0f;
             for (int dr = -half; dr <= half; ++dr)
                 for (int dc = -half; dc <= half; ++dc)
-                    sum += weight[std::abs(dr)][std::abs(dc)] * Element(m, r, c, dr, dc, 2 * half + 1);
+                    sum += weight[std::abs(dr)][std::abs(dc)] * neighbour(m, w, e, r, c, dr, dc, 2 * half + 1);
             out[std::size_t(r) * e + c] = sum;
         }
     std::memcpy(m, out, std::size_t(w) * e * sizeof(float));
