@@ -1,5 +1,6 @@
 #include "imgchain/SpectrumHolder.h"
 
+#include "imgchain/SpectralConventions.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -97,23 +98,9 @@ void SpectrumHolder::Average(int sourceId, int targetId) const
     unsigned char* t = GetBlock(targetId);
     if (!s || !t)
         return;
-    const int L = m_lineCount;
-    const int c = m_currentLine;
     // Never past either window, however short the strip.
     const std::size_t window = std::min(m_blocks.at(sourceId)->windowBytes(), m_blocks.at(targetId)->windowBytes());
-    if (c < 5)
-        std::memmove(t, s, std::min<std::size_t>(4, window));
-    const int first = std::max(c, 4);
-    const int end = static_cast<int>(std::min<long long>({static_cast<long long>(L), static_cast<long long>(c) + 5,
-                                                          static_cast<long long>(window)}));
-    if (first >= end)
-        return;
-    int sum = s[first - 4] + s[first - 3] + s[first - 2] + s[first - 1];
-    for (int i = first; i < end; ++i) {
-        sum += s[i];
-        t[i] = static_cast<unsigned char>(sum / 5);
-        sum -= s[i - 4];
-    }
+    kvz::spectral::TrailingAverage5(s, t, m_lineCount, m_currentLine, window);
 }
 
 void SpectrumHolder::SetLineCount(int n)

@@ -101,6 +101,7 @@ void VecDopProcessor::CalcDoppler()
     CalcWindow(w.data(), gate, 0);
     kvz::spectral::DemodulationTables(p, w, m_demodI, m_demodQ);
     m_line.assign(std::size_t(N), 0);
+    m_peakWork.assign(std::size_t(N), 0);
     m_fftWindow.assign(std::size_t(N), 0.0);
     m_fftWindowLength = -1;
     m_fftReady = m_fft.initFFT(N, 1);
@@ -843,6 +844,28 @@ void VecDopProcessor::resetTrace()
               static_cast<unsigned char>(std::clamp(m_pwPrms.m_fftSize / 2 + m_spectrum.m_baseline, 0, 255)));
     if (m_traceCineBuffer)
         m_traceCineBuffer->clear();
+}
+
+void VecDopProcessor::DetectPeaks(const unsigned char* line, int c, int medianWidth, int edgeStep, int minLevel)
+{
+    const int w = m_width;
+    if (m_pwPrms.m_fftSize < 1 || m_currentLine < 0 || m_currentLine >= w || m_rawTraces.size() < 4 * std::size_t(w))
+        return;
+    const kvz::spectral::TraceEdges e =
+        kvz::spectral::DetectEdges(line, m_pwPrms.m_fftSize, c, medianWidth, edgeStep, minLevel, m_peakWork);
+    const int values[4] = {e.upper, e.lower, e.farther, e.mean};
+    for (std::size_t k = 0; k < 4; ++k)
+        m_rawTraces[k * std::size_t(w) + std::size_t(m_currentLine)] = static_cast<unsigned char>(values[k]);
+    AveragePeaks();
+}
+
+void VecDopProcessor::AveragePeaks()
+{
+    const std::size_t w = std::size_t(std::max(m_width, 0));
+    if (m_traces.size() < 4 * w || m_rawTraces.size() < 4 * w)
+        return;
+    for (std::size_t k = 0; k < 4; ++k)
+        kvz::spectral::TrailingAverage5(m_rawTraces.data() + k * w, m_traces.data() + k * w, int(w), m_currentLine, w);
 }
 
 unsigned char VecDopProcessor::Median(const unsigned char* five)

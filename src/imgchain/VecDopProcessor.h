@@ -118,6 +118,12 @@ protected:
     bool PlaySoundW(const double* pair);
     void AudioSmoothFilter(int& a, int& b);
     void sendAudio(int a, int b);
+    // The envelope of a spectrum line into the raw trace rows (upper edge,
+    // lower edge, the edge farther from c, mean bin) at the current line,
+    // then their trailing averages into the smoothed rows. No road calls
+    // them: the drawn traces come from the velocity estimates.
+    void DetectPeaks(const unsigned char* line, int c, int medianWidth = 9, int edgeStep = 5, int minLevel = 20);
+    void AveragePeaks();
 
     int fftLength(int d) const;
     double ringAt(const double* ring, int k) const;
@@ -153,7 +159,7 @@ protected:
     double m_b[9] = {}, m_a[9] = {};
     bool m_wallDesigned = false;
     std::vector<double> m_demodI, m_demodQ;
-    std::vector<unsigned char> m_line;
+    std::vector<unsigned char> m_line, m_peakWork;
     std::vector<double> m_fftWindow;
     int m_fftWindowLength = -1;
     std::vector<double> m_gaussTable; // kSigmaSteps rows of m_fftSize distances

@@ -445,26 +445,9 @@ void PWProcessor::DetectPeaks(const unsigned char* line, int c, int medianWidth,
     const int N = m_pwPrms.m_fftSize;
     if (N < 1)
         return;
-    c = std::clamp(c, 0, N - 1);
-    unsigned char* s = m_peakWork.data();
-    std::memcpy(s, line, std::size_t(N));
-    MedianFilter1D(s, N, medianWidth);
-
-    long long weighted = 0, sum = 0;
-    for (int i = 0; i < N; ++i) {
-        weighted += (long long)i * s[i];
-        sum += s[i];
-    }
-    const int mean = sum == 0 ? c : int(std::llabs(weighted / sum));
-    int lower = c;
-    for (int i = c - 1; i >= 2; --i)
-        if (std::abs(s[i] - s[i - 1]) > edgeStep && s[i] > minLevel)
-            lower = i;
-    int upper = c;
-    for (int j = c + 1; j <= N - 2; ++j)
-        if (std::abs(s[j] - s[j + 1]) > edgeStep && s[j] > minLevel)
-            upper = j;
-    SetTrace(upper, lower, std::abs(upper - c) < std::abs(lower - c) ? lower : upper, mean);
+    const kvz::spectral::TraceEdges e =
+        kvz::spectral::DetectEdges(line, N, c, medianWidth, edgeStep, minLevel, m_peakWork);
+    SetTrace(e.upper, e.lower, e.farther, e.mean);
     AveragePeaks();
 }
 

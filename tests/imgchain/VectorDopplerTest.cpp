@@ -17,6 +17,7 @@ public:
     using VecDopProcessor::AutoCorrVelocity;
     using VecDopProcessor::calculateGaussianSigma;
     using VecDopProcessor::ComputeVelAng;
+    using VecDopProcessor::DetectPeaks;
     using VecDopProcessor::GenerateTimeSeriesSpectrum;
     using VecDopProcessor::PhaseWrap;
 
@@ -358,10 +359,11 @@ TEST(VectorDopplerLines, ShiftMovesTraceColumnsAndKeepsTheLastOnes)
 
 // Duplex: pairs are held until the gap; then gap flow is synthesised and
 // blended, but only the collected pairs reach the estimates, so the ring
-// advances by the collected count, with or without the projection filter.
+// advances by the collected count, with or without the projection filter,
+// and with a projection over the whole record the flow is measured as well.
 TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
 {
-    for (int initSamples : {0, 10}) {
+    for (int initSamples : {0, 10, 500}) {
         prmsPwDoppler p = vecSettings(0);
         p.m_framesSkipped = 20;
         p.m_framesBeforeSkip = 200;
@@ -386,10 +388,41 @@ TEST(VectorDopplerDuplex, OnlyCollectedPairsReachTheEstimates)
             v.Process(flow.packet(k++), false, true);
         }
         EXPECT_EQ(v.ringPos(), 31 * 200) << initSamples;
-        if (initSamples == 0) {
+        // The projection's initial state minimises the filter output over its
+        // first p samples only; when that fit spans the record (500 gives
+        // p = 199 of the 200 pairs), the flow passes as without it. With p = 10
+        // the fitted free response of the order-8 filter, whose poles crowd
+        // near z = 1, grows far beyond the flow outside those ten samples:
+        // then only the bookkeeping above holds.
+        if (initSamples != 10) {
             // The blended edges do not disturb the measured flow.
             EXPECT_NEAR(v.lastSpeed(), 8, 0.4);
             EXPECT_NEAR(v.lastAngle(), 20, 3);
         }
     }
+}
+
+// The spectral envelope of a line goes into the four trace rows at the
+// current line, and each smoothed row takes the mean of the last five.
+TEST(VectorDopplerTraces, PeakDetectionWritesEdgesAtTheCurrentLineAndAveragesThem)
+{
+    VecProbe v;
+    configure(v, vecSettings(2)); // 64 columns, 128-bin lines
+    std::vector<unsigned char> line(128, 0);
+    std::fill(line.begin() + 40, line.begin() + 81, 100); // flow in bins 40 .. 80
+    v.SetCurrentLine(6);
+    v.DetectPeaks(line.data(), 64);
+    // Upper edge 80, lower edge 40 (the farther from 64), mean bin 60; the
+    // five lines ending at 6 hold only this one.
+    const int raw[4] = {80, 40, 40, 60};
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char* row = v.GetTraceData(k);
+        EXPECT_EQ(raw[k] / 5, row[6]) << k;
+        EXPECT_EQ(raw[k] / 5, row[10]) << k; // four lines after the current one too
+        EXPECT_EQ(0, row[11]) << k;
+    }
+    // Outside the strip nothing is written.
+    v.SetCurrentLine(64);
+    v.DetectPeaks(line.data(), 64);
+    EXPECT_EQ(16, v.GetTraceData(0)[6]);
 }
