@@ -143,6 +143,8 @@ protected:
     // Removes every data block; the base AddImageSpaces and the destructor.
     void DeleteDataBlocks();
     VCAInfo vcaInfo() const;
+    // The offsets of the data blocks per DMA stream, in data type order.
+    std::map<LineType, std::vector<uint32_t>> DMABlockList() const;
 
 public:
     int m_dlLoadOffset = 88;
@@ -196,7 +198,6 @@ public:
     DAQSequencer* m_daqSequencer = nullptr;
 
 private:
-    std::map<LineType, std::vector<uint32_t>> dmaBlockList() const;
     void logPhaseAlignment(KvzDriverBase& driver) const;
     bool loadSequence(KvzDriverBase& driver);
     bool canLoad(KvzDriverBase* driver) const;

@@ -130,14 +130,14 @@ bool Sequencer::loadSequence(KvzDriverBase& driver)
                           rayline.m_bytesPerLine, tableSize);
         return false;
     }
-    if (!m_dmaController->finishDMA(dmaBlockList())) {
+    if (!m_dmaController->finishDMA(DMABlockList())) {
         loadLog(__LINE__)(L"Finish DMA failed");
         return false;
     }
     return true;
 }
 
-std::map<LineType, std::vector<uint32_t>> Sequencer::dmaBlockList() const
+std::map<LineType, std::vector<uint32_t>> Sequencer::DMABlockList() const
 {
     std::map<LineType, std::vector<uint32_t>> streams;
     for (const auto& [type, blocks] : m_dataBlocks) {

@@ -50,6 +50,7 @@ class TestSequencer : public Sequencer {
 public:
     using Sequencer::ComputeElement;
     using Sequencer::DirectTransfer;
+    using Sequencer::DMABlockList;
     using Sequencer::finishRaylineTable;
     using Sequencer::GetAperture;
     using Sequencer::GetFocusTableFileName;
@@ -91,6 +92,18 @@ public:
             .SetGroup(spec.group);
         block->SetActive(spec.active);
         m_dataBlocks[spec.type].push_back(std::move(block));
+    }
+
+    // One line into the first RF block per pass, two passes per cycle: the
+    // least the DMA controller finishes.
+    void planTransfers()
+    {
+        m_dmaController->reset();
+        for (const auto& block : m_dataBlocks[udtRF])
+            m_dmaController->addBlock(ltRF, block->GetFrameSize(), static_cast<int32_t>(block->GetFramesPerSequence()));
+        m_dmaController->selectBlock(0);
+        DirectTransfer(LineRF, static_cast<int>(m_dataBlocks[udtRF].front()->GetLineSize()), true, 0);
+        m_dmaController->setFrameCount(2);
     }
 
     std::vector<BlockSpec> layout;
@@ -149,7 +162,8 @@ protected:
     // The sequencer created over the cine memory with the rig's probe.
     void create()
     {
-        ASSERT_TRUE(cine.create(0x10000, nullptr, 0));
+        ASSERT_TRUE(cine.create(0x10000, driver ? driver->getWinDriverHandle() : nullptr,
+                                driver ? static_cast<uint32_t>(driver->getCardHandle()) : 0));
         ASSERT_TRUE(seq.Create(&cine, nullptr, &probe));
     }
 
