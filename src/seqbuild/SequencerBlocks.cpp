@@ -197,10 +197,11 @@ bool Sequencer::UpdateSequencing(bool force)
 
     // A connector outside the three would read past the codes: no probe
     // can be on it.
-    const bool connectorValid = m_probeConnector >= 0 && m_probeConnector <= 2;
-    const bool ok = m_probe && GetVariables(force) && !NeedsUpdate() && connectorValid &&
-                    m_probe->getId() == codes[m_probeConnector] && Calculate(force) && !NeedsUpdate() &&
-                    Load(force) && !NeedsUpdate();
+    auto probeOnConnector = [&] {
+        return m_probeConnector >= 0 && m_probeConnector <= 2 && m_probe->getId() == codes[m_probeConnector];
+    };
+    const bool ok = m_probe && GetVariables(force) && !NeedsUpdate() && probeOnConnector() && Calculate(force) &&
+                    !NeedsUpdate() && Load(force) && !NeedsUpdate();
 
     if (driver)
         driver->setAcquisitionDisabled(!ok);
