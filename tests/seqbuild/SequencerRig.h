@@ -43,9 +43,9 @@ struct BlockSpec {
     bool active = true;
 };
 
-// The smallest concrete sequencer: its data blocks come from layout, its
-// gain curve for a line is 100 + the beam, and the steps the cycle runs are
-// counted.
+// The smallest concrete sequencer: its data blocks come from layout, the
+// gain curve of a line is the one of its beam number, and the calculations
+// are counted.
 class TestSequencer : public Sequencer {
 public:
     using Sequencer::ComputeElement;
@@ -60,7 +60,7 @@ public:
     int GetTGCLine(int beam, LineType type, LineType next, int zone) const override
     {
         tgcRequests.emplace_back(beam, type, next, zone);
-        return 100 + beam;
+        return beam;
     }
     std::wstring getFocusCacheId() const override { return L"B"; }
 
