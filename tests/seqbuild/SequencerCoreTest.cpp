@@ -15,7 +15,6 @@
 
 namespace {
 
-using seqbuild_test::BlockSpec;
 using SequencerCoreTest = seqbuild_test::SequencerRig;
 
 TEST_F(SequencerCoreTest, CreateNeedsACineMemoryAndThenBuildsEveryTable)
@@ -202,9 +201,13 @@ TEST_F(SequencerCoreTest, BreastScannerTableGoesOutOnlyForItsProbes)
     EXPECT_EQ(countLines(log.stop(), L"loadDizeMuxTables failed with a 384 table size"), 1);
 }
 
-TEST_F(SequencerCoreTest, DriverQueriesAnswerZeroWithoutADriver)
+TEST_F(SequencerCoreTest, DriverQueriesGoToTheCurrentDriverAndAnswerZeroWithoutOne)
 {
     EXPECT_EQ(seq.getChannelCount(), 64);
+    EXPECT_TRUE(seq.isMlaSupported());
+    EXPECT_EQ(seq.GetMinLineDuration(), driver->getMinLineDuration());
+    seq.Init3DMotorParams();
+    EXPECT_EQ(driver->calls, std::vector<std::string>{"setMotorSweep 0 0 0"});
     stopDriver();
     EXPECT_EQ(seq.getChannelCount(), 0);
     EXPECT_FALSE(seq.isMlaSupported());

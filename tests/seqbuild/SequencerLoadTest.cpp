@@ -9,7 +9,6 @@
 
 namespace {
 
-using seqbuild_test::BlockSpec;
 using Names = std::vector<std::string>;
 
 // A created sequencer with one RF block planned for DMA, so that a complete
@@ -19,10 +18,7 @@ protected:
     void SetUp() override
     {
         SequencerRig::SetUp();
-        seq.layout = {{udtRF}};
-        create();
-        seq.planTransfers();
-        driver->calls.clear();
+        createLoadable();
     }
 
     static Names frontEnd()

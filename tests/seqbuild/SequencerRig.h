@@ -167,6 +167,16 @@ protected:
         ASSERT_TRUE(seq.Create(&cine, nullptr, &probe));
     }
 
+    // The sequencer created with one RF block planned for DMA, so that a
+    // complete load can finish; nothing recorded yet.
+    void createLoadable()
+    {
+        seq.layout = {{udtRF}};
+        create();
+        seq.planTransfers();
+        driver->calls.clear();
+    }
+
     std::shared_ptr<simulators::PciSimulatedKit> kit;
     RecordingDriver* driver = nullptr;
     CSequencerVariables vars;

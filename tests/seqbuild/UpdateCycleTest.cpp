@@ -11,10 +11,7 @@ protected:
     void SetUp() override
     {
         SequencerRig::SetUp();
-        seq.layout = {{udtRF}};
-        create();
-        seq.planTransfers();
-        driver->calls.clear();
+        createLoadable();
     }
 
     void expectProbeIdsWritten(int first, int second, int third)
