@@ -21,7 +21,7 @@ void DAQSequencer::daqCallback(void* context, int32_t, ECallbackSources source)
     if (daqDownload("", 0, 0) == 0 || !sequencer)
         return;
     if (daq->copyFrames(*sequencer))
-        platform::postMessage(platform::mainWindow(), WM_APP + kFrameMessageOffset, kFrameCode, 0);
+        platform::postMessage(platform::mainWindow(), kFrameMessage, kFrameCode, 0);
 }
 
 bool DAQSequencer::copyFrames(const Sequencer& sequencer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daq/daq.h"
+#include "platform/Message.h"
 
 #include <cstdint>
 
@@ -19,10 +20,9 @@ public:
         Sequencer* const* sequencer = nullptr;
     };
 
-    // The message and code posted to the main window for each call that
-    // copied channel data.
-    static constexpr uint32_t kFrameMessageOffset = 2;
-    static constexpr uintptr_t kFrameCode = 147;
+    // Posted to the main window, with 0, for each call that copied channel data.
+    static constexpr UINT kFrameMessage = WM_APP + 2;
+    static constexpr WPARAM kFrameCode = 147;
     static constexpr int kChannels = 128;
     static constexpr uint32_t kTagType = 5;
 

@@ -14,6 +14,7 @@
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
+#include <utility>
 
 Sequencer::Sequencer() = default;
 
@@ -34,20 +35,45 @@ Sequencer::~Sequencer()
 void Sequencer::GetVariablesToAssign(std::vector<varAssignments>& assignments) const
 {
     assignments.clear();
-    static const char* const kNames[] = {
-        "Probe Connector", "Probe ID Request", "Probe ID 0", "Probe ID 1", "Probe ID 2",
-        "AFE Chip#0 Status", "AFE Chip#1 Status", "AFE Chip#2 Status", "AFE Chip#3 Status",
-        "AFE Chip#4 Status", "AFE Chip#5 Status", "AFE Chip#6 Status", "AFE Chip#7 Status",
-        "CW Tx", "Power", "Max + Voltage", "Max - Voltage", "Filter Status", "Input Sync", "Output Sync",
-        "Output Sync2", "B RF Decimation", "Acoustic Test Center", "Acoustic Test Width", "Open Connector",
-        "Voltage Offset Plus", "Voltage Offset Negative", "VCA Lna Input Clamp", "VCA Active Termination",
-        "Lna Integrator Enable", "Pga Integrator Enable", "HPF Digital Enable", "HPF Digital Value",
-        "Biplane Toggle Views",
+    // The sequencer writes the probe codes it reads; everything else it only reads.
+    static const std::pair<const char*, EVarAccess> kVariables[] = {
+        {"Probe Connector", ACCESS_READ},
+        {"Probe ID Request", ACCESS_READ},
+        {"Probe ID 0", ACCESS_WRITE},
+        {"Probe ID 1", ACCESS_WRITE},
+        {"Probe ID 2", ACCESS_WRITE},
+        {"AFE Chip#0 Status", ACCESS_READ},
+        {"AFE Chip#1 Status", ACCESS_READ},
+        {"AFE Chip#2 Status", ACCESS_READ},
+        {"AFE Chip#3 Status", ACCESS_READ},
+        {"AFE Chip#4 Status", ACCESS_READ},
+        {"AFE Chip#5 Status", ACCESS_READ},
+        {"AFE Chip#6 Status", ACCESS_READ},
+        {"AFE Chip#7 Status", ACCESS_READ},
+        {"CW Tx", ACCESS_READ},
+        {"Power", ACCESS_READ},
+        {"Max + Voltage", ACCESS_READ},
+        {"Max - Voltage", ACCESS_READ},
+        {"Filter Status", ACCESS_READ},
+        {"Input Sync", ACCESS_READ},
+        {"Output Sync", ACCESS_READ},
+        {"Output Sync2", ACCESS_READ},
+        {"B RF Decimation", ACCESS_READ},
+        {"Acoustic Test Center", ACCESS_READ},
+        {"Acoustic Test Width", ACCESS_READ},
+        {"Open Connector", ACCESS_READ},
+        {"Voltage Offset Plus", ACCESS_READ},
+        {"Voltage Offset Negative", ACCESS_READ},
+        {"VCA Lna Input Clamp", ACCESS_READ},
+        {"VCA Active Termination", ACCESS_READ},
+        {"Lna Integrator Enable", ACCESS_READ},
+        {"Pga Integrator Enable", ACCESS_READ},
+        {"HPF Digital Enable", ACCESS_READ},
+        {"HPF Digital Value", ACCESS_READ},
+        {"Biplane Toggle Views", ACCESS_READ},
     };
-    for (const char* name : kNames) {
-        const bool written = std::string_view(name).starts_with("Probe ID ") && name[9] != 'R';
-        VariableUtility::AddAssignment(assignments, name, VARTYPE_INTEGER, written ? ACCESS_WRITE : ACCESS_READ);
-    }
+    for (const auto& [name, access] : kVariables)
+        VariableUtility::AddAssignment(assignments, name, VARTYPE_INTEGER, access);
 }
 
 void Sequencer::AssignProbe(const KvzProbe* probe)
