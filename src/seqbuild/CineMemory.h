@@ -30,7 +30,6 @@ public:
     DmaControllerBase* getDmaController() const { return m_dmaController.get(); }
 
 private:
-    // Members go in reverse: the locker before the controller, then the memory.
     std::unique_ptr<MemoryBlock> m_memory;
     std::shared_ptr<DmaControllerBase> m_dmaController;
     std::shared_ptr<kvz::IMemoryLocker> m_locker;

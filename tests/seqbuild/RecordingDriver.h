@@ -20,6 +20,8 @@ public:
     bool running = false;
     // The phase-alignment bytes to report instead of the card's.
     std::optional<uint64_t> phaseStatus;
+    // Accepts the CW transmit switch, as a driver in hardware debug mode does.
+    bool debugMode = false;
 
     // The names of the recorded calls, in order.
     std::vector<std::string> names() const
@@ -54,7 +56,7 @@ public:
     }
     bool setCWTransmitOn(bool on) override
     {
-        return forward("setCWTransmitOn", {on}, [&] { return KvzDriver_v3::setCWTransmitOn(on); });
+        return forward("setCWTransmitOn", {on}, [&] { return KvzDriver_v3::setCWTransmitOn(on) || debugMode; });
     }
     bool phaseAlign(int afeMask) override
     {

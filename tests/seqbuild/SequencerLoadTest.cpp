@@ -106,6 +106,33 @@ TEST_F(SequencerLoadTest, EachMarkSendsItsOwnTables)
     }
 }
 
+TEST_F(SequencerLoadTest, CwTransmitSwitchIsReportedOnlyWhereTheDriverTakesIt)
+{
+    const struct {
+        bool debugMode;
+        int cwTx;
+        const char* call;
+        int lines;
+        const wchar_t* state;
+    } cases[] = {
+        {false, 1, "setCWTransmitOn 1", 0, L""},
+        {true, 1, "setCWTransmitOn 1", 1, L"ON"},
+        {true, 0, "setCWTransmitOn 0", 1, L"OFF"},
+    };
+    for (const auto& c : cases) {
+        driver->debugMode = c.debugMode;
+        driver->calls.clear();
+        seq.m_cwTx = c.cwTx;
+        seq.m_updateMask = Sequencer::kUpdateFrontEnd;
+        LogCapture log;
+        ASSERT_TRUE(seq.Load(false));
+        const auto lines = log.stop();
+        EXPECT_EQ(driver->calls[8], c.call);
+        EXPECT_EQ(countLines(lines, L"HWDebug: CW Tx is currently"), c.lines) << c.debugMode << c.cwTx;
+        EXPECT_EQ(countLines(lines, std::wstring(L"HWDebug: CW Tx is currently ") + c.state), c.lines);
+    }
+}
+
 TEST_F(SequencerLoadTest, AFailedStepStopsTheLoadAndKeepsEveryMark)
 {
     const struct {
