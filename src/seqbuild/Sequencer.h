@@ -198,6 +198,10 @@ public:
     DAQSequencer* m_daqSequencer = nullptr;
 
 private:
+    // The shares of the cine memory, and the whole sequences one group of
+    // blocks holds alike; SynchronizeBlocks' two steps.
+    void SplitCine() const;
+    bool SynchronizeGroup(unsigned group, int mostSequences, bool dmaGroup) const;
     void logPhaseAlignment(KvzDriverBase& driver) const;
     bool loadSequence(KvzDriverBase& driver);
     bool canLoad(KvzDriverBase* driver) const;

@@ -23,6 +23,11 @@ uint64_t sequenceBytes(const DataBlock& block)
     return uint64_t{block.GetFramesPerSequence()} * block.GetFrameSize();
 }
 
+kvzLogger::kvzLogHelper syncLog(int line)
+{
+    return kvzLogger::kvzLogHelper(__FILE__, "Sequencer::SynchronizeBlocks", line, kvzLogger::LOG_ERROR, 0);
+}
+
 } // namespace
 
 DataBlock* Sequencer::DataBlockByType(uData type, unsigned index) const
@@ -106,32 +111,41 @@ bool Sequencer::SetupCineBlocks()
 
 bool Sequencer::SynchronizeBlocks(int mostSequences, unsigned dmaGroup) const
 {
-    auto log = [](int line) {
-        return kvzLogger::kvzLogHelper(__FILE__, "Sequencer::SynchronizeBlocks", line, kvzLogger::LOG_ERROR, 0);
-    };
     if (!m_cineMemory) {
-        log(__LINE__)(L"Attempt to synchronize blocks with no shared cine");
+        syncLog(__LINE__)(L"Attempt to synchronize blocks with no shared cine");
         return false;
     }
-
     unsigned highestGroup = 0;
+    for (const auto& [type, blocks] : m_dataBlocks) {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i]) {
+                syncLog(__LINE__)(L"Block of type %s at index %d is null",
+                                  uDataToString(type).toStdWString().c_str(), static_cast<int>(i));
+                return false;
+            }
+            highestGroup = std::max(highestGroup, blocks[i]->GetGroup());
+        }
+    }
+    SplitCine();
+    bool fits = true;
+    for (unsigned group = 0; group <= highestGroup; ++group)
+        fits = SynchronizeGroup(group, mostSequences, group == dmaGroup) && fits;
+    return fits;
+}
+
+void Sequencer::SplitCine() const
+{
     int daqBlocks = 0;
     uint64_t total = 0;
     for (const auto& [type, blocks] : m_dataBlocks) {
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const DataBlock* block = blocks[i].get();
-            if (!block) {
-                log(__LINE__)(L"Block of type %s at index %d is null", uDataToString(type).toStdWString().c_str(),
-                              static_cast<int>(i));
-                return false;
-            }
-            highestGroup = std::max(highestGroup, block->GetGroup());
+        for (const auto& block : blocks) {
             if (type == udtDAQRF)
                 ++daqBlocks;
             else if (block->IsActive())
                 total += sequenceBytes(*block);
         }
     }
+    // Channel data takes half the cine memory when there is any.
     if (daqBlocks > 0)
         total *= 2;
 
@@ -151,39 +165,37 @@ bool Sequencer::SynchronizeBlocks(int mostSequences, unsigned dmaGroup) const
             offset += size;
         }
     }
+}
 
-    bool fits = true;
-    for (unsigned group = 0; group <= highestGroup; ++group) {
-        int sequences = mostSequences;
-        int frames = mostSequences;
-        for (const auto& [type, blocks] : m_dataBlocks) {
-            for (size_t i = 0; i < blocks.size(); ++i) {
-                const DataBlock& block = *blocks[i];
-                if (!block.IsActive() || block.GetGroup() != group)
-                    continue;
-                const uint64_t perSequence = sequenceBytes(block);
-                const uint64_t span = block.GetSize();
-                const int n = perSequence == 0 ? INT_MAX : static_cast<int>(std::min<uint64_t>(span / perSequence, INT_MAX));
-                const int64_t m = int64_t{n} * block.GetFramesPerSequence();
-                if (m < 2)
-                    log(__LINE__)(
-                        L"Frame (size %d) for block %d is too large to be collected (need %d frames, only %d will fit)",
-                        static_cast<int>(block.GetFrameSize()), static_cast<int>(i),
-                        static_cast<int>(2 * block.GetFramesPerSequence()), n);
-                sequences = std::min(sequences, n);
-                frames = static_cast<int>(std::min<int64_t>(frames, m));
-            }
+bool Sequencer::SynchronizeGroup(unsigned group, int mostSequences, bool dmaGroup) const
+{
+    int sequences = mostSequences;
+    int64_t frames = mostSequences;
+    for (const auto& [type, blocks] : m_dataBlocks) {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const DataBlock& block = *blocks[i];
+            if (!block.IsActive() || block.GetGroup() != group)
+                continue;
+            const uint64_t perSequence = sequenceBytes(block);
+            const uint64_t fit = perSequence == 0 ? INT_MAX : block.GetSize() / perSequence;
+            const int n = static_cast<int>(std::min<uint64_t>(fit, INT_MAX));
+            const int64_t m = int64_t{n} * block.GetFramesPerSequence();
+            if (m < 2)
+                syncLog(__LINE__)(
+                    L"Frame (size %d) for block %d is too large to be collected (need %d frames, only %d will fit)",
+                    static_cast<int>(block.GetFrameSize()), static_cast<int>(i),
+                    static_cast<int>(2 * block.GetFramesPerSequence()), n);
+            sequences = std::min(sequences, n);
+            frames = std::min(frames, m);
         }
-        for (const auto& [type, blocks] : m_dataBlocks)
-            for (const auto& block : blocks)
-                if (block->IsActive() && block->GetGroup() == group)
-                    block->SetEndOfBlock(sequences, static_cast<int>(sequenceBytes(*block)));
-        if (group == dmaGroup && m_dmaController)
-            m_dmaController->setFrameCount(sequences);
-        if (frames < 2)
-            fits = false;
     }
-    return fits;
+    for (const auto& [type, blocks] : m_dataBlocks)
+        for (const auto& block : blocks)
+            if (block->IsActive() && block->GetGroup() == group)
+                block->SetEndOfBlock(sequences, static_cast<int>(sequenceBytes(*block)));
+    if (dmaGroup && m_dmaController)
+        m_dmaController->setFrameCount(sequences);
+    return frames >= 2;
 }
 
 bool Sequencer::UpdateSequencing(bool force)

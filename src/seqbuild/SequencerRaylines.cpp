@@ -29,7 +29,8 @@ void Sequencer::finishRaylineTable(const std::vector<SeqRLPrms>& table)
     for (size_t i = 0; i < n; ++i) {
         const SeqRLPrms& line = table[i];
         const SeqRLPrms& next = table[(i + 1) % n];
-        const int tgc = line.tgcId >= 0 ? line.tgcId : GetTGCLine(line.iLine, line.lineType, next.lineType, line.iFocus);
+        const int tgc =
+            line.tgcId >= 0 ? line.tgcId : GetTGCLine(line.iLine, line.lineType, next.lineType, line.iFocus);
         setRaylineParams(static_cast<int>(i), tgc, line, next, i + 1 == n);
     }
     m_raylines = table;

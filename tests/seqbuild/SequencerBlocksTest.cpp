@@ -62,7 +62,10 @@ protected:
         seq.layout = std::move(layout);
         create();
     }
-    static unsigned used(const DataBlock* block) { return static_cast<unsigned>(block->GetActualEnd() - block->GetBegin()); }
+    static unsigned used(const DataBlock* block)
+    {
+        return static_cast<unsigned>(block->GetActualEnd() - block->GetBegin());
+    }
 };
 
 TEST_F(SynchronizedBlocksTest, ChannelDataTakesHalfTheCineMemory)

@@ -140,8 +140,10 @@ protected:
     {
         stopDriver();
         kit = std::make_shared<simulators::PciSimulatedKit>();
-        kit->plug(simulators::PciSimulatedBoardConfig{
-            .generation = 3, .pciVersion = pciVersion, .moduleVersion = moduleVersion, .probeCodes = {kProbeId, 31, 4}});
+        kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
+                                                      .pciVersion = pciVersion,
+                                                      .moduleVersion = moduleVersion,
+                                                      .probeCodes = {kProbeId, 31, 4}});
         KvzDriverFactory::configure(kit, 0.0);
         driver = new RecordingDriver();
         KvzDriverFactory::install(kvz::Released<KvzDriverBase>(driver));
