@@ -1,7 +1,6 @@
 #include "SequencerRig.h"
 
-#include "daq/DaqLibrary.h"
-#include "daq/daq.h"
+#include "daq/BoxBench.h"
 #include "platform/MainWindow.h"
 #include "platform/WindowThread.h"
 #include "seqbuild/DAQSequencer.h"
@@ -17,7 +16,7 @@
 
 namespace {
 
-using Box = platform::UsbSimulatedBox;
+using daqtest::Box;
 constexpr int kSamples = 4;
 constexpr unsigned kLineBytes = 2 * kSamples;
 constexpr unsigned kFrameBytes = 4 + 128 * kLineBytes;
@@ -29,7 +28,7 @@ class ChannelDataLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        daq::DaqLibrary::instance().configure(usbKit, std::chrono::milliseconds(100), 0.0);
+        daq::DaqLibrary::instance().configure(usbKit, daqtest::kSettle, 0.0);
         box->configureAll();
         usbKit->plug(box);
         ASSERT_EQ(daqDriverInit(), 1);
@@ -53,15 +52,9 @@ protected:
     // Programs the box, runs it and waits until its monitor has ended.
     void acquire()
     {
-        DaqSequenceParams sequence{};
-        sequence.divisor = 15;
-        sequence.startSelect = 1;
-        sequence.tgcManual = 1;
-        DaqRaylineParams rayline{};
-        rayline.channelMasks = masks;
-        rayline.lineDuration = 200;
+        const DaqSequenceParams sequence = daqtest::defaultSequence();
+        DaqRaylineParams rayline = daqtest::defaultRayline(masks);
         rayline.numSamples = kSamples;
-        rayline.sampling = 40;
         ASSERT_EQ(daqProgramSequence(&sequence, &rayline, 0), 1);
         ASSERT_EQ(daqRun(0), 1);
         daq::DaqLibrary::instance().slot(0)->monitor->wait();
