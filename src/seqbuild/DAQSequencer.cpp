@@ -4,7 +4,9 @@
 #include "platform/MainWindow.h"
 #include "platform/Window.h"
 #include "seqbuild/Sequencer.h"
+#include "sysutil/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 void DAQSequencer::daqCallback(void* context, int32_t, ECallbackSources source)
@@ -37,14 +39,20 @@ bool DAQSequencer::copyFrames(const Sequencer& sequencer)
     if (!frame || frameSize < sizeof(uint32_t) + size_t{kChannels} * lineSize)
         return false;
 
+    // Each channel file starts with its header (index, lines, samples); the
+    // 16-bit samples follow. Every file has the room of the fullest one, so
+    // no read may go past what the fullest channel recorded.
     const unsigned char* channels[kChannels];
+    uint64_t recorded = 0;
     for (int i = 0; i < kChannels; ++i) {
         const unsigned char* file = daqGetDataPtr(i, 0);
         if (!file)
             return false;
-        // Each channel file starts with its header; the samples follow.
+        recorded = std::max(recorded, uint64_t{LittleEndian::read32(file + 4)} * LittleEndian::read32(file + 8) * 2);
         channels[i] = file + daq::BoardStore::kHeaderSize;
     }
+    if (recorded < uint64_t{block.GetFramesPerSequence()} * lineSize)
+        return false;
 
     block.Increment(&frame, m_frameCount, true);
     for (unsigned k = 0; k < block.GetFramesPerSequence(); ++k) {

@@ -35,12 +35,21 @@ protected:
         ASSERT_EQ(daqTransferMode(1, 0), 1);
         platform::setMainWindow(host.window());
 
-        ASSERT_TRUE(cine.create(64 * kFrameBytes, nullptr, 0));
-        seq.layout = {{udtDAQRF, 128, kLineBytes, 2}};
+        layOut(kSamples, 2, 64);
+        ASSERT_EQ(block->GetFrameSize(), kFrameBytes);
+    }
+
+    // A channel-data block of lines of that many samples over a cine memory
+    // of that many frames.
+    void layOut(int lineSamples, unsigned framesPerSequence, unsigned frames)
+    {
+        samples = lineSamples;
+        const unsigned lineBytes = 2 * static_cast<unsigned>(lineSamples);
+        ASSERT_TRUE(cine.create(frames * (4 + 128 * lineBytes), nullptr, 0));
+        seq.layout = {{udtDAQRF, 128, lineBytes, framesPerSequence}};
         ASSERT_TRUE(seq.Create(&cine, nullptr, &probe));
         ASSERT_TRUE(seq.SynchronizeBlocks(INT_MAX, 0));
         block = seq.DataBlockByType(udtDAQRF, 0);
-        ASSERT_EQ(block->GetFrameSize(), kFrameBytes);
     }
 
     void TearDown() override
@@ -54,7 +63,7 @@ protected:
     {
         const DaqSequenceParams sequence = daqtest::defaultSequence();
         DaqRaylineParams rayline = daqtest::defaultRayline(masks);
-        rayline.numSamples = kSamples;
+        rayline.numSamples = samples;
         ASSERT_EQ(daqProgramSequence(&sequence, &rayline, 0), 1);
         ASSERT_EQ(daqRun(0), 1);
         daq::DaqLibrary::instance().slot(0)->monitor->wait();
@@ -92,6 +101,7 @@ protected:
     DAQSequencer link;
     DAQSequencer::CallbackContext context{&link, &current};
     DataBlock* block = nullptr;
+    int samples = kSamples;
 };
 
 TEST_F(ChannelDataLinkTest, EachCallCopiesASequenceOfChannelFramesAndTellsTheHost)
@@ -168,6 +178,21 @@ TEST_F(ChannelDataLinkTest, NoDataToCopyPostsNothing)
     EXPECT_EQ(link.m_frameCount, 0);
     EXPECT_EQ(tagAt(0), 0u);
     EXPECT_EQ(messagesHandled(), 0);
+}
+
+TEST_F(ChannelDataLinkTest, ASequenceLongerThanTheRecordedLinesIsNotCopied)
+{
+    // 1024 samples on every channel leave room for one line each.
+    layOut(1024, 1, 4);
+    acquire();
+    call();
+    EXPECT_EQ(link.m_frameCount, 1);
+
+    layOut(1024, 2, 4);
+    acquire();
+    call();
+    EXPECT_EQ(link.m_frameCount, 1);
+    EXPECT_EQ(messagesHandled(), 1);
 }
 
 TEST_F(ChannelDataLinkTest, TheMonitorThreadDeliversThroughTheRegisteredCallback)
