@@ -48,6 +48,16 @@ KvzDriverBase* newDriver(int generation)
     return f.driver.get();
 }
 
+KvzDriverBase* install(kvz::Released<KvzDriverBase> driver)
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    configureDefault(f);
+    f.driver.reset();
+    f.driver = std::move(driver);
+    return f.driver.get();
+}
+
 KvzDriverBase* getInstance()
 {
     auto& f = factory();

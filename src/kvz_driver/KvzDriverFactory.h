@@ -16,6 +16,11 @@ namespace KvzDriverFactory {
 // A new driver for generation 2, 3 or 4 that becomes the current one (the
 // previous one is released first); null, with no current driver, otherwise.
 KvzDriverBase* newDriver(int generation);
+// Makes the given driver object the current one (the previous one is
+// released first), for a program that brings a driver of its own, such as
+// one that watches the calls into a real driver. Installing null leaves
+// no current driver.
+KvzDriverBase* install(kvz::Released<KvzDriverBase> driver);
 // The current driver; null before newDriver and after destroyInstance.
 KvzDriverBase* getInstance();
 void destroyInstance();

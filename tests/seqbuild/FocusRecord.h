@@ -56,3 +56,14 @@ inline KvzProbe makeProbe(int type, int elements, int pitch, int radius = 0, dou
 }
 
 inline KvzProbe linearProbe(int elements = 128) { return makeProbe(2, elements, 300); }
+
+// A dynamic focus of 64 channels at 20 mm under the given centre element.
+inline Focus::focusInfo infoFor(unsigned key, double centre)
+{
+    Focus::focusInfo info;
+    info.index = key;
+    info.centreElement = centre;
+    info.focusDistance = 20000;
+    info.numChannels = 64;
+    return info;
+}

@@ -11,16 +11,6 @@
 
 namespace {
 
-Focus::focusInfo infoFor(unsigned key, double centre)
-{
-    Focus::focusInfo info;
-    info.index = key;
-    info.centreElement = centre;
-    info.focusDistance = 20000;
-    info.numChannels = 64;
-    return info;
-}
-
 TEST(FocusTableTest, KeysPackFiveNibbles)
 {
     EXPECT_EQ(FocusTable::createIndex(1, 2, 0, 0, 0), 73728u);

@@ -1,4 +1,5 @@
 #include "DumpFolder.h"
+#include "RaylineBits.h"
 #include "SimulatedDriver.h"
 
 #include "platform/ScratchFolder.h"
@@ -10,18 +11,6 @@
 #include <cstddef>
 
 namespace {
-
-// count register bits of an entry from bit firstBit of group 1.
-int groupOneBits(const RaylineParameterSet& set, int line, int firstBit, int count)
-{
-    const int bytes = set.m_bytesPerLine;
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const int p = set.groupBase(1) + firstBit + i;
-        value |= static_cast<int>((set.m_buffer[line * bytes + bytes - 1 - p / 8] >> (p % 8)) & 1) << i;
-    }
-    return value;
-}
 
 TEST(RaylineRegisterTest, LayoutFollowsTheDriver)
 {

@@ -33,7 +33,7 @@ class SettingsFolder {
 public:
     SettingsFolder() { kvzPath::setPath(kvzPath::Settings, m_folder.path().wstring() + L"/"); }
     ~SettingsFolder() { kvzPath::setPath(kvzPath::Settings, L""); }
-    void store(const std::string& name) const { m_folder.store(name, kAssignments); }
+    void store(const std::string& name, const char* text = kAssignments) const { m_folder.store(name, text); }
     void remove(const std::string& name) const { std::filesystem::remove(m_folder.path() / name); }
 
 private:
