@@ -38,7 +38,10 @@ protected:
         CStageName::setWindow(nullptr);
         kvzPath::clear();
         platform::ProfileStore::setFolder({});
-        CStageName::Init();
+        // Labels of this test stay out of the next one.
+        CStageName::m_names.RemoveAll();
+        CStageName::m_currentLabel = CString();
+        CStageName::m_enabled = false;
     }
     static void setting(const wchar_t* key, int value) { sysutil::WriteProfileInt(kSection, key, value); }
     static std::wstring active() { return sysutil::GetProfileStringW(kSection, L"ActiveLabelSequence", L""); }
