@@ -110,7 +110,7 @@ bool CCineStoreAVI::InitStorage(const wchar_t* path, CBitmap* background, int wi
     if (!m_writer->open(platform::toUtf8(path ? path : L"")) || !openStream(codec))
         return false;
     m_position = 0;
-    m_path = path;
+    m_path = path ? path : L"";
     m_open = true;
     return true;
 }

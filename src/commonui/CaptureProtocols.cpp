@@ -139,8 +139,11 @@ bool CaptureProtocols::Start(const CString& path)
         if (!path.IsEmpty()) {
             m_images = std::make_unique<CCineStoreAVI>();
             m_images->SetRate(1.0);
-            if (!m_images->InitStorage(path, nullptr, imaging.cx, imaging.cy, m_rImg, 32))
+            // The writer stays for Stop to delete; Capture does nothing meanwhile.
+            if (!m_images->InitStorage(path, nullptr, imaging.cx, imaging.cy, m_rImg, 32)) {
+                SetOn(false);
                 return false;
+            }
             m_nEcgCaptureCycles = static_cast<unsigned>(setting(L"ProtocolEcgCycles", 1));
             m_iCurEcgCycle = 0;
             CStatusRecording::setState(true);

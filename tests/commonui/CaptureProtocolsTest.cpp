@@ -334,6 +334,8 @@ TEST_F(CaptureProtocolsTest, StopEndsEverythingAndReportsOnce)
 TEST_F(CaptureProtocolsTest, AWriterThatCannotOpenLeavesTheProtocolOff)
 {
     interval(0, 0, 10);
+    // Also when it replaces a running protocol: its timers go too.
+    ASSERT_TRUE(CaptureProtocols::Start(CString()));
     EXPECT_FALSE(CaptureProtocols::Start(CString(scratch.file("missing/protocol.avi"))));
     EXPECT_FALSE(CaptureProtocols::IsOn());
     EXPECT_TRUE(manual.timers.empty());
