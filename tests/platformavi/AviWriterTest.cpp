@@ -133,6 +133,7 @@ TEST(AviWriterTest, RefusesOutOfOrderUseAndShortFrames)
     EXPECT_FALSE(writer.open((folder.path() / "missing" / "x.avi").string()));
     ASSERT_TRUE(writer.open(path));
     EXPECT_FALSE(writer.createStream(AviStreamInfo{1000, 0, 0, kWidth, kHeight}));
+    EXPECT_FALSE(writer.createStream(AviStreamInfo{1000, 1000, 0, 30000, 20000})) << "frames beyond 2 GiB";
     ASSERT_TRUE(writer.createStream(AviStreamInfo{1000, 1000, 0, kWidth, kHeight}));
     EXPECT_FALSE(writer.setFormat(kWidth, kHeight, 24));
     EXPECT_EQ(writer.write(0, frame.data(), frame.size() * 4), -1);

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::avi {
 
@@ -167,6 +168,9 @@ bool AviWriter::createStream(const AviStreamInfo& info)
     Context& c = *m_context;
     if (!c.format || c.stream || info.scale == 0 || info.rate == 0 || info.scale > INT32_MAX ||
         info.rate > INT32_MAX || info.width <= 0 || info.height <= 0)
+        return false;
+    // A frame travels in one packet, whose size FFmpeg counts in an int.
+    if (int64_t{info.width} * info.height * 4 > INT32_MAX)
         return false;
     c.stream = avformat_new_stream(c.format, nullptr);
     if (!c.stream)
