@@ -57,16 +57,30 @@ FrameFileLayout FrameFileReader::readBareHeader()
     return layout;
 }
 
-bool FrameFileReader::holds(const FrameFileLayout& layout) const
+int64_t FrameFileReader::bytesAfterHeader(const FrameFileLayout& layout) const
 {
     struct stat status {};
     if (fstat(fileno(m_file.get()), &status) != 0 || status.st_size < 0)
-        return false;
-    const uint64_t available = static_cast<uint64_t>(status.st_size);
-    if (available < layout.headerBytes)
+        return -1;
+    const uint64_t size = static_cast<uint64_t>(status.st_size);
+    return size < layout.headerBytes ? -1 : static_cast<int64_t>(size - layout.headerBytes);
+}
+
+bool FrameFileReader::holds(const FrameFileLayout& layout) const
+{
+    const int64_t available = bytesAfterHeader(layout);
+    if (available < 0)
         return false;
     const uint64_t perFrame = layout.frameSize() + FrameHolder::GetInfoSize();
-    return static_cast<uint64_t>(layout.frames) <= (available - layout.headerBytes) / perFrame;
+    return static_cast<uint64_t>(layout.frames) <= static_cast<uint64_t>(available) / perFrame;
+}
+
+bool FrameFileReader::holdsFramesOnly(const FrameFileLayout& layout) const
+{
+    const int64_t available = bytesAfterHeader(layout);
+    if (available <= 0 || static_cast<uint64_t>(available) % layout.frameSize() != 0)
+        return false;
+    return static_cast<uint64_t>(layout.frames) == static_cast<uint64_t>(available) / layout.frameSize();
 }
 
 bool FrameFileReader::readRecord(std::FILE* file, int16_t fields[3])

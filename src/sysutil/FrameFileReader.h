@@ -35,10 +35,16 @@ public:
 
     // Whether the file is long enough for the frames and records the layout promises.
     bool holds(const FrameFileLayout& layout) const;
+    // Whether the file ends right after the frames, with no records behind
+    // them (as the raw cine store writes it).
+    bool holdsFramesOnly(const FrameFileLayout& layout) const;
 
     static bool readRecord(std::FILE* file, int16_t fields[3]);
 
 private:
+    // The bytes behind the header; -1 when the file cannot be sized or is shorter.
+    int64_t bytesAfterHeader(const FrameFileLayout& layout) const;
+
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

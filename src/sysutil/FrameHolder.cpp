@@ -248,6 +248,17 @@ bool FrameHolder::readRecords(std::FILE* file, unsigned count)
     return true;
 }
 
+bool FrameHolder::clearRecords(unsigned count)
+{
+    for (unsigned slot = 0; slot < count; ++slot) {
+        FrameInfo* info = GetInfo(slot);
+        if (!info)
+            return false;
+        *info = {static_cast<int16_t>(slot), 0, 0};
+    }
+    return true;
+}
+
 bool FrameHolder::readFrames(std::FILE* file, unsigned count)
 {
     for (unsigned slot = 0; slot < count; ++slot) {
@@ -266,16 +277,26 @@ std::pair<uData, std::unique_ptr<FrameHolder>> FrameHolder::Load(const wchar_t* 
     const FrameFileLayout layout = hasHeader ? reader.readHeader(kColorRF, kColorSpectrumRF) : reader.readBareHeader();
     const uData type = static_cast<uData>(layout.dataType);
     // Every count and size comes from the file: nothing is sized from them
-    // before the file is known to hold all the bytes they promise.
-    if (!layout.usable() || !reader.holds(layout))
+    // before the file is known to hold all the bytes they promise. A file
+    // with a header may end right after its frames: the raw cine store
+    // writes no records, and its frames then get cleared ones.
+    if (!layout.usable())
+        return {type, nullptr};
+    const bool withRecords = reader.holds(layout);
+    if (!withRecords && !(hasHeader && reader.holdsFramesOnly(layout)))
         return {type, nullptr};
     const unsigned n = static_cast<unsigned>(layout.frames);
     auto store = std::make_unique<FrameHolder>(static_cast<unsigned>(layout.lineSize),
                                                static_cast<unsigned>(layout.lines), n + 1);
     if (store->GetCount() < n + 1)
         return {type, nullptr};
-    const bool read = hasHeader ? store->readFrames(reader.file(), n) && store->readRecords(reader.file(), n)
-                                : store->readRecords(reader.file(), n) && store->readFrames(reader.file(), n);
+    bool read = false;
+    if (!hasHeader)
+        read = store->readRecords(reader.file(), n) && store->readFrames(reader.file(), n);
+    else if (withRecords)
+        read = store->readFrames(reader.file(), n) && store->readRecords(reader.file(), n);
+    else
+        read = store->readFrames(reader.file(), n) && store->clearRecords(n);
     if (!read)
         return {type, nullptr};
     return {type, std::move(store)};

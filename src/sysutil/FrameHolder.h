@@ -61,7 +61,9 @@ public:
     // then their records, behind the header (its frame count replaced).
     bool Save(const uFileHeader& header, const wchar_t* path, unsigned first, unsigned count) const;
     // Reads a frame file into a new store of n + 1 slots; records get the
-    // ids 0 ... n-1. The store is null when the file is unusable.
+    // ids 0 ... n-1. A file with a header may end right after its frames;
+    // their records are then cleared. The store is null when the file is
+    // unusable.
     static std::pair<uData, std::unique_ptr<FrameHolder>> Load(const wchar_t* path, bool hasHeader);
 
 private:
@@ -76,6 +78,8 @@ private:
     bool CopyFrames(const FrameHolder& source, unsigned first, unsigned last, unsigned offset);
     bool readRecords(std::FILE* file, unsigned count);
     bool readFrames(std::FILE* file, unsigned count);
+    // Ids 0 ... count-1, the other fields 0.
+    bool clearRecords(unsigned count);
 
     std::vector<std::unique_ptr<FrameSegment>> m_segments;
     uint32_t m_lineSize;

@@ -33,3 +33,18 @@ enum uData : std::uint32_t
     udt3DPost = 0x1000000,
     udtPNG = 0x10000000,
 };
+
+// The description of one data type as the research interfaces hand it over:
+// thirteen signed 32-bit values in this order. One frame is
+// width × height × bitsPerSample / 8 bytes; the nine values after the first
+// four belong to their producer.
+struct uDataDesc
+{
+    std::int32_t type = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerSample = 0;
+    std::int32_t further[9] = {};
+};
+
+static_assert(sizeof(uDataDesc) == 13 * 4);

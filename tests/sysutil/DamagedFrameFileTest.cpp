@@ -43,7 +43,8 @@ std::unique_ptr<FrameHolder> patternStore()
 class DamagedFrameFileTest : public ::testing::Test {
 protected:
     // Loads the bytes as a file and checks the store holds no frame that
-    // the file does not: the header, then each frame with its record.
+    // the file does not: the header, then each frame with its record, or
+    // (with a header) frames alone up to the end of the file.
     void loadChecked(const std::string& bytes, bool hasHeader, size_t headerBytes)
     {
         const std::wstring path = m_folder.write("damaged.bin", bytes);
@@ -53,7 +54,11 @@ protected:
         ASSERT_GE(loaded->GetCount(), 2u);
         const uint64_t frameBytes = uint64_t{loaded->GetLineSize()} * loaded->GetNumLines();
         EXPECT_GT(frameBytes, 0u);
-        EXPECT_LE(headerBytes + (loaded->GetCount() - 1) * (frameBytes + kRecordBytes), bytes.size());
+        const uint64_t frames = loaded->GetCount() - 1;
+        const bool framesOnly = hasHeader && headerBytes + frames * frameBytes == bytes.size();
+        if (!framesOnly) {
+            EXPECT_LE(headerBytes + frames * (frameBytes + kRecordBytes), bytes.size());
+        }
         EXPECT_EQ(loaded->GetInfo(loaded->GetCount() - 2)->id, static_cast<int16_t>(loaded->GetCount() - 2));
     }
 

@@ -185,6 +185,26 @@ TEST(FrameFileTest, ColourRfLinesAreMultipliedByTheExtraWord)
     EXPECT_EQ(other->GetNumLines(), 64u);
 }
 
+TEST(FrameFileTest, AFileEndingAfterItsFramesLoadsWithClearedRecords)
+{
+    ScratchFolder folder;
+    const std::string frames = std::string(24, 'a') + std::string(24, 'b');
+    auto [type, loaded] = FrameHolder::Load(folder.write("raw.bin", headerBytes({0x10, 2, 3, 8, 8}) + frames).c_str(), true);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetCount(), 3u);
+    EXPECT_EQ(loaded->GetFrame(1)[23], 'b');
+    for (int16_t slot : {0, 1}) {
+        EXPECT_EQ(loaded->GetInfo(slot)->id, slot);
+        EXPECT_EQ(loaded->GetInfo(slot)->hwid, 0);
+        EXPECT_EQ(loaded->GetInfo(slot)->extra, 0);
+    }
+    // Frames alone count only right up to the end: one byte more or less is damage.
+    for (const std::string& bytes : {frames + "x", frames.substr(1)}) {
+        auto [otherType, other] = FrameHolder::Load(folder.write("odd.bin", headerBytes({0x10, 2, 3, 8, 8}) + bytes).c_str(), true);
+        EXPECT_EQ(other, nullptr);
+    }
+}
+
 TEST(FrameFileTest, UnusableFilesAreRefusedBeforeAnythingIsSized)
 {
     const std::string oneFrame(24, 'x');
@@ -196,7 +216,7 @@ TEST(FrameFileTest, UnusableFilesAreRefusedBeforeAnythingIsSized)
     } cases[] = {
         {"no frames", true, headerBytes({0x10, 0, 3, 8, 8}) + oneFrame + oneRecord},
         {"truncated frame", true, headerBytes({0x10, 1, 3, 8, 8}) + oneFrame.substr(0, 20)},
-        {"missing record", true, headerBytes({0x10, 1, 3, 8, 8}) + oneFrame + "\0\0\0"},
+        {"truncated record", true, headerBytes({0x10, 1, 3, 8, 8}) + oneFrame + std::string(3, '\0')},
         {"count beyond the file", true, headerBytes({0x10, 0x7FFFFFFF, 3, 8, 8}) + oneFrame + oneRecord},
         {"negative count", true, headerBytes({0x10, -1, 3, 8, 8}) + oneFrame + oneRecord},
         {"negative lines", true, headerBytes({0x10, 1, -3, 8, 8}) + oneFrame + oneRecord},

@@ -360,6 +360,20 @@ void CWnd::Invalidate()
         m_widget->update();
 }
 
+void CWnd::RedrawWindow()
+{
+    if (!m_widget)
+        return;
+    // Bound to the widget, so a request still queued when it goes is dropped.
+    QMetaObject::invokeMethod(
+        m_widget,
+        [this] {
+            Invalidate();
+            UpdateWindow();
+        },
+        Qt::AutoConnection);
+}
+
 void CWnd::ShowBackBuffer()
 {
     if (m_widget)

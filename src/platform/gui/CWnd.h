@@ -78,6 +78,10 @@ public:
     BOOL GetUpdateRect(RECT* rect, BOOL erase = false) const;
     // Paints an invalid window now: WM_PAINT runs before it returns.
     void UpdateWindow();
+    // Invalidates and paints at once on the window's own thread; another
+    // thread's request runs there as soon as it takes its events (waiting
+    // for it could deadlock a GUI thread that waits for the caller).
+    void RedrawWindow();
     // Shows the back buffer again without WM_PAINT; any thread may ask.
     void ShowBackBuffer();
 
