@@ -24,6 +24,14 @@ namespace display_test {
 constexpr uData kB = static_cast<uData>(4);
 constexpr uData kRF = static_cast<uData>(16);
 
+inline DisplayInfo info(const std::string& id, EDisplayType type = DISPLAY_B)
+{
+    DisplayInfo result;
+    result.m_id = id;
+    result.m_type = type;
+    return result;
+}
+
 // A cine block over its own memory; each frame's bytes hold the low byte of
 // the hardware id written with it.
 class CineRing {
@@ -119,14 +127,22 @@ public:
 class TestDisplay : public CDisplay {
 public:
     using CDisplay::CalcTiming;
+    using CDisplay::ComputeRealtimeLR;
     using CDisplay::CopyMask;
     using CDisplay::m_active;
+    using CDisplay::m_cineFrame;
     using CDisplay::m_clientRect;
     using CDisplay::m_currentFrames;
     using CDisplay::m_dropped;
     using CDisplay::m_frameId;
+    using CDisplay::m_lineDuration;
     using CDisplay::m_maskBitmap;
     using CDisplay::m_pendingFrames;
+    using CDisplay::m_processMutex;
+    using CDisplay::m_tnteePhase;
+    using CDisplay::PopulateASRVariables;
+    using CDisplay::RecordDrawLineTime;
+    using CDisplay::SetupCineBlocks;
     using CDisplay::m_showTiming;
     using CDisplay::m_timings;
     using CDisplay::TimingText;
