@@ -32,20 +32,25 @@ inline DisplayInfo info(const std::string& id, EDisplayType type = DISPLAY_B)
     return result;
 }
 
-// A cine block over its own memory; each frame's bytes hold the low byte of
-// the hardware id written with it.
+// A cine block over its own memory; by default each frame's bytes hold the
+// low byte of the hardware id written with it.
 class CineRing {
 public:
-    explicit CineRing(unsigned frames = 8) : memory(frames * (4 + 6))
+    explicit CineRing(unsigned frames = 8, unsigned lineSize = 4, unsigned lines = 1)
+        : memory(frames * (lineSize * lines + 6))
     {
         block.Resize(memory.data(), static_cast<unsigned>(memory.size()));
-        block.SetupFrames().SetLines(1).SetLineSize(4).SetLastFrameId(16000);
+        block.SetupFrames().SetLines(lines).SetLineSize(lineSize).SetLastFrameId(16000);
     }
     void write(short hwid)
     {
         std::vector<unsigned char> frame(block.GetDataSize(), static_cast<unsigned char>(hwid));
+        write(frame.data(), hwid);
+    }
+    void write(const void* data, short hwid, short extra = 0)
+    {
         CriticalSectionLock lock(block.GetCriticalSection());
-        block.WriteFrame(frame.data(), static_cast<unsigned>(frame.size()), hwid, 0, false);
+        block.WriteFrame(static_cast<const unsigned char*>(data), block.GetDataSize(), hwid, extra, false);
     }
 
     std::vector<unsigned char> memory;
