@@ -33,6 +33,7 @@ public:
     using CDisplay::m_framesSinceUpdate;
     using CDisplay::m_imageBuffer;
     using CDisplayB::CreateMaskForBImg;
+    using CDisplayB::GetColorRectInPixels;
     using CDisplayB::m_anatMActive;
     using CDisplayB::m_anatMLastFrame;
     using CDisplayB::m_anatMProcessor;
@@ -138,7 +139,6 @@ inline std::vector<BVariables::Declaration> bImageDeclarations(std::vector<BVari
         {"B IQ Fast Processing", "integer"},
         {"Gamma", "integer"},
         {"Map Center", "integer"},
-        {"Accumulator", "integer"},
         {"User TGC Sensitivity", "integer"},
     };
     all.insert(all.end(), extra.begin(), extra.end());
