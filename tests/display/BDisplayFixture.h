@@ -178,7 +178,7 @@ protected:
         display = new TestDisplayB;
         ASSERT_TRUE(display->Create(info("B 1"), &variables.assigned, &parent));
         display->Update(true);
-        bRing = std::make_unique<CineRing>(8, static_cast<unsigned>(rfLength() * 2),
+        bRing = std::make_unique<CineRing>(24, static_cast<unsigned>(rfLength() * 2),
                                            static_cast<unsigned>(lines()));
         display->AddCineBlock(udtRF, &bRing->block);
     }
