@@ -1,4 +1,5 @@
 #include "BDisplayFixture.h"
+#include "RecordingViewer.h"
 
 #include <cstring>
 
@@ -256,6 +257,37 @@ TEST_F(BDisplayImageTest, AnInactiveFrozenDualBDisplayKeepsItsImageUntilForced)
     EXPECT_GT(display->pixel(tx, ty) & 0xFF, 100u);
     display->Update(true);
     EXPECT_EQ(display->pixel(tx, ty), 0u);
+}
+
+TEST_F(BDisplayImageTest, CineReviewHandsThePreScanImageToAnActiveViewer)
+{
+    for (short id = 0; id < 3; ++id)
+        bRing->write(echoes({{lines() / 2, 10 + 10 * id}}).data(), id);
+    RecordingViewer viewer;
+    display->Set3DViewer(&viewer);
+    struct Receiver {
+        const unsigned char* expected = nullptr;
+        int shown = 0;
+        void image(unsigned char* pixels, int width, int height, int)
+        {
+            shown += pixels == expected && width == kWidth && height == kHeight;
+        }
+    } receiver{display->m_imageBuffer.Ptr()};
+    cSlot<Receiver, void, unsigned char*, int, int, int> slot;
+    slot.bind(&receiver, &Receiver::image);
+    display->GetImageSignal().connect(&slot);
+    EXPECT_TRUE(display->ProcessFrame(1, false, true, false));
+    EXPECT_EQ(display->m_cineFrame, 1);
+    EXPECT_EQ(display->m_framesSinceUpdate, 0);
+    ASSERT_EQ(viewer.frames.size(), 1u);
+    EXPECT_EQ(viewer.frames[0], display->m_bProcessor.GetRawData());
+    EXPECT_EQ(receiver.shown, 1);
+
+    viewer.active = false;
+    display->ProcessFrame(2, false, false, false);
+    EXPECT_EQ(viewer.frames.size(), 1u);
+    EXPECT_EQ(receiver.shown, 1);
+    display->Set3DViewer(nullptr);
 }
 
 TEST_F(BDisplayImageTest, FrameGeometryOfTheProbe)
