@@ -2,6 +2,7 @@
 
 #include "imgchain/GammaMap.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace display_test;
@@ -379,4 +380,49 @@ TEST_F(BDisplaySettingsTest, ColourRectInPixelsOnlyWhileColourIsShown)
     variables.setInt("Color Visible", 0);
     update();
     EXPECT_EQ(display->GetColorRectInPixels(), CRect());
+}
+
+TEST_F(BDisplaySettingsTest, ACopiedDisplayTakesOverTheRecordsAndTables)
+{
+    variables.setInt("Chroma", 40);
+    update();
+    TestDisplayB copy;
+    ASSERT_TRUE(copy.CopyInit(display));
+    const Records source = recordsOf(*display), copied = recordsOf(copy);
+    EXPECT_EQ(copied.sc, source.sc);
+    EXPECT_EQ(copied.filter, source.filter);
+    EXPECT_EQ(copied.rfiq, source.rfiq);
+    EXPECT_EQ(copied.colourSc, source.colourSc);
+    EXPECT_EQ(copied.doppler, source.doppler);
+    EXPECT_EQ(copied.thresholds, source.thresholds);
+    EXPECT_EQ(copy.m_colorProcessor.GetDopplerMode(), display->m_colorProcessor.GetDopplerMode());
+    EXPECT_TRUE(std::equal(std::begin(copy.m_colorTable), std::end(copy.m_colorTable),
+                           std::begin(display->m_colorTable)));
+    EXPECT_TRUE(copy.m_colorOn);
+    EXPECT_EQ(copy.m_lineDensity, display->m_lineDensity);
+    EXPECT_EQ(copy.m_framesSinceUpdate, -1);
+}
+
+TEST_F(BDisplayWithoutSettingsTest, TheDisplayReadsItsSettingsWithoutWritingThem)
+{
+    std::vector<varAssignments> list;
+    display->GetVariablesToAssign(list);
+    ASSERT_EQ(list.size(), 4u + 156u);
+    int writes = 0;
+    for (std::size_t i = 4; i < list.size(); ++i)
+        writes += list[i].access != ACCESS_READ;
+    EXPECT_EQ(writes, 0);
+    EXPECT_STREQ(list[4].name, "Color Map");
+    EXPECT_STREQ(list.back().name, "DIZE Motor Homed");
+    const auto typeOf = [&](const char* id) {
+        for (const varAssignments& a : list)
+            if (std::string(a.name) == id)
+                return a.type;
+        return VARTYPE_END;
+    };
+    EXPECT_EQ(typeOf("B User TGC"), VARTYPE_GAINCURVE);
+    EXPECT_EQ(typeOf("B Focus Boundaries"), VARTYPE_ARRAY);
+    EXPECT_EQ(typeOf("Origin"), VARTYPE_POINT);
+    EXPECT_EQ(typeOf("HD Zoom On"), VARTYPE_BOOLEAN);
+    EXPECT_EQ(typeOf("3D ROI"), VARTYPE_RECTANGLE);
 }
