@@ -4,7 +4,9 @@
 // with Draw, B only and with one colour frame per B frame. The reference of
 // both is the image chain alone on the same frames with the same records
 // (BProcessor::Process and MergeToXRGB, with ColorProcessor::Process and
-// MergeToXRGBColor), so the ratios are the display's own overhead. Beside
+// MergeToXRGBColor), each frame written just before it is processed as the
+// acquisition writes the display's ring, so the ratios are the display's own
+// overhead. Beside
 // them, the nearest-neighbour resize of an injected 640 x 480 image to the
 // window against OpenCV's INTER_NEAREST_EXACT.
 
@@ -296,15 +298,21 @@ void chainAlone(benchmark::State& state, bool colour)
     }
     std::vector<std::int32_t> pixels(std::size_t(kWindowWidth) * kWindowHeight);
     const std::uint8_t* mask = display.m_colorMask.Ptr();
+    // The frames arrive as in the display's ring: written just before.
+    std::vector<std::int16_t> bFrame, colourFrame;
     int n = 0;
     for (auto _ : state) {
-        const auto& frame = road.bFrame(n);
-        if (!b.Process(reinterpret_cast<const std::uint8_t*>(frame.data()))) {
+        state.PauseTiming();
+        bFrame = road.bFrame(n);
+        if (colour)
+            colourFrame = road.colourFrame(n);
+        state.ResumeTiming();
+        if (!b.Process(reinterpret_cast<const std::uint8_t*>(bFrame.data()))) {
             state.SkipWithError("the B chain refused the frame");
             break;
         }
         if (colour) {
-            c.Process(reinterpret_cast<const std::uint8_t*>(road.colourFrame(n).data()), true, 0);
+            c.Process(reinterpret_cast<const std::uint8_t*>(colourFrame.data()), true, 0);
             c.MergeToXRGBColor(b.GetImage(), pixels.data(), display.m_colorTable, display.m_colorMap, mask);
         } else {
             b.MergeToXRGB(pixels.data(), display.m_colorTable, mask);
