@@ -49,6 +49,7 @@ public:
     using CDisplayB::m_colorMask;
     using CDisplayB::m_colorProcessor;
     using CDisplayB::m_colorTable;
+    using CDisplayB::TakeRecords;
 };
 
 KvzProbe convexProbe()
@@ -264,37 +265,11 @@ void chainAlone(benchmark::State& state, bool colour)
     BenchDisplayB& display = road.display();
     BProcessor b;
     ColorProcessor c;
-    prmsScanConvert sc;
-    prmsFilterB filter;
-    prmsMapB map;
-    prmsRFIQ rfiq;
-    display.m_bProcessor.GetScParams(sc);
-    display.m_bProcessor.GetFilterParams(filter);
-    display.m_bProcessor.GetMapCompressionParams(map);
-    display.m_bProcessor.GetRfIqParams(rfiq);
     b.SetImageDimensions(kWindowWidth, kWindowHeight);
-    b.SetProbe(&road.probe());
-    b.SetScParams(sc);
-    b.SetFilterParams(filter);
-    b.SetMapCompressionParams(map);
-    b.SetRfIqParams(rfiq);
-    b.CalcAll();
+    BenchDisplayB::TakeRecords(b, display.m_bProcessor, &road.probe());
     if (colour) {
-        prmsFilterColor colourFilter;
-        prmsColorDoppler doppler;
-        prmsColorThresholds thresholds;
-        display.m_colorProcessor.GetScParams(sc);
-        display.m_colorProcessor.GetFilterParams(colourFilter);
-        display.m_colorProcessor.GetDopplerParams(doppler);
-        display.m_colorProcessor.GetThresholdParams(thresholds);
         c.SetImageDimensions(kWindowWidth, kWindowHeight);
-        c.SetProbe(&road.probe());
-        c.SetScParams(sc);
-        c.SetFilterParams(colourFilter);
-        c.SetDopplerParams(doppler);
-        c.SetThresholdParams(thresholds);
-        c.SetDopplerMode(display.m_colorProcessor.GetDopplerMode());
-        c.CalcAll();
+        BenchDisplayB::TakeRecords(c, display.m_colorProcessor, &road.probe());
     }
     std::vector<std::int32_t> pixels(std::size_t(kWindowWidth) * kWindowHeight);
     const std::uint8_t* mask = display.m_colorMask.Ptr();

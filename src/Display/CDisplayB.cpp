@@ -70,21 +70,9 @@ void CDisplayB::Init(CDisplayB* source)
 
     m_imageBuffer.Alloc(static_cast<unsigned>(m_clientRect.Width() * m_clientRect.Height() * 4 + 16), 0);
     Init();
-    prmsScanConvert sc;
-    prmsFilterB filter;
-    prmsMapB map;
-    prmsRFIQ rfiq;
-    source->m_bProcessor.GetScParams(sc);
-    source->m_bProcessor.GetFilterParams(filter);
-    source->m_bProcessor.GetMapCompressionParams(map);
-    source->m_bProcessor.GetRfIqParams(rfiq);
-    m_bProcessor.SetScParams(sc);
-    m_bProcessor.SetFilterParams(filter);
-    m_bProcessor.SetMapCompressionParams(map);
-    m_bProcessor.SetRfIqParams(rfiq);
-    m_bProcessor.SetProbe(m_probe);
-    m_bProcessor.CalcAll();
+    TakeRecords(m_bProcessor, source->m_bProcessor, m_probe);
     if (m_anatMActive) {
+        prmsScanConvert sc;
         prmsScanConvertAnatM anat;
         source->m_anatMProcessor.GetScParams(sc);
         source->m_anatMProcessor.GetAnatParams(anat);
@@ -95,22 +83,46 @@ void CDisplayB::Init(CDisplayB* source)
     }
     std::copy(std::begin(source->m_colorTable), std::end(source->m_colorTable), std::begin(m_colorTable));
     if (m_colorOn) {
-        prmsFilterColor colourFilter;
-        prmsColorDoppler doppler;
-        prmsColorThresholds thresholds;
-        source->m_colorProcessor.GetScParams(sc);
-        source->m_colorProcessor.GetFilterParams(colourFilter);
-        source->m_colorProcessor.GetDopplerParams(doppler);
-        source->m_colorProcessor.GetThresholdParams(thresholds);
-        m_colorProcessor.SetScParams(sc);
-        m_colorProcessor.SetFilterParams(colourFilter);
-        m_colorProcessor.SetDopplerParams(doppler);
-        m_colorProcessor.SetThresholdParams(thresholds);
-        m_colorProcessor.SetDopplerMode(source->m_colorProcessor.GetDopplerMode());
-        m_colorProcessor.SetProbe(m_probe);
-        m_colorProcessor.CalcAll();
+        TakeRecords(m_colorProcessor, source->m_colorProcessor, m_probe);
         m_colorMap = source->m_colorMap;
     }
+}
+
+void CDisplayB::TakeRecords(BProcessor& to, const BProcessor& from, const KvzProbe* probe)
+{
+    prmsScanConvert sc;
+    prmsFilterB filter;
+    prmsMapB map;
+    prmsRFIQ rfiq;
+    from.GetScParams(sc);
+    from.GetFilterParams(filter);
+    from.GetMapCompressionParams(map);
+    from.GetRfIqParams(rfiq);
+    to.SetScParams(sc);
+    to.SetFilterParams(filter);
+    to.SetMapCompressionParams(map);
+    to.SetRfIqParams(rfiq);
+    to.SetProbe(probe);
+    to.CalcAll();
+}
+
+void CDisplayB::TakeRecords(ColorProcessor& to, const ColorProcessor& from, const KvzProbe* probe)
+{
+    prmsScanConvert sc;
+    prmsFilterColor filter;
+    prmsColorDoppler doppler;
+    prmsColorThresholds thresholds;
+    from.GetScParams(sc);
+    from.GetFilterParams(filter);
+    from.GetDopplerParams(doppler);
+    from.GetThresholdParams(thresholds);
+    to.SetScParams(sc);
+    to.SetFilterParams(filter);
+    to.SetDopplerParams(doppler);
+    to.SetThresholdParams(thresholds);
+    to.SetDopplerMode(from.GetDopplerMode());
+    to.SetProbe(probe);
+    to.CalcAll();
 }
 
 bool CDisplayB::Init()

@@ -72,6 +72,9 @@ protected:
     virtual void CreateMaps();
 
     void Init(CDisplayB* source);
+    // Gives to the records of from, and the probe, then recalculates.
+    static void TakeRecords(BProcessor& to, const BProcessor& from, const KvzProbe* probe);
+    static void TakeRecords(ColorProcessor& to, const ColorProcessor& from, const KvzProbe* probe);
     bool CreateMask();
     bool CreateMaskForBImg();
 
