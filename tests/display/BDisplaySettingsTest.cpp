@@ -200,8 +200,9 @@ TEST_F(BDisplaySettingsTest, EverySettingReachesItsRecordField)
     variables.setArray("B Focus Boundaries", {30, 50});
     const Records r = update();
     for (const Row& row : rows())
-        if (row.field)
+        if (row.field) {
             EXPECT_EQ(row.field(r), row.expected) << row.id;
+        }
     std::vector<int> expected;
     for (int i = 0; i < 31; ++i)
         expected.push_back(100 + i);
@@ -256,8 +257,9 @@ TEST_F(BDisplaySettingsTest, RfTraceLineFollowsVisibilityAndType)
         const Records r = update();
         EXPECT_EQ(r.filter.m_rfDrawLine, c.expected) << c.visible << c.type;
         EXPECT_EQ(r.filter.m_rfLineType, c.type);
-        if (c.visible)
+        if (c.visible) {
             EXPECT_EQ(r.filter.m_rfNumLines, lines());
+        }
     }
 }
 
