@@ -88,7 +88,7 @@ public:
     virtual bool ClearSpectrum();
     virtual void ToggleTrace() {}
     virtual void ResetDoppler() {}
-    // Borrows block; a display reads at most two. Null is ignored.
+    // Borrows block; frames are read from the first two. Null is ignored.
     virtual void AddCineBlock(uData kind, CineBlock* block);
     // Raw data of one frame (counted from the oldest) of one block; null, 0
     // and 0 for a block that does not exist. Untouched while another thread
