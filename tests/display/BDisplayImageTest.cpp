@@ -17,7 +17,8 @@ protected:
                         {"RF Overlay Height Reduction Ratio", "integer"},
                         {"M Anatomical Samples", "integer"},
                         {"M Anatomical Pos Y", "integer"},
-                        {"M Anatomical Angle", "integer"}})
+                        {"M Anatomical Angle", "integer"},
+                        {"B Persistence", "integer"}})
     {
     }
     void process(const std::vector<Target>& targets, short id)
@@ -221,6 +222,18 @@ TEST_F(BDisplayImageTest, FrameRecordsPerKindWithTheNewFrameRule)
 
     process({}, 2);
     EXPECT_FALSE(display->GetData(udtBPost, id).newFrame);
+
+    // Frozen with persistence, every persistence-th frame since the update is new.
+    variables.setInt("B Persistence", 2);
+    display->Update(false);
+    freeze.set(true);
+    std::vector<bool> fresh;
+    for (short n = 3; n < 7; ++n) {
+        process({}, n);
+        fresh.push_back(display->GetData(udtBPost, id).newFrame);
+    }
+    EXPECT_EQ(fresh, (std::vector<bool>{true, false, true, false}));
+    freeze.set(false);
 
     int w = 9, h = 9, bits = 9;
     display->GetRawDims(udtBPre, w, h, bits);
