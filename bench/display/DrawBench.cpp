@@ -11,8 +11,6 @@
 
 #include "BenchReporter.h"
 
-#include <QApplication>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -174,15 +172,3 @@ BENCHMARK(oursMirror)->Name("ours/mirror_both_axes")->Unit(benchmark::kMicroseco
 BENCHMARK(frameCopy)->Name("memcpy/frame")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char name[] = "bench_display";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    scene();
-    return kvzbench::runBenchmarks(argc, argv, "ours/",
-                                   "Drawing pass against OpenCV on one thread (same run):");
-}

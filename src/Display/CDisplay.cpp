@@ -78,6 +78,14 @@ void CDisplay::Init(CDisplay* other)
         m_noDataStamp = other->m_noDataStamp;
         m_info = other->m_info;
         m_overlays = other->m_overlays;
+        m_cineFrame = other->m_cineFrame;
+        m_lineRate = other->m_lineRate;
+        m_lastSweepStamp = other->m_lastSweepStamp;
+        m_lineDuration = other->m_lineDuration;
+        m_counterFrequency = other->m_counterFrequency;
+        m_colorOn = other->m_colorOn;
+        m_colorVisible = other->m_colorVisible;
+        m_framesSinceUpdate = other->m_framesSinceUpdate;
     } else {
         m_currentFrames[0] = m_currentFrames[1] = CineBlock::Frame{nullptr, -1, 0};
         m_showTiming = false;
@@ -92,7 +100,14 @@ void CDisplay::Init(CDisplay* other)
         m_cineState = 3;
         m_noDataStamp = 0;
         m_overlays.clear();
+        m_cineFrame = -1;
+        m_lineRate = -1.0;
+        m_lastSweepStamp = 0;
+        m_lineDuration = 0.0;
+        m_counterFrequency = platform::PerformanceFrequency();
     }
+    m_firstLineStamp = m_lastLineStamp = 0;
+    m_tnteePhase = 0.0;
     std::fill(std::begin(m_timings), std::end(m_timings), 0.0);
     m_cineUpdateSlot.bind(this, &CDisplay::OnCineUpdateActivate);
 }
@@ -165,18 +180,9 @@ bool CDisplay::Init()
     return true;
 }
 
-int CDisplay::GetFrameCount()
-{
-    if (m_cineBlocks.empty() || !m_cineBlocks.front().second)
-        return 0;
-    CineBlock& block = *m_cineBlocks.front().second;
-    CriticalSectionLock lock(block.GetCriticalSection());
-    return block.GetFrameCount();
-}
-
 void CDisplay::AddCineBlock(uData kind, CineBlock* block)
 {
-    if (m_cineBlocks.size() < 2)
+    if (block)
         m_cineBlocks.emplace_back(kind, block);
 }
 

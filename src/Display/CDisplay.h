@@ -4,6 +4,7 @@
 #include "Display/IFrameListener.h"
 #include "Display/IFrameProvider.h"
 #include "Display/IOverlayed.h"
+#include "Display/SRegion.h"
 #include "Presets/IProvider.h"
 #include "actions/ActionEnums.h"
 #include "actions/cSigSlot.h"
@@ -17,6 +18,8 @@
 #include "variables/VariableReader.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -27,6 +30,7 @@ class CModeVariableCollection;
 class COverlay;
 class CSystemVariableCollection;
 class CVariableBase;
+class prmsFilterB;
 
 // The base of every display window: one image of the current layout. It
 // keeps the cine blocks the display reads and which of their frames is to be
@@ -49,9 +53,17 @@ public:
     ~CDisplay() override;
 
     virtual bool Create(const DisplayInfo& info, CAssignedVariableCollection* variables, CWnd* parent);
+    using SavedCineBlocks = std::map<std::wstring, std::pair<uData, std::unique_ptr<CineBlock>>>;
+
     virtual int GetPersistence() { return 0; }
-    // Valid frames of the first cine block; 0 without one.
+    // Frames held by the shortest block; 0 without blocks.
     virtual int GetFrameCount();
+    // Capacity of the first block; 0 without blocks.
+    virtual int GetMaxCineFrames(bool);
+    // Replays one cine frame, building up the persistence history from the
+    // frames before it; -1 keeps the blocks where they are. Skipped (and
+    // true) while another thread processes.
+    virtual bool ProcessFrame(int frame, bool persistence, bool remember, bool);
     virtual void Draw(CDC* dc);
     virtual bool ProcessAudio(int, int) { return true; }
     // Notifies the frame listeners; kinds call it after their own processing.
@@ -76,8 +88,16 @@ public:
     virtual bool ClearSpectrum();
     virtual void ToggleTrace() {}
     virtual void ResetDoppler() {}
-    // Borrows block; a display reads at most two.
+    // Borrows block; frames are read from the first two. Null is ignored.
     virtual void AddCineBlock(uData kind, CineBlock* block);
+    // Raw data of one frame (counted from the oldest) of one block; null, 0
+    // and 0 for a block that does not exist. Untouched while another thread
+    // processes.
+    virtual void GetPreProcessFrame(const unsigned char*& data, int frame, int blockIndex, int& lineSize,
+                                    int& lineCount);
+    virtual int GetRegions(std::vector<SRegion>& regions);
+    // Lines per second of a scrolling display.
+    virtual double GetLineRate();
     virtual void OnCineRecordDone() {}
     virtual int GetCurrentLine() { return -1; }
     virtual int getAngle() { return -1; }
@@ -93,6 +113,22 @@ public:
     // IOverlayed
     void MarkForRedraw() override;
     void GetWindRect(RECT* rect) override;
+
+    void ClearCineBlocks();
+    void TakeCineBlock(uData kind, std::unique_ptr<CineBlock> block);
+    void RemoveCineBlocks();
+    // Copies frames first..last of every block into blocks owned by target;
+    // false at the first empty range or failed copy.
+    bool CopyCineBlocks(CDisplay* target, int first, int last);
+    // A copy of every block under the key "<display id>.<n>".
+    void SaveCineBlocks(SavedCineBlocks& out);
+    // Replaces the blocks by those of the files "<prefix><display id>.<n>*",
+    // n = 0, 1, ... up to the first missing or unreadable one.
+    void LoadCineBlocks(const std::wstring& prefix, std::vector<std::unique_ptr<CineBlock>>& out);
+    // The probe sensor word of the current frame, into the status item.
+    void UpdateTnTeeInfo();
+    // The status item's frozen picture: the last kept angle.
+    void SetStaticTnTeeInfo();
 
     void AddOverlay(COverlay* overlay);
     void RemoveOverlay(COverlay* overlay);
@@ -129,6 +165,13 @@ protected:
     virtual void AdjustCineMinMax(int&, int&) {}
     virtual void OnRemoveCineBlocks() {}
     virtual CRect GetColorRectInPixels() { return CRect(); }
+    virtual CValue GetDeltaPerPixelX();
+    virtual CValue GetDeltaPerPixelY();
+
+    void SetupCineBlocks(int frame, int pending);
+    void ComputeRealtimeLR();
+    void RecordDrawLineTime();
+    void PopulateASRVariables(prmsFilterB& filter) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate() override;
@@ -156,7 +199,24 @@ protected:
     int m_activeValue = 0;
     int m_pixelCount = 0;
     int m_pendingFrames[2] = {0, 0};
-    std::mutex m_processMutex;
+    // Recursive: a kind's own locking inside Process must not block the
+    // cine replay that already holds it.
+    std::recursive_mutex m_processMutex;
+    int m_cineFrame = -1;
+    std::vector<std::unique_ptr<CineBlock>> m_ownedCineBlocks;
+    double m_lineRate = -1.0;
+    std::int64_t m_lastSweepStamp = 0;
+    std::int64_t m_firstLineStamp = 0;
+    std::int64_t m_lastLineStamp = 0;
+    std::int64_t m_counterFrequency = 1;
+    // Microseconds per line.
+    double m_lineDuration = 0.0;
+    double m_tnteePhase = 0.0;
+    // Declared here for the kinds: colour is being processed, the last
+    // "Color Visible", frames processed since the last settings update.
+    bool m_colorOn = false;
+    int m_colorVisible = 0;
+    int m_framesSinceUpdate = -1;
     std::int64_t m_noDataStamp = 0;
     std::vector<std::pair<uData, CineBlock*>> m_cineBlocks;
     CineBlock::Frame m_currentFrames[2] = {};

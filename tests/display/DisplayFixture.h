@@ -24,20 +24,33 @@ namespace display_test {
 constexpr uData kB = static_cast<uData>(4);
 constexpr uData kRF = static_cast<uData>(16);
 
-// A cine block over its own memory; each frame's bytes hold the low byte of
-// the hardware id written with it.
+inline DisplayInfo info(const std::string& id, EDisplayType type = DISPLAY_B)
+{
+    DisplayInfo result;
+    result.m_id = id;
+    result.m_type = type;
+    return result;
+}
+
+// A cine block over its own memory; by default each frame's bytes hold the
+// low byte of the hardware id written with it.
 class CineRing {
 public:
-    explicit CineRing(unsigned frames = 8) : memory(frames * (4 + 6))
+    explicit CineRing(unsigned frames = 8, unsigned lineSize = 4, unsigned lines = 1)
+        : memory(frames * (lineSize * lines + 6))
     {
         block.Resize(memory.data(), static_cast<unsigned>(memory.size()));
-        block.SetupFrames().SetLines(1).SetLineSize(4).SetLastFrameId(16000);
+        block.SetupFrames().SetLines(lines).SetLineSize(lineSize).SetLastFrameId(16000);
     }
     void write(short hwid)
     {
         std::vector<unsigned char> frame(block.GetDataSize(), static_cast<unsigned char>(hwid));
+        write(frame.data(), hwid);
+    }
+    void write(const void* data, short hwid, short extra = 0)
+    {
         CriticalSectionLock lock(block.GetCriticalSection());
-        block.WriteFrame(frame.data(), static_cast<unsigned>(frame.size()), hwid, 0, false);
+        block.WriteFrame(static_cast<const unsigned char*>(data), block.GetDataSize(), hwid, extra, false);
     }
 
     std::vector<unsigned char> memory;
@@ -119,14 +132,22 @@ public:
 class TestDisplay : public CDisplay {
 public:
     using CDisplay::CalcTiming;
+    using CDisplay::ComputeRealtimeLR;
     using CDisplay::CopyMask;
     using CDisplay::m_active;
+    using CDisplay::m_cineFrame;
     using CDisplay::m_clientRect;
     using CDisplay::m_currentFrames;
     using CDisplay::m_dropped;
     using CDisplay::m_frameId;
+    using CDisplay::m_lineDuration;
     using CDisplay::m_maskBitmap;
     using CDisplay::m_pendingFrames;
+    using CDisplay::m_processMutex;
+    using CDisplay::m_tnteePhase;
+    using CDisplay::PopulateASRVariables;
+    using CDisplay::RecordDrawLineTime;
+    using CDisplay::SetupCineBlocks;
     using CDisplay::m_showTiming;
     using CDisplay::m_timings;
     using CDisplay::TimingText;

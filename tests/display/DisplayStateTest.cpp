@@ -7,14 +7,6 @@ using namespace display_test;
 
 namespace {
 
-DisplayInfo info(const std::string& id, EDisplayType type = DISPLAY_B)
-{
-    DisplayInfo result;
-    result.m_id = id;
-    result.m_type = type;
-    return result;
-}
-
 // Counts the refill requests that displays post to the main window.
 class MainWindow : public CWnd {
 public:

@@ -11,13 +11,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kZoneColour = RGB(9, 9, 9);
 
-DisplayInfo info(const std::string& id)
-{
-    DisplayInfo result;
-    result.m_id = id;
-    return result;
-}
-
 // A display at (20, 10) 40 x 40 under an overlay over the whole parent, with
 // an opaque zone at (30, 20)-(40, 30) of the parent.
 class DrawWithOverlayTest : public WiredDisplays {
