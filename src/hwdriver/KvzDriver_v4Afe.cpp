@@ -3,7 +3,6 @@
 #include "platform/WideFormat.h"
 #include "sysutil/kvzLogger.h"
 
-#include <cmath>
 
 namespace {
 using std::chrono::milliseconds;
@@ -350,13 +349,12 @@ bool KvzDriver_v4::phaseAlign(int)
         endAccess();
         return true;
     }
+    // The status read also ends the register access every try opened.
     uint64_t status = 0;
     getPhaseAlignStatus(&status);
     for (int afe = 0; afe < kAfes; ++afe)
         if (((status >> (8 * afe)) & 0xFF) == 0)
             error(ErrAlignment, L"Phase Align: AFE %d (UA%d) failed", afe, afe + 1);
-    // Every try opened the register access; it ends here.
-    endAccess();
     return false;
 }
 
