@@ -73,6 +73,9 @@ protected:
     std::wstring pciFirmwareFile() override;
     void selectBridgeDevice() override;
     void resetBoardRegisters() override;
+    // The 20 MHz DDR alignment and, when it succeeds, the transmit side told
+    // so; whether it succeeded.
+    bool alignSlowDdrClock();
     // Whether the clock manager (bus 0, device 1) reports its lock.
     bool waitDcmLock();
     bool ddrClockLocked(int mode) override;

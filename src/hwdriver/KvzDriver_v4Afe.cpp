@@ -3,7 +3,6 @@
 #include "platform/WideFormat.h"
 #include "sysutil/kvzLogger.h"
 
-
 namespace {
 using std::chrono::milliseconds;
 

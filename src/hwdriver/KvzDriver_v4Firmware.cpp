@@ -67,18 +67,8 @@ bool KvzDriver_v4::loadBoardFirmware(bool, bool continueOnError, bool rxVariant)
     endAccess();
 
     const bool ddr = m_pciVersion == 3 || m_pciVersion == 4;
-    if (ddr) {
-        if (ddrPhaseAlign(1)) {
-            selectDevice(0, 2);
-            writeRegister(2, 0);
-            beginAccess();
-            selectDevice(2, 6);
-            writeRegister(6, 2);
-            endAccess();
-        } else if (!failed(ErrAlignment, L"Phase alignment failed in PCI DDR")) {
-            return false;
-        }
-    }
+    if (ddr && !alignSlowDdrClock() && !failed(ErrAlignment, L"Phase alignment failed in PCI DDR"))
+        return false;
     beginAccess();
     selectDevice(2, 3);
     if (!firmwareStep((readRegister(13) & kReceiveLoaded) == kReceiveLoaded, L"Receive not loaded",

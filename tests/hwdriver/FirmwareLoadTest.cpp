@@ -283,20 +283,22 @@ TEST_F(FirmwareLoadTest, EverySetFailingStopsAfterTheLastSet)
     }
 }
 
+// A board state withheld and the failure it records last in its category.
+struct WithheldState {
+    std::function<void(simulators::PciSimulatedBoard&)> inject;
+    int category;
+    std::wstring message;
+};
+
 TEST_F(FirmwareLoadTest, WithheldBoardStatesStopTheLoadOrAreRecorded)
 {
     storeAllFiles();
-    struct Case {
-        std::function<void(simulators::PciSimulatedBoard&)> inject;
-        int category;
-        std::wstring message;
-    };
-    const Case cases[] = {
+    const WithheldState cases[] = {
         {[](auto& b) { b.clocks().setLocked(false, true); }, 0, L"Could not lock DCM"},
         {[](auto& b) { b.fpga().withholdReceiveLoaded(true); }, 1, L"Receive not loaded"},
         {[](auto& b) { b.afe().failAlignment(true); }, 3, L"Phase alignment failed in RX modulo"},
     };
-    for (const Case& c : cases) {
+    for (const WithheldState& c : cases) {
         SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
         for (bool continueOnError : {false, true}) {
             KvzDriver& driver = open({.generation = 3, .pciVersion = 2});
@@ -563,19 +565,14 @@ TEST_F(FirmwareLoadTest, FourthGenerationGoesOnWithoutItsReceiveFirmware)
 TEST_F(FirmwareLoadTest, FourthGenerationStopsAtWithheldStates)
 {
     storeAllFiles();
-    struct Case {
-        std::function<void(simulators::PciSimulatedBoard&)> inject;
-        int category;
-        std::wstring message;
-    };
-    const Case cases[] = {
+    const WithheldState cases[] = {
         {[](auto& b) { b.clocks().setLocked(false, true); }, 0, L"Could not lock DCM"},
         {[](auto& b) { b.synthesisers().withholdLock(true); }, 1, L"PLL lock failed"},
         {[](auto& b) { b.fpga().withholdReceiveLoaded(true); }, 1, L"Receive not loaded"},
         {[](auto& b) { b.clocks().failStep(1); }, 3, L"Phase alignment failed in PCI DDR"},
         {[](auto& b) { b.rxCommands().failTries(100); }, 3, L"Phase alignment failed in RX modulo"},
     };
-    for (const Case& c : cases) {
+    for (const WithheldState& c : cases) {
         SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
         for (bool continueOnError : {false, true}) {
             KvzDriver& driver = open({.generation = 4, .pciVersion = 3});
