@@ -24,10 +24,10 @@ std::vector<std::wstring> errors(KvzDriver& driver, int category)
 }
 
 // The stores of an AFE at one register, oldest first.
-std::vector<uint16_t> storesAt(const simulators::PciSimulatedBoard& board, int afe, int reg)
+std::vector<uint16_t> storesAt(simulators::PciSimulatedBoard& board, int afe, int reg)
 {
     std::vector<uint16_t> out;
-    for (auto [r, value] : const_cast<simulators::PciSimulatedBoard&>(board).afeBus().stores(afe))
+    for (auto [r, value] : board.afeBus().stores(afe))
         if (r == reg)
             out.push_back(value);
     return out;
