@@ -64,14 +64,17 @@ void PciSimulatedRxCommands::strobe(uint32_t value)
 
 uint32_t PciSimulatedRxCommands::alignmentStatus() const
 {
-    if (tries_ <= failingTries_)
+    const auto everyAfeSends = [this](uint16_t pattern) {
+        for (int afe = 0; afe < PciSimulatedAfeBus::kAfes; ++afe)
+            if (afes_.afeRegister(afe, 2) != pattern)
+                return false;
+        return true;
+    };
+    const bool desync = everyAfeSends(0x2000);
+    if (!desync && !everyAfeSends(0x4000))
         return kAligned;
-    for (int afe = 0; afe < PciSimulatedAfeBus::kAfes; ++afe) {
-        const uint16_t pattern = afes_.afeRegister(afe, 2);
-        if (pattern != 0x2000 && pattern != 0x4000)
-            return kAligned;
-    }
-    return 0x78;
+    const bool failing = tries_ <= failingTries_ && (!failAtDeskew_ || !desync);
+    return failing ? kAligned : 0x78;
 }
 
 bool PciSimulatedRxCommands::read(uint32_t bus, uint32_t device, uint32_t reg, uint32_t& value)

@@ -19,7 +19,7 @@ namespace simulators {
 //
 // AFE alignment: register 1 written 0 starts a try; register 3 reads 0x78
 // when the try passes, 0x08 otherwise. A try passes once the tries the test
-// made fail are spent and every AFE on the serial bus holds a test pattern
+// made fail are spent and all AFEs on the serial bus hold one test pattern
 // in its register 2 (0x2000 desync, 0x4000 deskew). Each AFE's own
 // alignment shows in bit 3 of one receive register (20 and 21 of each
 // group; AFEs 0 and 1 in group 2, 2 and 3 in group 0, 4 and 5 in group 1, 6
@@ -33,8 +33,13 @@ public:
 
     uint32_t rxRegister(uint32_t address) const;
     void setRxRegister(uint32_t address, uint32_t value) { registers_[address & 0x7F] = value & 0x3FFF; }
-    // The first n tries fail.
-    void failTries(uint32_t n) { failingTries_ = n; }
+    // The first n tries fail: at the desync check, or with atDeskew past
+    // it at the deskew check.
+    void failTries(uint32_t n, bool atDeskew = false)
+    {
+        failingTries_ = n;
+        failAtDeskew_ = atDeskew;
+    }
     uint32_t tries() const { return tries_; }
     // An AFE that never reports itself aligned.
     void killAfe(int afe);
@@ -59,6 +64,7 @@ private:
     uint32_t reads_ = 0;
     uint32_t tries_ = 0;
     uint32_t failingTries_ = 0;
+    bool failAtDeskew_ = false;
 };
 
 } // namespace simulators

@@ -182,18 +182,23 @@ TEST_F(FourthGenerationFrontEndTest, TestPatternGoesToEveryAfeAndGroup)
 
 TEST_F(FourthGenerationFrontEndTest, AlignmentRetriesUntilBothChecksPass)
 {
-    KvzDriver& driver = open(4);
-    board->rxCommands().failTries(2);
-    EXPECT_TRUE(driver.phaseAlign(0x0F));
-    EXPECT_EQ(board->rxCommands().tries(), 3u);
-    EXPECT_EQ(errors(driver, 3), (std::vector<std::wstring>{
-                                     L"Phase alignment failed (desync): v = 0x8 numTries = 0",
-                                     L"Phase alignment failed (desync): v = 0x8 numTries = 1"}));
-    for (int afe = 0; afe < 8; ++afe) {
-        EXPECT_EQ(storesAt(*board, afe, 2).back(), 0) << afe;
-        EXPECT_EQ(board->afeBus().afeRegister(afe, 4), 0x18) << afe;
+    for (bool atDeskew : {false, true}) {
+        SCOPED_TRACE(atDeskew);
+        KvzDriver& driver = open(4);
+        board->rxCommands().failTries(2, atDeskew);
+        EXPECT_TRUE(driver.phaseAlign(0x0F));
+        EXPECT_EQ(board->rxCommands().tries(), 3u);
+        const std::wstring step = atDeskew ? L"(deskew)" : L"(desync)";
+        EXPECT_EQ(errors(driver, 3), (std::vector<std::wstring>{
+                                         L"Phase alignment failed " + step + L": v = 0x8 numTries = 0",
+                                         L"Phase alignment failed " + step + L": v = 0x8 numTries = 1"}));
+        for (int afe = 0; afe < 8; ++afe) {
+            EXPECT_EQ(storesAt(*board, afe, 2).back(), 0) << afe;
+            EXPECT_EQ(board->afeBus().afeRegister(afe, 4), 0x18) << afe;
+        }
+        EXPECT_EQ(access(driver).controlShadow() & 8, 0);
+        unplug(driver);
     }
-    EXPECT_EQ(access(driver).controlShadow() & 8, 0);
 }
 
 TEST_F(FourthGenerationFrontEndTest, AlignmentGivesUpAfterTenTriesNamingDeadAfes)
