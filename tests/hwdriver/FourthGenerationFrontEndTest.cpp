@@ -127,6 +127,9 @@ TEST_F(FourthGenerationFrontEndTest, CwSettingsAndOddGroupsInReverseChannelOrder
     for (int k = 0; k < 8; ++k)
         delays[static_cast<size_t>(8 + k)] = (16 - (k + 1)) * 10.0;
     ASSERT_TRUE(driver.loadVCA4CW(delays.data(), 0.0, nullptr, 800, 25, 0x80, 2, 160.0, 2, 0));
+    // Registers 51, 52, 54, 55 and 56 read back, 16 bits each.
+    const Steps s = steps(board->trace());
+    EXPECT_EQ(std::count(s.begin(), s.end(), "r4?"), 5 * 16);
     for (int afe : {1, 5}) {
         const Stores& stores = board->afeBus().stores(afe);
         const Stores expected = {{0, 0},      {51, 0x100}, {52, 0x2740}, {54, 0x148}, {50, 0x800},
