@@ -53,8 +53,9 @@ public:
     void writeAfeRegister(int mask, int reg, int value);
     void readAfeRegisters(int mask, int reg, std::array<int, 8>& out);
 
-    // ---- Receive command interface; leaves register access on ----
-    // The value read; -1 for a write.
+    // ---- Receive command interface ----
+    // The value read; -1 for a write. Leaves register access on, as does
+    // initRxGroups; configureRxGroups ends it.
     int accessRxRegister(int address, int value, bool write);
     void initRxGroups(bool write);
     void configureRxGroups();
