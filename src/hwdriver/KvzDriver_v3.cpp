@@ -111,6 +111,20 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
 {
     if (isAcquisitionDisabled())
         return false;
+    resetSequence();
+    beginAccess();
+    startSequence(24);
+    if (m_cwMode)
+        startCw();
+    endAccess();
+    pulseAcquisitionControls();
+    runMotorSteps(keepMotor);
+    setControl(0, 0x10);
+    return startAcquisition(descriptorAddress);
+}
+
+void KvzDriver_v3::resetSequence()
+{
     beginAccess();
     selectDevice(2, 1);
     writeRegister(kRegSequence, 68);
@@ -118,8 +132,10 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
     endAccess();
     setControl(0, 0x20);
     setControl(0x20, 0x20);
+}
 
-    beginAccess();
+void KvzDriver_v3::startSequence(int muxControl)
+{
     m_cwBit = 0;
     selectDevice(1, 0);
     writeRegister(9, 0);
@@ -127,14 +143,14 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
     for (int value : {72, 64, 116})
         writeRegister(kRegSequence, value);
     selectDevice(2, 2);
-    writeRegister(3, 24);
+    writeRegister(3, muxControl);
     selectDevice(1, 0);
     for (auto [reg, value] : {std::pair{4, 64}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {4, 32}, {4, 0}})
         writeRegister(reg, value);
-    if (m_cwMode)
-        startCw();
-    endAccess();
+}
 
+void KvzDriver_v3::pulseAcquisitionControls()
+{
     setControl(1, 1);
     setControl(0x20, 0x20);
     selectDevice(0, 0);
@@ -144,7 +160,10 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
     writeRegister(3, 8);
     for (int value : {0, 2, 0})
         setControl2(value, 3);
+}
 
+void KvzDriver_v3::runMotorSteps(bool keepMotor)
+{
     if (isMotorProbe()) {
         homeMotor(m_sweepDirection);
         resetMotorCounter();
@@ -152,8 +171,6 @@ bool KvzDriver_v3::run(uint32_t descriptorAddress, bool keepMotor)
             setOutputLine(keepMotor);
     }
     stopMotorUnlessKept(keepMotor);
-    setControl(0, 0x10);
-    return startAcquisition(descriptorAddress);
 }
 
 bool KvzDriver_v3::stop()

@@ -73,6 +73,9 @@ protected:
     std::wstring pciFirmwareFile() override;
     void selectBridgeDevice() override;
     void resetBoardRegisters() override;
+    // The 20 MHz DDR alignment and, when it succeeds, the transmit side told
+    // so; whether it succeeded.
+    bool alignSlowDdrClock();
     // Whether the clock manager (bus 0, device 1) reports its lock.
     bool waitDcmLock();
     bool ddrClockLocked(int mode) override;
@@ -83,6 +86,13 @@ protected:
     void writeMux(int& shadow, int value, int mask, std::initializer_list<std::pair<int, int>> bytes);
     // Both passes of a ten-byte record to the chips the select byte picks.
     void programVca(const uint8_t record[10], uint8_t chip);
+    // Steps of a run: the sequence reset and the control's 0x20 pulse; the
+    // sequence start with the multiplexer control (register access on); the
+    // acquisition controls; the motor probe homed with its counter reset.
+    void resetSequence();
+    void startSequence(int muxControl);
+    void pulseAcquisitionControls();
+    void runMotorSteps(bool keepMotor);
     // The CW path's start within a CW-mode run and its stop.
     void startCw();
     void stopCw();

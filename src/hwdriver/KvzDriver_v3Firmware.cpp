@@ -111,14 +111,7 @@ bool KvzDriver_v3::loadBoardFirmware(bool, bool continueOnError, bool rxVariant)
 
     const bool ddr = m_pciVersion == 3 || m_pciVersion == 4;
     if (ddr) {
-        if (ddrPhaseAlign(1)) {
-            selectDevice(0, 2);
-            writeRegister(2, 0);
-            beginAccess();
-            selectDevice(2, 6);
-            writeRegister(6, 2);
-            endAccess();
-        } else {
+        if (!alignSlowDdrClock()) {
             error(ErrAlignment, L"DDR Phase alignment failed");
             if (!continueOnError)
                 return false;
@@ -153,6 +146,19 @@ bool KvzDriver_v3::loadBoardFirmware(bool, bool continueOnError, bool rxVariant)
         }
     }
     loadCWDelayProgrammer();
+    return true;
+}
+
+bool KvzDriver_v3::alignSlowDdrClock()
+{
+    if (!ddrPhaseAlign(1))
+        return false;
+    selectDevice(0, 2);
+    writeRegister(2, 0);
+    beginAccess();
+    selectDevice(2, 6);
+    writeRegister(6, 2);
+    endAccess();
     return true;
 }
 

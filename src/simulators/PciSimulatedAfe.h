@@ -7,7 +7,7 @@
 
 namespace simulators {
 
-// The receive AFEs behind bus 2, device 3: a serial access through
+// The third generation's receive AFEs behind bus 2, device 3: a serial access through
 // registers 6 (address), 7 (low byte) and 8 (high nibble and strobe, bit
 // 0x20 rising after a new address or value
 // takes the access) into a register file that reads back
@@ -29,7 +29,7 @@ public:
     uint32_t accesses() const { return accesses_; }
 
 private:
-    bool here(uint32_t bus, uint32_t device) const { return generation_ >= 3 && bus == 2 && device == 3; }
+    bool here(uint32_t bus, uint32_t device) const { return generation_ == 3 && bus == 2 && device == 3; }
 
     int32_t generation_;
     uint32_t configuration_ = 0;

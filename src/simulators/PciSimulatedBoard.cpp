@@ -55,13 +55,17 @@ PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
       supplies_(config.generation, config.moduleVersion),
       connectors_(config.generation),
       motor_(config.generation),
+      timer_(config.generation),
       fpga_(config.generation),
       clocks_(config.generation),
       afe_(config.generation),
       mux_(config.generation),
       vca_(config.generation),
       cwClock_(config.generation),
-      tee_(config.generation)
+      tee_(config.generation),
+      synthesisers_(config.generation),
+      afeBus_(config.generation),
+      rxCommands_(config.generation, afeBus_)
 {
     afe_.setConfiguration(config.rxConfiguration);
     fpga_.setReceiveIdentity(config.rxFirmwareId, config.rxConfiguration);

@@ -2,6 +2,7 @@
 
 #include "platform/PciKit.h"
 #include "simulators/PciSimulatedAfe.h"
+#include "simulators/PciSimulatedAfeBus.h"
 #include "simulators/PciSimulatedClocks.h"
 #include "simulators/PciSimulatedConnectors.h"
 #include "simulators/PciSimulatedCwClock.h"
@@ -10,7 +11,9 @@
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
 #include "simulators/PciSimulatedMux.h"
+#include "simulators/PciSimulatedRxCommands.h"
 #include "simulators/PciSimulatedSupplies.h"
+#include "simulators/PciSimulatedSynthesisers.h"
 #include "simulators/PciSimulatedTee.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
@@ -169,6 +172,10 @@ public:
     PciSimulatedVca& vca() { return vca_; }
     PciSimulatedCwClock& cwClock() { return cwClock_; }
     PciSimulatedTee& tee() { return tee_; }
+    // Fourth generation.
+    PciSimulatedSynthesisers& synthesisers() { return synthesisers_; }
+    PciSimulatedAfeBus& afeBus() { return afeBus_; }
+    PciSimulatedRxCommands& rxCommands() { return rxCommands_; }
 
 private:
     using RegisterKey = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -188,9 +195,10 @@ private:
     const std::vector<uint32_t>* memoryOf(Memory which) const;
     bool echoRegister(uint32_t reg, uint32_t& value) const;
     void fifoByte(uint32_t value);
-    std::array<PciSimulatedDevice*, 11> devices()
+    std::array<PciSimulatedDevice*, 14> devices()
     {
-        return {&supplies_, &connectors_, &motor_, &timer_, &fpga_, &clocks_, &afe_, &mux_, &vca_, &cwClock_, &tee_};
+        return {&supplies_, &connectors_, &motor_, &timer_,   &fpga_,         &clocks_, &afe_,
+                &mux_,      &vca_,        &cwClock_, &tee_, &synthesisers_, &afeBus_, &rxCommands_};
     }
     uint32_t controlValue() const;
     uint32_t control2Value() const;
@@ -238,6 +246,9 @@ private:
     PciSimulatedVca vca_;
     PciSimulatedCwClock cwClock_;
     PciSimulatedTee tee_;
+    PciSimulatedSynthesisers synthesisers_;
+    PciSimulatedAfeBus afeBus_;
+    PciSimulatedRxCommands rxCommands_;
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;

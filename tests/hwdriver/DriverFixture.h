@@ -23,6 +23,7 @@ public:
     virtual void selectBusDevice(int bus, int device) = 0;
     virtual std::pair<int, int> levelIndices() const = 0;
     virtual void setRxConfiguration(int value) = 0;
+    virtual void setRxFirmwareId(int value) = 0;
 
 protected:
     ~DriverAccess() = default;
@@ -38,6 +39,7 @@ public:
     void selectBusDevice(int bus, int device) override { this->selectDevice(bus, device); }
     std::pair<int, int> levelIndices() const override { return {this->m_plusLevelIndex, this->m_minusLevelIndex}; }
     void setRxConfiguration(int value) override { this->m_rxConfiguration = value; }
+    void setRxFirmwareId(int value) override { this->m_rxFirmwareId = value; }
 };
 
 // The first generation is never created by the library: its firmware

@@ -4,6 +4,7 @@
 #include "sysutil/kvzPath.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -40,6 +41,8 @@ const char* const kThirdGenerationFiles[] = {
     "txmaster-3-3.bit", "txslave-3-1.bit",  "txslave-3-2.bit", "dl-3-1.bit",       "dl-3-2.bit",
     "dl-3-4.bit",       "dl-3-5-fd.bit",    "dl-3-6-fd.bit",   "prepro-3-1.bit",   "prepro-3-2.bit",
     "prepro-3-3-fd.bit"};
+const char* const kFourthGenerationFiles[] = {"txmaster-4-1.bit", "txslave-4-1.bit", "prepro-4-1-fd.bit",
+                                              "dl-4-1-fd.bit"};
 const char* const kSecondGenerationFiles[] = {"pci-2-2.bit",      "pci-2-3.bit",     "txmaster-2-2.bit",
                                               "txmaster-2-3.bit", "txslave-2-2.bit", "txslave-2-3.bit",
                                               "dl-2-1.bit",       "dl-2-3.bit",      "prepro-2-2.bit",
@@ -64,6 +67,8 @@ protected:
         for (const char* name : kThirdGenerationFiles)
             folder.store(name, bitFile(3, name));
         for (const char* name : kSecondGenerationFiles)
+            folder.store(name, bitFile(3, name));
+        for (const char* name : kFourthGenerationFiles)
             folder.store(name, bitFile(3, name));
     }
 
@@ -278,20 +283,22 @@ TEST_F(FirmwareLoadTest, EverySetFailingStopsAfterTheLastSet)
     }
 }
 
+// A board state withheld and the failure it records last in its category.
+struct WithheldState {
+    std::function<void(simulators::PciSimulatedBoard&)> inject;
+    int category;
+    std::wstring message;
+};
+
 TEST_F(FirmwareLoadTest, WithheldBoardStatesStopTheLoadOrAreRecorded)
 {
     storeAllFiles();
-    struct Case {
-        std::function<void(simulators::PciSimulatedBoard&)> inject;
-        int category;
-        std::wstring message;
-    };
-    const Case cases[] = {
+    const WithheldState cases[] = {
         {[](auto& b) { b.clocks().setLocked(false, true); }, 0, L"Could not lock DCM"},
         {[](auto& b) { b.fpga().withholdReceiveLoaded(true); }, 1, L"Receive not loaded"},
         {[](auto& b) { b.afe().failAlignment(true); }, 3, L"Phase alignment failed in RX modulo"},
     };
-    for (const Case& c : cases) {
+    for (const WithheldState& c : cases) {
         SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
         for (bool continueOnError : {false, true}) {
             KvzDriver& driver = open({.generation = 3, .pciVersion = 2});
@@ -432,6 +439,163 @@ TEST_F(FirmwareLoadTest, FullLoadOfEachGenerationFollowsItsOutline)
             EXPECT_FALSE(board->tee().armed());
         }
         unplug(driver);
+    }
+}
+
+// The fourth generation: transmit master with its check, slave and
+// pre-processing; both clock enables pulsed (two waits each); the 24
+// start-up words, each 101 line reads between two 2 ms waits; 13 read-backs
+// per synthesiser (request, 1 ms, 32 clocked data bits); the two closing
+// words and 26 read-backs more; the PLL lock; the receive firmware and its
+// identifier; the 20 MHz sweep; the receive status; the multiplexer polls;
+// the board reset; the power off; 28 AFE writes (two 1 ms waits each); the
+// AFE alignment (desync, deskew); the receive group set-up after one
+// command read; the 80 MHz sweep.
+const Steps kFourthGenerationLoad = {
+    "0.1 r11?", "prog=FB", "wait 25000", "prog=FF", "wait 25000", "file txmaster-4-1.bit", "1.0 r2? x10",
+    "prog=F7", "wait 25000", "prog=FF", "wait 25000", "file txslave-4-1.bit", "prog=DF", "wait 25000", "prog=FF",
+    "wait 25000", "file prepro-4-1-fd.bit", "wait 2000 x5",
+    "(2.13 r1? x101; wait 2000 x2) x12",
+    "(2.13 r2? x101; wait 2000 x2) x12",
+    "(2.13 r1? x101; wait 2000; wait 1000; wait 2000; (2.13 r1?; 2.13 r1?; 2.13 r3?) x32; 2.13 r1? x2; wait 2000 x2) x13",
+    "(2.13 r2? x101; wait 2000; wait 1000; wait 2000; (2.13 r2?; 2.13 r2?; 2.13 r4?) x32; 2.13 r2? x2; wait 2000 x2) x13",
+    "2.13 r1? x101", "wait 2000 x2", "2.13 r2? x101",
+    "(wait 2000 x2; 2.13 r1? x101; wait 2000; wait 1000; wait 2000; (2.13 r1?; 2.13 r1?; 2.13 r3?) x32; 2.13 r1? x2) x13",
+    "(wait 2000 x2; 2.13 r2? x101; wait 2000; wait 1000; wait 2000; (2.13 r2?; 2.13 r2?; 2.13 r4?) x32; 2.13 r2? x2) x13",
+    "wait 2000", "2.13 r3?", "prog=EF", "wait 25000", "prog=FF", "wait 25000", "file dl-4-1-fd.bit", "1.0 r4?",
+    "0.1 r11?",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32; 2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32; 0.1 r8?) x101",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32) x2", "0.1 r8? x51",
+    "(2.6 r9?; 1.0 r8?; (2.6 r8?; 2.6 r7?; 1.0 r7?; 1.0 r6?) x32) x4", "2.3 r13?",
+    "(wait 1000; 2.8 r6?) x1000", "wait 20000 x2", "wait 1000 x64", "wait 2000", "wait 1000 x15", "wait 7000",
+    "2.3 r3?", "wait 1000 x2", "wait 2000", "wait 7000", "2.3 r3?", "wait 1000 x3", "2.3 r9?", "2.3 r10?",
+    "0.1 r8?", "(0.1 r9?; 0.1 r10? x32; 0.1 r9?; 0.1 r10? x32; 0.1 r11?) x101", "(0.1 r9?; 0.1 r10? x32) x2",
+    "0.1 r11? x51", "(0.1 r9?; 0.1 r10? x32) x4", "rd 68"};
+
+constexpr uint32_t kStartupWords[2][12] = {
+    {0x802C004, 0x6908005, 0x8118000, 0xE918600, 0xE918600, 0x119400, 0x118000, 0x6804018, 0x680C001, 0x6900004,
+     0x13C04F, 0x8000188},
+    {0x6800020, 0x8140000, 0x8118000, 0x6840000, 0x6800000, 0x6800000, 0x6800000, 0x2118032, 0x6800001, 0x6801004,
+     0x13C04F, 0x8000184}};
+
+TEST_F(FirmwareLoadTest, FourthGenerationStartsUpInItsOrder)
+{
+    storeAllFiles();
+    for (bool rxVariant : {true, false}) {
+        SCOPED_TRACE(rxVariant);
+        KvzDriver& driver = open({.generation = 4, .pciVersion = 3, .rxFirmwareId = 4});
+        ASSERT_TRUE(driver.LoadPCI(false, false, rxVariant, false));
+        if (rxVariant) {
+            EXPECT_EQ(loadOutline(board->trace()), kFourthGenerationLoad);
+        }
+        for (int category = 0; category < 4; ++category)
+            EXPECT_TRUE(errors(driver, category).empty()) << category;
+        const auto& fpga = board->fpga();
+        EXPECT_EQ(fpga.stream(Fpga::kTransmitMaster), bytesOf("txmaster-4-1.bit"));
+        EXPECT_EQ(fpga.stream(Fpga::kReceive), bytesOf("dl-4-1-fd.bit"));
+        EXPECT_EQ(driver.getRxFirmwareId(), 4);
+        const auto& synth = board->synthesisers();
+        for (int s = 0; s < 2; ++s) {
+            for (int address = 0; address < 12; ++address)
+                EXPECT_EQ(synth.data(s, address), kStartupWords[s][address]) << s << "/" << address;
+            EXPECT_EQ(synth.data(s, 15), 1u);
+            // 12 words, the closing word and 26 read requests.
+            EXPECT_EQ(synth.words(s), 39u);
+        }
+        EXPECT_EQ(board->clocks().phase(0), 50);
+        EXPECT_EQ(board->boardRegister(6, 2, 6), 2u);
+        // The AFEs reset, aligned and left without a test pattern.
+        for (int afe = 0; afe < 8; ++afe) {
+            EXPECT_EQ(board->afeBus().afeRegister(afe, 4), 0x18);
+            EXPECT_EQ(board->afeBus().afeRegister(afe, 2), 0);
+        }
+        EXPECT_EQ(board->afeBus().brokenCycles(), 0u);
+        const auto& rx = board->rxCommands();
+        for (uint32_t group = 0; group < 4; ++group) {
+            EXPECT_EQ(rx.rxRegister(group * 32 + 27), rxVariant ? 30u : 0u);
+            EXPECT_EQ(rx.rxRegister(group * 32 + 28), 16u);
+            EXPECT_EQ(rx.rxRegister(group * 32 + 29), 8u);
+        }
+        EXPECT_EQ(board->cwClock().delay(8), 255u);
+        unplug(driver);
+    }
+}
+
+TEST_F(FirmwareLoadTest, FourthGenerationResetsItsAfesRegisterByRegister)
+{
+    storeAllFiles();
+    KvzDriver& driver = open({.generation = 4, .pciVersion = 3});
+    ASSERT_TRUE(driver.LoadPCI(false, false, false, false));
+    const std::vector<std::pair<int, uint16_t>> reset = {
+        {0, 1},  {22, 1}, {22, 0}, {0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {13, 0},
+        {15, 0}, {17, 0}, {19, 0}, {21, 0}, {25, 0}, {27, 0}, {29, 0}, {31, 0}, {33, 0}, {51, 0},
+        {52, 0}, {53, 0}, {54, 0}, {55, 0}, {56, 0}, {57, 0}, {58, 0}, {59, 0}};
+    for (int afe = 0; afe < 8; ++afe) {
+        const auto& stores = board->afeBus().stores(afe);
+        ASSERT_GE(stores.size(), reset.size());
+        EXPECT_EQ(decltype(reset)(stores.begin(), stores.begin() + static_cast<long>(reset.size())), reset) << afe;
+    }
+}
+
+TEST_F(FirmwareLoadTest, FourthGenerationGoesOnWithoutItsReceiveFirmware)
+{
+    storeAllFiles();
+    std::filesystem::remove(folder.path() / "dl-4-1-fd.bit");
+    for (bool continueOnError : {false, true}) {
+        SCOPED_TRACE(continueOnError);
+        KvzDriver& driver = open({.generation = 4, .pciVersion = 3});
+        // Going on, the last steps decide: they all pass.
+        EXPECT_EQ(driver.LoadPCI(false, false, true, continueOnError), continueOnError);
+        const auto firmware = errors(driver, 1);
+        ASSERT_GE(firmware.size(), 2u);
+        EXPECT_EQ(firmware[1], L"Rx firmware load failed");
+        // Steps 10 to 19: the receive status, AFE alignment, receive groups
+        // and the delay programmer.
+        EXPECT_EQ(firmware.size(), continueOnError ? 3u : 2u);
+        if (continueOnError) {
+            EXPECT_EQ(firmware[2], L"Receive not loaded");
+        }
+        EXPECT_EQ(board->rxCommands().rxRegister(27), continueOnError ? 30u : 0u);
+        EXPECT_EQ(board->rxCommands().tries(), continueOnError ? 1u : 0u);
+        EXPECT_EQ(board->cwClock().delay(8), continueOnError ? 255u : 0u);
+        unplug(driver);
+    }
+}
+
+TEST_F(FirmwareLoadTest, FourthGenerationStopsAtWithheldStates)
+{
+    storeAllFiles();
+    const WithheldState cases[] = {
+        {[](auto& b) { b.clocks().setLocked(false, true); }, 0, L"Could not lock DCM"},
+        {[](auto& b) { b.synthesisers().withholdLock(true); }, 1, L"PLL lock failed"},
+        {[](auto& b) { b.fpga().withholdReceiveLoaded(true); }, 1, L"Receive not loaded"},
+        {[](auto& b) { b.clocks().failStep(1); }, 3, L"Phase alignment failed in PCI DDR"},
+        {[](auto& b) { b.rxCommands().failTries(100); }, 3, L"Phase alignment failed in RX modulo"},
+    };
+    for (const WithheldState& c : cases) {
+        SCOPED_TRACE(std::string(c.message.begin(), c.message.end()));
+        for (bool continueOnError : {false, true}) {
+            KvzDriver& driver = open({.generation = 4, .pciVersion = 3});
+            c.inject(*board);
+            for (uint32_t group = 0; group < 4; ++group)
+                board->rxCommands().setRxRegister(group * 32 + 31, 7);
+            EXPECT_EQ(driver.LoadPCI(false, false, false, continueOnError), continueOnError);
+            ASSERT_FALSE(errors(driver, c.category).empty());
+            EXPECT_EQ(errors(driver, c.category).back(), c.message);
+            EXPECT_EQ(board->cwClock().delay(8), continueOnError ? 255u : 0u);
+            if (c.message == L"Phase alignment failed in RX modulo") {
+                // Ten tries, each failing at the desync check.
+                EXPECT_EQ(errors(driver, 3).size(), 11u);
+                EXPECT_EQ(board->rxCommands().reads(), continueOnError ? 17u : 16u);
+                for (uint32_t group = 0; group < 4; ++group)
+                    EXPECT_EQ(board->rxCommands().rxRegister(group * 32 + 31), 0u);
+            }
+            if (c.category == 3 && c.message.ends_with(L"DDR")) {
+                EXPECT_EQ(errors(driver, 3),
+                          (std::vector<std::wstring>{L"Failed in DDR Clock Phase Align: movePhase Failed", c.message}));
+            }
+            unplug(driver);
+        }
     }
 }
 
