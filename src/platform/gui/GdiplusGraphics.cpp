@@ -1,6 +1,8 @@
 #include "platform/gui/GdiplusGraphics.h"
 
+#include "platform/gui/CDC.h"
 #include "platform/gui/GdiplusBitmap.h"
+#include "platform/gui/GdiplusMatrix.h"
 #include "platform/gui/GdiplusPath.h"
 
 #include <QFont>
@@ -18,6 +20,35 @@ Graphics::Graphics(Bitmap* target)
         m_painter.begin(&target->image());
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
+}
+
+Graphics::Graphics(CDC* dc)
+{
+    if (dc && dc->image() && !dc->image()->isNull()) {
+        m_painter.begin(dc->image());
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+}
+
+Status Pen::SetDashPattern(const float* pattern, int count)
+{
+    if (!pattern || count <= 0)
+        return InvalidParameter;
+    m_dashes.assign(pattern, pattern + count);
+    return Ok;
+}
+
+QPen Pen::qtPen() const
+{
+    QPen pen(QColor::fromRgba(m_color.GetValue()), m_width);
+    if (!m_dashes.empty()) {
+        QVector<qreal> pattern;
+        for (const float length : m_dashes)
+            pattern.append(length);
+        pen.setDashPattern(pattern);
+    }
+    pen.setCapStyle(m_dashCap == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
+    return pen;
 }
 
 Status Graphics::Clear(const Color& color)
@@ -111,6 +142,56 @@ Status Graphics::FillPath(const SolidBrush* brush, const GraphicsPath* path)
     if (!m_painter.isActive() || !brush || !path)
         return InvalidParameter;
     m_painter.fillPath(path->path(), qColor(brush->GetColor()));
+    return Ok;
+}
+
+Status Graphics::SetTransform(const Matrix* matrix)
+{
+    if (!m_painter.isActive() || !matrix)
+        return InvalidParameter;
+    m_painter.setTransform(matrix->transform());
+    return Ok;
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, float x, float y, float width, float height)
+{
+    if (!m_painter.isActive() || !pen)
+        return InvalidParameter;
+    m_painter.setPen(pen->qtPen());
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRectF(x, y, width, height).normalized());
+    return Ok;
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, float x, float y, float width, float height)
+{
+    if (!m_painter.isActive() || !pen)
+        return InvalidParameter;
+    m_painter.setPen(pen->qtPen());
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawEllipse(QRectF(x, y, width, height).normalized());
+    return Ok;
+}
+
+Status Graphics::DrawArc(const Pen* pen, float x, float y, float width, float height, float startAngle,
+                         float sweepAngle)
+{
+    if (!m_painter.isActive() || !pen)
+        return InvalidParameter;
+    QPainterPath arc;
+    const QRectF box(x, y, width, height);
+    // Qt counts angles anticlockwise on screen.
+    arc.arcMoveTo(box, -startAngle);
+    arc.arcTo(box, -startAngle, -sweepAngle);
+    m_painter.strokePath(arc, pen->qtPen());
+    return Ok;
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
+{
+    if (!m_painter.isActive() || !pen || !path)
+        return InvalidParameter;
+    m_painter.strokePath(path->path(), pen->qtPen());
     return Ok;
 }
 
