@@ -59,6 +59,7 @@ public:
 
     bool flag() const { return m_flag; }
 
+    using CMeasurement::GetDisplays;
     using CMeasurement::AddCaliper;
     using CMeasurement::CalcArea;
     using CMeasurement::CalcCircumference;
