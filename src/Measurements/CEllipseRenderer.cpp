@@ -4,28 +4,28 @@
 #include "platform/gui/GdiplusGraphics.h"
 #include "platform/gui/GdiplusMatrix.h"
 
-bool CEllipseRenderer::EnterAxisFrame(Gdiplus::Graphics& graphics, bool mask) const
+std::optional<CEllipseRenderer::AxisFrame> CEllipseRenderer::EnterAxisFrame(Gdiplus::Graphics& graphics,
+                                                                            bool mask) const
 {
     // An axis of no length has no direction and no shape to show.
     if (!PassPen(mask) || !m_geometry || m_geometry->m_length == 0)
-        return false;
+        return std::nullopt;
+    const AxisFrame frame{static_cast<float>(m_geometry->m_axisStart.x),
+                          static_cast<float>(m_geometry->m_axisStart.y), m_geometry->m_halfWidth,
+                          m_geometry->m_width, m_geometry->m_length};
     Gdiplus::Matrix rotation;
-    rotation.RotateAt(m_geometry->m_angle, static_cast<float>(m_geometry->m_axisStart.x),
-                      static_cast<float>(m_geometry->m_axisStart.y));
+    rotation.RotateAt(m_geometry->m_angle, frame.x1, frame.y1);
     graphics.SetTransform(&rotation);
-    return true;
+    return frame;
 }
 
 void CEllipseRenderer::Paint(Gdiplus::Graphics& graphics, bool mask)
 {
-    if (!EnterAxisFrame(graphics, mask))
+    const auto frame = EnterAxisFrame(graphics, mask);
+    if (!frame)
         return;
     const Gdiplus::Pen* pen = PassPen(mask);
-    const float x1 = static_cast<float>(m_geometry->m_axisStart.x);
-    const float y1 = static_cast<float>(m_geometry->m_axisStart.y);
-    const float h = m_geometry->m_halfWidth;
-    const float w = m_geometry->m_width;
-    const float length = m_geometry->m_length;
+    const auto [x1, y1, h, w, length] = *frame;
     if (!m_half)
         graphics.DrawEllipse(pen, x1, y1 - h, length, w);
     else if (length >= 0)

@@ -2,6 +2,8 @@
 
 #include "Measurements/CRenderer.h"
 
+#include <optional>
+
 class EllipseGeometry;
 
 // An ellipse, or the half of it on the axis end's side, drawn in the
@@ -13,9 +15,14 @@ public:
 
 protected:
     void Paint(Gdiplus::Graphics& graphics, bool mask) override;
-    // Turns the graphics into the axis frame; false when nothing is to be
+    // The measured axis in its own frame: start, half and full other axis,
+    // signed length.
+    struct AxisFrame {
+        float x1, y1, h, w, length;
+    };
+    // Turns the graphics into the axis frame; none when nothing is to be
     // drawn (no pen, no geometry, or an axis of no length).
-    bool EnterAxisFrame(Gdiplus::Graphics& graphics, bool mask) const;
+    std::optional<AxisFrame> EnterAxisFrame(Gdiplus::Graphics& graphics, bool mask) const;
 
     const EllipseGeometry* m_geometry = nullptr;
     bool m_half = false;

@@ -1,20 +1,16 @@
 #include "Measurements/CEllipsoidRenderer.h"
 
-#include "Measurements/EllipseGeometry.h"
 #include "platform/gui/GdiplusGraphics.h"
 
 #include <cmath>
 
 void CEllipsoidRenderer::Paint(Gdiplus::Graphics& graphics, bool mask)
 {
-    if (!EnterAxisFrame(graphics, mask))
+    const auto frame = EnterAxisFrame(graphics, mask);
+    if (!frame)
         return;
     const Gdiplus::Pen* pen = PassPen(mask);
-    const float x1 = static_cast<float>(m_geometry->m_axisStart.x);
-    const float y1 = static_cast<float>(m_geometry->m_axisStart.y);
-    const float h = m_geometry->m_halfWidth;
-    const float w = m_geometry->m_width;
-    const float length = m_geometry->m_length;
+    const auto [x1, y1, h, w, length] = *frame;
     float d = m_depth * 0.25f;
     if (d > std::fabs(length) * 0.5f)
         d = std::fabs(length) * 0.5f;

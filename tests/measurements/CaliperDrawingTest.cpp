@@ -1,4 +1,4 @@
-#include "DrawingProbe.h"
+#include "platformgui/DrawingProbe.h"
 #include "MeasurementScratch.h"
 #include "Measurements/CCaliper.h"
 #include "platformgui/QtTestApp.h"

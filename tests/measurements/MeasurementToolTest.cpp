@@ -2,7 +2,7 @@
 // would otherwise meet.
 #include "TestTool.h"
 
-#include "DrawingProbe.h"
+#include "platformgui/DrawingProbe.h"
 #include "MeasurementScratch.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/CursorPosition.h"
@@ -301,6 +301,12 @@ TEST_F(MeasurementToolTest, ClearLeavesTheLiveListWithARefresh)
     EXPECT_TRUE(std::find(tools.begin(), tools.end(), &tool) == tools.end());
 }
 
+void expectAttributes(const kvzXMLNode& node, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> expected)
+{
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(node.getAttribute(name, L"(missing)"), value) << std::wstring(name).size();
+}
+
 TEST_F(MeasurementToolTest, FinishedToolIsWrittenAsATestCaseOnlyWhenAsked)
 {
     const std::filesystem::path dump = scratch.folder.path() / "Dump";
@@ -343,26 +349,20 @@ TEST_F(MeasurementToolTest, FinishedToolIsWrittenAsATestCaseOnlyWhenAsked)
     ++node;
     ASSERT_TRUE(node.isValid());
     EXPECT_EQ(node.getName(), L"measurementtest");
-    EXPECT_EQ(node.getAttribute(L"id", L""), L"003");
-    EXPECT_EQ(node.getAttribute(L"type", L""), L"21");
-    EXPECT_EQ(node.getAttribute(L"micronsX", L""), L"100");
-    EXPECT_EQ(node.getAttribute(L"PRP", L""), L"250");
-    EXPECT_EQ(node.getAttribute(L"clientWidth", L""), L"200");
+    expectAttributes(node, {{L"id", L"003"}, {L"type", L"21"}, {L"micronsX", L"100"}, {L"PRP", L"250"},
+                            {L"clientWidth", L"200"}});
     EXPECT_FALSE(node.hasAttribute(L"PWPRP")) << "Doppler values belong to Doppler tools";
     kvzXMLNode action = node.getFirstChild();
     EXPECT_EQ(action.getName(), L"move");
-    EXPECT_EQ(action.getAttribute(L"x", L""), L"10");
+    expectAttributes(action, {{L"x", L"10"}, {L"y", L"10"}});
     ++action;
-    EXPECT_EQ(action.getAttribute(L"y", L""), L"50");
+    expectAttributes(action, {{L"x", L"40"}, {L"y", L"50"}});
     ++action;
     EXPECT_EQ(action.getName(), L"trigger");
     ++action;
     EXPECT_EQ(action.getName(), L"item");
-    EXPECT_EQ(action.getAttribute(L"id", L""), L"D");
-    EXPECT_EQ(action.getAttribute(L"index", L""), L"0");
-    EXPECT_EQ(action.getAttribute(L"unit", L""), L"mm");
-    EXPECT_EQ(action.getAttribute(L"valueLow", L""), L"4.9950");
-    EXPECT_EQ(action.getAttribute(L"valueHigh", L""), L"5.0050");
+    expectAttributes(action, {{L"id", L"D"}, {L"index", L"0"}, {L"unit", L"mm"}, {L"valueLow", L"4.9950"},
+                              {L"valueHigh", L"5.0050"}});
 }
 
 } // namespace

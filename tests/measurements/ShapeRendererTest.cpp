@@ -1,4 +1,4 @@
-#include "DrawingProbe.h"
+#include "platformgui/DrawingProbe.h"
 #include "Measurements/CEllipseRenderer.h"
 #include "Measurements/CEllipsoidRenderer.h"
 #include "Measurements/CRectRenderer.h"

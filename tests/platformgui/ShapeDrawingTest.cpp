@@ -1,5 +1,4 @@
-#include "platform/gui/CBitmap.h"
-#include "platform/gui/CDC.h"
+#include "platformgui/DrawingProbe.h"
 #include "platform/gui/CRgn.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/GdiplusGraphics.h"
@@ -9,26 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Canvas {
-    CDC dc;
-    CBitmap bitmap;
-    Canvas(int width, int height)
-    {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateBitmap(width, height, 1, 32, nullptr);
-        dc.SelectObject(&bitmap);
-        dc.FillSolidRect(CRect(0, 0, width, height), RGB(0, 0, 0));
-    }
-    int lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                n += const_cast<CDC&>(dc).GetPixel(x, y) != RGB(0, 0, 0);
-        return n;
-    }
-};
 
 int area(const CRgn& region)
 {
@@ -46,7 +25,7 @@ TEST(ShapeDrawingTest, RegionsCoverThePixelsOfTheirPolygonEvenOdd)
     EXPECT_EQ(area(region), 100);
 
     // A path drawn into a context gives the same region.
-    Canvas canvas(64, 64);
+    DrawingProbe canvas(64, 64);
     canvas.dc.BeginPath();
     canvas.dc.MoveTo(0, 0);
     for (const POINT& p : square)
@@ -80,7 +59,7 @@ TEST(ShapeDrawingTest, RotationAboutAPointIsClockwiseOnScreen)
 
 TEST(ShapeDrawingTest, TransformLastsForOneGraphicsObject)
 {
-    Canvas canvas(64, 64);
+    DrawingProbe canvas(64, 64);
     const Gdiplus::Pen pen(Gdiplus::Color(255, 255, 255, 255), 1);
     {
         Gdiplus::Graphics graphics(&canvas.dc);
@@ -89,18 +68,18 @@ TEST(ShapeDrawingTest, TransformLastsForOneGraphicsObject)
         graphics.SetTransform(&shift);
         graphics.DrawRectangle(&pen, 2, 2, 10, 10);
     }
-    EXPECT_NE(canvas.dc.GetPixel(32, 2), RGB(0, 0, 0));
-    EXPECT_EQ(canvas.dc.GetPixel(2, 2), RGB(0, 0, 0));
+    EXPECT_TRUE(canvas.drawn(32, 2));
+    EXPECT_FALSE(canvas.drawn(2, 2));
     {
         Gdiplus::Graphics graphics(&canvas.dc);
         graphics.DrawRectangle(&pen, 2, 2, 10, 10);
     }
-    EXPECT_NE(canvas.dc.GetPixel(2, 2), RGB(0, 0, 0));
+    EXPECT_TRUE(canvas.drawn(2, 2));
 }
 
 TEST(ShapeDrawingTest, DashedPensLeaveGapsAndPathsJoinTheirLines)
 {
-    Canvas solid(64, 64), dotted(64, 64);
+    DrawingProbe solid(64, 64), dotted(64, 64);
     Gdiplus::Pen plain(Gdiplus::Color(255, 255, 255, 255), 2.5f);
     Gdiplus::Pen dots(Gdiplus::Color(255, 255, 255, 255), 2.5f);
     const float pattern[] = {1.0f, 4.0f};
@@ -113,9 +92,9 @@ TEST(ShapeDrawingTest, DashedPensLeaveGapsAndPathsJoinTheirLines)
     path.AddLine(55, 30, 55, 50);
     Gdiplus::Graphics(&solid.dc).DrawPath(&plain, &path);
     Gdiplus::Graphics(&dotted.dc).DrawPath(&dots, &path);
-    EXPECT_NE(solid.dc.GetPixel(55, 45), RGB(0, 0, 0)) << "the second line continues the figure";
-    EXPECT_GT(dotted.lit(), 0);
-    EXPECT_LT(dotted.lit(), solid.lit() * 3 / 4);
+    EXPECT_TRUE(solid.drawn(55, 45)) << "the second line continues the figure";
+    EXPECT_GT(dotted.drawnCount(), 0);
+    EXPECT_LT(dotted.drawnCount(), solid.drawnCount() * 3 / 4);
 }
 
 TEST(ShapeDrawingTest, CursorPositionIsRecordedWithoutADisplay)

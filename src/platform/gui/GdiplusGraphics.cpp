@@ -155,44 +155,42 @@ Status Graphics::SetTransform(const Matrix* matrix)
 
 Status Graphics::DrawRectangle(const Pen* pen, float x, float y, float width, float height)
 {
-    if (!m_painter.isActive() || !pen)
-        return InvalidParameter;
-    m_painter.setPen(pen->qtPen());
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(QRectF(x, y, width, height).normalized());
-    return Ok;
+    QPainterPath outline;
+    outline.addRect(QRectF(x, y, width, height).normalized());
+    return strokeOutline(pen, outline);
 }
 
 Status Graphics::DrawEllipse(const Pen* pen, float x, float y, float width, float height)
 {
+    QPainterPath outline;
+    outline.addEllipse(QRectF(x, y, width, height).normalized());
+    return strokeOutline(pen, outline);
+}
+
+Status Graphics::strokeOutline(const Pen* pen, const QPainterPath& outline)
+{
     if (!m_painter.isActive() || !pen)
         return InvalidParameter;
-    m_painter.setPen(pen->qtPen());
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawEllipse(QRectF(x, y, width, height).normalized());
+    m_painter.strokePath(outline, pen->qtPen());
     return Ok;
 }
 
 Status Graphics::DrawArc(const Pen* pen, float x, float y, float width, float height, float startAngle,
                          float sweepAngle)
 {
-    if (!m_painter.isActive() || !pen)
-        return InvalidParameter;
     QPainterPath arc;
     const QRectF box(x, y, width, height);
     // Qt counts angles anticlockwise on screen.
     arc.arcMoveTo(box, -startAngle);
     arc.arcTo(box, -startAngle, -sweepAngle);
-    m_painter.strokePath(arc, pen->qtPen());
-    return Ok;
+    return strokeOutline(pen, arc);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
 {
-    if (!m_painter.isActive() || !pen || !path)
+    if (!path)
         return InvalidParameter;
-    m_painter.strokePath(path->path(), pen->qtPen());
-    return Ok;
+    return strokeOutline(pen, path->path());
 }
 
 Status Graphics::DrawString(const wchar_t* text, int length, const Font* font, const RectF& layout,

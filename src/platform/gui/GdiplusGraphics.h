@@ -3,6 +3,7 @@
 #include "platform/gui/GdiplusTypes.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ public:
                       const StringFormat* format, const SolidBrush* brush);
 
 private:
+    Status strokeOutline(const Pen* pen, const QPainterPath& outline);
+
     QPainter m_painter;
 };
 
