@@ -50,7 +50,9 @@ public:
     virtual void Trigger();
     virtual void Finish();
     virtual void GetItems(std::vector<CToolItem>& items) const = 0;
-    // The base supports no display: the set is cleared.
+    // The base supports no display: the set is cleared. A tool that
+    // overrides it brings the result-line GetDisplays back in with a using
+    // declaration.
     virtual void GetDisplays(std::set<EDisplayType>& displays) const;
     virtual bool IsComplete() const = 0;
     virtual bool Is2DMmt() const { return true; }

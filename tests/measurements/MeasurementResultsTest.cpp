@@ -23,9 +23,13 @@ protected:
 
     // A tool with the given items (id, name), fetus 0, kept until the end.
     TestTool& makeTool(const std::wstring& id, const std::vector<std::pair<std::wstring, std::wstring>>& items,
-                       eMmtType type = static_cast<eMmtType>(21), CPackage* package = nullptr)
+                       eMmtType type = static_cast<eMmtType>(21), CPackage* package = nullptr, bool numbered = false)
     {
-        CMeasurementDescriptor descriptor(id, id, type, true);
+        const std::string narrowId(id.begin(), id.end());
+        const XmlText text("<measurement id=\"" + narrowId + "\" name=\"" + narrowId + "\" type=\"" +
+                               std::to_string(type) + "\" fetus=\"1\" numberItems=\"" + (numbered ? "1" : "0") + "\"/>",
+                           scratch.folder);
+        CMeasurementDescriptor descriptor(text.root());
         for (const auto& [itemId, name] : items)
             descriptor.getItems().push_back(CToolItem(itemId, name, CValue::UNIT_MM, true));
         descriptor.setParentPkg(package);
@@ -131,20 +135,22 @@ TEST_F(MeasurementResultsTest, IndentRulesOfApplicationsShortNameAndNumbering)
 {
     struct Case {
         int application;
+        bool numbered;
         std::wstring first, second;
         std::vector<std::wstring> expected;
     };
     const std::vector<Case> cases{
-        {2, L"LA", L"W", {L"1 LA: 1.00mm", L"    W: 2.00mm"}},
-        {2, L"A", L"DST", {L"    A: 1.00mm", L"1 DST: 2.00mm"}},
-        {6, L"A", L"W", {L"1 A: 1.00mm", L"    W: 2.00mm"}},
-        {3, L"D", L"W", {L"1 D: 1.00mm", L"    W: 2.00mm"}},
-        {3, L"A", L"W", {L"A: 1.00mm", L"W: 2.00mm"}},
+        {2, false, L"LA", L"W", {L"1 LA: 1.00mm", L"    W: 2.00mm"}},
+        {2, true, L"A", L"DST", {L"    A: 1.00mm", L"1 DST: 2.00mm"}},
+        {6, false, L"A", L"W", {L"1 A: 1.00mm", L"    W: 2.00mm"}},
+        {3, false, L"D", L"W", {L"1 D: 1.00mm", L"    W: 2.00mm"}},
+        {3, true, L"A", L"W", {L"1 A: 1.00mm", L"    W: 2.00mm"}},
+        {3, false, L"A", L"W", {L"A: 1.00mm", L"W: 2.00mm"}},
     };
     for (const Case& c : cases) {
         CPackage package(L"Pkg", c.application, 1);
         TestTool& tool = makeTool(L"T" + std::to_wstring(made.size()), {{c.first, c.first}, {c.second, c.second}},
-                                  static_cast<eMmtType>(21), &package);
+                                  static_cast<eMmtType>(21), &package, c.numbered);
         tool.SetIndex(L"1 ");
         CMeasurement::Results results{{c.first, CValueVariant(CValue(1.0, CValue::UNIT_MM))},
                                       {c.second, CValueVariant(CValue(2.0, CValue::UNIT_MM))}};

@@ -75,6 +75,54 @@ TEST_F(MeasurementToolTest, NewToolStartsEmptyWithAGuidAsUniqueId)
     EXPECT_NE(TestTool().getUniqueId(), id);
 }
 
+TEST_F(MeasurementToolTest, CreateTakesThePreferredUnitOfItemsNotSetByTheOperator)
+{
+    auto& units = CMeasurementsApp::instance().m_unitMap;
+    units[CValue::UNIT_MM] = CValue::UNIT_CM;
+    TestTool preferred;
+    preferred.Create(tool.getDescriptor());
+    units.clear();
+    EXPECT_EQ(preferred.GetToolItem(L"D").getUnit(), CValue::UNIT_CM);
+    EXPECT_EQ(tool.GetToolItem(L"D").getUnit(), CValue::UNIT_MM);
+    EXPECT_EQ(tool.GetToolItem(L"none").getId(), L"");
+}
+
+TEST_F(MeasurementToolTest, LabelsGoToTheFirstCaliperOnTheFarSideOfTheSecond)
+{
+    struct Case {
+        int count;
+        UPoint second;
+        bool right, above;
+    };
+    // Three calipers or more: left and above, wherever the others lie.
+    for (const Case& c : {Case{2, {50, 80}, false, true}, Case{2, {10, 20}, true, false},
+                          Case{3, {10, 90}, false, true}}) {
+        TestTool labelled;
+        labelled.Create(tool.getDescriptor());
+        labelled.SetZoneHandle(zone.GetSafeHwnd());
+        labelled.AddCaliper(UPoint(30, 40));
+        for (int i = 1; i < c.count; ++i)
+            labelled.AddCaliper(c.second);
+        labelled.Finish();
+        const CCaliper& first = labelled.GetCalipers()[0];
+        EXPECT_EQ(first.GetText(), L"D") << c.count;
+        EXPECT_EQ(first.IsTextRight(), c.right) << c.count << " " << c.second.x;
+        EXPECT_EQ(first.IsTextAbove(), c.above) << c.count << " " << c.second.y;
+        EXPECT_EQ(labelled.GetCalipers()[1].GetText(), L"");
+    }
+    // With connection lines off the second caliper is labelled too, facing away.
+    sysutil::WriteProfileInt(L"Settings\\Measurements", L"DrawLines", 0);
+    TestTool unlinked;
+    unlinked.Create(tool.getDescriptor());
+    unlinked.SetZoneHandle(zone.GetSafeHwnd());
+    unlinked.AddCaliper(UPoint(30, 40));
+    unlinked.AddCaliper(UPoint(50, 80));
+    unlinked.Finish();
+    EXPECT_EQ(unlinked.GetCalipers()[1].GetText(), L"D");
+    EXPECT_TRUE(unlinked.GetCalipers()[1].IsTextRight());
+    EXPECT_FALSE(unlinked.GetCalipers()[1].IsTextAbove());
+}
+
 TEST_F(MeasurementToolTest, CalipersCloserThanFiftyPixelsDrawAtHalfSize)
 {
     place(UPoint(100, 100), UPoint(120, 140));

@@ -68,6 +68,7 @@ public:
     using CMeasurement::DeterminePrp;
     using CMeasurement::DrawLine;
     using CMeasurement::GetMeasurement;
+    using CMeasurement::GetToolItem;
     using CMeasurement::GetVariable;
     using CMeasurement::LockToNearestCaliper;
     using CMeasurement::MoveCaliper;
