@@ -277,8 +277,8 @@ void CMeasurement::Trigger()
     SetCalipersText(L"");
     Highlight(false);
     UpdateDisplay(true);
-    // Activation goes through the measurement collection, which asks for it
-    // once it holds the tool; without one the tool stays as it is.
+    // Asking to become the active tool needs the measurement collection's
+    // active tool to compare with; without a collection nobody is asked.
     m_triggerSignal(signalArgument());
 }
 
