@@ -217,6 +217,30 @@ TEST_F(MeasurementToolTest, DotRowsAreSpacedByMillimetresOfThePixelSize)
     }
 }
 
+TEST_F(MeasurementToolTest, PenLinesAndSwitchedOffLines)
+{
+    pixelSize(100, 100);
+    DrawingProbe dots(120, 40), pen(120, 40);
+    tool.DrawLine(&dots.dc, UPoint(0, 20), UPoint(110, 20), false, 0, false, false);
+    tool.DrawLine(&pen.dc, UPoint(0, 20), UPoint(110, 20), false, 0, true, false);
+    EXPECT_GT(pen.drawnCount(), dots.drawnCount()) << "a pen line is more than a dot every millimetre";
+    ASSERT_TRUE(pen.drawnBox());
+    EXPECT_EQ(pen.drawnBox()->top, 20);
+    EXPECT_EQ(pen.drawnBox()->bottom, 20);
+
+    sysutil::WriteProfileInt(L"Settings\\Measurements", L"DrawLines", 0);
+    TestTool unlinked;
+    MeasurementVar variables;
+    variables.SetValue(mvMicronsX, 100);
+    unlinked.SetVariables(variables);
+    DrawingProbe off(120, 40), forced(120, 40);
+    unlinked.DrawLine(&off.dc, UPoint(0, 20), UPoint(110, 20), false, 0, false, false);
+    unlinked.DrawLine(&forced.dc, UPoint(20, 0), UPoint(20, 39), false, 0, false, true);
+    EXPECT_EQ(off.drawnCount(), 0);
+    EXPECT_TRUE(forced.drawn(20, 10)) << "always draws, here a column of dots";
+    EXPECT_FALSE(forced.drawn(20, 15));
+}
+
 TEST_F(MeasurementToolTest, DistancesAndAreasUseThePixelSize)
 {
     pixelSize(100, 200);
