@@ -1,6 +1,8 @@
 #include "platform/gui/GdiplusGraphics.h"
 
+#include "platform/gui/CDC.h"
 #include "platform/gui/GdiplusBitmap.h"
+#include "platform/gui/GdiplusMatrix.h"
 #include "platform/gui/GdiplusPath.h"
 
 #include <QFont>
@@ -18,6 +20,35 @@ Graphics::Graphics(Bitmap* target)
         m_painter.begin(&target->image());
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
+}
+
+Graphics::Graphics(CDC* dc)
+{
+    if (dc && dc->image() && !dc->image()->isNull()) {
+        m_painter.begin(dc->image());
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+}
+
+Status Pen::SetDashPattern(const float* pattern, int count)
+{
+    if (!pattern || count <= 0)
+        return InvalidParameter;
+    m_dashes.assign(pattern, pattern + count);
+    return Ok;
+}
+
+QPen Pen::qtPen() const
+{
+    QPen pen(QColor::fromRgba(m_color.GetValue()), m_width);
+    if (!m_dashes.empty()) {
+        QVector<qreal> pattern;
+        for (const float length : m_dashes)
+            pattern.append(length);
+        pen.setDashPattern(pattern);
+    }
+    pen.setCapStyle(m_dashCap == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
+    return pen;
 }
 
 Status Graphics::Clear(const Color& color)
@@ -112,6 +143,54 @@ Status Graphics::FillPath(const SolidBrush* brush, const GraphicsPath* path)
         return InvalidParameter;
     m_painter.fillPath(path->path(), qColor(brush->GetColor()));
     return Ok;
+}
+
+Status Graphics::SetTransform(const Matrix* matrix)
+{
+    if (!m_painter.isActive() || !matrix)
+        return InvalidParameter;
+    m_painter.setTransform(matrix->transform());
+    return Ok;
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, float x, float y, float width, float height)
+{
+    QPainterPath outline;
+    outline.addRect(QRectF(x, y, width, height).normalized());
+    return strokeOutline(pen, outline);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, float x, float y, float width, float height)
+{
+    QPainterPath outline;
+    outline.addEllipse(QRectF(x, y, width, height).normalized());
+    return strokeOutline(pen, outline);
+}
+
+Status Graphics::strokeOutline(const Pen* pen, const QPainterPath& outline)
+{
+    if (!m_painter.isActive() || !pen)
+        return InvalidParameter;
+    m_painter.strokePath(outline, pen->qtPen());
+    return Ok;
+}
+
+Status Graphics::DrawArc(const Pen* pen, float x, float y, float width, float height, float startAngle,
+                         float sweepAngle)
+{
+    QPainterPath arc;
+    const QRectF box(x, y, width, height);
+    // Qt counts angles anticlockwise on screen.
+    arc.arcMoveTo(box, -startAngle);
+    arc.arcTo(box, -startAngle, -sweepAngle);
+    return strokeOutline(pen, arc);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
+{
+    if (!path)
+        return InvalidParameter;
+    return strokeOutline(pen, path->path());
 }
 
 Status Graphics::DrawString(const wchar_t* text, int length, const Font* font, const RectF& layout,

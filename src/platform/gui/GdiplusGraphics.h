@@ -3,13 +3,20 @@
 #include "platform/gui/GdiplusTypes.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <string>
+#include <vector>
+
+class CDC;
 
 namespace Gdiplus {
 
 class Bitmap;
 class GraphicsPath;
+class Matrix;
+
+enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 
 enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1 };
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
@@ -21,15 +28,25 @@ struct RectF {
     float Height = 0;
 };
 
+// A pen of a width in world units; a dash pattern alternates dash and gap
+// lengths in pen widths (empty: solid).
 class Pen {
 public:
     Pen(const Color& color, float width = 1.0f) : m_color(color), m_width(width) {}
     const Color& GetColor() const { return m_color; }
     float GetWidth() const { return m_width; }
+    Status SetDashPattern(const float* pattern, int count);
+    const std::vector<float>& GetDashPattern() const { return m_dashes; }
+    void SetDashCap(DashCap cap) { m_dashCap = cap; }
+    DashCap GetDashCap() const { return m_dashCap; }
+
+    QPen qtPen() const;
 
 private:
     Color m_color;
     float m_width;
+    std::vector<float> m_dashes;
+    DashCap m_dashCap = DashCapFlat;
 };
 
 // A font by family, size in points (at 96 pixels per inch) and style.
@@ -74,6 +91,8 @@ private:
 class Graphics {
 public:
     explicit Graphics(Bitmap* target);
+    // Draws into the image behind the device context.
+    explicit Graphics(CDC* dc);
     static Graphics* FromImage(Bitmap* target) { return new Graphics(target); }
 
     Status Clear(const Color& color);
@@ -90,12 +109,21 @@ public:
     Status DrawPie(const Pen* pen, float x, float y, float width, float height, float startAngle,
                    float sweepAngle);
     Status FillPath(const SolidBrush* brush, const GraphicsPath* path);
+
+    // The world transform of this object's later drawing.
+    Status SetTransform(const Matrix* matrix);
+    Status DrawRectangle(const Pen* pen, float x, float y, float width, float height);
+    Status DrawEllipse(const Pen* pen, float x, float y, float width, float height);
+    Status DrawArc(const Pen* pen, float x, float y, float width, float height, float startAngle, float sweepAngle);
+    Status DrawPath(const Pen* pen, const GraphicsPath* path);
     // length -1: up to the terminating null. A null format draws from the
     // top-left of the layout rectangle.
     Status DrawString(const wchar_t* text, int length, const Font* font, const RectF& layout,
                       const StringFormat* format, const SolidBrush* brush);
 
 private:
+    Status strokeOutline(const Pen* pen, const QPainterPath& outline);
+
     QPainter m_painter;
 };
 

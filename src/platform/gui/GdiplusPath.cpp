@@ -2,6 +2,16 @@
 
 namespace Gdiplus {
 
+GraphicsPath::GraphicsPath(FillMode mode)
+{
+    SetFillMode(mode);
+}
+
+void GraphicsPath::SetFillMode(FillMode mode)
+{
+    m_path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
 void GraphicsPath::AddArc(float x, float y, float width, float height, float startAngle, float sweepAngle)
 {
     const QRectF box(x, y, width, height);
@@ -11,6 +21,17 @@ void GraphicsPath::AddArc(float x, float y, float width, float height, float sta
         m_figureOpen = true;
     }
     m_path.arcTo(box, -startAngle, -sweepAngle);
+}
+
+void GraphicsPath::AddLine(float x1, float y1, float x2, float y2)
+{
+    if (!m_figureOpen) {
+        m_path.moveTo(x1, y1);
+        m_figureOpen = true;
+    } else if (m_path.currentPosition() != QPointF(x1, y1)) {
+        m_path.lineTo(x1, y1);
+    }
+    m_path.lineTo(x2, y2);
 }
 
 void GraphicsPath::CloseFigure()

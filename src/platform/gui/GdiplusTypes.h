@@ -44,6 +44,11 @@ private:
     ARGB m_value = 0xFF000000u;
 };
 
+struct PointF {
+    float X = 0;
+    float Y = 0;
+};
+
 struct Rect {
     std::int32_t X = 0;
     std::int32_t Y = 0;

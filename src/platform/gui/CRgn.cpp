@@ -1,0 +1,35 @@
+#include "platform/gui/CRgn.h"
+
+#include "platform/gui/CDC.h"
+
+#include <QPolygon>
+
+BOOL CRgn::CreateFromPath(CDC* dc)
+{
+    m_region = QRegion();
+    if (!dc)
+        return false;
+    for (const QPolygonF& figure : dc->path().toSubpathPolygons())
+        m_region = m_region.united(QRegion(figure.toPolygon(), Qt::OddEvenFill));
+    return !m_region.isEmpty();
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* points, int count)
+{
+    m_region = QRegion();
+    if (!points || count < 3)
+        return false;
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    m_region = QRegion(polygon, Qt::OddEvenFill);
+    return !m_region.isEmpty();
+}
+
+std::vector<RECT> CRgn::GetRects() const
+{
+    std::vector<RECT> rects;
+    for (const QRect& r : m_region)
+        rects.push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    return rects;
+}

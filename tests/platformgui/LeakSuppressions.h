@@ -1,0 +1,10 @@
+#pragma once
+
+// Include from exactly one source file of a test program that lays out text.
+// fontconfig keeps its configuration, read when Qt first lays out text, for
+// the life of the process, and so does libdbus, which Qt's X11 platform
+// loads; neither is a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
