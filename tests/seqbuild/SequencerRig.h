@@ -112,21 +112,28 @@ public:
     mutable std::vector<std::tuple<int, LineType, LineType, int>> tgcRequests;
 };
 
-// A test sequencer over real variable bindings, a real cine memory and a
+// A sequencer over real variable bindings, a real cine memory and a
 // recording third-generation driver with its card open on a simulated
 // board whose connector 0 holds probe 7.
-class SequencerRig : public SequencerBindingsTest {
+template <typename Seq>
+class SequencerRigOf : public SequencerBindingsTest {
 protected:
     static constexpr int kProbeId = 7;
 
     void SetUp() override
     {
         SequencerBindingsTest::SetUp();
+        bindVariables();
+        probe.m_id = kProbeId;
+        startDriver(3, 3);
+    }
+
+    // The assignments the sequencer reads through.
+    virtual void bindVariables()
+    {
         settings.store("sequencer.xml", kSequencerAssignments);
         ASSERT_TRUE(vars.Load(SEQ_IMAGING, store.Sources()));
         seq.SetVariables(&vars);
-        probe.m_id = kProbeId;
-        startDriver(3, 3);
     }
 
     void TearDown() override
@@ -184,7 +191,9 @@ protected:
     CSequencerVariables vars;
     KvzProbe probe = linearProbe(128);
     CineMemory cine;
-    TestSequencer seq;
+    Seq seq;
 };
+
+using SequencerRig = SequencerRigOf<TestSequencer>;
 
 } // namespace seqbuild_test
