@@ -4,7 +4,6 @@
 
 #include "TestData.h"
 #include "seqbuild/SequencerB.h"
-#include "variables/CVariableCollection.h"
 
 #include <fstream>
 #include <iterator>
@@ -43,9 +42,7 @@ protected:
     void setInt(const char* name, int value) { ASSERT_TRUE(this->vars.setVarValue(name, value)) << name; }
     void setText(const char* name, const std::wstring& text)
     {
-        CVariableBase* variable = this->store.Find(name);
-        ASSERT_NE(variable, nullptr) << name;
-        ASSERT_TRUE(CVariableCollection::SetValueString(variable, text, &this->store.store)) << name;
+        ASSERT_TRUE(this->store.store.SetText(name, text)) << name;
     }
     // Rectangles are written top, bottom, left, right.
     void setRect(int top, int bottom, int left, int right)

@@ -32,6 +32,12 @@ public:
         CVariableBase* alias = FindVariable(id, false);
         return alias && alias->IsAlias() && SetValueString(alias, target, this);
     }
+    // Any variable's value from its text.
+    bool SetText(const char* id, const std::wstring& text)
+    {
+        CVariableBase* variable = FindVariable(id, false);
+        return variable && SetValueString(variable, text, this);
+    }
 };
 
 // The imaging store of the fixtures, loaded from a PresetRoot folder of its
