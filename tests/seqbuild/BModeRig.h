@@ -4,6 +4,7 @@
 
 #include "TestData.h"
 #include "seqbuild/SequencerB.h"
+#include "sysutil/MemoryBlock.h"
 
 #include <fstream>
 #include <iterator>
@@ -63,8 +64,12 @@ protected:
     {
         ASSERT_TRUE(this->cine.create(0x1000000, this->driver ? this->driver->getWinDriverHandle() : nullptr,
                                       this->driver ? static_cast<uint32_t>(this->driver->getCardHandle()) : 0));
-        ASSERT_TRUE(this->seq.Create(&this->cine, nullptr, &this->probe));
+        ASSERT_NE(memory.Alloc(0x800000, 0), nullptr);
+        ASSERT_TRUE(this->seq.Create(&this->cine, &memory, &this->probe));
     }
+
+    // The private memory the cine blocks keep their frames in.
+    MemoryBlock memory;
 };
 
 using BModeRig = BModeRigOf<>;
