@@ -147,7 +147,7 @@ protected:
     {
         stopDriver();
         kit = std::make_shared<simulators::PciSimulatedKit>();
-        kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
+        board = kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
                                                       .pciVersion = pciVersion,
                                                       .moduleVersion = moduleVersion,
                                                       .probeCodes = {kProbeId, 31, 4}});
@@ -187,6 +187,7 @@ protected:
     }
 
     std::shared_ptr<simulators::PciSimulatedKit> kit;
+    std::shared_ptr<simulators::PciSimulatedBoard> board;
     RecordingDriver* driver = nullptr;
     CSequencerVariables vars;
     KvzProbe probe = linearProbe(128);
