@@ -178,7 +178,6 @@ bool SequencerB::GetVariables(bool force)
         {"B Focus Blend Length", &m_focusBlendLength, 0x10056, 0},
         {"B General gain offset (optional, per mode)", &m_markOnly[0], 0x10, 0},
         {"B Gain curve depth", &m_gainCurveDepth, 0x10, 20000},
-        {nullptr, nullptr, 0, 0},
         {"Gain V Offset", &m_gainVOffset, 0x10, 0},
         {"B Max Frame Rate", &m_maxFrameRate, 0x10002, 0},
         {"B VCA Amplification", &m_vcaAmplification, 0x200, 7},
@@ -188,7 +187,6 @@ bool SequencerB::GetVariables(bool force)
         {"B Rx Aperture Max 2", &m_maxRxAperture[1], 0x1008A, halfChannels},
         {"B Use 2nd Rx Curve", &m_useSecondRxCurve, 0x1000A, 0},
         {"B Max Tx Aperture", &m_maxTxAperture, 0x10086, 16},
-        {nullptr, nullptr, 1, 0},
         {"B Rx Window Type", &m_rxWindowType[0], 0x110CA, 0},
         {"B Rx Window Type 2", &m_rxWindowType[1], 0x110CA, 0},
         {"B tempo delay zero value", &m_tempoDelayZero, 0x1000E, 0},
@@ -217,7 +215,6 @@ bool SequencerB::GetVariables(bool force)
         {"B Image Depth", &m_imageDepth, 0x1004E, 0},
         {"B AutoFocusing Adjust Line Duration", &m_autoFocusDurationAdjust, 0x10046, 100},
         {"B Tempo Inhib Offset", &m_tempoInhibOffset, 0x10002, 0},
-        {nullptr, nullptr, 2, 0},
         {"Biplane Toggle Views", &m_biplaneToggle, 0x4E, 0},
         {"Steps Per Frame", &m_stepsPerFrame, 0x2, 1},
         {"Frames Per Volume", &m_framesPerVolume, 0x2, 32},
@@ -227,26 +224,18 @@ bool SequencerB::GetVariables(bool force)
         {"daqPRF", &m_daqPRF, 0xE, 0},
         {"daqSyncMode", &m_daqSyncMode, 0xE, 0},
     };
-    // The curves, arrays and the brightness target sit between the integers
-    // where a null entry marks them, so every variable is read in its place.
-    for (const auto& r : reads) {
-        if (r.name) {
-            GetVariableInt(r.name, *r.member, mask, r.bits, r.defaultValue);
-            continue;
-        }
-        if (r.bits == 0) {
-            GetVariableCurve("B Analog TGC", m_analogTGC, mask, 0x10);
-            GetVariableCurve("B Lateral TGC curve", m_lateralTGCCurve, mask, 0x10012);
-        } else if (r.bits == 1) {
-            GetVariableCurve("B Rx Aperture curve", m_rxApertureCurve[0], mask, 0x1108A);
-            GetVariableCurve("B Rx Aperture Curve 2", m_rxApertureCurve[1], mask, 0x1208A);
-            GetVariableCurve("B Tx Aperture curve", m_txApertureCurve, mask, 0x10086);
-        } else {
-            UCurve target;
-            GetVariableCurve("B Auto TGC Brightness Target", target, mask, 0x10);
-            GetVariableArray("B Lateral TGC Offset", m_lateralTGCOffset, mask, 0x10012);
-        }
-    }
+    for (const auto& r : reads)
+        GetVariableInt(r.name, *r.member, mask, r.bits, r.defaultValue);
+    GetVariableCurve("B Analog TGC", m_analogTGC, mask, 0x10);
+    GetVariableCurve("B Lateral TGC curve", m_lateralTGCCurve, mask, 0x10012);
+    GetVariableCurve("B Rx Aperture curve", m_rxApertureCurve[0], mask, 0x1108A);
+    GetVariableCurve("B Rx Aperture Curve 2", m_rxApertureCurve[1], mask, 0x1208A);
+    GetVariableCurve("B Tx Aperture curve", m_txApertureCurve, mask, 0x10086);
+    // The target starts empty on every read: a target set marks the gain
+    // tables each time.
+    UCurve target;
+    GetVariableCurve("B Auto TGC Brightness Target", target, mask, 0x10);
+    GetVariableArray("B Lateral TGC Offset", m_lateralTGCOffset, mask, 0x10012);
     readDAQVariables();
     GetVariableRect("B Image Rect", m_imageRect, mask, 0);
 

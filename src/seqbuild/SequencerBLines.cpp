@@ -9,6 +9,7 @@
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 bool SequencerB::CalcSequencingTable(bool force)
@@ -42,7 +43,6 @@ bool SequencerB::CalcSequencingTable(bool force)
     m_frameRate[1] = rate();
     LimitFR(m_maxFrameRate, records);
     finishRaylineTable(records);
-    m_raylines = records;
     m_frameRate[0] = rate();
     m_timerFrameRate = m_frameRate[0];
     if (motorShapesFrame())
@@ -240,7 +240,9 @@ bool SequencerB::LimitFR(int tenthsOfHertz, std::vector<SeqRLPrms>& records)
 bool SequencerB::LimitFR(std::vector<SeqRLPrms>& records, double maxRate, int duration, int tag)
 {
     const int d = duration == -1 ? m_sequenceTime : duration;
-    if (d <= 0 || maxRate <= 0.0 || !(1e9 / (25.0 * d) > maxRate))
+    // An empty sequence runs infinitely fast: every limit applies.
+    const double rate = d > 0 ? 1e9 / (25.0 * d) : std::numeric_limits<double>::infinity();
+    if (maxRate <= 0.0 || !(rate > maxRate))
         return false;
     const int firings = std::max(1, m_identicalLines);
     const int p = (sysutil::round(1e9 / (25.0 * maxRate)) - d) / firings;
