@@ -1,5 +1,7 @@
 #include "BModeRig.h"
 
+#include "ecg/EcgTestBench.h"
+
 #include "seqbuild/DAQSequencer.h"
 #include "seqbuild/ShootTable.h"
 
@@ -148,7 +150,9 @@ TEST_F(BModeRig, MotorProbeLoadsItsTableAfterTheCoreLoad)
     EXPECT_NE(std::find(driver->calls.begin(), driver->calls.end(), "loadMotorTable 0 0"), driver->calls.end());
 
     driver->failing.insert("loadMotorTable");
+    LogCapture log;
     EXPECT_FALSE(seq.Load(true));
+    EXPECT_EQ(countLines(log.stop(), L"Load motor data failed (size 0)"), 1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "BModeRig.h"
 
+#include "ecg/EcgTestBench.h"
+
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +110,9 @@ TEST_F(FocalZoneTest, RefusedWithoutWholeTicksPerSample)
 {
     setInt("B Sampling Freq", 999);
     read();
+    LogCapture log;
     EXPECT_FALSE(seq.CalcFocusDistances());
+    EXPECT_EQ(countLines(log.stop(), L"Could not calc focus distances, focus count 1, sampling frequency 999"), 1);
     setInt("B Sampling Freq", 1000);
     read();
     EXPECT_TRUE(seq.CalcFocusDistances());

@@ -1,5 +1,7 @@
 #include "BModeRig.h"
 
+#include "ecg/EcgTestBench.h"
+
 #include "seqbuild/SequencerAnatM.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +87,9 @@ TEST_F(MotorSweepTest, OverlongTableIsCut)
 {
     seq.m_zoneLineDurations = {3000};
     seq.m_framesPerVolume = 400;
+    LogCapture log;
     ASSERT_TRUE(seq.loadMotorControlTable());
+    EXPECT_EQ(countLines(log.stop(), L"Motor control table too large, is 4800 DWORDs (only 4096 supported)"), 1);
     EXPECT_EQ(seq.m_motorTable.size(), 4096u);
 }
 
