@@ -18,16 +18,9 @@ inline std::filesystem::path bModeFixtures()
     return kvztest::dataFolder() / "seqbuild";
 }
 
-// The B-mode sequencer with its adders and helpers in reach.
-class OpenB : public SequencerB {
-public:
-    using SequencerB::daqSynchronised;
-    using SequencerB::SettingsLines;
-};
-
 // A B-mode sequencer over the B-mode fixture variables: a 128-element
 // linear probe imaged 40 mm deep at 40 MHz sampling, one focus at 20 mm.
-template <typename Seq = OpenB>
+template <typename Seq = SequencerB>
 class BModeRigOf : public SequencerRigOf<Seq> {
 protected:
     void bindVariables() override

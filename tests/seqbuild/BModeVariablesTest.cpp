@@ -13,7 +13,7 @@
 namespace {
 
 using seqbuild_test::BModeRig;
-using MissingBVariables = seqbuild_test::SequencerRigOf<seqbuild_test::OpenB>;
+using MissingBVariables = seqbuild_test::SequencerRigOf<SequencerB>;
 
 TEST_F(MissingBVariables, MissingVariablesTakeTheirDefaults)
 {

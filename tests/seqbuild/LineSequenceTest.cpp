@@ -20,7 +20,7 @@ protected:
 
     // Every table rebuilt from the variables, with members adjusted after
     // reading.
-    void calculate(const std::function<void(seqbuild_test::OpenB&)>& adjust = {})
+    void calculate(const std::function<void(SequencerB&)>& adjust = {})
     {
         read();
         if (adjust)
@@ -70,7 +70,7 @@ TEST_F(LineSequenceTest, RecordFieldsOfRFAndBlankLines)
 {
     setInt("B Tx Delay", 5);
     setInt("B Tempo Inhib Offset", 7);
-    calculate([](seqbuild_test::OpenB& s) { s.m_outputSync = 1; });
+    calculate([](SequencerB& s) { s.m_outputSync = 1; });
     const SeqRLPrms& rf = seq.m_raylines[3];
     const Focus* focus = nullptr;
     seq.FindFocus(3, LineRF, &focus, 0, 0);
@@ -104,7 +104,7 @@ TEST_F(LineSequenceTest, RecordFieldsOfRFAndBlankLines)
     EXPECT_EQ(blank[0].sync, 0);
 
     // The channel-data link's sync modes take the sync off the RF lines.
-    calculate([](seqbuild_test::OpenB& s) {
+    calculate([](SequencerB& s) {
         s.m_outputSync = 1;
         s.m_daqSyncMode = 2;
     });
@@ -169,7 +169,7 @@ TEST_F(LineSequenceTest, AutomaticFocusingNeverFiresBelowTheProbeMinimum)
 {
     // 100 us minimum: 4000 ticks, above the 2986 of a line.
     probe.m_minLineDuration = 100;
-    calculate([](seqbuild_test::OpenB& s) {
+    calculate([](SequencerB& s) {
         s.m_autoFocusing = true;
         s.m_autoFocusDurationAdjust = 50;
     });
