@@ -18,7 +18,7 @@ class RaylineTableTest : public seqbuild_test::SequencerRig {
 protected:
     void SetUp() override
     {
-        SequencerRig::SetUp();
+        seqbuild_test::SequencerRig::SetUp();
         create();
         fill();
     }

@@ -115,6 +115,17 @@ public:
         return pass("setMotorSweep", {direction, frames, offset}, 0,
                     [&] { return KvzDriver_v3::setMotorSweep(direction, frames, offset); });
     }
+    // Recorded as whether a table came, then its word count.
+    bool loadMotorTable(const int* values, int count) override
+    {
+        return forward("loadMotorTable", {values != nullptr, count},
+                       [&] { return KvzDriver_v3::loadMotorTable(values, count); });
+    }
+    int setMotorParams(int speed, int period, int value3, int value4) override
+    {
+        return pass("setMotorParams", {speed, period, value3, value4}, 0,
+                    [&] { return KvzDriver_v3::setMotorParams(speed, period, value3, value4); });
+    }
     bool loadMuxTable(const uint32_t* const* tables, int count, int repeat) override
     {
         return forward("loadMuxTable", {count, repeat},

@@ -17,7 +17,7 @@ class SequencerLoadTest : public seqbuild_test::SequencerRig {
 protected:
     void SetUp() override
     {
-        SequencerRig::SetUp();
+        seqbuild_test::SequencerRig::SetUp();
         createLoadable();
     }
 

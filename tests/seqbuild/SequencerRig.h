@@ -112,21 +112,28 @@ public:
     mutable std::vector<std::tuple<int, LineType, LineType, int>> tgcRequests;
 };
 
-// A test sequencer over real variable bindings, a real cine memory and a
+// A sequencer over real variable bindings, a real cine memory and a
 // recording third-generation driver with its card open on a simulated
 // board whose connector 0 holds probe 7.
-class SequencerRig : public SequencerBindingsTest {
+template <typename Seq>
+class SequencerRigOf : public SequencerBindingsTest {
 protected:
     static constexpr int kProbeId = 7;
 
     void SetUp() override
     {
         SequencerBindingsTest::SetUp();
+        bindVariables();
+        probe.m_id = kProbeId;
+        startDriver(3, 3);
+    }
+
+    // The assignments the sequencer reads through.
+    virtual void bindVariables()
+    {
         settings.store("sequencer.xml", kSequencerAssignments);
         ASSERT_TRUE(vars.Load(SEQ_IMAGING, store.Sources()));
         seq.SetVariables(&vars);
-        probe.m_id = kProbeId;
-        startDriver(3, 3);
     }
 
     void TearDown() override
@@ -140,7 +147,7 @@ protected:
     {
         stopDriver();
         kit = std::make_shared<simulators::PciSimulatedKit>();
-        kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
+        board = kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
                                                       .pciVersion = pciVersion,
                                                       .moduleVersion = moduleVersion,
                                                       .probeCodes = {kProbeId, 31, 4}});
@@ -180,11 +187,14 @@ protected:
     }
 
     std::shared_ptr<simulators::PciSimulatedKit> kit;
+    std::shared_ptr<simulators::PciSimulatedBoard> board;
     RecordingDriver* driver = nullptr;
     CSequencerVariables vars;
     KvzProbe probe = linearProbe(128);
     CineMemory cine;
-    TestSequencer seq;
+    Seq seq;
 };
+
+using SequencerRig = SequencerRigOf<TestSequencer>;
 
 } // namespace seqbuild_test

@@ -10,7 +10,7 @@ class UpdateCycleTest : public seqbuild_test::SequencerRig {
 protected:
     void SetUp() override
     {
-        SequencerRig::SetUp();
+        seqbuild_test::SequencerRig::SetUp();
         createLoadable();
     }
 

@@ -32,6 +32,12 @@ public:
         CVariableBase* alias = FindVariable(id, false);
         return alias && alias->IsAlias() && SetValueString(alias, target, this);
     }
+    // Any variable's value from its text.
+    bool SetText(const char* id, const std::wstring& text)
+    {
+        CVariableBase* variable = FindVariable(id, false);
+        return variable && SetValueString(variable, text, this);
+    }
 };
 
 // The imaging store of the fixtures, loaded from a PresetRoot folder of its
@@ -43,11 +49,12 @@ public:
     ImagingStore(const ImagingStore&) = delete;
     ImagingStore& operator=(const ImagingStore&) = delete;
 
-    // Loads (or reloads) the list fixture and the default values.
-    void Load(const std::string& listFixture = "imaging.lst.xml")
+    // Loads (or reloads) the list fixture and the default values of a
+    // fixture folder.
+    void Load(const std::string& listFixture = "imaging.lst.xml", const std::filesystem::path& folder = kData)
     {
-        Copy(listFixture, "imaging.lst.xml");
-        Copy("imaging.set.xml", "imaging.set.xml");
+        Copy(folder / listFixture, "imaging.lst.xml");
+        Copy(folder / "imaging.set.xml", "imaging.set.xml");
         ASSERT_TRUE(store.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
         ASSERT_TRUE(store.LoadDefaultValues(SOURCE_IMAGING));
     }
@@ -58,9 +65,9 @@ public:
     AliasStore store;
 
 private:
-    void Copy(const std::string& fixture, const std::string& as) const
+    void Copy(const std::filesystem::path& fixture, const std::string& as) const
     {
-        std::filesystem::copy_file(kData / fixture, m_folder.path() / as,
+        std::filesystem::copy_file(fixture, m_folder.path() / as,
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
