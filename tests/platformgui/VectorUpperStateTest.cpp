@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
@@ -19,7 +19,7 @@ namespace {
 // can tell (XINUSE through XGETBV 1).
 std::optional<bool> ymmUpperInUse()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
         return std::nullopt;
