@@ -3,6 +3,7 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/GdiBitmap.h"
 #include "platform/gui/RasterOps.h"
+#include "platform/gui/VectorUpperState.h"
 
 #include <QPainter>
 
@@ -108,6 +109,7 @@ void CDC::paint(const std::function<void(QPainter&)>& draw, bool withPen, bool w
             painter.setBrush(Qt::NoBrush);
         draw(painter);
     }
+    clearVectorUpperState();
     if (IsMonochrome())
         m_selected->snapToMonochrome();
 }

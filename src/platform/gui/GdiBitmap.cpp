@@ -1,5 +1,7 @@
 #include "platform/gui/GdiBitmap.h"
 
+#include "platform/gui/VectorUpperState.h"
+
 #include <QColor>
 
 HBITMAP GdiBitmap::create(int width, int height, int bitsPerPixel)
@@ -23,6 +25,8 @@ HBITMAP GdiBitmap::create(int width, int height, int bitsPerPixel)
         return nullptr;
     }
     bitmap->image.fill(0xFF000000u);
+    // Every memory context makes one of these, once per drawn frame.
+    clearVectorUpperState();
     return bitmap;
 }
 
