@@ -9,6 +9,7 @@
 #include "actions/ActionEnums.h"
 #include "actions/cSigSlot.h"
 #include "imgchain/DisplayInfo.h"
+#include "platform/HandleTable.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CWnd.h"
@@ -158,6 +159,10 @@ public:
     static bool m_injectMode;
     static const CModeVariableCollection* m_modevariables;
     static const CSystemVariableCollection* m_systemvariables;
+    // Auto-reset events of the display threads, made by the collection:
+    // frames written into the cine blocks, images ready to be drawn.
+    static platform::Handle m_dataready_event;
+    static platform::Handle m_drawready_event;
 
 protected:
     virtual void UpdateDisplay(bool reposition);
