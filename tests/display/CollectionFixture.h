@@ -175,3 +175,43 @@ protected:
 };
 
 } // namespace display_test
+
+namespace display_test {
+
+// A listener that holds the processing pass open until released.
+class GateListener : public IFrameListener {
+public:
+    void OnNewImageFrameArrive(IDisplay&) override
+    {
+        std::unique_lock lock(m_mutex);
+        entered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return released; });
+        left = true;
+    }
+    bool waitEntered()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return entered; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        released = true;
+        m_changed.notify_all();
+    }
+    bool hasLeft()
+    {
+        std::lock_guard lock(m_mutex);
+        return left;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool entered = false;
+    bool released = false;
+    bool left = false;
+};
+
+} // namespace display_test
