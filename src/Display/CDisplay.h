@@ -153,6 +153,9 @@ public:
     void SetCineState(int direction) { m_cineState = direction; }
     void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
     ImageSignal& GetImageSignal() { return m_imageSignal; }
+    // Held by the display threads while a pass writes or reads the
+    // off-screen image, so that a drawing never copies a half-written one.
+    std::mutex& ImageMutex() { return m_imageMutex; }
 
     static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
 
@@ -207,6 +210,7 @@ protected:
     // Recursive: a kind's own locking inside Process must not block the
     // cine replay that already holds it.
     std::recursive_mutex m_processMutex;
+    std::mutex m_imageMutex;
     int m_cineFrame = -1;
     std::vector<std::unique_ptr<CineBlock>> m_ownedCineBlocks;
     double m_lineRate = -1.0;

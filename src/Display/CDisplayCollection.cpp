@@ -19,6 +19,7 @@
 #include "widgets/CMutexLockMultiple.h"
 
 #include <map>
+#include <mutex>
 #include <new>
 
 namespace named = platform::named;
@@ -393,7 +394,10 @@ bool CDisplayCollection::ProcessDisplays()
         if (!display || !display->NeedsUpdate())
             continue;
         display->StartTiming(CDisplay::TIMER_PROCESS);
-        display->Process();
+        {
+            std::lock_guard image(display->ImageMutex());
+            display->Process();
+        }
         display->EndTiming(CDisplay::TIMER_PROCESS);
         display->UpdateBuffers();
         display->SendSecondaryImages(false);
@@ -407,6 +411,7 @@ bool CDisplayCollection::DrawDisplays()
         if (!display || !display->GetSafeHwnd())
             continue;
         display->StartTiming(CDisplay::TIMER_DRAW);
+        std::lock_guard image(display->ImageMutex());
         CClientDC dc(display.get());
         display->Draw(&dc);
     }

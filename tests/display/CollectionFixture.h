@@ -147,12 +147,17 @@ protected:
             collection->GetAt(i)->AddCineBlock(udtRF, &rings.back()->block);
         }
     }
-    // What the acquisition does: a frame into every ring, then data-ready.
-    void acquire(short id)
+    // A frame into every ring, leaving the threads asleep.
+    void writeFrames(short id)
     {
         const auto frame = echoes({{lines() / 2, 40}});
         for (auto& ring : rings)
             ring->write(frame.data(), id);
+    }
+    // What the acquisition does: the frames, then data-ready.
+    void acquire(short id)
+    {
+        writeFrames(id);
         platform::named::setEvent(CDisplayCollection::GetDataReadyEventHandle());
     }
     // Waits until the drawing thread has run n passes in all.

@@ -33,7 +33,7 @@ TEST_F(DisplayLayoutTest, ARelayoutKeepsSurvivingDisplaysAndDestroysTheRest)
     CDisplay* first = collection->GetAt(0);
     EXPECT_TRUE(first->GetSafeHwnd());
     attachRings();
-    acquire(1);
+    writeFrames(1);
     EXPECT_EQ(first->GetFrameCount(), 1);
 
     // Same layout again: the very same objects, blocks kept.
@@ -134,7 +134,7 @@ TEST_F(DisplayLayoutTest, BroadcastsReachEveryDisplay)
     collection->GetAt(0)->Update(true);
     collection->GetAt(1)->Update(true);
     attachRings();
-    acquire(1);
+    writeFrames(1);
     collection->EraseMemory(true);
     EXPECT_EQ(collection->GetAt(0)->GetFrameCount(), 1);
     EXPECT_EQ(collection->GetAt(1)->GetFrameCount(), 0);
