@@ -282,6 +282,6 @@ void chainAlone(benchmark::State& state)
 
 BENCHMARK(at60Hz)->Name("threads/display_threads/60hz")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(unthrottled)->Name("ours/display_threads/unthrottled")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(chainAlone)->Name("reference/display_threads/unthrottled")->Unit(benchmark::kMillisecond);
+BENCHMARK(chainAlone)->Name("reference/display_threads/unthrottled")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
