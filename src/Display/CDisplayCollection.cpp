@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kSource = "src/Display/DisplayCollection";
 constexpr int kSettingsFolder = 1;
-constexpr unsigned kTopmostFlags = 0x21B;
 // A paused thread looks at the unpause event this long before it gives up the pass.
 constexpr int kUnpauseLookMs = 1;
 
@@ -286,7 +285,7 @@ void CDisplayCollection::RemoveAll()
 
 void CDisplayCollection::RestoreZOrder()
 {
-    (void)kTopmostFlags; // top of the z-order, nothing moved, sized, activated or redrawn
+    // To the top of the z-order in turn, nothing moved, sized, activated or redrawn.
     if (m_baseOverlay && m_baseOverlay->GetSafeHwnd())
         m_baseOverlay->BringWindowToTop();
     for (DisplayPtr& display : m_displays)

@@ -104,18 +104,18 @@ TEST_F(DisplayLayoutTest, ActiveAndHostDisplaysFollowTheMode)
     ASSERT_TRUE(selected.SetVariable("bb-live", 1, nullptr, CVariableCollection::UPDATE_NONE));
     const struct {
         int mode;
-        const Modes& variables;
+        Modes* variables;
         int active;
     } cases[] = {
-        {0, selected, 0}, // B: one image
-        {4, selected, -1}, // Triplex, "triplex-mode" -5
-        {6, selected, 1}, // Dual B, "bb-live"
-        {3, selected, 0}, // Pulsed Wave: "pw-mode" missing
-        {6, modes, 0},
+        {0, &selected, 0}, // B: one image
+        {4, &selected, -1}, // Triplex, "triplex-mode" -5
+        {6, &selected, 1}, // Dual B, "bb-live"
+        {3, &selected, 0}, // Pulsed Wave: "pw-mode" missing
+        {6, &modes, 0}, // Dual B without "bb-live"
     };
     for (const auto& c : cases) {
-        const_cast<Modes&>(c.variables).setMode(c.mode);
-        EXPECT_EQ(collection->GetActiveDisplay(c.variables), c.active) << c.mode;
+        c.variables->setMode(c.mode);
+        EXPECT_EQ(collection->GetActiveDisplay(*c.variables), c.active) << c.mode;
     }
     // Dual B: the active B display, not the first.
     EXPECT_EQ(collection->GetHostDisplay(layoutModes), collection->GetAt(1));
