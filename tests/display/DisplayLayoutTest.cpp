@@ -60,8 +60,11 @@ TEST_F(DisplayLayoutTest, ARelayoutKeepsSurvivingDisplaysAndDestroysTheRest)
 
 TEST_F(DisplayLayoutTest, UnknownTypesAreSkippedAndTheOverlayCoversTheDisplays)
 {
+    LayoutEntry unbound{"B 3", "B", true, CRect(0, 0, 200, 200)};
+    unbound.existsAlias = "no such variable"; // "Exists" bound to nothing: not existing
     initialize({{"B 1", "B", true, CRect(10, 20, 90, 80)},
                 {"M 1", "M", true, CRect(0, 0, 50, 50)},
+                unbound,
                 {"B 2", "B", true, CRect(100, 40, 180, 120)}});
     ASSERT_TRUE(create());
     ASSERT_EQ(collection->GetSize(), 2);
