@@ -10,6 +10,8 @@
 // them, the nearest-neighbour resize of an injected 640 x 480 image to the
 // window against OpenCV's INTER_NEAREST_EXACT.
 
+#include "ConvexFrames.h"
+
 #include "Display/CDisplayB.h"
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
@@ -34,13 +36,7 @@
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-constexpr int kLines = 256;
-constexpr int kImageSamples = 1024;
-constexpr int kRfSamples = 4096;
-constexpr int kSamplingFrequency = 10000000;
-constexpr int kTop = 20;
+using namespace benchframes;
 
 class BenchDisplayB : public CDisplayB {
 public:
@@ -51,31 +47,6 @@ public:
     using CDisplayB::m_colorTable;
     using CDisplayB::TakeRecords;
 };
-
-KvzProbe convexProbe()
-{
-    KvzProbe probe;
-    probe.m_type = 0;
-    probe.m_numberOfElements = kLines;
-    probe.m_pitch = 300;
-    probe.m_radius = 50000;
-    probe.m_transmitOffset = 0;
-    probe.m_maxSteerAngle = 45000;
-    return probe;
-}
-
-// Speckle-like RF at a quarter of the RF rate under a varying envelope.
-std::vector<std::int16_t> rfFrame(int lines, int samples, int seed)
-{
-    std::vector<std::int16_t> rf(static_cast<std::size_t>(lines) * samples);
-    for (int l = 0; l < lines; ++l)
-        for (int i = 0; i < samples; ++i) {
-            const double envelope = 3000.0 + 2800.0 * std::sin(0.013 * i + 1.3 * l + seed);
-            rf[static_cast<std::size_t>(l) * samples + i] =
-                static_cast<std::int16_t>(envelope * std::cos(1.5707963 * i + 0.9 * l));
-        }
-    return rf;
-}
 
 struct Variable {
     const char* id;
@@ -114,7 +85,7 @@ public:
         setBool("Exists", true);
         setRect("B Image Rect", image);
         UPoint microns, origin;
-        fit(image, microns, origin);
+        fitSector(image, m_probe, microns, origin);
         setPoint("Microns", microns);
         setPoint("Origin", origin);
         setInt("B Sampling Freq", kSamplingFrequency);
@@ -194,24 +165,6 @@ private:
         CriticalSectionLock lock(ring.block.GetCriticalSection());
         ring.block.WriteFrame(reinterpret_cast<const unsigned char*>(frame.data()), ring.block.GetDataSize(), 0, 0,
                               false);
-    }
-    // Microns per pixel and origin that put the whole sector inside the window.
-    void fit(const URect& image, UPoint& microns, UPoint& origin) const
-    {
-        const UPoint unit(100, 100);
-        int minX = 1 << 30, minY = 1 << 30, maxX = -(1 << 30), maxY = -(1 << 30);
-        for (int line = image.left; line <= image.right; line += 5)
-            for (int sample : {image.top, image.bottom}) {
-                int x = 0, y = 0;
-                sysutil::GetPixelCoordinates(line, sample, x, y, unit, UPoint(0, 0), kSamplingFrequency, 0, 0,
-                                             &m_probe, 1540);
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-            }
-        const double scale = std::max((maxX - minX) / double(kWindowWidth - 20), (maxY - minY) / double(kWindowHeight - 20));
-        const int size = static_cast<int>(std::ceil(100 * scale));
-        microns = UPoint(size, size);
-        origin = UPoint(static_cast<int>(10 - minX * 100.0 / size), static_cast<int>(10 - minY * 100.0 / size));
     }
     void setInt(const char* id, int value) { VariableChangeSet c; if (auto* v = m_assigned.WriteInt(id)) v->SetValue(value, c); }
     void setBool(const char* id, bool value) { VariableChangeSet c; if (auto* v = m_assigned.WriteBoolean(id)) v->SetValue(value, c); }

@@ -17,6 +17,8 @@ COverlay* CDisplay::m_overlay = nullptr;
 bool CDisplay::m_injectMode = false;
 const CModeVariableCollection* CDisplay::m_modevariables = nullptr;
 const CSystemVariableCollection* CDisplay::m_systemvariables = nullptr;
+platform::Handle CDisplay::m_dataready_event = nullptr;
+platform::Handle CDisplay::m_drawready_event = nullptr;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "actions/ActionEnums.h"
 #include "actions/cSigSlot.h"
 #include "imgchain/DisplayInfo.h"
+#include "platform/HandleTable.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CWnd.h"
@@ -152,12 +153,19 @@ public:
     void SetCineState(int direction) { m_cineState = direction; }
     void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
     ImageSignal& GetImageSignal() { return m_imageSignal; }
+    // Held by the display threads while a pass writes or reads the
+    // off-screen image, so that a drawing never copies a half-written one.
+    std::mutex& ImageMutex() { return m_imageMutex; }
 
     static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
 
     static bool m_injectMode;
     static const CModeVariableCollection* m_modevariables;
     static const CSystemVariableCollection* m_systemvariables;
+    // Auto-reset events of the display threads, made by the collection:
+    // frames written into the cine blocks, images ready to be drawn.
+    static platform::Handle m_dataready_event;
+    static platform::Handle m_drawready_event;
 
 protected:
     virtual void UpdateDisplay(bool reposition);
@@ -202,6 +210,7 @@ protected:
     // Recursive: a kind's own locking inside Process must not block the
     // cine replay that already holds it.
     std::recursive_mutex m_processMutex;
+    std::mutex m_imageMutex;
     int m_cineFrame = -1;
     std::vector<std::unique_ptr<CineBlock>> m_ownedCineBlocks;
     double m_lineRate = -1.0;

@@ -95,13 +95,14 @@ public:
 // The imaging mode and the frame rate as the displays read them.
 class Modes : public CModeVariableCollection {
 public:
-    Modes() : CModeVariableCollection(false)
+    // extra: further variable declarations of the list.
+    explicit Modes(const std::string& extra = "") : CModeVariableCollection(false)
     {
         const std::wstring path = folder.write("imaging.lst.xml", R"(<list><variables>
   <variable id="mode id" type="string"/>
   <variable id="base mode" type="string"/>
   <variable id="frame rate" type="integer"/>
-</variables></list>)");
+)" + extra + "</variables></list>");
         EXPECT_TRUE(file.open(path, true));
         EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_IMAGING, nullptr));
     }

@@ -1,0 +1,53 @@
+#include "Display/DisplayFactory.h"
+
+#include "Display/CDisplayB.h"
+#include "sysutil/kvzLogger.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+
+namespace {
+
+constexpr const char* kSource = "src/Display/DisplayFactory";
+constexpr const char* kFunction = "DisplayFactory::CreateDisplayObject";
+
+template <typename Kind>
+CDisplay* make()
+{
+    return new Kind();
+}
+
+struct Row {
+    EDisplayType type;
+    CDisplay* (*make)();
+};
+
+// One row per display kind, as each kind is built.
+constexpr Row kTable[] = {
+    {DISPLAY_B, &make<CDisplayB>},
+};
+
+kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)
+{
+    return kvzLogger::kvzLogHelper(kSource, kFunction, line, level, 0);
+}
+
+} // namespace
+
+DisplayFactory::DisplayPtr DisplayFactory::CreateDisplayObject(EDisplayType type)
+{
+    log(__LINE__, kvzLogger::LOG_STATS)(L"Display (%d) creation begin", static_cast<int>(type));
+    DisplayPtr result;
+    const auto row = std::find_if(std::begin(kTable), std::end(kTable), [type](const Row& r) { return r.type == type; });
+    if (row != std::end(kTable)) {
+        try {
+            result.reset(row->make());
+        } catch (const std::exception& e) {
+            log(__LINE__, kvzLogger::LOG_ERROR)(L"Exception thrown while creating display type %d: %S",
+                                                static_cast<int>(type), e.what());
+        }
+    }
+    log(__LINE__, kvzLogger::LOG_STATS)(L"Display (%d) creation end", static_cast<int>(type));
+    return result;
+}

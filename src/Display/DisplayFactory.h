@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Display/DestroyWnd.h"
+#include "imgchain/EDisplayType.h"
+
+#include <memory>
+
+class CDisplay;
+
+// Makes the display object that shows a type of displays.xml. The object
+// comes without a window: the caller sets its origin and calls its Create.
+class DisplayFactory {
+public:
+    using DisplayPtr = std::unique_ptr<CDisplay, DestroyWnd>;
+
+    // Empty for a type no display kind shows and when construction fails.
+    static DisplayPtr CreateDisplayObject(EDisplayType type);
+};

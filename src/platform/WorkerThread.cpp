@@ -1,0 +1,81 @@
+#include "platform/WorkerThread.h"
+
+#include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Each step of priority is two steps of nice value, the way the scheduler
+// weighs them roughly alike.
+void applyPriority(int priority)
+{
+    const int nice = -2 * priority;
+    if (nice != 0)
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+}
+
+} // namespace
+
+WorkerThread::WorkerThread(std::function<unsigned()> body, int priority)
+    : m_priority(priority)
+{
+    m_thread = std::thread([this, body = std::move(body)]() mutable { run(std::move(body)); });
+}
+
+WorkerThread::~WorkerThread()
+{
+    requestStop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool WorkerThread::resume()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_resumed)
+        return false;
+    m_resumed = true;
+    m_changed.notify_all();
+    return true;
+}
+
+bool WorkerThread::join(int milliseconds)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        const auto ended = [this] { return m_ended; };
+        if (milliseconds < 0)
+            m_changed.wait(lock, ended);
+        else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ended))
+            return false;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    return true;
+}
+
+void WorkerThread::run(std::function<unsigned()> body)
+{
+    bool resumed = false;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_resumed || m_stop; });
+        resumed = m_resumed;
+    }
+    if (resumed) {
+        applyPriority(m_priority);
+        m_exitCode = body();
+    }
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#include "CollectionFixture.h"
+
+#include "sysutil/LogLineCapture.h"
+
+#include <QImage>
+
+namespace {
+
+using namespace display_test;
+using namespace std::chrono_literals;
+
+class DisplayThreadsTest : public CollectionTest {
+protected:
+    void SetUp() override
+    {
+        CollectionTest::SetUp();
+        initialize({{"B 1"}});
+    }
+    void start(IFrameListener* listener)
+    {
+        IDisplayCollection::AddFrameListener(listener);
+        ASSERT_TRUE(create());
+        collection->GetAt(0)->Update(true);
+        attachRings();
+    }
+    void TearDown() override
+    {
+        for (IFrameListener* listener : listeners)
+            IDisplayCollection::RemoveFrameListener(listener);
+        CollectionTest::TearDown();
+    }
+    // The window's pixels are the display's image, pixel for pixel.
+    bool windowShowsImage()
+    {
+        CDisplay* display = collection->GetAt(0);
+        std::lock_guard lock(display->bufferMutex());
+        const QImage& image = display->backBuffer();
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(display->GetBitmapDataPtr());
+        if (!pixels || image.width() != kWidth || image.height() != kHeight)
+            return false;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != (pixels[y * kWidth + x] & 0xFFFFFF))
+                    return false;
+        return true;
+    }
+
+    std::vector<IFrameListener*> listeners;
+};
+
+} // namespace
+
+TEST_F(DisplayThreadsTest, AWrittenFrameIsProcessedAndDrawn)
+{
+    CountingListener counting;
+    listeners = {&counting};
+    start(&counting);
+    acquire(1);
+    ASSERT_TRUE(counting.waitFor(1));
+    ASSERT_TRUE(waitForDraws(1));
+    EXPECT_TRUE(windowShowsImage());
+    EXPECT_EQ(counting.seen.front(), collection->GetAt(0));
+
+    for (const wchar_t* name : {L"Process", L"Draw", L"Terminate Displays", L"Unpause Displays"})
+        EXPECT_TRUE(platform::named::exists(name)) << name;
+}
+
+TEST_F(DisplayThreadsTest, PauseWaitsForTheRunningPassAndHoldsTheThreads)
+{
+    GateListener gate;
+    CountingListener counting;
+    listeners = {&gate, &counting};
+    IDisplayCollection::AddFrameListener(&counting);
+    start(&gate);
+    acquire(1);
+    ASSERT_TRUE(gate.waitEntered());
+
+    std::atomic<bool> paused{false};
+    std::thread pauser([&] { paused = collection->PauseThread(); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(paused); // the pass is still open
+    gate.release();
+    pauser.join();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(gate.hasLeft());
+    ASSERT_TRUE(counting.waitFor(1));
+    std::this_thread::sleep_for(20ms); // the drawing thread wakes for that pass and finds the pause
+    const std::uint64_t drawsBefore = collection->GetDrawPassCount();
+
+    acquire(2);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(counting.count(), 1);
+    EXPECT_EQ(collection->GetDrawPassCount(), drawsBefore);
+
+    EXPECT_TRUE(collection->UnpauseThread());
+    acquire(3);
+    ASSERT_TRUE(counting.waitFor(2));
+    EXPECT_TRUE(waitForDraws(drawsBefore + 1));
+}
+
+TEST_F(DisplayThreadsTest, TerminateWithIdleThreadsReturnsAtOnceAndLogsNothing)
+{
+    start(nullptr);
+    const auto began = std::chrono::steady_clock::now();
+    const auto lines = LogLineCapture::during([&] { collection->Terminate(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(platform::named::exists(L"Terminate Displays"));
+}
+
+TEST_F(DisplayThreadsTest, APassThatOutlivesTheWaitIsLoggedAndStillJoined)
+{
+    GateListener gate;
+    listeners = {&gate};
+    start(&gate);
+    collection->SetTerminateWait(30);
+    acquire(1);
+    ASSERT_TRUE(gate.waitEntered());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(200ms);
+        gate.release();
+    });
+    const auto lines = LogLineCapture::during([&] { collection->Terminate(); });
+    releaser.join();
+    EXPECT_TRUE(gate.hasLeft()); // Terminate came back only after the pass
+    EXPECT_EQ(linesWith(lines, L"Terminating the processing thread...").size(), 1u);
+    EXPECT_TRUE(linesWith(lines, L"Terminating the drawing thread...").empty());
+}

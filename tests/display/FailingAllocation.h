@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+
+// Makes the next operator new on the calling thread of at least bytes
+// throw std::bad_alloc, once. The test program's own operator new does it.
+void failNextAllocationOfAtLeast(std::size_t bytes);
