@@ -34,11 +34,17 @@ constexpr CValue::UnitType kNoUnit = static_cast<CValue::UnitType>(51);
 CMeasurementCollection::CMeasurementCollection()
 {
     CMeasurementsApp::instance().m_collection = this;
+    m_packages.setHost(this);
+    m_slotDestroy.bind(this, &CMeasurementCollection::OnDestoryMeasurementTool);
+    m_slotDeactivate.bind(this, &CMeasurementCollection::OnDeactivateMeasurementTool);
+    m_slotActivate.bind(this, &CMeasurementCollection::OnActivateMeasurementTool);
 }
 
 CMeasurementCollection::~CMeasurementCollection()
 {
+    SetNextMmt(nullptr);
     Clear();
+    CCaliper::m_font.DeleteObject();
     CMeasurementsApp& app = CMeasurementsApp::instance();
     if (app.m_collection == this)
         app.m_collection = nullptr;
@@ -52,14 +58,6 @@ CMeasurementCollection* CMeasurementCollection::getCollection()
 std::vector<std::pair<std::wstring, CMeasurementValue*>>& CMeasurementCollection::GetStack()
 {
     return CMeasurementsApp::instance().m_valueStack;
-}
-
-void CMeasurementCollection::Clear()
-{
-    auto& stack = GetStack();
-    for (auto& entry : stack)
-        delete entry.second;
-    stack.clear();
 }
 
 int CMeasurementCollection::LoadMmtModule()
@@ -98,6 +96,7 @@ bool CMeasurementCollection::Load()
     m_packages.SwitchPackage(active);
 
     const int caliperSize = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"CaliperSize", 5);
+    CCaliper::m_font.DeleteObject();
     CCaliper::m_font.CreatePointFont((caliperSize + 2) * 10, L"Arial");
     return true;
 }

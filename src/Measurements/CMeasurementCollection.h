@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions/cSigSlot.h"
+
 #include "Measurements/CCalculationCollection.h"
 #include "Measurements/CPackageCollection.h"
 #include "foundation/CValue.h"
@@ -11,17 +13,23 @@
 #include <utility>
 #include <vector>
 
+class CMeasurement;
+class CMeasurementDescriptor;
 class CMeasurementValue;
+class UPoint;
+class spectralTraceData;
 
 struct CStringLess {
     bool operator()(const CString& a, const CString& b) const { return a.str() < b.str(); }
 };
 class CModeVariableCollection;
 
-// The study's measurement collection: the packages and calculations the
-// tools are offered from, and the configuration they are read with. The
-// host constructs one and loads the module once before the first Load.
-class CMeasurementCollection {
+// The study's measurement collection: the live tools of the current study,
+// which one is active and which is to start next, the fetuses, and the
+// packages and calculations the tools are offered from. The host constructs
+// one and loads the module once before the first Load. The tools report
+// back through their activate, deactivate and destroy signals.
+class CMeasurementCollection : private CPackageCollection::Host {
 public:
     CMeasurementCollection();
     CMeasurementCollection(const CMeasurementCollection&) = delete;
@@ -38,20 +46,75 @@ public:
     void Refresh();
     static void MergeCustomMmts(kvzXMLFile& file, CString measurementsPath, CString customPath);
 
-    // Drops the study's values.
+    // Tools.
+    CMeasurement* CreateMmt(CMeasurementDescriptor& descriptor) override;
+    bool ActivateMmt(CMeasurement* tool);
+    bool FinalizeActiveMeasurement() override;
+    bool DeleteLastMeasurement(const CString& metaKey, bool wholeGroup);
+    void ClearTools(bool keep2D);
+    // Drops the study's tools and values.
     void Clear();
+
+    CMeasurement* GetActiveMmt() const { return m_pActiveMmt; }
+    int GetMmtCount() const;
+    CMeasurement* GetMmt(unsigned int n) const;
+    bool IsLastMeasurementTool(const CMeasurement* tool) const;
+    unsigned int GetMmtCount(const std::wstring& toolId, bool allValues) const;
+    CMeasurement* GetLastMeasurement(const std::wstring& toolId, bool completeOnly) const;
+    CMeasurement* GetLastMeasurementInPackage(int packageId) const override;
+    CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
+    CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const
+    {
+        return m_packages.findMeasurement(toolId, packageName);
+    }
+    const CMeasurementDescriptor* GetNextDescriptor() const { return m_pNextMmt; }
+
+    // Fetuses.
+    void NextFetus();
+    void PreviousFetus();
+    void SetCurrentFetus(int index);
+    bool SetFetusCount(int count);
+    int GetCurrentFetus() const { return m_currentFetus; }
+    int GetFetusCount() const { return m_fetusCount; }
+    static int GetMaxFetusCount() { return 8; }
 
     CValue CalculateMethodValue(const CString& valueName, int method) const;
     CValue CalculateMethodValue(const std::vector<CValue>& values, int method) const;
 
+    CMeasurement* m_pActiveMmt = nullptr;
     CModeVariableCollection* m_modeVariables = nullptr;
+    spectralTraceData* m_traceData = nullptr;
     CPackageCollection m_packages;
     CCalculationCollection m_calculations;
+    cSignal<void, CMeasurement*> m_onCreateMeasurementTool;
+    cSignal<void, const UPoint&> m_onMoveToPoint;
+    cSignal<void, bool> m_onClearTools;
+    cSignal<void, int> m_onChangeFetus;
+    cSignal<void, CMeasurement*> m_onRemoveMeasurementTool;
+    cSignal<void, CMeasurement*> m_onDestroyMeasurementTool;
 
     static std::map<int, CString> m_mapMethods;
     static std::map<CString, int, CStringLess> m_methodList;
 
+protected:
+    void OnActivateMeasurementTool(CMeasurement* tool);
+    void OnDeactivateMeasurementTool(CMeasurement* tool);
+    void OnDestoryMeasurementTool(CMeasurement* tool);
+
 private:
+    bool DeleteMeasurement(const CString& metaKey, CMeasurement* tool);
+    // Finalizes the active tool and tells the listeners of the new fetus.
+    void ChangeFetus(int index);
+    void SetNextMmt(const CMeasurementDescriptor* descriptor);
+    static void Discard(CMeasurement* tool);
+
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDestroy;
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDeactivate;
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotActivate;
+    CMeasurementDescriptor* m_pNextMmt = nullptr;
+    int m_currentFetus = 0;
+    int m_fetusCount = 1;
+
     static void ReorderCustom(kvzXMLFile& file, const std::wstring& customPath);
 
     static kvzXMLFile m_schema;
