@@ -44,6 +44,7 @@ CMeasurementCollection::~CMeasurementCollection()
 {
     SetNextMmt(nullptr);
     Clear();
+    ClearStudyInput();
     CCaliper::m_font.DeleteObject();
     CMeasurementsApp& app = CMeasurementsApp::instance();
     if (app.m_collection == this)
@@ -215,4 +216,43 @@ CValue CMeasurementCollection::CalculateMethodValue(const std::vector<CValue>& v
     if (method == kAverage && taken > 0)
         result = CValue(result.getValue() / static_cast<double>(taken), result.getUnit());
     return result;
+}
+
+void CMeasurementCollection::pushStudy(const kvzXMLNode& study)
+{
+    CMeasurementsApp::instance().pushStudy(study);
+}
+
+void CMeasurementCollection::popStudy()
+{
+    CMeasurementsApp::instance().popStudy();
+}
+
+void CMeasurementCollection::pushStudyInput(const kvzXMLNode& study)
+{
+    m_studyInputStack.push_back(m_studyInput);
+    m_studyInput.Clear();
+    m_studyInput.SetPath(study.getDocPath());
+    m_studyInput.Load(study.getChildByName(L"input", false));
+}
+
+void CMeasurementCollection::popStudyInput()
+{
+    if (m_studyInputStack.empty())
+        return;
+    m_studyInput.Clear();
+    m_studyInput = m_studyInputStack.back();
+    m_studyInputStack.pop_back();
+}
+
+void CMeasurementCollection::LoadStudyInput(const std::wstring& path)
+{
+    m_studyInput.Clear();
+    m_studyInput.SetPath(path);
+    kvzXMLFile file;
+    if (!file.open(path, false))
+        return;
+    const kvzXMLNode root = file.getRootElement();
+    if (root.isValid())
+        m_studyInput.Load(root.getChildByName(L"input", false));
 }

@@ -4,6 +4,7 @@
 
 #include "Measurements/CCalculationCollection.h"
 #include "Measurements/CPackageCollection.h"
+#include "Measurements/StudyInput.h"
 #include "foundation/CValue.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/CString.h"
@@ -69,6 +70,16 @@ public:
     }
     const CMeasurementDescriptor* GetNextDescriptor() const { return m_pNextMmt; }
 
+    // Earlier studies laid over the current one, and the study input.
+    void pushStudy(const kvzXMLNode& study);
+    void popStudy();
+    void pushStudyInput(const kvzXMLNode& study);
+    void popStudyInput();
+    void LoadStudyInput(const std::wstring& path);
+    void ClearStudyInput() { m_studyInput.Clear(); }
+    bool findStudyInput(const std::wstring& name, CValue& out) const { return m_studyInput.Get(name, out); }
+    const StudyInput& GetStudyInput() const { return m_studyInput; }
+
     // Fetuses.
     void NextFetus();
     void PreviousFetus();
@@ -114,6 +125,8 @@ private:
     CMeasurementDescriptor* m_pNextMmt = nullptr;
     int m_currentFetus = 0;
     int m_fetusCount = 1;
+    std::vector<StudyInput> m_studyInputStack;
+    StudyInput m_studyInput;
 
     static void ReorderCustom(kvzXMLFile& file, const std::wstring& customPath);
 
