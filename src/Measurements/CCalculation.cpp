@@ -1,5 +1,6 @@
 #include "Measurements/CCalculation.h"
 
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CToolItem.h"
 #include "Measurements/FormulaText.h"
@@ -122,6 +123,12 @@ CCalculation::CCalculation(const CToolItem& item) : m_id(item.getId()), m_name(i
 {
     // The formula of a computed item lives in the registered collection's
     // calculations; without a collection the item has none.
+    if (const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection) {
+        const auto& calculations = collection->m_calculations.GetCalulations();
+        const auto found = calculations.find(m_id);
+        if (found != calculations.end() && found->second)
+            m_formula = found->second->getCalculation();
+    }
     validate();
 }
 

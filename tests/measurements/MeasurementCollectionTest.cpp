@@ -7,6 +7,9 @@
 #include "platform/gui/CWnd.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/LogLineCapture.h"
+#include "Measurements/CCalculation.h"
+#include "Measurements/CMeasurementValue.h"
+#include "foundation/kvzXMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,7 @@ protected:
         scratch.settings("measurements.xml", R"(<measurements><application id="2"><package name="Carotid">
           <measurement id="A" name="First" type="21" auto="1" fetus="1"><item id="D" name="D"/></measurement>
           <measurement id="B" name="Second" type="21" auto="1"><item id="D" name="D"/></measurement>
+          <measurement id="F" name="Fetal" type="30" fetus="1" separationChar="-"><item id="D" name="D"/></measurement>
           </package></application></measurements>)");
         collection.m_packages.Load();
         collection.m_packages.SetApp(2);
@@ -211,6 +215,46 @@ TEST_F(MeasurementCollectionTest, DeleteLastRemovesTheMostRecentTool)
     EXPECT_EQ(linesWith(lines, L"deleting mmt: complete[1]").size(), 1u);
     ASSERT_EQ(collection.GetMmtCount(), 1);
     EXPECT_NE(collection.GetMmt(0), second);
+}
+
+TEST_F(MeasurementCollectionTest, FinishLabelsTheFetusAndNumbersAgainstEarlierTools)
+{
+    collection.SetFetusCount(2);
+    collection.SetCurrentFetus(1);
+    TestTool* fetal = complete(L"F");
+    fetal->Finish();
+    ASSERT_GE(fetal->GetCaliperCount(), 1u);
+    EXPECT_EQ(fetal->GetCalipers().front().GetText(), L"B D-1 ");
+}
+
+TEST_F(MeasurementCollectionTest, TriggerOfAToolThatIsNotActiveActivatesIt)
+{
+    TestTool* first = complete(L"A");
+    collection.m_pActiveMmt = nullptr;
+    SignalCounter activations(first->m_activateSignal);
+    first->Trigger();
+    EXPECT_EQ(activations.count, 1);
+    EXPECT_EQ(collection.GetActiveMmt(), first);
+    first->Trigger();
+    EXPECT_EQ(activations.count, 1);
+}
+
+TEST_F(MeasurementCollectionTest, RestoredValueTakesItsTypeFromTheCollection)
+{
+    ScratchFolder folder;
+    XmlText document(R"(<value id="F" packageName="Carotid" name="D"/>)", folder);
+    const CMeasurementValue restored(document.root());
+    EXPECT_EQ(static_cast<int>(restored.getMmtType()), 30);
+}
+
+TEST_F(MeasurementCollectionTest, CalculatedItemCopiesTheFormulaOfItsId)
+{
+    scratch.settings("calculations.xml", R"(<calculations><calc id="RATIO" name="Ratio"><f>[A.D]/2</f></calc>
+      </calculations>)");
+    collection.m_calculations.Load();
+    const CCalculation calculation(CToolItem(L"RATIO", L"Ratio", CValue::UNIT_NONE, true));
+    EXPECT_EQ(calculation.getCalculation(), L"[A.D]/2");
+    EXPECT_TRUE(CCalculation(CToolItem(L"OTHER", L"Other", CValue::UNIT_NONE, true)).getCalculation().empty());
 }
 
 } // namespace
