@@ -53,6 +53,8 @@ protected:
         scratch.settings("measurements.xml", R"(<measurements><application id="2"><package name="Carotid">
           <measurement id="A" name="First" type="21" auto="1" fetus="1"><item id="D" name="D"/></measurement>
           <measurement id="B" name="Second" type="21" auto="1"><item id="D" name="D"/></measurement>
+          <measurement id="L" name="Follicle" type="21" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+          <measurement id="N" name="Next" type="21" auto="3"><item id="D" name="D"/></measurement>
           <measurement id="F" name="Fetal" type="30" fetus="1" separationChar="-"><item id="D" name="D"/></measurement>
           </package></application></measurements>)");
         collection.m_packages.Load();
@@ -255,6 +257,44 @@ TEST_F(MeasurementCollectionTest, CalculatedItemCopiesTheFormulaOfItsId)
     const CCalculation calculation(CToolItem(L"RATIO", L"Ratio", CValue::UNIT_NONE, true));
     EXPECT_EQ(calculation.getCalculation(), L"[A.D]/2");
     EXPECT_TRUE(CCalculation(CToolItem(L"OTHER", L"Other", CValue::UNIT_NONE, true)).getCalculation().empty());
+}
+
+TEST_F(MeasurementCollectionTest, DeletingAGroupTakesEveryCompleteToolOfItsIdMostRecentFirst)
+{
+    TestTool* other = complete(L"A");
+    complete(L"L");
+    complete(L"L");
+    complete(L"L");
+    std::vector<std::wstring> lines = LogLineCapture::during([&] {
+        EXPECT_TRUE(collection.DeleteLastMeasurement(L"", true));
+    });
+    ASSERT_EQ(collection.GetMmtCount(), 1);
+    EXPECT_EQ(collection.GetMmt(0), other);
+    EXPECT_EQ(linesWith(lines, L"deleting mmt: complete[1]").size(), 3u);
+}
+
+TEST_F(MeasurementCollectionTest, ModeThreeContinuesAtTheFinishedToolsPoint)
+{
+    ASSERT_TRUE(collection.m_packages.SwitchPackage(0));
+    struct Points {
+        void on(const UPoint& point) { seen.push_back(point); }
+        std::vector<UPoint> seen;
+        cSlot<Points, void, const UPoint&> slot;
+    } points;
+    points.slot.bind(&points, &Points::on);
+    collection.m_onMoveToPoint.connect(&points.slot);
+
+    TestTool* finished = complete(L"N");
+    finished->SetCurrentPt(UPoint(1000, 2000));
+    const auto lines = LogLineCapture::during([&] { finished->Finish(); });
+    ASSERT_EQ(points.seen.size(), 1u);
+    EXPECT_EQ(points.seen.front(), UPoint(1000, 2000));
+    // The package's following tool starts at the finished tool's last caliper.
+    ASSERT_EQ(collection.GetMmtCount(), 2);
+    EXPECT_EQ(collection.GetActiveMmt()->GetID(), L"F");
+    EXPECT_EQ(collection.GetActiveMmt()->GetCurrentPt(), UPoint(3000, 4000));
+    for (const wchar_t* text : {L"GetNextMmt ", L"NewMeasurement ", L"ENTRY mmt [", L"EXIT m_pActiveMmt ["})
+        EXPECT_FALSE(linesWith(lines, text).empty()) << text;
 }
 
 } // namespace
