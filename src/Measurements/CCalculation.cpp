@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 namespace {
@@ -357,17 +358,36 @@ std::wstring CCalculation::preparse(const std::wstring& formula) const
 
 bool CCalculation::replaceStudyInput(std::wstring& formula) const
 {
-    std::set<std::wstring> tags;
+    // tag -> (name, unit text)
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> tags;
     for (std::size_t start = formula.find(L"$["); start != npos; start = formula.find(L"$[", start)) {
         const std::size_t close = formula.find(L']', start);
         if (close == npos)
             break;
-        tags.insert(formula.substr(start, close - start + 1));
+        const std::size_t open = formula.find(L'{', start);
+        const std::size_t unitEnd = open == npos ? npos : formula.find(L'}', open);
+        tags.emplace(formula.substr(start, close - start + 1),
+                     std::pair{between(formula, start + 2, open), between(formula, after(open), unitEnd)});
         start = close + 1;
     }
+    if (tags.empty())
+        return true;
     // Study inputs are kept by the registered collection: without one, no
     // input can be found.
-    return tags.empty();
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (!collection)
+        return false;
+    bool allFound = true;
+    for (const auto& [tag, input] : tags) {
+        CValue value;
+        if (!collection->findStudyInput(input.first, value)) {
+            allFound = false;
+            continue;
+        }
+        value.convert(CValue::UnitFromString(input.second.c_str()));
+        strUtil::findandreplace(formula, tag, std::wstring(value.format(2, false)));
+    }
+    return allFound;
 }
 
 std::size_t CCalculation::findMatch(const std::wstring& text, wchar_t close, wchar_t open, std::size_t start)

@@ -1,5 +1,6 @@
 #include "MeasurementScratch.h"
 
+#include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/StudyInput.h"
@@ -106,6 +107,29 @@ TEST(StudyInputTest, NamesIgnoreCaseAndCopiesTakeTheValuesOnly)
     assigned = input;
     EXPECT_EQ(assigned.GetPath(), L"/own.xml");
     EXPECT_EQ(assigned.size(), 1u);
+}
+
+TEST_F(StudyStackTest, StudyInputTagsTakeTheInputInTheTagsUnit)
+{
+    collection.LoadStudyInput(scratch.settings("s.xml", R"(<study><input><Height unit="mm">1705</Height></input></study>)"));
+    const struct {
+        const wchar_t* formula;
+        bool ok;
+        double value;
+    } cases[] = {
+        {L"$[height{cm}]*2", true, 341.0},
+        {L"$[HEIGHT{mm}]+$[HEIGHT{mm}]", true, 3410.0},
+        {L"$[Weight{kg}]+1", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        CValue result;
+        std::wstring error;
+        EXPECT_EQ(CCalculation(L"ID", L"Name", c.formula, CValue::UNIT_NONE).solve(result, error), c.ok) << c.formula;
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(result.getValue(), c.value) << c.formula;
+        else
+            EXPECT_EQ(error, L"INF: No input");
+    }
 }
 
 } // namespace
