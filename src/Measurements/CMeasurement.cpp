@@ -369,7 +369,12 @@ bool CMeasurement::SetVariables()
 {
     // The variables of each zone window are kept by the measurement
     // collection; without one there is nothing to copy.
-    return false;
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    const MeasurementVar* variables = collection ? collection->GetVariables(m_zoneWindow) : nullptr;
+    if (!variables)
+        return false;
+    m_variables = *variables;
+    return true;
 }
 
 int CMeasurement::GetVariable(tMeasurementVariable index) const

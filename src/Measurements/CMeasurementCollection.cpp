@@ -46,6 +46,7 @@ CMeasurementCollection::~CMeasurementCollection()
     Clear();
     ClearStudyInput();
     CCaliper::m_font.DeleteObject();
+    ClearVariables();
     CMeasurementsApp& app = CMeasurementsApp::instance();
     if (app.m_collection == this)
         app.m_collection = nullptr;

@@ -4,6 +4,8 @@
 
 #include "Measurements/CCalculationCollection.h"
 #include "Measurements/CPackageCollection.h"
+#include "Measurements/MeasurementVar.h"
+#include "platform/Message.h"
 #include "Measurements/StudyInput.h"
 #include "foundation/CValue.h"
 #include "foundation/kvzXMLFile.h"
@@ -80,6 +82,15 @@ public:
     bool findStudyInput(const std::wstring& name, CValue& out) const { return m_studyInput.Get(name, out); }
     const StudyInput& GetStudyInput() const { return m_studyInput; }
 
+    // Imaging variables of each image window.
+    void SetVariable(tMeasurementVariable variable, int value, HWND window) { m_variables[window].SetValue(variable, value); }
+    const MeasurementVar* GetVariables(HWND window) const
+    {
+        const auto found = m_variables.find(window);
+        return found == m_variables.end() ? nullptr : &found->second;
+    }
+    void ClearVariables() { m_variables.clear(); }
+
     // Fetuses.
     void NextFetus();
     void PreviousFetus();
@@ -125,6 +136,7 @@ private:
     CMeasurementDescriptor* m_pNextMmt = nullptr;
     int m_currentFetus = 0;
     int m_fetusCount = 1;
+    std::map<HWND, MeasurementVar> m_variables;
     std::vector<StudyInput> m_studyInputStack;
     StudyInput m_studyInput;
 

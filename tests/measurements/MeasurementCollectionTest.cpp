@@ -297,4 +297,17 @@ TEST_F(MeasurementCollectionTest, ModeThreeContinuesAtTheFinishedToolsPoint)
         EXPECT_FALSE(linesWith(lines, text).empty()) << text;
 }
 
+TEST_F(MeasurementCollectionTest, ToolsCopyTheVariablesOfTheirZoneWindow)
+{
+    auto* created = static_cast<TestTool*>(collection.CreateMmt(tool(L"A")));
+    created->SetZoneHandle(zone.GetSafeHwnd());
+    EXPECT_FALSE(created->SetVariables());
+    collection.SetVariable(mvLayout, 7, zone.GetSafeHwnd());
+    collection.SetVariable(mvLayout, 9, nullptr);
+    ASSERT_TRUE(created->SetVariables());
+    EXPECT_EQ(created->GetVariable(mvLayout), 7);
+    collection.ClearVariables();
+    EXPECT_EQ(collection.GetVariables(zone.GetSafeHwnd()), nullptr);
+}
+
 } // namespace
