@@ -298,9 +298,7 @@ void CMeasurement::Finish()
     // measurement collection; a tool finished outside one is labelled with
     // its short name alone.
     CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
-    std::wstring prefix;
-    if (collection && m_descriptor.supportsFetus() && collection->GetFetusCount() > 1)
-        prefix = std::wstring(1, static_cast<wchar_t>(L'A' + m_fetus)) + L" ";
+    const std::wstring prefix = fetusPrefix();
     const std::wstring shortName = GetShortName();
     if (collection && m_descriptor.getIndex().empty() &&
         ((m_descriptor.getParentPkg() && m_descriptor.getParentPkg()->IsGeneralPackage()) || shortName == L"D" ||

@@ -227,6 +227,9 @@ TEST_F(MeasurementCollectionTest, FinishLabelsTheFetusAndNumbersAgainstEarlierTo
     fetal->Finish();
     ASSERT_GE(fetal->GetCaliperCount(), 1u);
     EXPECT_EQ(fetal->GetCalipers().front().GetText(), L"B D-1 ");
+    fetal->UpdateDisplay(true);
+    ASSERT_FALSE(fetal->GetDisplays().empty());
+    EXPECT_NE(fetal->GetDisplays().front().second.first.find(L"B D: "), std::wstring::npos);
 }
 
 TEST_F(MeasurementCollectionTest, TriggerOfAToolThatIsNotActiveActivatesIt)
