@@ -5,11 +5,11 @@
 #include "Measurements/CCalculationCollection.h"
 #include "Measurements/CPackageCollection.h"
 #include "Measurements/MeasurementVar.h"
-#include "platform/Message.h"
 #include "Measurements/StudyInput.h"
 #include "foundation/CValue.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/CString.h"
+#include "platform/Message.h"
 
 #include <map>
 #include <string>
@@ -20,12 +20,13 @@ class CMeasurement;
 class CMeasurementDescriptor;
 class CMeasurementValue;
 class UPoint;
+class CModeVariableCollection;
 class spectralTraceData;
 
+// Orders the statistic choices by their measurement UIDs.
 struct CStringLess {
     bool operator()(const CString& a, const CString& b) const { return a.str() < b.str(); }
 };
-class CModeVariableCollection;
 
 // The study's measurement collection: the live tools of the current study,
 // which one is active and which is to start next, the fetuses, and the
@@ -103,6 +104,10 @@ public:
     CValue CalculateMethodValue(const CString& valueName, int method) const;
     CValue CalculateMethodValue(const std::vector<CValue>& values, int method) const;
 
+    // The ECG zone's heart rate in beats per minute, 0 without one.
+    static int GetHR() { return m_ecgHR; }
+    static void SetHR(int rate) { m_ecgHR = rate; }
+
     CMeasurement* m_pActiveMmt = nullptr;
     CModeVariableCollection* m_modeVariables = nullptr;
     spectralTraceData* m_traceData = nullptr;
@@ -141,6 +146,8 @@ private:
     StudyInput m_studyInput;
 
     static void ReorderCustom(kvzXMLFile& file, const std::wstring& customPath);
+
+    static inline int m_ecgHR = 0;
 
     static kvzXMLFile m_schema;
 };
