@@ -1,5 +1,6 @@
 #include "Measurements/CCalculation.h"
 
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CToolItem.h"
 #include "Measurements/FormulaText.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 namespace {
@@ -122,6 +124,12 @@ CCalculation::CCalculation(const CToolItem& item) : m_id(item.getId()), m_name(i
 {
     // The formula of a computed item lives in the registered collection's
     // calculations; without a collection the item has none.
+    if (const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection) {
+        const auto& calculations = collection->m_calculations.GetCalulations();
+        const auto found = calculations.find(m_id);
+        if (found != calculations.end() && found->second)
+            m_formula = found->second->getCalculation();
+    }
     validate();
 }
 
@@ -350,17 +358,36 @@ std::wstring CCalculation::preparse(const std::wstring& formula) const
 
 bool CCalculation::replaceStudyInput(std::wstring& formula) const
 {
-    std::set<std::wstring> tags;
+    // tag -> (name, unit text)
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> tags;
     for (std::size_t start = formula.find(L"$["); start != npos; start = formula.find(L"$[", start)) {
         const std::size_t close = formula.find(L']', start);
         if (close == npos)
             break;
-        tags.insert(formula.substr(start, close - start + 1));
+        const std::size_t open = formula.find(L'{', start);
+        const std::size_t unitEnd = open == npos ? npos : formula.find(L'}', open);
+        tags.emplace(formula.substr(start, close - start + 1),
+                     std::pair{between(formula, start + 2, open), between(formula, after(open), unitEnd)});
         start = close + 1;
     }
+    if (tags.empty())
+        return true;
     // Study inputs are kept by the registered collection: without one, no
     // input can be found.
-    return tags.empty();
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (!collection)
+        return false;
+    bool allFound = true;
+    for (const auto& [tag, input] : tags) {
+        CValue value;
+        if (!collection->findStudyInput(input.first, value)) {
+            allFound = false;
+            continue;
+        }
+        value.convert(CValue::UnitFromString(input.second.c_str()));
+        strUtil::findandreplace(formula, tag, std::wstring(value.format(2, false)));
+    }
+    return allFound;
 }
 
 std::size_t CCalculation::findMatch(const std::wstring& text, wchar_t close, wchar_t open, std::size_t start)

@@ -1,5 +1,6 @@
 #include "Measurements/CMeasurement.h"
 
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/MeasurementSettings.h"
@@ -279,6 +280,9 @@ void CMeasurement::Trigger()
     UpdateDisplay(true);
     // Asking to become the active tool needs the measurement collection's
     // active tool to compare with; without a collection nobody is asked.
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (collection && collection->GetActiveMmt() != this)
+        m_activateSignal(signalArgument());
     m_triggerSignal(signalArgument());
 }
 
@@ -293,11 +297,19 @@ void CMeasurement::Finish()
     // Fetus letters and numbering against earlier tools come from the
     // measurement collection; a tool finished outside one is labelled with
     // its short name alone.
-    const std::wstring label = GetShortName() + m_descriptor.getSeparationChar() + m_descriptor.getIndex();
-    SetCalipersText(label);
+    CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    const std::wstring prefix = fetusPrefix();
+    const std::wstring shortName = GetShortName();
+    if (collection && m_descriptor.getIndex().empty() &&
+        ((m_descriptor.getParentPkg() && m_descriptor.getParentPkg()->IsGeneralPackage()) || shortName == L"D" ||
+         m_descriptor.getNumberItems()))
+        SetIndex(std::to_wstring(collection->GetMmtCount(m_descriptor.getId(), false)) + L" ");
+    SetCalipersText(prefix + shortName + m_descriptor.getSeparationChar() + m_descriptor.getIndex());
     m_deactivateSignal(this);
     m_calMoving = -1;
     UpdateDisplay(true);
+    if (collection && m_descriptor.supportsAutoTrace())
+        collection->m_onRemoveMeasurementTool(this);
     if (m_generateTestCases)
         DumpState();
 }
@@ -355,7 +367,12 @@ bool CMeasurement::SetVariables()
 {
     // The variables of each zone window are kept by the measurement
     // collection; without one there is nothing to copy.
-    return false;
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    const MeasurementVar* variables = collection ? collection->GetVariables(m_zoneWindow) : nullptr;
+    if (!variables)
+        return false;
+    m_variables = *variables;
+    return true;
 }
 
 int CMeasurement::GetVariable(tMeasurementVariable index) const

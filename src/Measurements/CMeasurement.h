@@ -208,8 +208,11 @@ private:
     CMeasurement* signalArgument() { return m_destroyed ? nullptr : this; }
     void assignColumn();
     std::wstring indentFor(const CToolItem& item, bool first) const;
-    bool addOwnLines(const CToolItem& item, const std::wstring& indent);
-    bool addReferencedLines(const CToolItem& item, const std::wstring& indent);
+    bool addOwnLines(const CToolItem& item, const std::wstring& indent, const std::wstring& prefix);
+    bool addReferencedLines(const CToolItem& item, const std::wstring& indent, const std::wstring& prefix);
+    // "A ", "B ", ... while the registered collection holds several fetuses
+    // and the tool measures one of them; empty otherwise.
+    std::wstring fetusPrefix() const;
     void removeStackValues();
 
     static int m_defaultConnectPointSize;

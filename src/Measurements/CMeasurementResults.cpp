@@ -4,6 +4,7 @@
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CPackage.h"
+#include "Measurements/CMeasurementCollection.h"
 #include "Presets/CModeVariableCollection.h"
 #include "foundation/HiResTimer.h"
 
@@ -183,6 +184,14 @@ void CMeasurement::DeleteMeasurement(const std::wstring& name)
     }
 }
 
+std::wstring CMeasurement::fetusPrefix() const
+{
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (!collection || !m_descriptor.supportsFetus() || collection->GetFetusCount() < 2)
+        return {};
+    return std::wstring(1, static_cast<wchar_t>(L'A' + m_fetus)) + L" ";
+}
+
 std::wstring CMeasurement::indentFor(const CToolItem& item, bool first) const
 {
     static const std::wstring kIndent = L"    ";
@@ -194,7 +203,7 @@ std::wstring CMeasurement::indentFor(const CToolItem& item, bool first) const
     return {};
 }
 
-bool CMeasurement::addOwnLines(const CToolItem& item, const std::wstring& indent)
+bool CMeasurement::addOwnLines(const CToolItem& item, const std::wstring& indent, const std::wstring& prefix)
 {
     bool found = false;
     for (const CMeasurementValue* value : m_values) {
@@ -206,12 +215,13 @@ bool CMeasurement::addOwnLines(const CToolItem& item, const std::wstring& indent
         const CValueVariant& variant = value->getValueVariant();
         const CValue solved = variant;
         const std::wstring text = variant.hasError() ? variant.getError() : formatted(solved, item);
-        m_displayLines.push_back({GetID(), {indent + item.getName() + L": " + text, false}});
+        m_displayLines.push_back({GetID(), {indent + prefix + item.getName() + L": " + text, false}});
     }
     return found;
 }
 
-bool CMeasurement::addReferencedLines(const CToolItem& item, const std::wstring& indent)
+bool CMeasurement::addReferencedLines(const CToolItem& item, const std::wstring& indent,
+                                      const std::wstring& prefix)
 {
     const std::wstring& id = item.getId();
     const auto dot = id.find(L'.');
@@ -229,7 +239,8 @@ bool CMeasurement::addReferencedLines(const CToolItem& item, const std::wstring&
         if (!item.isVisible())
             continue;
         m_displayLines.push_back({tool, {indent, false}});
-        m_displayLines.push_back({tool, {item.getName() + L": " + formatted(value->getValue(), item), false}});
+        m_displayLines.push_back(
+            {tool, {prefix + item.getName() + L": " + formatted(value->getValue(), item), false}});
     }
     return found;
 }
@@ -252,11 +263,12 @@ void CMeasurement::UpdateDisplay(bool force)
     // Fetus letters and calculation lines need the measurement collection,
     // which holds the fetus count and the calculations; a tool outside one
     // shows its own and referenced values.
+    const std::wstring prefix = fetusPrefix();
     const auto& items = m_descriptor.getItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::wstring indent = indentFor(items[i], i == 0);
-        if (!addOwnLines(items[i], indent))
-            addReferencedLines(items[i], indent);
+        if (!addOwnLines(items[i], indent, prefix))
+            addReferencedLines(items[i], indent, prefix);
     }
     if (hasProperty()) {
         for (const mmtproperty::MmtProperty& property : getProperties())

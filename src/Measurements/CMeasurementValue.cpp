@@ -1,6 +1,8 @@
 #include "Measurements/CMeasurementValue.h"
 
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementDescriptor.h"
+#include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CPackage.h"
 #include "Measurements/XmlAttributes.h"
 #include "foundation/kvzXMLNode.h"
@@ -195,4 +197,7 @@ void CMeasurementValue::restore(const kvzXMLNode& node)
         m_toolItem.restore(child);
     // The tool type is looked up among the registered collection's packages;
     // without a collection it stays as it was.
+    if (const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection)
+        if (const CMeasurementDescriptor* tool = collection->findMeasurement(m_id, m_packageName))
+            m_mmtType = tool->getType();
 }

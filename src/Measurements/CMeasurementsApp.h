@@ -14,6 +14,7 @@ class CMeasurementCollection;
 class CMeasurementValue;
 class CModeVariableCollection;
 class COBTable;
+class kvzXMLNode;
 
 // The library's process-wide state, made when the library loads. Everything
 // here is used on the GUI thread only.
@@ -34,6 +35,11 @@ public:
     int GetProfileIntW(const wchar_t* section, const wchar_t* entry, int defaultValue) const;
     CString GetProfileStringW(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue) const;
 
+    // Lays an earlier study over the current one; each pop restores the
+    // values, study input and fetuses of its push.
+    void pushStudy(const kvzXMLNode& study);
+    void popStudy();
+
     std::vector<CMeasurement*> m_tools;
     ValueStack m_valueStack;
     CParserMgr m_parserMgr;
@@ -42,4 +48,7 @@ public:
     CModeVariableCollection* m_activeModeVariables = nullptr;
     std::map<CValue::UnitType, CValue::UnitType> m_unitMap;
     std::vector<ValueStack> m_savedStacks;
+    // The collection's fetus count and current fetus at each push, so an
+    // earlier study's fetuses do not outlive its pop.
+    std::vector<std::pair<int, int>> m_savedFetuses;
 };

@@ -17,6 +17,7 @@
 namespace {
 
 using FormulaText::equalNoCase;
+using MeasurementTagValue::matchesFetus;
 
 [[noreturn]] void raiseKey(const char* key)
 {
@@ -27,12 +28,6 @@ std::wstring upper(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
     return text;
-}
-
-bool matchesFetus(const CMeasurementValue& value, int fetus)
-{
-    const int own = static_cast<int>(value.getFetus());
-    return fetus == -1 || own == -1 || own == fetus;
 }
 
 bool namesItem(const CMeasurementValue& value, const MeasurementTag& tag)
@@ -142,3 +137,9 @@ double evaluate(const MeasurementTag& tag)
 }
 
 } // namespace MeasurementTagValue
+
+bool MeasurementTagValue::matchesFetus(const CMeasurementValue& value, int fetus)
+{
+    const int own = static_cast<int>(value.getFetus());
+    return fetus == -1 || own == -1 || own == fetus;
+}

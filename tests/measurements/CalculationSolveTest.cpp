@@ -1,6 +1,7 @@
 #include "MeasurementScratch.h"
 
 #include "Measurements/CCalculation.h"
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "foundation/CEntity.h"
 #include "sysutil/LogLineCapture.h"
@@ -164,6 +165,15 @@ TEST(CalculationNames, GaUserKeepsItsNameWithoutACollection)
     EXPECT_EQ(CCalculation(L"OB_BPD_GA", L"GA(user)", L"1", CValue::UNIT_DAYS).getName(), L"GA(user)");
     EXPECT_EQ(CCalculation(L"GA", L"GA(user)", L"1", CValue::UNIT_DAYS).getName(), L"GA(user)");
     EXPECT_EQ(CCalculation(L"OB_BPD_GA", L"GA(User)", L"1", CValue::UNIT_DAYS).getName(), L"GA(User)");
+}
+
+TEST(CalculationNames, GaUserTakesTheAuthorOfItsMeasurementWithACollection)
+{
+    MeasurementScratch scratch;
+    scratch.settings("tables.xml", R"(<settings><author name="OB_CALC_BPD">Hadlock</author></settings>)");
+    CMeasurementCollection collection;
+    EXPECT_EQ(CCalculation(L"OB_BPD_GA", L"GA(user)", L"1", CValue::UNIT_DAYS).getName(), L"GA(Hadlock)");
+    EXPECT_EQ(CCalculation(L"OB_HC_GA", L"GA(user)", L"1", CValue::UNIT_DAYS).getName(), L"GA(user)");
 }
 
 } // namespace

@@ -34,6 +34,12 @@ public:
     // A font of a size in tenths of a point, at 96 dots per inch.
     BOOL CreatePointFont(int pointSize, const wchar_t* faceName);
     bool IsCreated() const { return m_created; }
+    // Back to the state before any Create call.
+    void DeleteObject()
+    {
+        m_font = QFont();
+        m_created = false;
+    }
     const QFont& font() const { return m_font; }
 
     // The font a context or window uses while none is chosen.

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "actions/cSigSlot.h"
+
+#include "Measurements/CCalculationCollection.h"
+#include "Measurements/CPackageCollection.h"
+#include "Measurements/MeasurementVar.h"
+#include "Measurements/StudyInput.h"
+#include "foundation/CValue.h"
+#include "foundation/kvzXMLFile.h"
+#include "platform/CString.h"
+#include "platform/Message.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMeasurement;
+class CMeasurementDescriptor;
+class CMeasurementValue;
+class UPoint;
+class CModeVariableCollection;
+class spectralTraceData;
+
+// Orders the statistic choices by their measurement UIDs.
+struct CStringLess {
+    bool operator()(const CString& a, const CString& b) const { return a.str() < b.str(); }
+};
+
+// The study's measurement collection: the live tools of the current study,
+// which one is active and which is to start next, the fetuses, and the
+// packages and calculations the tools are offered from. The host constructs
+// one and loads the module once before the first Load. The tools report
+// back through their activate, deactivate and destroy signals.
+class CMeasurementCollection : private CPackageCollection::Host {
+public:
+    CMeasurementCollection();
+    CMeasurementCollection(const CMeasurementCollection&) = delete;
+    CMeasurementCollection& operator=(const CMeasurementCollection&) = delete;
+    virtual ~CMeasurementCollection();
+
+    // The collection constructed last; null after its destruction.
+    static CMeasurementCollection* getCollection();
+    static std::vector<std::pair<std::wstring, CMeasurementValue*>>& GetStack();
+
+    static int LoadMmtModule();
+    static int UnloadMmtModule();
+    bool Load();
+    void Refresh();
+    static void MergeCustomMmts(kvzXMLFile& file, CString measurementsPath, CString customPath);
+
+    // Tools.
+    CMeasurement* CreateMmt(CMeasurementDescriptor& descriptor) override;
+    bool ActivateMmt(CMeasurement* tool);
+    bool FinalizeActiveMeasurement() override;
+    bool DeleteLastMeasurement(const CString& metaKey, bool wholeGroup);
+    void ClearTools(bool keep2D);
+    // Drops the study's tools and values.
+    void Clear();
+
+    CMeasurement* GetActiveMmt() const { return m_pActiveMmt; }
+    int GetMmtCount() const;
+    CMeasurement* GetMmt(unsigned int n) const;
+    bool IsLastMeasurementTool(const CMeasurement* tool) const;
+    unsigned int GetMmtCount(const std::wstring& toolId, bool allValues) const;
+    CMeasurement* GetLastMeasurement(const std::wstring& toolId, bool completeOnly) const;
+    CMeasurement* GetLastMeasurementInPackage(int packageId) const override;
+    CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
+    CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const
+    {
+        return m_packages.findMeasurement(toolId, packageName);
+    }
+    const CMeasurementDescriptor* GetNextDescriptor() const { return m_pNextMmt; }
+
+    // Earlier studies laid over the current one, and the study input.
+    void pushStudy(const kvzXMLNode& study);
+    void popStudy();
+    void pushStudyInput(const kvzXMLNode& study);
+    void popStudyInput();
+    void LoadStudyInput(const std::wstring& path);
+    void ClearStudyInput() { m_studyInput.Clear(); }
+    bool findStudyInput(const std::wstring& name, CValue& out) const { return m_studyInput.Get(name, out); }
+    const StudyInput& GetStudyInput() const { return m_studyInput; }
+
+    // Imaging variables of each image window.
+    void SetVariable(tMeasurementVariable variable, int value, HWND window) { m_variables[window].SetValue(variable, value); }
+    const MeasurementVar* GetVariables(HWND window) const
+    {
+        const auto found = m_variables.find(window);
+        return found == m_variables.end() ? nullptr : &found->second;
+    }
+    void ClearVariables() { m_variables.clear(); }
+
+    // Fetuses.
+    void NextFetus();
+    void PreviousFetus();
+    void SetCurrentFetus(int index);
+    bool SetFetusCount(int count);
+    int GetCurrentFetus() const { return m_currentFetus; }
+    int GetFetusCount() const { return m_fetusCount; }
+    static int GetMaxFetusCount() { return 8; }
+
+    CValue CalculateMethodValue(const CString& valueName, int method) const;
+    CValue CalculateMethodValue(const std::vector<CValue>& values, int method) const;
+
+    // The ECG zone's heart rate in beats per minute, 0 without one.
+    static int GetHR() { return m_ecgHR; }
+    static void SetHR(int rate) { m_ecgHR = rate; }
+
+    CMeasurement* m_pActiveMmt = nullptr;
+    CModeVariableCollection* m_modeVariables = nullptr;
+    spectralTraceData* m_traceData = nullptr;
+    CPackageCollection m_packages;
+    CCalculationCollection m_calculations;
+    cSignal<void, CMeasurement*> m_onCreateMeasurementTool;
+    cSignal<void, const UPoint&> m_onMoveToPoint;
+    cSignal<void, bool> m_onClearTools;
+    cSignal<void, int> m_onChangeFetus;
+    cSignal<void, CMeasurement*> m_onRemoveMeasurementTool;
+    cSignal<void, CMeasurement*> m_onDestroyMeasurementTool;
+
+    static std::map<int, CString> m_mapMethods;
+    static std::map<CString, int, CStringLess> m_methodList;
+
+protected:
+    void OnActivateMeasurementTool(CMeasurement* tool);
+    void OnDeactivateMeasurementTool(CMeasurement* tool);
+    void OnDestoryMeasurementTool(CMeasurement* tool);
+
+private:
+    bool DeleteMeasurement(const CString& metaKey, CMeasurement* tool);
+    // Finalizes the active tool and tells the listeners of the new fetus.
+    void ChangeFetus(int index);
+    void SetNextMmt(const CMeasurementDescriptor* descriptor);
+    static void Discard(CMeasurement* tool);
+
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDestroy;
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDeactivate;
+    cSlot<CMeasurementCollection, void, CMeasurement*> m_slotActivate;
+    CMeasurementDescriptor* m_pNextMmt = nullptr;
+    int m_currentFetus = 0;
+    int m_fetusCount = 1;
+    std::map<HWND, MeasurementVar> m_variables;
+    std::vector<StudyInput> m_studyInputStack;
+    StudyInput m_studyInput;
+
+    static void ReorderCustom(kvzXMLFile& file, const std::wstring& customPath);
+
+    static inline int m_ecgHR = 0;
+
+    static kvzXMLFile m_schema;
+};
