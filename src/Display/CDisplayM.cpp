@@ -209,7 +209,7 @@ void CDisplayM::UpdateDisplay(bool force)
 
     if (IsImageFrozen()) {
         if (m_cineFrame >= 0)
-            ProcessFrame(m_cineFrame, true, false, true);
+            ProcessFrame(m_cineFrame, true, false, false);
     } else {
         m_cineFrame = -1;
         m_shownFrame = -1;
