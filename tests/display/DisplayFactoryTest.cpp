@@ -2,6 +2,7 @@
 #include "FailingAllocation.h"
 
 #include "Display/CDisplayB.h"
+#include "Display/CDisplayM.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -40,6 +41,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         bool (*isKind)(CDisplay*);
     } rows[] = {
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
+        {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
@@ -54,7 +56,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
 TEST(DisplayFactory, TypesWithoutAKindGiveNothingAndLogOnlyBeginAndEnd)
 {
     // Kinds not built yet behave as types outside the table.
-    for (int type : {17, -1, int(DISPLAY_M), int(DISPLAY_QUAD_OA)}) {
+    for (int type : {17, -1, int(DISPLAY_QUAD_OA)}) {
         const Made made = make(type);
         EXPECT_FALSE(made.display) << type;
         expectFrame(made.lines, type);
