@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/ScratchFolder.h"
+
+#include "Strategy/StrategyCollection.h"
+#include "variables/CVariableCollection.h"
+
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
+#include "sysutil/kvzPath.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace strategy_test {
+
+// Shared imaging variables (id, type, value) in a PresetRoot and Settings
+// folder of their own, where strategies.xml is written too.
+class StrategyFolders {
+public:
+    struct Var {
+        std::string id;
+        std::string type;
+        std::string value;
+    };
+
+    StrategyFolders()
+    {
+        kvzPath::setPath(kvzPath::PresetRoot, m_folder.path().wstring() + L"/");
+        kvzPath::setPath(kvzPath::Settings, m_folder.path().wstring() + L"/");
+    }
+    ~StrategyFolders()
+    {
+        kvzPath::setPath(kvzPath::PresetRoot, L"");
+        kvzPath::setPath(kvzPath::Settings, L"");
+    }
+    StrategyFolders(const StrategyFolders&) = delete;
+    StrategyFolders& operator=(const StrategyFolders&) = delete;
+
+    void LoadVariables(const std::vector<Var>& variables)
+    {
+        std::string list = "<list><variables>";
+        std::string values = "<values><variables>";
+        for (const Var& var : variables) {
+            list += "<variable id=\"" + var.id + "\" type=\"" + var.type + "\"/>";
+            values += "<variable id=\"" + var.id + "\" value=\"" + var.value + "\"/>";
+        }
+        m_folder.store("imaging.lst.xml", list + "</variables></list>");
+        m_folder.store("imaging.set.xml", values + "</variables></values>");
+        ASSERT_TRUE(store.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
+        ASSERT_TRUE(store.LoadDefaultValues(SOURCE_IMAGING));
+    }
+
+    void WriteTable(const std::string& text) const { m_folder.store("strategies.xml", text); }
+
+    StrategyCollection::Collections Collections() { return {{SOURCE_IMAGING, &store}}; }
+    CVariableBase* Find(const char* id) const { return store.FindVariable(id, false); }
+    int Int(const char* id) const { return static_cast<CVariable<int>*>(Find(id))->GetValue(); }
+    // Sets a shared variable, as another client would, without delivery.
+    template <typename T>
+    void Set(const char* id, const T& value)
+    {
+        VariableChangeSet ignored;
+        static_cast<CVariable<T>*>(Find(id))->SetValue(value, ignored);
+    }
+
+    const ScratchFolder& folder() const { return m_folder; }
+
+    CVariableCollection store;
+
+private:
+    ScratchFolder m_folder;
+};
+
+// A strategy element binding each name to the shared variable of the same
+// id, with an Exists of its own.
+inline std::string Entry(const std::string& type, const std::string& id,
+                         const std::vector<std::pair<std::string, std::string>>& aliases, bool exists = true)
+{
+    std::string text = "<strategy type=\"" + type + "\" name=\"" + id + "\" id=\"" + id + "\"><variables>";
+    text += std::string("<variable id=\"Exists\" type=\"boolean\" value=\"") + (exists ? "true" : "false") + "\"/>";
+    for (const auto& [name, shared] : aliases) {
+        const std::string kind = shared.rfind("b:", 0) == 0 ? "boolean" : shared.rfind("p:", 0) == 0 ? "point"
+                                 : shared.rfind("r:", 0) == 0                                    ? "rectangle"
+                                                                                                 : "integer";
+        const std::string target = kind == "integer" ? shared : shared.substr(2);
+        text += "<variable id=\"" + name + "\" type=\"" + kind + ".alias\" value=\"" + target +
+                "\" source=\"imaging\"/>";
+    }
+    return text + "</variables></strategy>";
+}
+
+inline std::string Table(const std::vector<std::string>& entries)
+{
+    std::string text = "<strategies>";
+    for (const std::string& entry : entries)
+        text += entry;
+    return text + "</strategies>";
+}
+
+} // namespace strategy_test
