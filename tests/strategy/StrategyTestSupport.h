@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ public:
         std::string id;
         std::string type;
         std::string value;
+        // Ranges and the like, inside the value's element.
+        std::string inner = {};
     };
 
     StrategyFolders()
@@ -47,7 +50,7 @@ public:
         std::string values = "<values><variables>";
         for (const Var& var : variables) {
             list += "<variable id=\"" + var.id + "\" type=\"" + var.type + "\"/>";
-            values += "<variable id=\"" + var.id + "\" value=\"" + var.value + "\"/>";
+            values += "<variable id=\"" + var.id + "\" value=\"" + var.value + "\">" + var.inner + "</variable>";
         }
         m_folder.store("imaging.lst.xml", list + "</variables></list>");
         m_folder.store("imaging.set.xml", values + "</variables></values>");
@@ -62,6 +65,11 @@ public:
     int Int(const char* id) const { return static_cast<CVariable<int>*>(Find(id))->GetValue(); }
     // Sets a shared variable, as another client would, without delivery.
     template <typename T>
+    const T& Get(const char* id) const
+    {
+        return static_cast<CVariable<T>*>(Find(id))->GetValue();
+    }
+    template <typename T>
     void Set(const char* id, const T& value)
     {
         VariableChangeSet ignored;
@@ -74,6 +82,41 @@ public:
 
 private:
     ScratchFolder m_folder;
+};
+
+// A strategy of kind S bound to the first entry of strategies.xml, with
+// the access table it declares; run by hand, outside any collection.
+template <typename S>
+class BoundStrategy {
+public:
+    BoundStrategy(StrategyFolders& folders, int type) : strategy(StrategyType(type))
+    {
+        EXPECT_TRUE(m_file.open(folders.folder().file("strategies.xml"), true));
+        const kvzXMLNode node = m_file.getRootElement().getFirstChild();
+        m_bindings.Initialize(node, {{SOURCE_IMAGING, &folders.store}});
+        StrategyInfo info;
+        info.Load(node);
+        strategy.Create(info, &m_bindings);
+        std::vector<varAssignments> list;
+        strategy.GetVariablesToAssign(list);
+        m_bindings.SetPermissions(list);
+    }
+    // The ids of the variables that one full update changed.
+    std::set<std::string> Run()
+    {
+        VariableChangeSet changed;
+        strategy.UpdateAll(changed);
+        std::set<std::string> ids;
+        for (const CVariableBase* variable : changed)
+            ids.insert(variable->GetID());
+        return ids;
+    }
+
+    S strategy;
+
+private:
+    kvzXMLFile m_file;
+    CAssignedVariableCollection m_bindings;
 };
 
 // A strategy element binding each name to the shared variable of the same
