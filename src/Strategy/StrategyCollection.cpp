@@ -169,6 +169,7 @@ Strategy* StrategyCollection::FindByID(const std::string& id) const
 
 void StrategyCollection::RemoveAll()
 {
+    // In creation order, before the entries whose variables they use.
     for (std::unique_ptr<Strategy>& strategy : m_strategies)
         strategy.reset();
     m_strategies.clear();

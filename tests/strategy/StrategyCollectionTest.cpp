@@ -32,15 +32,10 @@ protected:
                                {"depthOut2", "integer", "0"},
                                {"on", "boolean", "true"}});
     }
-    // An "Adjust Depth" entry whose Exists is the shared "on" when shared.
-    static std::string Depth(const std::string& id, const std::string& out, bool shared = false)
+    // An "Adjust Depth" entry; exists as for Entry.
+    static std::string Depth(const std::string& id, const std::string& out, const std::string& exists = "true")
     {
-        std::string entry = Entry("Adjust Depth", id, {{"Depth In", "depthIn"}, {"SoundVelocity", "c"}, {"Depth Out", out}});
-        if (shared)
-            entry.replace(entry.find("<variable id=\"Exists\" type=\"boolean\" value=\"true\"/>"),
-                          std::string("<variable id=\"Exists\" type=\"boolean\" value=\"true\"/>").size(),
-                          "<variable id=\"Exists\" type=\"boolean.alias\" value=\"on\" source=\"imaging\"/>");
-        return entry;
+        return Entry("Adjust Depth", id, {{"Depth In", "depthIn"}, {"SoundVelocity", "c"}, {"Depth Out", out}}, exists);
     }
 
     StrategyFolders folders;
@@ -50,7 +45,7 @@ protected:
 TEST_F(StrategyCreation, CreateRunsEachStrategyAndKeepsItAcrossCreations)
 {
     folders.WriteTable(Table({Depth("a", "depthOut"), Entry("Line Density", "ld", {}),
-                              Entry("No Such Kind", "unknown", {}), Entry("Adjust Depth", "gone", {}, false)}));
+                              Entry("No Such Kind", "unknown", {}), Entry("Adjust Depth", "gone", {}, "false")}));
     collection.Initialize(folders.Collections());
     EXPECT_TRUE(collection.Create());
     EXPECT_EQ(folders.Int("depthOut"), 50000);
@@ -67,7 +62,7 @@ TEST_F(StrategyCreation, CreateRunsEachStrategyAndKeepsItAcrossCreations)
 
 TEST_F(StrategyCreation, ExistsDecidesWhichStrategiesLive)
 {
-    folders.WriteTable(Table({Depth("a", "depthOut", true)}));
+    folders.WriteTable(Table({Depth("a", "depthOut", "b:on")}));
     collection.Initialize(folders.Collections());
     collection.Create();
     ASSERT_EQ(OfType(collection, 17).size(), 1u);

@@ -119,13 +119,19 @@ private:
     CAssignedVariableCollection m_bindings;
 };
 
-// A strategy element binding each name to the shared variable of the same
-// id, with an Exists of its own.
+// A strategy element binding each name to the shared imaging variable
+// given for it ("b:", "p:" and "r:" mark bool, point and rectangle ones).
+// exists is the value of an Exists of its own, or "b:" and a shared one.
 inline std::string Entry(const std::string& type, const std::string& id,
-                         const std::vector<std::pair<std::string, std::string>>& aliases, bool exists = true)
+                         const std::vector<std::pair<std::string, std::string>>& aliases,
+                         const std::string& exists = "true")
 {
     std::string text = "<strategy type=\"" + type + "\" name=\"" + id + "\" id=\"" + id + "\"><variables>";
-    text += std::string("<variable id=\"Exists\" type=\"boolean\" value=\"") + (exists ? "true" : "false") + "\"/>";
+    if (exists.rfind("b:", 0) == 0)
+        text += "<variable id=\"Exists\" type=\"boolean.alias\" value=\"" + exists.substr(2) +
+                "\" source=\"imaging\"/>";
+    else
+        text += "<variable id=\"Exists\" type=\"boolean\" value=\"" + exists + "\"/>";
     for (const auto& [name, shared] : aliases) {
         const std::string kind = shared.rfind("b:", 0) == 0 ? "boolean" : shared.rfind("p:", 0) == 0 ? "point"
                                  : shared.rfind("r:", 0) == 0                                    ? "rectangle"
