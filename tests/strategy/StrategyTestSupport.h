@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -133,9 +134,10 @@ inline std::string Entry(const std::string& type, const std::string& id,
     else
         text += "<variable id=\"Exists\" type=\"boolean\" value=\"" + exists + "\"/>";
     for (const auto& [name, shared] : aliases) {
-        const std::string kind = shared.rfind("b:", 0) == 0 ? "boolean" : shared.rfind("p:", 0) == 0 ? "point"
-                                 : shared.rfind("r:", 0) == 0                                    ? "rectangle"
-                                                                                                 : "integer";
+        static const std::map<std::string, std::string> kKinds{
+            {"b:", "boolean"}, {"p:", "point"}, {"r:", "rectangle"}};
+        const auto marked = kKinds.find(shared.substr(0, 2));
+        const std::string kind = marked == kKinds.end() ? "integer" : marked->second;
         const std::string target = kind == "integer" ? shared : shared.substr(2);
         text += "<variable id=\"" + name + "\" type=\"" + kind + ".alias\" value=\"" + target +
                 "\" source=\"imaging\"/>";
