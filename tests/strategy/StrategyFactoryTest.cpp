@@ -1,0 +1,32 @@
+#include "Strategy/DepthAdjustStrategy.h"
+#include "Strategy/DopplerStrategy.h"
+#include "Strategy/LineDensityStrategy.h"
+#include "Strategy/MotorControlStrategy.h"
+#include "Strategy/OAFocusStrategy.h"
+#include "Strategy/SizeImageStrategy.h"
+#include "Strategy/StrategyFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <typeindex>
+
+namespace {
+
+TEST(StrategyFactory, MakesTheClassOfEachKind)
+{
+    EXPECT_EQ(StrategyFactory::CreateType(StrategyTypeNone), nullptr);
+    EXPECT_EQ(StrategyFactory::CreateType(StrategyType(20)), nullptr);
+
+    const std::pair<int, std::type_index> kinds[] = {
+        {0, typeid(LineDensityStrategy)}, {1, typeid(DopplerStrategy)},  {4, typeid(SizeImageStrategy)},
+        {9, typeid(MotorControlStrategy)}, {14, typeid(OAFocusStrategy)}, {17, typeid(DepthAdjustStrategy)},
+    };
+    for (const auto& [type, kind] : kinds) {
+        std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
+        ASSERT_NE(strategy, nullptr) << type;
+        EXPECT_EQ(std::type_index(typeid(*strategy)), kind) << type;
+        EXPECT_EQ(strategy->GetInfo().type, type);
+    }
+}
+
+} // namespace
