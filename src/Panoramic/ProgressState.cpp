@@ -10,7 +10,9 @@ void ProgressState::StepIt()
 
 void ProgressState::Tick()
 {
-    StepIt();
+    // A bar already at its end would otherwise wrap to its lower end.
+    if (position < high)
+        StepIt();
     if (position >= high)
         position = 1;
 }

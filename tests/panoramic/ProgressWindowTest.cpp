@@ -91,6 +91,16 @@ TEST(ProgressWindow, RunningBarGoesBackToOneAtItsUpperEnd)
     EXPECT_EQ(states[3].position, 1);
     EXPECT_EQ(states[4].position, 2);
     thread.Post(P::kStopTimer);
+
+    // A bar set to its upper end goes back to 1 at the next tick.
+    Recorder atEnd;
+    P second(atEnd.observer());
+    second.Post(P::kSetRange, 0, 3);
+    second.Post(P::kSetPosition, 3);
+    second.Post(P::kStartTimer);
+    const std::vector<ProgressState> ticks = atEnd.waitFor(4);
+    ASSERT_GE(ticks.size(), 4u);
+    EXPECT_EQ(ticks[3].position, 1);
 }
 
 TEST(ProgressWindow, TextsPostedAfterTheEndAreFreedByTheQueue)
