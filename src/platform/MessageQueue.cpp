@@ -27,10 +27,11 @@ struct QueueRegistry {
     std::map<std::uint32_t, std::weak_ptr<MessageQueue>> queues;
 };
 
+// Kept past the end of main: threads that end later still leave it.
 QueueRegistry& registry()
 {
-    static QueueRegistry instance;
-    return instance;
+    static QueueRegistry* instance = new QueueRegistry;
+    return *instance;
 }
 
 } // namespace
@@ -233,11 +234,13 @@ void MessageQueue::close()
         if (m_closed)
             return;
     }
+    // Released outside the registry's lock: it may be the last owner of a queue.
+    std::shared_ptr<MessageQueue> registered;
     {
         std::lock_guard lock(registry().mutex);
         auto it = registry().queues.find(m_threadId);
         if (it != registry().queues.end()) {
-            auto registered = it->second.lock();
+            registered = it->second.lock();
             if (!registered || registered.get() == this)
                 registry().queues.erase(it);
         }
