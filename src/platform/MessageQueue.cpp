@@ -2,6 +2,7 @@
 
 #include "platform/ThreadId.h"
 
+#include <map>
 #include <utility>
 
 namespace platform {
@@ -19,6 +20,20 @@ struct QueueHolder {
     }
 };
 
+// The open queues by thread id, for messages posted to a thread rather than
+// to one of its windows.
+struct QueueRegistry {
+    std::mutex mutex;
+    std::map<std::uint32_t, std::weak_ptr<MessageQueue>> queues;
+};
+
+// Kept past the end of main: threads that end later still leave it.
+QueueRegistry& registry()
+{
+    static QueueRegistry* instance = new QueueRegistry;
+    return *instance;
+}
+
 } // namespace
 
 MessageQueue::MessageQueue(std::uint32_t threadId) : m_threadId(threadId) {}
@@ -31,9 +46,19 @@ MessageQueue::~MessageQueue()
 std::shared_ptr<MessageQueue> MessageQueue::current()
 {
     thread_local QueueHolder holder;
-    if (!holder.queue)
+    if (!holder.queue) {
         holder.queue = std::make_shared<MessageQueue>(CurrentThreadId());
+        std::lock_guard lock(registry().mutex);
+        registry().queues[holder.queue->threadId()] = holder.queue;
+    }
     return holder.queue;
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::ofThread(std::uint32_t threadId)
+{
+    std::lock_guard lock(registry().mutex);
+    auto it = registry().queues.find(threadId);
+    return it == registry().queues.end() ? nullptr : it->second.lock();
 }
 
 bool MessageQueue::post(const MSG& msg, DiscardHandler discard)
@@ -208,6 +233,17 @@ void MessageQueue::close()
         std::lock_guard lock(m_mutex);
         if (m_closed)
             return;
+    }
+    // Released outside the registry's lock: it may be the last owner of a queue.
+    std::shared_ptr<MessageQueue> registered;
+    {
+        std::lock_guard lock(registry().mutex);
+        auto it = registry().queues.find(m_threadId);
+        if (it != registry().queues.end()) {
+            registered = it->second.lock();
+            if (!registered || registered.get() == this)
+                registry().queues.erase(it);
+        }
     }
     destroyThreadWindows(m_threadId);
     std::deque<Posted> posted;

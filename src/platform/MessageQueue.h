@@ -26,6 +26,9 @@ public:
     // The calling thread's queue, made on first use and closed when the
     // thread ends.
     static std::shared_ptr<MessageQueue> current();
+    // The open queue of the thread with that id, or null when the thread has
+    // none (it never looked at its queue) or its queue is closed.
+    static std::shared_ptr<MessageQueue> ofThread(std::uint32_t threadId);
 
     std::uint32_t threadId() const { return m_threadId; }
 

@@ -73,6 +73,7 @@ void WorkerThread::run(std::function<unsigned()> body)
         applyPriority(m_priority);
         m_exitCode = body();
     }
+    m_finished = true;
     std::lock_guard lock(m_mutex);
     m_ended = true;
     m_changed.notify_all();

@@ -36,6 +36,10 @@ public:
     int priority() const { return m_priority; }
     // The body's result; 0 before it has returned.
     unsigned exitCode() const { return m_exitCode; }
+    // What a watcher reads while the thread may still run: kStillActive
+    // until the thread has ended (suspended or running), then the body's result.
+    static constexpr unsigned kStillActive = 259;
+    unsigned exitState() const { return m_finished ? m_exitCode.load() : kStillActive; }
 
 private:
     void run(std::function<unsigned()> body);
@@ -43,6 +47,7 @@ private:
     const int m_priority;
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned> m_exitCode{0};
+    std::atomic<bool> m_finished{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_resumed = false;

@@ -124,10 +124,13 @@ TEST(WorkerThread, RunsOnlyOnceResumedAndEndsWithoutForce)
         },
         platform::WorkerThread::kPriorityLowest);
     EXPECT_EQ(thread.priority(), platform::WorkerThread::kPriorityLowest);
+    EXPECT_EQ(thread.exitState(), platform::WorkerThread::kStillActive); // suspended
     EXPECT_TRUE(thread.resume());
     EXPECT_FALSE(thread.resume());
     EXPECT_FALSE(thread.join(10)); // still running: the wait gives up, the thread goes on
+    EXPECT_EQ(thread.exitState(), platform::WorkerThread::kStillActive);
     ran = true;
     EXPECT_TRUE(thread.join(-1));
     EXPECT_EQ(thread.exitCode(), 7u);
+    EXPECT_EQ(thread.exitState(), 7u);
 }
