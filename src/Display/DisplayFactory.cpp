@@ -1,6 +1,7 @@
 #include "Display/DisplayFactory.h"
 
 #include "Display/CDisplayB.h"
+#include "Display/CDisplayBColorSplit.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct Row {
 // One row per display kind, as each kind is built.
 constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
+    {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

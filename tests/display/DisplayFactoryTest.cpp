@@ -2,6 +2,7 @@
 #include "FailingAllocation.h"
 
 #include "Display/CDisplayB.h"
+#include "Display/CDisplayBColorSplit.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -40,6 +41,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         bool (*isKind)(CDisplay*);
     } rows[] = {
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
+        {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
