@@ -87,16 +87,7 @@ void CDisplayBColorSplit::Draw(CDC* dc)
 {
     if (!dc)
         return;
-    const int w = m_clientRect.Width(), h = m_clientRect.Height();
-    int sx = 0, sy = 0, sw = w, sh = h;
-    if (m_flip & 1) {
-        sx = w - 1;
-        sw = -w;
-    }
-    if (m_flip & 2) {
-        sy = h - 1;
-        sh = -h;
-    }
+    const CRect src = FlippedSource(m_clientRect.Width(), m_clientRect.Height());
     const std::size_t bytes = static_cast<std::size_t>(m_pixelCount) * 4;
     if (m_imageBuffer.Ptr())
         m_imageBitmap.SetBitmapBits(bytes, m_imageBuffer.Ptr());
@@ -114,8 +105,8 @@ void CDisplayBColorSplit::Draw(CDC* dc)
         leftFlipped.SelectObject(&m_flipBitmap);
         rightFlipped.CreateCompatibleDC(dc);
         rightFlipped.SelectObject(&m_bOnlyFlipBitmap);
-        leftFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &left, sx, sy, sw, sh, SRCCOPY);
-        rightFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &right, sx, sy, sw, sh, SRCCOPY);
+        leftFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &left, src.left, src.top, src.right, src.bottom, SRCCOPY);
+        rightFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &right, src.left, src.top, src.right, src.bottom, SRCCOPY);
         sources[0] = &leftFlipped;
         sources[1] = &rightFlipped;
     }
