@@ -169,7 +169,7 @@ void CDisplay::PostNcDestroy()
 bool CDisplay::Init()
 {
     if (GetSafeHwnd()) {
-        GetClientRect(&m_clientRect);
+        ReadClientRect(m_clientRect);
         const int width = m_clientRect.Width();
         const int height = m_clientRect.Height();
         m_imageBitmap.DeleteObject();

@@ -175,6 +175,8 @@ protected:
     virtual CRect GetColorRectInPixels() { return CRect(); }
     virtual CValue GetDeltaPerPixelX();
     virtual CValue GetDeltaPerPixelY();
+    // The part of the client area this display's image covers.
+    virtual void ReadClientRect(CRect& rect) { GetClientRect(&rect); }
 
     void SetupCineBlocks(int frame, int pending);
     void ComputeRealtimeLR();

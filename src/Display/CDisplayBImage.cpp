@@ -110,20 +110,23 @@ bool CDisplayB::InjectImage(unsigned char* pixels, int width, int height)
     return true;
 }
 
+CRect CDisplayB::FlippedSource(int w, int h) const
+{
+    // left, top: the origin; right, bottom: the signed extents.
+    CRect source(0, 0, w, h);
+    if (m_flip & 1)
+        source = CRect(w - 1, source.top, -w, source.bottom);
+    if (m_flip & 2)
+        source = CRect(source.left, h - 1, source.right, -h);
+    return source;
+}
+
 void CDisplayB::Draw(CDC* dc)
 {
     if (!dc)
         return;
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
-    int sx = 0, sy = 0, sw = w, sh = h;
-    if (m_flip & 1) {
-        sx = w - 1;
-        sw = -w;
-    }
-    if (m_flip & 2) {
-        sy = h - 1;
-        sh = -h;
-    }
+    const CRect src = FlippedSource(w, h);
     if (const unsigned char* pixels = ShownPixels())
         m_imageBitmap.SetBitmapBits(static_cast<std::size_t>(m_pixelCount) * 4, pixels);
     CDC image;
@@ -134,7 +137,7 @@ void CDisplayB::Draw(CDC* dc)
     if (m_flip & 3) {
         flipped.CreateCompatibleDC(dc);
         flipped.SelectObject(&m_flipBitmap);
-        flipped.StretchBlt(0, 0, w, h, &image, sx, sy, sw, sh, SRCCOPY);
+        flipped.StretchBlt(0, 0, w, h, &image, src.left, src.top, src.right, src.bottom, SRCCOPY);
         target = &flipped;
     }
     DrawRfOverlay(target, w, h);

@@ -2,6 +2,7 @@
 
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
+#include "Display/CDisplayBColorSplit.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ struct Row {
 constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
     {DISPLAY_M, &make<CDisplayM>},
+    {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

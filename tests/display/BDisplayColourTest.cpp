@@ -6,39 +6,16 @@ using namespace display_test;
 
 namespace {
 
-// A B display with colour: a velocity box over the middle of the B image,
-// ensembles of 8 at a PRP of 200 µs.
+// A B display with colour over the middle of its B image.
 class BDisplayColourTest : public BDisplayTest {
 protected:
-    BDisplayColourTest()
-        : BDisplayTest({{"Color Mode", "integer"},
-                        {"Color Visible", "integer"},
-                        {"Color Ensemble", "integer"},
-                        {"Color WF Order", "integer"},
-                        {"Color PRP", "integer"},
-                        {"Color Tx Freq", "integer"},
-                        {"Color Sampling Freq", "integer"},
-                        {"Color RF Decimation", "integer"},
-                        {"Color Image Rect", "rectangle"}})
-    {
-    }
+    BDisplayColourTest() : BDisplayTest(colourDeclarations()) {}
     void SetUp() override
     {
         BDisplayTest::SetUp();
-        variables.setInt("Color Mode", 1);
-        variables.setInt("Color Visible", 1);
-        variables.setInt("Color Ensemble", 8);
-        variables.setInt("Color WF Order", 2);
-        variables.setInt("Color PRP", 200);
-        variables.setInt("Color Tx Freq", 2500000);
-        variables.setInt("Color Sampling Freq", 1250000);
-        variables.setInt("Color RF Decimation", 2);
-        variables.setRect("Color Image Rect", URect(40, 20, 80, 50));
+        setColourVariables(variables);
         display->Update(true);
-        prmsColorDoppler doppler;
-        display->m_colorProcessor.GetDopplerParams(doppler);
-        const int boxLines = doppler.m_boxRectLD.right - doppler.m_boxRectLD.left + 1;
-        colourBytes = static_cast<std::size_t>(boxLines) * doppler.m_ensemble * doppler.m_numRfSamples * 2;
+        colourBytes = colourFrameBytes(display->m_colorProcessor);
         ASSERT_GT(colourBytes, 0u);
         colourRing = std::make_unique<CineRing>(8, static_cast<unsigned>(colourBytes), 1);
         display->AddCineBlock(udtColorCombined, &colourRing->block);
@@ -48,10 +25,7 @@ protected:
     {
         const auto b = echoes({{lines() / 2, 40}});
         bRing->write(b.data(), id);
-        std::vector<std::int16_t> colour(colourBytes / 2);
-        for (std::size_t i = 0; i < colour.size(); ++i)
-            colour[i] = static_cast<std::int16_t>(8000 * std::cos(0.7 * static_cast<double>(i)));
-        colourRing->write(colour.data(), id);
+        colourRing->write(colourFrame(colourBytes).data(), id);
     }
 
     std::size_t colourBytes = 0;

@@ -145,6 +145,52 @@ inline std::vector<BVariables::Declaration> bImageDeclarations(std::vector<BVari
     return all;
 }
 
+// The colour variables of a velocity box over the middle of the B image,
+// ensembles of 8 at a PRP of 200 µs.
+inline std::vector<BVariables::Declaration> colourDeclarations()
+{
+    return {{"Color Mode", "integer"},
+            {"Color Visible", "integer"},
+            {"Color Ensemble", "integer"},
+            {"Color WF Order", "integer"},
+            {"Color PRP", "integer"},
+            {"Color Tx Freq", "integer"},
+            {"Color Sampling Freq", "integer"},
+            {"Color RF Decimation", "integer"},
+            {"Color Image Rect", "rectangle"}};
+}
+
+inline void setColourVariables(BVariables& variables)
+{
+    variables.setInt("Color Mode", 1);
+    variables.setInt("Color Visible", 1);
+    variables.setInt("Color Ensemble", 8);
+    variables.setInt("Color WF Order", 2);
+    variables.setInt("Color PRP", 200);
+    variables.setInt("Color Tx Freq", 2500000);
+    variables.setInt("Color Sampling Freq", 1250000);
+    variables.setInt("Color RF Decimation", 2);
+    variables.setRect("Color Image Rect", URect(40, 20, 80, 50));
+}
+
+// Bytes of one colour frame of the processor's box and ensemble.
+inline std::size_t colourFrameBytes(const ColorProcessor& processor)
+{
+    prmsColorDoppler doppler;
+    processor.GetDopplerParams(doppler);
+    const int boxLines = doppler.m_boxRectLD.right - doppler.m_boxRectLD.left + 1;
+    return static_cast<std::size_t>(boxLines) * doppler.m_ensemble * doppler.m_numRfSamples * 2;
+}
+
+// A colour frame of a moving carrier.
+inline std::vector<std::int16_t> colourFrame(std::size_t bytes)
+{
+    std::vector<std::int16_t> colour(bytes / 2);
+    for (std::size_t i = 0; i < colour.size(); ++i)
+        colour[i] = static_cast<std::int16_t>(8000 * std::cos(0.7 * static_cast<double>(i)));
+    return colour;
+}
+
 // The B display of the tests on its parent, with the probe, mode and freeze
 // wired, its B ring (and optionally a colour ring) attached.
 class BDisplayTest : public WiredDisplays {

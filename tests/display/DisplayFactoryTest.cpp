@@ -3,6 +3,7 @@
 
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
+#include "Display/CDisplayBColorSplit.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -42,6 +43,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
     } rows[] = {
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
+        {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);

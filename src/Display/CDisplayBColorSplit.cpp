@@ -1,0 +1,162 @@
+#include "Display/CDisplayBColorSplit.h"
+
+#include <cstring>
+
+namespace {
+
+bool holdsFrame(const CineBlock::Frame& frame)
+{
+    return frame.data && frame.id >= 0;
+}
+
+unsigned bufferBytes(int pixels)
+{
+    return static_cast<unsigned>(pixels) * 4 + 16;
+}
+
+} // namespace
+
+void CDisplayBColorSplit::ReadClientRect(CRect& rect)
+{
+    GetClientRect(&rect);
+    rect.right /= 2;
+}
+
+bool CDisplayBColorSplit::Init()
+{
+    if (!CDisplayB::Init())
+        return false;
+    if (GetSafeHwnd()) {
+        m_bOnlyBitmap.DeleteObject();
+        m_bOnlyBitmap.CreateBitmap(m_clientRect.right, m_clientRect.bottom, 1, 32, nullptr);
+        m_bOnlyBuffer.Alloc(bufferBytes(m_pixelCount), 0);
+        m_splitBuffer.Alloc(bufferBytes(2 * m_pixelCount), 0);
+    }
+    m_bOnlyFlipBitmap.DeleteObject();
+    m_bOnlyFlipBitmap.CreateBitmap(m_clientRect.right, m_clientRect.bottom, 1, 32, nullptr);
+    return true;
+}
+
+void CDisplayBColorSplit::MergeHalves(const unsigned char* colourData, bool colour)
+{
+    auto* bOnly = reinterpret_cast<std::int32_t*>(m_bOnlyBuffer.Ptr());
+    auto* pixels = reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr());
+    if (!bOnly || !pixels)
+        return;
+    m_bProcessor.MergeToXRGB(bOnly, m_colorTable, m_colorMask.Ptr());
+    if (!colour) {
+        std::memcpy(pixels, bOnly, static_cast<std::size_t>(m_pixelCount) * 4);
+        return;
+    }
+    m_colorProcessor.Process(colourData, true, 0);
+    m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), pixels, m_colorTable, m_colorMap,
+                                      m_colorMask.Ptr());
+}
+
+void CDisplayBColorSplit::Process()
+{
+    const CineBlock::Frame bFrame = m_currentFrames[0];
+    const CineBlock::Frame colourFrame = m_currentFrames[1];
+    if (!holdsFrame(bFrame) || !holdsFrame(colourFrame))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    m_frameId = bFrame.id;
+    m_bProcessor.Process(bFrame.data);
+    if (!m_bProcessor.GetImage())
+        return;
+    MergeHalves(colourFrame.data, m_colorVisible != 0);
+    CDisplay::Process();
+}
+
+bool CDisplayBColorSplit::ProcessCineStore(int, int frame, int, int)
+{
+    const unsigned char* bData = nullptr;
+    const unsigned char* colourData = nullptr;
+    int lineSize = 0, lines = 0;
+    GetPreProcessFrame(bData, frame, 0, lineSize, lines);
+    if (m_cineBlocks.size() > 1)
+        GetPreProcessFrame(colourData, frame, 1, lineSize, lines);
+    if (bData)
+        m_bProcessor.Process(bData);
+    if (m_bProcessor.GetImage())
+        MergeHalves(colourData, true);
+    return true;
+}
+
+void CDisplayBColorSplit::Draw(CDC* dc)
+{
+    if (!dc)
+        return;
+    const CRect src = FlippedSource(m_clientRect.Width(), m_clientRect.Height());
+    const std::size_t bytes = static_cast<std::size_t>(m_pixelCount) * 4;
+    if (m_imageBuffer.Ptr())
+        m_imageBitmap.SetBitmapBits(bytes, m_imageBuffer.Ptr());
+    if (m_bOnlyBuffer.Ptr())
+        m_bOnlyBitmap.SetBitmapBits(bytes, m_bOnlyBuffer.Ptr());
+    CDC left, right;
+    left.CreateCompatibleDC(dc);
+    left.SelectObject(&m_imageBitmap);
+    right.CreateCompatibleDC(dc);
+    right.SelectObject(&m_bOnlyBitmap);
+    CDC* sources[2] = {&left, &right};
+    CDC leftFlipped, rightFlipped;
+    if (m_flip & 3) {
+        leftFlipped.CreateCompatibleDC(dc);
+        leftFlipped.SelectObject(&m_flipBitmap);
+        rightFlipped.CreateCompatibleDC(dc);
+        rightFlipped.SelectObject(&m_bOnlyFlipBitmap);
+        leftFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &left, src.left, src.top, src.right, src.bottom, SRCCOPY);
+        rightFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &right, src.left, src.top, src.right, src.bottom, SRCCOPY);
+        sources[0] = &leftFlipped;
+        sources[1] = &rightFlipped;
+    }
+    DrawWithOverlay(dc, sources[0], 0, 0, 0, 0, 0, 0);
+    DrawWithOverlay(dc, sources[1], m_clientRect.right, 0, 0, 0, 0, 0);
+}
+
+unsigned char* CDisplayBColorSplit::GetBitmapDataPtr()
+{
+    unsigned char* split = m_splitBuffer.Ptr();
+    if (!split || !m_imageBuffer.Ptr() || !m_bOnlyBuffer.Ptr())
+        return split;
+    const std::size_t row = static_cast<std::size_t>(m_clientRect.Width()) * 4;
+    const unsigned char* first = m_imageBuffer.Ptr();
+    const unsigned char* second = m_bOnlyBuffer.Ptr();
+    if (m_flip & 1)
+        std::swap(first, second);
+    for (int y = 0; y < m_clientRect.Height(); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * row;
+        std::memcpy(split + 2 * at, first + at, row);
+        std::memcpy(split + 2 * at + row, second + at, row);
+    }
+    return split;
+}
+
+CDisplayData CDisplayBColorSplit::GetData(uData kind, int& frameId)
+{
+    CDisplayData record = CDisplayB::GetData(kind, frameId);
+    if (kind == udtBPost32)
+        record.width /= 2;
+    return record;
+}
+
+void CDisplayBColorSplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMask)
+{
+    CopyMask(display, overlayMask, 2 * m_clientRect.Width(), m_clientRect.Height());
+}
+
+int CDisplayBColorSplit::GetRegions(std::vector<SRegion>& regions)
+{
+    CDisplayB::GetRegions(regions);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].flag)
+            continue;
+        SRegion right = regions[i];
+        CRect& rect = regions[i].pixelRect;
+        rect.right = rect.left + (rect.right - rect.left) / 2;
+        right.pixelRect.left = rect.right;
+        regions.push_back(right);
+        break;
+    }
+    return static_cast<int>(regions.size());
+}
