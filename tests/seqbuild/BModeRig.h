@@ -53,11 +53,11 @@ protected:
         return this->seq.m_updateMask;
     }
 
-    void createB()
+    void createB(size_t memorySize = 0x800000)
     {
         ASSERT_TRUE(this->cine.create(0x1000000, this->driver ? this->driver->getWinDriverHandle() : nullptr,
                                       this->driver ? static_cast<uint32_t>(this->driver->getCardHandle()) : 0));
-        ASSERT_NE(memory.Alloc(0x800000, 0), nullptr);
+        ASSERT_NE(memory.Alloc(memorySize, 0), nullptr);
         ASSERT_TRUE(this->seq.Create(&this->cine, &memory, &this->probe));
     }
 
