@@ -359,41 +359,51 @@ bool SequencerPW::SetSequencingType()
         } else {
             if (p < l0)
                 logPrpTooShort(__LINE__, p, g);
-            const int m = m_lrp / m_prp;
-            const int s = m * p;
-            const int minimum = GetMinLineDuration();
-            if (m < 1 || s <= 0) {
-                // An M LRP below one PRP leaves no segment to place B lines in.
-                logPrpTooShort(__LINE__, p, b);
-                ok = false;
-            } else {
-                int t = 1;
-                int64_t gap = static_cast<int64_t>(s) - minimum;
-                while (gap < b) {
-                    ++t;
-                    gap = static_cast<int64_t>(t) * s - minimum;
-                }
-                const int r = static_cast<int>(gap / b);
-                m_framesSkipped = t * m;
-                m_duplexBLineDuration = static_cast<int>(gap / r);
-                m_blankFill = p * m_framesSkipped - r * m_duplexBLineDuration;
-                m_bLinesPerPW = r;
-                d = m_interruptRatio * m_framesSkipped * sysutil::CeilDivide(width, r);
-                m_pwLinePeriod = p;
-            }
+            ok = planGaps(p, b, d);
         }
-        if (ok) {
-            m_blankLineDuration = m_duplexBLineDuration;
-            if (m_zoneLineDurations.empty())
-                m_zoneLineDurations.push_back(m_duplexBLineDuration);
-            else
-                m_zoneLineDurations[0] = m_duplexBLineDuration;
-        }
+        if (ok)
+            useDuplexBLineDuration();
     }
     m_linesBeforeSkip = d;
     SetVariableInt("Frames Before Skip", d);
     SetVariableInt("Frames Skipped", m_framesSkipped);
     return ok;
+}
+
+bool SequencerPW::planGaps(int p, int b, int& d)
+{
+    const int m = m_lrp / m_prp;
+    const int s = m * p;
+    if (m < 1 || s <= 0 || b <= 0) {
+        // An M LRP below one PRP leaves no segment to place B lines in: the
+        // search for a gap of one B line would never end.
+        logPrpTooShort(__LINE__, p, b);
+        return false;
+    }
+    const int minimum = GetMinLineDuration();
+    int t = 1;
+    int64_t gap = static_cast<int64_t>(s) - minimum;
+    while (gap < b) {
+        ++t;
+        gap = static_cast<int64_t>(t) * s - minimum;
+    }
+    const int r = static_cast<int>(gap / b);
+    m_framesSkipped = t * m;
+    m_duplexBLineDuration = static_cast<int>(gap / r);
+    m_blankFill = p * m_framesSkipped - r * m_duplexBLineDuration;
+    m_bLinesPerPW = r;
+    d = m_interruptRatio * m_framesSkipped * sysutil::CeilDivide(m_lineRect.Width(true), r);
+    m_pwLinePeriod = p;
+    return true;
+}
+
+void SequencerPW::useDuplexBLineDuration()
+{
+    m_blankLineDuration = m_duplexBLineDuration;
+    if (m_zoneLineDurations.empty())
+        m_zoneLineDurations.push_back(m_duplexBLineDuration);
+    else
+        m_zoneLineDurations[0] = m_duplexBLineDuration;
 }
 
 bool SequencerPW::Calculate(bool)

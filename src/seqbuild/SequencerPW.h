@@ -69,9 +69,16 @@ public:
     int m_teeFramesMultiple = 1;
     int m_bGainOffsetInDuplex = 0;
 
+protected:
+    // The interrupted duplex plan: Doppler bursts of whole M LRPs with B
+    // lines of at least b ticks in the gaps; d gets the Doppler lines before
+    // a skip. False (logged) when "M LRP" holds no whole PRP.
+    bool planGaps(int p, int b, int& d);
+    void useDuplexBLineDuration();
+    int prpTicks() const;
+    void logPrpTooShort(int line, int ticks, int duration) const;
+
 private:
     // The record of a Doppler line with its times; silent without data.
     SeqRLPrms pwRecord(int line, bool& silent) const;
-    int prpTicks() const;
-    void logPrpTooShort(int line, int ticks, int duration) const;
 };
