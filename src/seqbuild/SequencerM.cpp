@@ -402,6 +402,13 @@ void SequencerM::setRates()
     m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
 }
 
+void SequencerM::setMonoRates()
+{
+    // One line per frame: the frame comes at the line rate.
+    m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
+    m_frameRate[0] = m_frameRate[1] = m_timerFrameRate = m_lineRate;
+}
+
 bool SequencerM::SetupDatablocks(bool force)
 {
     int between = 0;

@@ -58,5 +58,7 @@ protected:
     int groupedLines() const;
     bool hasTeeSensor() const;
     double lineCentreElement() const;
+    // Frame rate from the frame duration, line rate from "M LRP".
     void setRates();
+    void setMonoRates();
 };

@@ -431,10 +431,7 @@ bool SequencerPW::CalcSequencingTable(bool force)
     if (m_live == 1 || m_live == 3)
         return CalcSequencingTableMono();
     const bool result = m_framesSkipped <= 0 ? CalcSequencingTableDuplex() : CalcSequencingTableDuplexInterrupted();
-    m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
-    m_frameRate[0] = m_sequenceTime > 0 ? 1e9 / (m_sequenceTime * 25.0) : 0.0;
-    m_frameRate[1] = m_frameRate[0];
-    m_timerFrameRate = m_frameRate[0];
+    setRates();
     return result;
 }
 
@@ -451,8 +448,7 @@ bool SequencerPW::CalcSequencingTableMono()
         AddPWLine(records, line);
     }
     finishRaylineTable(records);
-    m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
-    m_frameRate[0] = m_frameRate[1] = m_timerFrameRate = m_lineRate;
+    setMonoRates();
     return true;
 }
 

@@ -241,9 +241,7 @@ bool SequencerVecDop::CalcSequencingTable(bool force)
     if (m_live == 0)
         return SequencerB::CalcSequencingTable(force);
     const bool result = m_framesSkipped < 1 ? CalcSequencingTableDuplex() : CalcSequencingTableDuplexInterrupted();
-    m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
-    m_frameRate[0] = m_sequenceTime > 0 ? 1e9 / (m_sequenceTime * 25.0) : 0.0;
-    m_frameRate[1] = m_timerFrameRate = m_frameRate[0];
+    setRates();
     return result;
 }
 
@@ -254,8 +252,7 @@ bool SequencerVecDop::CalcSequencingTableMono()
     AddPWLine(records, GetDopplerLine());
     AddPWLine(records, GetDopplerLine() + 1);
     finishRaylineTable(records);
-    m_lineRate = m_lrp > 0 ? 1e6 / m_lrp : 0.0;
-    m_frameRate[0] = m_frameRate[1] = m_timerFrameRate = m_lineRate;
+    setMonoRates();
     return true;
 }
 

@@ -56,7 +56,8 @@ protected:
 
     void createB(size_t memorySize = 0x800000)
     {
-        ASSERT_TRUE(this->cine.create(std::max<size_t>(0x1000000, memorySize), this->driver ? this->driver->getWinDriverHandle() : nullptr,
+        ASSERT_TRUE(this->cine.create(std::max<size_t>(0x1000000, memorySize),
+                                      this->driver ? this->driver->getWinDriverHandle() : nullptr,
                                       this->driver ? static_cast<uint32_t>(this->driver->getCardHandle()) : 0));
         ASSERT_NE(memory.Alloc(memorySize, 0), nullptr);
         ASSERT_TRUE(this->seq.Create(&this->cine, &memory, &this->probe));
