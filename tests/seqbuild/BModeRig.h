@@ -6,6 +6,7 @@
 #include "seqbuild/SequencerB.h"
 #include "sysutil/MemoryBlock.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,11 +54,12 @@ protected:
         return this->seq.m_updateMask;
     }
 
-    void createB()
+    void createB(size_t memorySize = 0x800000)
     {
-        ASSERT_TRUE(this->cine.create(0x1000000, this->driver ? this->driver->getWinDriverHandle() : nullptr,
+        ASSERT_TRUE(this->cine.create(std::max<size_t>(0x1000000, memorySize),
+                                      this->driver ? this->driver->getWinDriverHandle() : nullptr,
                                       this->driver ? static_cast<uint32_t>(this->driver->getCardHandle()) : 0));
-        ASSERT_NE(memory.Alloc(0x800000, 0), nullptr);
+        ASSERT_NE(memory.Alloc(memorySize, 0), nullptr);
         ASSERT_TRUE(this->seq.Create(&this->cine, &memory, &this->probe));
     }
 

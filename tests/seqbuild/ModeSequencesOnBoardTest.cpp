@@ -1,0 +1,87 @@
+#include "BModeRig.h"
+
+#include "seqbuild/SequencerM.h"
+#include "seqbuild/SequencerPW.h"
+#include "seqbuild/SequencerVecDop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// A mode sequence loaded onto the simulated board and run pass by pass: the
+// chain the sequencer planned takes every pass's bytes.
+template <typename Seq> class OnBoard : public seqbuild_test::BModeRigOf<Seq> {
+protected:
+    void runSequence(const std::function<void()>& settings)
+    {
+        settings();
+        this->createB(0x2000000);
+        ASSERT_TRUE(this->seq.UpdateSequencing(true));
+        this->seq.SetupForTransfer(true);
+        const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this->seq.GetFirstDMAAddr()));
+        ASSERT_TRUE(this->driver->run(address, false));
+        EXPECT_EQ(this->board->runPasses(3), 3u);
+        EXPECT_EQ(this->board->passMismatches(), 0u);
+        EXPECT_EQ(this->board->dmaFaults(), 0u);
+        EXPECT_EQ(this->board->unplacedBytes(), 0u);
+        EXPECT_TRUE(this->driver->stop());
+    }
+
+    // Each pass leaves framesPerPass frames in the block, every one headed by
+    // the pass's counter.
+    void expectCounters(uData type, unsigned passes)
+    {
+        const DataBlock* block = this->seq.DataBlockByType(type, 0);
+        ASSERT_NE(block, nullptr);
+        const unsigned perPass = block->GetFramesPerSequence();
+        const unsigned char* base = this->cine.getBase() + block->GetOffset();
+        for (unsigned pass = 0; pass < passes; ++pass) {
+            for (unsigned f = 0; f < perPass; ++f) {
+                uint32_t word = 0;
+                std::memcpy(&word, base + (pass * perPass + f) * block->GetFrameSize(), 4);
+                ASSERT_EQ(word & 0xFFFFu, pass) << pass << " " << f;
+            }
+        }
+    }
+};
+
+using MOnBoard = OnBoard<SequencerM>;
+using DopplerOnBoard = OnBoard<SequencerPW>;
+using VectorOnBoard = OnBoard<SequencerVecDop>;
+
+TEST_F(MOnBoard, DuplexRuns)
+{
+    runSequence([this] { setRect(0, 1950, 0, 127); });
+    expectCounters(udtMRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(DopplerOnBoard, DuplexRuns)
+{
+    runSequence([this] { setRect(0, 2350, 0, 127); });
+    expectCounters(udtPWRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(DopplerOnBoard, InterruptedDuplexRuns)
+{
+    runSequence([this] {
+        setRect(0, 3850, 0, 127);
+        setInt("PW PRP", 100);
+    });
+    expectCounters(udtPWRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(VectorOnBoard, DuplexRuns)
+{
+    runSequence([this] { setInt("PW PRP", 400); });
+    expectCounters(udtPWRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+} // namespace
