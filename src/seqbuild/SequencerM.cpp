@@ -303,20 +303,26 @@ void SequencerM::AddLineFocus()
         return;
     if (m_focusTable->getFocusCount() > m_lineDensity)
         m_focusTable->removeLastFocus();
+    Focus::focusInfo info = dopplerLineFocus(ltM);
+    m_focusTable->add(&info, ftDynamic, -1);
+}
+
+Focus::focusInfo SequencerM::dopplerLineFocus(LineType type)
+{
     Focus::focusInfo info;
     const int line = GetDopplerLine();
     info.centreElement = lineCentreElement();
-    info.steeringAngle = GetLineAngle(line, ltM);
+    info.steeringAngle = GetLineAngle(line, type);
     info.focusDistance = ((m_imageRect.bottom * ticksPerSample()) / 40) / 2 * m_soundVelocity;
     info.receptionFunction = &m_receptionFunctions[0];
-    info.index = FocusTable::createIndex(line, ltM, 0, 0, 0);
+    info.index = FocusTable::createIndex(line, type, 0, 0, 0);
     info.vsound = m_soundVelocity;
     info.numChannels = getChannelCount();
     info.weightType = m_weightType;
     info.fNumber = m_rxFNumber;
     std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
     info.useCustomWindow = 0;
-    m_focusTable->add(&info, ftDynamic, -1);
+    return info;
 }
 
 bool SequencerM::CalcSequencingTable(bool force)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seqbuild/Focus.h"
 #include "seqbuild/SequencerB.h"
 
 // M-mode: one line at a fixed lateral position fired at an exact line
@@ -58,6 +59,9 @@ protected:
     int groupedLines() const;
     bool hasTeeSensor() const;
     double lineCentreElement() const;
+    // The focus entry of the Doppler (or M) line: its element, steering and
+    // depth, with the receive settings the B entries carry.
+    Focus::focusInfo dopplerLineFocus(LineType type);
     // Frame rate from the frame duration, line rate from "M LRP".
     void setRates();
     void setMonoRates();

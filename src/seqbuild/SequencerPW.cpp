@@ -240,20 +240,9 @@ void SequencerPW::AddLineFocus()
         return;
     if (m_focusTable->getFocusCount() > m_lineDensity)
         m_focusTable->removeLastFocus();
-    Focus::focusInfo info;
-    const int line = GetDopplerLine();
-    info.centreElement = lineCentreElement();
-    info.steeringAngle = GetLineAngle(line, ltPW);
-    info.focusDistance = ((m_imageRect.bottom * ticksPerSample()) / 40) / 2 * m_soundVelocity;
-    info.receptionFunction = &m_receptionFunctions[0];
-    info.index = FocusTable::createIndex(line, ltPW, 0, 0, 0);
-    info.vsound = m_soundVelocity;
-    info.numChannels = getChannelCount();
-    info.weightType = m_weightType;
-    info.fNumber = m_rxFNumber;
+    Focus::focusInfo info = dopplerLineFocus(ltPW);
     if (m_focusGateDepth != 0)
         info.auxValue = m_focusGateDepth - m_svStart;
-    std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
     m_focusTable->add(&info, ftDynamic, -1);
 }
 
