@@ -65,6 +65,8 @@ public:
     bool IsLastMeasurementTool(const CMeasurement* tool) const;
     unsigned int GetMmtCount(const std::wstring& toolId, bool allValues) const;
     CMeasurement* GetLastMeasurement(const std::wstring& toolId, bool completeOnly) const;
+    // Turns the automatically traced tools of the description's id into manual traces.
+    void ConvertAutoTrace(const CMeasurementDescriptor* descriptor);
     CMeasurement* GetLastMeasurementInPackage(int packageId) const override;
     CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
     CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const

@@ -1,3 +1,4 @@
+#include "Measurements/CAutoTrace.h"
 #include "Measurements/CMeasurement.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementFactory.h"
@@ -32,6 +33,13 @@ bool alive(const CMeasurement* tool)
     return tool && !tool->IsDestroyed();
 }
 
+// A traced tool still in automatic mode keeps taking the operator's seeds.
+bool inAutoMode(const CMeasurement* tool)
+{
+    const auto* traced = dynamic_cast<const CAutoTrace*>(tool);
+    return traced && traced->IsAutoMode();
+}
+
 int packageOf(const CMeasurement* tool)
 {
     const CPackage* package = tool->getDescriptor().getParentPkg();
@@ -58,8 +66,13 @@ CMeasurement* CMeasurementCollection::CreateMmt(CMeasurementDescriptor& descript
 {
     logDebug("CMeasurementCollection::CreateMmt", __LINE__, L"NewMeasurement %s",
              descriptor.toString().str());
-    if (!descriptor.supportsAutoTrace())
+    if (descriptor.supportsAutoTrace()) {
+        CMeasurement* last = GetLastMeasurement(descriptor.getId(), true);
+        if (inAutoMode(last))
+            return last;
+    } else {
         descriptor.setToUserSelectedType();
+    }
     CMeasurement* tool = CMeasurementFactory::NewMeasurement(descriptor);
     if (!tool)
         return nullptr;
@@ -310,7 +323,8 @@ CMeasurementDescriptor* CMeasurementCollection::GetNextMmt(CMeasurement* tool) c
             return const_cast<CMeasurementDescriptor*>(&own);
         for (int n = i + 1; n < size; ++n) {
             CMeasurementDescriptor* candidate = package.GetMeasurement(n);
-            if (GetMmtCount(candidate->getId(), candidate->supportsAutoTrace()) < limit)
+            if (GetMmtCount(candidate->getId(), candidate->supportsAutoTrace()) < limit
+                && !inAutoMode(GetLastMeasurement(candidate->getId(), true)))
                 return candidate;
         }
         return nullptr;
@@ -411,4 +425,16 @@ bool CMeasurementCollection::SetFetusCount(int count)
             ChangeFetus(0);
     }
     return true;
+}
+
+void CMeasurementCollection::ConvertAutoTrace(const CMeasurementDescriptor* descriptor)
+{
+    if (!descriptor || !descriptor->supportsAutoTrace())
+        return;
+    for (CMeasurement* tool : liveTools()) {
+        if (!alive(tool) || !tool->getDescriptor().isValid(false) || tool->GetID() != descriptor->getId())
+            continue;
+        if (auto* traced = dynamic_cast<CAutoTrace*>(tool); traced && traced->IsAutoMode())
+            traced->Convert2Manual();
+    }
 }

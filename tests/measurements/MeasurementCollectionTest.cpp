@@ -7,6 +7,7 @@
 #include "platform/gui/CWnd.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/LogLineCapture.h"
+#include "Measurements/CAutoTrace.h"
 #include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementValue.h"
 #include "foundation/kvzXMLNode.h"
@@ -43,6 +44,53 @@ private:
     cSlot<EventLog, void, int> fetus;
 };
 
+// A follicle traced from its seed: the boundary is a square around the seed
+// whose side grows with the fine-tune index. Each one notes its number when it goes.
+class FollicleTool : public CAutoTrace {
+public:
+    FollicleTool() : m_number(++created()) {}
+    ~FollicleTool() override { gone().push_back(m_number); }
+
+    void GetItems(std::vector<CToolItem>& items) const override
+    {
+        for (const CToolItem& item : getDescriptor().getItems())
+            items.push_back(item);
+    }
+    bool IsComplete() const override { return isValid(); }
+    void CalcValue() override
+    {
+        const UPoint seed = GetSeedPos();
+        if (seed.x < 0)
+            return;
+        const int half = 1000 * (GetFineTuneIndex() + 1);
+        SetBoundary({UPoint(seed.x - half, seed.y - half), UPoint(seed.x + half, seed.y - half),
+                     UPoint(seed.x + half, seed.y + half), UPoint(seed.x - half, seed.y + half)});
+        SetMeasurement(L"D", CalcDistance(GetBoundary()[0], GetBoundary()[1]));
+    }
+    const char* GetToolStringID() const override { return "mmt.name.follicle"; }
+
+    static void registerFor(int type)
+    {
+        CMeasurementFactory::RegisterClass(CMeasurementFactory::GetClassName(static_cast<eMmtType>(type)),
+                                           [](bool) -> CMeasurement* { return new FollicleTool; });
+    }
+    static int& created()
+    {
+        static int count = 0;
+        return count;
+    }
+    static std::vector<int>& gone()
+    {
+        static std::vector<int> numbers;
+        return numbers;
+    }
+    int number() const { return m_number; }
+    using CMeasurement::DeleteMeasurement;
+
+private:
+    int m_number;
+};
+
 class MeasurementCollectionTest : public ::testing::Test {
 protected:
     MeasurementCollectionTest()
@@ -56,6 +104,10 @@ protected:
           <measurement id="L" name="Follicle" type="21" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
           <measurement id="N" name="Next" type="21" auto="3"><item id="D" name="D"/></measurement>
           <measurement id="F" name="Fetal" type="30" fetus="1" separationChar="-"><item id="D" name="D"/></measurement>
+          </package><package name="Ovary">
+          <measurement id="R" name="Right" type="44" autoFollicleTrace="1" auto="2" autoNum="1"><item id="D" name="D"/></measurement>
+          <measurement id="S" name="Second" type="44" autoFollicleTrace="1" auto="2" autoNum="2"><item id="D" name="D"/></measurement>
+          <measurement id="T" name="Third" type="21" auto="2" autoNum="2"><item id="D" name="D"/></measurement>
           </package></application></measurements>)");
         collection.m_packages.Load();
         collection.m_packages.SetApp(2);
@@ -66,7 +118,21 @@ protected:
         CPackage::DeleteAll();
     }
 
-    CMeasurementDescriptor& tool(const wchar_t* id) { return *collection.findMeasurement(id, L"Carotid"); }
+    CMeasurementDescriptor& tool(const wchar_t* id, const wchar_t* package = L"Carotid")
+    {
+        return *collection.findMeasurement(id, package);
+    }
+    // A follicle of the ovary package traced around the seed.
+    FollicleTool* traced(const wchar_t* id, const UPoint& seed)
+    {
+        auto* follicle = dynamic_cast<FollicleTool*>(collection.CreateMmt(tool(id, L"Ovary")));
+        if (!follicle)
+            return nullptr;
+        follicle->SetZoneHandle(zone.GetSafeHwnd());
+        follicle->SetSeedPos(seed, 40.0f, 30.0f);
+        follicle->CalcValue();
+        return follicle;
+    }
     // Creates the tool and places its two calipers, which publishes its distance.
     TestTool* complete(const wchar_t* id)
     {
@@ -314,3 +380,94 @@ TEST_F(MeasurementCollectionTest, ToolsCopyTheVariablesOfTheirZoneWindow)
 }
 
 } // namespace
+
+TEST_F(MeasurementCollectionTest, TracedToolTakesItsSeedAndTheSharedEngineFollowsIt)
+{
+    FollicleTool::registerFor(44);
+    CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
+    CAutoTraceComputeEngine* engine = CAutoTrace::GetEngine();
+    ASSERT_NE(engine, nullptr);
+    CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
+    EXPECT_EQ(CAutoTrace::GetEngine(), engine);
+
+    FollicleTool* follicle = traced(L"R", UPoint(5000, 6000));
+    ASSERT_NE(follicle, nullptr);
+    EXPECT_TRUE(follicle->IsAutoMode());
+    EXPECT_TRUE(follicle->isValid());
+    ASSERT_EQ(follicle->GetCaliperCount(), 1u);
+    EXPECT_EQ(follicle->GetCaliperPt(0), UPoint(5000, 6000));
+    EXPECT_EQ(engine->GetSeed(), UPoint(5000, 6000));
+    EXPECT_FLOAT_EQ(engine->GetRegionWidth(), 40.0f);
+    EXPECT_FLOAT_EQ(engine->GetRegionHeight(), 30.0f);
+    EXPECT_FALSE(follicle->SetSeedPos(UPoint(-1, 10), 1, 1));
+    EXPECT_EQ(follicle->GetCaliperPt(0), UPoint(5000, 6000));
+
+    follicle->SetFineTuneIndex(2);
+    EXPECT_EQ(follicle->GetBoundary()[1].x - follicle->GetBoundary()[0].x, 6000);
+    EXPECT_EQ(follicle->GetFineTuneMax(), 20);
+    follicle->SetDistanceTuneIndex(4);
+    EXPECT_EQ(follicle->GetDistanceTuneIndex(), 4);
+
+    CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eNoEngine);
+    EXPECT_EQ(CAutoTrace::GetEngine(), nullptr);
+}
+
+TEST_F(MeasurementCollectionTest, CreateReusesAToolStillTracedAutomatically)
+{
+    FollicleTool::registerFor(44);
+    EventLog log(collection);
+    FollicleTool* first = traced(L"R", UPoint(1000, 1000));
+    ASSERT_NE(first, nullptr);
+    // Still automatic: the same tool comes back, neither listed nor signalled again.
+    EXPECT_EQ(collection.CreateMmt(tool(L"R", L"Ovary")), first);
+    EXPECT_EQ(collection.GetMmtCount(), 1);
+    EXPECT_EQ(log.events, std::vector<std::wstring>{L"create R"});
+
+    collection.ConvertAutoTrace(&tool(L"R", L"Ovary"));
+    EXPECT_FALSE(first->IsAutoMode());
+    CMeasurement* second = collection.CreateMmt(tool(L"R", L"Ovary"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(collection.GetMmtCount(), 2);
+}
+
+TEST_F(MeasurementCollectionTest, RepeatModeSkipsAToolStillTracedAutomatically)
+{
+    FollicleTool::registerFor(44);
+    ASSERT_TRUE(collection.m_packages.SwitchPackage(1));
+    FollicleTool* second = traced(L"S", UPoint(1000, 1000));
+    ASSERT_NE(second, nullptr);
+    // Traced, but its measurement not yet taken.
+    second->DeleteMeasurement(L"D");
+    FollicleTool* right = traced(L"R", UPoint(9000, 9000));
+    ASSERT_NE(right, nullptr);
+
+    // R has its one measurement; S still lacks one but is being traced.
+    const CMeasurementDescriptor* next = collection.GetNextMmt(right);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getId(), L"T");
+
+    collection.ConvertAutoTrace(&tool(L"S", L"Ovary"));
+    next = collection.GetNextMmt(right);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getId(), L"S");
+}
+
+TEST_F(MeasurementCollectionTest, GroupDeletionGoesMostRecentFirstAndSparesOtherTools)
+{
+    FollicleTool::registerFor(44);
+    FollicleTool* other = traced(L"S", UPoint(500, 500));
+    ASSERT_NE(other, nullptr);
+    other->Convert2Manual();
+    std::vector<int> numbers;
+    for (int n = 0; n < 3; ++n) {
+        FollicleTool* follicle = traced(L"R", UPoint(1000 * (n + 1), 1000));
+        ASSERT_NE(follicle, nullptr);
+        follicle->Convert2Manual();
+        numbers.push_back(follicle->number());
+    }
+    FollicleTool::gone().clear();
+    EXPECT_TRUE(collection.DeleteLastMeasurement(L"", true));
+    EXPECT_EQ(FollicleTool::gone(), (std::vector<int>{numbers[2], numbers[1], numbers[0]}));
+    ASSERT_EQ(collection.GetMmtCount(), 1);
+    EXPECT_EQ(collection.GetMmt(0), other);
+}

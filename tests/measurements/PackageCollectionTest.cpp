@@ -3,6 +3,7 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CPackageCollection.h"
+#include "Presets/CModeVariableCollection.h"
 #include "actions/IActionStateConsumer.h"
 #include "commonui/LocalizedText.h"
 #include "sysutil/LogLineCapture.h"
@@ -284,6 +285,44 @@ TEST_F(PackageCollectionTest, PackageWithoutAutomaticSelectionStartsTheGeneralDi
     // No mode is known yet: B, the general distance as a B distance; the
     // automatic package starts its first tool.
     EXPECT_EQ(host.started, (std::vector<std::pair<std::wstring, int>>{{L"Distance", 21}, {L"Auto first", 21}}));
+}
+
+TEST_F(PackageCollectionTest, PackageWithoutAutomaticSelectionStartsTheGenericToolOfTheMode)
+{
+    std::filesystem::create_directories(scratch.folder.path() / "PresetRoot");
+    kvzPath::setPath(kvzPath::PresetRoot, (scratch.folder.path() / "PresetRoot").wstring());
+    scratch.folder.write("PresetRoot/imaging.lst.xml", R"(<list><variables>
+      <variable id="mode id" type="string"/><variable id="base mode" type="string"/></variables></list>)");
+    scratch.folder.write("PresetRoot/imaging.set.xml", R"(<values><variables><variable id="mode id" value="B">
+      <range start="B"/><range start="M"/><range start="Pulsed Wave Doppler"/><range start="Vector Doppler"/>
+      </variable><variable id="base mode" value="B"/></variables></values>)");
+    CModeVariableCollection modes(false);
+    ASSERT_TRUE(modes.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
+    ASSERT_TRUE(modes.LoadDefaultValues(SOURCE_IMAGING));
+    CMeasurementsApp::instance().m_activeModeVariables = &modes;
+    base(std::string(kGeneral) + R"(<application id="7"><package name="Cardiac"><measurement id="K" name="Kardia" type="21"/>
+      </package></application>)");
+    packages.Load();
+    RecordingHost host;
+    packages.setHost(&host);
+
+    const struct {
+        int mode;
+        int application;
+        std::pair<std::wstring, int> started;
+    } cases[] = {
+        {0, 2, {L"Distance", 21}}, {1, 2, {L"Distance", 20}}, {3, 2, {L"Velocity", 4}},
+        {3, 7, {L"Velocity", 30}}, {19, 2, {L"Distance", 21}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(modes.SetModeID(imagingMode(c.mode))) << c.mode;
+        packages.SetApp(c.application);
+        host.started.clear();
+        const int id = c.application == 7 ? 3 : 1;
+        ASSERT_TRUE(packages.SwitchPackage(id));
+        EXPECT_EQ(host.started, (std::vector<std::pair<std::wstring, int>>{c.started}))
+            << "mode " << c.mode << ", application " << c.application;
+    }
 }
 
 TEST_F(PackageCollectionTest, FindMeasurementByPackageNameOrInAnyPackage)
