@@ -676,6 +676,7 @@ void PciSimulatedBoard::startAcquisitionLocked()
     // Frame counters start over at every run.
     std::fill(std::begin(frameCounters_), std::end(frameCounters_), 0u);
     wrappedMidTransfer_ = false;
+    noiseLogged_ = false;
     acquiring_ = true;
     if (config_.autoRun && !thread_.joinable())
         thread_ = std::jthread([this](std::stop_token stop) { autoRun(stop); });
@@ -731,6 +732,10 @@ void PciSimulatedBoard::runPassLocked()
     };
     bool tagged[4] = {};
     uint32_t maxFrame[4] = {};
+    const int connector = std::max(connectors_.activeConnector(), 0);
+    const PciSimulatedEchoes echoes(phantom_, config_.geometries[static_cast<size_t>(connector)],
+                                    static_cast<int>(config_.rxFirmwareId & 0xF));
+    std::vector<uint32_t> samples;
     for (size_t i = 0; i < lines.size(); ++i) {
         const PciSimulatedRayline& line = lines[i];
         if (line.samples == 0)
@@ -740,10 +745,23 @@ void PciSimulatedBoard::runPassLocked()
             tagged[line.headerId] = true;
             maxFrame[line.headerId] = line.maxFrame;
         }
-        // Test pattern until echoes are synthesised: line and sample.
-        for (uint32_t k = 0; k < line.samples; ++k)
-            put(static_cast<uint32_t>(i & 0xFFFF) << 16 | (k & 0xFFFF));
+        if (config_.testPattern) {
+            for (uint32_t k = 0; k < line.samples; ++k)
+                put(static_cast<uint32_t>(i & 0xFFFF) << 16 | (k & 0xFFFF));
+            continue;
+        }
+        // The shoot fired before a line is programmed on the line before it.
+        const PciSimulatedRayline& previous = lines[(i + lines.size() - 1) % lines.size()];
+        const PciSimulatedBeam beam = echoes.beam(line, previous, transmit_);
+        // Once a run: a wrong table keeps making the same noise lines.
+        if (!beam.valid && !noiseLogged_ && log_.size() < kMaxLogLines)
+            log_.push_back("Line " + std::to_string(i) + ": noise only, " + beam.problem);
+        samples.resize(line.samples);
+        echoes.synthesise(beam, line, i, coefficient_, samples.data(), clipped_);
+        for (uint32_t word : samples)
+            put(word);
     }
+    noiseLogged_ = true;
     // One frame per pass for each header id the table uses.
     for (uint32_t id = 0; id < 4; ++id)
         if (tagged[id])
@@ -794,6 +812,27 @@ uint32_t PciSimulatedBoard::passMismatches() const
 {
     std::lock_guard lock(mutex_);
     return passMismatches_;
+}
+
+uint64_t PciSimulatedBoard::clippedSamples() const
+{
+    std::lock_guard lock(mutex_);
+    return clipped_;
+}
+
+void PciSimulatedBoard::setPhantom(const PciSimulatedPhantom& phantom)
+{
+    std::lock_guard lock(mutex_);
+    phantom_ = phantom;
+}
+
+bool PciSimulatedBoard::loadPhantom(const std::filesystem::path& file, std::string& error)
+{
+    PciSimulatedPhantom next;
+    if (!next.load(file, error))
+        return false;
+    setPhantom(next);
+    return true;
 }
 
 std::vector<std::string> PciSimulatedBoard::log() const

@@ -6,11 +6,13 @@
 #include "simulators/PciSimulatedClocks.h"
 #include "simulators/PciSimulatedConnectors.h"
 #include "simulators/PciSimulatedCwClock.h"
+#include "simulators/PciSimulatedEchoes.h"
 #include "simulators/PciSimulatedEeprom.h"
 #include "simulators/PciSimulatedFpga.h"
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
 #include "simulators/PciSimulatedMux.h"
+#include "simulators/PciSimulatedPhantom.h"
 #include "simulators/PciSimulatedRxCommands.h"
 #include "simulators/PciSimulatedSupplies.h"
 #include "simulators/PciSimulatedSynthesisers.h"
@@ -22,6 +24,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +58,13 @@ struct PciSimulatedBoardConfig {
     // nibble) and, on the third generation, its configuration byte.
     uint32_t rxFirmwareId = 1;
     uint32_t rxConfiguration = 0;
+    // The element rows behind connectors 0 to 2, which the echoes follow.
+    std::array<PciSimulatedProbeGeometry, 3> geometries{
+        PciSimulatedProbeGeometry{128, 300, 0}, PciSimulatedProbeGeometry{128, 400, 60000},
+        PciSimulatedProbeGeometry{64, 200, 0}};
+    // Lines carry their index (high half) and word number (low half) instead
+    // of echoes, so that where each word lands can be checked.
+    bool testPattern = false;
 };
 
 // The beamforming card as far as the driver's accesses go: the bridge's
@@ -129,6 +139,12 @@ public:
     // a log line for each of the first thousand.
     uint32_t passMismatches() const;
     std::vector<std::string> log() const;
+    // Samples clipped to 16 bits since the board was made.
+    uint64_t clippedSamples() const;
+    // The phantom the echoes come from (the built-in one at first). A
+    // malformed file leaves the phantom as it was; false with the message.
+    void setPhantom(const PciSimulatedPhantom& phantom);
+    bool loadPhantom(const std::filesystem::path& file, std::string& error);
     // Stops acquisition and joins the board thread, as unplugging does.
     void halt();
 
@@ -279,6 +295,9 @@ private:
     uint64_t passes_ = 0;
     uint32_t passMismatches_ = 0;
     std::vector<std::string> log_;
+    PciSimulatedPhantom phantom_;
+    uint64_t clipped_ = 0;
+    bool noiseLogged_ = false;
     std::condition_variable_any wake_;
     std::jthread thread_;
     std::jthread retired_;

@@ -10,6 +10,13 @@ constexpr uint32_t kHeader[2] = {494, 601};
 constexpr uint32_t kHeaderId[2] = {495, 602};
 constexpr uint32_t kFrameTag[2] = {499, 606};
 constexpr uint32_t kMaxFrameWide = 622;
+constexpr uint32_t kBaseShoot[2][2] = {{520, 17}, {648, 18}}; // group 2, from group 1's start
+constexpr uint32_t kBaseGain[2][2] = {{37, 17}, {38, 18}};
+constexpr uint32_t kCountGain[2] = {54, 56};
+constexpr uint32_t kTempoRf[2] = {475, 581};
+constexpr uint32_t kEnableReception[2][2] = {{379, 11}, {448, 16}};
+constexpr uint32_t kLoadValueDl[2] = {112, 117};
+constexpr uint32_t kRfDecim[2] = {497, 604};
 
 } // namespace
 
@@ -42,6 +49,13 @@ std::vector<PciSimulatedRayline> PciSimulatedRaylineTable::decode(const uint32_t
         line.header = field(entry, {group1_ + kHeader[w], 1}) != 0;
         line.headerId = field(entry, {group1_ + kHeaderId[w], 2});
         line.frameTag = field(entry, {group1_ + kFrameTag[w], 16});
+        line.baseShoot = field(entry, {group1_ + kBaseShoot[w][0], kBaseShoot[w][1]});
+        line.baseGain = field(entry, {group1_ + kBaseGain[w][0], kBaseGain[w][1]});
+        line.countGain = field(entry, {group1_ + kCountGain[w], 12});
+        line.tempoRf = field(entry, {group1_ + kTempoRf[w], 16});
+        line.enableReception = field(entry, {group1_ + kEnableReception[w][0], kEnableReception[w][1]});
+        line.loadValueDl = field(entry, {group1_ + kLoadValueDl[w], 9});
+        line.rfDecim = field(entry, {group1_ + kRfDecim[w], 2});
         line.maxFrame = wide_ ? field(entry, {group1_ + kMaxFrameWide, 14}) : kDefaultMaxFrame;
     }
     return lines;

@@ -14,6 +14,15 @@ struct PciSimulatedRayline {
     uint32_t headerId = 0;
     uint32_t frameTag = 0;
     uint32_t maxFrame = 0;
+    // What the echo synthesis reads: the shoot fired after the line, the
+    // gain curve, the receive timing (25 ns ticks) and the sampling.
+    uint32_t baseShoot = 0;
+    uint32_t baseGain = 0;
+    uint32_t countGain = 0;
+    uint32_t tempoRf = 0;
+    uint32_t enableReception = 0;
+    uint32_t loadValueDl = 0;
+    uint32_t rfDecim = 0;
 };
 
 // The rayline table as the board's sequencer engine reads it from rayline

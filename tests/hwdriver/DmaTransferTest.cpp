@@ -195,7 +195,7 @@ TEST_F(DmaTransferTest, ChainOutsideLockedMemoryIsAFault)
 
 TEST_F(DmaTransferTest, RaylinePassesReachTheSlotsThroughTheChain)
 {
-    KvzDriver& driver = open(3);
+    KvzDriver& driver = open({.generation = 3, .testPattern = true});
     const auto table = raylineTable(kFrameTable);
     ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
     EXPECT_EQ(board->runPasses(1), 0u); // nothing runs before the start
@@ -214,7 +214,7 @@ TEST_F(DmaTransferTest, RaylinePassesReachTheSlotsThroughTheChain)
 
 TEST_F(DmaTransferTest, FrameCounterWrapsAfterItsMaximum)
 {
-    KvzDriver& driver = open(3);
+    KvzDriver& driver = open({.generation = 3, .testPattern = true});
     const auto table = raylineTable(kFrameTable, 1);
     ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
     planRing(driver, true);
@@ -245,7 +245,7 @@ TEST_F(DmaTransferTest, PassesThatDoNotFitTheChainAreCountedAndLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KvzDriver& driver = open(3);
+        KvzDriver& driver = open({.generation = 3, .testPattern = true});
         const auto table = raylineTable({{kLineWords, true}, {kLineWords + c.extraWords, false}});
         ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
         planRing(driver, c.loop);
@@ -263,7 +263,7 @@ TEST_F(DmaTransferTest, PassesThatDoNotFitTheChainAreCountedAndLogged)
 
 TEST_F(DmaTransferTest, AutoRunFeedsTheRingUntilStopJoinsTheBoardThread)
 {
-    KvzDriver& driver = open(3, 3, true);
+    KvzDriver& driver = open({.generation = 3, .autoRun = true, .testPattern = true});
     const auto table = raylineTable(kFrameTable);
     ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
     planRing(driver, true);

@@ -147,10 +147,12 @@ protected:
     {
         stopDriver();
         kit = std::make_shared<simulators::PciSimulatedKit>();
-        board = kit->plug(simulators::PciSimulatedBoardConfig{.generation = 3,
-                                                      .pciVersion = pciVersion,
-                                                      .moduleVersion = moduleVersion,
-                                                      .probeCodes = {kProbeId, 31, 4}});
+        simulators::PciSimulatedBoardConfig config = boardConfig;
+        config.generation = 3;
+        config.pciVersion = pciVersion;
+        config.moduleVersion = moduleVersion;
+        config.probeCodes = {kProbeId, 31, 4};
+        board = kit->plug(config);
         KvzDriverFactory::configure(kit, 0.0);
         driver = new RecordingDriver();
         KvzDriverFactory::install(kvz::Released<KvzDriverBase>(driver));
@@ -187,6 +189,8 @@ protected:
     }
 
     std::shared_ptr<simulators::PciSimulatedKit> kit;
+    // What startDriver plugs, its versions and probe codes aside.
+    simulators::PciSimulatedBoardConfig boardConfig;
     std::shared_ptr<simulators::PciSimulatedBoard> board;
     RecordingDriver* driver = nullptr;
     CSequencerVariables vars;

@@ -1,0 +1,238 @@
+#include "BModeRig.h"
+
+#include "seqbuild/FocusTable.h"
+#include "seqbuild/GainTable.h"
+#include "seqbuild/RaylineParameterSet.h"
+#include "seqbuild/ShootTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Memory = simulators::PciSimulatedBoard::Memory;
+using seqbuild_test::BModeRig;
+
+// Envelope of one frame: RMS over a pulse period, line by line.
+struct Image {
+    int lines = 0;
+    int samples = 0;
+    std::vector<double> env;
+    double at(int line, int sample) const { return env[static_cast<size_t>(line * samples + sample)]; }
+    // Where the envelope peaks within a window around a line and sample.
+    std::pair<int, int> peak(int line, int sample, int lineReach, int sampleReach) const
+    {
+        std::pair<int, int> best{-1, -1};
+        double top = -1;
+        for (int l = std::max(0, line - lineReach); l <= std::min(lines - 1, line + lineReach); ++l)
+            for (int k = std::max(0, sample - sampleReach); k <= std::min(samples - 1, sample + sampleReach); ++k)
+                if (at(l, k) > top) {
+                    top = at(l, k);
+                    best = {l, k};
+                }
+        return best;
+    }
+    // Mean envelope over the pixels of a disc (mm), lines 300 µm apart.
+    double meanIn(double x, double z, double inner, double outer, double linePitch, double sampleDepth, int top) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < samples; ++k) {
+                const double dx = (l - (lines - 1) / 2.0 - 0.5) * linePitch - x;
+                const double dz = (k + top) * sampleDepth - z;
+                const double r = std::hypot(dx, dz);
+                if (r >= inner && r < outer) {
+                    sum += at(l, k);
+                    ++n;
+                }
+            }
+        return n ? sum / n : 0.0;
+    }
+};
+
+// The B-mode sequencer running on the simulated board with its phantom:
+// tables loaded, DMA chain planned, passes run on the test's thread.
+class AcquisitionRoadTest : public BModeRig {
+protected:
+    static constexpr double kSampleDepth = 1540e6 / 80e6; // µm per 40 MHz sample
+    static constexpr double kPitch = 300;
+
+    // Sequences, runs `passes` passes and stops; the RF frames in cine memory.
+    std::vector<std::vector<int16_t>> acquire(uint32_t passes = 4)
+    {
+        EXPECT_TRUE(seq.UpdateSequencing(true));
+        seq.SetupForTransfer(true);
+        driver->setAcquisitionDisabled(false);
+        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        EXPECT_EQ(board->runPasses(passes), passes);
+        EXPECT_TRUE(driver->stop());
+        EXPECT_EQ(board->passMismatches(), 0u);
+        const DataBlock& block = *seq.GetDatablocks().at(udtRF).front();
+        lines = static_cast<int>(block.GetNumLines());
+        samples = static_cast<int>(block.GetLineSize() / 2);
+        std::vector<std::vector<int16_t>> frames;
+        for (uint32_t f = 0; f < passes && f < static_cast<uint32_t>(block.GetMaxFrames()); ++f) {
+            const unsigned char* frame = block.GetBegin() + f * block.GetFrameSize();
+            uint32_t tag = 0;
+            std::memcpy(&tag, frame, 4);
+            counters.push_back(tag & 0xFFFF);
+            std::vector<int16_t> data(static_cast<size_t>(lines * samples));
+            std::memcpy(data.data(), frame + 4, data.size() * 2);
+            frames.push_back(std::move(data));
+        }
+        return frames;
+    }
+
+    Image envelope(const std::vector<int16_t>& frame) const
+    {
+        Image image{lines, samples, std::vector<double>(frame.size())};
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < samples; ++k) {
+                double sum = 0;
+                int n = 0;
+                for (int j = std::max(0, k - 4); j <= std::min(samples - 1, k + 4); ++j, ++n)
+                    sum += std::pow(frame[static_cast<size_t>(l * samples + j)], 2.0);
+                image.env[static_cast<size_t>(l * samples + k)] = std::sqrt(sum / n);
+            }
+        return image;
+    }
+
+    // The line through x and the sample of depth z, as the probe's geometry
+    // and the image top put them.
+    int lineAt(double x) const { return static_cast<int>(std::lround(x / (kPitch * 128.0 / lines) + (lines - 1) / 2.0 - 0.5 * lines / 128.0)); }
+    int sampleAt(double z, int top = 0) const { return static_cast<int>(std::lround(z / kSampleDepth)) - top; }
+
+    int lines = 0;
+    int samples = 0;
+    std::vector<uint32_t> counters;
+};
+
+// The point targets of the built-in phantom inside the 40 mm image of the
+// 128-element linear probe (x, z in µm).
+const std::pair<double, double> kTargets[] = {{0, 10000},     {0, 20000},    {0, 30000},   {-10000, 30000},
+                                              {-5000, 30000}, {5000, 30000}, {10000, 30000}};
+
+TEST_F(AcquisitionRoadTest, TablesLoadWordForWordAndFramesCount)
+{
+    createB();
+    const auto frames = acquire(4);
+    EXPECT_EQ(counters, (std::vector<uint32_t>{0, 1, 2, 3}));
+
+    const ShootTable& shoots = *seq.m_shootTable;
+    const auto shootWords = static_cast<size_t>(shoots.getTableSize());
+    EXPECT_EQ(board->memory(Memory::Transmit, 0, shootWords),
+              std::vector<uint32_t>(shoots.getData(), shoots.getData() + shootWords));
+    const GainTable& gains = *seq.m_gainTable;
+    const auto gainWords = static_cast<size_t>(gains.getSize());
+    EXPECT_EQ(board->memory(Memory::Coefficient, 0, gainWords),
+              std::vector<uint32_t>(gains.getTGCData(), gains.getTGCData() + gainWords));
+    const FocusTable& foci = *seq.m_focusTable;
+    const auto focusWords = static_cast<size_t>(foci.getSize());
+    EXPECT_EQ(board->memory(Memory::Delay, 0, focusWords),
+              std::vector<uint32_t>(foci.getFocusData()[0], foci.getFocusData()[0] + focusWords));
+    const RaylineParameterSet& rays = *seq.m_raylineParams;
+    const auto rayWords = static_cast<size_t>(rays.m_bytesPerLine * rays.m_lineCount);
+    EXPECT_EQ(board->memory(Memory::Rayline, 0, rayWords),
+              std::vector<uint32_t>(rays.m_buffer.data(), rays.m_buffer.data() + rayWords));
+
+    // Every line had a shoot the board could follow, and none clipped.
+    EXPECT_TRUE(board->log().empty()) << board->log().front();
+    EXPECT_EQ(board->clippedSamples(), 0u);
+
+    driver->closeHW();
+    EXPECT_FALSE(board->acquiring());
+    EXPECT_FALSE(board->dmaRunning());
+}
+
+TEST_F(AcquisitionRoadTest, PointTargetsPeakWhereTheGeometryPutsThem)
+{
+    createB();
+    const auto frames = acquire(1);
+    ASSERT_EQ(lines, 128);
+    const Image image = envelope(frames.front());
+    for (const auto& [x, z] : kTargets) {
+        const auto [line, sample] = image.peak(lineAt(x), sampleAt(z), 6, 40);
+        EXPECT_NEAR(line, lineAt(x), 1) << x << ", " << z;
+        EXPECT_NEAR(sample, sampleAt(z), 2) << x << ", " << z;
+    }
+}
+
+TEST_F(AcquisitionRoadTest, CystsAreDarkerThanTheSpeckleAroundThem)
+{
+    createB();
+    const Image image = envelope(acquire(1).front());
+    // The centres of the 2 mm cyst at 20 mm and of the 4 mm one at 40 mm,
+    // whose lower half lies below this image; the beam's width blurs their rims.
+    const double small = image.meanIn(8000, 20000, 0, 500, kPitch, kSampleDepth, 0);
+    const double aroundSmall = image.meanIn(8000, 20000, 3000, 5000, kPitch, kSampleDepth, 0);
+    EXPECT_LT(20 * std::log10(small / aroundSmall), -20.0);
+    const double large = image.meanIn(-8000, 40000, 0, 1500, kPitch, kSampleDepth, 0);
+    const double aroundLarge = image.meanIn(-2000, 36000, 0, 1500, kPitch, kSampleDepth, 0) +
+                               image.meanIn(-14000, 36000, 0, 1500, kPitch, kSampleDepth, 0);
+    EXPECT_LT(20 * std::log10(large / (aroundLarge / 2)), -20.0);
+}
+
+TEST_F(AcquisitionRoadTest, DeeperImageTopMovesTargetsUp)
+{
+    createB();
+    setRect(100, 2177, 0, 127);
+    read();
+    const Image image = envelope(acquire(1).front());
+    for (const auto& [x, z] : kTargets) {
+        const auto [line, sample] = image.peak(lineAt(x), sampleAt(z, 100), 6, 40);
+        EXPECT_NEAR(line, lineAt(x), 1) << x << ", " << z;
+        EXPECT_NEAR(sample, sampleAt(z, 100), 2) << x << ", " << z;
+    }
+}
+
+TEST_F(AcquisitionRoadTest, DoubleLineDensityKeepsTargetsInPlace)
+{
+    createB();
+    setInt("B Line Density", 256);
+    read();
+    const Image image = envelope(acquire(1).front());
+    ASSERT_EQ(lines, 256);
+    for (const auto& [x, z] : kTargets) {
+        const auto [line, sample] = image.peak(lineAt(x), sampleAt(z), 8, 40);
+        EXPECT_NEAR(line, lineAt(x), 1) << x << ", " << z;
+        EXPECT_NEAR(sample, sampleAt(z), 2) << x << ", " << z;
+    }
+}
+
+TEST_F(AcquisitionRoadTest, HigherGainCurveBrightensTheLines)
+{
+    createB();
+    const Image before = envelope(acquire(1).front());
+    setText("B Analog TGC", L"[C] 90, 95, 100, 100");
+    read();
+    const Image after = envelope(acquire(1).front());
+    int brighter = 0;
+    for (int l = 0; l < lines; ++l) {
+        double a = 0, b = 0;
+        for (int k = samples / 4; k < samples; ++k) {
+            a += after.at(l, k);
+            b += before.at(l, k);
+        }
+        brighter += a > 1.5 * b ? 1 : 0;
+    }
+    EXPECT_EQ(brighter, lines);
+}
+
+TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
+{
+    createB();
+    const auto first = acquire(2);
+    counters.clear();
+    const auto second = acquire(2);
+    EXPECT_EQ(counters, (std::vector<uint32_t>{0, 1}));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[0], first[1]); // the phantom holds still
+}
+
+} // namespace

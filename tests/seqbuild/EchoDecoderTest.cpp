@@ -1,0 +1,87 @@
+#include "FocusRecord.h"
+
+#include "seqbuild/ShootTable.h"
+#include "simulators/PciSimulatedShootDecoder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using simulators::PciSimulatedShoot;
+using simulators::PciSimulatedShootDecoder;
+
+Shoot::shootInfo info(double centre, int halfApt, int txFreq = 5000000, int steering = 0)
+{
+    Shoot::shootInfo d;
+    d.centreElement = centre;
+    d.focusDistance = 30000;
+    d.halfApt = halfApt;
+    d.txFreq = txFreq;
+    d.steeringAngle = steering;
+    d.pulseShape = "+-+-";
+    return d;
+}
+
+PciSimulatedShoot decodeLast(const ShootTable& table, int revision)
+{
+    const PciSimulatedShootDecoder decoder(revision);
+    EXPECT_EQ(decoder.blockWords(), static_cast<size_t>(Shoot::getSize(revision)));
+    return decoder.decode(table.getData() + table.getAddress(table.getShootCount() - 1));
+}
+
+double meanChannel(const PciSimulatedShoot& shoot)
+{
+    double sum = 0;
+    for (const auto& c : shoot.active)
+        sum += c.channel;
+    return shoot.active.empty() ? -1 : sum / static_cast<double>(shoot.active.size());
+}
+
+// The board's own reading of the transmit blocks the sequencer encodes.
+TEST(EchoDecoderTest, FrequencyFollowsTheClockPeriodsOfEveryRevision)
+{
+    const KvzProbe probe = linearProbe(128);
+    const struct {
+        int hz;
+        int periods;
+    } cases[] = {{2500000, 16}, {5000000, 8}, {7500000, 5}};
+    for (int revision = 1; revision <= 4; ++revision)
+        for (const auto& c : cases) {
+            ShootTable table(&probe, revision);
+            Shoot::shootInfo d = info(63.5, 8, c.hz);
+            ASSERT_NE(table.add(d, false), nullptr);
+            const PciSimulatedShoot shoot = decodeLast(table, revision);
+            EXPECT_DOUBLE_EQ(shoot.frequency(), 40e6 / c.periods) << "revision " << revision << ", " << c.hz;
+        }
+}
+
+TEST(EchoDecoderTest, ApertureCentreFollowsTheBeamAcrossALinearProbe)
+{
+    const KvzProbe probe = linearProbe(128);
+    for (int revision : {1, 3, 4})
+        for (double centre = 4.5; centre < 124; centre += 7.25) {
+            ShootTable table(&probe, revision);
+            Shoot::shootInfo d = info(centre, 16);
+            ASSERT_NE(table.add(d, false), nullptr);
+            const PciSimulatedShoot shoot = decodeLast(table, revision);
+            ASSERT_FALSE(shoot.active.empty());
+            // The aperture is cut at the probe's ends; away from them it is
+            // centred on the beam.
+            if (centre > 16 && centre < 111) {
+                EXPECT_NEAR(meanChannel(shoot), centre, 0.5) << "revision " << revision << ", " << centre;
+            }
+            EXPECT_GE(shoot.active.front().channel, 0);
+            EXPECT_LT(shoot.active.back().channel, 128);
+        }
+}
+
+TEST(EchoDecoderTest, UnknownRevisionAndIdleBlockDecodeToNothing)
+{
+    EXPECT_EQ(PciSimulatedShootDecoder(5).blockWords(), 0u);
+    const uint32_t idle[78] = {0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    const PciSimulatedShoot shoot = PciSimulatedShootDecoder(3).decode(idle);
+    EXPECT_TRUE(shoot.active.empty());
+    EXPECT_EQ(shoot.frequency(), 0.0);
+}
+
+} // namespace
