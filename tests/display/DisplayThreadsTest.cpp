@@ -132,4 +132,3 @@ TEST_F(DisplayThreadsTest, APassThatOutlivesTheWaitIsLoggedAndStillJoined)
     EXPECT_EQ(linesWith(lines, L"Terminating the processing thread...").size(), 1u);
     EXPECT_TRUE(linesWith(lines, L"Terminating the drawing thread...").empty());
 }
-
