@@ -158,7 +158,7 @@ public:
     std::mutex& ImageMutex() { return m_imageMutex; }
     // True for a kind that merges into an image of its own and copies it in
     // under ImageMutex: its pass then runs while a drawing copies.
-    virtual bool SwapsImage() const { return false; }
+    virtual bool MergesOffScreen() const { return false; }
 
     static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
 

@@ -31,7 +31,7 @@ public:
     void Draw(CDC* dc) override;
     bool ProcessFrame(int frame, bool persistence, bool remember, bool fourth) override;
     void Process() override;
-    bool SwapsImage() const override { return true; }
+    bool MergesOffScreen() const override { return true; }
     void GetVariablesToAssign(std::vector<varAssignments>& assignments) override;
     bool Init() override;
     bool CopyInit(CDisplay* other) override;

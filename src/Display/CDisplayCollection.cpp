@@ -395,7 +395,7 @@ bool CDisplayCollection::ProcessDisplays()
         display->StartTiming(CDisplay::TIMER_PROCESS);
         {
             std::unique_lock image(display->ImageMutex(), std::defer_lock);
-            if (!display->SwapsImage())
+            if (!display->MergesOffScreen())
                 image.lock();
             display->Process();
         }
