@@ -156,6 +156,9 @@ public:
     // Held by the display threads while a pass writes or reads the
     // off-screen image, so that a drawing never copies a half-written one.
     std::mutex& ImageMutex() { return m_imageMutex; }
+    // True for a kind that merges into an image of its own and copies it in
+    // under ImageMutex: its pass then runs while a drawing copies.
+    virtual bool MergesOffScreen() const { return false; }
 
     static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
 

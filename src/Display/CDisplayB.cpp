@@ -182,12 +182,31 @@ const unsigned char* CDisplayB::ShownPixels() const
     return m_imageBuffer.Ptr();
 }
 
+std::int32_t* CDisplayB::BackPixels()
+{
+    if (m_backBuffer.GetSize() != m_imageBuffer.GetSize())
+        m_backBuffer.Alloc(m_imageBuffer.GetSize(), 0);
+    return reinterpret_cast<std::int32_t*>(m_backBuffer.Ptr());
+}
+
+void CDisplayB::ShowMerged()
+{
+    std::lock_guard image(ImageMutex());
+    CopyMerged();
+}
+
+void CDisplayB::CopyMerged()
+{
+    // Copied, not swapped: the image signal's receivers keep the shown pointer.
+    std::memcpy(m_imageBuffer.Ptr(), m_backBuffer.Ptr(), m_imageBuffer.GetSize());
+}
+
 void CDisplayB::Process()
 {
-    auto* pixels = reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr());
     std::unique_lock<std::recursive_mutex> lock(m_processMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return;
+    std::int32_t* pixels = BackPixels();
     const CineBlock::Frame& bFrame = m_currentFrames[0];
     if (ColourShown() && holdsFrame(m_currentFrames[1]) && m_colorProcessor.GetDopplerMode() == DOPPLER_FLOW) {
         ProcessFlow(pixels);
@@ -205,7 +224,8 @@ void CDisplayB::Process()
         ++m_framesSinceUpdate;
     if (!m_bOnly && m_bProcessor.GetImage()) {
         WriteAnatMLines();
-        MergeColour(pixels);
+        if (MergeColour(pixels))
+            ShowMerged();
     }
     CDisplay::Process();
 }
@@ -226,9 +246,16 @@ bool CDisplayB::ProcessFlow(std::int32_t* pixels)
     for (int i = 0; i < doppler.m_ensemble - order; ++i) {
         if (!m_colorProcessor.Process(m_currentFrames[1].data, i == 0, order + i))
             continue;
-        m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), pixels, m_colorTable, m_colorMap,
-                                          m_colorMask.Ptr());
-        Draw(dc.get());
+        const bool merged = m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), pixels, m_colorTable,
+                                                              m_colorMap, m_colorMask.Ptr());
+        {
+            // Drawn here too: the drawing thread's copy into the bitmap waits.
+            std::lock_guard image(ImageMutex());
+            if (merged)
+                CopyMerged();
+            Draw(dc.get());
+        }
+        pixels = BackPixels();
     }
     return true;
 }
@@ -250,20 +277,20 @@ void CDisplayB::WriteAnatMLines()
     m_anatMLastFrame = m_frameId;
 }
 
-void CDisplayB::MergeColour(std::int32_t* pixels)
+bool CDisplayB::MergeColour(std::int32_t* pixels)
 {
-    if (!ColourShown()) {
-        m_bProcessor.MergeToXRGB(pixels, m_colorTable, m_colorMask.Ptr());
-        return;
-    }
+    if (!ColourShown())
+        return m_bProcessor.MergeToXRGB(pixels, m_colorTable, m_colorMask.Ptr());
     const std::uint8_t* bImage = m_bProcessor.GetImage();
     if (holdsFrame(m_currentFrames[1])) {
-        if (m_colorProcessor.Process(m_currentFrames[1].data, true, 0))
+        const bool merged =
+            m_colorProcessor.Process(m_currentFrames[1].data, true, 0) &&
             m_colorProcessor.MergeToXRGBColor(bImage, pixels, m_colorTable, m_colorMap, m_colorMask.Ptr());
         m_currentFrames[1] = kNoFrame;
-    } else if (m_colorProcessor.GetImageX()) {
-        m_colorProcessor.MergeToXRGBColor(bImage, pixels, m_colorTable, m_colorMap, m_colorMask.Ptr());
+        return merged;
     }
+    return m_colorProcessor.GetImageX() &&
+           m_colorProcessor.MergeToXRGBColor(bImage, pixels, m_colorTable, m_colorMap, m_colorMask.Ptr());
 }
 
 void CDisplayB::GetROI(UPoint& p1, UPoint& p2, UPoint& p3, UPoint& p4, bool color)

@@ -31,6 +31,7 @@ public:
     void Draw(CDC* dc) override;
     bool ProcessFrame(int frame, bool persistence, bool remember, bool fourth) override;
     void Process() override;
+    bool MergesOffScreen() const override { return true; }
     void GetVariablesToAssign(std::vector<varAssignments>& assignments) override;
     bool Init() override;
     bool CopyInit(CDisplay* other) override;
@@ -112,6 +113,7 @@ protected:
     const unsigned char* m_lastSecondaryImage = nullptr;
     std::vector<unsigned char> m_velocityVarianceBuffer;
     std::vector<unsigned char> m_injectBuffer;
+    MemoryBlock m_backBuffer;
     int m_rfSamples = 0;
 
 private:
@@ -127,7 +129,14 @@ private:
                            SettingsChange& change);
     void SetUpAnatMBlock();
     bool ProcessFlow(std::int32_t* pixels);
-    void MergeColour(std::int32_t* pixels);
+    // True when the pixels were written.
+    bool MergeColour(std::int32_t* pixels);
+    // The image the next merge writes, sized as the shown one.
+    std::int32_t* BackPixels();
+    // The merged image becomes the shown one, under the image lock or
+    // with it already held.
+    void ShowMerged();
+    void CopyMerged();
     void WriteAnatMLines();
     void DrawRfOverlay(CDC* target, int width, int height);
     // The pixels Draw shows: the injected image when it fits, else the buffer.

@@ -394,7 +394,9 @@ bool CDisplayCollection::ProcessDisplays()
             continue;
         display->StartTiming(CDisplay::TIMER_PROCESS);
         {
-            std::lock_guard image(display->ImageMutex());
+            std::unique_lock image(display->ImageMutex(), std::defer_lock);
+            if (!display->MergesOffScreen())
+                image.lock();
             display->Process();
         }
         display->EndTiming(CDisplay::TIMER_PROCESS);

@@ -110,6 +110,9 @@ protected:
             {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
             {"DynRange 1", 70},                {"B IQ Fast Processing", 1},
             {"Gamma", 100},                    {"Map Center", 128},
+            // No "B User TGC" here: its sliders read as all at the bottom, which
+            // the default sensitivity would turn into the whole gain taken away.
+            {"User TGC Sensitivity", 0},
         };
         for (const auto& [id, value] : ints)
             xml << "<variable id=\"" << id << "\" type=\"integer\" value=\"" << value << "\"/>\n";

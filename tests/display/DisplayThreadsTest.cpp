@@ -29,20 +29,26 @@ protected:
             IDisplayCollection::RemoveFrameListener(listener);
         CollectionTest::TearDown();
     }
-    // The window's pixels are the display's image, pixel for pixel.
-    bool windowShowsImage()
+    // The echo of the point target acquire() writes, as the window shows it:
+    // bright where the target lands, dark a few pixels away from it.
+    void expectEchoShown()
     {
-        CDisplay* display = collection->GetAt(0);
-        std::lock_guard lock(display->bufferMutex());
-        const QImage& image = display->backBuffer();
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(display->GetBitmapDataPtr());
-        if (!pixels || image.width() != kWidth || image.height() != kHeight)
-            return false;
+        CDisplay* made = collection->GetAt(0);
+        std::lock_guard lock(made->bufferMutex());
+        const QImage& window = made->backBuffer();
+        ASSERT_EQ(window.size(), QSize(kWidth, kHeight));
+        const auto [tx, ty] = pixelOf(lines() / 2, 40);
+        const auto grey = [&](int x, int y) { return qGray(window.pixel(x, y)); };
+        int brightest = 0;
+        for (int y = ty - 2; y <= ty + 2; ++y)
+            for (int x = tx - 2; x <= tx + 2; ++x)
+                brightest = std::max(brightest, grey(x, y));
+        EXPECT_GT(brightest, 64) << "no echo at " << tx << "," << ty;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) != (pixels[y * kWidth + x] & 0xFFFFFF))
-                    return false;
-        return true;
+                if (std::abs(x - tx) > 8 || std::abs(y - ty) > 8) {
+                    ASSERT_LT(grey(x, y), 16) << "bright away from the echo at " << x << "," << y;
+                }
     }
 
     std::vector<IFrameListener*> listeners;
@@ -58,7 +64,7 @@ TEST_F(DisplayThreadsTest, AWrittenFrameIsProcessedAndDrawn)
     acquire(1);
     ASSERT_TRUE(counting.waitFor(1));
     ASSERT_TRUE(waitForDraws(1));
-    EXPECT_TRUE(windowShowsImage());
+    expectEchoShown();
     EXPECT_EQ(counting.seen.front(), collection->GetAt(0));
 
     for (const wchar_t* name : {L"Process", L"Draw", L"Terminate Displays", L"Unpause Displays"})
