@@ -13,6 +13,8 @@ public:
 
     void Draw(CDC* dc) override;
     void Process() override;
+    // Its halves are merged straight into the images Draw reads.
+    bool MergesOffScreen() const override { return false; }
     bool Init() override;
     // Twice the half width: the mask covers both halves.
     void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask) override;
