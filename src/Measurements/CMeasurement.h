@@ -210,6 +210,7 @@ private:
     std::wstring indentFor(const CToolItem& item, bool first) const;
     bool addOwnLines(const CToolItem& item, const std::wstring& indent, const std::wstring& prefix);
     bool addReferencedLines(const CToolItem& item, const std::wstring& indent, const std::wstring& prefix);
+    void addCalculationLine(const CToolItem& item, const std::wstring& prefix);
     // "A ", "B ", ... while the registered collection holds several fetuses
     // and the tool measures one of them; empty otherwise.
     std::wstring fetusPrefix() const;

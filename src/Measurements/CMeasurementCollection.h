@@ -68,6 +68,14 @@ public:
     // Turns the automatically traced tools of the description's id into manual traces.
     void ConvertAutoTrace(const CMeasurementDescriptor* descriptor);
     CMeasurement* GetLastMeasurementInPackage(int packageId) const override;
+    // Package queries; a negative package id means the active package.
+    CMeasurementDescriptor* GetLastMmtInValueStack(int packageId) const;
+    int GetMmtInActivePackage(std::vector<CMeasurement*>& out) const;
+    int GetMmtsInValueStack(std::vector<CMeasurementDescriptor*>& out) const;
+    int CountMeasurementInPackage(int packageId) const;
+    // Tools with results that may go over to another study.
+    int GetTransferableMmtCount() const;
+    bool GenericOnlyAvailable() const { return m_genericOnly; }
     CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
     CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const
     {
@@ -113,6 +121,8 @@ public:
     CMeasurement* m_pActiveMmt = nullptr;
     CModeVariableCollection* m_modeVariables = nullptr;
     spectralTraceData* m_traceData = nullptr;
+    // The image window whose imaging variables were set last.
+    HWND m_currentWindow = nullptr;
     CPackageCollection m_packages;
     CCalculationCollection m_calculations;
     cSignal<void, CMeasurement*> m_onCreateMeasurementTool;
@@ -142,6 +152,8 @@ private:
     cSlot<CMeasurementCollection, void, CMeasurement*> m_slotActivate;
     CMeasurementDescriptor* m_pNextMmt = nullptr;
     int m_currentFetus = 0;
+    // The last package choice found no fitting package and fell back to the generic one.
+    bool m_genericOnly = false;
     int m_fetusCount = 1;
     std::map<HWND, MeasurementVar> m_variables;
     std::vector<StudyInput> m_studyInputStack;

@@ -287,6 +287,58 @@ CMeasurement* CMeasurementCollection::GetLastMeasurementInPackage(int packageId)
     return result;
 }
 
+CMeasurementDescriptor* CMeasurementCollection::GetLastMmtInValueStack(int packageId) const
+{
+    const CPackage package = packageId < 0 ? m_packages.GetPackage() : m_packages.GetPackageById(packageId);
+    // A copy: finding the description must not see the stack change under it.
+    const auto stack = GetStack();
+    CMeasurementDescriptor* result = nullptr;
+    for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry) {
+        if (entry->second && entry->second->getPackageName() == package.GetName()) {
+            result = package.FindMeasurement(entry->second->getToolName());
+            break;
+        }
+    }
+    logDebug("CMeasurementCollection::GetLastMmtInValueStack", __LINE__, L"returning mt [%s]",
+             result ? std::wstring(result->toString().str()) : L"NULL");
+    return result;
+}
+
+int CMeasurementCollection::GetMmtInActivePackage(std::vector<CMeasurement*>& out) const
+{
+    out.clear();
+    const int active = m_packages.GetPackage().GetID();
+    for (CMeasurement* tool : liveTools())
+        if (alive(tool) && tool->getDescriptor().isValid(false) && packageOf(tool) == active)
+            out.push_back(tool);
+    return static_cast<int>(out.size());
+}
+
+int CMeasurementCollection::GetMmtsInValueStack(std::vector<CMeasurementDescriptor*>& out) const
+{
+    out.clear();
+    const CPackage active = m_packages.GetPackage();
+    for (const auto& [key, value] : GetStack())
+        if (value && value->getPackageName() == active.GetName())
+            out.push_back(active.FindMeasurement(value->getToolName()));
+    return static_cast<int>(out.size());
+}
+
+int CMeasurementCollection::CountMeasurementInPackage(int packageId) const
+{
+    const int id = packageId < 0 ? m_packages.GetPackage().GetID() : packageId;
+    return static_cast<int>(std::count_if(liveTools().begin(), liveTools().end(), [&](const CMeasurement* tool) {
+        return alive(tool) && tool->hasValue() && packageOf(tool) == id;
+    }));
+}
+
+int CMeasurementCollection::GetTransferableMmtCount() const
+{
+    return static_cast<int>(std::count_if(liveTools().begin(), liveTools().end(), [](const CMeasurement* tool) {
+        return tool->hasValue() && tool->GetName() != L"General";
+    }));
+}
+
 CMeasurementDescriptor* CMeasurementCollection::GetNextMmt(CMeasurement* tool) const
 {
     if (!tool || tool->autoSelectMethod() == 0 || !IsLastMeasurementTool(tool))

@@ -5,11 +5,15 @@
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/CPackage.h"
 #include "Measurements/CMeasurementCollection.h"
+#include "Measurements/CCalculation.h"
+#include "Measurements/MeasurementSettings.h"
+#include "platform/DateTime.h"
 #include "Presets/CModeVariableCollection.h"
 #include "foundation/HiResTimer.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -38,6 +42,18 @@ int packageApplication(const CMeasurementDescriptor& descriptor)
 {
     const CPackage* package = descriptor.getParentPkg();
     return package ? package->GetApp() : -1;
+}
+
+// The expected date of delivery of a pregnancy of the given age today, in
+// the short date form of the user's locale.
+std::wstring deliveryDate(int ageInDays)
+{
+    const int duration = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"GestationalDuration", 280);
+    const auto delivery = std::chrono::system_clock::now() + std::chrono::hours(24) * (duration - ageInDays);
+    const std::time_t when = std::chrono::system_clock::to_time_t(delivery);
+    std::tm local{};
+    localtime_r(&when, &local);
+    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
 }
 
 } // namespace
@@ -245,6 +261,38 @@ bool CMeasurement::addReferencedLines(const CToolItem& item, const std::wstring&
     return found;
 }
 
+void CMeasurement::addCalculationLine(const CToolItem& item, const std::wstring& prefix)
+{
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (m_columnId < 0 || !collection)
+        return;
+    const auto& calculations = collection->m_calculations.GetCalulations();
+    const auto found = calculations.find(item.getId());
+    if (found == calculations.end() || !found->second)
+        return;
+    const CCalculation& calculation = *found->second;
+    const std::wstring label = item.getName().empty() ? calculation.getName() : item.getName();
+    CValue value;
+    std::wstring error;
+    const bool solved = calculation.solve(value, error, m_fetus, m_columnId);
+    if (solved)
+        value.convert(item.getUnit());
+    if (!item.isVisible() || !(value != CValue() || (!solved && CCalculation::isError(error))))
+        return;
+
+    std::wstring text = prefix + label + L": " + (solved ? formatted(value, item) : error);
+    if (solved && label.rfind(L"GA(", 0) == 0 && (m_gaOrEdd == 1 || m_gaOrEdd == 2)) {
+        CValue age = value;
+        age.convert(CValue::UNIT_DAYS);
+        const std::wstring date = deliveryDate(age.round());
+        if (m_gaOrEdd == 1)
+            text = prefix + L"EDD(" + label.substr(3) + L": " + date;
+        else
+            text += L" EDD: " + date;
+    }
+    m_displayLines.push_back({calculation.getId(), {text, true}});
+}
+
 void CMeasurement::UpdateDisplay(bool force)
 {
     UpdateThrottle& state = throttle();
@@ -262,13 +310,13 @@ void CMeasurement::UpdateDisplay(bool force)
     m_displayLines.clear();
     // Fetus letters and calculation lines need the measurement collection,
     // which holds the fetus count and the calculations; a tool outside one
-    // shows its own and referenced values.
+    // shows its own and referenced values only.
     const std::wstring prefix = fetusPrefix();
     const auto& items = m_descriptor.getItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::wstring indent = indentFor(items[i], i == 0);
-        if (!addOwnLines(items[i], indent, prefix))
-            addReferencedLines(items[i], indent, prefix);
+        if (!addOwnLines(items[i], indent, prefix) && !addReferencedLines(items[i], indent, prefix))
+            addCalculationLine(items[i], prefix);
     }
     if (hasProperty()) {
         for (const mmtproperty::MmtProperty& property : getProperties())

@@ -471,3 +471,52 @@ TEST_F(MeasurementCollectionTest, GroupDeletionGoesMostRecentFirstAndSparesOther
     ASSERT_EQ(collection.GetMmtCount(), 1);
     EXPECT_EQ(collection.GetMmt(0), other);
 }
+
+namespace {
+
+// The package queries look at the live tools and at the values on the stack.
+TEST_F(MeasurementCollectionTest, PackageQueriesOverToolsAndStackedValues)
+{
+    const int carotid = collection.m_packages.GetPackageByName(L"Carotid", 2).GetID();
+    const int ovary = collection.m_packages.GetPackageByName(L"Ovary", 2).GetID();
+    ASSERT_TRUE(collection.m_packages.SwitchPackage(carotid));
+    collection.Clear();
+    EXPECT_EQ(collection.GetLastMmtInValueStack(-1), nullptr);
+
+    FollicleTool::registerFor(44);
+    TestTool* first = complete(L"A");
+    TestTool* second = complete(L"B");
+    ASSERT_NE(traced(L"R", UPoint(5000, 5000)), nullptr);
+    // A tool named "General" stays with its study; the package has no tool of that name.
+    CMeasurementDescriptor general = tool(L"A");
+    general.setName(L"General");
+    auto* generic = static_cast<TestTool*>(collection.CreateMmt(general));
+    ASSERT_NE(generic, nullptr);
+    generic->AddCaliper(UPoint(0, 0));
+    generic->AddCaliper(UPoint(0, 1000));
+    generic->CalcValue();
+    CMeasurement* open = collection.CreateMmt(tool(L"N"));
+    ASSERT_NE(open, nullptr);
+
+    std::vector<CMeasurement*> inPackage;
+    EXPECT_EQ(collection.GetMmtInActivePackage(inPackage), 4);
+    EXPECT_EQ(inPackage, (std::vector<CMeasurement*>{first, second, generic, open}));
+    // Only tools with results count.
+    EXPECT_EQ(collection.CountMeasurementInPackage(-1), 3);
+    EXPECT_EQ(collection.CountMeasurementInPackage(ovary), 1);
+    EXPECT_EQ(collection.CountMeasurementInPackage(99), 0);
+    EXPECT_EQ(collection.GetTransferableMmtCount(), 3);
+
+    std::vector<CMeasurementDescriptor*> stacked;
+    EXPECT_EQ(collection.GetMmtsInValueStack(stacked), 3);
+    EXPECT_EQ(stacked, (std::vector<CMeasurementDescriptor*>{&tool(L"A"), &tool(L"B"), nullptr}));
+    EXPECT_EQ(collection.GetLastMmtInValueStack(-1), nullptr) << "the newest value names no tool of the package";
+    generic->Reset();
+    EXPECT_EQ(collection.GetLastMmtInValueStack(-1), &tool(L"B"));
+    EXPECT_EQ(collection.GetLastMmtInValueStack(ovary), &tool(L"R", L"Ovary"));
+    EXPECT_EQ(collection.GetLastMmtInValueStack(99), nullptr);
+    EXPECT_FALSE(collection.GenericOnlyAvailable());
+    EXPECT_EQ(collection.m_currentWindow, nullptr);
+}
+
+} // namespace

@@ -6,8 +6,15 @@
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CPreset.h"
 #include "StackedValues.h"
+#include "Measurements/CCalculationCollection.h"
+#include "Measurements/CMeasurementCollection.h"
+#include "platform/DateTime.h"
+#include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -23,7 +30,8 @@ protected:
 
     // A tool with the given items (id, name), fetus 0, kept until the end.
     TestTool& makeTool(const std::wstring& id, const std::vector<std::pair<std::wstring, std::wstring>>& items,
-                       eMmtType type = static_cast<eMmtType>(21), CPackage* package = nullptr, bool numbered = false)
+                       eMmtType type = static_cast<eMmtType>(21), CPackage* package = nullptr, bool numbered = false,
+                       const std::vector<CToolItem>& extraItems = {})
     {
         const std::string narrowId(id.begin(), id.end());
         const XmlText text("<measurement id=\"" + narrowId + "\" name=\"" + narrowId + "\" type=\"" +
@@ -32,6 +40,8 @@ protected:
         CMeasurementDescriptor descriptor(text.root());
         for (const auto& [itemId, name] : items)
             descriptor.getItems().push_back(CToolItem(itemId, name, CValue::UNIT_MM, true));
+        for (const CToolItem& item : extraItems)
+            descriptor.getItems().push_back(item);
         descriptor.setParentPkg(package);
         tools.push_back(std::make_unique<TestTool>());
         TestTool& tool = *tools.back();
@@ -176,6 +186,54 @@ TEST_F(MeasurementResultsTest, ApplicationFourPublishesMagnitudesExceptVectorAng
         TestTool& tool = makeTool(L"T" + std::to_wstring(type), {{L"D", L"D"}}, static_cast<eMmtType>(type));
         tool.SetMeasurement(L"D", CValue(-3.0, CValue::UNIT_MM));
         EXPECT_DOUBLE_EQ(tool.GetSubMeasurements().front()->getValue().getValue(), expected) << type;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Calculation lines come from the registered collection's calculations, and
+// gestational ages may show as the expected date of delivery.
+TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
+{
+    scratch.settings("calculations.xml", R"xml(<calculations>
+        <calc id="GA_AC" name="GA(AC)" unit="days"><formula>[Fet.D]*10</formula></calc>
+        <calc id="BAD" name="Bad" unit="mm" high="20"><formula>25</formula></calc>
+        <calc id="ZERO" name="Zero" unit="mm"><formula>0</formula></calc>
+        <calc id="NAMED" name="Named" unit="mm"><formula>3</formula></calc>
+    </calculations>)xml");
+    // The delivery date lies 280 days after the last menstrual date, which
+    // lies the age (70 days) before today.
+    const auto edd = std::chrono::system_clock::now() + std::chrono::hours(24) * 210;
+    const std::time_t when = std::chrono::system_clock::to_time_t(edd);
+    std::tm local{};
+    localtime_r(&when, &local);
+    const std::wstring date = COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
+
+    struct Case {
+        int setting;
+        std::wstring gaLine;
+    };
+    const std::vector<Case> cases{{0, L"GA(AC): 10w0d"}, {1, L"EDD(AC): " + date}, {2, L"GA(AC): 10w0d EDD: " + date}};
+    for (const Case& c : cases) {
+        sysutil::WriteProfileInt(L"Settings\\Measurements", L"DisplayGAorEDD", c.setting);
+        CMeasurementCollection collection;
+        collection.m_calculations.Load();
+        TestTool& tool = makeTool(L"Fet", {{L"D", L"D"}}, static_cast<eMmtType>(21), nullptr, false,
+                                  {CToolItem(L"GA_AC", L"", CValue::UNIT_WEEKS, true),
+                                   CToolItem(L"BAD", L"", CValue::UNIT_MM, true),
+                                   CToolItem(L"ZERO", L"", CValue::UNIT_MM, true),
+                                   CToolItem(L"NAMED", L"Own label", CValue::UNIT_MM, true),
+                                   CToolItem(L"MISSING", L"", CValue::UNIT_MM, true)});
+        tool.SetMeasurement(L"D", CValue(7.0, CValue::UNIT_MM));
+        tool.UpdateDisplay(true);
+        EXPECT_EQ(lines(tool), (std::vector<std::wstring>{L"D: 7.00mm", c.gaLine, L"Bad: OOB", L"Own label: 3.00mm"}))
+            << c.setting;
+        ASSERT_EQ(tool.GetDisplays().size(), 4u);
+        EXPECT_EQ(tool.GetDisplays()[1].first, L"GA_AC");
+        EXPECT_TRUE(tool.GetDisplays()[1].second.second);
+        EXPECT_FALSE(tool.GetDisplays()[0].second.second);
     }
 }
 

@@ -325,6 +325,46 @@ TEST_F(PackageCollectionTest, PackageWithoutAutomaticSelectionStartsTheGenericTo
     }
 }
 
+// The active preset's assignment map names a default package and hidden
+// packages for each mode group and application.
+TEST_F(PackageCollectionTest, AssignmentMapChoosesTheDefaultAndHiddenPackages)
+{
+    scratch.settings("assignments.xml", R"(<assignments><preset name="Kidney" state="1"><measurements>
+      <package_default app="2" package="V2"/><package_default app="2" package="V3"/>
+      <package_default app="2" mode="M Mode" package="V1"/><package_default app="3" package="V2"/>
+      <package_hidden app="2" package="V1"/><package_hidden app="2" mode="PW Mode" package="V2"/>
+      </measurements></preset></assignments>)");
+    std::filesystem::create_directories(scratch.folder.path() / "Imaging");
+    kvzPath::setPath(kvzPath::Imaging, (scratch.folder.path() / "Imaging").wstring());
+    scratch.folder.write("Imaging/Kidney.xml", R"(<preset probe="3" app="2" master="1" factory="1"><variables/></preset>)");
+    CModeVariableCollection modes(false);
+    modes.OnChangePreset(CString(L"Kidney"));
+    ASSERT_TRUE(modes.GetActiveAssignmentMap().IsValid());
+    base(R"(<application id="2"><package name="V1"/><package name="V2"/><package name="V3"/></application>
+      <application id="3"><package name="A1"/></application>)");
+    packages.Load();
+
+    // Without the active mode variables no map is read.
+    packages.SetApp(2);
+    EXPECT_FALSE(packages.IfActivePackage());
+    EXPECT_FALSE(packages.PackageHidden(L"V1"));
+
+    CMeasurementsApp::instance().m_activeModeVariables = &modes;
+    // Of two defaults of the same mode group and application the later wins;
+    // another application's default names no package of its own.
+    packages.SetApp(3);
+    EXPECT_FALSE(packages.IfActivePackage());
+    packages.SetApp(2);
+    ASSERT_TRUE(packages.IfActivePackage());
+    EXPECT_EQ(packages.GetPackage().GetName(), L"V3");
+
+    EXPECT_TRUE(packages.PackageHidden(L"V1"));
+    EXPECT_FALSE(packages.PackageHidden(L"V2")) << "hidden only in the Doppler group";
+    EXPECT_FALSE(packages.PackageHidden(L"V3"));
+    packages.SetApp(3);
+    EXPECT_FALSE(packages.PackageHidden(L"V1")) << "hidden only for application 2";
+}
+
 TEST_F(PackageCollectionTest, FindMeasurementByPackageNameOrInAnyPackage)
 {
     base(kGeneral);
