@@ -826,6 +826,12 @@ void PciSimulatedBoard::setPhantom(const PciSimulatedPhantom& phantom)
     phantom_ = phantom;
 }
 
+PciSimulatedPhantom PciSimulatedBoard::phantom() const
+{
+    std::lock_guard lock(mutex_);
+    return phantom_;
+}
+
 bool PciSimulatedBoard::loadPhantom(const std::filesystem::path& file, std::string& error)
 {
     PciSimulatedPhantom next;

@@ -144,6 +144,7 @@ public:
     // The phantom the echoes come from (the built-in one at first). A
     // malformed file leaves the phantom as it was; false with the message.
     void setPhantom(const PciSimulatedPhantom& phantom);
+    PciSimulatedPhantom phantom() const;
     bool loadPhantom(const std::filesystem::path& file, std::string& error);
     // Stops acquisition and joins the board thread, as unplugging does.
     void halt();
