@@ -5,11 +5,13 @@
 #include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/ShootTable.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -35,6 +37,19 @@ struct Image {
                     best = {l, k};
                 }
         return best;
+    }
+    // Grey levels over `range` dB below the brightest pixel, a column a
+    // line, a row a sample: the frame as a display would first show it.
+    QImage picture(double range) const
+    {
+        QImage out(lines, samples, QImage::Format_Grayscale8);
+        const double top = *std::max_element(env.begin(), env.end());
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < samples; ++k) {
+                const double db = 20 * std::log10(std::max(at(l, k), 1e-9) / top);
+                out.scanLine(k)[l] = static_cast<uchar>(std::lround(255 * std::clamp(1 + db / range, 0.0, 1.0)));
+            }
+        return out;
     }
     // Mean envelope over the pixels of a disc (mm), lines 300 µm apart.
     double meanIn(double x, double z, double inner, double outer, double linePitch, double sampleDepth, int top) const
@@ -160,6 +175,16 @@ TEST_F(AcquisitionRoadTest, PointTargetsPeakWhereTheGeometryPutsThem)
         EXPECT_NEAR(line, lineAt(x), 1) << x << ", " << z;
         EXPECT_NEAR(sample, sampleAt(z), 2) << x << ", " << z;
     }
+
+    // The picture lands beside the test program, in the build folder.
+    const QImage picture = image.picture(60);
+    const auto file = std::filesystem::canonical("/proc/self/exe").parent_path() / "AcquisitionRoadPhantom.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+    const QImage back(QString::fromStdString(file.string()));
+    EXPECT_EQ(back.size(), QSize(lines, samples));
+    const auto [line, sample] = image.peak(lineAt(0), sampleAt(20000), 0, 0);
+    EXPECT_GT(qGray(back.pixel(line, sample)), 200); // a target shows bright
+    EXPECT_LT(qGray(back.pixel(lineAt(8000), sampleAt(20000))), 100); // the small cyst dark
 }
 
 TEST_F(AcquisitionRoadTest, CystsAreDarkerThanTheSpeckleAroundThem)
