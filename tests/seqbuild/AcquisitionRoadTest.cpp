@@ -1,4 +1,5 @@
 #include "BModeRig.h"
+#include "FocusRecord.h"
 
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -258,6 +261,46 @@ TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first[0], first[1]); // the phantom holds still
+}
+
+} // namespace
+
+namespace {
+
+// A 64-element phased array sweeping ±45°, one target 20° off axis.
+TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
+{
+    boardConfig.geometries[0] = {64, 200, 0};
+    probe = makeProbe(2, 64, 200, 0, 1.0);
+    probe.m_id = kProbeId;
+    probe.m_maxSteerAngle = 45000;
+    probe.m_invertedElements = false;
+    startDriver(3, 3);
+    constexpr double kRange = 30000, kDegrees = 20;
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    std::ostringstream text;
+    text << "point " << kRange * std::sin(kDegrees * std::numbers::pi / 180) << ' '
+         << kRange * std::cos(kDegrees * std::numbers::pi / 180) << " 6000\n";
+    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    board->setPhantom(phantom);
+    setInt("B Extension Angle", 90000);
+    read();
+    createB();
+    const Image image = envelope(acquire(1).front());
+    ASSERT_GT(lines, 16);
+
+    // The sequencer's angles count towards the first element, so the target
+    // on the side of the last lies at minus its angle.
+    const int steeredLines = seq.m_lineDensity;
+    const auto off = [&](int l) { return std::abs(seq.ComputeAngle(l, steeredLines, seq.m_deviationAngle) + kDegrees * 1000); };
+    int steered = 0;
+    for (int l = 0; l < steeredLines; ++l)
+        if (off(l) < off(steered))
+            steered = l;
+    const auto [line, sample] = image.peak(lines / 2, sampleAt(kRange), lines, 60);
+    EXPECT_NEAR(line, steered, 1) << lines << " lines in the block, " << steeredLines << " steered";
+    EXPECT_NEAR(sample, sampleAt(kRange), 3);
 }
 
 } // namespace
