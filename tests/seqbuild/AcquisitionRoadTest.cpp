@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <numbers>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -301,6 +302,46 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
     const auto [line, sample] = image.peak(lines / 2, sampleAt(kRange), lines, 60);
     EXPECT_NEAR(line, steered, 1) << lines << " lines in the block, " << steeredLines << " steered";
     EXPECT_NEAR(sample, sampleAt(kRange), 3);
+}
+
+} // namespace
+
+namespace {
+
+// With auto-run on, every way of ending acquisition joins the board thread.
+TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
+{
+    boardConfig.autoRun = true;
+    startDriver(3, 3);
+    createB();
+    ASSERT_TRUE(seq.UpdateSequencing(true));
+    seq.SetupForTransfer(true);
+    const auto start = [&] {
+        driver->setAcquisitionDisabled(false);
+        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        const uint64_t before = board->passes();
+        // The thread runs passes on its own; no rate is checked.
+        for (int i = 0; i < 2000 && board->passes() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(board->passes(), before);
+    };
+    start();
+    EXPECT_EQ(board->boardThreadsStarted(), 1u);
+    EXPECT_TRUE(driver->stop());
+    EXPECT_EQ(board->boardThreadsJoined(), 1u);
+    EXPECT_FALSE(board->acquiring());
+
+    start();
+    driver->closeHW();
+    EXPECT_EQ(board->boardThreadsStarted(), 2u);
+    EXPECT_EQ(board->boardThreadsJoined(), 2u);
+
+    ASSERT_TRUE(driver->InitHW(false));
+    start();
+    kit->unplug(board);
+    EXPECT_EQ(board->boardThreadsStarted(), 3u);
+    EXPECT_EQ(board->boardThreadsJoined(), 3u);
+    EXPECT_FALSE(board->acquiring());
 }
 
 } // namespace
