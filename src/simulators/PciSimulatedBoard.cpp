@@ -124,7 +124,24 @@ void PciSimulatedBoard::joinRetired()
         std::lock_guard lock(mutex_);
         retired = std::move(retired_);
     }
-    // The jthread joins as it goes out of scope, without the lock.
+    // Joined without the lock, which the board thread takes itself.
+    if (!retired.joinable())
+        return;
+    retired.join();
+    std::lock_guard lock(mutex_);
+    ++threadsJoined_;
+}
+
+uint32_t PciSimulatedBoard::boardThreadsStarted() const
+{
+    std::lock_guard lock(mutex_);
+    return threadsStarted_;
+}
+
+uint32_t PciSimulatedBoard::boardThreadsJoined() const
+{
+    std::lock_guard lock(mutex_);
+    return threadsJoined_;
 }
 
 void PciSimulatedBoard::halt()
@@ -678,8 +695,10 @@ void PciSimulatedBoard::startAcquisitionLocked()
     wrappedMidTransfer_ = false;
     noiseLogged_ = false;
     acquiring_ = true;
-    if (config_.autoRun && !thread_.joinable())
+    if (config_.autoRun && !thread_.joinable()) {
         thread_ = std::jthread([this](std::stop_token stop) { autoRun(stop); });
+        ++threadsStarted_;
+    }
 }
 
 void PciSimulatedBoard::stopAcquisitionLocked()
@@ -824,6 +843,12 @@ void PciSimulatedBoard::setPhantom(const PciSimulatedPhantom& phantom)
 {
     std::lock_guard lock(mutex_);
     phantom_ = phantom;
+}
+
+PciSimulatedPhantom PciSimulatedBoard::phantom() const
+{
+    std::lock_guard lock(mutex_);
+    return phantom_;
 }
 
 bool PciSimulatedBoard::loadPhantom(const std::filesystem::path& file, std::string& error)

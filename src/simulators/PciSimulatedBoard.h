@@ -144,9 +144,13 @@ public:
     // The phantom the echoes come from (the built-in one at first). A
     // malformed file leaves the phantom as it was; false with the message.
     void setPhantom(const PciSimulatedPhantom& phantom);
+    PciSimulatedPhantom phantom() const;
     bool loadPhantom(const std::filesystem::path& file, std::string& error);
     // Stops acquisition and joins the board thread, as unplugging does.
     void halt();
+    // Board threads started for auto-run, and those joined since.
+    uint32_t boardThreadsStarted() const;
+    uint32_t boardThreadsJoined() const;
 
     // ---- Inspection and injection, for tests ----
     PciTrace trace() const;
@@ -301,6 +305,8 @@ private:
     std::condition_variable_any wake_;
     std::jthread thread_;
     std::jthread retired_;
+    uint32_t threadsStarted_ = 0;
+    uint32_t threadsJoined_ = 0;
 };
 
 } // namespace simulators

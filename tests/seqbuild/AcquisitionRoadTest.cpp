@@ -1,15 +1,21 @@
 #include "BModeRig.h"
+#include "FocusRecord.h"
 
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/ShootTable.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +41,19 @@ struct Image {
                     best = {l, k};
                 }
         return best;
+    }
+    // Grey levels over `range` dB below the brightest pixel, a column a
+    // line, a row a sample: the frame as a display would first show it.
+    QImage picture(double range) const
+    {
+        QImage out(lines, samples, QImage::Format_Grayscale8);
+        const double top = *std::max_element(env.begin(), env.end());
+        for (int l = 0; l < lines; ++l)
+            for (int k = 0; k < samples; ++k) {
+                const double db = 20 * std::log10(std::max(at(l, k), 1e-9) / top);
+                out.scanLine(k)[l] = static_cast<uchar>(std::lround(255 * std::clamp(1 + db / range, 0.0, 1.0)));
+            }
+        return out;
     }
     // Mean envelope over the pixels of a disc (mm), lines 300 µm apart.
     double meanIn(double x, double z, double inner, double outer, double linePitch, double sampleDepth, int top) const
@@ -160,6 +179,16 @@ TEST_F(AcquisitionRoadTest, PointTargetsPeakWhereTheGeometryPutsThem)
         EXPECT_NEAR(line, lineAt(x), 1) << x << ", " << z;
         EXPECT_NEAR(sample, sampleAt(z), 2) << x << ", " << z;
     }
+
+    // The picture lands beside the test program, in the build folder.
+    const QImage picture = image.picture(60);
+    const auto file = std::filesystem::canonical("/proc/self/exe").parent_path() / "AcquisitionRoadPhantom.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+    const QImage back(QString::fromStdString(file.string()));
+    EXPECT_EQ(back.size(), QSize(lines, samples));
+    const auto [line, sample] = image.peak(lineAt(0), sampleAt(20000), 0, 0);
+    EXPECT_GT(qGray(back.pixel(line, sample)), 200); // a target shows bright
+    EXPECT_LT(qGray(back.pixel(lineAt(8000), sampleAt(20000))), 100); // the small cyst dark
 }
 
 TEST_F(AcquisitionRoadTest, CystsAreDarkerThanTheSpeckleAroundThem)
@@ -233,6 +262,86 @@ TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first[0], first[1]); // the phantom holds still
+}
+
+} // namespace
+
+namespace {
+
+// A 64-element phased array sweeping ±45°, one target 20° off axis.
+TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
+{
+    boardConfig.geometries[0] = {64, 200, 0};
+    probe = makeProbe(2, 64, 200, 0, 1.0);
+    probe.m_id = kProbeId;
+    probe.m_maxSteerAngle = 45000;
+    probe.m_invertedElements = false;
+    startDriver(3, 3);
+    constexpr double kRange = 30000, kDegrees = 20;
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    std::ostringstream text;
+    text << "point " << kRange * std::sin(kDegrees * std::numbers::pi / 180) << ' '
+         << kRange * std::cos(kDegrees * std::numbers::pi / 180) << " 6000\n";
+    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    board->setPhantom(phantom);
+    setInt("B Extension Angle", 90000);
+    read();
+    createB();
+    const Image image = envelope(acquire(1).front());
+    ASSERT_GT(lines, 16);
+
+    // The sequencer's angles count towards the first element, so the target
+    // on the side of the last lies at minus its angle.
+    const int steeredLines = seq.m_lineDensity;
+    const auto off = [&](int l) { return std::abs(seq.ComputeAngle(l, steeredLines, seq.m_deviationAngle) + kDegrees * 1000); };
+    int steered = 0;
+    for (int l = 0; l < steeredLines; ++l)
+        if (off(l) < off(steered))
+            steered = l;
+    const auto [line, sample] = image.peak(lines / 2, sampleAt(kRange), lines, 60);
+    EXPECT_NEAR(line, steered, 1) << lines << " lines in the block, " << steeredLines << " steered";
+    EXPECT_NEAR(sample, sampleAt(kRange), 3);
+}
+
+} // namespace
+
+namespace {
+
+// With auto-run on, every way of ending acquisition joins the board thread.
+TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
+{
+    boardConfig.autoRun = true;
+    startDriver(3, 3);
+    createB();
+    ASSERT_TRUE(seq.UpdateSequencing(true));
+    seq.SetupForTransfer(true);
+    const auto start = [&] {
+        driver->setAcquisitionDisabled(false);
+        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        const uint64_t before = board->passes();
+        // The thread runs passes on its own; no rate is checked.
+        for (int i = 0; i < 2000 && board->passes() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(board->passes(), before);
+    };
+    start();
+    EXPECT_EQ(board->boardThreadsStarted(), 1u);
+    EXPECT_TRUE(driver->stop());
+    EXPECT_EQ(board->boardThreadsJoined(), 1u);
+    EXPECT_FALSE(board->acquiring());
+
+    start();
+    driver->closeHW();
+    EXPECT_EQ(board->boardThreadsStarted(), 2u);
+    EXPECT_EQ(board->boardThreadsJoined(), 2u);
+
+    ASSERT_TRUE(driver->InitHW(false));
+    start();
+    kit->unplug(board);
+    EXPECT_EQ(board->boardThreadsStarted(), 3u);
+    EXPECT_EQ(board->boardThreadsJoined(), 3u);
+    EXPECT_FALSE(board->acquiring());
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "FocusRecord.h"
 
 #include "seqbuild/ShootTable.h"
+#include "simulators/PciSimulatedEchoes.h"
 #include "simulators/PciSimulatedShootDecoder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -73,6 +77,31 @@ TEST(EchoDecoderTest, ApertureCentreFollowsTheBeamAcrossALinearProbe)
             EXPECT_GE(shoot.active.front().channel, 0);
             EXPECT_LT(shoot.active.back().channel, 128);
         }
+}
+
+TEST(EchoDecoderTest, SteeringOfAPhasedArrayFollowsTheProbesAngles)
+{
+    KvzProbe probe = makeProbe(2, 64, 200, 0, 1.0);
+    probe.m_maxSteerAngle = 45000;
+    probe.m_invertedElements = false;
+    const simulators::PciSimulatedPhantom phantom;
+    const simulators::PciSimulatedEchoes echoes(phantom, {64, 200, 0}, 3);
+    constexpr int kLines = 33;
+    for (int line = 0; line < kLines; ++line) {
+        const int angle = probe.computeAngle(line, kLines, 0, 90000);
+        ShootTable table(&probe, 3);
+        Shoot::shootInfo d = info(31.5, 32, 5000000, angle);
+        d.focusDistance = 60000;
+        ASSERT_NE(table.add(d, false), nullptr);
+        simulators::PciSimulatedRayline previous;
+        previous.baseShoot = static_cast<uint32_t>(table.getAddress(table.getShootCount() - 1));
+        const std::vector<uint32_t> transmit(table.getData(), table.getData() + table.getTableSize());
+        const simulators::PciSimulatedBeam beam = echoes.beam({}, previous, transmit);
+        ASSERT_TRUE(beam.valid) << beam.problem;
+        const double degrees = std::atan2(beam.dirX, beam.dirZ) * 180 / std::numbers::pi;
+        // The sequencer's angles count towards the array's first element.
+        EXPECT_NEAR(degrees, -angle / 1000.0, 0.5) << "line " << line;
+    }
 }
 
 TEST(EchoDecoderTest, UnknownRevisionAndIdleBlockDecodeToNothing)
