@@ -42,7 +42,11 @@ void logError(const char* function, int line, const wchar_t* format, int a, int 
 
 } // namespace
 
-SequencerPW::SequencerPW(bool continuousWave) : m_continuousWave(continuousWave) {}
+SequencerPW::SequencerPW(bool continuousWave) : m_continuousWave(continuousWave)
+{
+    if (continuousWave)
+        m_scanController = std::make_unique<ScanController>();
+}
 
 SequencerPW::~SequencerPW()
 {
@@ -84,6 +88,19 @@ void SequencerPW::GetVariablesToAssign(std::vector<varAssignments>& assignments)
     };
     for (const Entry& e : entries)
         VariableUtility::AddAssignment(assignments, e.name, e.type, e.access);
+    if (!m_continuousWave)
+        return;
+    const char* const cwNames[] = {
+        "CW Max (+) Dop voltage", "CW Max (-) Dop Voltage", "CW Tx center", "CW Rx center", "CW Tx max aperture",
+        "CW Rx max aperture", "CW FDist Min", "CW FDist Max", "CW TGC Val", "CW Read Freq", "CW Accum Samples",
+        "CW Gain A/D", "CW VCA Max Channels", "CW VCA Amp", "CW VCA Lna Input Clamp", "CW Harmonic Filter",
+        "CW I/V Amp Gain", "CW Tx Phase Shift", "CW Rx Chanel Config", "CW Fine Tap Calculation",
+        "CW Tx TimeDelay Multiple", "CW Tx Focal Distance Multiple",
+    };
+    for (const char* name : cwNames)
+        VariableUtility::AddAssignment(assignments, name,
+                                       std::string(name) == "CW VCA Max Channels" ? VARTYPE_GAINCURVE : VARTYPE_INTEGER,
+                                       ACCESS_READ);
 }
 
 bool SequencerPW::GetVariables(bool force)
@@ -130,6 +147,10 @@ bool SequencerPW::GetVariables(bool force)
         m_pwSamples = 2;
     if (m_live == 2)
         GetVariableInt("B Gain Offset in Active Duplex", m_bGainOffsetInDuplex, mask, 0x10, 0);
+    m_cwTimeDelayMultiple = 100;
+    m_cwFocalDistanceMultiple = 10;
+    if (m_continuousWave)
+        return CW_GetVariables();
     return result;
 }
 
@@ -603,6 +624,8 @@ bool SequencerPW::LoadPower()
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !driver->isHWOpened())
         return false;
+    if (m_continuousWave && m_live != 0)
+        return CW_LoadPower();
     int v = m_maxMinusVoltage;
     if (m_live != 0)
         v = m_prp <= 100 ? m_maxVoltage[0] : m_prp < 200 ? m_maxVoltage[1] : m_maxVoltage[2];
