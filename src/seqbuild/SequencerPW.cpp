@@ -228,8 +228,10 @@ void SequencerPW::AddLineShoot()
     const int bEntries = m_lineRect.Width(true) * m_identicalLines * static_cast<int>(m_focusDepths.size()) + 1;
     if (m_shootTable->getShootCount() > bEntries)
         m_shootTable->removeLastShoot();
-    if (m_continuousWave)
+    if (m_continuousWave) {
+        CW_AddLineShoot();
         return;
+    }
     int distance = m_focusGateDepth != 0 ? m_focusGateDepth + m_svSize / 2
                                          : GetUSDistance(0, (m_pwSamples << m_pwDecimation) / 2 + m_svStartSamples,
                                                          40000000, m_soundVelocity);
@@ -257,7 +259,11 @@ void SequencerPW::AddLineShoot()
 
 void SequencerPW::AddLineFocus()
 {
-    if (!m_focusTable || m_continuousWave)
+    if (m_continuousWave) {
+        CW_AddLineFocus();
+        return;
+    }
+    if (!m_focusTable)
         return;
     if (m_focusTable->getFocusCount() > m_lineDensity)
         m_focusTable->removeLastFocus();
@@ -307,6 +313,10 @@ SeqRLPrms SequencerPW::pwRecord(int line, bool& silent) const
 
 void SequencerPW::AddPWLine(std::vector<SeqRLPrms>& records, int line)
 {
+    if (m_continuousWave) {
+        CW_AddPWLine(records, line);
+        return;
+    }
     bool silent = false;
     SeqRLPrms record = pwRecord(line, silent);
     const bool outputSync = m_outputSync == 1 || m_outputSync2 == 1;
@@ -318,6 +328,10 @@ void SequencerPW::AddPWLine(std::vector<SeqRLPrms>& records, int line)
 
 void SequencerPW::AddBlankTEELine(std::vector<SeqRLPrms>& records, int line, int mode)
 {
+    if (m_continuousWave) {
+        CW_AddPWLine(records, line);
+        return;
+    }
     bool silent = false;
     SeqRLPrms record = pwRecord(line, silent);
     record.countL2L = m_pwSamples;
@@ -336,6 +350,8 @@ void SequencerPW::logPrpTooShort(int line, int ticks, int duration) const
 
 bool SequencerPW::SetSequencingType()
 {
+    if (m_continuousWave)
+        return CW_SetSequencingType();
     const int p = prpTicks();
     const int l0 = CalcOriginalPWDuration();
     int d = 1;
@@ -418,6 +434,8 @@ void SequencerPW::useDuplexBLineDuration()
 
 bool SequencerPW::Calculate(bool)
 {
+    if (m_continuousWave)
+        return CW_Calculate();
     if (!calculateTables())
         return false;
     if (daqEnabled()) {
@@ -440,6 +458,8 @@ bool SequencerPW::CalcSequencingTable(bool force)
         return SequencerB::CalcSequencingTable(force);
     if (m_live == 1 || m_live == 3)
         return CalcSequencingTableMono();
+    if (m_continuousWave)
+        return true;
     const bool result = m_framesSkipped <= 0 ? CalcSequencingTableDuplex() : CalcSequencingTableDuplexInterrupted();
     setRates();
     return result;
@@ -447,6 +467,8 @@ bool SequencerPW::CalcSequencingTable(bool force)
 
 bool SequencerPW::CalcSequencingTableMono()
 {
+    if (m_continuousWave)
+        return CW_CalcSequencingTableMono();
     std::vector<SeqRLPrms> records;
     const int line = GetDopplerLine();
     if (hasTeeSensor()) {

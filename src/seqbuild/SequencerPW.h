@@ -80,6 +80,12 @@ public:
     bool CW_GetVariables();
     void CW_CalcScanningGeometry();
     bool CW_LoadPower();
+    void CW_AddLineShoot();
+    void CW_AddLineFocus();
+    void CW_AddPWLine(std::vector<SeqRLPrms>& records, int line);
+    bool CW_SetSequencingType();
+    bool CW_CalcSequencingTableMono();
+    bool CW_Calculate();
     // The receive channels' delays as phases of the transmit period (ns).
     std::array<double, 32> CW_ChannelPhases() const;
 
@@ -132,6 +138,9 @@ protected:
     void logPrpTooShort(int line, int ticks, int duration) const;
 
 private:
+    // An aperture's distance and angle with the manual offsets of its side.
+    ScanController::Aperture cwBeam(const ScanController::Aperture& aperture, bool transmit) const;
+    double cwBeamCentre(int centre) const;
     // The record of a Doppler line with its times; silent without data.
     SeqRLPrms pwRecord(int line, bool& silent) const;
 };

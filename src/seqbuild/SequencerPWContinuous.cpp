@@ -2,6 +2,10 @@
 
 #include "hwdriver/KvzDriverBase.h"
 #include "kvz_driver/KvzDriverFactory.h"
+#include "seqbuild/Focus.h"
+#include "seqbuild/FocusTable.h"
+#include "seqbuild/Shoot.h"
+#include "seqbuild/ShootTable.h"
 #include "seqbuild/TimeDelays.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzLogger.h"
@@ -93,17 +97,12 @@ std::array<double, 32> SequencerPW::CW_ChannelPhases() const
         const ScanController::Aperture a = m_scanController->getAperture(i);
         if (a.kind != 0)
             continue;
-        int angle = a.angle;
-        int distance = a.distance;
-        if (m_cwUseManualAngle == 1) {
-            angle += m_cwRxAngle;
-            distance += m_cwRxFocalDist;
-        }
+        const ScanController::Aperture beam = cwBeam(a, false);
         // The beam sits half an element past the centre element; the
         // delays depend on that offset within the aperture only, not on
         // where the aperture lies on the array.
         TimeDelays td(m_probe);
-        if (!td.compute(0.5, distance, angle, 16, m_soundVelocity, 4))
+        if (!td.compute(0.5, beam.distance, beam.angle, 16, m_soundVelocity, 4))
             continue;
         const size_t n = std::min<size_t>(td.delays().size(), delays.size());
         std::copy_n(td.delays().begin(), n, delays.begin());
@@ -158,4 +157,163 @@ bool SequencerPW::CW_LoadPower()
     kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR,
                             0)(L"CW power refused: plus %d minus %d", m_cwMaxPlusVoltage, m_cwMaxMinusVoltage);
     return false;
+}
+
+ScanController::Aperture SequencerPW::cwBeam(const ScanController::Aperture& a, bool transmit) const
+{
+    ScanController::Aperture beam = a;
+    if (m_cwUseManualAngle == 1) {
+        beam.angle += transmit ? m_cwTxAngle : m_cwRxAngle;
+        beam.distance += transmit ? m_cwTxFocalDist : m_cwRxFocalDist;
+    }
+    return beam;
+}
+
+double SequencerPW::cwBeamCentre(int centre) const
+{
+    const bool biplane = m_probe && m_probe->supportsBiplane();
+    return centre + 0.5 + (biplane ? m_probe->m_numberOfElements * m_biplaneToggle : 0);
+}
+
+void SequencerPW::CW_AddLineShoot()
+{
+    if (!m_shootTable || !m_scanController)
+        return;
+    if (m_cwGeometryDirty)
+        CW_CalcScanningGeometry();
+    Shoot::shootInfo info;
+    std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
+    info.txFreq = m_pwTxFreq;
+    info.pulseShape.clear();
+    info.vsound = m_soundVelocity;
+    for (int i = 0; i < m_scanController->apertureCount(); ++i) {
+        const ScanController::Aperture a = m_scanController->getAperture(i);
+        if (a.kind != 1)
+            continue;
+        const ScanController::Aperture beam = cwBeam(a, true);
+        info.centreElement = cwBeamCentre(a.centre);
+        info.focusDistance = beam.distance;
+        info.steeringAngle = beam.angle;
+        info.halfApt = a.halfAperture;
+        info.index = ShootTable::createIndex(m_scanController->lineOfElement(m_scanController->m_txCentre), ltPW, 0, 0, 0);
+        m_shootTable->add(info, true);
+    }
+}
+
+void SequencerPW::CW_AddLineFocus()
+{
+    if (!m_focusTable || !m_scanController)
+        return;
+    Focus::focusInfo info;
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    const int channels = driver ? driver->getChannelCount() : 32;
+    info.numChannels = channels == 64 ? 32 : channels;
+    info.halfApt = 16;
+    info.vsound = m_soundVelocity;
+    info.useCustomWindow = 0;
+    if (m_focusTable->getFocusCount() > m_lineDensity)
+        m_focusTable->removeLastFocus();
+    if (m_cwGeometryDirty)
+        CW_CalcScanningGeometry();
+    for (int i = 0; i < m_scanController->apertureCount(); ++i) {
+        const ScanController::Aperture a = m_scanController->getAperture(i);
+        if (a.kind != 0)
+            continue;
+        const ScanController::Aperture beam = cwBeam(a, false);
+        info.centreElement = cwBeamCentre(a.centre);
+        info.focusDistance = beam.distance;
+        info.steeringAngle = beam.angle;
+        info.index = FocusTable::createIndex(m_scanController->lineOfElement(m_scanController->m_rxCentre), ltPW, 0, 0, 0);
+        m_focusTable->add(&info, ftCW, -1);
+    }
+}
+
+void SequencerPW::CW_AddPWLine(std::vector<SeqRLPrms>& records, int line)
+{
+    const Shoot* shoot = nullptr;
+    const Focus* focus = nullptr;
+    const int txLine = m_scanController ? m_scanController->lineOfElement(m_scanController->m_txCentre) : 0;
+    const int rxLine = m_scanController ? m_scanController->lineOfElement(m_scanController->m_rxCentre) : 0;
+    SeqRLPrms record;
+    record.txId = FindShoot(txLine, ltPW, 0, 0, &shoot, 0);
+    record.rxId = FindFocus(rxLine, ltPW, &focus, 0, 0);
+    const int loadValue = focus ? focus->getLoadFiFoValue() : 0;
+    const int tA = (shoot ? shoot->getTimeTillCenterAperture() + shoot->getShootDuration() / 2 : 0) - loadValue +
+                   (focus ? focus->getTimeTillCenterAperture() : 0) + 20;
+    record.channelMask[0] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 0));
+    record.channelMask[1] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 1));
+    record.lineDuration = 0;
+    record.countL2L = 0;
+    record.iLine = line;
+    record.tgcId = -1;
+    record.lineType = ltPW;
+    record.dataSel = 1;
+    record.samples = 1;
+    record.rfMode = 1;
+    record.hasHeader = 1;
+    record.hdrId = 1;
+    record.rfDecim = m_pwDecimation;
+    record.maxCounter = 16000;
+    record.tbs = 20;
+    record.tbdl = tA;
+    record.tbfsave = 0;
+    record.tbsave = tA + m_svStartSamples + loadValue - 30;
+    record.tinhib = tA - 16;
+    record.cw = 1;
+    record.sync = m_outputSync == 1 || m_outputSync2 == 1 ? 1 : 0;
+    record.dizeMuxEnable = m_probe && m_probe->supportsDIZE() ? 1 : 0;
+    records.push_back(record);
+    DirectTransfer(ltPW, 4, true, 0);
+}
+
+bool SequencerPW::CW_SetSequencingType()
+{
+    m_pwLineValue = 5000;
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (m_live == 0 && driver && driver->isCardOpen())
+        driver->phaseAlign(0);
+    return true;
+}
+
+bool SequencerPW::CW_CalcSequencingTableMono()
+{
+    std::vector<SeqRLPrms> records;
+    AddPWLine(records, m_scanController ? m_scanController->lineOfElement(m_scanController->m_txCentre) : 0);
+    finishRaylineTable(records);
+    setMonoRates();
+    return true;
+}
+
+bool SequencerPW::CW_Calculate()
+{
+    if (calcStep(0x400)) {
+        CW_CalcScanningGeometry();
+        m_updateMask |= 0x102;
+    }
+    bool result = true;
+    if (calcStep(0x40))
+        result = CalcFocusDistances();
+    if (!result)
+        return false;
+    if (calcStep(0x80))
+        CalcApertureTables();
+    if (calcStep(0x8))
+        CalcFocusTable();
+    if (calcStep(0x4)) {
+        CalcExcitations();
+        CalcShootTable();
+    }
+    if (calcStep(0x100))
+        UpdateLineShootAndFocus();
+    if (calcStep(0x10))
+        CalcTGCTable();
+    if (calcStep(0x2)) {
+        SetSequencingType();
+        if (calcStep(0x2)) {
+            SetupSequencing(false);
+            CalcSequencingTable(false);
+            SetupCineBlocks();
+        }
+    }
+    return result;
 }

@@ -218,4 +218,38 @@ TEST_F(ContinuousWaveTest, PowerRetriedThreeTimesAndRefusalReported)
     EXPECT_TRUE(driver->calls.empty());
 }
 
+TEST_F(ContinuousWaveTest, LiveSequenceIsOneContinuousRayline)
+{
+    seq.m_updateMask = -1;
+    seq.Calculate(true);
+    ASSERT_EQ(seq.m_raylines.size(), 1u);
+    const SeqRLPrms& line = seq.m_raylines[0];
+    EXPECT_EQ(line.cw, 1);
+    EXPECT_GE(line.txId, 0) << "the continuous transmit entry is in the shoot table";
+    EXPECT_GE(line.rxId, 0) << "the continuous receive focus is in the focus table";
+    EXPECT_EQ(line.lineType, ltPW);
+    EXPECT_EQ(line.iLine, seq.m_scanController->lineOfElement(11));
+    EXPECT_EQ(line.samples, 1);
+    EXPECT_EQ(line.dataSel, 1);
+    EXPECT_EQ(line.hasHeader, 1);
+    EXPECT_EQ(line.maxCounter, 16000);
+    EXPECT_EQ(line.tinhib, line.tbdl - 16);
+    EXPECT_EQ(seq.m_pwLineValue, 5000);
+    const double rate = 1e6 / seq.m_lrp;
+    EXPECT_DOUBLE_EQ(seq.m_lineRate, rate);
+}
+
+TEST_F(ContinuousWaveTest, ReceiveSideTakesItsOwnManualFocalOffset)
+{
+    steer(10000);
+    seq.CW_CalcScanningGeometry();
+    const auto plain = seq.CW_ChannelPhases();
+    seq.m_cwTxFocalDist = 15000;
+    EXPECT_EQ(seq.CW_ChannelPhases(), plain) << "the transmit offset leaves the receive delays alone";
+    seq.m_cwRxFocalDist = 15000;
+    EXPECT_NE(seq.CW_ChannelPhases(), plain);
+    seq.m_cwUseManualAngle = 0;
+    EXPECT_EQ(seq.CW_ChannelPhases(), plain);
+}
+
 } // namespace
