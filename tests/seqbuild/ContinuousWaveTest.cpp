@@ -218,6 +218,22 @@ TEST_F(ContinuousWaveTest, PowerRetriedThreeTimesAndRefusalReported)
     EXPECT_TRUE(driver->calls.empty());
 }
 
+TEST_F(ContinuousWaveTest, LiveModeSwitchesTheDriversContinuousWaveMode)
+{
+    EXPECT_TRUE(driver->isCWMode());
+    setInt("PW Live", 0);
+    EXPECT_EQ(read() & 0x400, 0);
+    EXPECT_FALSE(driver->isCWMode());
+    setInt("PW Live", 1);
+    EXPECT_NE(read() & 0x400, 0) << "a live mode reloads the receive path";
+    EXPECT_TRUE(driver->isCWMode());
+    {
+        ContinuousWave other;
+        driver->setCWMode(true);
+    }
+    EXPECT_FALSE(driver->isCWMode()) << "the sequencer leaves continuous wave when it goes";
+}
+
 TEST_F(ContinuousWaveTest, LiveSequenceIsOneContinuousRayline)
 {
     seq.m_updateMask = -1;
