@@ -42,7 +42,11 @@ void logError(const char* function, int line, const wchar_t* format, int a, int 
 
 } // namespace
 
-SequencerPW::SequencerPW(bool continuousWave) : m_continuousWave(continuousWave) {}
+SequencerPW::SequencerPW(bool continuousWave) : m_continuousWave(continuousWave)
+{
+    if (continuousWave)
+        m_scanController = std::make_unique<ScanController>();
+}
 
 SequencerPW::~SequencerPW()
 {
@@ -84,6 +88,19 @@ void SequencerPW::GetVariablesToAssign(std::vector<varAssignments>& assignments)
     };
     for (const Entry& e : entries)
         VariableUtility::AddAssignment(assignments, e.name, e.type, e.access);
+    if (!m_continuousWave)
+        return;
+    const char* const cwNames[] = {
+        "CW Max (+) Dop voltage", "CW Max (-) Dop Voltage", "CW Tx center", "CW Rx center", "CW Tx max aperture",
+        "CW Rx max aperture", "CW FDist Min", "CW FDist Max", "CW TGC Val", "CW Read Freq", "CW Accum Samples",
+        "CW Gain A/D", "CW VCA Max Channels", "CW VCA Amp", "CW VCA Lna Input Clamp", "CW Harmonic Filter",
+        "CW I/V Amp Gain", "CW Tx Phase Shift", "CW Rx Chanel Config", "CW Fine Tap Calculation",
+        "CW Tx TimeDelay Multiple", "CW Tx Focal Distance Multiple",
+    };
+    for (const char* name : cwNames)
+        VariableUtility::AddAssignment(assignments, name,
+                                       std::string(name) == "CW VCA Max Channels" ? VARTYPE_GAINCURVE : VARTYPE_INTEGER,
+                                       ACCESS_READ);
 }
 
 bool SequencerPW::GetVariables(bool force)
@@ -130,6 +147,10 @@ bool SequencerPW::GetVariables(bool force)
         m_pwSamples = 2;
     if (m_live == 2)
         GetVariableInt("B Gain Offset in Active Duplex", m_bGainOffsetInDuplex, mask, 0x10, 0);
+    m_cwTimeDelayMultiple = 100;
+    m_cwFocalDistanceMultiple = 10;
+    if (m_continuousWave)
+        return CW_GetVariables();
     return result;
 }
 
@@ -207,8 +228,10 @@ void SequencerPW::AddLineShoot()
     const int bEntries = m_lineRect.Width(true) * m_identicalLines * static_cast<int>(m_focusDepths.size()) + 1;
     if (m_shootTable->getShootCount() > bEntries)
         m_shootTable->removeLastShoot();
-    if (m_continuousWave)
+    if (m_continuousWave) {
+        CW_AddLineShoot();
         return;
+    }
     int distance = m_focusGateDepth != 0 ? m_focusGateDepth + m_svSize / 2
                                          : GetUSDistance(0, (m_pwSamples << m_pwDecimation) / 2 + m_svStartSamples,
                                                          40000000, m_soundVelocity);
@@ -236,7 +259,11 @@ void SequencerPW::AddLineShoot()
 
 void SequencerPW::AddLineFocus()
 {
-    if (!m_focusTable || m_continuousWave)
+    if (m_continuousWave) {
+        CW_AddLineFocus();
+        return;
+    }
+    if (!m_focusTable)
         return;
     if (m_focusTable->getFocusCount() > m_lineDensity)
         m_focusTable->removeLastFocus();
@@ -286,6 +313,10 @@ SeqRLPrms SequencerPW::pwRecord(int line, bool& silent) const
 
 void SequencerPW::AddPWLine(std::vector<SeqRLPrms>& records, int line)
 {
+    if (m_continuousWave) {
+        CW_AddPWLine(records, line);
+        return;
+    }
     bool silent = false;
     SeqRLPrms record = pwRecord(line, silent);
     const bool outputSync = m_outputSync == 1 || m_outputSync2 == 1;
@@ -297,6 +328,10 @@ void SequencerPW::AddPWLine(std::vector<SeqRLPrms>& records, int line)
 
 void SequencerPW::AddBlankTEELine(std::vector<SeqRLPrms>& records, int line, int mode)
 {
+    if (m_continuousWave) {
+        CW_AddPWLine(records, line);
+        return;
+    }
     bool silent = false;
     SeqRLPrms record = pwRecord(line, silent);
     record.countL2L = m_pwSamples;
@@ -315,6 +350,8 @@ void SequencerPW::logPrpTooShort(int line, int ticks, int duration) const
 
 bool SequencerPW::SetSequencingType()
 {
+    if (m_continuousWave)
+        return CW_SetSequencingType();
     const int p = prpTicks();
     const int l0 = CalcOriginalPWDuration();
     int d = 1;
@@ -397,6 +434,8 @@ void SequencerPW::useDuplexBLineDuration()
 
 bool SequencerPW::Calculate(bool)
 {
+    if (m_continuousWave)
+        return CW_Calculate();
     if (!calculateTables())
         return false;
     if (daqEnabled()) {
@@ -419,6 +458,8 @@ bool SequencerPW::CalcSequencingTable(bool force)
         return SequencerB::CalcSequencingTable(force);
     if (m_live == 1 || m_live == 3)
         return CalcSequencingTableMono();
+    if (m_continuousWave)
+        return true;
     const bool result = m_framesSkipped <= 0 ? CalcSequencingTableDuplex() : CalcSequencingTableDuplexInterrupted();
     setRates();
     return result;
@@ -426,6 +467,8 @@ bool SequencerPW::CalcSequencingTable(bool force)
 
 bool SequencerPW::CalcSequencingTableMono()
 {
+    if (m_continuousWave)
+        return CW_CalcSequencingTableMono();
     std::vector<SeqRLPrms> records;
     const int line = GetDopplerLine();
     if (hasTeeSensor()) {
@@ -603,6 +646,8 @@ bool SequencerPW::LoadPower()
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !driver->isHWOpened())
         return false;
+    if (m_continuousWave && m_live != 0)
+        return CW_LoadPower();
     int v = m_maxMinusVoltage;
     if (m_live != 0)
         v = m_prp <= 100 ? m_maxVoltage[0] : m_prp < 200 ? m_maxVoltage[1] : m_maxVoltage[2];

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "seqbuild/ScanController.h"
 #include "seqbuild/SequencerM.h"
+#include "sysutil/UGainCurve.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 // Pulsed-wave Doppler: one Doppler line at a fixed pulse repetition period,
@@ -26,6 +29,7 @@ public:
     void CalcExcitations() override;
     void CalcTGCTable() override;
     bool LoadPower() override;
+    bool LoadCW(bool retune) override;
     void AddPWLine(std::vector<SeqRLPrms>& records, int line) override;
     void AddLineShoot() override;
     void AddLineFocus() override;
@@ -67,6 +71,61 @@ public:
     int m_pwSamples = 0;
     bool m_continuousWave = false;
     int m_teeFramesMultiple = 1;
+
+    // Continuous wave: a transmit and a receive sub-aperture fired
+    // continuously at the sample volume.
+    void CW_UpdateScanningGeometry() { m_cwGeometryDirty = true; }
+    int CW_GetCWFocalDistance();
+    int CW_GetCWAngle_Deg();
+    bool CW_GetVariables();
+    void CW_CalcScanningGeometry();
+    bool CW_LoadPower();
+    void CW_AddLineShoot();
+    void CW_AddLineFocus();
+    void CW_AddPWLine(std::vector<SeqRLPrms>& records, int line);
+    bool CW_SetSequencingType();
+    bool CW_CalcSequencingTableMono();
+    bool CW_Calculate();
+    // The receive channels' delays as phases of the transmit period (ns).
+    std::array<double, 32> CW_ChannelPhases() const;
+
+    std::unique_ptr<ScanController> m_scanController;
+    int m_cwTxCentre = 11;
+    int m_cwTxMaxAperture = 24;
+    int m_cwRxCentre = 47;
+    int m_cwRxMaxAperture = 32;
+    int m_cwMaxPlusVoltage = 0;
+    int m_cwMaxMinusVoltage = 0;
+    int m_cwFocalDistance = 0;
+    double m_cwAngle = 0;
+    int m_cwFDistMin = 1000;
+    int m_cwFDistMax = 100000;
+    int m_cwReadFreq = 5000000;
+    int m_cwAccumSamples = 1;
+    int m_cwGainAD = 1023;
+    int m_cwVcaAmp = 11;
+    int m_cwVcaInputClamp = 1600;
+    int m_cwHarmonicFilter = 1;
+    int m_cwIVAmpGain = 3;
+    int m_cwTxPhaseShift = 0;
+    int m_cwRxChannelConfig = 2;
+    int m_cwTxAngle = 0;
+    int m_cwRxAngle = 0;
+    int m_cwTxFocalDist = 0;
+    int m_cwRxFocalDist = 0;
+    int m_cwUseManualAngle = 1;
+    int m_cwFreqOffset = 0;
+    int m_cwUseAccurateDelay = 1;
+    int m_cwFineTapCalculation = 1;
+    UGainCurve m_cwVcaMaxChannels;
+    int m_cwTimeDelayMultiple = 100;
+    int m_cwFocalDistanceMultiple = 10;
+    bool m_cwGeometryDirty = false;
+    int m_vcaActiveTermination = 0;
+    // The centres the geometry was last built from: mirrored for a negative
+    // angle without touching the operator's values.
+    int m_cwWorkTxCentre = 11;
+    int m_cwWorkRxCentre = 47;
     int m_bGainOffsetInDuplex = 0;
 
 protected:
@@ -79,6 +138,9 @@ protected:
     void logPrpTooShort(int line, int ticks, int duration) const;
 
 private:
+    // An aperture's distance and angle with the manual offsets of its side.
+    ScanController::Aperture cwBeam(const ScanController::Aperture& aperture, bool transmit) const;
+    double cwBeamCentre(int centre) const;
     // The record of a Doppler line with its times; silent without data.
     SeqRLPrms pwRecord(int line, bool& silent) const;
 };
