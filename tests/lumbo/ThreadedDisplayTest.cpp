@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -30,8 +31,9 @@ public:
               while (!m_stop) {
                   if (display.Process())
                       ++processed;
-                  // Lets the other thread at the display's lock.
-                  std::this_thread::yield();
+                  // Lets the other thread at the display's lock: a yield alone
+                  // can starve it for a long time on a busy machine.
+                  std::this_thread::sleep_for(std::chrono::microseconds(100));
               }
           })
     {
