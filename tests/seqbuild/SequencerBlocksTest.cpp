@@ -9,7 +9,7 @@
 
 namespace {
 
-using seqbuild_test::BlockSpec;
+using seqbuild_test::BlockLayout;
 using SequencerBlocksTest = seqbuild_test::SequencerRig;
 
 TEST_F(SequencerBlocksTest, BlocksAreFoundByTypeAndIndex)
@@ -57,7 +57,7 @@ TEST_F(SequencerBlocksTest, PrivateMemoryIsSplitInSharesOfWholeWords)
 // Blocks laid out over the 0x10000-byte cine memory of the rig.
 class SynchronizedBlocksTest : public SequencerBlocksTest {
 protected:
-    void lay(std::vector<BlockSpec> layout)
+    void lay(std::vector<BlockLayout> layout)
     {
         seq.layout = std::move(layout);
         create();

@@ -34,7 +34,7 @@ inline const char kSequencerAssignments[] = R"(<?xml version="1.0"?>
 )";
 
 // One data block the test sequencer lays out.
-struct BlockSpec {
+struct BlockLayout {
     uData type;
     unsigned lines = 1;
     unsigned lineSize = 60;
@@ -79,19 +79,19 @@ public:
     void AddImageSpaces() override
     {
         Sequencer::AddImageSpaces();
-        for (const BlockSpec& spec : layout)
-            addBlock(spec);
+        for (const BlockLayout& wanted : layout)
+            addBlock(wanted);
     }
-    void addBlock(const BlockSpec& spec)
+    void addBlock(const BlockLayout& wanted)
     {
         auto block = std::make_unique<DataBlock>();
         block->SetupFrames()
-            .SetLines(spec.lines)
-            .SetLineSize(spec.lineSize)
-            .SetFramesPerSequence(spec.frames)
-            .SetGroup(spec.group);
-        block->SetActive(spec.active);
-        m_dataBlocks[spec.type].push_back(std::move(block));
+            .SetLines(wanted.lines)
+            .SetLineSize(wanted.lineSize)
+            .SetFramesPerSequence(wanted.frames)
+            .SetGroup(wanted.group);
+        block->SetActive(wanted.active);
+        m_dataBlocks[wanted.type].push_back(std::move(block));
     }
 
     // One line into the first RF block per pass, two passes per cycle: the
@@ -106,7 +106,7 @@ public:
         m_dmaController->setFrameCount(2);
     }
 
-    std::vector<BlockSpec> layout;
+    std::vector<BlockLayout> layout;
     std::optional<int> connector;
     int calculations = 0;
     mutable std::vector<std::tuple<int, LineType, LineType, int>> tgcRequests;
