@@ -34,14 +34,19 @@ public:
         lines.clear();
     }
 
-    void OnActionState(const ActionStateInfo& key, int state) override
+    static std::wstring StateLine(const ActionStateInfo& key, int state)
     {
-        lines.push_back(key.sender + L"/" + key.method + L":" + std::to_wstring(int(key.type)) + L"=" +
-                        std::to_wstring(state));
+        return key.sender + L"/" + key.method + L":" + std::to_wstring(int(key.type)) + L"=" + std::to_wstring(state);
     }
+    static std::wstring TextLine(const ActionStateInfo& key, const std::wstring& label, const std::wstring& value)
+    {
+        return key.sender + L"/" + key.method + L"=" + label + L":" + value;
+    }
+
+    void OnActionState(const ActionStateInfo& key, int state) override { lines.push_back(StateLine(key, state)); }
     void OnActionText(const ActionStateInfo& key, const std::wstring& label, const std::wstring& value) override
     {
-        lines.push_back(key.sender + L"/" + key.method + L"=" + label + L":" + value);
+        lines.push_back(TextLine(key, label, value));
     }
 
     std::vector<std::wstring> lines;

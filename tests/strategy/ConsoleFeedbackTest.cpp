@@ -13,11 +13,11 @@ const ActionStateInfo kPlaneWaves(L"DAQ Number of Plane Waves Meddler", ActionSt
 
 std::wstring State(const ActionStateInfo& key, int state)
 {
-    return key.sender + L"/" + key.method + L":" + std::to_wstring(int(key.type)) + L"=" + std::to_wstring(state);
+    return ActionStateRecorder::StateLine(key, state);
 }
 std::wstring Text(const ActionStateInfo& key, const std::wstring& label, int value)
 {
-    return key.sender + L"/" + key.method + L"=" + label + L":" + std::to_wstring(value);
+    return ActionStateRecorder::TextLine(key, label, std::to_wstring(value));
 }
 
 using Lines = std::vector<std::wstring>;
@@ -94,8 +94,7 @@ TEST(AutomaticDaq, AnOperatorChangeEndsTheAutomaticState)
     for (const auto& [name, on] : kConfiguration)
         EXPECT_EQ(box.Value(name), on) << name;
     // The host hands the posted column back: it is the automatic one.
-    std::initializer_list<const char*> column{"daqSyncMode", "daqTransferMode", "mux_openconn", "trigger_out"};
-    box.rig->Deliver(column);
+    box.rig->Deliver({"daqSyncMode", "daqTransferMode", "mux_openconn", "trigger_out"});
     EXPECT_EQ(box.recorder.lines, Lines{State(kAutomatic, 1)});
 
     EXPECT_TRUE(box.rig->Change("daqSyncMode", 0).empty()) << "nothing written back";

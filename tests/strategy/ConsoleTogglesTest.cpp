@@ -42,7 +42,7 @@ public:
 
 std::wstring Line(const ActionStateInfo& key, int state)
 {
-    return key.sender + L"/" + key.method + L":" + std::to_wstring(int(key.type)) + L"=" + std::to_wstring(state);
+    return ActionStateRecorder::StateLine(key, state);
 }
 
 TEST(PulseInversionToggle, NamesTheHarmonicsTypeAndPublishesTheControl)
