@@ -1,11 +1,19 @@
 #include "Strategy/StrategyFactory.h"
 
+#include "Strategy/BImageStrategy.h"
+#include "Strategy/CalcDAQVarsFromSystemVarsStrategy.h"
+#include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
+#include "Strategy/DualControlStrategy.h"
+#include "Strategy/HarmonicsStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
+#include "Strategy/SpeedOfSoundStrategy.h"
+#include "Strategy/SyncAccessStrategy.h"
+#include "Strategy/TchScrEventToVarStrategy.h"
 
 namespace {
 
@@ -21,24 +29,24 @@ using Maker = std::unique_ptr<Strategy> (*)(StrategyType);
 constexpr Maker kMakers[StrategyTypeCount] = {
     make<LineDensityStrategy>,  // 0
     make<DopplerStrategy>,      // 1
-    nullptr,                    // 2
+    make<HarmonicsStrategy>, // 2
     nullptr,                    // 3
     make<SizeImageStrategy>,    // 4
-    nullptr,                    // 5
-    nullptr,                    // 6
+    make<BImageStrategy>, // 5
+    make<CompoundStrategy>, // 6
     nullptr,                    // 7
-    nullptr,                    // 8
+    make<DualControlStrategy>, // 8
     make<MotorControlStrategy>, // 9
     nullptr,                    // 10
     nullptr,                    // 11
     nullptr,                    // 12
     nullptr,                    // 13
     make<OAFocusStrategy>,      // 14
-    nullptr,                    // 15
-    nullptr,                    // 16
+    make<TchScrEventToVarStrategy>, // 15
+    make<CalcDAQVarsFromSystemVarsStrategy>, // 16
     make<DepthAdjustStrategy>,  // 17
-    nullptr,                    // 18
-    nullptr,                    // 19
+    make<SyncAccessStrategy>, // 18
+    make<SpeedOfSoundStrategy>, // 19
 };
 
 } // namespace

@@ -1,9 +1,17 @@
+#include "Strategy/BImageStrategy.h"
+#include "Strategy/CalcDAQVarsFromSystemVarsStrategy.h"
+#include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
+#include "Strategy/DualControlStrategy.h"
+#include "Strategy/HarmonicsStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
+#include "Strategy/SpeedOfSoundStrategy.h"
+#include "Strategy/SyncAccessStrategy.h"
+#include "Strategy/TchScrEventToVarStrategy.h"
 #include "Strategy/StrategyFactory.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +28,10 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
     const std::pair<int, std::type_index> kinds[] = {
         {0, typeid(LineDensityStrategy)}, {1, typeid(DopplerStrategy)},  {4, typeid(SizeImageStrategy)},
         {9, typeid(MotorControlStrategy)}, {14, typeid(OAFocusStrategy)}, {17, typeid(DepthAdjustStrategy)},
+        {2, typeid(HarmonicsStrategy)}, {5, typeid(BImageStrategy)}, {6, typeid(CompoundStrategy)},
+        {8, typeid(DualControlStrategy)}, {15, typeid(TchScrEventToVarStrategy)},
+        {16, typeid(CalcDAQVarsFromSystemVarsStrategy)}, {18, typeid(SyncAccessStrategy)},
+        {19, typeid(SpeedOfSoundStrategy)},
     };
     for (const auto& [type, kind] : kinds) {
         std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
