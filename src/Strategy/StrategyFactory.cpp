@@ -1,11 +1,15 @@
 #include "Strategy/StrategyFactory.h"
 
+#include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
+#include "Strategy/MLRPStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
+#include "Strategy/TriplexActiveStrategy.h"
+#include "Strategy/TriplexPRPStrategy.h"
 
 namespace {
 
@@ -22,15 +26,15 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<LineDensityStrategy>,  // 0
     make<DopplerStrategy>,      // 1
     nullptr,                    // 2
-    nullptr,                    // 3
+    make<TriplexActiveStrategy>, // 3
     make<SizeImageStrategy>,    // 4
     nullptr,                    // 5
     nullptr,                    // 6
-    nullptr,                    // 7
+    make<TriplexPRPStrategy>,   // 7
     nullptr,                    // 8
     make<MotorControlStrategy>, // 9
-    nullptr,                    // 10
-    nullptr,                    // 11
+    make<MLRPStrategy>,         // 10
+    make<ColorMRatioStrategy>,  // 11
     nullptr,                    // 12
     nullptr,                    // 13
     make<OAFocusStrategy>,      // 14

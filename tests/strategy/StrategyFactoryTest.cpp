@@ -1,10 +1,14 @@
+#include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
+#include "Strategy/MLRPStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
 #include "Strategy/StrategyFactory.h"
+#include "Strategy/TriplexActiveStrategy.h"
+#include "Strategy/TriplexPRPStrategy.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,8 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
     const std::pair<int, std::type_index> kinds[] = {
         {0, typeid(LineDensityStrategy)}, {1, typeid(DopplerStrategy)},  {4, typeid(SizeImageStrategy)},
         {9, typeid(MotorControlStrategy)}, {14, typeid(OAFocusStrategy)}, {17, typeid(DepthAdjustStrategy)},
+        {3, typeid(TriplexActiveStrategy)}, {7, typeid(TriplexPRPStrategy)}, {10, typeid(MLRPStrategy)},
+        {11, typeid(ColorMRatioStrategy)},
     };
     for (const auto& [type, kind] : kinds) {
         std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
