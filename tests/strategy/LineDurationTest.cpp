@@ -138,9 +138,12 @@ TEST(LineDurationDeclarations, AppendAndNameTheTempoDelayOnce)
     EXPECT_STREQ(bFirst[1].name, "B tempo delay zero value");
     EXPECT_STREQ(pwFirst[11].name, "B tempo delay zero value");
 
-    for (const int kind : {7, 10}) {
+    // Triplex PRP, motor control and M LRP hold the B helper.
+    for (const int kind : {7, 9, 10}) {
         std::vector<varAssignments> list;
         StrategyFactory::CreateType(StrategyType(kind))->GetVariablesToAssign(list);
+        ASSERT_GE(list.size(), 4u) << kind;
+        EXPECT_STREQ(list[1].name, "B Image Rect") << kind;
         EXPECT_EQ(TempoDelays(list), 1u) << kind;
     }
 }
