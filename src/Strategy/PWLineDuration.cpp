@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kClock = 40000000;
-// Shorter bursts carry too little energy to be worth a line.
+// The shortest burst fired, however short the gate.
 constexpr int kMinPulses = 4;
 } // namespace
 

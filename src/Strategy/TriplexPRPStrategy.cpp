@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kClock = 40000000;
 constexpr std::int64_t kTicksPerMicrosecond = 40;
-// The hardware cannot fire a high-PRF burst this short or shorter (µs).
+// Periods this short or shorter (µs) are never tried for high PRF.
 constexpr std::int64_t kShortestHighPRF = 58;
 
 enum Action { PWIncrement = 0, PWDecrement = 1, ColorIncrement = 2, ColorDecrement = 3 };
