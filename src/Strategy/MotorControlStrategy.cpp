@@ -8,11 +8,17 @@
 void MotorControlStrategy::GetVariablesToAssign(std::vector<varAssignments>& list) const
 {
     Strategy::GetVariablesToAssign(list);
+    m_bLine.GetVariablesToAssign(list);
     VariableUtility::AddAssignment(list, "FOV", VARTYPE_INTEGER, ACCESS_READ);
     VariableUtility::AddAssignment(list, "Steps Per Frame", VARTYPE_INTEGER, ACCESS_READ);
     VariableUtility::AddAssignment(list, "B Line Density", VARTYPE_INTEGER, ACCESS_READ);
     VariableUtility::AddAssignment(list, "B Line Density (Adjust)", VARTYPE_INTEGER, ACCESS_READ);
     VariableUtility::AddAssignment(list, "Frames Per Volume", VARTYPE_INTEGER, kReadWrite);
+}
+
+void MotorControlStrategy::OnCreate()
+{
+    m_bLine.Bind(m_assignedVariables);
 }
 
 void MotorControlStrategy::Update(VariableChangeSet& changed, bool)

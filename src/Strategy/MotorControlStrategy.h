@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Strategy/BLineDuration.h"
 #include "Strategy/Strategy.h"
 
 class MotorControlStrategy : public Strategy {
@@ -9,5 +10,11 @@ public:
     void GetVariablesToAssign(std::vector<varAssignments>& list) const override;
 
 protected:
+    void OnCreate() override;
     void Update(VariableChangeSet& changed, bool all) override;
+
+private:
+    // Bound for its declarations only: a change of the B line runs the
+    // strategy, which computes no duration with it.
+    BLineDuration m_bLine;
 };

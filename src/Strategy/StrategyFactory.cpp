@@ -2,18 +2,22 @@
 
 #include "Strategy/BImageStrategy.h"
 #include "Strategy/CalcDAQVarsFromSystemVarsStrategy.h"
+#include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/DualControlStrategy.h"
 #include "Strategy/HarmonicsStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
+#include "Strategy/MLRPStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
 #include "Strategy/SpeedOfSoundStrategy.h"
 #include "Strategy/SyncAccessStrategy.h"
 #include "Strategy/TchScrEventToVarStrategy.h"
+#include "Strategy/TriplexActiveStrategy.h"
+#include "Strategy/TriplexPRPStrategy.h"
 
 namespace {
 
@@ -30,15 +34,15 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<LineDensityStrategy>,  // 0
     make<DopplerStrategy>,      // 1
     make<HarmonicsStrategy>, // 2
-    nullptr,                    // 3
+    make<TriplexActiveStrategy>, // 3
     make<SizeImageStrategy>,    // 4
     make<BImageStrategy>, // 5
     make<CompoundStrategy>, // 6
-    nullptr,                    // 7
+    make<TriplexPRPStrategy>,   // 7
     make<DualControlStrategy>, // 8
     make<MotorControlStrategy>, // 9
-    nullptr,                    // 10
-    nullptr,                    // 11
+    make<MLRPStrategy>,         // 10
+    make<ColorMRatioStrategy>,  // 11
     nullptr,                    // 12
     nullptr,                    // 13
     make<OAFocusStrategy>,      // 14

@@ -1,11 +1,13 @@
 #include "Strategy/BImageStrategy.h"
 #include "Strategy/CalcDAQVarsFromSystemVarsStrategy.h"
+#include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/DualControlStrategy.h"
 #include "Strategy/HarmonicsStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
+#include "Strategy/MLRPStrategy.h"
 #include "Strategy/MotorControlStrategy.h"
 #include "Strategy/OAFocusStrategy.h"
 #include "Strategy/SizeImageStrategy.h"
@@ -13,6 +15,8 @@
 #include "Strategy/SyncAccessStrategy.h"
 #include "Strategy/TchScrEventToVarStrategy.h"
 #include "Strategy/StrategyFactory.h"
+#include "Strategy/TriplexActiveStrategy.h"
+#include "Strategy/TriplexPRPStrategy.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,8 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
         {8, typeid(DualControlStrategy)}, {15, typeid(TchScrEventToVarStrategy)},
         {16, typeid(CalcDAQVarsFromSystemVarsStrategy)}, {18, typeid(SyncAccessStrategy)},
         {19, typeid(SpeedOfSoundStrategy)},
+        {3, typeid(TriplexActiveStrategy)}, {7, typeid(TriplexPRPStrategy)}, {10, typeid(MLRPStrategy)},
+        {11, typeid(ColorMRatioStrategy)},
     };
     for (const auto& [type, kind] : kinds) {
         std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
