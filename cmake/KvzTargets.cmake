@@ -1,3 +1,6 @@
+# Where the project's CMake helpers lie, for the scripts they run at build time.
+set(KVZ_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
 # kvz_add_library(<name> [DEPS <targets>...])
 # A shared library made of every .cpp (and .c) file in src/<name>.
 function(kvz_add_library name)
@@ -38,17 +41,20 @@ function(kvz_test_includes exe)
 endfunction()
 
 # kvz_discover_tests(<executable> [ALLOCATOR_MAY_RETURN_NULL] [PREFIX <text>] [ENV <VAR=value>...])
-# Registers a GoogleTest executable's tests with CTest, their names preceded
-# by PREFIX when one is given.
+# Registers a GoogleTest executable with CTest, one CTest test per test suite,
+# named after the suite and preceded by PREFIX when one is given. A sanitized
+# program spends a second or more loading its libraries before it runs a
+# single test, so one start per suite rather than per test keeps the run short;
+# the suites still spread over every core.
 # ALLOCATOR_MAY_RETURN_NULL: the program asks for absurd sizes on purpose to see
 # them refused, so the sanitizer it is built with must answer a failed
 # allocation instead of aborting. The option is appended to whatever options
 # the caller's environment already holds.
 function(kvz_discover_tests exe)
   cmake_parse_arguments(ARG "ALLOCATOR_MAY_RETURN_NULL" "PREFIX" "ENV" ${ARGN})
-  set(_props TIMEOUT 300)
+  set(_props "TIMEOUT [==[600]==]")
   if(ARG_ENV)
-    list(APPEND _props ENVIRONMENT "${ARG_ENV}")
+    string(APPEND _props " ENVIRONMENT [==[${ARG_ENV}]==]")
   endif()
   if(ARG_ALLOCATOR_MAY_RETURN_NULL)
     if(KVZ_TSAN)
@@ -56,13 +62,28 @@ function(kvz_discover_tests exe)
     else()
       set(_var ASAN_OPTIONS)
     endif()
-    list(APPEND _props ENVIRONMENT_MODIFICATION "${_var}=string_append::allocator_may_return_null=1")
+    string(APPEND _props " ENVIRONMENT_MODIFICATION [==[${_var}=string_append::allocator_may_return_null=1]==]")
   endif()
-  set(_prefix)
-  if(ARG_PREFIX)
-    set(_prefix TEST_PREFIX "${ARG_PREFIX}")
-  endif()
-  gtest_discover_tests(${exe} ${_prefix} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+  set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.txt")
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  # The list of suites is taken from the program each time it is linked.
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${exe}>" -D "OUT=${_suites}"
+            -P "${KVZ_CMAKE_DIR}/KvzListSuites.cmake"
+    BYPRODUCTS "${_suites}"
+    VERBATIM)
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"if(EXISTS [==[${_suites}]==])
+  file(STRINGS [==[${_suites}]==] _kvz_suites)
+  foreach(_kvz_suite IN LISTS _kvz_suites)
+    add_test(\"${ARG_PREFIX}\${_kvz_suite}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_suite}.*\")
+    set_tests_properties(\"${ARG_PREFIX}\${_kvz_suite}\" PROPERTIES ${_props})
+  endforeach()
+else()
+  add_test([==[${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
 # kvz_add_tests(<library> [ALLOCATOR_MAY_RETURN_NULL] [DEPS <targets>...] [ENV <VAR=value>...])
