@@ -1,5 +1,6 @@
 #include "Strategy/StrategyFactory.h"
 
+#include "Strategy/BImageGainAutoControlStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/LineDensityStrategy.h"
@@ -31,7 +32,7 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<MotorControlStrategy>, // 9
     nullptr,                    // 10
     nullptr,                    // 11
-    nullptr,                    // 12
+    make<BImageGainAutoControlStrategy>, // 12
     nullptr,                    // 13
     make<OAFocusStrategy>,      // 14
     nullptr,                    // 15
