@@ -40,6 +40,23 @@ public:
     using BImageGainAutoControlStrategy::transformTGC;
 };
 
+// Each name of the automatic B gain bound to the shared variable of that name.
+inline std::vector<std::pair<std::string, std::string>> autoGainAliases()
+{
+    std::vector<std::pair<std::string, std::string>> aliases;
+    for (const char* id : {"B overall gain", "Auto B Enable", "Sector Size", "Line Density (B)", "ROI Width Percent",
+                           "Max Digital Range (dB)", "Digital Gain Fixed Amp", "B IQ Factor", "UserTGCSensitivity",
+                           "B Digital Gain Offset", "Brightness Scale (Debug)", "Output Pivot In",
+                           "Dyn Range Reject (dB)", "Dyn Range Log Compression(dB)"})
+        aliases.emplace_back(id, id);
+    for (const char* id : {"Target Region (TOP)", "Target Region (BOTTOM)", "B Image Rect"})
+        aliases.emplace_back(id, std::string("r:") + id);
+    aliases.emplace_back("Target Brightness Curve", "c:Target Brightness Curve");
+    aliases.emplace_back("User TGC Curve", "g:User TGC Curve");
+    aliases.emplace_back("Auto Gain Curve (Percent)", "a:Auto Gain Curve (Percent)");
+    return aliases;
+}
+
 // A display that hands out one pre-scan B frame, or no B data at all.
 class FrameSource : public IDisplay {
 public:
@@ -110,7 +127,7 @@ protected:
             {"User TGC Curve", "gaincurve", "[GC] 127, 127, 127, 127, 127, 127, 127, 127"},
             {"Auto Gain Curve (Percent)", "array", ""},
         });
-        folders.WriteTable(Table({Entry("B Auto Gain Control", "gain", Aliases())}));
+        folders.WriteTable(Table({Entry("B Auto Gain Control", "gain", autoGainAliases())}));
         bound.emplace(folders, 12);
     }
     void TearDown() override
@@ -119,22 +136,6 @@ protected:
         // The strategy made the display collection to listen to it.
         CDisplayCollection::DestroyInstance();
         platform::ProfileStore::setFolder({});
-    }
-
-    static std::vector<std::pair<std::string, std::string>> Aliases()
-    {
-        std::vector<std::pair<std::string, std::string>> aliases;
-        for (const char* id : {"B overall gain", "Auto B Enable", "Sector Size", "Line Density (B)",
-                               "ROI Width Percent", "Max Digital Range (dB)", "Digital Gain Fixed Amp", "B IQ Factor",
-                               "UserTGCSensitivity", "B Digital Gain Offset", "Brightness Scale (Debug)",
-                               "Output Pivot In", "Dyn Range Reject (dB)", "Dyn Range Log Compression(dB)"})
-            aliases.emplace_back(id, id);
-        for (const char* id : {"Target Region (TOP)", "Target Region (BOTTOM)", "B Image Rect"})
-            aliases.emplace_back(id, std::string("r:") + id);
-        aliases.emplace_back("Target Brightness Curve", "c:Target Brightness Curve");
-        aliases.emplace_back("User TGC Curve", "g:User TGC Curve");
-        aliases.emplace_back("Auto Gain Curve (Percent)", "a:Auto Gain Curve (Percent)");
-        return aliases;
     }
 
     TestAutoGain& gain() { return bound->strategy; }
