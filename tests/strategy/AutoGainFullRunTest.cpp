@@ -127,7 +127,15 @@ protected:
             states.push_back(value<int>("Auto B Enable"));
         strategies.UpdateAssigned(*changed);
         if (updateDisplays)
-            collection->GetAt(0)->Update(false);
+            updateDisplay();
+    }
+    // The display's own state is shared with the drawing thread: the host
+    // pauses the display threads while the display takes new settings.
+    void updateDisplay()
+    {
+        collection->PauseThread();
+        collection->GetAt(0)->Update(false);
+        collection->UnpauseThread();
     }
     void pump()
     {
@@ -255,7 +263,7 @@ TEST_F(AutoGainFullRun, ASaturatedStartResetsTheOperatorsGainFirst)
 {
     ASSERT_TRUE(shared.SetVariable("B overall gain", 3000, nullptr, CVariableCollection::UPDATE_NONE));
     ASSERT_TRUE(shared.SetVariable("User TGC Curve", UGainCurve(180), nullptr, CVariableCollection::UPDATE_NONE));
-    collection->GetAt(0)->Update(false);
+    updateDisplay();
     frame();
     const auto before = regionMeans();
     ASSERT_GT(before[0], 70) << "an image brighter than the targets";
@@ -271,12 +279,12 @@ TEST_F(AutoGainFullRun, ASaturatedStartResetsTheOperatorsGainFirst)
     EXPECT_EQ(value<std::vector<int>>("Auto Gain Curve (Percent)"), std::vector<int>(samples(), 0));
     frame();
     EXPECT_EQ(states.back(), 3) << "a frame made with the old gain";
-    collection->GetAt(0)->Update(false);
+    updateDisplay();
     frame();
     EXPECT_EQ(states.back(), 5);
     frame();
     EXPECT_EQ(states.back(), 5) << "a frame made without the curve";
-    collection->GetAt(0)->Update(false);
+    updateDisplay();
     frame();
     EXPECT_EQ(states, (std::vector<int>{1, 3, 5, 0}));
     expectNearerTarget(before, regionMeans());
