@@ -56,7 +56,9 @@ protected:
         sysutil::WriteProfileStringW(L"Settings", L"AutoGainLogPath", logs.path().wstring().c_str());
         setShared();
 
-        std::string display = describe({"B 1"});
+        LayoutEntry entry{"display 1"};
+        entry.type = displayType;
+        std::string display = describe(entry);
         const std::string end = "</variables></display>";
         display.insert(display.rfind(end),
                        R"xml(<variable id="TGC Digital Gain Min Amp in dB" type="integer" value="18"/>
@@ -210,6 +212,7 @@ protected:
     HWND host = nullptr;
     std::vector<int> states;
     bool updateDisplays = true;
+    std::string displayType = "B";
     std::mt19937 random{7};
     double echo = 8;
     short frameId = 0;
@@ -217,6 +220,25 @@ protected:
 
 constexpr int kRun = 10;
 constexpr int kReset = 9;
+
+// A layout whose one display shows no B image.
+class AutoGainWithoutB : public AutoGainFullRun {
+protected:
+    AutoGainWithoutB() { displayType = "M"; }
+};
+
+TEST_F(AutoGainWithoutB, FramesOfDisplaysWithoutBDataChangeNothing)
+{
+    ASSERT_TRUE(shared.SetVariable("B overall gain", 3000, nullptr, CVariableCollection::UPDATE_NONE));
+    const std::vector<int> curve = value<std::vector<int>>("Auto Gain Curve (Percent)");
+    command(kRun);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_GE(frames.count(), 3) << "the frames reached the listeners";
+    EXPECT_EQ(states, std::vector<int>{1});
+    EXPECT_EQ(value<int>("B overall gain"), 3000);
+    EXPECT_EQ(value<std::vector<int>>("Auto Gain Curve (Percent)"), curve);
+}
 
 // Targets of 20 % of the pivot 255.
 constexpr double kTarget = 51;
