@@ -37,3 +37,9 @@ bool FitCurveSize(std::vector<int>& curve, int n)
     curve.resize(wanted, curve.back());
     return true;
 }
+
+kvzLogger::kvzLogHelper AutoGainDebugLog(const char* function, int line)
+{
+    return kvzLogger::kvzLogHelper("src/Strategy/BImageGainAutoControlStrategy", function, line, kvzLogger::LOG_DEBUG,
+                                   0);
+}

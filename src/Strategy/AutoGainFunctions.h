@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sysutil/URect.h"
+#include "sysutil/kvzLogger.h"
 
 #include <vector>
 
@@ -17,3 +18,5 @@ int GetCurveSampleCount(const URect& imageRect, int iqFactor);
 // Makes curve n values long: an empty one n zeros, a short one extended by
 // its last value, a long one cut. True when the curve changed.
 bool FitCurveSize(std::vector<int>& curve, int n);
+// The debug log lines of the automatic B gain, under its source name.
+kvzLogger::kvzLogHelper AutoGainDebugLog(const char* function, int line);

@@ -6,7 +6,6 @@
 #include "Display/IDisplayCollection.h"
 #include "seqbuild/DynamicReceptionFunction.h"
 #include "sysutil/VariableUtility.h"
-#include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -14,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-constexpr const char* kSource = "src/Strategy/BImageGainAutoControlStrategy";
 
 // Values of "Auto B Enable".
 constexpr int kIdle = 0;
@@ -28,11 +25,6 @@ constexpr const char* kEnable = "Auto B Enable";
 constexpr const char* kOverallGain = "B overall gain";
 constexpr const char* kUserTGC = "User TGC Curve";
 constexpr const char* kAutoCurve = "Auto Gain Curve (Percent)";
-
-kvzLogger::kvzLogHelper debug(const char* function, int line)
-{
-    return kvzLogger::kvzLogHelper(kSource, function, line, kvzLogger::LOG_DEBUG, 0);
-}
 
 // y = m x + c over the depth samples, in percent.
 struct Line {
@@ -123,7 +115,7 @@ void BImageGainAutoControlStrategy::Update(VariableChangeSet& changed, bool)
 {
     std::lock_guard lock(m_mutex);
     m_currenableAutoMode = GetIntVariable(kEnable, m_currenableAutoMode, m_currenableAutoMode, nullptr, nullptr);
-    debug(__func__, __LINE__)(L"***Update() m_currenableAutoMode %d ****", m_currenableAutoMode);
+    AutoGainDebugLog(__func__, __LINE__)(L"***Update() m_currenableAutoMode %d ****", m_currenableAutoMode);
     switch (m_currenableAutoMode) {
     case kRun:
         break;
@@ -260,13 +252,13 @@ void BImageGainAutoControlStrategy::setupRegion(const UCurve& target, int sector
     };
     for (int k = 0; k < 3; ++k) {
         const URect& r = m_regions[k].m_rect;
-        debug(__func__, __LINE__)(kFormats[k], r.top, r.bottom, r.left, r.right);
+        AutoGainDebugLog(__func__, __LINE__)(kFormats[k], r.top, r.bottom, r.left, r.right);
     }
 }
 
 void BImageGainAutoControlStrategy::calcImgInfo(const CDisplayData& record)
 {
-    debug(__func__, __LINE__)(L"calcImgInfo()...");
+    AutoGainDebugLog(__func__, __LINE__)(L"calcImgInfo()...");
     for (imgRegion& region : m_regions)
         region.Measure(record.image, record.width, record.height);
 }
@@ -298,9 +290,9 @@ void BImageGainAutoControlStrategy::transformTGC()
 
     const Line a = through(r1.m_midSample, r1.m_adjustPercent, r2.m_midSample, r2.m_adjustPercent);
     const Line c = through(r2.m_midSample, r2.m_adjustPercent, r3.m_midSample, r3.m_adjustPercent);
-    debug(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 0, a.m, a.c, r1.m_midSample,
+    AutoGainDebugLog(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 0, a.m, a.c, r1.m_midSample,
                               r2.m_midSample);
-    debug(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 1, c.m, c.c, r2.m_midSample,
+    AutoGainDebugLog(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 1, c.m, c.c, r2.m_midSample,
                               r3.m_midSample);
 
     // Line B joins line A at the first sample of region 2 with line C at its last.
@@ -312,7 +304,7 @@ void BImageGainAutoControlStrategy::transformTGC()
         b.m = (yA - b.c) / s2;
     }
     for (int k = 0; k < 3; ++k)
-        debug(__func__, __LINE__)(L"Region %d : adjustDB %4.2lfdB; adjust %4.2lf%%", k, m_regions[k].m_adjustDB,
+        AutoGainDebugLog(__func__, __LINE__)(L"Region %d : adjustDB %4.2lfdB; adjust %4.2lf%%", k, m_regions[k].m_adjustDB,
                                   m_regions[k].m_adjustPercent);
 
     // The segments meet where the lines cross; held in order inside the
@@ -349,7 +341,7 @@ void BImageGainAutoControlStrategy::calNewInternalTGC(const std::vector<int>& ne
     const int n = GetCurveSampleCount(m_bImageRect, m_iqFactor);
     const std::vector<double> user = userTGCPercent(n);
     if (m_autoGainCurve.size() != static_cast<std::size_t>(n)) {
-        debug(__func__, __LINE__)(L"#$#$)*%%$&#&*$#&# autoSize %d ($&*&$(#$#$#($ ",
+        AutoGainDebugLog(__func__, __LINE__)(L"#$#$)*%%$&#&*$#&# autoSize %d ($&*&$(#$#$#($ ",
                                   static_cast<int>(m_autoGainCurve.size()));
         m_autoGainCurve.assign(static_cast<std::size_t>(n), 0);
     }
@@ -398,10 +390,10 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
     const CDisplayData record = display.GetData(udtBPre, frame);
     if (!record.image)
         return;
-    debug(__func__, __LINE__)(L"currImgdata.m_imgParamReset %d", record.newFrame);
+    AutoGainDebugLog(__func__, __LINE__)(L"currImgdata.m_imgParamReset %d", record.newFrame);
     if (state != kRun && !(state == kGainReset && record.newFrame))
         return;
-    debug(__func__, __LINE__)(L"OnNewImageFrameArrive...m_readFrameAction %d imgReset %d", state, record.newFrame);
+    AutoGainDebugLog(__func__, __LINE__)(L"OnNewImageFrameArrive...m_readFrameAction %d imgReset %d", state, record.newFrame);
     if (state == kGainReset) {
         m_overallGain = GetIntVariable(kOverallGain, m_overallGain, m_overallGain, nullptr, nullptr);
         m_digitalGainOffset =
@@ -415,7 +407,7 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
         m_regions[k].m_targetBrightness = m_regionTargets[k];
     calcImgInfo(record);
     for (const imgRegion& r : m_regions)
-        debug(__func__, __LINE__)(
+        AutoGainDebugLog(__func__, __LINE__)(
             L"(%d)aveBrightness (%d) prev %4.2lf now %4.2lf (%4.2lf, %4.2lf) target %4.0lf ifSaturated %d", state,
             frame, r.m_prevAveBrightness, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness,
             r.m_targetBrightness, r.m_saturation);
@@ -425,18 +417,18 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
         std::any_of(m_regions.begin(), m_regions.end(), [](const imgRegion& r) { return r.m_saturation != 0; });
     int next = kCurveApplied;
     if (state == kRun && (clipped || m_userTGC != m_flatTGC)) {
-        debug(__func__, __LINE__)(L"Only update B-gain and reset user TGC...");
+        AutoGainDebugLog(__func__, __LINE__)(L"Only update B-gain and reset user TGC...");
         resetOperatorGain(*changed);
         forgetBrightness();
         next = kGainReset;
     } else {
         if (m_regions[0].needsUpdate() || m_regions[1].needsUpdate() || m_regions[2].needsUpdate()) {
-            debug(__func__, __LINE__)(L"Do transformTGC...");
+            AutoGainDebugLog(__func__, __LINE__)(L"Do transformTGC...");
             transformTGC();
             UpdateVariable(kAutoCurve, m_autoGainCurve, changed.get());
             resetOperatorGain(*changed);
         } else {
-            debug(__func__, __LINE__)(L"ave the previou Brightness value...");
+            AutoGainDebugLog(__func__, __LINE__)(L"ave the previou Brightness value...");
         }
         rememberBrightness();
     }
@@ -457,14 +449,14 @@ void BImageGainAutoControlStrategy::check(IDisplay& display)
 {
     int frame = 0;
     const CDisplayData record = display.GetData(udtBPre, frame);
-    debug(__func__, __LINE__)(L"READ_FRAME_AFTER_TGC_ADJUST numFrame %d currImgdata.m_imgParamReset %d...", frame,
+    AutoGainDebugLog(__func__, __LINE__)(L"READ_FRAME_AFTER_TGC_ADJUST numFrame %d currImgdata.m_imgParamReset %d...", frame,
                               record.newFrame);
     if (!record.image || !record.newFrame)
         return;
     calcImgInfo(record);
     for (int k = 0; k < 3; ++k) {
         const imgRegion& r = m_regions[k];
-        debug(__func__, __LINE__)(k < 2 ? L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf)"
+        AutoGainDebugLog(__func__, __LINE__)(k < 2 ? L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf)"
                                         : L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf",
                                   frame, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness);
     }

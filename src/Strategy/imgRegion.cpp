@@ -3,8 +3,6 @@
 #include "Strategy/AutoGainFunctions.h"
 #include "Strategy/ImageHistogram.h"
 
-#include "sysutil/kvzLogger.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,16 +10,10 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Strategy/BImageGainAutoControlStrategy";
 constexpr int kHistogramBins = 128;
 constexpr int kGreyValues = 256;
 // A remembered mean within this many grey values still holds.
 constexpr double kSteadyBrightness = 4;
-
-kvzLogger::kvzLogHelper debug(const char* function, int line)
-{
-    return kvzLogger::kvzLogHelper(kSource, function, line, kvzLogger::LOG_DEBUG, 0);
-}
 
 // The pixel index of percent of extent, kept inside the frame: the edges come
 // from variables that nothing bounds.
@@ -75,7 +67,7 @@ void imgRegion::Measure(const unsigned char* frame, int width, int height)
     int bins = kHistogramBins;
     histogram.ConstructHist(bins, kGreyValues, pixels.data(), lines, samples);
     histogram.CalcHistParam();
-    debug(__func__, __LINE__)(L"img hist peak %4.2f, mean %4.2f, skewness%4.2f SD%4.2f countPixel %d",
+    AutoGainDebugLog(__func__, __LINE__)(L"img hist peak %4.2f, mean %4.2f, skewness%4.2f SD%4.2f countPixel %d",
                               histogram.GetPeak(), histogram.GetMean(), histogram.GetSkewness(), histogram.GetSD(),
                               static_cast<int>(pixels.size()));
     // Bright and piled up at the top of the range: the gain clips.
@@ -91,7 +83,7 @@ bool imgRegion::needsUpdate() const
     const bool unknown = m_prevAveBrightness == -1;
     const bool offTarget = std::abs(m_aveBrightness - m_targetBrightness) / m_targetBrightness >= 0.2;
     const bool result = moved || unknown || m_saturation != 0;
-    debug(__func__, __LINE__)(L"NeedsUpdate() %d (%d %d %d)", result, offTarget, moved, unknown);
+    AutoGainDebugLog(__func__, __LINE__)(L"NeedsUpdate() %d (%d %d %d)", result, offTarget, moved, unknown);
     return result;
 }
 
@@ -100,8 +92,8 @@ void imgRegion::calBrightnessChange(int maxDigitalRange, int fixedAmplification)
     const double target =
         BrightnessToInputLevel(m_targetBrightness, m_outputPivot, m_rejectDB, m_logCompressionDB);
     const double average = BrightnessToInputLevel(m_aveBrightness, m_outputPivot, m_rejectDB, m_logCompressionDB);
-    debug(__func__, __LINE__)(L"m_aveBrightness %4.2f aveBrightness_input    %4.2f", m_aveBrightness, average);
-    debug(__func__, __LINE__)(L"m_aveBrightness %4.2f targetBrightness_input %4.2f", m_aveBrightness, target);
+    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f aveBrightness_input    %4.2f", m_aveBrightness, average);
+    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f targetBrightness_input %4.2f", m_aveBrightness, target);
     m_adjustDB = 10.0 * std::log10(target / average);
     // Without a digital range to spread it over, the change cannot be
     // expressed in percent: the region keeps its gain.
