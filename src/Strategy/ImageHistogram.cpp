@@ -59,7 +59,7 @@ void ImageHistogram::ConstructHist(int& bins, int range, unsigned char* image, i
     m_usedLines = m_lines = lines;
     m_samples = samples;
     bins = SetBinSize(bins, range);
-    if (samples <= kSkippedSamples || !image)
+    if (samples <= kSkippedSamples || lines <= 0 || !image)
         return;
     blankDarkLines(image);
     trace(__func__, __LINE__)(L"ImageHistogram::ConstructHist() actual numlines used %d  (%d)\n", m_usedLines, lines);

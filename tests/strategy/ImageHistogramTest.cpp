@@ -107,6 +107,10 @@ TEST(ImageHistogram, ShortLinesGiveAnEmptyHistogram)
     ASSERT_TRUE(histogram.CalcHistParam());
     EXPECT_EQ(histogram.GetMean(), 0);
     EXPECT_EQ(histogram.GetPeak(), 0);
+
+    // A negative line count reads nothing.
+    histogram.ConstructHist(bins, 256, pixels.data(), -2, 15);
+    EXPECT_EQ(histogram.GetCount(45), 0);
 }
 
 TEST(ImageHistogram, NothingToDescribeBeforeAHistogramIsBuilt)
