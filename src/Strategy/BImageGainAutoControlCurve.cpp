@@ -37,6 +37,13 @@ int meeting(const Line& a, const Line& b, int fallback, int low, int high)
     return static_cast<int>(std::clamp(bound, static_cast<double>(low), static_cast<double>(high)));
 }
 
+// Truncated to an int: lines through regions a sample or two apart can be
+// steep enough to leave the int range far from their regions.
+int truncated(double percent)
+{
+    return std::isfinite(percent) ? static_cast<int>(std::clamp(percent, -1e9, 1e9)) : 0;
+}
+
 } // namespace
 
 std::vector<double> BImageGainAutoControlStrategy::userTGCPercent(int n) const
@@ -67,9 +74,9 @@ void BImageGainAutoControlStrategy::transformTGC()
     const Line a = through(r1.m_midSample, r1.m_adjustPercent, r2.m_midSample, r2.m_adjustPercent);
     const Line c = through(r2.m_midSample, r2.m_adjustPercent, r3.m_midSample, r3.m_adjustPercent);
     AutoGainDebugLog(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 0, a.m, a.c, r1.m_midSample,
-                              r2.m_midSample);
+                                         r2.m_midSample);
     AutoGainDebugLog(__func__, __LINE__)(L"Region %d : m %4.2lf; c %4.2lf mid1 %d mid2 %d", 1, c.m, c.c, r2.m_midSample,
-                              r3.m_midSample);
+                                         r3.m_midSample);
 
     // Line B joins line A at the first sample of region 2 with line C at its last.
     const double s2 = r2.m_startSample, e2 = r2.m_endSample;
@@ -80,8 +87,8 @@ void BImageGainAutoControlStrategy::transformTGC()
         b.m = (yA - b.c) / s2;
     }
     for (int k = 0; k < 3; ++k)
-        AutoGainDebugLog(__func__, __LINE__)(L"Region %d : adjustDB %4.2lfdB; adjust %4.2lf%%", k, m_regions[k].m_adjustDB,
-                                  m_regions[k].m_adjustPercent);
+        AutoGainDebugLog(__func__, __LINE__)(L"Region %d : adjustDB %4.2lfdB; adjust %4.2lf%%", k,
+                                             m_regions[k].m_adjustDB, m_regions[k].m_adjustPercent);
 
     // The segments meet where the lines cross; held in order inside the
     // curve so that every sample gets exactly one value.
@@ -97,7 +104,7 @@ void BImageGainAutoControlStrategy::transformTGC()
     std::vector<int32_t> newPercent, original, overall;
     for (int k = 0; k < 3; ++k) {
         for (int s = m_regions[k].m_startSample; s <= m_regions[k].m_endSample; ++s) {
-            const int wanted = static_cast<int>(lines[k]->at(s));
+            const int wanted = truncated(lines[k]->at(s));
             const int org = static_cast<int>(user[s]) + m_gainPercent;
             newPercent.push_back(wanted);
             original.push_back(org);
@@ -118,7 +125,7 @@ void BImageGainAutoControlStrategy::calNewInternalTGC(const std::vector<int>& ne
     const std::vector<double> user = userTGCPercent(n);
     if (m_autoGainCurve.size() != static_cast<std::size_t>(n)) {
         AutoGainDebugLog(__func__, __LINE__)(L"#$#$)*%%$&#&*$#&# autoSize %d ($&*&$(#$#$#($ ",
-                                  static_cast<int>(m_autoGainCurve.size()));
+                                             static_cast<int>(m_autoGainCurve.size()));
         m_autoGainCurve.assign(static_cast<std::size_t>(n), 0);
     }
     for (int i = 0; i < n; ++i) {

@@ -32,7 +32,8 @@ int BImageGainAutoControlStrategy::s_logCompression = 0;
 int BImageGainAutoControlStrategy::s_digitalGainFixedAmp = 0;
 int BImageGainAutoControlStrategy::s_maxDigitalRange = 0;
 
-BImageGainAutoControlStrategy::BImageGainAutoControlStrategy(StrategyType type) : Strategy(type)
+BImageGainAutoControlStrategy::BImageGainAutoControlStrategy(StrategyType type)
+    : Strategy(type)
 {
     IDisplayCollection::AddFrameListener(this);
     m_logPath = sysutil::GetProfileStringW(L"Settings", L"AutoGainLogPath", L"");
@@ -270,7 +271,8 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
     AutoGainDebugLog(__func__, __LINE__)(L"currImgdata.m_imgParamReset %d", record.newFrame);
     if (state != kRun && !(state == kGainReset && record.newFrame))
         return;
-    AutoGainDebugLog(__func__, __LINE__)(L"OnNewImageFrameArrive...m_readFrameAction %d imgReset %d", state, record.newFrame);
+    AutoGainDebugLog(__func__, __LINE__)(L"OnNewImageFrameArrive...m_readFrameAction %d imgReset %d", state,
+                                         record.newFrame);
     if (state == kGainReset) {
         m_overallGain = GetIntVariable(kOverallGain, m_overallGain, m_overallGain, nullptr, nullptr);
         m_digitalGainOffset =
@@ -286,8 +288,8 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
     for (const imgRegion& r : m_regions)
         AutoGainDebugLog(__func__, __LINE__)(
             L"(%d)aveBrightness (%d) prev %4.2lf now %4.2lf (%4.2lf, %4.2lf) target %4.0lf ifSaturated %d", state,
-            frame, r.m_prevAveBrightness, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness,
-            r.m_targetBrightness, r.m_saturation);
+            frame, r.m_prevAveBrightness, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness, r.m_targetBrightness,
+            r.m_saturation);
 
     auto changed = std::make_unique<VariableChangeSet>();
     const bool clipped =
@@ -326,16 +328,16 @@ void BImageGainAutoControlStrategy::check(IDisplay& display)
 {
     int frame = 0;
     const CDisplayData record = display.GetData(udtBPre, frame);
-    AutoGainDebugLog(__func__, __LINE__)(L"READ_FRAME_AFTER_TGC_ADJUST numFrame %d currImgdata.m_imgParamReset %d...", frame,
-                              record.newFrame);
+    AutoGainDebugLog(__func__, __LINE__)(L"READ_FRAME_AFTER_TGC_ADJUST numFrame %d currImgdata.m_imgParamReset %d...",
+                                         frame, record.newFrame);
     if (!record.image || !record.newFrame)
         return;
     calcImgInfo(record);
     for (int k = 0; k < 3; ++k) {
         const imgRegion& r = m_regions[k];
         AutoGainDebugLog(__func__, __LINE__)(k < 2 ? L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf)"
-                                        : L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf",
-                                  frame, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness);
+                                                   : L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf",
+                                             frame, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness);
     }
     rememberBrightness();
     auto changed = std::make_unique<VariableChangeSet>();

@@ -68,8 +68,8 @@ void imgRegion::Measure(const unsigned char* frame, int width, int height)
     histogram.ConstructHist(bins, kGreyValues, pixels.data(), lines, samples);
     histogram.CalcHistParam();
     AutoGainDebugLog(__func__, __LINE__)(L"img hist peak %4.2f, mean %4.2f, skewness%4.2f SD%4.2f countPixel %d",
-                              histogram.GetPeak(), histogram.GetMean(), histogram.GetSkewness(), histogram.GetSD(),
-                              static_cast<int>(pixels.size()));
+                                         histogram.GetPeak(), histogram.GetMean(), histogram.GetSkewness(),
+                                         histogram.GetSD(), static_cast<int>(pixels.size()));
     // Bright and piled up at the top of the range: the gain clips.
     if (histogram.GetMean() + std::sqrt(histogram.GetSD()) > 65.0f && histogram.GetSkewness() < 1.0f)
         m_saturation = kSaturated;
@@ -89,11 +89,12 @@ bool imgRegion::needsUpdate() const
 
 void imgRegion::calBrightnessChange(int maxDigitalRange, int fixedAmplification)
 {
-    const double target =
-        BrightnessToInputLevel(m_targetBrightness, m_outputPivot, m_rejectDB, m_logCompressionDB);
+    const double target = BrightnessToInputLevel(m_targetBrightness, m_outputPivot, m_rejectDB, m_logCompressionDB);
     const double average = BrightnessToInputLevel(m_aveBrightness, m_outputPivot, m_rejectDB, m_logCompressionDB);
-    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f aveBrightness_input    %4.2f", m_aveBrightness, average);
-    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f targetBrightness_input %4.2f", m_aveBrightness, target);
+    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f aveBrightness_input    %4.2f", m_aveBrightness,
+                                         average);
+    AutoGainDebugLog(__func__, __LINE__)(L"m_aveBrightness %4.2f targetBrightness_input %4.2f", m_aveBrightness,
+                                         target);
     m_adjustDB = 10.0 * std::log10(target / average);
     // Without a digital range to spread it over, the change cannot be
     // expressed in percent: the region keeps its gain.

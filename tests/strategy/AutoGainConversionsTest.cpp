@@ -113,7 +113,7 @@ TEST(AutoGainRegion, AsksForANewCurveOnlyWhenItsBrightnessMoved)
         int saturation;
         bool update;
     } cases[] = {
-        {40, 44, 0, false}, {40, 36, 0, false}, {40, 44.5, 0, true},
+        {40, 44, 0, false}, {40, 36, 0, false},  {40, 44.5, 0, true},
         {-1, 40, 0, true},  {40, 40, 255, true}, {40, 40, -1, true},
     };
     for (const Case& c : cases) {
@@ -178,8 +178,8 @@ TEST_F(AutoGainRegions, OperatorGainAtAnEndOfTheRangeLeavesTheWholeGainToTheCurv
         int gainPercent, overall, curve;
     } cases[] = {
         {100, 150, 100}, {100, 40, 40},   {120, -130, -130}, // at or over the top: at most 100
-        {0, 150, 100},   {0, -150, -100}, {-20, 30, 30},     // at or under the bottom: held to ±100
-        {50, 80, 30},    {50, 20, -30},                      // between: the difference
+        {0, 150, 100},   {0, -150, -100}, {-20, 30, 30}, // at or under the bottom: held to ±100
+        {50, 80, 30},    {50, 20, -30}, // between: the difference
     };
     gain().m_bImageRect = URect(0, 0, 10, 4);
     gain().m_iqFactor = 1;

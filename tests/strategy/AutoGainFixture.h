@@ -25,11 +25,11 @@ public:
     using BImageGainAutoControlStrategy::calNewInternalTGC;
     using BImageGainAutoControlStrategy::m_autoGainCurve;
     using BImageGainAutoControlStrategy::m_bImageRect;
+    using BImageGainAutoControlStrategy::m_digitalGainFixedAmp;
     using BImageGainAutoControlStrategy::m_gainPercent;
     using BImageGainAutoControlStrategy::m_iqFactor;
     using BImageGainAutoControlStrategy::m_logPath;
     using BImageGainAutoControlStrategy::m_maxDigitalRange;
-    using BImageGainAutoControlStrategy::m_digitalGainFixedAmp;
     using BImageGainAutoControlStrategy::m_readFrameAction;
     using BImageGainAutoControlStrategy::m_regions;
     using BImageGainAutoControlStrategy::m_regionTargets;
@@ -63,7 +63,10 @@ public:
     static constexpr int kLines = 64;
     static constexpr int kSamples = 200;
 
-    FrameSource() { fill([](int) { return 40; }); }
+    FrameSource()
+    {
+        fill([](int) { return 40; });
+    }
 
     EDisplayType GetDisplayType() const override { return DISPLAY_B; }
     CDisplayData GetData(uData kind, int& counter) override

@@ -101,21 +101,32 @@ protected:
     void setShared()
     {
         const std::pair<const char*, int> ints[] = {
-            {"B overall gain", 0},       {"Auto B Enable", 0},          {"Sector Size", 100},
-            {"Line Density (B)", 128},   {"ROI Width Percent", 80},     {"Max Digital Range (dB)", 20},
-            {"Digital Gain Fixed Amp", 0}, {"B IQ Factor", 1},          {"UserTGCSensitivity", 0},
-            {"B Digital Gain Offset", 0}, {"Brightness Scale (Debug)", 100}, {"Output Pivot In", 255},
-            {"Dyn Range Reject (dB)", 20}, {"Dyn Range Log Compression(dB)", 70},
+            {"B overall gain", 0},
+            {"Auto B Enable", 0},
+            {"Sector Size", 100},
+            {"Line Density (B)", 128},
+            {"ROI Width Percent", 80},
+            {"Max Digital Range (dB)", 20},
+            {"Digital Gain Fixed Amp", 0},
+            {"B IQ Factor", 1},
+            {"UserTGCSensitivity", 0},
+            {"B Digital Gain Offset", 0},
+            {"Brightness Scale (Debug)", 100},
+            {"Output Pivot In", 255},
+            {"Dyn Range Reject (dB)", 20},
+            {"Dyn Range Log Compression(dB)", 70},
         };
         for (const auto& [id, value] : ints)
             ASSERT_TRUE(shared.SetVariable(id, value, nullptr, CVariableCollection::UPDATE_NONE)) << id;
-        ASSERT_TRUE(shared.SetVariable("Target Region (TOP)", URect(0, 0, 100, 50), nullptr, CVariableCollection::UPDATE_NONE));
-        ASSERT_TRUE(shared.SetVariable("B Image Rect", URect(setup.prms.m_imageRect), nullptr, CVariableCollection::UPDATE_NONE));
-        ASSERT_TRUE(shared.SetVariable("Target Brightness Curve", UCurve(20, 20, 20, 50), nullptr, CVariableCollection::UPDATE_NONE));
+        ASSERT_TRUE(
+            shared.SetVariable("Target Region (TOP)", URect(0, 0, 100, 50), nullptr, CVariableCollection::UPDATE_NONE));
+        ASSERT_TRUE(shared.SetVariable("B Image Rect", URect(setup.prms.m_imageRect), nullptr,
+                                       CVariableCollection::UPDATE_NONE));
+        ASSERT_TRUE(shared.SetVariable("Target Brightness Curve", UCurve(20, 20, 20, 50), nullptr,
+                                       CVariableCollection::UPDATE_NONE));
         ASSERT_TRUE(shared.SetVariable("User TGC Curve", UGainCurve(127), nullptr, CVariableCollection::UPDATE_NONE));
     }
-    template <typename T>
-    const T& value(const char* id) const
+    template <typename T> const T& value(const char* id) const
     {
         return static_cast<CVariable<T>*>(shared.FindVariable(id, false))->GetValue();
     }

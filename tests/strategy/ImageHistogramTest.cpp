@@ -29,14 +29,10 @@ TEST(ImageHistogram, BinsCoverTheRangeInEqualWidths)
     struct Case {
         int requested, range, bins, width;
     } cases[] = {
-        {128, 256, 128, 2},
-        {100, 256, 128, 2}, // the width is whole: the count follows from it
+        {128, 256, 128, 2}, {100, 256, 128, 2}, // the width is whole: the count follows from it
         {300, 256, 256, 1}, // more bins than grey values
-        {0, 256, 1, 256},   // no bins asked: one
-        {-4, 256, 1, 256},
-        {100, 200, 100, 2},
-        {10, 0, 0, 0},
-        {10, -5, 0, 0},
+        {0, 256, 1, 256}, // no bins asked: one
+        {-4, 256, 1, 256},  {100, 200, 100, 2}, {10, 0, 0, 0}, {10, -5, 0, 0},
     };
     for (const Case& c : cases) {
         ImageHistogram histogram;
@@ -134,12 +130,12 @@ TEST(ImageHistogram, StatisticsOfSmallImagesWorkedByHand)
         // Counts 10 at 50, 2 at 60, 10 at 100, 2 at 30 over N 24: mean
         // 1680 / 24, variance 16400 / 23, third moment 60000 / sd³ / 23;
         // of the two largest counts the first is the peak.
-        {"two lines", image({line(10, 50, {60, 60}), line(10, 100, {30, 30})}), 2, 12, 70.0f,
-         26.702874f, 0.137009f, 50.0f},
+        {"two lines", image({line(10, 50, {60, 60}), line(10, 100, {30, 30})}), 2, 12, 70.0f, 26.702874f, 0.137009f,
+         50.0f},
         // Ten black pixels are not counted but are part of N: mean 400 / 20,
         // variance 10 * 20² / 19, third moment 10 * 20³ / sd³ / 19.
-        {"black half", image({line(10, 0, std::vector<unsigned char>(10, 40))}), 1, 20, 20.0f, 14.509525f,
-         1.378405f, 40.0f},
+        {"black half", image({line(10, 0, std::vector<unsigned char>(10, 40))}), 1, 20, 20.0f, 14.509525f, 1.378405f,
+         40.0f},
         // Odd grey values count at the start of their bin.
         {"bin starts", image({line(10, 41, {41, 41})}), 1, 12, 40.0f, 0.0f, 0.0f, 40.0f},
     };
