@@ -178,12 +178,15 @@ TEST_F(AutoGainRun, DegenerateSegmentsCoverEverySampleOnce)
         int depth, top, c3, range;
         std::function<int(int)> brightness;
         int n;
+        // Where the curve is known: the same wish everywhere, or no range to
+        // express one in.
+        std::vector<int> curve = {};
     } cases[] = {
         {"middles on one sample", 2, 10, 40, 60, [](int y) { return y < 100 ? 30 : 60; }, 2},
         {"one sample", 1, 10, 40, 60, [](int y) { return y < 100 ? 30 : 60; }, 1},
         {"region 2 from sample 0", 100, -30, 19, 60, [](int y) { return 20 + y / 6; }, 100},
-        {"parallel lines", 100, 10, 40, 60, [](int) { return 40; }, 100},
-        {"no digital range", 100, 10, 40, 0, [](int y) { return 20 + y / 6; }, 100},
+        {"parallel lines", 100, 10, 40, 60, [](int) { return 40; }, 100, kCurveOf40},
+        {"no digital range", 100, 10, 40, 0, [](int y) { return 20 + y / 6; }, 100, std::vector<int>(100, 0)},
     };
     ScratchFolder logs;
     for (const Case& c : cases) {
@@ -207,6 +210,9 @@ TEST_F(AutoGainRun, DegenerateSegmentsCoverEverySampleOnce)
         for (const imgRegion& region : r)
             EXPECT_GE(region.m_endSample, region.m_startSample - 1);
         EXPECT_EQ(curve().size(), static_cast<std::size_t>(c.n));
+        if (!c.curve.empty()) {
+            EXPECT_EQ(curve(), c.curve);
+        }
         const std::string values = readFileBytes(logs.path() / "newprecent_dynamicreceptionfunction_.csv");
         EXPECT_EQ(std::count(values.begin(), values.end(), ','), c.n);
     }
