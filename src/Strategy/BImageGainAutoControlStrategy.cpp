@@ -17,6 +17,7 @@ constexpr int kIdle = 0;
 constexpr int kRun = 1;
 constexpr int kReset = 2;
 constexpr int kGainReset = 3;
+constexpr int kNextCine = 4; // behaves as idle
 constexpr int kCurveApplied = 5;
 
 constexpr const char* kEnable = "Auto B Enable";
@@ -78,11 +79,25 @@ void BImageGainAutoControlStrategy::GetVariablesToAssign(std::vector<varAssignme
 
 bool BImageGainAutoControlStrategy::DoAction(int action, int32_t)
 {
-    static constexpr int kStates[] = {kReset, kRun, kIdle, 4};
+    static constexpr int kStates[] = {kReset, kRun, kIdle, kNextCine};
     if (action < 0 || action >= static_cast<int>(std::size(kStates)))
         return false;
-    std::lock_guard lock(m_mutex);
-    return UpdateVariable(kEnable, kStates[action], nullptr);
+    auto changed = std::make_unique<VariableChangeSet>();
+    bool taken = false;
+    {
+        std::lock_guard lock(m_mutex);
+        taken = UpdateVariable(kEnable, kStates[action], changed.get());
+    }
+    post(std::move(changed));
+    return taken;
+}
+
+void BImageGainAutoControlStrategy::post(std::unique_ptr<VariableChangeSet> changed)
+{
+    // Never under m_mutex: where the host has every change sent rather than
+    // posted, the update pass it runs at once takes the lock itself.
+    if (changed)
+        UpdateVarMultiple(std::move(changed), false);
 }
 
 void BImageGainAutoControlStrategy::Update(VariableChangeSet& changed, bool)
@@ -240,37 +255,35 @@ void BImageGainAutoControlStrategy::calcImgInfo(const CDisplayData& record)
 void BImageGainAutoControlStrategy::OnNewImageFrameArrive(IDisplay& display)
 {
     // Outside a run the processing thread pays one comparison.
-    const int state = m_readFrameAction.load();
-    if (state == kIdle)
+    if (m_readFrameAction == kIdle)
         return;
-    std::lock_guard lock(m_mutex);
-    switch (m_readFrameAction.load()) {
-    case kRun:
-    case kGainReset:
-        measure(display, m_readFrameAction);
-        return;
-    case kIdle:
-        return;
-    default:
-        break;
-    }
-    if (m_readFrameAction == kCurveApplied || m_currenableAutoMode == kReset) {
-        check(display);
-        return;
-    }
-    if (GetIntVariable(kEnable, -1, -1, nullptr, nullptr) == kIdle)
-        m_readFrameAction = kIdle;
+    post(onFrame(display));
 }
 
-void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
+std::unique_ptr<VariableChangeSet> BImageGainAutoControlStrategy::onFrame(IDisplay& display)
+{
+    std::lock_guard lock(m_mutex);
+    const int state = m_readFrameAction;
+    if (state == kRun || state == kGainReset)
+        return measure(display, state);
+    if (state == kIdle)
+        return nullptr;
+    if (state == kCurveApplied || m_currenableAutoMode == kReset)
+        return check(display);
+    if (GetIntVariable(kEnable, -1, -1, nullptr, nullptr) == kIdle)
+        m_readFrameAction = kIdle;
+    return nullptr;
+}
+
+std::unique_ptr<VariableChangeSet> BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
 {
     int frame = 0;
     const CDisplayData record = display.GetData(udtBPre, frame);
     if (!record.image)
-        return;
+        return nullptr;
     AutoGainDebugLog(__func__, __LINE__)(L"currImgdata.m_imgParamReset %d", record.newFrame);
     if (state != kRun && !(state == kGainReset && record.newFrame))
-        return;
+        return nullptr;
     AutoGainDebugLog(__func__, __LINE__)(L"OnNewImageFrameArrive...m_readFrameAction %d imgReset %d", state,
                                          record.newFrame);
     if (state == kGainReset) {
@@ -312,7 +325,7 @@ void BImageGainAutoControlStrategy::measure(IDisplay& display, int state)
         rememberBrightness();
     }
     UpdateVariable(kEnable, next, changed.get());
-    UpdateVarMultiple(std::move(changed), false);
+    return changed;
 }
 
 void BImageGainAutoControlStrategy::resetOperatorGain(VariableChangeSet& changed)
@@ -324,14 +337,14 @@ void BImageGainAutoControlStrategy::resetOperatorGain(VariableChangeSet& changed
     m_userTGC = m_flatTGC;
 }
 
-void BImageGainAutoControlStrategy::check(IDisplay& display)
+std::unique_ptr<VariableChangeSet> BImageGainAutoControlStrategy::check(IDisplay& display)
 {
     int frame = 0;
     const CDisplayData record = display.GetData(udtBPre, frame);
     AutoGainDebugLog(__func__, __LINE__)(L"READ_FRAME_AFTER_TGC_ADJUST numFrame %d currImgdata.m_imgParamReset %d...",
                                          frame, record.newFrame);
     if (!record.image || !record.newFrame)
-        return;
+        return nullptr;
     calcImgInfo(record);
     for (int k = 0; k < 3; ++k) {
         const imgRegion& r = m_regions[k];
@@ -342,5 +355,5 @@ void BImageGainAutoControlStrategy::check(IDisplay& display)
     rememberBrightness();
     auto changed = std::make_unique<VariableChangeSet>();
     UpdateVariable(kEnable, kIdle, changed.get());
-    UpdateVarMultiple(std::move(changed), false);
+    return changed;
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,9 +44,11 @@ protected:
     void transformTGC();
     void calNewInternalTGC(const std::vector<int>& newOverall);
 
-    // The frame path's steps, with m_mutex held.
-    void measure(IDisplay& display, int state);
-    void check(IDisplay& display);
+    // The frame path's steps, with m_mutex held; the change set to post.
+    std::unique_ptr<VariableChangeSet> onFrame(IDisplay& display);
+    std::unique_ptr<VariableChangeSet> measure(IDisplay& display, int state);
+    std::unique_ptr<VariableChangeSet> check(IDisplay& display);
+    void post(std::unique_ptr<VariableChangeSet> changed);
     // The user TGC as N percent values around its middle.
     std::vector<double> userTGCPercent(int n) const;
     // "B overall gain" 0 and the user TGC flat.

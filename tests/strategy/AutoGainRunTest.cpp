@@ -1,6 +1,7 @@
 #include "AutoGainFixture.h"
 
 #include "Strategy/StrategyFactory.h"
+#include "platform/Window.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -237,6 +238,36 @@ TEST(AutoGainFactory, KindTwelveIsTheAutomaticBGain)
         EXPECT_EQ(list.back().access, ACCESS_END) << "read and write";
     }
     CDisplayCollection::DestroyInstance();
+}
+
+} // namespace
+
+namespace {
+
+// A host that has every change sent runs its update pass inside the write.
+TEST_F(AutoGainRun, AHostThatSendsChangesRunsItsPassInsideTheWrite)
+{
+    int passes = 0;
+    const HWND host = platform::createWindow([&](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+        if (message != WM_APP + 9)
+            return 0;
+        std::unique_ptr<VariableChangeSet> changed(reinterpret_cast<VariableChangeSet*>(lParam));
+        ++passes;
+        pass();
+        return 1;
+    });
+    CVariableCollection::SetMessaging(host, WM_APP + 9);
+    const auto previous = CVariableCollection::SetUpdateOverride(CVariableCollection::UPDATE_SEND);
+
+    EXPECT_TRUE(gain().DoAction(1, 0));
+    EXPECT_EQ(gain().m_readFrameAction, 1);
+    EXPECT_EQ(frame(false), 5);
+    EXPECT_EQ(gain().m_readFrameAction, 5) << "the frame's change was taken at once";
+    EXPECT_EQ(passes, 2);
+
+    CVariableCollection::SetUpdateOverride(previous);
+    CVariableCollection::SetMessaging(nullptr, 0);
+    platform::destroyWindow(host);
 }
 
 } // namespace
