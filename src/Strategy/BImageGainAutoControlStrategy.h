@@ -44,7 +44,8 @@ protected:
     void transformTGC();
     void calNewInternalTGC(const std::vector<int>& newOverall);
 
-    // The frame path's steps, with m_mutex held; the change set to post.
+    // The frame path under m_mutex: the step of the state, which returns the
+    // change set to post once the lock is released.
     std::unique_ptr<VariableChangeSet> onFrame(IDisplay& display);
     std::unique_ptr<VariableChangeSet> measure(IDisplay& display, int state);
     std::unique_ptr<VariableChangeSet> check(IDisplay& display);
