@@ -60,6 +60,8 @@ protected:
         entry.type = displayType;
         std::string display = describe(entry);
         const std::string end = "</variables></display>";
+        // A lower digital gain floor puts the speckle below the targets at
+        // gain 0, and well above them at the top of the gain.
         display.insert(display.rfind(end),
                        R"xml(<variable id="TGC Digital Gain Min Amp in dB" type="integer" value="18"/>
 <variable id="B General gain" type="integer.alias" source="imaging" value="B overall gain"/>
