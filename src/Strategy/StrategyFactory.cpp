@@ -1,5 +1,6 @@
 #include "Strategy/StrategyFactory.h"
 
+#include "Strategy/BImageGainAutoControlStrategy.h"
 #include "Strategy/BImageStrategy.h"
 #include "Strategy/CalcDAQVarsFromSystemVarsStrategy.h"
 #include "Strategy/ColorMRatioStrategy.h"
@@ -43,7 +44,7 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<MotorControlStrategy>, // 9
     make<MLRPStrategy>,         // 10
     make<ColorMRatioStrategy>,  // 11
-    nullptr,                    // 12
+    make<BImageGainAutoControlStrategy>, // 12
     nullptr,                    // 13
     make<OAFocusStrategy>,      // 14
     make<TchScrEventToVarStrategy>, // 15

@@ -122,7 +122,7 @@ private:
 
 // A strategy element binding each name to the shared imaging variable
 // given for it ("b:", "p:", "r:" and "s:" mark bool, point, rectangle and
-// text ones).
+// text ones; "c:", "g:" and "a:" curve, gain curve and array ones).
 // exists is the value of an Exists of its own, or "b:" and a shared one.
 inline std::string Entry(const std::string& type, const std::string& id,
                          const std::vector<std::pair<std::string, std::string>>& aliases,
@@ -136,7 +136,8 @@ inline std::string Entry(const std::string& type, const std::string& id,
         text += "<variable id=\"Exists\" type=\"boolean\" value=\"" + exists + "\"/>";
     for (const auto& [name, shared] : aliases) {
         static const std::map<std::string, std::string> kKinds{
-            {"b:", "boolean"}, {"p:", "point"}, {"r:", "rectangle"}, {"s:", "string"}};
+            {"b:", "boolean"}, {"p:", "point"},     {"r:", "rectangle"}, {"s:", "string"},
+            {"c:", "curve"},   {"g:", "gaincurve"}, {"a:", "array"}};
         const auto marked = kKinds.find(shared.substr(0, 2));
         const std::string kind = marked == kKinds.end() ? "integer" : marked->second;
         const std::string target = kind == "integer" ? shared : shared.substr(2);
