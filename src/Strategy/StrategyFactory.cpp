@@ -5,6 +5,7 @@
 #include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
+#include "Strategy/DizeStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/DualControlStrategy.h"
 #include "Strategy/HarmonicsStrategy.h"
@@ -44,7 +45,7 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<MLRPStrategy>,         // 10
     make<ColorMRatioStrategy>,  // 11
     nullptr,                    // 12
-    nullptr,                    // 13
+    make<DizeStrategy>,         // 13
     make<OAFocusStrategy>,      // 14
     make<TchScrEventToVarStrategy>, // 15
     make<CalcDAQVarsFromSystemVarsStrategy>, // 16
