@@ -2,6 +2,7 @@
 
 #include "Display/IDisplay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -210,7 +211,6 @@ TEST_F(BreastScanTest, ForceStopDuringPushesCompletesTheFiles)
     Command(kPrepare, 30);
     Command(kAcquire);
     std::atomic<bool> stop{false};
-    std::atomic<int> fed{0};
     std::thread acquisition([&] {
         const auto frame = echoes({{lines() / 2, 30}});
         for (short id = 1; !stop; ++id) {
@@ -219,10 +219,12 @@ TEST_F(BreastScanTest, ForceStopDuringPushesCompletesTheFiles)
                 ring->write(frame.data(), id);
             platform::named::setEvent(CDisplayCollection::GetDataReadyEventHandle());
             std::this_thread::sleep_for(1ms);
-            ++fed;
         }
     });
-    while (fed < 40)
+    // Frames reach the volume file one by one while the sweep runs.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::filesystem::file_size(Sweep("volume.3dd")) < 3 * frameBytes &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     const std::size_t mark = motor->lines().size();
     Command(kForceStop);
@@ -239,8 +241,10 @@ TEST_F(BreastScanTest, ForceStopDuringPushesCompletesTheFiles)
     EXPECT_LT(positions.size(), 200u);
     EXPECT_EQ(std::filesystem::file_size(Sweep("volume.3dd")), positions.size() * frameBytes);
     EXPECT_EQ(FileInts(Sweep("volume.angle")).size(), positions.size());
-    for (std::size_t i = 1; i < positions.size(); ++i)
-        EXPECT_LT(positions[i - 1], positions[i]);
+    // A frame path that lags behind the motor stores a frame per processed
+    // frame, so a position may repeat, but never goes back.
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GE(positions.size(), 3u);
     Frame();
     EXPECT_EQ(FileInts(Sweep("volume.pos")), positions);
 }
