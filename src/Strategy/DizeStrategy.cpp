@@ -197,8 +197,14 @@ void DizeStrategy::DizeMoveMotorHome()
 
 void DizeStrategy::DizeGoToPosition()
 {
-    std::lock_guard lock(m_sweepLock);
-    if (!IsDizeProbe() || m_acquiring || !m_driver || !MotorReady(kNotConnected))
+    {
+        std::lock_guard lock(m_sweepLock);
+        if (!IsDizeProbe() || m_acquiring || !m_driver)
+            return;
+    }
+    // Commands come from one thread only: no sweep can start meanwhile, and
+    // the frame path need not wait through the motor's settling.
+    if (!MotorReady(kNotConnected))
         return;
     if (m_driver->IsMotorMoving()) {
         info(__func__, __LINE__)(L"Motor is currently moving. Stop it first! \n");
@@ -209,6 +215,7 @@ void DizeStrategy::DizeGoToPosition()
         m_driver->SetMotorVelocity(kPositionVelocity);
     const int target = static_cast<int>(static_cast<float>(m_motorDegrees) * kCountsPerDegree);
     m_driver->MoveToPosition(target);
+    std::lock_guard lock(m_sweepLock);
     m_motorPosition = target;
 }
 
