@@ -6,6 +6,7 @@
 #include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
+#include "Strategy/DizeStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/DualControlStrategy.h"
 #include "Strategy/HarmonicsStrategy.h"
@@ -45,7 +46,7 @@ constexpr Maker kMakers[StrategyTypeCount] = {
     make<MLRPStrategy>,         // 10
     make<ColorMRatioStrategy>,  // 11
     make<BImageGainAutoControlStrategy>, // 12
-    nullptr,                    // 13
+    make<DizeStrategy>,         // 13
     make<OAFocusStrategy>,      // 14
     make<TchScrEventToVarStrategy>, // 15
     make<CalcDAQVarsFromSystemVarsStrategy>, // 16

@@ -3,6 +3,7 @@
 #include "Strategy/ColorMRatioStrategy.h"
 #include "Strategy/CompoundStrategy.h"
 #include "Strategy/DepthAdjustStrategy.h"
+#include "Strategy/DizeStrategy.h"
 #include "Strategy/DopplerStrategy.h"
 #include "Strategy/DualControlStrategy.h"
 #include "Strategy/HarmonicsStrategy.h"
@@ -17,6 +18,7 @@
 #include "Strategy/StrategyFactory.h"
 #include "Strategy/TriplexActiveStrategy.h"
 #include "Strategy/TriplexPRPStrategy.h"
+#include "Display/CDisplayCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
         {16, typeid(CalcDAQVarsFromSystemVarsStrategy)}, {18, typeid(SyncAccessStrategy)},
         {19, typeid(SpeedOfSoundStrategy)},
         {3, typeid(TriplexActiveStrategy)}, {7, typeid(TriplexPRPStrategy)}, {10, typeid(MLRPStrategy)},
-        {11, typeid(ColorMRatioStrategy)},
+        {11, typeid(ColorMRatioStrategy)}, {13, typeid(DizeStrategy)},
     };
     for (const auto& [type, kind] : kinds) {
         std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
@@ -45,6 +47,8 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
         EXPECT_EQ(std::type_index(typeid(*strategy)), kind) << type;
         EXPECT_EQ(strategy->GetInfo().type, type);
     }
+    // The breast-scanner kind listens to the display collection, made for it.
+    CDisplayCollection::DestroyInstance();
 }
 
 } // namespace
