@@ -1,0 +1,19 @@
+#pragma once
+
+#include "imgchain/ColorProcessor.h"
+
+class ColorMap;
+
+// The map ids of the colour Doppler modes, as the colour displays read them.
+struct DopplerMapIds {
+    bool directionalPower = false;
+    bool velocityVariance = false;
+    int velocity = 0;
+    int power = 0;
+    int tissue = 0;
+    int flow = 0;
+};
+
+// The colour map of a Doppler mode from the image chain's collections; null
+// when the collection has no map of that id.
+const ColorMap* ChooseDopplerMap(dopplerMode mode, const DopplerMapIds& ids);
