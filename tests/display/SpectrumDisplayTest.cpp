@@ -240,3 +240,26 @@ TEST_F(SpectrumDisplayTest, GapsPaintTheLostLinesBlack)
         EXPECT_TRUE(display->marked(c.lines, kMarker)) << c.lrp;
     }
 }
+
+TEST_F(SpectrumDisplayTest, ScrollingPutsTheNewestColumnsAtTheRightAndSkipsTheWriteColumn)
+{
+    set("Scroll Type", 1);
+    write((kW + 10) * kSamplesPerLine);
+    processPass();
+    ASSERT_EQ(display->GetCurrentLine(), 10);
+    Canvas canvas(kW, kH);
+    canvas.dc.FillSolidRect(CRect(0, 0, kW, kH), RGB(255, 0, 0));
+    display->Draw(&canvas.dc);
+    const auto drawnAs = [&](int canvasX, int bufferX) {
+        for (int y = 0; y < kH; ++y)
+            if (canvas.dc.GetPixel(canvasX, y) != asColorRef(display->pixel(bufferX, y)))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(drawnAs(kW - 10 + i, i)) << i;
+    for (int x = 0; x < kW - 11; ++x)
+        EXPECT_TRUE(drawnAs(x, x + 11)) << x;
+    // The column about to be written is not shown.
+    EXPECT_EQ(canvas.dc.GetPixel(kW - 11, kH / 2), RGB(255, 0, 0));
+}
