@@ -8,6 +8,7 @@
 
 #include "Display/CDisplayM.h"
 #include "Display/CDisplaySpectrum.h"
+#include "Display/SpectralSettings.h"
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/gui/CClientDC.h"
@@ -331,19 +332,8 @@ void chainSpectrum(benchmark::State& state)
     const PWProcessor& source = road.display().m_pwProcessor;
     PWProcessor pw;
     pw.SetImageDimensions(kWidth, kHeight);
-    prmsScanConvertSpectrum sc;
-    prmsMapPw map;
-    prmsPwDoppler doppler;
-    prmsPwSpectrum spectrum;
-    source.GetScParams(sc);
-    source.GetMapCompressionParams(map);
-    source.GetDopplerParams(doppler);
-    source.GetSpectrumParams(spectrum);
     pw.SetPWMode(source.GetPWMode());
-    pw.SetScParams(sc);
-    pw.SetMapCompressionParams(map);
-    pw.SetDopplerParams(doppler);
-    pw.SetSpectrumParams(spectrum);
+    SpectralRecords::Of(source).GiveTo(pw);
     pw.CalcAll();
     std::vector<std::int16_t> packets[kPacketsPerLine];
     int line = 0;

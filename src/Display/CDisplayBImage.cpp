@@ -1,7 +1,7 @@
 // The B display's pictures: drawing with flips and the RF trace, injected
 // images, the colour table, colour maps and masks.
 #include "Display/CDisplayB.h"
-#include "Display/DopplerMapChoice.h"
+#include "Display/ColourDopplerSettings.h"
 
 #include "Measurements/CAutoTraceComputeEngine.h"
 #include "Measurements/CIMTMmt.h"

@@ -2,7 +2,7 @@
 // row mask of the colour rectangle and the colour map in use.
 #include "Display/CDisplayMColor.h"
 
-#include "Display/DopplerMapChoice.h"
+#include "Display/ColourDopplerSettings.h"
 #include "Display/SweepColumns.h"
 #include "imgchain/ChromaMap.h"
 #include "sysutil/KvzProbe.h"
@@ -146,11 +146,9 @@ void CDisplayMColor::FillColourRecords(bool force, bool& scanChanged, bool& maps
     prmsFilterColor filter;
     prmsScanConvert sc;
     prmsColorDoppler doppler;
-    prmsColorThresholds thresholds;
     m_colorProcessor.GetFilterParams(filter);
     m_colorProcessor.GetScParams(sc);
     m_colorProcessor.GetDopplerParams(doppler);
-    m_colorProcessor.GetThresholdParams(thresholds);
     const prmsScanConvert previousSc = sc;
 
     filter.m_median = readInt("Color Median");
@@ -195,16 +193,7 @@ void CDisplayMColor::FillColourRecords(bool force, bool& scanChanged, bool& maps
     doppler.m_wallFilterOrderColor = std::max(1, readInt("Color WF Order Color", 2));
     doppler.m_upsampling = 1;
 
-    thresholds.m_minR0 = readInt("Color Min R0") + readInt("Color Min R0 Offset");
-    thresholds.m_maxR0 = readInt("Color Max R0") + readInt("Color Max R0 Offset");
-    thresholds.m_minVelocity = readInt("Color Min Velocity");
-    thresholds.m_maxR0Clutter = readInt("Color Max R0 Clutter");
-    thresholds.m_maxSigma = readInt("Color Max Sigma");
-    thresholds.m_r0ShiftPower = readInt("Color R0 Shift Power");
-    thresholds.m_minMaxThresh = readInt("Color Min Max Thresh");
-    thresholds.m_minR0Noise = readInt("Color Min R0 Noise");
-    thresholds.m_maxVelocityNoise = readInt("Color Max Velocity Noise");
-    thresholds.m_maxR0ClutterPower = readInt("Color Max R0 Clutter (Power)");
+    const prmsColorThresholds thresholds = ReadColourThresholds(*this);
 
     m_colorProcessor.SetFilterParams(filter);
     m_colorProcessor.SetScParams(sc);

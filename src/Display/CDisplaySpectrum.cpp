@@ -3,6 +3,7 @@
 // from the cine, replay for the cine store and gaps in the data.
 #include "Display/CDisplaySpectrum.h"
 
+#include "Display/SpectralSettings.h"
 #include "Display/SweepColumns.h"
 #include "commonui/spectralTraceData.h"
 #include "foundation/CriticalSectionLock.h"
@@ -408,12 +409,5 @@ void CDisplaySpectrum::OnFrozenStateChanged()
 CDisplayData CDisplaySpectrum::GetData(uData kind, int& frameId)
 {
     frameId = 0;
-    CDisplayData data;
-    if (kind != udtPWSpectrum)
-        return data;
-    m_pwProcessor.GetImageDimensions(data.width, data.height);
-    data.image = m_pwProcessor.GetImage();
-    data.bitsPerSample = 8;
-    data.kind = kind;
-    return data;
+    return SpectralImage(m_pwProcessor, kind);
 }

@@ -88,14 +88,8 @@ void CDisplaySpectrum::UpdateDisplay(bool force)
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
     };
-    prmsScanConvertSpectrum sc;
-    prmsMapPw map;
-    prmsPwDoppler doppler;
-    prmsPwSpectrum spectrum;
-    m_pwProcessor.GetScParams(sc);
-    m_pwProcessor.GetMapCompressionParams(map);
-    m_pwProcessor.GetDopplerParams(doppler);
-    m_pwProcessor.GetSpectrumParams(spectrum);
+    SpectralRecords records = SpectralRecords::Of(m_pwProcessor);
+    auto& [sc, map, doppler, spectrum] = records;
     {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         m_eraseBar = readInt("Scroll Type", 1) == 0;
@@ -121,10 +115,7 @@ void CDisplaySpectrum::UpdateDisplay(bool force)
         m_saturation = GetIntVariable("Saturation", m_saturation, m_saturation, &colours, nullptr);
         m_hue = GetIntVariable("Hue", m_hue, m_hue, &colours, nullptr);
 
-        m_pwProcessor.SetScParams(sc);
-        m_pwProcessor.SetMapCompressionParams(map);
-        m_pwProcessor.SetDopplerParams(doppler);
-        m_pwProcessor.SetSpectrumParams(spectrum);
+        records.GiveTo(m_pwProcessor);
         m_pwProcessor.SetProbe(m_probe);
         if (force)
             m_pwProcessor.ForceAllCalcs();
@@ -199,18 +190,7 @@ bool CDisplaySpectrum::CopyInit(CDisplay* other)
     m_pwProcessor.copyTraceData(source->m_pwProcessor);
     m_pwProcessor.SetPWMode(source->m_pwProcessor.GetPWMode());
     m_pwProcessor.SetCW(continuousWave(static_cast<int>(GetImagingMode())));
-    prmsScanConvertSpectrum sc;
-    prmsMapPw map;
-    prmsPwDoppler doppler;
-    prmsPwSpectrum spectrum;
-    source->m_pwProcessor.GetScParams(sc);
-    source->m_pwProcessor.GetMapCompressionParams(map);
-    source->m_pwProcessor.GetDopplerParams(doppler);
-    source->m_pwProcessor.GetSpectrumParams(spectrum);
-    m_pwProcessor.SetScParams(sc);
-    m_pwProcessor.SetMapCompressionParams(map);
-    m_pwProcessor.SetDopplerParams(doppler);
-    m_pwProcessor.SetSpectrumParams(spectrum);
+    SpectralRecords::Of(source->m_pwProcessor).GiveTo(m_pwProcessor);
     m_pwProcessor.SetCurrentLine(source->m_pwProcessor.GetCurrentLine());
     m_pwProcessor.SetProbe(m_probe);
     m_pwProcessor.CalcAll();

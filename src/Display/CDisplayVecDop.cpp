@@ -3,6 +3,7 @@
 // Doppler sound from the cine, cine store replay and gaps in the data.
 #include "Display/CDisplayVecDop.h"
 
+#include "Display/SpectralSettings.h"
 #include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
 #include "platform/PerformanceCounter.h"
@@ -336,14 +337,7 @@ void CDisplayVecDop::OnFrozenStateChanged()
 CDisplayData CDisplayVecDop::GetData(uData kind, int& frameId)
 {
     frameId = 0;
-    CDisplayData data;
-    if (kind != udtPWSpectrum)
-        return data;
-    m_vecProcessor.GetImageDimensions(data.width, data.height);
-    data.image = m_vecProcessor.GetImage();
-    data.bitsPerSample = 8;
-    data.kind = kind;
-    return data;
+    return SpectralImage(m_vecProcessor, kind);
 }
 
 void CDisplayVecDop::DrawTraceCine()

@@ -45,14 +45,8 @@ void CDisplayVecDop::UpdateDisplay(bool force)
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
     };
-    prmsScanConvertSpectrum sc;
-    prmsMapPw map;
-    prmsPwDoppler doppler;
-    prmsPwSpectrum spectrum;
-    m_vecProcessor.GetScParams(sc);
-    m_vecProcessor.GetMapCompressionParams(map);
-    m_vecProcessor.GetDopplerParams(doppler);
-    m_vecProcessor.GetSpectrumParams(spectrum);
+    SpectralRecords records = SpectralRecords::Of(m_vecProcessor);
+    auto& [sc, map, doppler, spectrum] = records;
     {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         m_eraseBar = readInt("Scroll Type", 1) == 0;
@@ -82,10 +76,7 @@ void CDisplayVecDop::UpdateDisplay(bool force)
         m_saturation = GetIntVariable("Saturation", m_saturation, m_saturation, &colours, nullptr);
         m_hue = GetIntVariable("Hue", m_hue, m_hue, &colours, nullptr);
 
-        m_vecProcessor.SetScParams(sc);
-        m_vecProcessor.SetMapCompressionParams(map);
-        m_vecProcessor.SetDopplerParams(doppler);
-        m_vecProcessor.SetSpectrumParams(spectrum);
+        records.GiveTo(m_vecProcessor);
         m_vecProcessor.SetProbe(m_probe);
         if (force)
             m_vecProcessor.ForceAllCalcs();
@@ -152,18 +143,7 @@ bool CDisplayVecDop::CopyInit(CDisplay* other)
     m_imageBuffer.Alloc(static_cast<unsigned>(std::max(0, m_pixelCount) * 4 + 16), 0);
     m_vecProcessor.SetImageDimensions(m_clientRect.Width(), m_clientRect.Height());
     SetVecProcessorMode(m_live);
-    prmsScanConvertSpectrum sc;
-    prmsMapPw map;
-    prmsPwDoppler doppler;
-    prmsPwSpectrum spectrum;
-    source->m_vecProcessor.GetScParams(sc);
-    source->m_vecProcessor.GetMapCompressionParams(map);
-    source->m_vecProcessor.GetDopplerParams(doppler);
-    source->m_vecProcessor.GetSpectrumParams(spectrum);
-    m_vecProcessor.SetScParams(sc);
-    m_vecProcessor.SetMapCompressionParams(map);
-    m_vecProcessor.SetDopplerParams(doppler);
-    m_vecProcessor.SetSpectrumParams(spectrum);
+    SpectralRecords::Of(source->m_vecProcessor).GiveTo(m_vecProcessor);
     m_vecProcessor.SetProbe(m_probe);
     m_vecProcessor.CalcAll();
     unsigned char* traces = m_vecProcessor.getTraceData();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "imgchain/ColorProcessor.h"
+#include "imgchain/prmsColorThresholds.h"
 
 class ColorMap;
+class VariableReader;
 
 // The map ids of the colour Doppler modes, as the colour displays read them.
 struct DopplerMapIds {
@@ -17,3 +19,7 @@ struct DopplerMapIds {
 // The colour map of a Doppler mode from the image chain's collections; null
 // when the collection has no map of that id.
 const ColorMap* ChooseDopplerMap(dopplerMode mode, const DopplerMapIds& ids);
+
+// The colour thresholds as the colour displays read them, the offsets of
+// the R0 limits added.
+prmsColorThresholds ReadColourThresholds(const VariableReader& variables);
