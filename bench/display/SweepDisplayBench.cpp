@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,24 +35,18 @@ constexpr int kRfSamples = 512;
 constexpr int kDecimation = 2;
 constexpr int kWindowMicrons = 39424;
 
-class BenchDisplayM : public CDisplayM {
+// A display's variables in a description file of their own: the display
+// rectangle, "Exists" and the given integers with their values.
+class BenchVariables {
 public:
-    using CDisplayM::m_mProcessor;
-};
-
-class MRoad {
-public:
-    MRoad()
+    BenchVariables(const char* pattern, const std::vector<std::pair<const char*, int>>& ints)
     {
-        char folder[] = "/tmp/mdisplaybenchXXXXXX";
-        m_folder = mkdtemp(folder);
-        const char* ints[] = {"Scroll Method",   "Window Size Microns", "B RF Decimation", "Sampling Freq",
-                              "LRP",             "iqFilterTapSize",     "Cutoff Frequency", "Top Frequency",
-                              "Bottom Frequency"};
+        std::string folder = pattern;
+        m_folder = mkdtemp(folder.data());
         std::ofstream xml(m_folder / "display.xml");
         xml << "<display><variables>\n<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
                "<variable id=\"Exists\" type=\"boolean\"/>\n";
-        for (const char* id : ints)
+        for (const auto& [id, value] : ints)
             xml << "<variable id=\"" << id << "\" type=\"integer\"/>\n";
         xml << "</variables></display>\n";
         xml.close();
@@ -59,16 +55,35 @@ public:
         VariableChangeSet c;
         m_assigned.WriteRect("Display Rectangle")->SetValue(URect(0, 0, kWidth, kHeight), c);
         m_assigned.WriteBoolean("Exists")->SetValue(true, c);
-        m_assigned.WriteInt("Scroll Method")->SetValue(1, c);
-        m_assigned.WriteInt("Window Size Microns")->SetValue(kWindowMicrons, c);
-        m_assigned.WriteInt("B RF Decimation")->SetValue(kDecimation, c);
-        m_assigned.WriteInt("Sampling Freq")->SetValue(2500000, c);
-        m_assigned.WriteInt("LRP")->SetValue(1000, c);
-        m_assigned.WriteInt("iqFilterTapSize")->SetValue(16, c);
-        m_assigned.WriteInt("Cutoff Frequency")->SetValue(25, c);
-        m_assigned.WriteInt("Top Frequency")->SetValue(2500000, c);
-        m_assigned.WriteInt("Bottom Frequency")->SetValue(2500000, c);
+        for (const auto& [id, value] : ints)
+            m_assigned.WriteInt(id)->SetValue(value, c);
+    }
+    ~BenchVariables()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    CAssignedVariableCollection* assigned() { return &m_assigned; }
 
+private:
+    std::filesystem::path m_folder;
+    kvzXMLFile m_file;
+    CAssignedVariableCollection m_assigned;
+};
+
+class BenchDisplayM : public CDisplayM {
+public:
+    using CDisplayM::m_mProcessor;
+};
+
+class MRoad {
+public:
+    MRoad()
+        : m_variables("/tmp/mdisplaybenchXXXXXX",
+                      {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
+                       {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
+                       {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}})
+    {
         const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
         for (auto& frame : m_frames) {
             frame.assign(static_cast<std::size_t>(n), 0);
@@ -87,16 +102,11 @@ public:
         DisplayInfo info;
         info.m_id = "M bench";
         info.m_type = DISPLAY_M;
-        m_display->Create(info, &m_assigned, &m_parent);
+        m_display->Create(info, m_variables.assigned(), &m_parent);
         m_display->AddCineBlock(udtMPre, &m_block);
         m_display->Update(true);
     }
-    ~MRoad()
-    {
-        m_display->DestroyWindow();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
+    ~MRoad() { m_display->DestroyWindow(); }
     void acquire(int n)
     {
         CriticalSectionLock lock(m_block.GetCriticalSection());
@@ -107,9 +117,7 @@ public:
     BenchDisplayM& display() { return *m_display; }
 
 private:
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     CWnd m_parent;
     BenchDisplayM* m_display = nullptr;
     std::vector<std::int16_t> m_frames[2];
@@ -217,28 +225,11 @@ public:
 class SpectrumRoad {
 public:
     SpectrumRoad()
+        : m_variables("/tmp/spectrumbenchXXXXXX",
+                      {{"Scroll Type", 1}, {"Lrp", kPrp * kPacketsPerLine}, {"Prp", kPrp}, {"Live", 1},
+                       {"Gate Size", kGateMicrons}, {"PW Tx Freq", 5000000}, {"Frames Before Skip", 1},
+                       {"Doppler Digital Gain Range", 20}, {"Gamma", 100}, {"Saturation Level", 255}})
     {
-        char folder[] = "/tmp/spectrumbenchXXXXXX";
-        m_folder = mkdtemp(folder);
-        const std::pair<const char*, int> ints[] = {
-            {"Scroll Type", 1}, {"Lrp", kPrp * kPacketsPerLine}, {"Prp", kPrp}, {"Live", 1},
-            {"Gate Size", kGateMicrons}, {"PW Tx Freq", 5000000}, {"Frames Before Skip", 1},
-            {"Doppler Digital Gain Range", 20}, {"Gamma", 100}, {"Saturation Level", 255}};
-        std::ofstream xml(m_folder / "display.xml");
-        xml << "<display><variables>\n<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
-               "<variable id=\"Exists\" type=\"boolean\"/>\n";
-        for (const auto& [id, value] : ints)
-            xml << "<variable id=\"" << id << "\" type=\"integer\"/>\n";
-        xml << "</variables></display>\n";
-        xml.close();
-        m_file.open((m_folder / "display.xml").wstring(), true);
-        m_assigned.Initialize(m_file.getRootElement(), {});
-        VariableChangeSet c;
-        m_assigned.WriteRect("Display Rectangle")->SetValue(URect(0, 0, kWidth, kHeight), c);
-        m_assigned.WriteBoolean("Exists")->SetValue(true, c);
-        for (const auto& [id, value] : ints)
-            m_assigned.WriteInt(id)->SetValue(value, c);
-
         // Flow at a tenth of the PRF over a little noise, on a 5 MHz carrier at 20 MHz.
         std::uint32_t seed = 11;
         for (int k = 0; k < static_cast<int>(std::size(m_packets)); ++k) {
@@ -260,16 +251,11 @@ public:
         DisplayInfo info;
         info.m_id = "Spectrum bench";
         info.m_type = DISPLAY_SPECTRUM;
-        m_display->Create(info, &m_assigned, &m_parent);
+        m_display->Create(info, m_variables.assigned(), &m_parent);
         m_display->AddCineBlock(udtPWSpectrum, &m_block);
         m_display->Update(true);
     }
-    ~SpectrumRoad()
-    {
-        m_display->DestroyWindow();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
+    ~SpectrumRoad() { m_display->DestroyWindow(); }
     // One line's packets into the cine.
     void acquireLine(int line)
     {
@@ -284,9 +270,7 @@ public:
     BenchDisplaySpectrum& display() { return *m_display; }
 
 private:
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     CWnd m_parent;
     BenchDisplaySpectrum* m_display = nullptr;
     std::vector<std::int16_t> m_packets[10];
