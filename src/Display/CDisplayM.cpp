@@ -6,7 +6,6 @@
 #include "foundation/CriticalSectionLock.h"
 #include "imgchain/ChromaMap.h"
 #include "imgchain/GammaMap.h"
-#include "platform/PerformanceCounter.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -400,8 +399,7 @@ bool CDisplayM::ProcessCineStore(int, int from, int to, int)
 
 bool CDisplayM::EndNoData(bool suppress)
 {
-    const std::int64_t ms =
-        (platform::PerformanceCounter() - m_noDataStamp) * 1000 / std::max<std::int64_t>(1, platform::PerformanceFrequency());
+    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     if (ms < kLongGapMs && !suppress) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         const int lost = SweepColumns::LostLines(ms, static_cast<std::int64_t>(m_lineDuration));

@@ -5,7 +5,6 @@
 
 #include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
-#include "platform/PerformanceCounter.h"
 
 #include <algorithm>
 
@@ -200,8 +199,7 @@ bool CDisplayMColor::ProcessFrame(int frame, bool persistence, bool remember, bo
 
 bool CDisplayMColor::EndNoData(bool suppress)
 {
-    const std::int64_t ms = (platform::PerformanceCounter() - m_noDataStamp) * 1000 /
-                            std::max<std::int64_t>(1, platform::PerformanceFrequency());
+    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     const int W = m_clientRect.Width();
     if (ms < kLongGapMs && !suppress && W > 0) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);

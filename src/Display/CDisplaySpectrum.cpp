@@ -7,7 +7,6 @@
 #include "Display/SweepColumns.h"
 #include "commonui/spectralTraceData.h"
 #include "foundation/CriticalSectionLock.h"
-#include "platform/PerformanceCounter.h"
 #include "platform/gui/CClientDC.h"
 #include "sysutil/sysutil.h"
 
@@ -368,8 +367,7 @@ bool CDisplaySpectrum::ProcessCineStore(int first, int offset, int width, int sh
 
 bool CDisplaySpectrum::EndNoData(bool suppress)
 {
-    const std::int64_t ms = (platform::PerformanceCounter() - m_noDataStamp) * 1000 /
-                            std::max<std::int64_t>(1, platform::PerformanceFrequency());
+    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     prmsPwSpectrum spectrum;
     m_pwProcessor.GetSpectrumParams(spectrum);
     if (ms < kLongGapMs && spectrum.m_lrp != 0 && m_live != 0 && !suppress) {

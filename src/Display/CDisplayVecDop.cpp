@@ -6,7 +6,6 @@
 #include "Display/SpectralSettings.h"
 #include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
-#include "platform/PerformanceCounter.h"
 #include "platform/gui/CClientDC.h"
 
 #include <algorithm>
@@ -293,8 +292,7 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
 
 bool CDisplayVecDop::EndNoData(bool suppress)
 {
-    const std::int64_t ms = (platform::PerformanceCounter() - m_noDataStamp) * 1000 /
-                            std::max<std::int64_t>(1, platform::PerformanceFrequency());
+    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     prmsPwSpectrum spectrum;
     m_vecProcessor.GetSpectrumParams(spectrum);
     if (ms < kLongGapMs && spectrum.m_lrp != 0 && m_live != 0 && !suppress) {

@@ -1,6 +1,7 @@
 #include "Display/SweepColumns.h"
 
 #include "Display/CDisplay.h"
+#include "platform/PerformanceCounter.h"
 #include "platform/gui/CPen.h"
 #include "sysutil/MemoryBlock.h"
 
@@ -53,6 +54,11 @@ void SweepColumns::ShiftRows(int n)
         else
             std::memmove(r + k, r, bytes);
     }
+}
+
+std::int64_t SweepColumns::MillisecondsSince(std::int64_t stamp)
+{
+    return (platform::PerformanceCounter() - stamp) * 1000 / std::max<std::int64_t>(1, platform::PerformanceFrequency());
 }
 
 int SweepColumns::LostLines(std::int64_t ms, std::int64_t lrp)

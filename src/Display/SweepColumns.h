@@ -34,6 +34,8 @@ public:
     // spectral trace being a bin of a 128-bin spectrum; false without one.
     static bool PlotTrace(CDC& dc, const unsigned char* trace, int count, int height, COLORREF color);
 
+    // Milliseconds of the performance counter since stamp.
+    static std::int64_t MillisecondsSince(std::int64_t stamp);
     // Lines lost in a gap of ms milliseconds at lrp microseconds per line:
     // none for an LRP of 0 or less.
     static int LostLines(std::int64_t ms, std::int64_t lrp);
