@@ -87,7 +87,8 @@ void CDisplayVecDop::Process()
     const bool frozen = IsImageFrozen();
     const int p = m_pendingFrames[0] - (frozen ? 2 : 0);
     const int r = m_cineFrame;
-    int d = p != 0 && !m_cinePlaying ? kLeadSamples / p : 0;
+    // A frozen pass of two pending frames or fewer has no batch to lead.
+    int d = p > 0 && !m_cinePlaying ? kLeadSamples / p : 0;
     if (r < d)
         d = std::max(0, r);
     m_lead = d;
