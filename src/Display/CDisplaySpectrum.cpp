@@ -193,14 +193,18 @@ void CDisplaySpectrum::Process()
 
     m_pwProcessor.SetProcessAudioOnly(false);
     int c = positiveModulo(m_pwProcessor.GetCurrentLine() + (reused ? d : 0), w);
+    // Live, every line is new, also those that wrap past the right edge
+    // within this pass: all are kept and heard. Frozen, the lines before c
+    // only lead into the shown ones.
+    const int firstLine = frozen ? c : 0;
     int total = 0;
     const int pending = m_pendingFrames[0];
     for (int i = 0; i < pending; ++i) {
         const CineBlock::Frame frame = block.GetCurrentFrame();
         if (!holdsFrame(frame))
             break;
-        const bool play = newOnly && m_pwProcessor.GetCurrentLine() >= c;
-        total += m_pwProcessor.Process(frame.data, play, c, HasMissingSamples(frame.id));
+        const bool play = newOnly && m_pwProcessor.GetCurrentLine() >= firstLine;
+        total += m_pwProcessor.Process(frame.data, play, firstLine, HasMissingSamples(frame.id));
         const int moved = block.Increment(1);
         m_pendingFrames[0] -= moved;
         m_currentFrames[0] = block.GetCurrentFrame();

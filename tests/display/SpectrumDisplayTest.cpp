@@ -263,3 +263,21 @@ TEST_F(SpectrumDisplayTest, ScrollingPutsTheNewestColumnsAtTheRightAndSkipsTheWr
     // The column about to be written is not shown.
     EXPECT_EQ(canvas.dc.GetPixel(kW - 11, kH / 2), RGB(255, 0, 0));
 }
+TEST_F(SpectrumDisplayTest, ALivePassThatWrapsShowsItsNewLinesAtTheLeft)
+{
+    write(90 * kSamplesPerLine);
+    processPass();
+    const auto leftColumns = [&] {
+        std::vector<std::uint32_t> pixels;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < kH; ++y)
+                pixels.push_back(display->pixel(x, y));
+        return pixels;
+    };
+    const auto before = leftColumns();
+    write(20 * kSamplesPerLine);
+    processPass();
+    ASSERT_EQ(display->GetCurrentLine(), 10);
+    // Not the first sweep's lines again.
+    EXPECT_NE(leftColumns(), before);
+}
