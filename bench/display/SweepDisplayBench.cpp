@@ -1,9 +1,14 @@
-// The M display road on a 1024 x 256 window fed with M lines of 512 16-bit
-// RF samples: the processing pass (NeedsUpdate, Process, UpdateBuffers)
-// against MProcessor::Process alone on the same lines with the display's
-// records, and the scrolling draw (two blits around the sweep column).
+// The M and spectral display roads on a 1024 x 256 window: M lines of 512
+// 16-bit RF samples, and Doppler packets of 64 samples with a spectral line
+// every 16 packets. Each processing pass (NeedsUpdate, Process,
+// UpdateBuffers) runs against its processor alone on the same data with the
+// display's records (MProcessor::Process; PWProcessor::Process with
+// ScanConvertFFT of the finished line), and each scrolling draw (two blits
+// around the sweep column) is timed on its own.
 
 #include "Display/CDisplayM.h"
+#include "Display/CDisplaySpectrum.h"
+#include "Display/SpectralSettings.h"
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/gui/CClientDC.h"
@@ -17,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,24 +35,18 @@ constexpr int kRfSamples = 512;
 constexpr int kDecimation = 2;
 constexpr int kWindowMicrons = 39424;
 
-class BenchDisplayM : public CDisplayM {
+// A display's variables in a description file of their own: the display
+// rectangle, "Exists" and the given integers with their values.
+class BenchVariables {
 public:
-    using CDisplayM::m_mProcessor;
-};
-
-class MRoad {
-public:
-    MRoad()
+    BenchVariables(const char* pattern, const std::vector<std::pair<const char*, int>>& ints)
     {
-        char folder[] = "/tmp/mdisplaybenchXXXXXX";
-        m_folder = mkdtemp(folder);
-        const char* ints[] = {"Scroll Method",   "Window Size Microns", "B RF Decimation", "Sampling Freq",
-                              "LRP",             "iqFilterTapSize",     "Cutoff Frequency", "Top Frequency",
-                              "Bottom Frequency"};
+        std::string folder = pattern;
+        m_folder = mkdtemp(folder.data());
         std::ofstream xml(m_folder / "display.xml");
         xml << "<display><variables>\n<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
                "<variable id=\"Exists\" type=\"boolean\"/>\n";
-        for (const char* id : ints)
+        for (const auto& [id, value] : ints)
             xml << "<variable id=\"" << id << "\" type=\"integer\"/>\n";
         xml << "</variables></display>\n";
         xml.close();
@@ -54,16 +55,35 @@ public:
         VariableChangeSet c;
         m_assigned.WriteRect("Display Rectangle")->SetValue(URect(0, 0, kWidth, kHeight), c);
         m_assigned.WriteBoolean("Exists")->SetValue(true, c);
-        m_assigned.WriteInt("Scroll Method")->SetValue(1, c);
-        m_assigned.WriteInt("Window Size Microns")->SetValue(kWindowMicrons, c);
-        m_assigned.WriteInt("B RF Decimation")->SetValue(kDecimation, c);
-        m_assigned.WriteInt("Sampling Freq")->SetValue(2500000, c);
-        m_assigned.WriteInt("LRP")->SetValue(1000, c);
-        m_assigned.WriteInt("iqFilterTapSize")->SetValue(16, c);
-        m_assigned.WriteInt("Cutoff Frequency")->SetValue(25, c);
-        m_assigned.WriteInt("Top Frequency")->SetValue(2500000, c);
-        m_assigned.WriteInt("Bottom Frequency")->SetValue(2500000, c);
+        for (const auto& [id, value] : ints)
+            m_assigned.WriteInt(id)->SetValue(value, c);
+    }
+    ~BenchVariables()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    CAssignedVariableCollection* assigned() { return &m_assigned; }
 
+private:
+    std::filesystem::path m_folder;
+    kvzXMLFile m_file;
+    CAssignedVariableCollection m_assigned;
+};
+
+class BenchDisplayM : public CDisplayM {
+public:
+    using CDisplayM::m_mProcessor;
+};
+
+class MRoad {
+public:
+    MRoad()
+        : m_variables("/tmp/mdisplaybenchXXXXXX",
+                      {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
+                       {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
+                       {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}})
+    {
         const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
         for (auto& frame : m_frames) {
             frame.assign(static_cast<std::size_t>(n), 0);
@@ -82,16 +102,11 @@ public:
         DisplayInfo info;
         info.m_id = "M bench";
         info.m_type = DISPLAY_M;
-        m_display->Create(info, &m_assigned, &m_parent);
+        m_display->Create(info, m_variables.assigned(), &m_parent);
         m_display->AddCineBlock(udtMPre, &m_block);
         m_display->Update(true);
     }
-    ~MRoad()
-    {
-        m_display->DestroyWindow();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
+    ~MRoad() { m_display->DestroyWindow(); }
     void acquire(int n)
     {
         CriticalSectionLock lock(m_block.GetCriticalSection());
@@ -102,9 +117,7 @@ public:
     BenchDisplayM& display() { return *m_display; }
 
 private:
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     CWnd m_parent;
     BenchDisplayM* m_display = nullptr;
     std::vector<std::int16_t> m_frames[2];
@@ -197,8 +210,161 @@ void oursMScrollDraw(benchmark::State& state)
     state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+
+constexpr int kGateSamples = 64;
+constexpr int kPacketsPerLine = 16;
+constexpr int kPrp = 100;
+// 64 samples at 20 MHz (40 MHz >> 1) make this gate.
+constexpr int kGateMicrons = 2464;
+
+class BenchDisplaySpectrum : public CDisplaySpectrum {
+public:
+    using CDisplaySpectrum::m_pwProcessor;
+};
+
+class SpectrumRoad {
+public:
+    SpectrumRoad()
+        : m_variables("/tmp/spectrumbenchXXXXXX",
+                      {{"Scroll Type", 1}, {"Lrp", kPrp * kPacketsPerLine}, {"Prp", kPrp}, {"Live", 1},
+                       {"Gate Size", kGateMicrons}, {"PW Tx Freq", 5000000}, {"Frames Before Skip", 1},
+                       {"Doppler Digital Gain Range", 20}, {"Gamma", 100}, {"Saturation Level", 255}})
+    {
+        // Flow at a tenth of the PRF over a little noise, on a 5 MHz carrier at 20 MHz.
+        std::uint32_t seed = 11;
+        for (int k = 0; k < static_cast<int>(std::size(m_packets)); ++k) {
+            auto& packet = m_packets[static_cast<std::size_t>(k)];
+            packet.assign(kGateSamples, 0);
+            for (int i = 0; i < kGateSamples; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const double flow = 300.0 * std::cos(i * 1.5707963 + k * 0.628);
+                packet[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(flow + (seed >> 16) % 40 - 20);
+            }
+        }
+        const std::size_t bytes = kGateSamples * 2;
+        m_memory.resize(4 * kPacketsPerLine * (bytes + 64));
+        m_block.Resize(m_memory.data(), static_cast<unsigned>(m_memory.size()));
+        m_block.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(bytes)).SetLastFrameId(16000);
+
+        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+        m_display = new BenchDisplaySpectrum;
+        DisplayInfo info;
+        info.m_id = "Spectrum bench";
+        info.m_type = DISPLAY_SPECTRUM;
+        m_display->Create(info, m_variables.assigned(), &m_parent);
+        m_display->AddCineBlock(udtPWSpectrum, &m_block);
+        m_display->Update(true);
+    }
+    ~SpectrumRoad() { m_display->DestroyWindow(); }
+    // One line's packets into the cine.
+    void acquireLine(int line)
+    {
+        CriticalSectionLock lock(m_block.GetCriticalSection());
+        for (int k = 0; k < kPacketsPerLine; ++k) {
+            const int n = line * kPacketsPerLine + k;
+            m_block.WriteFrame(reinterpret_cast<const unsigned char*>(packet(n).data()), m_block.GetDataSize(),
+                               static_cast<short>(n & 0x3FFF), 0, false);
+        }
+    }
+    const std::vector<std::int16_t>& packet(int n) const { return m_packets[static_cast<std::size_t>(n) % 10]; }
+    BenchDisplaySpectrum& display() { return *m_display; }
+
+private:
+    BenchVariables m_variables;
+    CWnd m_parent;
+    BenchDisplaySpectrum* m_display = nullptr;
+    std::vector<std::int16_t> m_packets[10];
+    std::vector<unsigned char> m_memory;
+    CineBlock m_block;
+};
+
+void countSpectralLines(benchmark::State& state)
+{
+    const auto lines = static_cast<double>(state.iterations());
+    state.counters["frames/s"] = benchmark::Counter(lines * kPacketsPerLine, benchmark::Counter::kIsRate);
+    state.counters["lines/s"] = benchmark::Counter(lines, benchmark::Counter::kIsRate);
+}
+
+void oursSpectrumProcess(benchmark::State& state)
+{
+    SpectrumRoad road;
+    BenchDisplaySpectrum& display = road.display();
+    int line = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        road.acquireLine(line++);
+        state.ResumeTiming();
+        if (!display.NeedsUpdate()) {
+            state.SkipWithError("no pending frame");
+            break;
+        }
+        const int before = display.GetCurrentLine();
+        display.Process();
+        display.UpdateBuffers();
+        if (display.GetCurrentLine() == before) {
+            state.SkipWithError("the display made no line");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    countSpectralLines(state);
+}
+
+void chainSpectrum(benchmark::State& state)
+{
+    SpectrumRoad road;
+    const PWProcessor& source = road.display().m_pwProcessor;
+    PWProcessor pw;
+    pw.SetImageDimensions(kWidth, kHeight);
+    pw.SetPWMode(source.GetPWMode());
+    SpectralRecords::Of(source).GiveTo(pw);
+    pw.CalcAll();
+    std::vector<std::int16_t> packets[kPacketsPerLine];
+    int line = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < kPacketsPerLine; ++k)
+            packets[k] = road.packet(line * kPacketsPerLine + k);
+        ++line;
+        state.ResumeTiming();
+        const int c = pw.GetCurrentLine();
+        int lines = 0;
+        for (const auto& packet : packets)
+            lines += pw.Process(reinterpret_cast<const unsigned char*>(packet.data()), true, c, false);
+        if (lines != 1) {
+            state.SkipWithError("the spectral chain made no line");
+            break;
+        }
+        pw.ScanConvertFFT(c, c + 1);
+        benchmark::ClobberMemory();
+    }
+    countSpectralLines(state);
+}
+
+void oursSpectrumScrollDraw(benchmark::State& state)
+{
+    SpectrumRoad road;
+    BenchDisplaySpectrum& display = road.display();
+    CClientDC dc(&display);
+    for (int line = 0; line < 300; ++line) {
+        road.acquireLine(line);
+        if (display.NeedsUpdate()) {
+            display.Process();
+            display.UpdateBuffers();
+        }
+    }
+    for (auto _ : state) {
+        display.Draw(&dc);
+        benchmark::ClobberMemory();
+    }
+    state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(oursMProcess)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK(chainM)->Name("reference/m_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK(oursMScrollDraw)->Name("ours/m_display/scroll_draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursSpectrumProcess)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK(chainSpectrum)->Name("reference/spectrum_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursSpectrumScrollDraw)->Name("ours/spectrum_display/scroll_draw")->Unit(benchmark::kMicrosecond);

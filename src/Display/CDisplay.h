@@ -32,6 +32,7 @@ class COverlay;
 class CSystemVariableCollection;
 class CVariableBase;
 class prmsFilterB;
+class spectralTraceData;
 
 // The base of every display window: one image of the current layout. It
 // keeps the cine blocks the display reads and which of their frames is to be
@@ -169,6 +170,9 @@ public:
     // frames written into the cine blocks, images ready to be drawn.
     static platform::Handle m_dataready_event;
     static platform::Handle m_drawready_event;
+    // The spectral trace record the zones and measurements read; set by the
+    // host, filled by the live spectrum display.
+    static spectralTraceData* m_pDopplerTraceData;
 
 protected:
     virtual void UpdateDisplay(bool reposition);

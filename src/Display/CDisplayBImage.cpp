@@ -1,12 +1,12 @@
 // The B display's pictures: drawing with flips and the RF trace, injected
 // images, the colour table, colour maps and masks.
 #include "Display/CDisplayB.h"
+#include "Display/ColourDopplerSettings.h"
 
 #include "Measurements/CAutoTraceComputeEngine.h"
 #include "Measurements/CIMTMmt.h"
 #include "commonui/CImgGeometry.h"
 #include "imgchain/ChromaMap.h"
-#include "imgchain/mapCollections.h"
 #include "platform/WideFormat.h"
 #include "platform/gui/CBrush.h"
 #include "platform/gui/CPen.h"
@@ -194,29 +194,10 @@ void CDisplayB::CreateMaps()
     ChromaMap::Load(m_colorTable, m_chroma, m_saturation, m_hue);
     if (!m_colorOn)
         return;
-    const MapCollection* maps = nullptr;
-    int id = 0;
-    switch (m_colorProcessor.GetDopplerMode()) {
-    case DOPPLER_TISSUE:
-        maps = &mapCollections::m_tdiMaps;
-        id = m_tdiMapId;
-        break;
-    case DOPPLER_FLOW:
-        maps = &mapCollections::m_flowMaps;
-        id = m_bflowMapId;
-        break;
-    case DOPPLER_POWER:
-        maps = m_directionalPower ? &mapCollections::m_directionalPowerMaps : &mapCollections::m_powerMaps;
-        id = m_powerMapId;
-        break;
-    default:
-        maps = m_velocityVariance ? &mapCollections::m_velocityVarianceMaps : &mapCollections::m_velocityMaps;
-        id = m_colorMapId;
-        break;
-    }
-    if (maps->exists(id))
-        if (const ColorMap* map = maps->map(id))
-            m_colorMap.resample(*map, m_colorBaseline, m_colorInvert != 0);
+    const DopplerMapIds ids{m_directionalPower, m_velocityVariance, m_colorMapId, m_powerMapId, m_tdiMapId,
+                            m_bflowMapId};
+    if (const ColorMap* map = ChooseDopplerMap(m_colorProcessor.GetDopplerMode(), ids))
+        m_colorMap.resample(*map, m_colorBaseline, m_colorInvert != 0);
 }
 
 bool CDisplayB::CreateMask()

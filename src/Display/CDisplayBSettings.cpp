@@ -2,6 +2,7 @@
 // three processors, the colour table, maps and masks when theirs changed,
 // and a frozen frame shown again with the new settings.
 #include "Display/CDisplayB.h"
+#include "Display/ColourDopplerSettings.h"
 
 #include "commonui/CImgGeometry.h"
 #include "foundation/CriticalSectionLock.h"
@@ -436,17 +437,7 @@ void CDisplayB::FillColourRecords(const prmsScanConvert& bScan, int colourMode, 
     doppler.m_rfDecimation = colourDecimation;
     doppler.m_boxRectLD = sc.getImageRectLD(m_probe);
 
-    prmsColorThresholds thresholds;
-    thresholds.m_minVelocity = readInt("Color Min Velocity");
-    thresholds.m_minR0 = readInt("Color Min R0") + readInt("Color Min R0 Offset");
-    thresholds.m_maxR0 = readInt("Color Max R0") + readInt("Color Max R0 Offset");
-    thresholds.m_maxR0Clutter = readInt("Color Max R0 Clutter");
-    thresholds.m_maxSigma = readInt("Color Max Sigma");
-    thresholds.m_r0ShiftPower = readInt("Color R0 Shift Power");
-    thresholds.m_minMaxThresh = readInt("Color Min Max Thresh");
-    thresholds.m_minR0Noise = readInt("Color Min R0 Noise");
-    thresholds.m_maxVelocityNoise = readInt("Color Max Velocity Noise");
-    thresholds.m_maxR0ClutterPower = readInt("Color Max R0 Clutter (Power)");
+    const prmsColorThresholds thresholds = ReadColourThresholds(*this);
 
     m_colorProcessor.SetScParams(sc);
     m_colorProcessor.SetFilterParams(filter);

@@ -2,10 +2,10 @@
 // rebuilt from the cine, gaps in the data and the settings update.
 #include "Display/CDisplayM.h"
 
+#include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
 #include "imgchain/ChromaMap.h"
 #include "imgchain/GammaMap.h"
-#include "platform/PerformanceCounter.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -397,22 +397,12 @@ bool CDisplayM::ProcessCineStore(int, int from, int to, int)
     return true;
 }
 
-int CDisplayM::LostLines(std::int64_t ms, double lineDuration)
-{
-    const auto lrp = static_cast<std::int64_t>(lineDuration);
-    if (lrp <= 0)
-        return 0;
-    // Below a millisecond per line the whole-millisecond divisor would be 0.
-    return static_cast<int>(lrp >= 1000 ? ms / (lrp / 1000) : ms * 1000 / lrp);
-}
-
 bool CDisplayM::EndNoData(bool suppress)
 {
-    const std::int64_t ms =
-        (platform::PerformanceCounter() - m_noDataStamp) * 1000 / std::max<std::int64_t>(1, platform::PerformanceFrequency());
+    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     if (ms < kLongGapMs && !suppress) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
-        const int lost = LostLines(ms, m_lineDuration);
+        const int lost = SweepColumns::LostLines(ms, static_cast<std::int64_t>(m_lineDuration));
         // The gap starts after the newest line: that one keeps its data.
         for (int i = 0; i < lost; ++i) {
             m_mProcessor.IncCurrentLine();

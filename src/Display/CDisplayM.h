@@ -42,9 +42,6 @@ protected:
     CValue GetDeltaPerPixelX() override;
     CValue GetDeltaPerPixelY() override;
 
-    // Lines lost in a gap of ms milliseconds at lineDuration microseconds
-    // per line; none for a line duration of 0.
-    static int LostLines(std::int64_t ms, double lineDuration);
     // Whether part of the frozen image can be kept for this cine step; the
     // columns to reprocess are [start, end).
     bool ShiftForCine(CineBlock& block, int& start, int& end);

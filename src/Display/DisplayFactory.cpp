@@ -3,6 +3,9 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayMColor.h"
+#include "Display/CDisplaySpectrum.h"
+#include "Display/CDisplayVecDop.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -30,6 +33,9 @@ constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
     {DISPLAY_M, &make<CDisplayM>},
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
+    {DISPLAY_SPECTRUM, &make<CDisplaySpectrum>},
+    {DISPLAY_COLOR_M, &make<CDisplayMColor>},
+    {DISPLAY_VECTOR_DOPPLER, &make<CDisplayVecDop>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

@@ -4,6 +4,9 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayMColor.h"
+#include "Display/CDisplaySpectrum.h"
+#include "Display/CDisplayVecDop.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -44,6 +47,9 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
+        {DISPLAY_SPECTRUM, [](CDisplay* d) { return dynamic_cast<CDisplaySpectrum*>(d) != nullptr; }},
+        {DISPLAY_COLOR_M, [](CDisplay* d) { return dynamic_cast<CDisplayMColor*>(d) != nullptr; }},
+        {DISPLAY_VECTOR_DOPPLER, [](CDisplay* d) { return dynamic_cast<CDisplayVecDop*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
