@@ -3,6 +3,9 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayBOAHexSplit.h"
+#include "Display/CDisplayBOAQuadSplit.h"
+#include "Display/CDisplayBOASplit.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -30,6 +33,9 @@ constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
     {DISPLAY_M, &make<CDisplayM>},
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
+    {DISPLAY_OA, &make<CDisplayBOASplit>},
+    {DISPLAY_HEX_OA, &make<CDisplayBOAHexSplit>},
+    {DISPLAY_QUAD_OA, &make<CDisplayBOAQuadSplit>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

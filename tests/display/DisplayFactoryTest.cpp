@@ -4,6 +4,9 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayBOAHexSplit.h"
+#include "Display/CDisplayBOAQuadSplit.h"
+#include "Display/CDisplayBOASplit.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -44,6 +47,9 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
+        {DISPLAY_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOASplit*>(d) != nullptr; }},
+        {DISPLAY_HEX_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAHexSplit*>(d) != nullptr; }},
+        {DISPLAY_QUAD_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAQuadSplit*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
@@ -58,7 +64,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
 TEST(DisplayFactory, TypesWithoutAKindGiveNothingAndLogOnlyBeginAndEnd)
 {
     // Kinds not built yet behave as types outside the table.
-    for (int type : {17, -1, int(DISPLAY_QUAD_OA)}) {
+    for (int type : {17, -1}) {
         const Made made = make(type);
         EXPECT_FALSE(made.display) << type;
         expectFrame(made.lines, type);
