@@ -113,11 +113,6 @@ void CDisplayBOA::AllocPane(MemoryBlock& pane)
     pane.Alloc(paneBytes(m_pixelCount), 0);
 }
 
-void CDisplayBOA::ClearPane(MemoryBlock& pane)
-{
-    pane.Clear(0);
-}
-
 void CDisplayBOA::RecreatePaneBitmap(CBitmap& bitmap)
 {
     bitmap.DeleteObject();
@@ -149,6 +144,18 @@ bool CDisplayBOA::IsPaneImage(const oaImageInfo& info, const uchar* pixels) cons
 {
     return pixels && info.length > 0 && info.width > 0 && info.height > 0 && info.width == m_paneWidth &&
            info.height == m_paneHeight && LengthFits(info);
+}
+
+bool CDisplayBOA::IsPaneImage(int flags, const uchar* pixels, int length, int width, int height,
+                              int bitsPerPixel) const
+{
+    oaImageInfo info;
+    info.flags = static_cast<std::uint16_t>(flags);
+    info.length = length;
+    info.width = width;
+    info.height = height;
+    info.bitsPerPixel = bitsPerPixel;
+    return IsPaneImage(info, pixels);
 }
 
 bool CDisplayBOA::Accepts(const oaImageInfo& info, const uchar* pixels) const
@@ -195,16 +202,17 @@ bool CDisplayBOA::newOAFrameInterrupt(void* context, oaFrameData* frame, uchar* 
 
 // ---- The processing side ----
 
-void CDisplayBOA::ProcessBFrame()
+bool CDisplayBOA::ProcessBFrame()
 {
     std::lock_guard lock(m_processMutex);
     const CineBlock::Frame& frame = m_currentFrames[0];
     // A pass woken by laser frames alone has no B frame.
     if (!frame.data)
-        return;
+        return false;
     m_frameId = frame.id;
     if (m_bProcessor.Process(frame.data))
         ++m_framesSinceUpdate;
+    return true;
 }
 
 void CDisplayBOA::RenderQueued(bool toStore)
@@ -217,6 +225,8 @@ void CDisplayBOA::RenderQueued(bool toStore)
 bool CDisplayBOA::NeedsUpdate()
 {
     const bool bFrame = CDisplayB::NeedsUpdate();
+    if (!m_active)
+        return bFrame;
     return m_framesQueued.exchange(false) || bFrame;
 }
 
@@ -316,7 +326,7 @@ void CDisplayBOA::Process()
     const CineBlock::Frame& frame = m_currentFrames[0];
     if (m_traits.needsBFrame && (!frame.data || frame.id < 0))
         return;
-    ProcessBFrame();
+    const bool bFrame = ProcessBFrame();
     RenderQueued(false);
     if (!m_bProcessor.GetImage())
         return;
@@ -324,7 +334,9 @@ void CDisplayBOA::Process()
     BlendPanes();
     if (!m_traits.notifyUnderLock)
         lock.unlock();
-    CDisplay::Process();
+    // The listeners follow the B frames, not the laser frames in between.
+    if (bFrame)
+        CDisplay::Process();
 }
 
 bool CDisplayBOA::TakeCombinedOrAlpha(OAData& frame)
@@ -341,13 +353,8 @@ bool CDisplayBOA::TakeCombinedOrAlpha(OAData& frame)
 bool CDisplayBOA::StoreCombined(int flags, unsigned char* pixels, int length, int width, int height,
                                 int bitsPerPixel)
 {
-    oaImageInfo info;
-    info.flags = static_cast<std::uint16_t>(flags);
-    info.length = length;
-    info.width = width;
-    info.height = height;
-    info.bitsPerPixel = bitsPerPixel;
-    if (bitsPerPixel != 32 || !(flags & OA_IMAGE_COMBINED) || !IsPaneImage(info, pixels))
+    if (bitsPerPixel != 32 || !(flags & OA_IMAGE_COMBINED) ||
+        !IsPaneImage(flags, pixels, length, width, height, bitsPerPixel))
         return false;
     sysutil::InvertImageB(pixels, width, height, 4);
     std::memcpy(m_oaProcessor.GetOAImageColorCombined(), pixels, static_cast<std::size_t>(length));

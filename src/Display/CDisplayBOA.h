@@ -108,7 +108,6 @@ protected:
 
     // The pane's sector mask in m_colorMask, for the blends.
     void CreateMask();
-    void ClearPane(MemoryBlock& pane);
     // Allocates a pane buffer of w × h XRGB pixels, zero-filled.
     void AllocPane(MemoryBlock& pane);
     void RecreatePaneBitmap(CBitmap& bitmap);
@@ -118,14 +117,16 @@ protected:
     // replay of its opto-acoustic frame and waits for it. True when a
     // replay was asked for.
     bool prepareFrame(int cineIndex);
-    // The B processing step of a pass over m_currentFrames[0].
-    void ProcessBFrame();
+    // The B processing step of a pass over m_currentFrames[0]; false when
+    // there is no B frame to process.
+    bool ProcessBFrame();
     // Copies the alpha bytes into the processor's total or relative table.
     void setAlphaChannelTotalRelative(const unsigned char* bytes, int length, bool total);
     // True when a combined frame of pane size: records and signals it.
     bool TakeCombinedFrame(const OAData& frame);
     // Whether a frame of these dimensions is a whole pane image.
     bool IsPaneImage(const oaImageInfo& info, const uchar* pixels) const;
+    bool IsPaneImage(int flags, const uchar* pixels, int length, int width, int height, int bitsPerPixel) const;
     void RenderQueued(bool toStore);
     virtual void updateOAImage(OAData& frame, bool toStore) = 0;
     // Replaces the first unflagged region by columns × rows pane regions,

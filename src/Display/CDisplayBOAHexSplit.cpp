@@ -86,13 +86,7 @@ void CDisplayBOAHexSplit::updateOAImage(OAData& frame, bool toStore)
 void CDisplayBOAHexSplit::setImageData(int flags, unsigned char* pixels, int length, int width, int height,
                                        int bitsPerPixel, bool toStore)
 {
-    oaImageInfo info;
-    info.flags = static_cast<std::uint16_t>(flags);
-    info.length = length;
-    info.width = width;
-    info.height = height;
-    info.bitsPerPixel = bitsPerPixel;
-    if (!IsPaneImage(info, pixels))
+    if (!IsPaneImage(flags, pixels, length, width, height, bitsPerPixel))
         return;
     std::lock_guard lock(m_processMutex);
     sysutil::InvertImageB(pixels, width, height, bitsPerPixel / 8);
