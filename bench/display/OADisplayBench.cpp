@@ -3,7 +3,8 @@
 // long wavelengths' 8-bit grey images, the oxygenation and haemoglobin
 // 16-bit images) delivered through the display's frame callback, queued,
 // rendered into the panes and drawn, with and without a B frame of the
-// convex probe (256 lines of 4096 RF samples) processed in the same pass.
+// convex probe (256 lines of 4096 RF samples) processed in the same pass,
+// and once without the drawing.
 // The references: the image chain alone on the same images (the B chain
 // and the opto-acoustic processor's merges, images already in place), and
 // a memcpy of each delivered frame beside the callback's checked copy.
@@ -190,7 +191,7 @@ void deliver(BenchHex& display, std::vector<LaserFrame>& set)
         CDisplayBOA::newOAFrameInterrupt(&display, &frame.record, frame.record.bits);
 }
 
-void oursRoad(benchmark::State& state, bool withB)
+void oursRoad(benchmark::State& state, bool withB, bool draw = true)
 {
     Road road;
     BenchHex& display = road.display();
@@ -209,7 +210,8 @@ void oursRoad(benchmark::State& state, bool withB)
         }
         display.Process();
         display.UpdateBuffers();
-        display.Draw(&dc);
+        if (draw)
+            display.Draw(&dc);
         benchmark::ClobberMemory();
     }
     countSets(state);
@@ -290,11 +292,14 @@ void oursRoadWithB(benchmark::State& s) { oursRoad(s, true); }
 void oursRoadSetOnly(benchmark::State& s) { oursRoad(s, false); }
 void chainWithB(benchmark::State& s) { chainAlone(s, true); }
 void chainSetOnly(benchmark::State& s) { chainAlone(s, false); }
+void oursProcessSetOnly(benchmark::State& s) { oursRoad(s, false, false); }
 
 BENCHMARK(oursRoadWithB)->Name("ours/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond);
 BENCHMARK(chainWithB)->Name("reference/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond);
 BENCHMARK(oursRoadSetOnly)->Name("ours/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond);
 BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond);
+BENCHMARK(oursProcessSetOnly)->Name("ours/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond);
+BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond);
 BENCHMARK(oursCallbackCopy)->Name("ours/oa_callback/copy_set")->Unit(benchmark::kMicrosecond);
 BENCHMARK(memcpyCopy)->Name("reference/oa_callback/copy_set")->Unit(benchmark::kMicrosecond);
 

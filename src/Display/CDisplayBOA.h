@@ -133,7 +133,8 @@ protected:
     // row by row; only those are kept.
     int SplitIntoPanes(std::vector<SRegion>& regions, int columns, int rows);
     // The pane buffers side by side, columns to a row of panes, as one
-    // 32-bit image in out; null when a buffer is missing.
+    // 32-bit image in out; out is left as it was when it or a pane is
+    // missing or short.
     unsigned char* ComposePanes(MemoryBlock& out, const std::vector<const MemoryBlock*>& panes, int columns) const;
     // Refreshes each bitmap from its buffer (when given) and draws it at its
     // pane position through the overlay mask, columns to a row.
