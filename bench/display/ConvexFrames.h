@@ -49,8 +49,10 @@ inline std::vector<std::int16_t> rfFrame(int lines, int samples, int seed)
     return rf;
 }
 
-// Microns per pixel and origin that put the whole sector inside the window.
-inline void fitSector(const URect& image, const KvzProbe& probe, UPoint& microns, UPoint& origin)
+// Microns per pixel and origin that put the whole sector inside the window
+// (or an image of width × height).
+inline void fitSector(const URect& image, const KvzProbe& probe, UPoint& microns, UPoint& origin,
+                      int width = kWindowWidth, int height = kWindowHeight)
 {
     const UPoint unit(100, 100);
     int minX = 1 << 30, minY = 1 << 30, maxX = -(1 << 30), maxY = -(1 << 30);
@@ -62,7 +64,7 @@ inline void fitSector(const URect& image, const KvzProbe& probe, UPoint& microns
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
-    const double scale = std::max((maxX - minX) / double(kWindowWidth - 20), (maxY - minY) / double(kWindowHeight - 20));
+    const double scale = std::max((maxX - minX) / double(width - 20), (maxY - minY) / double(height - 20));
     const int size = static_cast<int>(std::ceil(100 * scale));
     microns = UPoint(size, size);
     origin = UPoint(static_cast<int>(10 - minX * 100.0 / size), static_cast<int>(10 - minY * 100.0 / size));

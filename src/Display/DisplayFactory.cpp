@@ -6,6 +6,9 @@
 #include "Display/CDisplayMColor.h"
 #include "Display/CDisplaySpectrum.h"
 #include "Display/CDisplayVecDop.h"
+#include "Display/CDisplayBOAHexSplit.h"
+#include "Display/CDisplayBOAQuadSplit.h"
+#include "Display/CDisplayBOASplit.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -36,6 +39,9 @@ constexpr Row kTable[] = {
     {DISPLAY_SPECTRUM, &make<CDisplaySpectrum>},
     {DISPLAY_COLOR_M, &make<CDisplayMColor>},
     {DISPLAY_VECTOR_DOPPLER, &make<CDisplayVecDop>},
+    {DISPLAY_OA, &make<CDisplayBOASplit>},
+    {DISPLAY_HEX_OA, &make<CDisplayBOAHexSplit>},
+    {DISPLAY_QUAD_OA, &make<CDisplayBOAQuadSplit>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

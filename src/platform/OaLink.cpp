@@ -10,6 +10,7 @@ public:
     int setStatusCallback(StatusCallback, void*) override { return -1; }
     int setColorTables(RGBQUAD*, RGBQUAD*) override { return -1; }
     int setParams(const OAParams*) override { return -1; }
+    int replayFrame(uint64_t, uint32_t) override { return -1; }
 };
 
 std::atomic<COALink*> g_installed{nullptr};

@@ -21,6 +21,9 @@ public:
     virtual int setStatusCallback(StatusCallback callback, void* context) = 0;
     virtual int setColorTables(RGBQUAD* ox, RGBQUAD* hg) = 0;
     virtual int setParams(const OAParams* params) = 0;
+    // Asks for the frame with this id once more, delivered through the frame
+    // callback with its replay id set to context.
+    virtual int replayFrame(uint64_t frameId, uint32_t context) = 0;
 
 protected:
     COALink() = default;

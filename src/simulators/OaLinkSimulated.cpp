@@ -98,6 +98,45 @@ int COALinkSimulated::setParams(const OAParams* params)
     return result;
 }
 
+int COALinkSimulated::replayFrame(uint64_t frameId, uint32_t context)
+{
+    const int result = record(CallReplayFrame);
+    std::optional<Frame> frame;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_replayRequests.push_back(frameId);
+        if (result != 0)
+            return result;
+        const auto kept = m_replayFrames.find(static_cast<int64_t>(frameId));
+        if (kept == m_replayFrames.end())
+            return -1;
+        if (m_replaySilent)
+            return 0;
+        frame = kept->second;
+    }
+    frame->replayId = static_cast<int32_t>(context);
+    sendFrame(*frame);
+    return 0;
+}
+
+void COALinkSimulated::setReplayFrame(const Frame& frame)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_replayFrames.insert_or_assign(frame.frameId, frame);
+}
+
+void COALinkSimulated::setReplaySilent(bool silent)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_replaySilent = silent;
+}
+
+std::vector<uint64_t> COALinkSimulated::replayRequests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_replayRequests;
+}
+
 void COALinkSimulated::resetSimulation()
 {
     waitIdle();
@@ -108,6 +147,9 @@ void COALinkSimulated::resetSimulation()
     m_statusContext = nullptr;
     m_ox = m_hg = nullptr;
     m_params.clear();
+    m_replayFrames.clear();
+    m_replayRequests.clear();
+    m_replaySilent = false;
     m_results.fill(0);
     m_counts.fill(0);
 }

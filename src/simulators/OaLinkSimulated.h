@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,10 +27,13 @@ public:
     int setStatusCallback(StatusCallback callback, void* context) override;
     int setColorTables(RGBQUAD* ox, RGBQUAD* hg) override;
     int setParams(const OAParams* params) override;
+    // Sends the frame kept for this id (setReplayFrame) once more, with the
+    // replay id set to context; -1 for an id without a kept frame.
+    int replayFrame(uint64_t frameId, uint32_t context) override;
 
     // ---- Simulation controls ----
 
-    enum Call { CallNewFrameCallback, CallStatusCallback, CallColorTables, CallParams, CallKinds };
+    enum Call { CallNewFrameCallback, CallStatusCallback, CallColorTables, CallParams, CallReplayFrame, CallKinds };
 
     // A frame as the controller sends it; length defaults to the pixel count.
     struct Frame {
@@ -75,6 +79,12 @@ public:
     std::vector<uint8_t> lastParamBytes() const;   // the 98 bytes last sent
 
     void sendFrame(const Frame& frame);
+    // The frame replayFrame sends for its id; its replay id is replaced.
+    void setReplayFrame(const Frame& frame);
+    // A silent controller counts replay requests but sends nothing.
+    void setReplaySilent(bool silent);
+    // Ids of the replay requests since the last reset, in order.
+    std::vector<uint64_t> replayRequests() const;
     void sendStatus(oaStatusMsg kind);
     void sendStatusText(oaStatusMsg kind, const std::string& text);
     void sendSystemInfo(const SystemInfo& info);
@@ -121,6 +131,9 @@ private:
     RGBQUAD* m_ox = nullptr;
     RGBQUAD* m_hg = nullptr;
     std::vector<uint8_t> m_params;
+    std::map<int64_t, Frame> m_replayFrames;
+    std::vector<uint64_t> m_replayRequests;
+    bool m_replaySilent = false;
     std::array<int, CallKinds> m_results{};
     std::array<int, CallKinds> m_counts{};
 

@@ -7,6 +7,9 @@
 #include "Display/CDisplayMColor.h"
 #include "Display/CDisplaySpectrum.h"
 #include "Display/CDisplayVecDop.h"
+#include "Display/CDisplayBOAHexSplit.h"
+#include "Display/CDisplayBOAQuadSplit.h"
+#include "Display/CDisplayBOASplit.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -50,6 +53,9 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_SPECTRUM, [](CDisplay* d) { return dynamic_cast<CDisplaySpectrum*>(d) != nullptr; }},
         {DISPLAY_COLOR_M, [](CDisplay* d) { return dynamic_cast<CDisplayMColor*>(d) != nullptr; }},
         {DISPLAY_VECTOR_DOPPLER, [](CDisplay* d) { return dynamic_cast<CDisplayVecDop*>(d) != nullptr; }},
+        {DISPLAY_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOASplit*>(d) != nullptr; }},
+        {DISPLAY_HEX_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAHexSplit*>(d) != nullptr; }},
+        {DISPLAY_QUAD_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAQuadSplit*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
@@ -64,7 +70,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
 TEST(DisplayFactory, TypesWithoutAKindGiveNothingAndLogOnlyBeginAndEnd)
 {
     // Kinds not built yet behave as types outside the table.
-    for (int type : {17, -1, int(DISPLAY_QUAD_OA)}) {
+    for (int type : {17, -1}) {
         const Made made = make(type);
         EXPECT_FALSE(made.display) << type;
         expectFrame(made.lines, type);

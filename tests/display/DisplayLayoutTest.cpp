@@ -63,14 +63,14 @@ TEST_F(DisplayLayoutTest, UnknownTypesAreSkippedAndTheOverlayCoversTheDisplays)
     LayoutEntry unbound{"B 3", "B", true, CRect(0, 0, 200, 200)};
     unbound.existsAlias = "no such variable"; // "Exists" bound to nothing: not existing
     initialize({{"B 1", "B", true, CRect(10, 20, 90, 80)},
-                {"Q 1", "Quad OA", true, CRect(0, 0, 50, 50)},
+                {"Q 1", "No such kind", true, CRect(0, 0, 50, 50)},
                 unbound,
                 {"B 2", "B", true, CRect(100, 40, 180, 120)}});
     ASSERT_TRUE(create());
     ASSERT_EQ(collection->GetSize(), 2);
     EXPECT_EQ(collection->FindIndex(DISPLAY_B, 1), collection->GetAt(1));
     EXPECT_EQ(collection->FindIndex(DISPLAY_B, 0), collection->GetAt(0));
-    EXPECT_EQ(collection->FindIndex(DISPLAY_QUAD_OA, 0), nullptr);
+    EXPECT_EQ(collection->FindIndex(DISPLAY_UNKNOWN, 0), nullptr);
 
     CRect bound(1, 2, 3, 4);
     EXPECT_TRUE(collection->GetBoundRect(bound));

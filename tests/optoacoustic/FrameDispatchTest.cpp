@@ -159,6 +159,27 @@ TEST_F(FrameDispatchTest, ReplaysOfASecondDisplayAreServed)
     EXPECT_EQ(delivered(), (std::vector<Delivered>{{"first", displayB, 10, 10}}));
 }
 
+TEST_F(FrameDispatchTest, AReplayRequestSendsTheKeptFrameToItsReplayEntryUnlessSilent)
+{
+    ASSERT_TRUE(Optoacoustic::setLiveCallback(&liveCallback, displayA));
+    ASSERT_TRUE(Optoacoustic::setReplayCallback(&replayFirst, displayB, 42));
+    COALinkSimulated::Frame kept;
+    kept.frameId = 20;
+    kept.width = 4;
+    kept.height = 2;
+    kept.flags = OA_IMAGE_COMBINED;
+    kept.pixels = {20, 0};
+    link()->setReplayFrame(kept);
+
+    EXPECT_EQ(link()->replayFrame(20, 42), 0);
+    EXPECT_EQ(link()->replayFrame(21, 42), -1); // nothing kept for it
+    link()->setReplaySilent(true);
+    EXPECT_EQ(link()->replayFrame(20, 42), 0);
+    EXPECT_EQ(delivered(), (std::vector<Delivered>{{"first", displayB, 20, 20}}));
+    EXPECT_EQ(link()->callCount(COALinkSimulated::CallReplayFrame), 3);
+    EXPECT_EQ(link()->replayRequests(), (std::vector<uint64_t>{20, 21, 20}));
+}
+
 TEST_F(FrameDispatchTest, ControllerFailuresGiveFalseAndKeepTheManagersState)
 {
     link()->setResult(COALinkSimulated::CallNewFrameCallback, -1);

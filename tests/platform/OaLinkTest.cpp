@@ -10,6 +10,7 @@ public:
     int setStatusCallback(StatusCallback, void*) override { return 0; }
     int setColorTables(RGBQUAD*, RGBQUAD*) override { return 0; }
     int setParams(const OAParams*) override { return 0; }
+    int replayFrame(uint64_t, uint32_t) override { return 0; }
 };
 
 TEST(OaLinkTest, WithoutAControllerEveryCallFails)
@@ -20,6 +21,7 @@ TEST(OaLinkTest, WithoutAControllerEveryCallFails)
     EXPECT_EQ(link->setStatusCallback(nullptr, nullptr), -1);
     EXPECT_EQ(link->setColorTables(nullptr, nullptr), -1);
     EXPECT_EQ(link->setParams(nullptr), -1);
+    EXPECT_EQ(link->replayFrame(1, 2), -1);
 
     RecordingLink installed;
     COALink::setInstance(&installed);
