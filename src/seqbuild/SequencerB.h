@@ -155,6 +155,9 @@ public:
     int m_framesOffCenter = 0;
     std::vector<int> m_motorTable;
     int m_headerId = 0;
+    // "B General gain offset (optional, per mode)", or the mode's own
+    // offset where a Doppler mode with B lines reads one.
+    int m_generalGainOffset = 0;
     URect m_colorLineRect;
     int m_colorEnsemble = 0;
     int m_colorLineSamples = 0;

@@ -146,7 +146,7 @@ bool SequencerPW::GetVariables(bool force)
     if (m_continuousWave)
         m_pwSamples = 2;
     if (m_live == 2)
-        GetVariableInt("B Gain Offset in Active Duplex", m_bGainOffsetInDuplex, mask, 0x10, 0);
+        GetVariableInt("B Gain Offset in Active Duplex", m_generalGainOffset, mask, 0x10, 0);
     m_cwTimeDelayMultiple = 100;
     m_cwFocalDistanceMultiple = 10;
     if (m_continuousWave)
@@ -583,6 +583,10 @@ void SequencerPW::CalcTGCTable()
     m_gainTable->addCurve(m_pwAnalogTGC, depth, 0, 0);
     m_gainTable->addCopy(10);
     m_gainTable->addCopy(11);
+    // Each line's gain ends where the next line's begins.
+    m_gainTable->tieLastPoint(10, 10);
+    m_gainTable->tieLastPoint(11, 11);
+    m_gainTable->tieLastPoint(13, 10);
     m_gainTable->buildDataTableToLoad();
 }
 

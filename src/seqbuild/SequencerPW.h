@@ -126,7 +126,6 @@ public:
     // angle without touching the operator's values.
     int m_cwWorkTxCentre = 11;
     int m_cwWorkRxCentre = 47;
-    int m_bGainOffsetInDuplex = 0;
 
 protected:
     // The interrupted duplex plan: Doppler bursts of whole M LRPs with B
