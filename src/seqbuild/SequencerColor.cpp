@@ -24,19 +24,29 @@ void SequencerColor::logError(const char* function, int line, const wchar_t* for
     kvzLogger::kvzLogHelper(__FILE__, function, line, kvzLogger::LOG_ERROR, 0)(format, a, b, c);
 }
 
-const wchar_t* SequencerColor::lineTypeName(LineType type)
+void SequencerColor::logWrongType(const char* function, int line, LineType type)
 {
-    switch (type) {
-    case ltRF: return L"RF";
-    case ltColor: return L"Color";
-    case ltM:
-    case ltPW: return L"M Pre";
-    case ltQLNE: return L"QLNE";
-    case ltSDUVRF: return L"SDUVRF";
-    case ltPlaneWave: return L"Plane wave";
-    case ltBlank: return L"Blank";
+    kvzLogger::kvzLogHelper(__FILE__, function, line, kvzLogger::LOG_ERROR,
+                            0)(L"Erroneous line type sequenced: %s", lineTypeText(type));
+}
+
+bool SequencerColor::colorFiringCorrect(const SeqRLPrms& record, int64_t now, ColorFiring& firing) const
+{
+    const int words = m_colorLineSamples * 2 / 4;
+    if (record.samples != words) {
+        logError(__func__, __LINE__, L"Incorrect Color samples: expected %d, sequenced %d", words, record.samples);
+        return false;
     }
-    return L"unknown";
+    if (beyondColorBox(record.iLine))
+        return true;
+    if (firing.count > 0 && now - firing.last != colorPRPTicks()) {
+        logError(__func__, __LINE__, L"Incorrect Color PRP: expected %d, sequenced %d at line %d", colorPRPTicks(),
+                 static_cast<int>(now - firing.last), record.iLine);
+        return false;
+    }
+    firing.last = now;
+    ++firing.count;
+    return true;
 }
 
 void SequencerColor::GetVariablesToAssign(std::vector<varAssignments>& assignments) const

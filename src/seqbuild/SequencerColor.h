@@ -5,6 +5,7 @@
 #include "sysutil/URect.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,15 @@ protected:
     int bGainDepth() const;
     // Error-level log line shared by the colour family.
     static void logError(const char* function, int line, const wchar_t* format, int a, int b = 0, int c = 0);
-    static const wchar_t* lineTypeName(LineType type);
+
+    // The firings of one colour line so far and the time of the last.
+    struct ColorFiring {
+        int64_t last = 0;
+        int count = 0;
+    };
+    // A colour line of a checked sequence at the given time: its samples,
+    // and, inside the box, one colour PRP since its last firing, which it
+    // records. False (logged) on a fault.
+    bool colorFiringCorrect(const SeqRLPrms& record, int64_t now, ColorFiring& firing) const;
+    static void logWrongType(const char* function, int line, LineType type);
 };

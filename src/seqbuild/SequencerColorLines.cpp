@@ -70,11 +70,8 @@ void SequencerColor::AddColorLine(std::vector<SeqRLPrms>& records, int line, int
     record.rxId = FindFocus(line, ltColor, &focus, 0, 0);
     m_sequenceTime += m_colorLineDuration;
 
-    const int shootDuration = shoot ? shoot->getShootDuration() : 0;
-    const int shootCentre = shoot ? shoot->getTimeTillCenterAperture() : 0;
-    const int focusCentre = focus ? focus->getTimeTillCenterAperture() : 0;
-    const int loadValue = focus ? focus->getLoadFiFoValue() : 0;
-    const int tA = shootDuration / 2 + m_tempoBeforeShoot + shootCentre + focusCentre - loadValue;
+    const int loadValue = loadValueOf(focus);
+    const int tA = receiveStartTicks(shoot, focus);
     const int tB = m_colorSamplingFreq > 0 ? sysutil::round(m_colorRect.top * 40e6 / m_colorSamplingFreq) : 0;
     const int tC = loadValue + m_tempoDelayZero + m_dlLoadOffset + tB + tA;
 

@@ -165,15 +165,10 @@ bool SequencerColorM::CalcSequencingTable(bool force)
 
 bool SequencerColorM::raylineTableCorrect(const std::vector<SeqRLPrms>& records) const
 {
-    const int64_t p = colorPRPTicks();
     const int64_t l = lrpTicks();
-    const int colorWords = m_colorLineSamples * 2 / 4;
     const int mWords = m_rfSamples * 2 / 4;
-    struct Firings {
-        int64_t last = 0;
-        int count = 0;
-    };
-    std::map<std::pair<int, int>, Firings> colour;
+    // Keyed by header id and line: the 2-D box's lines and the colour M line.
+    std::map<std::pair<int, int>, ColorFiring> colour;
     int64_t time = 0;
     int64_t lastM = -1;
     int mLines = 0;
@@ -185,22 +180,10 @@ bool SequencerColorM::raylineTableCorrect(const std::vector<SeqRLPrms>& records)
         if (r.samples == 0 || r.lineType == ltRF || r.lineType == ltBlank)
             continue;
         if (r.lineType == ltColor) {
-            if (r.samples != colorWords) {
-                logError(__func__, __LINE__, L"Incorrect Color samples: expected %d, sequenced %d", colorWords,
-                         r.samples);
-                return false;
-            }
-            if (beyondColorBox(r.iLine))
-                continue;
             const auto key = std::make_pair(r.hdrId, r.iLine);
-            Firings& f = colour[key];
-            if (f.count > 0 && now - f.last != p) {
-                logError(__func__, __LINE__, L"Incorrect Color PRP: expected %d, sequenced %d at line %d",
-                         static_cast<int>(p), static_cast<int>(now - f.last), r.iLine);
+            if (!colorFiringCorrect(r, now, colour[key]))
                 return false;
-            }
-            f.last = now;
-            if (++f.count == m_colorEnsemble && r.hdrId == 3) {
+            if (colour[key].count == m_colorEnsemble && r.hdrId == 3) {
                 ++ensembles;
                 colour.erase(key);
             }
@@ -221,8 +204,7 @@ bool SequencerColorM::raylineTableCorrect(const std::vector<SeqRLPrms>& records)
             lastM = now;
             ++mLines;
         } else {
-            kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR,
-                                    0)(L"Erroneous line type sequenced: %s", lineTypeName(r.lineType));
+            logWrongType(__func__, __LINE__, r.lineType);
             return false;
         }
     }

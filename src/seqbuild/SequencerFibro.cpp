@@ -78,11 +78,8 @@ void SequencerFibro::AddFibroLine(std::vector<SeqRLPrms>& records, int line, boo
     record.txId = FindShoot(line, ltSDUVRF, 0, 0, &shoot, 0);
     record.rxId = FindFocus(line, ltSDUVRF, &focus, 0, 0);
     m_sequenceTime += m_obsvPRPTicks;
-    const int shootDuration = shoot ? shoot->getShootDuration() : 0;
-    const int shootCentre = shoot ? shoot->getTimeTillCenterAperture() : 0;
-    const int focusCentre = focus ? focus->getTimeTillCenterAperture() : 0;
-    const int loadValue = focus ? focus->getLoadFiFoValue() : 0;
-    const int tA = shootDuration / 2 + m_tempoBeforeShoot + shootCentre + focusCentre - loadValue;
+    const int loadValue = loadValueOf(focus);
+    const int tA = receiveStartTicks(shoot, focus);
     const int tC = loadValue + m_gateStartSamples + m_tempoDelayZero + m_dlLoadOffset + tA;
     record.channelMask[0] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 0));
     record.channelMask[1] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 1));

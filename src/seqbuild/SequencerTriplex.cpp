@@ -232,17 +232,9 @@ bool SequencerTriplex::CalcSequencingTableActive()
 
 bool SequencerTriplex::raylineTableCorrect(const std::vector<SeqRLPrms>& records) const
 {
-    const int64_t p = colorPRPTicks();
-    const int64_t pd = prpTicks();
-    const int colorWords = m_colorLineSamples * 2 / 4;
-    const int pwWords = m_pwSamples * 2 / 4;
-    struct Firings {
-        int64_t last = 0;
-        int count = 0;
-    };
-    std::map<int, Firings> colour;
+    std::map<int, ColorFiring> colour;
     int64_t time = 0;
-    int64_t lastDoppler = -1;
+    int64_t lastDoppler = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         const SeqRLPrms& r = records[i];
         const int64_t now = time;
@@ -250,39 +242,13 @@ bool SequencerTriplex::raylineTableCorrect(const std::vector<SeqRLPrms>& records
         if (r.samples == 0 || r.lineType == ltRF || r.lineType == ltBlank)
             continue;
         if (r.lineType == ltColor) {
-            if (r.samples != colorWords) {
-                logError(__func__, __LINE__, L"Incorrect Color samples: expected %d, sequenced %d", colorWords,
-                         r.samples);
+            if (!colorFiringCorrect(r, now, colour[r.iLine]))
                 return false;
-            }
-            if (beyondColorBox(r.iLine))
-                continue;
-            Firings& f = colour[r.iLine];
-            if (f.count > 0 && now - f.last != p) {
-                logError(__func__, __LINE__, L"Incorrect Color PRP: expected %d, sequenced %d at line %d",
-                         static_cast<int>(p), static_cast<int>(now - f.last), r.iLine);
-                return false;
-            }
-            f.last = now;
-            ++f.count;
         } else if (r.lineType == ltPW) {
-            if (r.hasHeader == 0) {
-                logError(__func__, __LINE__, L"PW line missing header at %d", static_cast<int>(i));
+            if (!dopplerFiringCorrect(r, i, now, lastDoppler))
                 return false;
-            }
-            if (r.samples != pwWords) {
-                logError(__func__, __LINE__, L"Incorrect PW samples: expected %d, sequenced %d", pwWords, r.samples);
-                return false;
-            }
-            if (lastDoppler >= 0 && now - lastDoppler != pd) {
-                logError(__func__, __LINE__, L"Incorrect PW PRP: expected %d, sequenced %d", static_cast<int>(pd),
-                         static_cast<int>(now - lastDoppler));
-                return false;
-            }
-            lastDoppler = now;
         } else {
-            kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR,
-                                    0)(L"Erroneous line type sequenced: %s", lineTypeName(r.lineType));
+            logWrongType(__func__, __LINE__, r.lineType);
             return false;
         }
     }

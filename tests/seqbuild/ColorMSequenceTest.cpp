@@ -1,11 +1,10 @@
 #include "BModeRig.h"
+#include "BrokenSequences.h"
 
-#include "ecg/EcgTestBench.h"
 #include "seqbuild/SequencerColorM.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,12 +121,7 @@ TEST_F(ColorMSequenceTest, CheckNamesEachFault)
     ASSERT_TRUE(calculate());
     const std::vector<SeqRLPrms> good = seq.m_raylines;
     EXPECT_TRUE(seq.raylineTableCorrect(good));
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<SeqRLPrms>&)> breakIt;
-        std::wstring error;
-    };
-    const Case cases[] = {
+    const std::vector<seqbuild_test::BrokenSequence> cases = {
         {"M header", [](auto& r) { r[0].hasHeader = 0; }, L"M line missing header at 0"},
         {"M samples", [](auto& r) { r[0].samples += 2; }, L"Incorrect M samples"},
         {"M period", [](auto& r) { r[15].lineDuration += 8; }, L"Incorrect M LRP: expected 48000, sequenced 48008"},
@@ -139,14 +133,7 @@ TEST_F(ColorMSequenceTest, CheckNamesEachFault)
         {"colour ensemble", [](auto& r) { r[8].samples = 0; },
          L"Incorrect color ensemble: expected 4, sequenced 3 for line 16 (block 2)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<SeqRLPrms> broken = good;
-        c.breakIt(broken);
-        LogCapture log;
-        EXPECT_FALSE(seq.raylineTableCorrect(broken));
-        EXPECT_EQ(countLines(log.stop(), c.error), 1);
-    }
+    seqbuild_test::expectEachFaultNamed(good, cases, [this](const auto& r) { return seq.raylineTableCorrect(r); });
 }
 
 TEST_F(ColorMSequenceTest, MLinesTakeTheBGain)

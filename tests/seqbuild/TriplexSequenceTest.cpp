@@ -1,11 +1,10 @@
 #include "BModeRig.h"
+#include "BrokenSequences.h"
 
-#include "ecg/EcgTestBench.h"
 #include "seqbuild/SequencerTriplex.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,12 +101,7 @@ TEST_F(TriplexSequenceTest, CheckNamesEachFault)
     for (size_t i = 0; i < good.size(); ++i)
         if (good[i].lineType == ltColor && good[i].iLine == 16)
             lastOf16 = i;
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<SeqRLPrms>&)> breakIt;
-        std::wstring error;
-    };
-    const Case cases[] = {
+    const std::vector<seqbuild_test::BrokenSequence> cases = {
         {"colour samples", [](auto& r) { r[2].samples += 2; }, L"Incorrect Color samples"},
         // The second firing of the first group in another order.
         {"colour period", [&](auto& r) { std::swap(r[period + 2].iLine, r[period + 3].iLine); },
@@ -120,14 +114,7 @@ TEST_F(TriplexSequenceTest, CheckNamesEachFault)
         {"ensemble", [&](auto& r) { r[lastOf16].samples = 0; },
          L"Incorrect color ensemble: expected 8, sequenced 7 for line 16"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<SeqRLPrms> broken = good;
-        c.breakIt(broken);
-        LogCapture log;
-        EXPECT_FALSE(seq.raylineTableCorrect(broken));
-        EXPECT_EQ(countLines(log.stop(), c.error), 1);
-    }
+    seqbuild_test::expectEachFaultNamed(good, cases, [this](const auto& r) { return seq.raylineTableCorrect(r); });
 }
 
 TEST_F(TriplexSequenceTest, NoRoomForBIsRefused)
