@@ -160,6 +160,17 @@ void GainTable::deleteAll()
     m_sizes.clear();
 }
 
+bool GainTable::tieLastPoint(int entry, int other)
+{
+    const int count = static_cast<int>(m_analog.size());
+    if (entry < 0 || other < 0 || entry >= count || other >= count)
+        return false;
+    const auto at = [](int index) { return static_cast<size_t>(index); };
+    m_analog[at(entry)]->SetLastPointTo(m_analog[at(other)].get());
+    m_digital[at(entry)]->SetLastPointTo(m_digital[at(other)].get());
+    return true;
+}
+
 const DynamicReceptionFunction* GainTable::getAnalogTGC(int index) const
 {
     return index >= 0 && index < static_cast<int>(m_analog.size()) ? m_analog[static_cast<size_t>(index)].get()

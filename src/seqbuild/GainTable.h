@@ -27,6 +27,9 @@ public:
     void addCurve(const UCurve& curve, int count, int points, int delay);
     void addLinear(int analogStart, int analogEnd, int digitalStart, int digitalEnd, int count);
     void addCopy(int entry);
+    // Ends the entry's curves on the first point of the other entry's, so
+    // that the gain at the end of one line meets the start of the next.
+    bool tieLastPoint(int entry, int other);
 
     void buildDataTableToLoad();
     void deleteAll();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,8 @@ public:
     int m_outputSync2 = 0;
     double m_frameRate[2] = {0.0, 0.0};
     double m_timerFrameRate = 0.0;
+    // Lines of the mode's own line per second.
+    double m_lineRate = 0.0;
     int m_power = 0;
     int m_maxPlusVoltage = 0;
     int m_maxMinusVoltage = 0;
@@ -196,6 +199,9 @@ public:
     int m_motorStatus = 0;
     int m_biplaneToggleViews = 0;
     DAQSequencer* m_daqSequencer = nullptr;
+    // Data blocks whose lines the hardware sends on another DMA stream than
+    // the one of their data type: (type, index) -> stream.
+    std::map<std::pair<uData, unsigned>, LineType> m_dmaStreams;
 
 private:
     // The shares of the cine memory, and the whole sequences one group of

@@ -176,7 +176,7 @@ bool SequencerB::GetVariables(bool force)
         {"B Focus Span", &m_focusSpan, 0x10056, 5000},
         {"B # Pulses", &m_pulseCount, 0x10006, 1},
         {"B Focus Blend Length", &m_focusBlendLength, 0x10056, 0},
-        {"B General gain offset (optional, per mode)", &m_markOnly[0], 0x10, 0},
+        {"B General gain offset (optional, per mode)", &m_generalGainOffset, 0x10, 0},
         {"B Gain curve depth", &m_gainCurveDepth, 0x10, 20000},
         {"Gain V Offset", &m_gainVOffset, 0x10, 0},
         {"B Max Frame Rate", &m_maxFrameRate, 0x10002, 0},

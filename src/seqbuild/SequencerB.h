@@ -155,6 +155,9 @@ public:
     int m_framesOffCenter = 0;
     std::vector<int> m_motorTable;
     int m_headerId = 0;
+    // "B General gain offset (optional, per mode)", or the mode's own
+    // offset where a Doppler mode with B lines reads one.
+    int m_generalGainOffset = 0;
     URect m_colorLineRect;
     int m_colorEnsemble = 0;
     int m_colorLineSamples = 0;
@@ -183,6 +186,11 @@ protected:
     int minLineTicks() const;
     // Duration a under automatic focusing's scale, never below the minimum.
     int scaledDuration(int a, bool scale) const;
+    // Ticks from the start of a line to its receive start (half the shoot,
+    // the tempo base, both times till the centre of the aperture, less the
+    // focus load value), and that load value.
+    int receiveStartTicks(const Shoot* shoot, const Focus* focus) const;
+    static int loadValueOf(const Focus* focus);
 
 private:
     // rx start, tbdl and tbfsave of a record from its shoot and focus.

@@ -123,6 +123,19 @@ void SequencerB::AddRFLine(std::vector<SeqRLPrms>& records, int line, int tag, b
     }
 }
 
+int SequencerB::loadValueOf(const Focus* focus)
+{
+    return focus ? focus->getLoadFiFoValue() : 0;
+}
+
+int SequencerB::receiveStartTicks(const Shoot* shoot, const Focus* focus) const
+{
+    const int shootDuration = shoot ? shoot->getShootDuration() : 0;
+    const int shootCentre = shoot ? shoot->getTimeTillCenterAperture() : 0;
+    const int focusCentre = focus ? focus->getTimeTillCenterAperture() : 0;
+    return shootDuration / 2 + m_tempoBeforeShoot + shootCentre + focusCentre - loadValueOf(focus);
+}
+
 int SequencerB::scaledDuration(int a, bool scale) const
 {
     const int minimum = minLineTicks();

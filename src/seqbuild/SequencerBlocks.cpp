@@ -1,8 +1,11 @@
 #include "seqbuild/Sequencer.h"
 
+#include "sysutil/CineBlock.h"
+
 #include "hwdriver/DmaControllerBase.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "seqbuild/CineMemory.h"
+#include "sysutil/CineBlock.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/MemoryBlock.h"
 #include "sysutil/kvzLogger.h"
@@ -105,8 +108,24 @@ bool Sequencer::SetupSequencing(bool)
 
 bool Sequencer::SetupCineBlocks()
 {
-    return DataBlock::SetupCineBlocks(m_dataBlocks, uint64_t{static_cast<uint32_t>(m_sequenceTime)} * 25,
-                                      GetMaxFrameIndex());
+    if (DataBlock::SetupCineBlocks(m_dataBlocks, uint64_t{static_cast<uint32_t>(m_sequenceTime)} * 25,
+                                   GetMaxFrameIndex()))
+        return true;
+    // The image of a two-image layout that is not acquired keeps its blocks
+    // but no memory, so its group never fits a sequence: only the blocks
+    // acquired decide, each holding more than two sequences.
+    bool acquired = false;
+    for (const auto& [type, blocks] : m_dataBlocks) {
+        for (const auto& block : blocks) {
+            if (!block || !block->IsActive())
+                continue;
+            const CineBlock* cine = block->GetCineBlock();
+            if (!cine || uint64_t{cine->GetMaxFrames()} + 1 <= 2ull * block->GetFramesPerSequence())
+                return false;
+            acquired = true;
+        }
+    }
+    return acquired;
 }
 
 bool Sequencer::SynchronizeBlocks(int mostSequences, unsigned dmaGroup) const

@@ -141,13 +141,15 @@ std::map<LineType, std::vector<uint32_t>> Sequencer::DMABlockList() const
 {
     std::map<LineType, std::vector<uint32_t>> streams;
     for (const auto& [type, blocks] : m_dataBlocks) {
-        LineType stream;
-        if (!streamOf(type, stream))
+        LineType typeStream;
+        if (!streamOf(type, typeStream))
             continue;
-        auto& offsets = streams[stream];
-        for (const auto& block : blocks)
-            if (block)
-                offsets.push_back(block->GetOffset());
+        for (unsigned i = 0; i < blocks.size(); ++i) {
+            if (!blocks[i])
+                continue;
+            const auto other = m_dmaStreams.find({type, i});
+            streams[other == m_dmaStreams.end() ? typeStream : other->second].push_back(blocks[i]->GetOffset());
+        }
     }
     return streams;
 }

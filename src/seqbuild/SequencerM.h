@@ -43,8 +43,6 @@ public:
     int m_lrp = 0;
     int m_steerAngle = 0;
     int m_svStart = 0;
-    // M lines per second.
-    double m_lineRate = 0.0;
 
 protected:
     // The bit asks for its step and no newer update is pending.

@@ -146,7 +146,7 @@ bool SequencerPW::GetVariables(bool force)
     if (m_continuousWave)
         m_pwSamples = 2;
     if (m_live == 2)
-        GetVariableInt("B Gain Offset in Active Duplex", m_bGainOffsetInDuplex, mask, 0x10, 0);
+        GetVariableInt("B Gain Offset in Active Duplex", m_generalGainOffset, mask, 0x10, 0);
     m_cwTimeDelayMultiple = 100;
     m_cwFocalDistanceMultiple = 10;
     if (m_continuousWave)
@@ -283,11 +283,8 @@ SeqRLPrms SequencerPW::pwRecord(int line, bool& silent) const
     if (silent)
         line = m_lineRect.right;
     record.rxId = FindFocus(line, ltPW, &focus, 0, 0);
-    const int shootDuration = shoot ? shoot->getShootDuration() : 0;
-    const int shootCentre = shoot ? shoot->getTimeTillCenterAperture() : 0;
-    const int focusCentre = focus ? focus->getTimeTillCenterAperture() : 0;
-    const int loadValue = focus ? focus->getLoadFiFoValue() : 0;
-    const int tA = shootDuration / 2 + m_tempoBeforeShoot + shootCentre + focusCentre - loadValue;
+    const int loadValue = loadValueOf(focus);
+    const int tA = receiveStartTicks(shoot, focus);
     const int tC = loadValue + m_tempoDelayZero + m_dlLoadOffset + tA + m_svStartSamples;
     record.channelMask[0] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 0));
     record.channelMask[1] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 1));
@@ -533,30 +530,36 @@ bool SequencerPW::CalcSequencingTableDuplexInterrupted()
     return true;
 }
 
+bool SequencerPW::dopplerFiringCorrect(const SeqRLPrms& record, size_t position, int64_t now, int64_t& last) const
+{
+    const int expected = m_pwSamples * 2 / 4;
+    if (record.hasHeader == 0) {
+        logError(__func__, __LINE__, L"PW line missing header at %d", static_cast<int>(position));
+        return false;
+    }
+    if (record.samples != expected) {
+        logError(__func__, __LINE__, L"Incorrect PW samples: expected %d, sequenced %d", expected, record.samples);
+        return false;
+    }
+    if (last != 0 && now - last != prpTicks()) {
+        logError(__func__, __LINE__, L"Incorrect PW PRP: expected %d, sequenced %d", prpTicks(),
+                 static_cast<int>(now - last));
+        return false;
+    }
+    last = now;
+    return true;
+}
+
 bool SequencerPW::raylineTableCorrectDuplex(const std::vector<SeqRLPrms>& records) const
 {
     int64_t start = 0;
     int64_t lastDoppler = 0;
-    const int expected = m_pwSamples * 2 / 4;
     for (size_t i = 0; i < records.size(); ++i) {
         const SeqRLPrms& r = records[i];
         if (r.samples != 0) {
             if (r.lineType == ltPW) {
-                if (r.hasHeader == 0) {
-                    logError(__func__, __LINE__, L"PW line missing header at %d", static_cast<int>(i));
+                if (!dopplerFiringCorrect(r, i, start, lastDoppler))
                     return false;
-                }
-                if (r.samples != expected) {
-                    logError(__func__, __LINE__, L"Incorrect PW samples: expected %d, sequenced %d", expected,
-                             r.samples);
-                    return false;
-                }
-                if (lastDoppler != 0 && start - lastDoppler != prpTicks()) {
-                    logError(__func__, __LINE__, L"Incorrect PW PRP: expected %d, sequenced %d", prpTicks(),
-                             static_cast<int>(start - lastDoppler));
-                    return false;
-                }
-                lastDoppler = start;
             } else if (r.lineType != ltRF && r.lineType != ltBlank) {
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR,
                                         0)(L"Erroneous line type sequenced: %s", lineTypeName(r.lineType));
@@ -583,6 +586,10 @@ void SequencerPW::CalcTGCTable()
     m_gainTable->addCurve(m_pwAnalogTGC, depth, 0, 0);
     m_gainTable->addCopy(10);
     m_gainTable->addCopy(11);
+    // Each line's gain ends where the next line's begins.
+    m_gainTable->tieLastPoint(10, 10);
+    m_gainTable->tieLastPoint(11, 11);
+    m_gainTable->tieLastPoint(13, 10);
     m_gainTable->buildDataTableToLoad();
 }
 

@@ -126,7 +126,6 @@ public:
     // angle without touching the operator's values.
     int m_cwWorkTxCentre = 11;
     int m_cwWorkRxCentre = 47;
-    int m_bGainOffsetInDuplex = 0;
 
 protected:
     // The interrupted duplex plan: Doppler bursts of whole M LRPs with B
@@ -136,6 +135,10 @@ protected:
     void useDuplexBLineDuration();
     int prpTicks() const;
     void logPrpTooShort(int line, int ticks, int duration) const;
+    // A Doppler line of a checked sequence at the given time (at the given
+    // place in the list): header, samples and, after the first (last 0),
+    // one PW PRP since the last, which it records. False (logged) on a fault.
+    bool dopplerFiringCorrect(const SeqRLPrms& record, size_t position, int64_t now, int64_t& last) const;
 
 private:
     // An aperture's distance and angle with the manual offsets of its side.

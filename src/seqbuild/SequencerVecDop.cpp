@@ -146,11 +146,8 @@ void SequencerVecDop::AddPWLine(std::vector<SeqRLPrms>& records, int line)
         m_signState = -m_signState;
     const bool headerLine = m_signState == -1;
     m_sequenceTime += m_pwLineValue;
-    const int shootDuration = shoot ? shoot->getShootDuration() : 0;
-    const int shootCentre = shoot ? shoot->getTimeTillCenterAperture() : 0;
-    const int focusCentre = focus ? focus->getTimeTillCenterAperture() : 0;
-    const int loadValue = focus ? focus->getLoadFiFoValue() : 0;
-    const int tA = shootDuration / 2 + shootCentre + m_tempoBeforeShoot + focusCentre - loadValue;
+    const int loadValue = loadValueOf(focus);
+    const int tA = receiveStartTicks(shoot, focus);
     const int tC = loadValue + m_tdZero + m_dlLoadOffset + tA + steeredStartSamples();
     record.channelMask[0] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 0));
     record.channelMask[1] = static_cast<uint32_t>(GetChannelsEnableBits(focus, 1));

@@ -161,6 +161,42 @@ TEST_F(DopplerSequenceTest, DopplerOnlyFiresOneLinePerPeriod)
     EXPECT_FALSE(seq.DataBlockByType(udtRF, 0)->IsActive());
 }
 
+TEST_F(DopplerSequenceTest, DopplerOnlyOnATransoesophagealProbeSkipsFrames)
+{
+    probe.m_tempAngleSensor = true;
+    setInt("PW Live", 1);
+    setInt("M LRP", 1000);
+    ASSERT_TRUE(sequence(2000));
+    // M LRP / PW PRP Doppler lines, then the five sensor lines past the image.
+    EXPECT_EQ(seq.m_framesSkipped, 5);
+    EXPECT_EQ(Value("Frames Skipped"), 5);
+    EXPECT_EQ(Value("Frames Before Skip"), 5);
+    ASSERT_EQ(seq.m_raylines.size(), 10u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(seq.m_raylines[i].iLine, 64) << i;
+        EXPECT_EQ(seq.m_raylines[i].teeMode, 0) << i;
+        EXPECT_EQ(seq.m_raylines[i].samples, seq.m_pwSamples / 2) << i;
+    }
+    for (size_t i = 5; i < 10; ++i) {
+        EXPECT_EQ(seq.m_raylines[i].teeMode, static_cast<int>(i) - 4) << i;
+        EXPECT_EQ(seq.m_raylines[i].samples, 0) << i;
+        EXPECT_EQ(seq.m_raylines[i].hasHeader, 0) << i;
+    }
+    EXPECT_EQ(seq.DataBlockByType(udtPWRF, 0)->GetFramesPerSequence(), 5u);
+}
+
+TEST_F(DopplerSequenceTest, ActiveDuplexTakesItsOwnBGainOffset)
+{
+    setInt("B General gain offset (optional, per mode)", 3);
+    setInt("B Gain Offset in Active Duplex", 7);
+    setInt("PW Live", 0);
+    read();
+    EXPECT_EQ(seq.m_generalGainOffset, 3);
+    setInt("PW Live", 2);
+    EXPECT_NE(read() & 0x10, 0);
+    EXPECT_EQ(seq.m_generalGainOffset, 7);
+}
+
 TEST_F(DopplerSequenceTest, LineBeyondTheImageIsSilent)
 {
     read();
@@ -227,6 +263,13 @@ TEST_F(DopplerSequenceTest, GainEntriesFollowTheLineAndTheNext)
         EXPECT_EQ(seq.GetTGCLine(5, c.type, c.next, 0), c.entry) << c.type << " " << c.next;
     // The rayline table asks per record: a Doppler line before a B line.
     EXPECT_EQ(seq.m_raylines[0].tgcId, -1);
+    // Each entry ends on the first gain of the line that follows it.
+    const auto first = [&](int e) { return seq.m_gainTable->getAnalogTGC(e)->GetPoints().front(); };
+    const auto last = [&](int e) { return seq.m_gainTable->getAnalogTGC(e)->GetPoints().back(); };
+    ASSERT_NE(first(10), first(11));
+    EXPECT_EQ(last(10), first(10));
+    EXPECT_EQ(last(11), first(11));
+    EXPECT_EQ(last(13), first(10));
 }
 
 TEST_F(DopplerSequenceTest, PowerFollowsThePeriodAndTheBoardLimits)

@@ -1,7 +1,11 @@
 #include "BModeRig.h"
 
+#include "seqbuild/SequencerColor.h"
+#include "seqbuild/SequencerColorM.h"
+#include "seqbuild/SequencerFibro.h"
 #include "seqbuild/SequencerM.h"
 #include "seqbuild/SequencerPW.h"
+#include "seqbuild/SequencerTriplex.h"
 #include "seqbuild/SequencerVecDop.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +37,9 @@ protected:
 
     // Each pass leaves framesPerPass frames in the block, every one headed by
     // the pass's counter.
-    void expectCounters(uData type, unsigned passes)
+    void expectCounters(uData type, unsigned passes, unsigned index = 0)
     {
-        const DataBlock* block = this->seq.DataBlockByType(type, 0);
+        const DataBlock* block = this->seq.DataBlockByType(type, index);
         ASSERT_NE(block, nullptr);
         const unsigned perPass = block->GetFramesPerSequence();
         const unsigned char* base = this->cine.getBase() + block->GetOffset();
@@ -49,7 +53,17 @@ protected:
     }
 };
 
+class ContinuousWaveDoppler : public SequencerPW {
+public:
+    ContinuousWaveDoppler() : SequencerPW(true) {}
+};
+
 using MOnBoard = OnBoard<SequencerM>;
+using ContinuousWaveOnBoard = OnBoard<ContinuousWaveDoppler>;
+using ColorOnBoard = OnBoard<SequencerColor>;
+using TriplexOnBoard = OnBoard<SequencerTriplex>;
+using ColorMOnBoard = OnBoard<SequencerColorM>;
+using FibroOnBoard = OnBoard<SequencerFibro>;
 using DopplerOnBoard = OnBoard<SequencerPW>;
 using VectorOnBoard = OnBoard<SequencerVecDop>;
 
@@ -82,6 +96,60 @@ TEST_F(VectorOnBoard, DuplexRuns)
     runSequence([this] { setInt("PW PRP", 400); });
     expectCounters(udtPWRF, 3);
     expectCounters(udtRF, 3);
+}
+
+TEST_F(ContinuousWaveOnBoard, DopplerOnlyRuns)
+{
+    runSequence([this] { setInt("PW Live", 1); });
+    expectCounters(udtPWRF, 3);
+}
+
+TEST_F(ColorOnBoard, DuplexColourRuns)
+{
+    runSequence([this] { setInt("PW Live", 0); });
+    expectCounters(udtColorRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(TriplexOnBoard, ColourModeRuns)
+{
+    runSequence([this] { setInt("Triplex Mode", 0); });
+    expectCounters(udtColorRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(TriplexOnBoard, DopplerModeRuns)
+{
+    runSequence([this] { setInt("Triplex Mode", 1); });
+    expectCounters(udtPWRF, 3);
+}
+
+TEST_F(TriplexOnBoard, ActiveTriplexRuns)
+{
+    runSequence([this] { setInt("Triplex Mode", 2); });
+    expectCounters(udtColorRF, 3);
+    expectCounters(udtPWRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(ColorMOnBoard, Runs)
+{
+    runSequence([this] {
+        setInt("PW Live", 0);
+        setInt("Color PRP", 400);
+        setInt("M LRP", 6400);
+    });
+    expectCounters(udtMRF, 3);
+    expectCounters(udtColorSpectrumRF, 3);
+    expectCounters(udtColorRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(FibroOnBoard, Runs)
+{
+    runSequence([] {});
+    expectCounters(udtRF, 3);
+    expectCounters(udtRF, 3, 1);
 }
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     std::optional<uint64_t> phaseStatus;
     // Accepts the CW transmit switch, as a driver in hardware debug mode does.
     bool debugMode = false;
+    // The generation to answer instead of the third.
+    std::optional<int> driverVersion;
 
     // The names of the recorded calls, in order.
     std::vector<std::string> names() const
@@ -39,6 +41,7 @@ public:
         return false;
     }
 
+    int getDriverVersion() override { return driverVersion.value_or(KvzDriver_v3::getDriverVersion()); }
     bool isRunning() override { return running || KvzDriver_v3::isRunning(); }
 
     int setConnectorMode(int mode) override
