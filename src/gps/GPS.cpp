@@ -3,6 +3,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "gps/FiducialFactory.h"
 #include "gps/IFiducial.h"
+#include "gps/LocatorFactory.h"
 #include "sysutil/kvzLogger.h"
 
 #include <chrono>
@@ -30,11 +31,11 @@ std::mutex& instanceLock()
 }
 
 // The session's thread must not outlive the library: a session still open
-// when the library unloads is closed here.
+// when the library unloads is closed then. Made with the first session, so
+// that it goes before the statics the closing uses.
 struct CloseAtUnload {
-    CloseAtUnload() { (void)platform::TrackerLibrary::installed(); }
     ~CloseAtUnload() { Dll::destroy(); }
-} closeAtUnload;
+};
 
 } // namespace
 
@@ -49,7 +50,9 @@ Dll::Dll() : m_library(platform::TrackerLibrary::installed())
 
 Dll* Dll::getInstance(bool initialize)
 {
-    std::lock_guard<std::mutex> guard(instanceLock());
+    std::mutex& lock = instanceLock();
+    static CloseAtUnload closeAtUnload;
+    std::lock_guard<std::mutex> guard(lock);
     if (!_gpsdll) {
         _gpsdll = new Dll();
         _gpsdll->m_initializeOnCreate = initialize;
@@ -74,6 +77,7 @@ Dll::~Dll()
 {
     StopTracking();
     m_quit = true;
+    LocatorFactory::DestroyLocator();
     FiducialFactory::DestroyFiducial();
     if (IsThreadAlive()) {
         logAt(kvzLogger::LOG_INFO, "Dll::~Dll", __LINE__)(L"Destroying the TovixGPS thread...");
