@@ -1,5 +1,8 @@
 #include "SimulatedTrackerSession.h"
+#include "ProfileScratch.h"
 #include "TrackerTestRecords.h"
+
+#include "gps/LocatorFactory.h"
 
 #include "sysutil/LogLineCapture.h"
 
@@ -346,13 +349,17 @@ TEST(TrackerSession, ASessionMadeWithFalseRunsNoThread)
     EXPECT_EQ(sim.tracker->countOf("CloseBIRDSystem"), 0u) << "no thread, nothing to close";
 }
 
-TEST(TrackerSession, ClosingStopsTrackingThenClosesTheTracker)
+TEST(TrackerSession, ClosingStopsTrackingReleasesTheLocatorThenClosesTheTracker)
 {
     SimulatedTrackerSession sim;
+    ProfileScratch profile;
+    sysutil::WriteProfileStringW(L"Settings\\GPSTracking", L"OrganReg_Scheme", L"Scheme1P");
+    ASSERT_TRUE(LocatorFactory::GetLocator(true));
     sim.tracker->recordReads(false);
     sim.tracking();
     sim.tracker->clearCalls();
     Dll::destroy();
+    EXPECT_FALSE(LocatorFactory::GetLocator(false));
     const std::vector<TrackerCall> calls = configurationCalls(*sim.tracker);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front().function, "SetSystemParameter");
