@@ -27,12 +27,10 @@ GLocator::GLocator()
     m_scheme = Scheme1P;
 }
 
+// Markers and history sets start empty: only the scheme part is copied.
 GLocator::GLocator(const GLocator& other) : IOrganRegister()
 {
-    CopyCommon(other);
-    m_state = other.m_state;
-    m_landmarkName = other.m_landmarkName;
-    m_landmarkOrientation = other.m_landmarkOrientation;
+    *this = other;
 }
 
 GLocator& GLocator::operator=(const GLocator& other)

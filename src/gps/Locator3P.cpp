@@ -28,9 +28,7 @@ GLocator3P::GLocator3P()
 
 GLocator3P::GLocator3P(const GLocator3P& other) : GLocator()
 {
-    CopyCommon(other);
-    m_step = other.m_step;
-    m_points = other.m_points;
+    *this = other;
 }
 
 GLocator3P& GLocator3P::operator=(const GLocator3P& other)

@@ -14,22 +14,19 @@ using gpstest::Vec;
 using kvz::gps::Dll;
 using Record = tagDOUBLE_ALL_TIME_STAMP_Q_RECORD;
 
-Vec turn(const Mat& m, const Vec& v)
+// m·v, or its inverse (the transpose) times v.
+Vec turn(const Mat& m, const Vec& v, bool back = false)
 {
     Vec out{};
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k)
-            out[i] += m[i][k] * v[k];
+            out[i] += (back ? m[k][i] : m[i][k]) * v[k];
     return out;
 }
 
 Vec turnBack(const Mat& m, const Vec& v)
 {
-    Vec out{};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            out[i] += m[k][i] * v[k];
-    return out;
+    return turn(m, v, true);
 }
 
 Vec minus(const Vec& a, const Vec& b)

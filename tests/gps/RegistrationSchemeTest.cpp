@@ -67,6 +67,25 @@ TEST_F(RegistrationScheme, OnePointGuidesFollowTheSteps)
     EXPECT_EQ(locator.GetOriginPosition(), XVector3by1());
 }
 
+TEST_F(RegistrationScheme, CopiesTakeTheSchemeButNotTheMarkers)
+{
+    GLocator3P locator;
+    locator.Start();
+    for (const Vec& p : {Vec{1, 0, 0}, Vec{2, 0, 0}, Vec{3, 0, 0}})
+        locator.Next(markAt(p));
+    locator.AppendMarker(markAt({5, 5, 5}));
+    const GLocator3P copy(locator);
+    EXPECT_TRUE(copy.IsDone());
+    EXPECT_EQ(copy.CountOrganPoints(), 3u);
+    EXPECT_EQ(copy.GetOriginPosition(), XVector3by1(1, 0, 0));
+    EXPECT_EQ(copy.CountMarkers(), 0u);
+    GLocator3P assigned;
+    assigned.AppendMarker(markAt({6, 6, 6}));
+    assigned = locator;
+    EXPECT_TRUE(assigned.IsDone());
+    EXPECT_EQ(assigned.GetMarker(0).GetPosition(), XVector3by1(6, 6, 6)) << "assignment leaves the markers";
+}
+
 TEST_F(RegistrationScheme, ThreePointGuidesNameEachPointAndAFourthNextChangesNothing)
 {
     GLocator3P locator;
