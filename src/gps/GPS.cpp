@@ -232,12 +232,14 @@ int Dll::GetNeedleInfo()
 
     Record needle{};
     bool needlePresent = false;
-    if (const int32_t needlePort = m_needlePort; needlePort >= 0 && ReadRecord(static_cast<uint16_t>(needlePort), needle) == 0) {
+    const int32_t needlePort = m_needlePort;
+    if (needlePort >= 0 && ReadRecord(static_cast<uint16_t>(needlePort), needle) == 0) {
         needlePresent = true;
         Store(m_needleRing, needle, udtGPS2);
     }
 
-    const std::shared_ptr<IFiducial> fiducial = FiducialFactory::GetFiducial(static_cast<int>(m_fiducialPorts.size()));
+    const std::shared_ptr<IFiducial> fiducial =
+        FiducialFactory::GetFiducial(static_cast<int>(m_fiducialPorts.size()));
     if (fiducial) {
         for (size_t i = 0; i < m_fiducialPorts.size(); ++i) {
             Record sample{};

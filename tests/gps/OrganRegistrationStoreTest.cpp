@@ -72,13 +72,13 @@ TEST_F(OrganStore, ARefusedRegistrationKeepsTheFileAsItWas)
     EXPECT_FALSE(organFileExists());
 }
 
-const char* const kThreeEntries = R"(<?xml version="1.0"?>
-<Organs>
-  <Organ studypath="a"><date day="5" month="3" year="2024" hour="10" minute="0" second="0"/><Marks><Mark index="0"/></Marks></Organ>
-  <Organ studypath="b"><date day="5" month="3" year="2024" hour="10" minute="0" second="0"/><Marks/></Organ>
-  <Organ studypath="c"><date day="5" month="3" year="2024" hour="10" minute="0" second="0"/><Marks><Mark index="1"/></Marks></Organ>
-</Organs>
-)";
+// Three entries of one date; the middle one has no marks.
+const std::string kDate = R"(<date day="5" month="3" year="2024" hour="10" minute="0" second="0"/>)";
+const std::string kThreeEntries = R"(<?xml version="1.0"?><Organs>)"
+                                  R"(<Organ studypath="a">)" + kDate + R"(<Marks><Mark index="0"/></Marks></Organ>)"
+                                  R"(<Organ studypath="b">)" + kDate + R"(<Marks/></Organ>)"
+                                  R"(<Organ studypath="c">)" + kDate + R"(<Marks><Mark index="1"/></Marks></Organ>)"
+                                  R"(</Organs>)";
 
 TEST_F(OrganStore, OnlyEntriesWithMarksCount)
 {

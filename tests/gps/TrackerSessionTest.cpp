@@ -167,8 +167,10 @@ TEST_P(ProbeSensorChange, TheProbeKindDecidesWhetherOffsetsLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProbeSensorChange,
-                         ::testing::Values(EepromCase{{1, 20, 10, 1}, true, false}, EepromCase{{1, 20, 10, 2}, true, false},
-                                           EepromCase{{2, 20, 14, 1}, true, true}, EepromCase{{1, 20, 10, 3}, false, false},
+                         ::testing::Values(EepromCase{{1, 20, 10, 1}, true, false},
+                                           EepromCase{{1, 20, 10, 2}, true, false},
+                                           EepromCase{{2, 20, 14, 1}, true, true},
+                                           EepromCase{{1, 20, 10, 3}, false, false},
                                            EepromCase{{2, 20, 14, 2}, false, false}));
 
 TEST(TrackerSession, RevisionZeroBoardsNeverReadTheProbeMemory)
