@@ -110,7 +110,8 @@ TEST_P(TrackerConfiguration, StartingTrackingSendsTheConfigurationInOrder)
 INSTANTIATE_TEST_SUITE_P(BoardValues, TrackerConfiguration,
                          ::testing::Values(ConfigurationCase{1, 37.0, 500, kvz::gps::DriveBayRevision1},
                                            ConfigurationCase{46, 200.0, 360, kvz::gps::DriveBayRevision0},
-                                           ConfigurationCase{7, 200.0, 360, kvz::gps::DriveBayRevision1}));
+                                           ConfigurationCase{7, 200.0, 360, kvz::gps::DriveBayRevision1}),
+                         [](const auto& info) { return "Board" + std::to_string(info.param.boardValue); });
 
 TEST(TrackerSession, TheTransmitterModelSetsTheMrtFlag)
 {
@@ -171,7 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ProbeSensorChange,
                                            EepromCase{{1, 20, 10, 2}, true, false},
                                            EepromCase{{2, 20, 14, 1}, true, true},
                                            EepromCase{{1, 20, 10, 3}, false, false},
-                                           EepromCase{{2, 20, 14, 2}, false, false}));
+                                           EepromCase{{2, 20, 14, 2}, false, false}),
+                         [](const auto& info) {
+                             std::string name = "Bytes";
+                             for (uint8_t b : info.param.kind)
+                                 name += "_" + std::to_string(b);
+                             return name;
+                         });
 
 TEST(TrackerSession, RevisionZeroBoardsNeverReadTheProbeMemory)
 {
