@@ -1,5 +1,7 @@
 #include "Strategy/TrackerStatus.h"
 
+#include "gps/GPS.h"
+
 #include <utility>
 
 namespace {
@@ -15,7 +17,9 @@ TrackerStatus::Query& Installed()
 bool TrackerStatus::IsTracking()
 {
     const Query& query = Installed();
-    return query ? query() : false;
+    if (query)
+        return query();
+    return kvz::gps::Dll::getInstance(true)->IsTracking();
 }
 
 void TrackerStatus::SetQuery(Query query)

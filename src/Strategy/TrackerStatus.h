@@ -3,7 +3,8 @@
 #include <functional>
 
 // Whether the needle and probe tracker is tracking, as the compound toggle
-// needs to know. Answers false until a tracking session installs its query.
+// needs to know: the tracking session answers, unless a query has been
+// installed in its place.
 class TrackerStatus {
 public:
     using Query = std::function<bool()>;
@@ -11,6 +12,6 @@ public:
     TrackerStatus() = delete;
 
     static bool IsTracking();
-    // An empty query goes back to answering false.
+    // An empty query goes back to asking the session.
     static void SetQuery(Query query);
 };
