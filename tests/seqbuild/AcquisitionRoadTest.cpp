@@ -1,6 +1,9 @@
 #include "BModeRig.h"
 #include "FocusRecord.h"
 
+#include "TestData.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
@@ -267,6 +270,52 @@ TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
 } // namespace
 
 namespace {
+
+// A probe of the hardware fixture's probes.xml.
+KvzProbe fixtureProbe(int id)
+{
+    KvzProbe probe;
+    kvzXMLFile file;
+    EXPECT_TRUE(file.open((kvztest::dataFolder() / "hwdriver" / "probes.xml").wstring(), true));
+    const kvzXMLNode probes = file.getRootElement().getChildByName(L"probes", false);
+    for (kvzXMLNode node = probes.getFirstChild(); node.isValid(); node = node.getNextElement())
+        if (node.getAttributeInt(L"id", -1) == id)
+            probe.loadFromXML(node, 3);
+    return probe;
+}
+
+// The fixture's convex probe: targets 30 mm under the face, on the normals
+// through the centres of three lines, peak on those lines at that depth.
+TEST_F(AcquisitionRoadTest, ConvexTargetsPeakOnTheLineNormalThroughThem)
+{
+    probe = fixtureProbe(2);
+    ASSERT_TRUE(probe.isConvexArray());
+    const double radius = probe.m_radius, pitch = probe.m_pitch;
+    boardConfig.geometries[0] = {probe.m_numberOfElements, pitch, radius};
+    probe.m_id = kProbeId;
+    startDriver(3, 3);
+    constexpr double kDepth = 30000;
+    const int targetLines[] = {24, 63, 102};
+    std::ostringstream text;
+    for (int l : targetLines) {
+        // Line l is centred between elements l and l + 1.
+        const double phi = (l - (probe.m_numberOfElements - 2) / 2.0) * pitch / radius;
+        text << "point " << (radius + kDepth) * std::sin(phi) << ' ' << (radius + kDepth) * std::cos(phi) - radius
+             << " 6000\n";
+    }
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    board->setPhantom(phantom);
+    createB();
+    const Image image = envelope(acquire(1).front());
+    ASSERT_EQ(lines, 128);
+    for (int l : targetLines) {
+        const auto [line, sample] = image.peak(l, sampleAt(kDepth), 6, 40);
+        EXPECT_NEAR(line, l, 1) << "line " << l;
+        EXPECT_NEAR(sample, sampleAt(kDepth), 2) << "line " << l;
+    }
+}
 
 // A 64-element phased array sweeping ±45°, one target 20° off axis.
 TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
