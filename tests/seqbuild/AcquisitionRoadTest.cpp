@@ -4,10 +4,12 @@
 #include "TestData.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "platform/ScratchFolder.h"
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/ShootTable.h"
+#include "sysutil/kvzPath.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -81,6 +83,32 @@ struct Image {
 // tables loaded, DMA chain planned, passes run on the test's thread.
 class AcquisitionRoadTest : public BModeRig {
 protected:
+    void SetUp() override
+    {
+        BModeRig::SetUp();
+        // Test bitstreams: a header of 61 bytes saying the data follow at
+        // once, then the file's name as the data.
+        for (const char* name : {"pci-3-1.bit", "pci-3-2.bit", "pci-4-1.bit", "txmaster-3-1.bit", "txmaster-3-2.bit",
+                                 "txmaster-3-3.bit", "txslave-3-1.bit", "txslave-3-2.bit", "dl-3-1.bit", "dl-3-2.bit",
+                                 "dl-3-4.bit", "dl-3-5-fd.bit", "dl-3-6-fd.bit", "prepro-3-1.bit", "prepro-3-2.bit",
+                                 "prepro-3-3-fd.bit"})
+            firmware.store(name, std::string(61, '\0') + name);
+        kvzPath::setPath(kvzPath::Firmware, firmware.path().wstring());
+        loadFirmware();
+    }
+    void TearDown() override
+    {
+        BModeRig::TearDown();
+        kvzPath::setPath(kvzPath::Firmware, L"");
+    }
+
+    // Every FPGA of the board loaded from the test bitstreams, as at start-up.
+    void loadFirmware()
+    {
+        ASSERT_TRUE(driver->LoadPCI(true, false, false, false));
+        EXPECT_FALSE(board->fpga().stream(simulators::PciSimulatedFpga::kPci).empty());
+    }
+
     static constexpr double kSampleDepth = 1540e6 / 80e6; // µm per 40 MHz sample
     static constexpr double kPitch = 300;
 
@@ -132,6 +160,7 @@ protected:
     int lines = 0;
     int samples = 0;
     std::vector<uint32_t> counters;
+    ScratchFolder firmware;
 };
 
 // The point targets of the built-in phantom inside the 40 mm image of the
@@ -294,6 +323,7 @@ TEST_F(AcquisitionRoadTest, ConvexTargetsPeakOnTheLineNormalThroughThem)
     boardConfig.geometries[0] = {probe.m_numberOfElements, pitch, radius};
     probe.m_id = kProbeId;
     startDriver(3, 3);
+    loadFirmware();
     constexpr double kDepth = 30000;
     const int targetLines[] = {24, 63, 102};
     std::ostringstream text;
@@ -326,6 +356,7 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
     probe.m_maxSteerAngle = 45000;
     probe.m_invertedElements = false;
     startDriver(3, 3);
+    loadFirmware();
     constexpr double kRange = 30000, kDegrees = 20;
     simulators::PciSimulatedPhantom phantom;
     std::string error;
@@ -362,6 +393,7 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
 {
     boardConfig.autoRun = true;
     startDriver(3, 3);
+    loadFirmware();
     createB();
     ASSERT_TRUE(seq.UpdateSequencing(true));
     seq.SetupForTransfer(true);
