@@ -8,6 +8,7 @@
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
+#include "seqbuild/SequencerPW.h"
 #include "seqbuild/ShootTable.h"
 #include "sysutil/kvzPath.h"
 
@@ -423,6 +424,56 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
     EXPECT_EQ(board->boardThreadsStarted(), 3u);
     EXPECT_EQ(board->boardThreadsJoined(), 3u);
     EXPECT_FALSE(board->acquiring());
+}
+
+} // namespace
+
+namespace {
+
+// Doppler lines duplexed with B on the board: the gate hears its own depth.
+class DopplerRoadTest : public seqbuild_test::BModeRigOf<SequencerPW> {
+protected:
+    // The loudest Doppler sample of one pass over a point target on the
+    // Doppler line at depth z (µm).
+    int loudestDopplerSample(double z)
+    {
+        simulators::PciSimulatedPhantom phantom;
+        std::string error;
+        EXPECT_TRUE(phantom.parse("point 0 " + std::to_string(z) + " 6000\n", error)) << error;
+        board->setPhantom(phantom);
+        EXPECT_TRUE(seq.UpdateSequencing(true));
+        seq.SetupForTransfer(true);
+        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        EXPECT_EQ(board->runPasses(1), 1u);
+        EXPECT_TRUE(driver->stop());
+        EXPECT_EQ(board->passMismatches(), 0u);
+        const DataBlock* block = seq.DataBlockByType(udtPWRF, 0);
+        EXPECT_NE(block, nullptr);
+        int loudest = 0;
+        for (unsigned f = 0; block && f < block->GetFramesPerSequence(); ++f) {
+            // Past the frame's tag.
+            const unsigned char* frame = cine.getBase() + block->GetOffset() + f * block->GetFrameSize();
+            for (unsigned at = 4; at + 2 <= block->GetFrameSize(); at += 2) {
+                int16_t sample = 0;
+                std::memcpy(&sample, frame + at, 2);
+                loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+            }
+        }
+        return loudest;
+    }
+};
+
+TEST_F(DopplerRoadTest, GateEchoesATargetAtItsDepthOnly)
+{
+    setInt("M SV Start", 20000);
+    setInt("M SV Size", 2000);
+    createB(0x2000000);
+    const int inGate = loudestDopplerSample(21000);
+    const int beyond = loudestDopplerSample(30000);
+    const int before = loudestDopplerSample(15000);
+    EXPECT_GT(inGate, 200) << "in the gate " << inGate << ", beyond " << beyond << ", before " << before;
+    EXPECT_GT(inGate, 20 * beyond);
+    EXPECT_GT(inGate, 20 * before);
 }
 
 } // namespace
