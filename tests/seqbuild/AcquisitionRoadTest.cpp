@@ -367,10 +367,13 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
     ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
     board->setPhantom(phantom);
     setInt("B Extension Angle", 90000);
+    // The image spans the probe's 64 elements: a rect over more would be
+    // turned into lines past the ones steered.
+    setRect(0, 2077, 0, 63);
     read();
     createB();
     const Image image = envelope(acquire(1).front());
-    ASSERT_GT(lines, 16);
+    ASSERT_EQ(lines, seq.m_lineDensity);
 
     // The sequencer's angles count towards the first element, so the target
     // on the side of the last lies at minus its angle.
@@ -381,7 +384,7 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
         if (off(l) < off(steered))
             steered = l;
     const auto [line, sample] = image.peak(lines / 2, sampleAt(kRange), lines, 60);
-    EXPECT_NEAR(line, steered, 1) << lines << " lines in the block, " << steeredLines << " steered";
+    EXPECT_NEAR(line, steered, 1);
     EXPECT_NEAR(sample, sampleAt(kRange), 3);
 }
 
