@@ -305,7 +305,7 @@ private:
     bool noiseLogged_ = false;
     std::condition_variable_any wake_;
     std::jthread thread_;
-    std::jthread retired_;
+    std::vector<std::jthread> retired_;
     uint32_t threadsStarted_ = 0;
     uint32_t threadsJoined_ = 0;
 };
