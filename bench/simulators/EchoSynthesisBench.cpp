@@ -49,7 +49,8 @@ void countFrames(benchmark::State& state)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes / 2));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_SynthesiseFrames(benchmark::State& state)

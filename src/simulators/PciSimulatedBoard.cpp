@@ -756,7 +756,7 @@ void PciSimulatedBoard::runPassLocked()
     uint32_t maxFrame[4] = {};
     const int connector = std::max(connectors_.activeConnector(), 0);
     PciSimulatedEchoes echoes(phantom_, config_.geometries[static_cast<size_t>(connector)],
-                                    static_cast<int>(config_.rxFirmwareId & 0xF));
+                              static_cast<int>(config_.rxFirmwareId & 0xF));
     std::vector<uint32_t> samples;
     for (size_t i = 0; i < lines.size(); ++i) {
         const PciSimulatedRayline& line = lines[i];

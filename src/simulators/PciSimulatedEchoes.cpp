@@ -48,7 +48,8 @@ PciSimulatedEchoes::PciSimulatedEchoes(const PciSimulatedPhantom& phantom, PciSi
     const uint64_t seed = mix(phantom.seed());
     for (size_t k = 0; k < kNoiseSamples; ++k) {
         const uint64_t r = mix(seed + k);
-        noise_[k] = static_cast<float>(kNoise * 2.45 * (static_cast<double>((r & 0xFFFF) + ((r >> 16) & 0xFFFF)) / 65535.0 - 1.0));
+        const double uniforms = static_cast<double>((r & 0xFFFF) + ((r >> 16) & 0xFFFF)) / 65535.0;
+        noise_[k] = static_cast<float>(kNoise * 2.45 * (uniforms - 1.0));
     }
 }
 
@@ -135,7 +136,8 @@ void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimul
     }
     // Two 16-bit samples a word, the earlier one in the low half.
     for (size_t w = 0; w < line.samples; ++w)
-        out[w] = static_cast<uint16_t>(samples_[2 * w]) | static_cast<uint32_t>(static_cast<uint16_t>(samples_[2 * w + 1])) << 16;
+        out[w] = static_cast<uint16_t>(samples_[2 * w]) |
+                 static_cast<uint32_t>(static_cast<uint16_t>(samples_[2 * w + 1])) << 16;
 }
 
 void PciSimulatedEchoes::applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,

@@ -1,8 +1,8 @@
 #include "BModeRig.h"
 #include "FocusRecord.h"
 
-#include "seqbuild/ShootTable.h"
 #include "seqbuild/RaylineParameterSet.h"
+#include "seqbuild/ShootTable.h"
 #include "simulators/PciSimulatedEchoes.h"
 #include "simulators/PciSimulatedShootDecoder.h"
 
@@ -149,19 +149,27 @@ TEST_F(FirstSampleTest, EveryZoneStartsAtItsDepthWhateverTheDecimation)
         ASSERT_TRUE(seq.Load(true)) << what;
         ASSERT_EQ(seq.m_zoneCount, c.zones) << what;
         ASSERT_EQ(seq.m_zoneStartDelays.front(), c.top) << what;
+        // Each further zone starts between the foci it divides.
+        for (int z = 1; z < c.zones; ++z) {
+            const double start = seq.m_zoneStartDelays[static_cast<size_t>(z)] * 1540e6 / 80e6;
+            EXPECT_GT(start, seq.m_focusDepths[static_cast<size_t>(z - 1)]) << what;
+            EXPECT_LT(start, seq.m_focusDepths[static_cast<size_t>(z)]) << what;
+        }
 
         const auto& rays = *seq.m_raylineParams;
         const std::vector<uint32_t> words =
             board->memory(simulators::PciSimulatedBoard::Memory::Rayline, 0, rays.m_bytesPerLine * rays.m_lineCount);
         const auto lines = table.decode(words.data(), words.size());
-        const std::vector<uint32_t> transmit = board->memory(simulators::PciSimulatedBoard::Memory::Transmit, 0, 0x40000);
+        const std::vector<uint32_t> transmit =
+            board->memory(simulators::PciSimulatedBoard::Memory::Transmit, 0, 0x40000);
         int data = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].samples == 0)
                 continue;
             // The zones of a line follow one another.
             const auto zone = static_cast<size_t>(data++ % c.zones);
-            const simulators::PciSimulatedBeam beam = echoes.beam(lines[i], lines[(i + lines.size() - 1) % lines.size()], transmit);
+            const auto& previous = lines[(i + lines.size() - 1) % lines.size()];
+            const simulators::PciSimulatedBeam beam = echoes.beam(lines[i], previous, transmit);
             EXPECT_EQ(beam.decimation, 1u << c.decimation) << what;
             EXPECT_NEAR(beam.firstTick, seq.m_zoneStartDelays[zone], 1 << c.decimation) << what << ", line " << i;
         }
