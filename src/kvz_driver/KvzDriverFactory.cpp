@@ -15,6 +15,7 @@ struct Factory {
     std::mutex mutex;
     kvz::Released<KvzDriverBase> driver;
     bool configured = false;
+    std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard;
 };
 
 Factory& factory()
@@ -31,7 +32,7 @@ void configureDefault(Factory& f)
     if (f.configured)
         return;
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
-    kit->plug(simulators::PciSimulatedBoardConfig{.autoRun = true, .probeCodes = {1, 2, 31}});
+    f.defaultBoard = kit->plug(simulators::PciSimulatedBoardConfig{.autoRun = true, .probeCodes = {1, 2, 31}});
     build::configure(kit, 1.0);
     f.configured = true;
 }
@@ -88,6 +89,14 @@ void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)
     std::lock_guard lock(f.mutex);
     build::configure(std::move(kit), waitScale);
     f.configured = true;
+    f.defaultBoard.reset();
+}
+
+std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard()
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    return f.defaultBoard;
 }
 
 } // namespace KvzDriverFactory

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace simulators {
+class PciSimulatedBoard;
+}
+
 // The one process-wide driver object and the factory of the driver's
 // auxiliary objects, over the build of the driver library this program uses.
 namespace KvzDriverFactory {
@@ -33,5 +37,9 @@ kvz::Released<kvz::IMemoryLocker> createMemoryLocker(void* kernelHandle, uint32_
 // The kit the driver build reaches the card through and its wait scale.
 // Until this is called, the build gets a simulated kit with one default board.
 void configure(std::shared_ptr<platform::PciKit> kit, double waitScale);
+// The simulated board the unconfigured factory plugged for itself, so that
+// a demonstration can look at it or show it a phantom of its own; null
+// before the first driver and once configure was called.
+std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard();
 
 } // namespace KvzDriverFactory

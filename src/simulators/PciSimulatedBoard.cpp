@@ -119,17 +119,18 @@ void PciSimulatedBoard::writeConfig(uint32_t offset, uint32_t value)
 
 void PciSimulatedBoard::joinRetired()
 {
-    std::jthread retired;
+    std::vector<std::jthread> retired;
     {
         std::lock_guard lock(mutex_);
-        retired = std::move(retired_);
+        retired.swap(retired_);
     }
-    // Joined without the lock, which the board thread takes itself.
-    if (!retired.joinable())
+    // Joined without the lock, which the board threads take themselves.
+    for (std::jthread& thread : retired)
+        thread.join();
+    if (retired.empty())
         return;
-    retired.join();
     std::lock_guard lock(mutex_);
-    ++threadsJoined_;
+    threadsJoined_ += static_cast<uint32_t>(retired.size());
 }
 
 uint32_t PciSimulatedBoard::boardThreadsStarted() const
@@ -706,7 +707,9 @@ void PciSimulatedBoard::stopAcquisitionLocked()
     acquiring_ = false;
     if (thread_.joinable()) {
         thread_.request_stop();
-        retired_ = std::move(thread_);
+        // Kept beside any thread retired before and not joined yet: a
+        // thread assigned over would be joined here, under the lock it takes.
+        retired_.push_back(std::move(thread_));
     }
 }
 
@@ -752,8 +755,8 @@ void PciSimulatedBoard::runPassLocked()
     bool tagged[4] = {};
     uint32_t maxFrame[4] = {};
     const int connector = std::max(connectors_.activeConnector(), 0);
-    const PciSimulatedEchoes echoes(phantom_, config_.geometries[static_cast<size_t>(connector)],
-                                    static_cast<int>(config_.rxFirmwareId & 0xF));
+    PciSimulatedEchoes echoes(phantom_, config_.geometries[static_cast<size_t>(connector)],
+                              static_cast<int>(config_.rxFirmwareId & 0xF));
     std::vector<uint32_t> samples;
     for (size_t i = 0; i < lines.size(); ++i) {
         const PciSimulatedRayline& line = lines[i];

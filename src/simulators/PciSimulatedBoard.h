@@ -58,10 +58,11 @@ struct PciSimulatedBoardConfig {
     // nibble) and, on the third generation, its configuration byte.
     uint32_t rxFirmwareId = 1;
     uint32_t rxConfiguration = 0;
-    // The element rows behind connectors 0 to 2, which the echoes follow.
+    // The element rows behind connectors 0 to 2, which the echoes follow:
+    // those of the fixture probes.xml's probes 1, 2 and 3.
     std::array<PciSimulatedProbeGeometry, 3> geometries{
-        PciSimulatedProbeGeometry{128, 300, 0}, PciSimulatedProbeGeometry{128, 400, 60000},
-        PciSimulatedProbeGeometry{64, 200, 0}};
+        PciSimulatedProbeGeometry{128, 300, 0}, PciSimulatedProbeGeometry{128, 475, 60000},
+        PciSimulatedProbeGeometry{64, 250, 0}};
     // Lines carry their index (high half) and word number (low half) instead
     // of echoes, so that where each word lands can be checked.
     bool testPattern = false;
@@ -304,7 +305,7 @@ private:
     bool noiseLogged_ = false;
     std::condition_variable_any wake_;
     std::jthread thread_;
-    std::jthread retired_;
+    std::vector<std::jthread> retired_;
     uint32_t threadsStarted_ = 0;
     uint32_t threadsJoined_ = 0;
 };

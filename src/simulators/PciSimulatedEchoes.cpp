@@ -24,12 +24,33 @@ uint64_t mix(uint64_t v)
     return v;
 }
 
+// Signal plus noise rounded to 16 bits; the samples clipped. Free of
+// branches, so that it runs a vector at a time.
+uint32_t quantise(const float* rf, const float* noise, int32_t* samples, size_t n)
+{
+    uint32_t clips = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const float v = rf[k] + noise[k];
+        clips += static_cast<uint32_t>(v > 32767.0f) + static_cast<uint32_t>(v < -32768.0f);
+        const float c = std::min(std::max(v, -32768.0f), 32767.0f);
+        samples[k] = static_cast<int32_t>(c + std::copysign(0.5f, c));
+    }
+    return clips;
+}
+
 } // namespace
 
 PciSimulatedEchoes::PciSimulatedEchoes(const PciSimulatedPhantom& phantom, PciSimulatedProbeGeometry probe,
                                        int revision)
-    : phantom_(phantom), probe_(probe), decoder_(revision)
+    : phantom_(phantom), probe_(probe), decoder_(revision), noise_(kNoiseSamples)
 {
+    // The sum of two uniforms: a cheap, bounded noise, the same for the same seed.
+    const uint64_t seed = mix(phantom.seed());
+    for (size_t k = 0; k < kNoiseSamples; ++k) {
+        const uint64_t r = mix(seed + k);
+        const double uniforms = static_cast<double>((r & 0xFFFF) + ((r >> 16) & 0xFFFF)) / 65535.0;
+        noise_[k] = static_cast<float>(kNoise * 2.45 * (uniforms - 1.0));
+    }
 }
 
 double PciSimulatedEchoes::elementAngle(double element) const
@@ -98,67 +119,96 @@ PciSimulatedBeam PciSimulatedEchoes::beam(const PciSimulatedRayline& line, const
 }
 
 void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimulatedRayline& line, size_t lineIndex,
-                                    const std::vector<uint32_t>& coefficient, uint32_t* out, uint64_t& clipped) const
+                                    const std::vector<uint32_t>& coefficient, uint32_t* out, uint64_t& clipped)
 {
-    // Two 16-bit samples a word, the earlier one in the low half.
     const size_t count = 2 * static_cast<size_t>(line.samples);
-    std::vector<float> rf(count, 0.0f);
+    rf_.assign(count, 0.0f);
+    if (beam.valid && count > 0)
+        addEchoes(beam, count);
+    applyGain(beam, line, coefficient);
+    // Each line reads the phantom's noise from its own seeded offset on.
+    samples_.resize(count);
+    size_t at = mix(phantom_.seed() * 0x9E3779B97F4A7C15ULL + lineIndex) & (kNoiseSamples - 1);
+    for (size_t k = 0; k < count; at = 0) {
+        const size_t run = std::min(count - k, kNoiseSamples - at);
+        clipped += quantise(rf_.data() + k, noise_.data() + at, samples_.data() + k, run);
+        k += run;
+    }
+    // Two 16-bit samples a word, the earlier one in the low half.
+    for (size_t w = 0; w < line.samples; ++w)
+        out[w] = static_cast<uint16_t>(samples_[2 * w]) |
+                 static_cast<uint32_t>(static_cast<uint16_t>(samples_[2 * w + 1])) << 16;
+}
+
+void PciSimulatedEchoes::applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,
+                                   const std::vector<uint32_t>& coefficient)
+{
+    // The curve holds a point per 385 µm of depth: the samples go by in
+    // runs of one gain, a hundred runs a line.
+    const double umPerTick = phantom_.sound() * 1e6 * kTick / 2.0;
+    const double firstPoint = beam.firstTick * umPerTick / kGainStep;
+    const double pointsPerSample = beam.decimation * umPerTick / kGainStep;
+    const auto count = static_cast<double>(rf_.size());
+    size_t k = 0;
+    while (k < rf_.size()) {
+        const auto point = static_cast<uint32_t>(std::clamp(firstPoint + static_cast<double>(k) * pointsPerSample, 0.0,
+                                                            static_cast<double>(line.countGain)));
+        size_t end = rf_.size();
+        if (point < line.countGain)
+            end = static_cast<size_t>(std::clamp(std::ceil((point + 1 - firstPoint) / pointsPerSample),
+                                                 static_cast<double>(k + 1), count));
+        const size_t word = static_cast<size_t>(line.baseGain) + point;
+        const uint32_t code = word < coefficient.size() ? coefficient[word] & 0xFFF : 0;
+        const auto gain = static_cast<float>(std::pow(10.0, code / 4095.0 * kGainRange / 20.0));
+        for (; k < end; ++k)
+            rf_[k] *= gain;
+    }
+}
+
+void PciSimulatedEchoes::addEchoes(const PciSimulatedBeam& beam, size_t count)
+{
     const double c = phantom_.sound() * 1e6; // µm/s
     // Depth of a sample: round trip in ticks × c / 80 MHz.
     const double umPerTick = c * kTick / 2.0;
     const double step = beam.decimation;
-    if (beam.valid && count > 0) {
-        const double f = beam.frequency;
-        const double lambda = c / f;
-        const double sigma = 0.5 / f / kTick / step; // samples: a two-cycle window
-        const double reach = 3.0 * sigma;
-        const double phasePerSample = 2.0 * std::numbers::pi * f * kTick * step;
-        const double attenuation = 0.5 * (f / 1e6) * 2.0 / 1e4 / 20.0 * std::numbers::ln10; // neper per µm
-        const double firstDepth = beam.firstTick * umPerTick;
-        const double lastDepth = (beam.firstTick + static_cast<double>(count) * step) * umPerTick;
-        for (const PciSimulatedPhantom::Point& p : phantom_.scatterers()) {
-            const double rx = p.x - beam.x;
-            const double rz = p.z - beam.z;
-            const double axial = rx * beam.dirX + rz * beam.dirZ;
-            if (axial <= 0 || axial < firstDepth - reach * step * umPerTick ||
-                axial > lastDepth + reach * step * umPerTick)
-                continue;
-            const double lateral = rx * beam.dirZ - rz * beam.dirX;
-            const double width = std::max(0.7 * lambda * axial / beam.aperture, probe_.pitch);
-            if (std::abs(lateral) > 3.0 * width)
-                continue;
-            const double weight = p.amplitude * std::exp(-0.5 * lateral * lateral / (width * width)) *
-                                  std::exp(-attenuation * axial);
-            const double at = (axial / umPerTick - beam.firstTick) / step;
-            const auto from = static_cast<long>(std::max(0.0, std::ceil(at - reach)));
-            const auto to = static_cast<long>(std::min(static_cast<double>(count) - 1, std::floor(at + reach)));
-            for (long k = from; k <= to; ++k) {
-                const double d = static_cast<double>(k) - at;
-                rf[static_cast<size_t>(k)] += static_cast<float>(
-                    weight * std::exp(-0.5 * d * d / (sigma * sigma)) * std::cos(phasePerSample * d));
-            }
-        }
-    }
-    const uint64_t seed = mix(phantom_.seed() * 0x9E3779B97F4A7C15ULL + lineIndex);
-    for (size_t k = 0; k < count; ++k) {
-        const double depth = (beam.firstTick + static_cast<double>(k) * step) * umPerTick;
-        const auto point = static_cast<uint32_t>(std::clamp(depth / kGainStep, 0.0, static_cast<double>(line.countGain)));
-        const size_t word = static_cast<size_t>(line.baseGain) + point;
-        const uint32_t code = word < coefficient.size() ? coefficient[word] & 0xFFF : 0;
-        const double gain = std::pow(10.0, code / 4095.0 * kGainRange / 20.0);
-        const uint64_t r = mix(seed + k);
-        // The sum of two uniforms: a cheap, bounded, seeded noise.
-        const double noise = ((r & 0xFFFF) + ((r >> 16) & 0xFFFF)) / 65535.0 - 1.0;
-        double v = rf[k] * gain + kNoise * 2.45 * noise;
-        if (v > 32767 || v < -32768) {
-            ++clipped;
-            v = std::clamp(v, -32768.0, 32767.0);
-        }
-        const auto sample = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v)));
-        if (k % 2 == 0)
-            out[k / 2] = sample;
-        else
-            out[k / 2] |= static_cast<uint32_t>(sample) << 16;
+    const double f = beam.frequency;
+    if (!pulse_ || pulse_->frequency() != f || pulse_->samplePeriod() != kTick * step)
+        pulse_.emplace(f, kTick * step);
+    const PciSimulatedPulse& pulse = *pulse_;
+    const double margin = pulse.reach() * step * umPerTick;
+    const double nearest = std::max(0.0, beam.firstTick * umPerTick - margin);
+    const double farthest = (beam.firstTick + static_cast<double>(count) * step) * umPerTick + margin;
+    if (farthest <= 0)
+        return;
+    const double widthPerDepth = 0.7 * (c / f) / beam.aperture;
+    const double attenuation = 0.5 * (f / 1e6) * 2.0 / 1e4 / 20.0 * std::numbers::ln10; // neper per µm
+    // Only scatterers in the band the beam reaches count; its x extent
+    // (x = axial × dirX + lateral × dirZ) bounds the search in the
+    // phantom's x order.
+    const double side = 3.0 * std::max(widthPerDepth * farthest, probe_.pitch) * std::abs(beam.dirZ);
+    const double xFrom = beam.x + std::min(nearest * beam.dirX, farthest * beam.dirX) - side;
+    const double xTo = beam.x + std::max(nearest * beam.dirX, farthest * beam.dirX) + side;
+    const std::vector<PciSimulatedPhantom::Point>& all = phantom_.scatterers();
+    auto p = std::lower_bound(all.begin(), all.end(), xFrom,
+                              [](const PciSimulatedPhantom::Point& s, double x) { return s.x < x; });
+    const auto length = static_cast<long>(pulse.length());
+    for (; p != all.end() && p->x <= xTo; ++p) {
+        const double rx = p->x - beam.x;
+        const double rz = p->z - beam.z;
+        const double axial = rx * beam.dirX + rz * beam.dirZ;
+        if (axial <= 0 || axial < nearest || axial > farthest)
+            continue;
+        const double lateral = rx * beam.dirZ - rz * beam.dirX;
+        const double width = std::max(widthPerDepth * axial, probe_.pitch);
+        if (std::abs(lateral) > 3.0 * width)
+            continue;
+        const auto weight = static_cast<float>(
+            p->amplitude * std::exp(-0.5 * lateral * lateral / (width * width) - attenuation * axial));
+        const PciSimulatedPulse::Placement echo = pulse.place((axial / umPerTick - beam.firstTick) / step);
+        const long from = std::max(0L, echo.first);
+        const long to = std::min(static_cast<long>(count), echo.first + length);
+        for (long k = from; k < to; ++k)
+            rf_[static_cast<size_t>(k)] += weight * echo.row[k - echo.first];
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "simulators/PciSimulatedPhantom.h"
+#include "simulators/PciSimulatedPulse.h"
 #include "simulators/PciSimulatedRaylineTable.h"
 #include "simulators/PciSimulatedShootDecoder.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +45,27 @@ public:
     // earlier in the low half; lineIndex seeds the noise. Clipped samples
     // are counted.
     void synthesise(const PciSimulatedBeam& beam, const PciSimulatedRayline& line, size_t lineIndex,
-                    const std::vector<uint32_t>& coefficient, uint32_t* out, uint64_t& clipped) const;
+                    const std::vector<uint32_t>& coefficient, uint32_t* out, uint64_t& clipped);
 
 private:
+    // The scatterers' echoes along a valid beam into rf_.
+    void addEchoes(const PciSimulatedBeam& beam, size_t count);
+    // rf_ times the line's gain curve at each sample's depth.
+    void applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,
+                   const std::vector<uint32_t>& coefficient);
     // Element position and normal angle along the row.
     double elementAngle(double element) const;
 
     const PciSimulatedPhantom& phantom_;
     PciSimulatedProbeGeometry probe_;
     PciSimulatedShootDecoder decoder_;
+    // The pulse of the last beam: a frame's lines share one.
+    std::optional<PciSimulatedPulse> pulse_;
+    std::vector<float> rf_;
+    std::vector<int32_t> samples_;
+    // Receiver noise drawn once from the phantom's seed, in counts.
+    static constexpr size_t kNoiseSamples = 1u << 16;
+    std::vector<float> noise_;
 };
 
 } // namespace simulators

@@ -1,5 +1,6 @@
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -117,6 +118,7 @@ void PciSimulatedPhantom::build()
         if (!inside)
             scatterers_.push_back(p);
     }
+    std::stable_sort(scatterers_.begin(), scatterers_.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
 }
 
 } // namespace simulators

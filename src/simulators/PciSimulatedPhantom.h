@@ -43,7 +43,8 @@ public:
     uint32_t seed() const { return seed_; }
     const std::vector<Point>& points() const { return points_; }
     const std::vector<Cyst>& cysts() const { return cysts_; }
-    // Point targets and the speckle drawn from the seed, cysts left empty.
+    // Point targets and the speckle drawn from the seed, cysts left empty,
+    // in order of x, so that a beam finds the ones beside it by search.
     const std::vector<Point>& scatterers() const { return scatterers_; }
 
 private:

@@ -1,10 +1,16 @@
 #include "BModeRig.h"
 #include "FocusRecord.h"
 
+#include "TestData.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
+#include "platform/ScratchFolder.h"
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
+#include "seqbuild/SequencerPW.h"
 #include "seqbuild/ShootTable.h"
+#include "sysutil/kvzPath.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -78,6 +84,32 @@ struct Image {
 // tables loaded, DMA chain planned, passes run on the test's thread.
 class AcquisitionRoadTest : public BModeRig {
 protected:
+    void SetUp() override
+    {
+        BModeRig::SetUp();
+        // Test bitstreams: a header of 61 bytes saying the data follow at
+        // once, then the file's name as the data.
+        for (const char* name : {"pci-3-1.bit", "pci-3-2.bit", "pci-4-1.bit", "txmaster-3-1.bit", "txmaster-3-2.bit",
+                                 "txmaster-3-3.bit", "txslave-3-1.bit", "txslave-3-2.bit", "dl-3-1.bit", "dl-3-2.bit",
+                                 "dl-3-4.bit", "dl-3-5-fd.bit", "dl-3-6-fd.bit", "prepro-3-1.bit", "prepro-3-2.bit",
+                                 "prepro-3-3-fd.bit"})
+            firmware.store(name, std::string(61, '\0') + name);
+        kvzPath::setPath(kvzPath::Firmware, firmware.path().wstring());
+        loadFirmware();
+    }
+    void TearDown() override
+    {
+        BModeRig::TearDown();
+        kvzPath::setPath(kvzPath::Firmware, L"");
+    }
+
+    // Every FPGA of the board loaded from the test bitstreams, as at start-up.
+    void loadFirmware()
+    {
+        ASSERT_TRUE(driver->LoadPCI(true, false, false, false));
+        EXPECT_FALSE(board->fpga().stream(simulators::PciSimulatedFpga::kPci).empty());
+    }
+
     static constexpr double kSampleDepth = 1540e6 / 80e6; // µm per 40 MHz sample
     static constexpr double kPitch = 300;
 
@@ -129,6 +161,7 @@ protected:
     int lines = 0;
     int samples = 0;
     std::vector<uint32_t> counters;
+    ScratchFolder firmware;
 };
 
 // The point targets of the built-in phantom inside the 40 mm image of the
@@ -268,6 +301,53 @@ TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
 
 namespace {
 
+// A probe of the hardware fixture's probes.xml.
+KvzProbe fixtureProbe(int id)
+{
+    KvzProbe probe;
+    kvzXMLFile file;
+    EXPECT_TRUE(file.open((kvztest::dataFolder() / "hwdriver" / "probes.xml").wstring(), true));
+    const kvzXMLNode probes = file.getRootElement().getChildByName(L"probes", false);
+    for (kvzXMLNode node = probes.getFirstChild(); node.isValid(); node = node.getNextElement())
+        if (node.getAttributeInt(L"id", -1) == id)
+            probe.loadFromXML(node, 3);
+    return probe;
+}
+
+// The fixture's convex probe: targets 30 mm under the face, on the normals
+// through the centres of three lines, peak on those lines at that depth.
+TEST_F(AcquisitionRoadTest, ConvexTargetsPeakOnTheLineNormalThroughThem)
+{
+    probe = fixtureProbe(2);
+    ASSERT_TRUE(probe.isConvexArray());
+    const double radius = probe.m_radius, pitch = probe.m_pitch;
+    boardConfig.geometries[0] = {probe.m_numberOfElements, pitch, radius};
+    probe.m_id = kProbeId;
+    startDriver(3, 3);
+    loadFirmware();
+    constexpr double kDepth = 30000;
+    const int targetLines[] = {24, 63, 102};
+    std::ostringstream text;
+    for (int l : targetLines) {
+        // Line l is centred between elements l and l + 1.
+        const double phi = (l - (probe.m_numberOfElements - 2) / 2.0) * pitch / radius;
+        text << "point " << (radius + kDepth) * std::sin(phi) << ' ' << (radius + kDepth) * std::cos(phi) - radius
+             << " 6000\n";
+    }
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    board->setPhantom(phantom);
+    createB();
+    const Image image = envelope(acquire(1).front());
+    ASSERT_EQ(lines, 128);
+    for (int l : targetLines) {
+        const auto [line, sample] = image.peak(l, sampleAt(kDepth), 6, 40);
+        EXPECT_NEAR(line, l, 1) << "line " << l;
+        EXPECT_NEAR(sample, sampleAt(kDepth), 2) << "line " << l;
+    }
+}
+
 // A 64-element phased array sweeping ±45°, one target 20° off axis.
 TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
 {
@@ -277,6 +357,7 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
     probe.m_maxSteerAngle = 45000;
     probe.m_invertedElements = false;
     startDriver(3, 3);
+    loadFirmware();
     constexpr double kRange = 30000, kDegrees = 20;
     simulators::PciSimulatedPhantom phantom;
     std::string error;
@@ -286,10 +367,13 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
     ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
     board->setPhantom(phantom);
     setInt("B Extension Angle", 90000);
+    // The image spans the probe's 64 elements: a rect over more would be
+    // turned into lines past the ones steered.
+    setRect(0, 2077, 0, 63);
     read();
     createB();
     const Image image = envelope(acquire(1).front());
-    ASSERT_GT(lines, 16);
+    ASSERT_EQ(lines, seq.m_lineDensity);
 
     // The sequencer's angles count towards the first element, so the target
     // on the side of the last lies at minus its angle.
@@ -300,7 +384,7 @@ TEST_F(AcquisitionRoadTest, PhasedTargetOffAxisPeaksOnTheLineSteeredAtItsAngle)
         if (off(l) < off(steered))
             steered = l;
     const auto [line, sample] = image.peak(lines / 2, sampleAt(kRange), lines, 60);
-    EXPECT_NEAR(line, steered, 1) << lines << " lines in the block, " << steeredLines << " steered";
+    EXPECT_NEAR(line, steered, 1);
     EXPECT_NEAR(sample, sampleAt(kRange), 3);
 }
 
@@ -313,6 +397,7 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
 {
     boardConfig.autoRun = true;
     startDriver(3, 3);
+    loadFirmware();
     createB();
     ASSERT_TRUE(seq.UpdateSequencing(true));
     seq.SetupForTransfer(true);
@@ -342,6 +427,56 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
     EXPECT_EQ(board->boardThreadsStarted(), 3u);
     EXPECT_EQ(board->boardThreadsJoined(), 3u);
     EXPECT_FALSE(board->acquiring());
+}
+
+} // namespace
+
+namespace {
+
+// Doppler lines duplexed with B on the board: the gate hears its own depth.
+class DopplerRoadTest : public seqbuild_test::BModeRigOf<SequencerPW> {
+protected:
+    // The loudest Doppler sample of one pass over a point target on the
+    // Doppler line at depth z (µm).
+    int loudestDopplerSample(double z)
+    {
+        simulators::PciSimulatedPhantom phantom;
+        std::string error;
+        EXPECT_TRUE(phantom.parse("point 0 " + std::to_string(z) + " 6000\n", error)) << error;
+        board->setPhantom(phantom);
+        EXPECT_TRUE(seq.UpdateSequencing(true));
+        seq.SetupForTransfer(true);
+        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        EXPECT_EQ(board->runPasses(1), 1u);
+        EXPECT_TRUE(driver->stop());
+        EXPECT_EQ(board->passMismatches(), 0u);
+        const DataBlock* block = seq.DataBlockByType(udtPWRF, 0);
+        EXPECT_NE(block, nullptr);
+        int loudest = 0;
+        for (unsigned f = 0; block && f < block->GetFramesPerSequence(); ++f) {
+            // Past the frame's tag.
+            const unsigned char* frame = cine.getBase() + block->GetOffset() + f * block->GetFrameSize();
+            for (unsigned at = 4; at + 2 <= block->GetFrameSize(); at += 2) {
+                int16_t sample = 0;
+                std::memcpy(&sample, frame + at, 2);
+                loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+            }
+        }
+        return loudest;
+    }
+};
+
+TEST_F(DopplerRoadTest, GateEchoesATargetAtItsDepthOnly)
+{
+    setInt("M SV Start", 20000);
+    setInt("M SV Size", 2000);
+    createB(0x2000000);
+    const int inGate = loudestDopplerSample(21000);
+    const int beyond = loudestDopplerSample(30000);
+    const int before = loudestDopplerSample(15000);
+    EXPECT_GT(inGate, 200) << "in the gate " << inGate << ", beyond " << beyond << ", before " << before;
+    EXPECT_GT(inGate, 20 * beyond);
+    EXPECT_GT(inGate, 20 * before);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "BModeRig.h"
 #include "FocusRecord.h"
 
+#include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/ShootTable.h"
 #include "simulators/PciSimulatedEchoes.h"
 #include "simulators/PciSimulatedShootDecoder.h"
@@ -111,6 +113,68 @@ TEST(EchoDecoderTest, UnknownRevisionAndIdleBlockDecodeToNothing)
     const PciSimulatedShoot shoot = PciSimulatedShootDecoder(3).decode(idle);
     EXPECT_TRUE(shoot.active.empty());
     EXPECT_EQ(shoot.frequency(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+using FirstSampleTest = seqbuild_test::BModeRig;
+
+// The board reads the first sample of every data line from the line's
+// timing fields: the image top for the first focal zone, each further zone
+// from its boundary on, whatever the depth and the decimation.
+TEST_F(FirstSampleTest, EveryZoneStartsAtItsDepthWhateverTheDecimation)
+{
+    createB();
+    const struct {
+        int top;
+        int decimation;
+        int zones;
+    } cases[] = {{0, 0, 1}, {100, 0, 1}, {520, 1, 1}, {0, 1, 3}, {260, 2, 2}, {1040, 0, 2}, {400, 1, 3}};
+    const simulators::PciSimulatedRaylineTable table(3, 3);
+    const simulators::PciSimulatedPhantom phantom;
+    const simulators::PciSimulatedEchoes echoes(phantom, {128, 300, 0}, 3);
+    for (const auto& c : cases) {
+        const std::string what = "top " + std::to_string(c.top) + ", decimation " + std::to_string(c.decimation) +
+                                 ", " + std::to_string(c.zones) + " zones";
+        setRect(c.top, c.top + 2077, 0, 127);
+        setInt("B Focus Count", c.zones);
+        // Foci 5 mm apart around the middle of the image.
+        setInt("B Focus Depth", (c.top + 1040) * 19);
+        read();
+        seq.m_bRfDecimation = c.decimation;
+        seq.m_updateMask = -1;
+        ASSERT_TRUE(seq.Calculate(true)) << what;
+        ASSERT_TRUE(seq.Load(true)) << what;
+        ASSERT_EQ(seq.m_zoneCount, c.zones) << what;
+        ASSERT_EQ(seq.m_zoneStartDelays.front(), c.top) << what;
+        // Each further zone starts between the foci it divides.
+        for (int z = 1; z < c.zones; ++z) {
+            const double start = seq.m_zoneStartDelays[static_cast<size_t>(z)] * 1540e6 / 80e6;
+            EXPECT_GT(start, seq.m_focusDepths[static_cast<size_t>(z - 1)]) << what;
+            EXPECT_LT(start, seq.m_focusDepths[static_cast<size_t>(z)]) << what;
+        }
+
+        const auto& rays = *seq.m_raylineParams;
+        const std::vector<uint32_t> words =
+            board->memory(simulators::PciSimulatedBoard::Memory::Rayline, 0, rays.m_bytesPerLine * rays.m_lineCount);
+        const auto lines = table.decode(words.data(), words.size());
+        const std::vector<uint32_t> transmit =
+            board->memory(simulators::PciSimulatedBoard::Memory::Transmit, 0, 0x40000);
+        int data = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].samples == 0)
+                continue;
+            // The zones of a line follow one another.
+            const auto zone = static_cast<size_t>(data++ % c.zones);
+            const auto& previous = lines[(i + lines.size() - 1) % lines.size()];
+            const simulators::PciSimulatedBeam beam = echoes.beam(lines[i], previous, transmit);
+            EXPECT_EQ(beam.decimation, 1u << c.decimation) << what;
+            EXPECT_NEAR(beam.firstTick, seq.m_zoneStartDelays[zone], 1 << c.decimation) << what << ", line " << i;
+        }
+        EXPECT_EQ(data, 128 * c.zones) << what;
+    }
 }
 
 } // namespace
