@@ -87,31 +87,13 @@ void CDisplayBColorSplit::Draw(CDC* dc)
 {
     if (!dc)
         return;
-    const CRect src = FlippedSource(m_clientRect.Width(), m_clientRect.Height());
     const std::size_t bytes = static_cast<std::size_t>(m_pixelCount) * 4;
     if (m_imageBuffer.Ptr())
         m_imageBitmap.SetBitmapBits(bytes, m_imageBuffer.Ptr());
     if (m_bOnlyBuffer.Ptr())
         m_bOnlyBitmap.SetBitmapBits(bytes, m_bOnlyBuffer.Ptr());
-    CDC left, right;
-    left.CreateCompatibleDC(dc);
-    left.SelectObject(&m_imageBitmap);
-    right.CreateCompatibleDC(dc);
-    right.SelectObject(&m_bOnlyBitmap);
-    CDC* sources[2] = {&left, &right};
-    CDC leftFlipped, rightFlipped;
-    if (m_flip & 3) {
-        leftFlipped.CreateCompatibleDC(dc);
-        leftFlipped.SelectObject(&m_flipBitmap);
-        rightFlipped.CreateCompatibleDC(dc);
-        rightFlipped.SelectObject(&m_bOnlyFlipBitmap);
-        leftFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &left, src.left, src.top, src.right, src.bottom, SRCCOPY);
-        rightFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &right, src.left, src.top, src.right, src.bottom, SRCCOPY);
-        sources[0] = &leftFlipped;
-        sources[1] = &rightFlipped;
-    }
-    DrawWithOverlay(dc, sources[0], 0, 0, 0, 0, 0, 0);
-    DrawWithOverlay(dc, sources[1], m_clientRect.right, 0, 0, 0, 0, 0);
+    DrawFlipped(dc, m_imageBitmap, m_flipBitmap, 0);
+    DrawFlipped(dc, m_bOnlyBitmap, m_bOnlyFlipBitmap, m_clientRect.right);
 }
 
 unsigned char* CDisplayBColorSplit::GetBitmapDataPtr()
