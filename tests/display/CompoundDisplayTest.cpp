@@ -252,8 +252,9 @@ TEST_F(CompoundDisplayTest, EverySettingReachesItsRecordField)
     compound->Update(false);
     const Records r = records();
     for (const Row& row : rows()) {
-        if (row.field)
+        if (row.field) {
             EXPECT_EQ(row.field(r), row.expected) << row.id;
+        }
     }
     // Not moved by the image top, and their overlaps lengthen the lines.
     EXPECT_EQ(r.rfiq.m_focusBoundaries, (std::vector<std::int32_t>{30, 50}));
