@@ -4,6 +4,7 @@
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
 #include "Display/CDisplayBX.h"
+#include "Display/CDisplayFibro.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ constexpr Row kTable[] = {
     {DISPLAY_M, &make<CDisplayM>},
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
     {DISPLAY_COMPOUND, &make<CDisplayBX>},
+    {DISPLAY_FIBRO, &make<CDisplayFibro>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

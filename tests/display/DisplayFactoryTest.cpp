@@ -5,6 +5,7 @@
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
 #include "Display/CDisplayBX.h"
+#include "Display/CDisplayFibro.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -46,6 +47,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
         {DISPLAY_COMPOUND, [](CDisplay* d) { return dynamic_cast<CDisplayBX*>(d) != nullptr; }},
+        {DISPLAY_FIBRO, [](CDisplay* d) { return dynamic_cast<CDisplayFibro*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
