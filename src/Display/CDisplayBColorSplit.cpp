@@ -1,5 +1,7 @@
 #include "Display/CDisplayBColorSplit.h"
 
+#include "Display/SplitWindow.h"
+
 #include <cstring>
 
 namespace {
@@ -98,20 +100,8 @@ void CDisplayBColorSplit::Draw(CDC* dc)
 
 unsigned char* CDisplayBColorSplit::GetBitmapDataPtr()
 {
-    unsigned char* split = m_splitBuffer.Ptr();
-    if (!split || !m_imageBuffer.Ptr() || !m_bOnlyBuffer.Ptr())
-        return split;
-    const std::size_t row = static_cast<std::size_t>(m_clientRect.Width()) * 4;
-    const unsigned char* first = m_imageBuffer.Ptr();
-    const unsigned char* second = m_bOnlyBuffer.Ptr();
-    if (m_flip & 1)
-        std::swap(first, second);
-    for (int y = 0; y < m_clientRect.Height(); ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * row;
-        std::memcpy(split + 2 * at, first + at, row);
-        std::memcpy(split + 2 * at + row, second + at, row);
-    }
-    return split;
+    return SplitWindow::JoinRows(m_splitBuffer.Ptr(), m_imageBuffer.Ptr(), m_bOnlyBuffer.Ptr(), m_clientRect.Width(),
+                                 m_clientRect.Height(), (m_flip & 1) != 0);
 }
 
 CDisplayData CDisplayBColorSplit::GetData(uData kind, int& frameId)
@@ -130,15 +120,5 @@ void CDisplayBColorSplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMas
 int CDisplayBColorSplit::GetRegions(std::vector<SRegion>& regions)
 {
     CDisplayB::GetRegions(regions);
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        if (regions[i].flag)
-            continue;
-        SRegion right = regions[i];
-        CRect& rect = regions[i].pixelRect;
-        rect.right = rect.left + (rect.right - rect.left) / 2;
-        right.pixelRect.left = rect.right;
-        regions.push_back(right);
-        break;
-    }
-    return static_cast<int>(regions.size());
+    return SplitWindow::CutFirstUnflagged(regions);
 }

@@ -3,6 +3,7 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayBElastoSplit.h"
 #include "Display/CDisplayBX.h"
 #include "Display/CDisplayFibro.h"
 #include "sysutil/kvzLogger.h"
@@ -34,6 +35,8 @@ constexpr Row kTable[] = {
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
     {DISPLAY_COMPOUND, &make<CDisplayBX>},
     {DISPLAY_FIBRO, &make<CDisplayFibro>},
+    {DISPLAY_ELASTO_OVERLAYED, &make<CDisplayElasto>},
+    {DISPLAY_ELASTO, &make<CDisplayBElastoSplit>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

@@ -4,6 +4,7 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayBElastoSplit.h"
 #include "Display/CDisplayBX.h"
 #include "Display/CDisplayFibro.h"
 #include "Display/DisplayFactory.h"
@@ -48,6 +49,10 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
         {DISPLAY_COMPOUND, [](CDisplay* d) { return dynamic_cast<CDisplayBX*>(d) != nullptr; }},
         {DISPLAY_FIBRO, [](CDisplay* d) { return dynamic_cast<CDisplayFibro*>(d) != nullptr; }},
+        {DISPLAY_ELASTO_OVERLAYED, [](CDisplay* d) {
+             return dynamic_cast<CDisplayElasto*>(d) && !dynamic_cast<CDisplayBElastoSplit*>(d);
+         }},
+        {DISPLAY_ELASTO, [](CDisplay* d) { return dynamic_cast<CDisplayBElastoSplit*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
