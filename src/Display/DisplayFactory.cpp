@@ -5,6 +5,7 @@
 #include "Display/CDisplayBColorSplit.h"
 #include "Display/CDisplayBElastoSplit.h"
 #include "Display/CDisplayBX.h"
+#include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
 #include "sysutil/kvzLogger.h"
 
@@ -37,6 +38,7 @@ constexpr Row kTable[] = {
     {DISPLAY_FIBRO, &make<CDisplayFibro>},
     {DISPLAY_ELASTO_OVERLAYED, &make<CDisplayElasto>},
     {DISPLAY_ELASTO, &make<CDisplayBElastoSplit>},
+    {DISPLAY_CONTRAST, &make<CDisplayContrast>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

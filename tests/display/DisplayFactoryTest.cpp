@@ -6,6 +6,7 @@
 #include "Display/CDisplayBColorSplit.h"
 #include "Display/CDisplayBElastoSplit.h"
 #include "Display/CDisplayBX.h"
+#include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
@@ -53,6 +54,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
              return dynamic_cast<CDisplayElasto*>(d) && !dynamic_cast<CDisplayBElastoSplit*>(d);
          }},
         {DISPLAY_ELASTO, [](CDisplay* d) { return dynamic_cast<CDisplayBElastoSplit*>(d) != nullptr; }},
+        {DISPLAY_CONTRAST, [](CDisplay* d) { return dynamic_cast<CDisplayContrast*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
