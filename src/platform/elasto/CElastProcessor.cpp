@@ -57,15 +57,21 @@ void CElastProcessor::calcGeometry()
     std::fill(m_imageY.begin(), m_imageY.end(), 0);
 }
 
-double CElastProcessor::matchWindow(const std::int16_t* previous, const std::int16_t* current, int at) const
+double CElastProcessor::matchWindow(const std::int16_t* previous, const std::int16_t* current, int at,
+                                    int centre) const
 {
     const Geometry& g = m_geometry;
-    std::vector<double> score(static_cast<std::size_t>(2 * g.search + 1), 0.0);
+    // Shifts that keep the window inside the line.
+    const int first = std::max(centre - g.search, -at);
+    const int last = std::min(centre + g.search, g.rfSamples - g.window - at);
+    if (first > last)
+        return centre;
+    std::vector<double> score(static_cast<std::size_t>(last - first + 1), 0.0);
     double energyA = 0;
     for (int i = 0; i < g.window; ++i)
         energyA += double(previous[at + i]) * previous[at + i];
-    int best = g.search;
-    for (int d = -g.search; d <= g.search; ++d) {
+    std::size_t best = 0;
+    for (int d = first; d <= last; ++d) {
         double cross = 0, energyB = 0;
         for (int i = 0; i < g.window; ++i) {
             const double b = current[at + d + i];
@@ -73,13 +79,14 @@ double CElastProcessor::matchWindow(const std::int16_t* previous, const std::int
             energyB += b * b;
         }
         const double norm = std::sqrt(energyA * energyB);
-        score[std::size_t(d + g.search)] = norm > 0 ? cross / norm : 0.0;
-        if (score[std::size_t(d + g.search)] > score[std::size_t(best)])
-            best = d + g.search;
+        const std::size_t k = std::size_t(d - first);
+        score[k] = norm > 0 ? cross / norm : 0.0;
+        if (score[k] > score[best])
+            best = k;
     }
-    double shift = best - g.search;
-    if (best > 0 && best < 2 * g.search) {
-        const double a = score[std::size_t(best - 1)], b = score[std::size_t(best)], c = score[std::size_t(best + 1)];
+    double shift = first + static_cast<int>(best);
+    if (best > 0 && best + 1 < score.size()) {
+        const double a = score[best - 1], b = score[best], c = score[best + 1];
         const double curve = a - 2 * b + c;
         if (curve < 0)
             shift += 0.5 * (a - c) / curve;
@@ -90,9 +97,14 @@ double CElastProcessor::matchWindow(const std::int16_t* previous, const std::int
 void CElastProcessor::strainOfLine(const std::int16_t* previous, const std::int16_t* current, int line)
 {
     const Geometry& g = m_geometry;
-    for (int k = 0; k < g.windows; ++k)
-        m_displacement[std::size_t(k)] =
-            m_havePrevious ? matchWindow(previous, current, g.search + k * g.step) : 0.0;
+    // Each window searches around its shallower neighbour's shift, so the
+    // shift may grow with depth beyond the search distance.
+    double last = 0.0;
+    for (int k = 0; k < g.windows; ++k) {
+        last = m_havePrevious ? matchWindow(previous, current, g.search + k * g.step, static_cast<int>(std::lround(last)))
+                              : 0.0;
+        m_displacement[std::size_t(k)] = last;
+    }
     const double range = m_filterParams.m_dynRange > 0 ? m_filterParams.m_dynRange / 1000.0 : kDefaultRange;
     std::uint8_t* out = m_strainLines.data() + std::size_t(line) * std::size_t(g.imageSamples);
     for (int s = 0; s < g.imageSamples; ++s) {

@@ -61,8 +61,9 @@ private:
         int windows = 0;
     };
     void calcGeometry();
-    // Sub-sample shift of the window at `at` of line `line` between the frames.
-    double matchWindow(const std::int16_t* previous, const std::int16_t* current, int at) const;
+    // Sub-sample shift of the window at `at` between the frames, searched
+    // around centre.
+    double matchWindow(const std::int16_t* previous, const std::int16_t* current, int at, int centre) const;
     void strainOfLine(const std::int16_t* previous, const std::int16_t* current, int line);
 
     prmsScanConvertElasto m_scParams;
