@@ -168,18 +168,20 @@ void displayRoad(benchmark::State& state, int windowWidth, bool draw)
     count(state);
 }
 
-// The chain alone: step(processor state, frame n) on a frame copied in just before.
-template <typename Kind, typename Step>
-void chainAlone(benchmark::State& state, int windowWidth, Step step)
+// The chain alone: set up from the display's records, then step(display,
+// frame, n) on a frame copied in just before.
+template <typename Kind, typename SetUp, typename Step>
+void chainAlone(benchmark::State& state, int windowWidth, SetUp setUp, Step step)
 {
     Road<Kind> road(windowWidth);
+    setUp(road.display(), road.probe());
     std::vector<std::int16_t> frame;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         frame = road.frame(n);
         state.ResumeTiming();
-        if (!step(road, reinterpret_cast<const std::uint8_t*>(frame.data()), n)) {
+        if (!step(road.display(), reinterpret_cast<const std::uint8_t*>(frame.data()), n)) {
             state.SkipWithError("the chain refused the frame");
             break;
         }
@@ -193,27 +195,25 @@ void compoundChain(benchmark::State& state)
 {
     CompoundProcessor p;
     std::vector<std::int32_t> pixels(std::size_t(kWindowWidth) * kWindowHeight);
-    bool ready = false;
-    chainAlone<BenchCompound>(state, kWindowWidth, [&](Road<BenchCompound>& road, const std::uint8_t* rf, int n) {
-        BenchCompound& d = road.display();
-        if (!ready) {
-            prmsScanConvertBxIq sc;
-            prmsFilterBxIq filter;
-            prmsMapB map;
-            prmsRFIQ rfiq;
-            d.m_compoundProcessor.GetScParamsBxIq(sc);
-            d.m_compoundProcessor.GetFilterParamsBxIq(filter);
-            d.m_compoundProcessor.GetMapCompressionParams(map);
-            d.m_compoundProcessor.GetRfIqParams(rfiq);
-            p.SetImageDimensions(kWindowWidth, kWindowHeight);
-            p.SetScParamsBxIq(sc);
-            p.SetFilterParamsBxIq(filter);
-            p.SetMapCompressionParams(map);
-            p.SetRfIqParams(rfiq);
-            p.SetProbe(road.probe());
-            p.CalcAll();
-            ready = true;
-        }
+    const auto setUp = [&](BenchCompound& d, const KvzProbe* probe) {
+        prmsScanConvertBxIq sc;
+        prmsFilterBxIq filter;
+        prmsMapB map;
+        prmsRFIQ rfiq;
+        d.m_compoundProcessor.GetScParamsBxIq(sc);
+        d.m_compoundProcessor.GetFilterParamsBxIq(filter);
+        d.m_compoundProcessor.GetMapCompressionParams(map);
+        d.m_compoundProcessor.GetRfIqParams(rfiq);
+        p.SetImageDimensions(kWindowWidth, kWindowHeight);
+        p.SetScParamsBxIq(sc);
+        p.SetFilterParamsBxIq(filter);
+        p.SetMapCompressionParams(map);
+        p.SetRfIqParams(rfiq);
+        p.SetProbe(probe);
+        p.ForceAllCalcs();
+        p.CalcAll();
+    };
+    chainAlone<BenchCompound>(state, kWindowWidth, setUp, [&](BenchCompound& d, const std::uint8_t* rf, int n) {
         return p.Process(rf, n % kAngles, false) && p.MergeToXRGB(pixels.data(), d.m_colorTable, nullptr);
     });
 }
@@ -224,30 +224,28 @@ void contrastChain(benchmark::State& state)
     ContrastProcessor c;
     BProcessor b;
     std::vector<std::int32_t> left(std::size_t(kHalf) * kWindowHeight), right(left.size());
-    bool ready = false;
-    chainAlone<BenchContrast>(state, kWindowWidth, [&](Road<BenchContrast>& road, const std::uint8_t* rf, int) {
-        BenchContrast& d = road.display();
-        if (!ready) {
-            prmsScanConvert sc;
-            prmsFilterB filter;
-            prmsMapB map;
-            prmsRFIQ rfiq;
-            d.m_contrastProcessor.GetScParams(sc);
-            d.m_contrastProcessor.GetFilterParams(filter);
-            d.m_contrastProcessor.GetMapCompressionParams(map);
-            d.m_contrastProcessor.GetRfIqParams(rfiq);
-            c.SetImageDimensions(kHalf, kWindowHeight);
-            c.SetScParams(sc);
-            c.SetFilterParams(filter);
-            c.SetMapCompressionParams(map);
-            c.SetRfIqParams(rfiq);
-            c.SetContrastParams(d.m_contrastProcessor.GetContrastParams());
-            c.SetProbe(road.probe());
-            c.CalcAll();
-            b.SetImageDimensions(kHalf, kWindowHeight);
-            BenchContrast::TakeRecords(b, d.m_bProcessor, road.probe());
-            ready = true;
-        }
+    const auto setUp = [&](BenchContrast& d, const KvzProbe* probe) {
+        prmsScanConvert sc;
+        prmsFilterB filter;
+        prmsMapB map;
+        prmsRFIQ rfiq;
+        d.m_contrastProcessor.GetScParams(sc);
+        d.m_contrastProcessor.GetFilterParams(filter);
+        d.m_contrastProcessor.GetMapCompressionParams(map);
+        d.m_contrastProcessor.GetRfIqParams(rfiq);
+        c.SetImageDimensions(kHalf, kWindowHeight);
+        c.SetScParams(sc);
+        c.SetFilterParams(filter);
+        c.SetMapCompressionParams(map);
+        c.SetRfIqParams(rfiq);
+        c.SetContrastParams(d.m_contrastProcessor.GetContrastParams());
+        c.SetProbe(probe);
+        c.ForceAllCalcs();
+        c.CalcAll();
+        b.SetImageDimensions(kHalf, kWindowHeight);
+        BenchContrast::TakeRecords(b, d.m_bProcessor, probe);
+    };
+    chainAlone<BenchContrast>(state, kWindowWidth, setUp, [&](BenchContrast& d, const std::uint8_t* rf, int) {
         const std::uint8_t* mask = d.m_colorMask.Ptr();
         return b.Process(rf) && c.Process(rf) && b.MergeToXRGB(right.data(), d.m_colorTable, mask) &&
                c.MergeToXRGB(left.data(), d.m_contrastColorTable, mask);
