@@ -140,6 +140,14 @@ void CDisplayContrast::UpdateDisplay(bool force)
     m_wasFrozen = IsImageFrozen();
 }
 
+void CDisplayContrast::Draw(CDC* dc)
+{
+    if (!dc)
+        return;
+    CDisplayBColorSplit::Draw(dc);
+    CDisplay::Draw(dc);
+}
+
 void CDisplayContrast::ProcessHalves(const unsigned char* data)
 {
     m_bProcessor.Process(data);

@@ -15,6 +15,8 @@ public:
     CDisplayContrast() = default;
     ~CDisplayContrast() override = default;
 
+    // The two halves, then the base's timing text and overlays.
+    void Draw(CDC* dc) override;
     void Process() override;
     void GetVariablesToAssign(std::vector<varAssignments>& assignments) override;
     bool Init() override;
