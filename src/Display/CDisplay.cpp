@@ -535,3 +535,32 @@ void CDisplay::DisconnectToCineUpdateSlot()
 {
     m_cineUpdateSlot.disconnectAll();
 }
+
+CRect CDisplay::FlippedSource(int w, int h) const
+{
+    // left, top: the origin; right, bottom: the signed extents.
+    CRect source(0, 0, w, h);
+    if (m_flip & 1)
+        source = CRect(w - 1, source.top, -w, source.bottom);
+    if (m_flip & 2)
+        source = CRect(source.left, h - 1, source.right, -h);
+    return source;
+}
+
+void CDisplay::DrawFlipped(CDC* dc, CBitmap& image, CBitmap& flip, int xDest)
+{
+    const int w = m_clientRect.Width(), h = m_clientRect.Height();
+    CDC source;
+    source.CreateCompatibleDC(dc);
+    source.SelectObject(&image);
+    if (!(m_flip & 3)) {
+        DrawWithOverlay(dc, &source, xDest, 0, 0, 0, 0, 0);
+        return;
+    }
+    const CRect src = FlippedSource(w, h);
+    CDC flipped;
+    flipped.CreateCompatibleDC(dc);
+    flipped.SelectObject(&flip);
+    flipped.StretchBlt(0, 0, w, h, &source, src.left, src.top, src.right, src.bottom, SRCCOPY);
+    DrawWithOverlay(dc, &flipped, xDest, 0, 0, 0, 0, 0);
+}

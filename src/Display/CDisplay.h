@@ -198,6 +198,11 @@ protected:
 
     CRect GetAdjustedRect() const;
     void CopyMask(CDisplay* display, CBitmap* overlayMask, int width, int height);
+    // The source rectangle of a w × h image mirrored by the flip bits.
+    CRect FlippedSource(int w, int h) const;
+    // One client-sized image drawn at xDest through the overlay mask; with a
+    // flip bit it is mirrored into flip first.
+    void DrawFlipped(CDC* dc, CBitmap& image, CBitmap& flip, int xDest);
     void Init(CDisplay* other);
     bool IsImageFrozen() const;
     // Milliseconds of the timer's last run; 0 outside the three timers.

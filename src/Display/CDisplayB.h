@@ -78,8 +78,6 @@ protected:
     static void TakeRecords(ColorProcessor& to, const ColorProcessor& from, const KvzProbe* probe);
     bool CreateMask();
     bool CreateMaskForBImg();
-    // The source rectangle of a w × h image mirrored by the flip bits.
-    CRect FlippedSource(int w, int h) const;
 
     BProcessor m_bProcessor;
     ColorProcessor m_colorProcessor;

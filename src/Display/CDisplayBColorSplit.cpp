@@ -1,5 +1,7 @@
 #include "Display/CDisplayBColorSplit.h"
 
+#include "Display/SplitWindow.h"
+
 #include <cstring>
 
 namespace {
@@ -87,49 +89,19 @@ void CDisplayBColorSplit::Draw(CDC* dc)
 {
     if (!dc)
         return;
-    const CRect src = FlippedSource(m_clientRect.Width(), m_clientRect.Height());
     const std::size_t bytes = static_cast<std::size_t>(m_pixelCount) * 4;
     if (m_imageBuffer.Ptr())
         m_imageBitmap.SetBitmapBits(bytes, m_imageBuffer.Ptr());
     if (m_bOnlyBuffer.Ptr())
         m_bOnlyBitmap.SetBitmapBits(bytes, m_bOnlyBuffer.Ptr());
-    CDC left, right;
-    left.CreateCompatibleDC(dc);
-    left.SelectObject(&m_imageBitmap);
-    right.CreateCompatibleDC(dc);
-    right.SelectObject(&m_bOnlyBitmap);
-    CDC* sources[2] = {&left, &right};
-    CDC leftFlipped, rightFlipped;
-    if (m_flip & 3) {
-        leftFlipped.CreateCompatibleDC(dc);
-        leftFlipped.SelectObject(&m_flipBitmap);
-        rightFlipped.CreateCompatibleDC(dc);
-        rightFlipped.SelectObject(&m_bOnlyFlipBitmap);
-        leftFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &left, src.left, src.top, src.right, src.bottom, SRCCOPY);
-        rightFlipped.StretchBlt(0, 0, m_clientRect.right, m_clientRect.bottom, &right, src.left, src.top, src.right, src.bottom, SRCCOPY);
-        sources[0] = &leftFlipped;
-        sources[1] = &rightFlipped;
-    }
-    DrawWithOverlay(dc, sources[0], 0, 0, 0, 0, 0, 0);
-    DrawWithOverlay(dc, sources[1], m_clientRect.right, 0, 0, 0, 0, 0);
+    DrawFlipped(dc, m_imageBitmap, m_flipBitmap, 0);
+    DrawFlipped(dc, m_bOnlyBitmap, m_bOnlyFlipBitmap, m_clientRect.right);
 }
 
 unsigned char* CDisplayBColorSplit::GetBitmapDataPtr()
 {
-    unsigned char* split = m_splitBuffer.Ptr();
-    if (!split || !m_imageBuffer.Ptr() || !m_bOnlyBuffer.Ptr())
-        return split;
-    const std::size_t row = static_cast<std::size_t>(m_clientRect.Width()) * 4;
-    const unsigned char* first = m_imageBuffer.Ptr();
-    const unsigned char* second = m_bOnlyBuffer.Ptr();
-    if (m_flip & 1)
-        std::swap(first, second);
-    for (int y = 0; y < m_clientRect.Height(); ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * row;
-        std::memcpy(split + 2 * at, first + at, row);
-        std::memcpy(split + 2 * at + row, second + at, row);
-    }
-    return split;
+    return SplitWindow::JoinRows(m_splitBuffer.Ptr(), m_imageBuffer.Ptr(), m_bOnlyBuffer.Ptr(), m_clientRect.Width(),
+                                 m_clientRect.Height(), (m_flip & 1) != 0);
 }
 
 CDisplayData CDisplayBColorSplit::GetData(uData kind, int& frameId)
@@ -148,15 +120,5 @@ void CDisplayBColorSplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMas
 int CDisplayBColorSplit::GetRegions(std::vector<SRegion>& regions)
 {
     CDisplayB::GetRegions(regions);
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        if (regions[i].flag)
-            continue;
-        SRegion right = regions[i];
-        CRect& rect = regions[i].pixelRect;
-        rect.right = rect.left + (rect.right - rect.left) / 2;
-        right.pixelRect.left = rect.right;
-        regions.push_back(right);
-        break;
-    }
-    return static_cast<int>(regions.size());
+    return SplitWindow::CutFirstUnflagged(regions);
 }

@@ -110,17 +110,6 @@ bool CDisplayB::InjectImage(unsigned char* pixels, int width, int height)
     return true;
 }
 
-CRect CDisplayB::FlippedSource(int w, int h) const
-{
-    // left, top: the origin; right, bottom: the signed extents.
-    CRect source(0, 0, w, h);
-    if (m_flip & 1)
-        source = CRect(w - 1, source.top, -w, source.bottom);
-    if (m_flip & 2)
-        source = CRect(source.left, h - 1, source.right, -h);
-    return source;
-}
-
 void CDisplayB::Draw(CDC* dc)
 {
     if (!dc)

@@ -9,6 +9,10 @@
 #include "Display/CDisplayBOAHexSplit.h"
 #include "Display/CDisplayBOAQuadSplit.h"
 #include "Display/CDisplayBOASplit.h"
+#include "Display/CDisplayBElastoSplit.h"
+#include "Display/CDisplayBX.h"
+#include "Display/CDisplayContrast.h"
+#include "Display/CDisplayFibro.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -42,6 +46,11 @@ constexpr Row kTable[] = {
     {DISPLAY_OA, &make<CDisplayBOASplit>},
     {DISPLAY_HEX_OA, &make<CDisplayBOAHexSplit>},
     {DISPLAY_QUAD_OA, &make<CDisplayBOAQuadSplit>},
+    {DISPLAY_COMPOUND, &make<CDisplayBX>},
+    {DISPLAY_FIBRO, &make<CDisplayFibro>},
+    {DISPLAY_ELASTO_OVERLAYED, &make<CDisplayElasto>},
+    {DISPLAY_ELASTO, &make<CDisplayBElastoSplit>},
+    {DISPLAY_CONTRAST, &make<CDisplayContrast>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

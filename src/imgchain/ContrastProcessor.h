@@ -36,6 +36,7 @@ public:
     // The fade in percent per frame; below 1 the projection is off. Above
     // 100 the held values grow, limited to 255.
     void SetContrastParams(int percent) { m_mipPercent = percent; }
+    int GetContrastParams() const { return m_mipPercent; }
 
     bool SetImageDimensions(int width, int height) override;
     void ForceAllCalcs();

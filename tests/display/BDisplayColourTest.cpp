@@ -28,6 +28,17 @@ protected:
         colourRing->write(colourFrame(colourBytes).data(), id);
     }
 
+    int colouredPixels() const
+    {
+        int coloured = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t p = display->pixel(x, y);
+                coloured += (p & 0xFF) != (p >> 16 & 0xFF) || (p & 0xFF) != (p >> 8 & 0xFF);
+            }
+        return coloured;
+    }
+
     std::size_t colourBytes = 0;
     std::unique_ptr<CineRing> colourRing;
 };
@@ -41,6 +52,7 @@ TEST_F(BDisplayColourTest, AColourFrameIsMergedOnceAndWaitsWhileColourIsHidden)
     display->Process();
     EXPECT_EQ(display->m_currentFrames[1].data, nullptr);
     EXPECT_NE(display->m_colorProcessor.GetImageX(), nullptr);
+    EXPECT_GT(colouredPixels(), 0);
     display->UpdateBuffers();
 
     variables.setInt("Color Visible", 0);
@@ -51,13 +63,7 @@ TEST_F(BDisplayColourTest, AColourFrameIsMergedOnceAndWaitsWhileColourIsHidden)
     display->Process();
     EXPECT_NE(display->m_currentFrames[1].data, nullptr);
     // Only the B image is shown: every pixel is a grey level.
-    int coloured = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint32_t p = display->pixel(x, y);
-            coloured += (p & 0xFF) != (p >> 16 & 0xFF) || (p & 0xFF) != (p >> 8 & 0xFF);
-        }
-    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(colouredPixels(), 0);
 }
 
 TEST_F(BDisplayColourTest, FlowMergesAndDrawsOneImagePerEnsembleMemberPastTheWallFilter)

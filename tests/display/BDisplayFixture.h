@@ -157,6 +157,10 @@ inline std::vector<BVariables::Declaration> colourDeclarations()
             {"Color Tx Freq", "integer"},
             {"Color Sampling Freq", "integer"},
             {"Color RF Decimation", "integer"},
+            {"Doppler Digital Gain Range", "integer"},
+            {"Color Pre-Scan Filter On/Off", "integer"},
+            {"Color Window Factor", "integer"},
+            {"Color Cutoff Freq", "integer"},
             {"Color Image Rect", "rectangle"}};
 }
 
@@ -170,6 +174,15 @@ inline void setColourVariables(BVariables& variables)
     variables.setInt("Color Tx Freq", 2500000);
     variables.setInt("Color Sampling Freq", 1250000);
     variables.setInt("Color RF Decimation", 2);
+    // Without a digital gain range the Doppler gain is 0 dB, which the
+    // processor applies as a factor of 10^0 - 1 = 0: no colour at all.
+    variables.setInt("Doppler Digital Gain Range", 40);
+    // The pre-scan flash filter keeps the median of a pixel's last three
+    // powers: on the first two frames a test writes it gives 0.
+    variables.setInt("Color Pre-Scan Filter On/Off", 0);
+    // A range gate of no samples through a low-pass of no band sums nothing.
+    variables.setInt("Color Window Factor", 2);
+    variables.setInt("Color Cutoff Freq", 25);
     variables.setRect("Color Image Rect", URect(40, 20, 80, 50));
 }
 

@@ -166,6 +166,7 @@ TEST_F(ColourSplitDisplayTest, ColourGoesOnTheLeftHalfOnlyAndAFrameWithoutColour
     ASSERT_TRUE(pass());
     EXPECT_EQ(split->m_frameId, 1); // cine ids count from 0
     EXPECT_NE(split->m_colorProcessor.GetImageX(), nullptr);
+    EXPECT_GT(colouredPixels(split->left(), split->halfBytes() / 4), 0);
     EXPECT_EQ(colouredPixels(split->right(), split->halfBytes() / 4), 0);
 
     variables.setInt("Color Visible", 0);

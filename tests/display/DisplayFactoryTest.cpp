@@ -10,8 +10,15 @@
 #include "Display/CDisplayBOAHexSplit.h"
 #include "Display/CDisplayBOAQuadSplit.h"
 #include "Display/CDisplayBOASplit.h"
+#include "Display/CDisplayBElastoSplit.h"
+#include "Display/CDisplayBX.h"
+#include "Display/CDisplayContrast.h"
+#include "Display/CDisplayFibro.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -56,6 +63,13 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOASplit*>(d) != nullptr; }},
         {DISPLAY_HEX_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAHexSplit*>(d) != nullptr; }},
         {DISPLAY_QUAD_OA, [](CDisplay* d) { return dynamic_cast<CDisplayBOAQuadSplit*>(d) != nullptr; }},
+        {DISPLAY_COMPOUND, [](CDisplay* d) { return dynamic_cast<CDisplayBX*>(d) != nullptr; }},
+        {DISPLAY_FIBRO, [](CDisplay* d) { return dynamic_cast<CDisplayFibro*>(d) != nullptr; }},
+        {DISPLAY_ELASTO_OVERLAYED, [](CDisplay* d) {
+             return dynamic_cast<CDisplayElasto*>(d) && !dynamic_cast<CDisplayBElastoSplit*>(d);
+         }},
+        {DISPLAY_ELASTO, [](CDisplay* d) { return dynamic_cast<CDisplayBElastoSplit*>(d) != nullptr; }},
+        {DISPLAY_CONTRAST, [](CDisplay* d) { return dynamic_cast<CDisplayContrast*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
@@ -89,4 +103,32 @@ TEST(DisplayFactory, AFailedConstructionIsLoggedAndGivesNothing)
     const auto errors = linesWith(lines, L"Exception thrown while creating display type 0: std::bad_alloc");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST(DisplayFactory, EachFamilyKindAssignsTheBaseVariablesThenItsOwnReadOnly)
+{
+    std::vector<varAssignments> base, b;
+    DisplayFactory::CreateDisplayObject(DISPLAY_M)->CDisplay::GetVariablesToAssign(base);
+    DisplayFactory::CreateDisplayObject(DISPLAY_B)->GetVariablesToAssign(b);
+    const struct {
+        EDisplayType type;
+        std::size_t own;
+        std::size_t after;
+    } rows[] = {{DISPLAY_COMPOUND, 127, base.size()},
+                {DISPLAY_ELASTO_OVERLAYED, 79, base.size()},
+                {DISPLAY_ELASTO, 79, base.size()},
+                {DISPLAY_FIBRO, 14, base.size()},
+                {DISPLAY_CONTRAST, 12, b.size()}};
+    for (const auto& row : rows) {
+        std::vector<varAssignments> list;
+        DisplayFactory::CreateDisplayObject(row.type)->GetVariablesToAssign(list);
+        ASSERT_EQ(list.size(), row.after + row.own) << row.type;
+        std::set<std::string> ids;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_TRUE(ids.insert(list[i].name).second) << row.type << " " << list[i].name;
+            if (i >= base.size()) {
+                EXPECT_EQ(list[i].access, ACCESS_READ) << row.type << " " << list[i].name;
+            }
+        }
+    }
 }
