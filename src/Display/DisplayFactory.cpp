@@ -3,6 +3,7 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayPano.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
     {DISPLAY_M, &make<CDisplayM>},
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
+    {DISPLAY_PANORAMIC, &make<CDisplayPano>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

@@ -74,12 +74,15 @@ public:
     CRect GetROI() const;
     int GetMinimumHeight() const;
     bool StartAcquisition(int micronsX, int micronsY);
-    bool AddImage(const uint8_t* frame);
+    // The panoramic display's side is virtual, so that a display can be
+    // driven without a registration running behind it.
+    virtual bool AddImage(const uint8_t* frame);
     bool EndAcquisition(bool abort);
-    const uint8_t* GetLatestImage(int* width, int* height) const;
+    // The data stay valid until the next composition or Close.
+    virtual const uint8_t* GetLatestImage(int* width, int* height) const;
     void GetMicronsPP(int* x, int* y) const;
-    bool HasImageToView() const;
-    bool IsAcquiring() const { return m_acquiring; }
+    virtual bool HasImageToView() const;
+    virtual bool IsAcquiring() const { return m_acquiring; }
     bool IsInitialized() const { return m_initialised; }
     bool StoreLatestImage(const std::wstring& path) const;
     void SetResultWnd(HWND window) { m_resultWindow = window; }

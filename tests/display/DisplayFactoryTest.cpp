@@ -4,6 +4,7 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayPano.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -44,6 +45,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
+        {DISPLAY_PANORAMIC, [](CDisplay* d) { return dynamic_cast<CDisplayPano*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
