@@ -88,10 +88,20 @@ protected:
         std::lock_guard guard(m_lock);
         return m_balloons;
     }
-    ProgressState Progress()
+    // The progress thread handles its messages on its own time.
+    bool ProgressHidden()
     {
-        std::lock_guard guard(m_lock);
-        return m_progress;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            {
+                std::lock_guard guard(m_lock);
+                if (!m_progress.shown)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     // Feeds the first frame and then one frame per motion.
     void Feed(Sweep& sweep, const std::vector<Motion>& motions)
@@ -137,7 +147,7 @@ TEST_F(PanoramicComposition, RegistersKnownMotionsAndComposes)
     EXPECT_GT(w, kWidth + 15); // the sweep moved 14 columns
     EXPECT_GE(h, kHeight);
     EXPECT_TRUE(std::any_of(image, image + w * h, [](uint8_t v) { return v != 0; }));
-    EXPECT_FALSE(Progress().shown);
+    EXPECT_TRUE(ProgressHidden());
     EXPECT_TRUE(Balloons().empty());
 }
 
@@ -176,7 +186,7 @@ TEST_F(PanoramicComposition, TooFewOrStillFramesComposeNothing)
     EXPECT_EQ(m_pano.GetProcessedCount(), 8);
     EXPECT_EQ(m_pano.GetFinalSetCount(), 0);
     EXPECT_FALSE(m_pano.HasImageToView());
-    EXPECT_FALSE(Progress().shown);
+    EXPECT_TRUE(ProgressHidden());
     EXPECT_FALSE(m_pano.EndAcquisition(false)); // no longer acquiring
 }
 
