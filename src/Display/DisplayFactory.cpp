@@ -13,6 +13,7 @@
 #include "Display/CDisplayBX.h"
 #include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
+#include "Display/CDisplayPano.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ constexpr Row kTable[] = {
     {DISPLAY_ELASTO_OVERLAYED, &make<CDisplayElasto>},
     {DISPLAY_ELASTO, &make<CDisplayBElastoSplit>},
     {DISPLAY_CONTRAST, &make<CDisplayContrast>},
+    {DISPLAY_PANORAMIC, &make<CDisplayPano>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

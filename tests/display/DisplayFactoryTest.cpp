@@ -14,6 +14,7 @@
 #include "Display/CDisplayBX.h"
 #include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
+#include "Display/CDisplayPano.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -70,6 +71,7 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
          }},
         {DISPLAY_ELASTO, [](CDisplay* d) { return dynamic_cast<CDisplayBElastoSplit*>(d) != nullptr; }},
         {DISPLAY_CONTRAST, [](CDisplay* d) { return dynamic_cast<CDisplayContrast*>(d) != nullptr; }},
+        {DISPLAY_PANORAMIC, [](CDisplay* d) { return dynamic_cast<CDisplayPano*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
