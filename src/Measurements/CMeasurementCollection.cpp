@@ -95,6 +95,7 @@ bool CMeasurementCollection::Load()
     Refresh();
     m_packages.Load();
     m_calculations.Load();
+    CMeasurementsApp::instance().m_obTable->Load(true);
     m_packages.SwitchPackage(active);
 
     const int caliperSize = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"CaliperSize", 5);

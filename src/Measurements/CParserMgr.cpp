@@ -1,5 +1,6 @@
 #include "Measurements/CParserMgr.h"
 
+#include "Measurements/FormulaFunctions.h"
 #include "Measurements/MeasurementTagValue.h"
 
 #include <muParser.h>
@@ -14,6 +15,7 @@ mu::Parser* CParserMgr::GetParser()
         return nullptr;
     mu::Parser& parser = m_parsers.emplace_back();
     parser.AddValIdent(&MeasurementTagValue::recognize);
+    FormulaFunctions::define(parser);
     return &parser;
 }
 
