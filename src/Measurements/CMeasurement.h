@@ -66,6 +66,8 @@ public:
     virtual void Reset();
 
 protected:
+    // The collection recomputes the live trace tool on each timer tick.
+    friend class CMeasurementCollection;
     virtual void CalcValue() = 0;
 
 public:

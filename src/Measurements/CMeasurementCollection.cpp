@@ -38,10 +38,13 @@ CMeasurementCollection::CMeasurementCollection()
     m_slotDestroy.bind(this, &CMeasurementCollection::OnDestoryMeasurementTool);
     m_slotDeactivate.bind(this, &CMeasurementCollection::OnDeactivateMeasurementTool);
     m_slotActivate.bind(this, &CMeasurementCollection::OnActivateMeasurementTool);
+    OpenMessageWindow();
 }
 
 CMeasurementCollection::~CMeasurementCollection()
 {
+    SetRTSATimer(false);
+    CloseMessageWindow();
     SetNextMmt(nullptr);
     Clear();
     ClearStudyInput();
@@ -80,6 +83,7 @@ int CMeasurementCollection::LoadMmtModule()
 int CMeasurementCollection::UnloadMmtModule()
 {
     m_schema.close();
+    UnloadRTSAMmts();
     auto& stack = GetStack();
     for (auto& entry : stack)
         delete entry.second;
@@ -95,7 +99,9 @@ bool CMeasurementCollection::Load()
     Refresh();
     m_packages.Load();
     m_calculations.Load();
+    CMeasurementsApp::instance().m_obTable->Load(true);
     m_packages.SwitchPackage(active);
+    LoadRTSAMMTs();
 
     const int caliperSize = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"CaliperSize", 5);
     CCaliper::m_font.DeleteObject();

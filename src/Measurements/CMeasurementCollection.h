@@ -12,6 +12,7 @@
 #include "platform/Message.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ class CMeasurementValue;
 class UPoint;
 class CModeVariableCollection;
 class spectralTraceData;
+namespace platform {
+class ITimerService;
+}
 
 // Orders the statistic choices by their measurement UIDs.
 struct CStringLess {
@@ -118,6 +122,25 @@ public:
     static int GetHR() { return m_ecgHR; }
     static void SetHR(int rate) { m_ecgHR = rate; }
 
+    // Live spectral-trace tools, one per application, built from the
+    // measurements file's "Live Trace" application; the selected one is
+    // recomputed once a second while its timer runs.
+    bool LoadRTSAMMTs();
+    bool InitRTSA(HWND window);
+    void SetRTSATimer(bool on);
+    void SolveRTSA();
+    static void UnloadRTSAMmts();
+    static CMeasurement* GetRTSAMmt() { return m_rtsaMmt; }
+    // The message-only window that runs the timer's ticks on the GUI thread.
+    static HWND GetMessageWindow();
+    // Timers of a test's own in place of the process's; null restores them.
+    static void SetTimerService(platform::ITimerService* timers);
+    static constexpr UINT kSolveRTSAMessage = WM_APP + 1000;
+
+    static std::map<int, std::unique_ptr<CMeasurement>> m_rtsaMMTs;
+    static CMeasurement* m_rtsaMmt;
+    unsigned m_rtsaTimer = 0;
+
     CMeasurement* m_pActiveMmt = nullptr;
     CModeVariableCollection* m_modeVariables = nullptr;
     spectralTraceData* m_traceData = nullptr;
@@ -136,6 +159,10 @@ public:
     static std::map<CString, int, CStringLess> m_methodList;
 
 protected:
+    // The active application id of the mode variables, 0 without them.
+    virtual int ActiveApplication() const;
+    static void OpenMessageWindow();
+    static void CloseMessageWindow();
     void OnActivateMeasurementTool(CMeasurement* tool);
     void OnDeactivateMeasurementTool(CMeasurement* tool);
     void OnDestoryMeasurementTool(CMeasurement* tool);

@@ -199,6 +199,8 @@ void CMeasurementCollection::Clear()
 {
     SetNextMmt(nullptr);
     ClearTools(false);
+    for (auto& [application, tool] : m_rtsaMMTs)
+        tool->Reset();
     auto& stack = GetStack();
     for (auto& entry : stack)
         delete entry.second;

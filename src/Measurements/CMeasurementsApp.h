@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Measurements/COBTable.h"
 #include "Measurements/CParserMgr.h"
 #include "foundation/CValue.h"
 #include "platform/CString.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +15,6 @@ class CMeasurement;
 class CMeasurementCollection;
 class CMeasurementValue;
 class CModeVariableCollection;
-class COBTable;
 class kvzXMLNode;
 
 // The library's process-wide state, made when the library loads. Everything
@@ -43,7 +44,8 @@ public:
     std::vector<CMeasurement*> m_tools;
     ValueStack m_valueStack;
     CParserMgr m_parserMgr;
-    COBTable* m_obTable = nullptr;
+    // The age tables, loaded with the packages.
+    std::unique_ptr<COBTable> m_obTable = std::make_unique<COBTable>();
     CMeasurementCollection* m_collection = nullptr;
     CModeVariableCollection* m_activeModeVariables = nullptr;
     std::map<CValue::UnitType, CValue::UnitType> m_unitMap;

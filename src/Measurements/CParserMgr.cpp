@@ -1,5 +1,6 @@
 #include "Measurements/CParserMgr.h"
 
+#include "Measurements/FormulaFunctions.h"
 #include "Measurements/MeasurementTagValue.h"
 
 #include <muParser.h>
@@ -10,17 +11,27 @@ CParserMgr::~CParserMgr() = default;
 
 mu::Parser* CParserMgr::GetParser()
 {
-    if (m_parsers.size() >= kMaxDepth)
+    if (m_depth >= kMaxDepth)
         return nullptr;
+    // Making a parser costs far more than parsing a formula, so parsers are
+    // kept for the next evaluation at their depth; only the variables that an
+    // earlier user pointed at its own locals are dropped.
+    if (m_depth < m_parsers.size()) {
+        mu::Parser& parser = m_parsers[m_depth++];
+        parser.ClearVar();
+        return &parser;
+    }
     mu::Parser& parser = m_parsers.emplace_back();
     parser.AddValIdent(&MeasurementTagValue::recognize);
+    FormulaFunctions::define(parser);
+    ++m_depth;
     return &parser;
 }
 
 void CParserMgr::ReleaseParser()
 {
-    if (!m_parsers.empty())
-        m_parsers.pop_back();
+    if (m_depth > 0)
+        --m_depth;
 }
 
 ParserLease::ParserLease(CParserMgr& manager) : m_manager(manager), m_parser(manager.GetParser()) {}

@@ -8,8 +8,9 @@
 // The pool of formula parsers. Use is strictly nested: an evaluation that
 // needs another formula inside it takes its own parser and gives it back
 // before the outer one goes on, so the pool's depth is the nesting of
-// evaluations. Parsers live in a double-ended queue, whose ends can grow and
-// shrink without moving the parsers an outer evaluation still holds.
+// evaluations. Parsers live in a double-ended queue, whose end can grow
+// without moving the parsers an outer evaluation still holds; a parser given
+// back stays for the next evaluation at its depth.
 class CParserMgr {
 public:
     // Deeper nesting than this is a formula that reaches itself again.
@@ -20,12 +21,12 @@ public:
     CParserMgr& operator=(const CParserMgr&) = delete;
     virtual ~CParserMgr();
 
-    // A new, configured parser on top of the pool; null when the nesting is
-    // already kMaxDepth deep.
+    // A configured parser without variables on top of the pool; null when
+    // the nesting is already kMaxDepth deep.
     mu::Parser* GetParser();
     // Drops the top parser.
     void ReleaseParser();
-    std::size_t depth() const { return m_parsers.size(); }
+    std::size_t depth() const { return m_depth; }
 
     int getFetus() const { return m_fetus; }
     int getColumn() const { return m_column; }
@@ -34,6 +35,7 @@ public:
 
 private:
     std::deque<mu::Parser> m_parsers;
+    std::size_t m_depth = 0;
     int m_fetus = -1;
     int m_column = -1;
 };

@@ -1,5 +1,7 @@
 #include "Measurements/MeasurementTagValue.h"
 
+#include "Measurements/CCalculationCollection.h"
+#include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/FormulaText.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using FormulaText::equalNoCase;
+using MeasurementTagValue::Collected;
 using MeasurementTagValue::matchesFetus;
 
 [[noreturn]] void raiseKey(const char* key)
@@ -30,44 +33,34 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
-bool namesItem(const CMeasurementValue& value, const MeasurementTag& tag)
+// The calculation's values: one solve in the current fetus and column for
+// "CUR", otherwise one per worksheet column until seven columns in a row have
+// no value.
+Collected collectCalculated(const MeasurementTag& tag, const std::wstring& statistic, int fetus)
 {
-    return equalNoCase(value.getId(), tag.first) &&
-           (equalNoCase(value.getToolItem().getId(), tag.second) || equalNoCase(value.getName(), tag.second));
-}
-
-struct Collected {
-    std::vector<double> values;
-    int nullCount = 0;
-};
-
-// The values of a tool's item, and of every value sharing the first match's
-// map id, for the current fetus.
-Collected collectMeasured(const MeasurementTag& tag, int fetus)
-{
-    const auto& stack = CMeasurementsApp::instance().m_valueStack;
-    std::wstring key = L"_empty";
-    for (const auto& entry : stack) {
-        const CMeasurementValue& value = *entry.second;
-        if (namesItem(value, tag) && matchesFetus(value, fetus)) {
-            if (!value.getMapId().empty())
-                key = value.getMapId();
-            break;
-        }
-    }
     Collected collected;
-    for (const auto& entry : stack) {
-        const CMeasurementValue& value = *entry.second;
-        if (!(namesItem(value, tag) || value.getMapId() == key) || !matchesFetus(value, fetus))
-            continue;
-        if (value.isNull()) {
-            ++collected.nullCount;
-            continue;
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (!collection)
+        return collected;
+    const CCalculation& calculation = MeasurementTagValue::findCalculation(*collection, tag.first, "mmt.warn.nocalc");
+    if (statistic == L"CUR") {
+        collected.values.push_back(MeasurementTagValue::solveOrRaise(calculation));
+        return collected;
+    }
+    constexpr int kMaxColumns = 1000;
+    constexpr int kMaxMisses = 7;
+    int misses = 0;
+    for (int column = 0; column < kMaxColumns && misses < kMaxMisses; ++column) {
+        CValue value;
+        std::wstring error;
+        if (calculation.solve(value, error, fetus, column)) {
+            collected.values.push_back(value.getValue());
+            misses = 0;
+        } else if (CCalculation::isError(error)) {
+            FormulaText::raise(error);
+        } else {
+            ++misses;
         }
-        CValue number = value.getValue();
-        if (tag.unit != CValue::UNIT_UNKNOWN)
-            number.convert(tag.unit);
-        collected.values.push_back(number.getValue());
     }
     return collected;
 }
@@ -119,11 +112,10 @@ double evaluate(const MeasurementTag& tag)
     const int need = statistic == L"CUR" ? std::min(tag.count, 1) : tag.count;
     const int column = manager.getColumn();
 
-    Collected collected;
     // A tag without an item names a calculation; the calculations belong to
     // the registered collection, so without one it has no values.
-    if (!tag.second.empty())
-        collected = collectMeasured(tag, manager.getFetus());
+    Collected collected = tag.second.empty() ? collectCalculated(tag, statistic, manager.getFetus())
+                                             : collectMeasured(tag, manager.getFetus(), true);
     std::vector<double>& values = collected.values;
     if (static_cast<int>(values.size()) < need)
         raiseKey("mmt.warn.missingvalues");
@@ -137,6 +129,62 @@ double evaluate(const MeasurementTag& tag)
 }
 
 } // namespace MeasurementTagValue
+
+const CCalculation& MeasurementTagValue::findCalculation(const CMeasurementCollection& collection,
+                                                        const std::wstring& id, const char* missingKey)
+{
+    const auto& calculations = collection.m_calculations.GetCalulations();
+    const auto found = calculations.find(id);
+    if (found == calculations.end() || !found->second)
+        FormulaText::raise(GetStr(missingKey, id).str());
+    return *found->second;
+}
+
+double MeasurementTagValue::solveOrRaise(const CCalculation& calculation)
+{
+    CValue value;
+    std::wstring error;
+    if (!calculation.solve(value, error))
+        FormulaText::raise(error);
+    return value.getValue();
+}
+
+bool MeasurementTagValue::namesItem(const CMeasurementValue& value, const MeasurementTag& tag)
+{
+    return equalNoCase(value.getId(), tag.first) &&
+           (equalNoCase(value.getToolItem().getId(), tag.second) || equalNoCase(value.getName(), tag.second));
+}
+
+Collected MeasurementTagValue::collectMeasured(const MeasurementTag& tag, int fetus, bool joinMapIds)
+{
+    const auto& stack = CMeasurementsApp::instance().m_valueStack;
+    // A value without a map id joins no other tool's values.
+    std::wstring key = L"_empty";
+    for (const auto& entry : stack) {
+        const CMeasurementValue& value = *entry.second;
+        if (joinMapIds && namesItem(value, tag) && matchesFetus(value, fetus)) {
+            if (!value.getMapId().empty())
+                key = value.getMapId();
+            break;
+        }
+    }
+    Collected collected;
+    for (const auto& entry : stack) {
+        const CMeasurementValue& value = *entry.second;
+        const bool joins = joinMapIds && value.getMapId() == key;
+        if (!(namesItem(value, tag) || joins) || !matchesFetus(value, fetus))
+            continue;
+        if (value.isNull()) {
+            ++collected.nullCount;
+            continue;
+        }
+        CValue number = value.getValue();
+        if (tag.unit != CValue::UNIT_UNKNOWN)
+            number.convert(tag.unit);
+        collected.values.push_back(number.getValue());
+    }
+    return collected;
+}
 
 bool MeasurementTagValue::matchesFetus(const CMeasurementValue& value, int fetus)
 {

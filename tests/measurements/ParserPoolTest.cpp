@@ -98,3 +98,27 @@ TEST(ParserPool, ASolveLeavesFetusAndColumnAsItFoundThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParserPool, AGivenBackParserIsKeptWithoutTheVariablesItsUserDefined)
+{
+    PoolGuard guard;
+    mu::Parser* first = pool().GetParser();
+    double local = 3.0;
+    first->DefineVar("_MEAN", &local);
+    pool().ReleaseParser();
+    mu::Parser* again = pool().GetParser();
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->GetVar().empty());
+    pool().ReleaseParser();
+    // The kept parser still knows the tags and functions.
+    StackedValues stack;
+    stack.add(L"T", L"D", 4.0);
+    CValue result;
+    std::wstring error;
+    ASSERT_TRUE(CCalculation(L"C", L"C", L"[T.D]+Count(\"[T.D]\")", CValue::UNIT_MM).solve(result, error)) << error;
+    EXPECT_EQ(result.getValue(), 5.0);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "MeasurementScratch.h"
+#include "StackedValues.h"
+
+#include "Measurements/CCalculation.h"
+#include "Measurements/CMeasurementCollection.h"
+#include "Measurements/CMeasurementsApp.h"
+#include "Measurements/COBTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+struct Outcome {
+    bool ok;
+    double value;
+    std::wstring error;
+};
+
+Outcome solve(const std::wstring& formula, int column = -1)
+{
+    CValue result;
+    std::wstring error;
+    const bool ok = CCalculation(L"C", L"C", formula, CValue::UNIT_NONE).solve(result, error, -1, column);
+    return {ok, result.getValue(), error};
+}
+
+// A registered collection with calculations and author settings of the
+// test's own, and the values it puts on the stack.
+class FormulaFunctionTest : public ::testing::Test {
+protected:
+    void calculations(const std::string& body)
+    {
+        scratch.settings("calculations.xml", "<calculations>" + body + "</calculations>");
+        collection.m_calculations.Load();
+    }
+    void authors(const std::string& body) { scratch.settings("tables.xml", "<settings>" + body + "</settings>"); }
+
+    MeasurementScratch scratch;
+    CMeasurementCollection collection;
+    StackedValues stack;
+};
+
+TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
+{
+    stack.add(L"FOL", L"D", 1.0);
+    stack.add(L"FOL", L"D", 2.0).setNull(true);
+    stack.add(L"FOL", L"D", 2.0);
+    stack.add(L"FOL", L"D", 3.0);
+    stack.add(L"FOL", L"Other", 50.0);
+
+    struct Case {
+        const wchar_t* formula;
+        int column;
+        double value;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"Count(\"[FOL.D]\")", -1, 4.0, L""},
+        {L"Count(\"[fol.d]\")", -1, 4.0, L""},
+        {L"Count(\"[FOL.None]\")", -1, 0.0, L""},
+        // 0.5236 × 2³, the mean of the three values cubed.
+        {L"FollicleVol(\"0.5236,[FOL.D]\")", -1, 4.1888, L""},
+        {L"FollicleVol(\"0.5236,[FOL.D{cm}]\")", -1, 0.0041888, L""},
+        {L"FollicleVol(\"0.5236,[FOL.D]\")", 2, 4.1888, L""},
+        {L"FollicleVol(\"0.5236,[FOL.D]\")", 3, 0.0, L"[!mmt.warn.badcount!]"},
+        {L"FollicleVol(\"0.5236,[FOL.None]\")", -1, 0.0, L"[!mmt.warn.badcount!]"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = solve(c.formula, c.column);
+        EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column;
+        EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
+    }
+}
+
+TEST_F(FormulaFunctionTest, BiplaneVolumeFromTheDisksOfTwoTools)
+{
+    // Every disk 2 cm across in one plane and 3 cm in the other, 10 cm long:
+    // π/4 × 10/20 × 20 × 2 × 3 = 15π ml.
+    const auto tool = [this](const wchar_t* id, double length, double diameter, int missing) {
+        stack.add(id, L"LEN", length);
+        for (int disk = 1; disk <= 20; ++disk)
+            if (disk != missing)
+                stack.add(id, L"S" + std::to_wstring(disk), diameter);
+    };
+    tool(L"A4C", 80.0, 20.0, 0);
+    tool(L"A2C", 100.0, 30.0, 0);
+    tool(L"SHORT", 79.0, 20.0, 0);
+    tool(L"HOLE", 100.0, 30.0, 17);
+
+    struct Case {
+        const wchar_t* formula;
+        double value;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"SimpBiPlane(\"[A4C.LEN],[A2C.LEN]\")", 15.0 * M_PI, L""},
+        {L"SimpBiPlane(\"[A2C],[A4C]\")", 15.0 * M_PI, L""},
+        {L"SimpBiPlane(\"[SHORT.LEN],[A2C.LEN]\")", 0.0, L"[!mmt.warn.biplaneover20!]"},
+        {L"SimpBiPlane(\"[A4C.LEN],[HOLE.LEN]\")", 0.0, L"[!mmt.warn.biplanemissingmmt!]"},
+        {L"SimpBiPlane(\"[A4C.LEN],[NONE.LEN]\")", 0.0, L"[!mmt.warn.biplanemissingmmt!]"},
+        {L"SimpBiPlane(\"[A4C.LEN]\")", 0.0, L"[!mmt.warn.missingsimpsonparam!]"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = solve(c.formula);
+        EXPECT_EQ(outcome.error, c.error) << c.formula;
+        EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
+    }
+    EXPECT_NEAR(solve(L"SimpBiPlane(\"[A4C],[A2C]\")").value, 47.1239, 1e-4);
+}
+
+TEST_F(FormulaFunctionTest, EfwSolvesTheChosenCalculation)
+{
+    stack.add(L"AC", L"AC", 300.0);
+    EXPECT_EQ(solve(L"EFW(\"\")").error, L"[!mmt.warn.nodefaultefw!]");
+    authors(R"(<author name="OB_EFW_ID">EFW_X</author>)");
+    EXPECT_FALSE(solve(L"EFW(\"\")").ok);
+    EXPECT_NE(solve(L"EFW(\"\")").error.find(L"mmt.warn.noefwtag"), std::wstring::npos);
+    calculations(R"x(<calc id="EFW_X" name="EFW(X)" unit="g"><f>[AC.AC{cm}]*100</f></calc>)x");
+    EXPECT_DOUBLE_EQ(solve(L"EFW(\"\")+1").value, 3001.0);
+}
+
+TEST_F(FormulaFunctionTest, CalculationTagsSolveTheCalculationPerColumn)
+{
+    stack.add(L"T", L"D", 1.0);
+    stack.add(L"T", L"D", 2.0);
+    stack.add(L"T", L"D", 6.0);
+    calculations(R"(<calc id="TWICE" unit="mm"><f>[T.D]*2</f></calc>
+                    <calc id="MEAN" unit="mm"><f>[T.D.AVG]</f></calc>
+                    <calc id="SELF" unit="mm"><f>[SELF]+1</f></calc>
+                    <calc id="OUTER" unit="mm"><f>[TWICE]+[T.D]</f></calc>)");
+    struct Case {
+        const wchar_t* formula;
+        int column;
+        double value;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"[TWICE]", 1, 4.0, L""},
+        {L"[TWICE]", -1, 0.0, L"[!mmt.warn.badcount!]"},
+        // Each column solves alone; the fourth has no value, an error.
+        {L"[TWICE..MAX]", -1, 0.0, L"[!mmt.warn.badcount!]"},
+        {L"[MEAN..LAST]", -1, 3.0, L""},
+        {L"[MEAN..AVG{|2000}]", -1, 0.0, L"[!mmt.warn.missingvalues!]"},
+        // The outer formula's own tag after the nested one reads its column.
+        {L"[OUTER]", 2, 18.0, L""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = solve(c.formula, c.column);
+        EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column;
+        EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
+    }
+    EXPECT_NE(solve(L"[NOPE..AVG]").error.find(L"mmt.warn.nocalc"), std::wstring::npos);
+    const Outcome self = solve(L"[SELF]", 0);
+    EXPECT_FALSE(self.ok);
+    EXPECT_FALSE(self.error.empty());
+    EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
+}
+
+TEST_F(FormulaFunctionTest, GestationalAgeFromTablesOrTheChosenCalculation)
+{
+    std::filesystem::create_directories(scratch.folder.path() / "ObTables");
+    kvzPath::setPath(kvzPath::ObTables, (scratch.folder.path() / "ObTables").wstring());
+    scratch.folder.write("ObTables/h.xml", R"(<tables author="Hadlock">
+      <table type="age" name="BPD" unit="mm" ageunit="weeks"><data>
+        <point><ga>10</ga><mmt>10</mmt></point><point><ga>20</ga><mmt>50</mmt></point>
+      </data></table></tables>)");
+    COBTable& tables = *CMeasurementsApp::instance().m_obTable;
+    tables.Clear();
+    stack.add(L"BPD", L"BPD", CValue(3.0, CValue::UNIT_CM));
+    stack.add(L"BPD", L"BPD", CValue(3.0, CValue::UNIT_CM));
+
+    EXPECT_EQ(solve(L"CGA(\"Hadlock.BPD,[BPD.BPD{cm}]\")").error, L"[!mmt.warn.noobtables!]");
+    tables.Load(true);
+    struct Case {
+        const wchar_t* formula;
+        double value;
+        const wchar_t* error;
+    };
+    // 3 cm is 30 mm, halfway: 15 weeks, 105 days.
+    const Case cases[] = {
+        {L"CGA(\"Hadlock.BPD,[BPD.BPD{cm}]\")", 105.0, L""},
+        {L"CGA(\"Hadlock.BPD,[BPD.BPD.AVG{cm}]*1.5\")", 131.25, L""},
+        {L"CGA(\"Hadlock.BPD,[BPD.BPD{mm}]*10\")", 0.0, L"***"},
+        {L"CGA(\"Hadlock\")", 0.0, L"[!mmt.warn.invalidtable!]Hadlock."},
+        {L"CGA(\"Hadlock,[BPD.BPD{cm}]\")", 0.0, L"[!mmt.warn.invalidtable!]Hadlock."},
+        {L"CGA(\"Hadlock.BPD\")", 0.0, L"[!mmt.warn.missingparam!]"},
+        {L"CGA(\"Default.BPD\")", 0.0, L"[!mmt.warn.nodefaulttag!]"},
+        {L"CGA(\"Default.BPD,[BPD.BPD{cm}]\")", 0.0, L"[!mmt.warn.emptyfilename!]"},
+        {L"CGA(\"Hadlock.BPD,[BPD.HC{cm}]\")", 0.0, L"[!mmt.warn.missingvalues!]"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = solve(c.formula);
+        EXPECT_EQ(outcome.error, c.error) << c.formula;
+        EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
+    }
+
+    authors(R"(<author name="OB_CALC_BPD">Hadlock</author><author name="OB_CALC_HC">HC_GA</author>)");
+    calculations(R"(<calc id="HC_GA" unit="days"><f>77</f></calc>)");
+    EXPECT_NEAR(solve(L"CGA(\"Default.BPD,[BPD.BPD{cm}]\")").value, 105.0, 1e-9);
+    EXPECT_EQ(solve(L"CGA(\"default.HC\")").value, 77.0);
+    authors(R"(<author name="OB_CALC_HC">NOPE</author>)");
+    EXPECT_NE(solve(L"CGA(\"Default.HC\")").error.find(L"mmt.warn.nocgatag"), std::wstring::npos);
+    tables.Clear();
+}
+
+} // namespace
