@@ -1,0 +1,29 @@
+#include "Measurements/CaliperToolClasses.h"
+
+#include "Measurements/CBDistance.h"
+#include "Measurements/CCurvedDistance.h"
+#include "Measurements/CEllipseArea.h"
+#include "Measurements/CMeasurementFactory.h"
+#include "Measurements/CTraceArea.h"
+
+namespace {
+
+template <typename Tool>
+CMeasurement* make(bool)
+{
+    return new Tool();
+}
+
+} // namespace
+
+void RegisterCaliperToolClasses()
+{
+    CMeasurementFactory::RegisterClass("CBDistance", &make<CBDistance>);
+    CMeasurementFactory::RegisterClass("CEllipseArea", &make<CEllipseArea>);
+    CMeasurementFactory::RegisterClass("CTraceArea", [](bool solid) -> CMeasurement* { return new CTraceArea(solid); });
+    CMeasurementFactory::RegisterClass("CCurvedDistance", &make<CCurvedDistance>);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = (RegisterCaliperToolClasses(), true);
+} // namespace
