@@ -1,9 +1,11 @@
 #include "Measurements/CaliperToolClasses.h"
 
+#include "Measurements/C1DistVolume.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CEllipseArea.h"
 #include "Measurements/CMeasurementFactory.h"
+#include "Measurements/CMultiLineDistance.h"
 #include "Measurements/CTraceArea.h"
 
 namespace {
@@ -22,6 +24,8 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CEllipseArea", &make<CEllipseArea>);
     CMeasurementFactory::RegisterClass("CTraceArea", [](bool solid) -> CMeasurement* { return new CTraceArea(solid); });
     CMeasurementFactory::RegisterClass("CCurvedDistance", &make<CCurvedDistance>);
+    CMeasurementFactory::RegisterClass("C1DistVolume", &make<C1DistVolume>);
+    CMeasurementFactory::RegisterClass("CMultiLineDistance", &make<CMultiLineDistance>);
 }
 
 namespace {
