@@ -4,8 +4,11 @@
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CEllipseArea.h"
+#include "Measurements/CEllipseVolume.h"
 #include "Measurements/CMeasurementFactory.h"
 #include "Measurements/CMultiLineDistance.h"
+#include "Measurements/CPisa.h"
+#include "Measurements/CSphereVolume.h"
 #include "Measurements/CTraceArea.h"
 
 namespace {
@@ -26,6 +29,9 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CCurvedDistance", &make<CCurvedDistance>);
     CMeasurementFactory::RegisterClass("C1DistVolume", &make<C1DistVolume>);
     CMeasurementFactory::RegisterClass("CMultiLineDistance", &make<CMultiLineDistance>);
+    CMeasurementFactory::RegisterClass("CSphereVolume", &make<CSphereVolume>);
+    CMeasurementFactory::RegisterClass("CEllipseVolume", &make<CEllipseVolume>);
+    CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
 }
 
 namespace {
