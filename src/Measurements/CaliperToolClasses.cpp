@@ -8,6 +8,8 @@
 #include "Measurements/CMeasurementFactory.h"
 #include "Measurements/CMultiLineDistance.h"
 #include "Measurements/CPisa.h"
+#include "Measurements/CPointsArea.h"
+#include "Measurements/CRectArea.h"
 #include "Measurements/CSphereVolume.h"
 #include "Measurements/CTraceArea.h"
 
@@ -32,6 +34,8 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CSphereVolume", &make<CSphereVolume>);
     CMeasurementFactory::RegisterClass("CEllipseVolume", &make<CEllipseVolume>);
     CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
+    CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
+    CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
 }
 
 namespace {

@@ -40,10 +40,11 @@ public:
     }
     ~ToolRig()
     {
+        // Reset drops this tool's own values from the study stack; another
+        // rig's tool may still hold its values there.
         if (m_tool)
             m_tool->Reset();
         m_tool.reset();
-        CMeasurementsApp::instance().m_valueStack.clear();
         MouseCapture::m_input = m_savedInput;
     }
     ToolRig(const ToolRig&) = delete;
