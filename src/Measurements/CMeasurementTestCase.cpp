@@ -77,13 +77,15 @@ void CMeasurement::FillActionList(const kvzXMLNode& element) const
 {
     if (!element.isValid() || !IsComplete())
         return;
+    // A trigger after each caliper's move, so that a replay through Move and
+    // Trigger places every caliper where it stands.
     kvzXMLNode parent = element;
     for (const CCaliper& caliper : m_calipers) {
         kvzXMLNode move = parent.createElement(L"move", nullptr);
         move.setAttributeInt(L"x", caliper.GetPos().x);
         move.setAttributeInt(L"y", caliper.GetPos().y);
+        parent.createElement(L"trigger", nullptr);
     }
-    parent.createElement(L"trigger", nullptr);
 }
 
 void CMeasurement::FillOutputList(const kvzXMLNode& element) const

@@ -428,6 +428,8 @@ TEST_F(MeasurementToolTest, FinishedToolIsWrittenAsATestCaseOnlyWhenAsked)
     EXPECT_EQ(action.getName(), L"move");
     expectAttributes(action, {{L"x", L"10"}, {L"y", L"10"}});
     ++action;
+    EXPECT_EQ(action.getName(), L"trigger");
+    ++action;
     expectAttributes(action, {{L"x", L"40"}, {L"y", L"50"}});
     ++action;
     EXPECT_EQ(action.getName(), L"trigger");

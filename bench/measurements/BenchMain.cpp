@@ -1,0 +1,13 @@
+// Entry point of bench_measurements: a traced area's move, recomputing area
+// and circumference, against OpenCV's polygon fill and contour area.
+
+#include "BenchReporter.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea (same run):");
+}

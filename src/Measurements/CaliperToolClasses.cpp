@@ -1,0 +1,43 @@
+#include "Measurements/CaliperToolClasses.h"
+
+#include "Measurements/C1DistVolume.h"
+#include "Measurements/CBDistance.h"
+#include "Measurements/CCurvedDistance.h"
+#include "Measurements/CEllipseArea.h"
+#include "Measurements/CEllipseVolume.h"
+#include "Measurements/CMeasurementFactory.h"
+#include "Measurements/CMultiLineDistance.h"
+#include "Measurements/CPisa.h"
+#include "Measurements/CPointsArea.h"
+#include "Measurements/CRectArea.h"
+#include "Measurements/CSphereVolume.h"
+#include "Measurements/CTraceArea.h"
+
+namespace {
+
+template <typename Tool>
+CMeasurement* make(bool)
+{
+    return new Tool();
+}
+
+} // namespace
+
+void RegisterCaliperToolClasses()
+{
+    CMeasurementFactory::RegisterClass("CBDistance", &make<CBDistance>);
+    CMeasurementFactory::RegisterClass("CEllipseArea", &make<CEllipseArea>);
+    CMeasurementFactory::RegisterClass("CTraceArea", [](bool solid) -> CMeasurement* { return new CTraceArea(solid); });
+    CMeasurementFactory::RegisterClass("CCurvedDistance", &make<CCurvedDistance>);
+    CMeasurementFactory::RegisterClass("C1DistVolume", &make<C1DistVolume>);
+    CMeasurementFactory::RegisterClass("CMultiLineDistance", &make<CMultiLineDistance>);
+    CMeasurementFactory::RegisterClass("CSphereVolume", &make<CSphereVolume>);
+    CMeasurementFactory::RegisterClass("CEllipseVolume", &make<CEllipseVolume>);
+    CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
+    CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
+    CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = (RegisterCaliperToolClasses(), true);
+} // namespace
