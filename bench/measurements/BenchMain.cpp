@@ -1,5 +1,6 @@
 // Entry point of bench_measurements: a traced area's move, recomputing area
-// and circumference, against OpenCV's polygon fill and contour area.
+// and circumference, against OpenCV's polygon fill and contour area; and
+// calculation solves against muParser evaluating the same formula on constants.
 
 #include "BenchReporter.h"
 
@@ -9,5 +10,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea (same run):");
+    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea, calculation solves against muParser with constants (same run):");
 }

@@ -75,8 +75,3 @@ void BM_Constants(benchmark::State& state)
 BENCHMARK(BM_Constants)->Name("reference/solve")->Arg(50)->Arg(200)->Arg(1000);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    return kvzbench::runBenchmarks(argc, argv, "ours/", "Calculation solves against muParser with constants");
-}
