@@ -54,3 +54,13 @@ void VolumeStore::Geometry(double needle[4], float& pixelSize)
     std::copy_n(m_processor.NeedleProjection(), 4, needle);
     pixelSize = m_processor.PixelSize();
 }
+
+std::vector<std::uint8_t> VolumeStore::CopyFrame(int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_volume || index < 0 || index >= m_frames)
+        return {};
+    const std::size_t frameBytes = static_cast<std::size_t>(m_lines) * m_samples;
+    const std::uint8_t* first = m_volume.get() + static_cast<std::size_t>(index) * frameBytes;
+    return std::vector<std::uint8_t>(first, first + frameBytes);
+}

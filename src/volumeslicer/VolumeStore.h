@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The swept volume and its processor. One lock serialises every use of the
 // volume, so that no frame copy meets a reallocation or a reslice.
@@ -25,6 +26,8 @@ public:
     // One reslice of the volume, when there is one.
     void Render();
 
+    // A copy of one stored frame; empty outside the volume.
+    std::vector<std::uint8_t> CopyFrame(int index);
     // The needle projection and pixel size of the current settings.
     void Geometry(double needle[4], float& pixelSize);
     CVolumeProcessor& Processor() { return m_processor; }
