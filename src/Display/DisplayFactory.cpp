@@ -3,6 +3,8 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayLive3D.h"
+#include "Display/CDisplayReslice3D.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -30,6 +32,8 @@ constexpr Row kTable[] = {
     {DISPLAY_B, &make<CDisplayB>},
     {DISPLAY_M, &make<CDisplayM>},
     {DISPLAY_B_COLOR, &make<CDisplayBColorSplit>},
+    {DISPLAY_LIVE_3D, &make<CDisplayLive3D>},
+    {DISPLAY_RESLICE_3D, &make<CDisplayReslice3D>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

@@ -4,6 +4,8 @@
 #include "Display/CDisplayB.h"
 #include "Display/CDisplayM.h"
 #include "Display/CDisplayBColorSplit.h"
+#include "Display/CDisplayLive3D.h"
+#include "Display/CDisplayReslice3D.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -44,6 +46,8 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_B, [](CDisplay* d) { return dynamic_cast<CDisplayB*>(d) != nullptr; }},
         {DISPLAY_M, [](CDisplay* d) { return dynamic_cast<CDisplayM*>(d) != nullptr; }},
         {DISPLAY_B_COLOR, [](CDisplay* d) { return dynamic_cast<CDisplayBColorSplit*>(d) != nullptr; }},
+        {DISPLAY_LIVE_3D, [](CDisplay* d) { return dynamic_cast<CDisplayLive3D*>(d) != nullptr; }},
+        {DISPLAY_RESLICE_3D, [](CDisplay* d) { return dynamic_cast<CDisplayReslice3D*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);
