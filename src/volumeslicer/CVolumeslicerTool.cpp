@@ -67,7 +67,7 @@ void CVolumeslicerTool::UpdateParams(_resliceParams params, prmsMapB map, prmsFi
     if (m_acquiring)
         StopReslice();
     {
-        QMutexLocker guard(&m_mutex);
+        std::lock_guard<std::mutex> guard(m_mutex);
         m_params = params;
         m_map = map;
         m_filter = filter;
@@ -90,7 +90,7 @@ bool CVolumeslicerTool::AddImage(const std::uint8_t* frame, int lines, int sampl
 {
     int frames = 0;
     {
-        QMutexLocker guard(&m_mutex);
+        std::lock_guard<std::mutex> guard(m_mutex);
         frames = m_params.framesPerVolume;
     }
     if (m_imageCount >= frames - 1)
@@ -239,7 +239,7 @@ void CVolumeslicerTool::SetBImage(unsigned char* image, int width, int height)
 
 void CVolumeslicerTool::GetImageSize(int& width, int& height)
 {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     width = height = 0;
     if (m_params.outputHeight > 0 && m_params.outputWidth > 0) {
         width = m_params.outputWidth;
@@ -278,7 +278,7 @@ void CVolumeslicerTool::InitResliceThread()
     prmsMapB map;
     prmsFilterB filter;
     {
-        QMutexLocker guard(&m_mutex);
+        std::lock_guard<std::mutex> guard(m_mutex);
         params = m_params;
         map = m_map;
         filter = m_filter;

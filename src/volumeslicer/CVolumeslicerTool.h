@@ -6,7 +6,6 @@
 #include "platform/Message.h"
 #include "volumeslicer/_resliceParams.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -80,7 +79,8 @@ private:
     std::atomic<bool> m_acquiring{false};
     std::unique_ptr<VolumeStore> m_store;
     std::atomic<bool> m_renderingEnabled{false};
-    QMutex m_mutex;
+    // Guards the records; a standard mutex, which the thread checker sees.
+    std::mutex m_mutex;
     _resliceParams m_params;
     prmsMapB m_map;
     prmsFilterB m_filter;

@@ -1,7 +1,6 @@
 #include "volumeslicer/ResliceSagittalDisplay.h"
 
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -16,7 +15,7 @@ ResliceSagittalDisplay::ResliceSagittalDisplay(QWidget* parent) : QWidget(parent
 
 void ResliceSagittalDisplay::setDisplayParams(int depth, int micronsX, int micronsY, int depthOffset)
 {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     m_depth = depth;
     m_micronsX = micronsX;
     m_micronsY = micronsY;
@@ -26,7 +25,7 @@ void ResliceSagittalDisplay::setDisplayParams(int depth, int micronsX, int micro
 void ResliceSagittalDisplay::setNeedle(const double* origin, const double* steps, int outputHeight, int outputWidth,
                                        float pixelSize)
 {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     m_needleOrigin[0] = origin[0];
     m_needleOrigin[1] = origin[1];
     m_needleSteps[0] = steps[0];
@@ -38,14 +37,14 @@ void ResliceSagittalDisplay::setNeedle(const double* origin, const double* steps
 
 bool ResliceSagittalDisplay::hasImage() const
 {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     return !m_image.isNull();
 }
 
 void ResliceSagittalDisplay::setImgData(unsigned char* image, int imW, int imH)
 {
     {
-        QMutexLocker guard(&m_mutex);
+        std::lock_guard<std::mutex> guard(m_mutex);
         if (image != nullptr) {
             if (imW > 0 && imH > 0) {
                 m_imageWidth = imW;
@@ -63,7 +62,7 @@ void ResliceSagittalDisplay::setImgData(unsigned char* image, int imW, int imH)
 
 void ResliceSagittalDisplay::paintEvent(QPaintEvent* event)
 {
-    QMutexLocker guard(&m_mutex);
+    std::lock_guard<std::mutex> guard(m_mutex);
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     if (!m_image.isNull()) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
 #include <QPoint>
 #include <QVector>
 #include <QWidget>
+
+#include <mutex>
 
 // The slice view of the reslice window: the slice stretched over the whole
 // view, a depth ruler on the left and the needle ruler with its cursor.
@@ -48,6 +49,7 @@ private:
     int m_outputHeight = 0;
     int m_outputWidth = 0;
     float m_pixelSize = 0.0f;
-    mutable QMutex m_mutex;
+    // A standard mutex, so that the thread checker sees the slice's hand-off.
+    mutable std::mutex m_mutex;
     QPoint m_cursor;
 };
