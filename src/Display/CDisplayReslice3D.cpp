@@ -66,7 +66,9 @@ bool CDisplayReslice3D::UpdateBuffers()
 
 bool CDisplayReslice3D::SendSecondaryImages(bool flag)
 {
-    CVolumeslicerTool* tool = CVolumeslicerTool::getInstance();
+    // The host creates the tool with its window on the GUI thread; this runs
+    // on the processing thread and only uses one that exists.
+    CVolumeslicerTool* tool = CVolumeslicerTool::existingInstance();
     const int p = m_sweep.current3DFrame;
     if (tool != nullptr && tool->isAcquiring() && p > 0 && p < m_framesPerVolume - 1) {
         int id = 0;
@@ -90,7 +92,7 @@ void CDisplayReslice3D::UpdateDisplay(bool force)
     prmsMapB map;
     m_bProcessor.GetFilterParams(filter);
     m_bProcessor.GetMapCompressionParams(map);
-    if (CVolumeslicerTool* tool = CVolumeslicerTool::getInstance())
+    if (CVolumeslicerTool* tool = CVolumeslicerTool::existingInstance())
         tool->UpdateParams(params, map, filter);
 }
 

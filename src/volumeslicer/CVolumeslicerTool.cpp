@@ -22,21 +22,21 @@ void LogInfo(const char* function, int line, const wchar_t* text)
 
 } // namespace
 
-CVolumeslicerTool* CVolumeslicerTool::_volumeslicerTool = nullptr;
+std::atomic<CVolumeslicerTool*> CVolumeslicerTool::_volumeslicerTool{nullptr};
 
 CVolumeslicerTool* CVolumeslicerTool::getInstance()
 {
     if (_volumeslicerTool == nullptr) {
-        _volumeslicerTool = new CVolumeslicerTool();
-        _volumeslicerTool->init();
+        auto* tool = new CVolumeslicerTool();
+        tool->init();
+        _volumeslicerTool = tool;
     }
     return _volumeslicerTool;
 }
 
 void CVolumeslicerTool::destroyInstance()
 {
-    delete _volumeslicerTool;
-    _volumeslicerTool = nullptr;
+    delete _volumeslicerTool.exchange(nullptr);
 }
 
 CVolumeslicerTool::CVolumeslicerTool() = default;

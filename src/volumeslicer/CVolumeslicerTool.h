@@ -25,7 +25,12 @@ class VolumeStore;
 class CVolumeslicerTool : public QObject {
     Q_OBJECT
 public:
+    // Creates the tool on first use: call it on the GUI thread, which owns
+    // the reslice window.
     static CVolumeslicerTool* getInstance();
+    // The tool when the host has created it, else null; never creates one,
+    // so any thread may ask.
+    static CVolumeslicerTool* existingInstance() { return _volumeslicerTool; }
     static void destroyInstance();
 
     void init();
@@ -92,5 +97,5 @@ private:
     // Thread starts and ends come from the host and the init thread.
     std::recursive_mutex m_threadLock;
 
-    static CVolumeslicerTool* _volumeslicerTool;
+    static std::atomic<CVolumeslicerTool*> _volumeslicerTool;
 };

@@ -68,6 +68,11 @@ TEST_F(Reslice3DDisplayTest, FillsTheRecordFromItsVariablesAndTheProbe)
     variables.setInt("Reslice Needle Direction 1", 1);
     variables.setInt("Reslice Interp Method", 2);
     sweep->Update(false);
+    int w = -1, h = -1;
+    CVolumeslicerTool* tool = CVolumeslicerTool::getInstance();
+    tool->GetImageSize(w, h);
+    EXPECT_EQ(w, 0);  // no tool when the display updated: nothing sent
+    sweep->Update(false);
     _resliceParams p = sweep->BuildResliceParams();
     int lines = 0, samples = 0;
     sweep->GetRawDataDimensions(lines, samples);
@@ -92,8 +97,7 @@ TEST_F(Reslice3DDisplayTest, FillsTheRecordFromItsVariablesAndTheProbe)
     EXPECT_EQ(p.framesPerVolume, 6);
     EXPECT_EQ(p.lineDensity, 128);  // "B Line Density" unset, no adjustment
     EXPECT_EQ(p.interpMethod, 2);
-    int w = 0, h = 0;
-    CVolumeslicerTool::getInstance()->GetImageSize(w, h);
+    tool->GetImageSize(w, h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
 
