@@ -14,6 +14,8 @@
 #include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
 #include "Display/CDisplayPano.h"
+#include "Display/CDisplayLive3D.h"
+#include "Display/CDisplayReslice3D.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -53,6 +55,8 @@ constexpr Row kTable[] = {
     {DISPLAY_ELASTO, &make<CDisplayBElastoSplit>},
     {DISPLAY_CONTRAST, &make<CDisplayContrast>},
     {DISPLAY_PANORAMIC, &make<CDisplayPano>},
+    {DISPLAY_LIVE_3D, &make<CDisplayLive3D>},
+    {DISPLAY_RESLICE_3D, &make<CDisplayReslice3D>},
 };
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)

@@ -15,6 +15,8 @@
 #include "Display/CDisplayContrast.h"
 #include "Display/CDisplayFibro.h"
 #include "Display/CDisplayPano.h"
+#include "Display/CDisplayLive3D.h"
+#include "Display/CDisplayReslice3D.h"
 #include "Display/DisplayFactory.h"
 #include "sysutil/LogLineCapture.h"
 
@@ -72,6 +74,8 @@ TEST(DisplayFactory, MakesTheKindOfEachTableRow)
         {DISPLAY_ELASTO, [](CDisplay* d) { return dynamic_cast<CDisplayBElastoSplit*>(d) != nullptr; }},
         {DISPLAY_CONTRAST, [](CDisplay* d) { return dynamic_cast<CDisplayContrast*>(d) != nullptr; }},
         {DISPLAY_PANORAMIC, [](CDisplay* d) { return dynamic_cast<CDisplayPano*>(d) != nullptr; }},
+        {DISPLAY_LIVE_3D, [](CDisplay* d) { return dynamic_cast<CDisplayLive3D*>(d) != nullptr; }},
+        {DISPLAY_RESLICE_3D, [](CDisplay* d) { return dynamic_cast<CDisplayReslice3D*>(d) != nullptr; }},
     };
     for (const auto& row : rows) {
         const Made made = make(row.type);

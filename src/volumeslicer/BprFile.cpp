@@ -1,0 +1,48 @@
+#include "volumeslicer/BprFile.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 76;
+
+std::int32_t ReadLe32(const unsigned char* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+} // namespace
+
+bool BprFile::Load(const std::string& path)
+{
+    *this = BprFile();
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[kHeaderBytes];
+    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes))
+        return false;
+    const std::int32_t f = ReadLe32(header + 4), w = ReadLe32(header + 8), h = ReadLe32(header + 12);
+    if (f <= 0 || w <= 0 || h <= 0)
+        return false;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(f) * static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    if (size < kHeaderBytes || size - kHeaderBytes < bytes)
+        return false;
+    in.seekg(kHeaderBytes);
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(bytes));
+    if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(bytes)))
+        return false;
+    frames = f;
+    width = w;
+    height = h;
+    data = std::move(body);
+    return true;
+}
+
+const std::uint8_t* BprFile::Frame(int index) const
+{
+    if (index < 0 || index >= frames)
+        return nullptr;
+    return data.data() + static_cast<std::size_t>(index) * width * height;
+}

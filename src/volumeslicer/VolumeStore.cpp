@@ -1,0 +1,66 @@
+#include "volumeslicer/VolumeStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+VolumeStore::VolumeStore() = default;
+VolumeStore::~VolumeStore() = default;
+
+void VolumeStore::Reset(const _resliceParams& params, const prmsMapB& map, const prmsFilterB& filter)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_params = params;
+    m_volume.reset();
+    m_frames = m_lines = m_samples = 0;
+    if (params.framesPerVolume > 0 && params.lines > 0 && params.samples > 0) {
+        m_frames = params.framesPerVolume;
+        m_lines = params.lines;
+        m_samples = params.samples;
+        // Twice the sweep, as the volume has always been allocated.
+        m_volume.reset(new std::uint8_t[static_cast<std::size_t>(m_frames) * m_lines * m_samples * 2]());
+    }
+    m_processor.SetParams(params, map, filter);
+}
+
+void VolumeStore::SetParams(const _resliceParams& params, const prmsMapB& map, const prmsFilterB& filter)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_params = params;
+    m_processor.SetParams(params, map, filter);
+}
+
+bool VolumeStore::AddFrame(const std::uint8_t* data, int lines, int samples, int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_params.framesPerVolume <= 0 || m_params.lines <= 0 || m_params.samples <= 0)
+        return true;
+    if (!m_volume || data == nullptr || index < 0 || index >= m_frames || lines != m_lines || samples != m_samples)
+        return false;
+    const std::size_t frameBytes = static_cast<std::size_t>(lines) * samples;
+    std::memcpy(m_volume.get() + static_cast<std::size_t>(index) * frameBytes, data, frameBytes);
+    return true;
+}
+
+void VolumeStore::Render()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_volume)
+        m_processor.Reslice(m_volume.get());
+}
+
+void VolumeStore::Geometry(double needle[4], float& pixelSize)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::copy_n(m_processor.NeedleProjection(), 4, needle);
+    pixelSize = m_processor.PixelSize();
+}
+
+std::vector<std::uint8_t> VolumeStore::CopyFrame(int index)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_volume || index < 0 || index >= m_frames)
+        return {};
+    const std::size_t frameBytes = static_cast<std::size_t>(m_lines) * m_samples;
+    const std::uint8_t* first = m_volume.get() + static_cast<std::size_t>(index) * frameBytes;
+    return std::vector<std::uint8_t>(first, first + frameBytes);
+}
