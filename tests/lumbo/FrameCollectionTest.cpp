@@ -1,0 +1,226 @@
+#include "LumboFixture.h"
+
+#include "seqbuild/BModeRig.h"
+
+#include "lumbo/Collector.h"
+#include "seqbuild/SequencerB.h"
+#include "sysutil/DataBlock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using lumbo::Collector;
+
+// What one raw-data callback saw.
+struct RawFrame {
+    int index;
+    unsigned tag;
+    const unsigned char* data;
+    bool lockedAgainstOthers;
+};
+
+// The collector over a B sequencer that the test builds on the collector's
+// own two memories, on the simulated board; the board runs its passes only
+// when the test asks.
+class FrameCollectionTest : public seqbuild_test::BModeRig {
+protected:
+    static constexpr unsigned kDmaSize = 0x3000000;
+    static constexpr unsigned kCineSize = 0x1000000;
+
+    void SetUp() override
+    {
+        seqbuild_test::BModeRig::SetUp();
+        collector = std::make_unique<Collector>();
+        ASSERT_TRUE(collector->Setup(nullptr, driver->getWinDriverHandle(),
+                                     static_cast<std::uint32_t>(driver->getCardHandle()), kDmaSize, kCineSize));
+        ASSERT_TRUE(seq.Create(&collector->GetDmaMemory(), &collector->GetCineMemory(), &probe));
+        ASSERT_TRUE(seq.UpdateSequencing(true));
+        collector->SetSequencer(&seq);
+        collector->ResetAcquisition();
+        collector->SetRawDataCallback(&FrameCollectionTest::record, this);
+    }
+    void TearDown() override
+    {
+        if (running) {
+            EXPECT_TRUE(driver->stop());
+        }
+        collector.reset();
+        seqbuild_test::BModeRig::TearDown();
+    }
+
+    void run()
+    {
+        seq.SetupForTransfer(true);
+        driver->setAcquisitionDisabled(false);
+        ASSERT_TRUE(driver->run(static_cast<std::uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
+        running = true;
+    }
+
+    static void record(void* user, void* data, int index, unsigned tag)
+    {
+        auto* self = static_cast<FrameCollectionTest*>(user);
+        // The ring's lock is held: another thread cannot take it.
+        CineBlock* cine = self->rf().GetCineBlock();
+        bool othersLocked = false;
+        std::thread([&] {
+            othersLocked = !cine->GetCriticalSection().native()->tryEnter();
+            if (!othersLocked)
+                cine->GetCriticalSection().native()->leave();
+        }).join();
+        std::lock_guard lock(self->seenMutex);
+        self->seen.push_back({index, tag, static_cast<const unsigned char*>(data), othersLocked});
+    }
+
+    DataBlock& rf() const { return *seq.DataBlockByType(udtRF, 0); }
+    unsigned char* slot(int n) const { return rf().GetBegin() + n * rf().GetFrameSize(); }
+    // A hand-written slot: its tag and a first data byte.
+    void writeSlot(int n, std::uint16_t counter, std::uint16_t extra = 0)
+    {
+        const std::uint32_t tag = counter | std::uint32_t{extra} << 16;
+        std::memcpy(slot(n), &tag, 4);
+        slot(n)[4] = static_cast<unsigned char>(counter);
+    }
+    std::vector<unsigned> counters()
+    {
+        std::lock_guard lock(seenMutex);
+        std::vector<unsigned> out;
+        for (const RawFrame& f : seen)
+            out.push_back(f.tag & 0xFFFF);
+        return out;
+    }
+    std::vector<unsigned> cineIds() const
+    {
+        CineBlock& cine = *rf().GetCineBlock();
+        std::vector<unsigned> out;
+        for (int i = 0; i < cine.GetFrameCount(); ++i)
+            out.push_back(static_cast<std::uint16_t>(cine.GetFrame(static_cast<unsigned>(i)).id));
+        return out;
+    }
+    static std::vector<unsigned> upTo(unsigned n)
+    {
+        std::vector<unsigned> out(n);
+        for (unsigned i = 0; i < n; ++i)
+            out[i] = i;
+        return out;
+    }
+
+    std::unique_ptr<Collector> collector;
+    bool running = false;
+    std::mutex seenMutex;
+    std::vector<RawFrame> seen;
+};
+
+TEST_F(FrameCollectionTest, BoardFramesReachTheRingInCounterOrderOnceTheNextSlotBegins)
+{
+    run();
+    ASSERT_EQ(board->runPasses(1), 1u);
+    collector->Collect();
+    EXPECT_TRUE(seen.empty()) << "frame 0 is not complete before slot 1 shows counter 1";
+    EXPECT_EQ(rf().GetReadBuffer(), nullptr);
+
+    for (unsigned passes = 2; passes <= 6; ++passes) {
+        ASSERT_EQ(board->runPasses(1), 1u);
+        collector->Collect();
+        EXPECT_EQ(counters(), upTo(passes - 1));
+    }
+    EXPECT_EQ(cineIds(), upTo(5));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].index, 0);
+        EXPECT_TRUE(seen[i].lockedAgainstOthers);
+        // The data after the tag, as the ring keeps it.
+        EXPECT_EQ(seen[i].data, rf().GetCineBlock()->GetFrame(static_cast<unsigned>(i)).data);
+        EXPECT_EQ(std::memcmp(seen[i].data, slot(static_cast<int>(i)) + 4, rf().GetFrameSize() - 4), 0);
+    }
+}
+
+TEST_F(FrameCollectionTest, CollectorThreadTakesEveryFrameAndRestartsAfterAStop)
+{
+    run();
+    const auto waitFor = [&](std::size_t frames) {
+        for (int i = 0; i < 5000 && counters().size() < frames; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return counters().size();
+    };
+    collector->Start();
+    ASSERT_EQ(board->runPasses(4), 4u);
+    EXPECT_EQ(waitFor(3), 3u);
+
+    // A slow pass so that the first run is still leaving its loop when the
+    // second start comes: that start must not be lost.
+    collector->SetSleepDelay(100);
+    collector->Stop();
+    collector->Start();
+    collector->SetSleepDelay(1);
+    ASSERT_EQ(board->runPasses(2), 2u);
+    EXPECT_EQ(waitFor(5), 5u);
+    EXPECT_EQ(counters(), upTo(5));
+    collector->Stop();
+}
+
+TEST_F(FrameCollectionTest, HandWrittenTags)
+{
+    const int slotCount = rf().GetMaxFrames();
+    ASSERT_GE(slotCount, 4);
+    ASSERT_EQ(seq.GetMaxFrameIndex(), 16000);
+
+    // First frame: taken from the block start once slot 1 shows 1.
+    writeSlot(0, 15998, 7);
+    writeSlot(1, 0);
+    collector->Collect();
+    EXPECT_TRUE(seen.empty());
+    writeSlot(1, 1);
+    collector->Collect();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].tag, 15998u | 7u << 16);
+    EXPECT_EQ(rf().m_collectorCounter, 2);
+    EXPECT_EQ(rf().GetReadBuffer(), slot(2));
+
+    // The expected counter wraps from 16000 to 0.
+    rf().m_collectorCounter = 16000;
+    writeSlot(2, 16000);
+    writeSlot(3, 0);
+    collector->Collect();
+    EXPECT_EQ(counters(), (std::vector<unsigned>{15998, 1, 16000}));
+    EXPECT_EQ(rf().m_collectorCounter, 1);
+
+    // A skipped counter stalls the block for good.
+    const unsigned char* stalledAt = rf().GetReadBuffer();
+    for (int i = 0; i < slotCount; ++i)
+        writeSlot(i, 5);
+    for (int pass = 0; pass < 3; ++pass)
+        collector->Collect();
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(rf().GetReadBuffer(), stalledAt);
+
+    // With the read pointer back at the block start, the frame comes from
+    // the frame area's last slot.
+    rf().SetReadBuffer(slot(0));
+    rf().m_collectorCounter = 9;
+    writeSlot(slotCount - 1, 8, 3);
+    writeSlot(0, 9);
+    writeSlot(1, 0);
+    collector->Collect();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[3].tag, 8u | 3u << 16);
+    EXPECT_EQ(seen[3].data[0], 8);
+}
+
+TEST_F(FrameCollectionTest, ABlockWithoutCineRingSkipsTheFrameAndAdvances)
+{
+    rf().CreateCineBlock(nullptr, 0);
+    writeSlot(0, 0);
+    writeSlot(1, 1);
+    writeSlot(2, 2);
+    collector->Collect(); // the first frame
+    collector->Collect(); // and the next
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(rf().GetReadBuffer(), slot(3));
+    EXPECT_EQ(rf().m_collectorCounter, 3);
+}
+
+} // namespace
