@@ -69,6 +69,8 @@ void Collector::ResetAcquisition()
 void Collector::Start()
 {
     wait();
+    // Set here, not in the thread, so that a stop right after is not lost.
+    m_running = true;
     start(QThread::InheritPriority);
 }
 
@@ -81,10 +83,11 @@ void Collector::SetRawDataCallback(RawDataCallback callback, void* user)
 void Collector::run()
 {
     Sequencer* sequencer = m_sequencer.load();
-    m_running = true;
     while (m_running) {
-        if (!sequencer)
+        if (!sequencer) {
+            QThread::yieldCurrentThread();
             continue;
+        }
         QThread::msleep(static_cast<unsigned long>(m_sleepDelay.load()));
         if (sequencer->GetDatablocks().empty())
             break;

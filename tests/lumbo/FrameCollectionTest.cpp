@@ -224,3 +224,93 @@ TEST_F(FrameCollectionTest, ABlockWithoutCineRingSkipsTheFrameAndAdvances)
 }
 
 } // namespace
+
+#include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
+#include "sysutil/MemoryBlock.h"
+
+namespace {
+
+class CineExportTest : public FrameCollectionTest {
+protected:
+    void TearDown() override
+    {
+        if (running) {
+            EXPECT_TRUE(driver->stop());
+            running = false;
+        }
+        lumbo::LumboState::Get().Reset();
+        FrameCollectionTest::TearDown();
+    }
+    // The RF block's index over all blocks: types in ascending order.
+    int rfIndex() const
+    {
+        int index = 0;
+        for (const auto& [type, blocks] : seq.GetDatablocks()) {
+            if (type == udtRF)
+                return index;
+            index += static_cast<int>(blocks.size());
+        }
+        return -1;
+    }
+};
+
+TEST_F(CineExportTest, FailWithoutCollectorOrSequencer)
+{
+    collector->SetRawDataCallback(nullptr, nullptr);
+    lumboSetRawDataCallback(&FrameCollectionTest::record, this); // before start-up: no collector to keep it
+    EXPECT_EQ(lumboGetFrameRate(), -1.0);
+    EXPECT_EQ(lumboGetDataFrameRate(), -1);
+    EXPECT_EQ(lumboGetFrameCount(0), 0);
+    EXPECT_EQ(lumboGetFrameAddress(0, 0), nullptr);
+    EXPECT_EQ(lumboGetFrameSize(0), 0);
+    EXPECT_EQ(lumboGetCineStart(0), nullptr);
+    EXPECT_EQ(lumboClearCine(), 0);
+    EXPECT_EQ(lumboGetDisplayFrameCount(0), 0);
+    EXPECT_EQ(lumboProcessCineImage(0, 0), 0);
+
+    lumbo::LumboState::Get().collector = std::move(collector);
+    writeSlot(0, 0);
+    writeSlot(1, 1);
+    lumbo::LumboState::Get().collector->Collect();
+    EXPECT_TRUE(seen.empty());
+    lumbo::LumboState::Get().collector->SetSequencer(nullptr);
+    EXPECT_EQ(lumboGetFrameRate(), -1.0);
+    EXPECT_EQ(lumboGetFrameSize(rfIndex()), 0);
+}
+
+TEST_F(CineExportTest, FramesByBlockIndexOverAllTypes)
+{
+    collector->SetRawDataCallback(nullptr, nullptr);
+    Collector& installed = *collector;
+    lumbo::LumboState::Get().collector = std::move(collector);
+    lumboSetRawDataCallback(&FrameCollectionTest::record, this);
+    lumboSetSleepDelay(1);
+    run();
+    ASSERT_EQ(board->runPasses(4), 4u);
+    installed.Collect(); // the first frame
+    installed.Collect(); // the frames behind it
+    ASSERT_EQ(counters(), upTo(3));
+    const int block = rfIndex();
+    EXPECT_EQ(seen[0].index, 0) << "the callback counts within the type";
+
+    EXPECT_EQ(lumboGetFrameRate(), seq.GetFR(false));
+    EXPECT_EQ(lumboGetDataFrameRate(), static_cast<int>(seq.GetFR(true)));
+    EXPECT_EQ(lumboGetFrameCount(block), 3);
+    EXPECT_EQ(lumboGetFrameAddress(block, 3), nullptr);
+    EXPECT_EQ(lumboGetFrameAddress(block, -1), nullptr);
+    const auto* newest = static_cast<const unsigned char*>(lumboGetFrameAddress(block, 2));
+    ASSERT_EQ(newest, seen[2].data);
+    EXPECT_EQ(std::memcmp(newest, slot(2) + 4, rf().GetFrameSize() - 4), 0);
+    EXPECT_EQ(lumboGetFrameSize(block), static_cast<int>(rf().GetCineBlock()->GetDataSize() + 4));
+    EXPECT_EQ(lumboGetCineStart(block), rf().GetCineBlock()->GetStartAddr());
+    EXPECT_EQ(lumboGetFrameCount(-1), 0);
+    EXPECT_EQ(lumboGetFrameCount(1000), 0);
+
+    ASSERT_EQ(lumboClearCine(), 1);
+    const MemoryBlock& cine = installed.GetCineMemory();
+    EXPECT_TRUE(std::all_of(cine.Ptr(), cine.Ptr() + cine.GetSize(), [](unsigned char c) { return c == 0; }));
+    EXPECT_EQ(lumboGetCineStart(block), rf().GetCineBlock()->GetStartAddr());
+}
+
+} // namespace
