@@ -5,6 +5,7 @@
 #include "lumbo/CDisplayM.h"
 #include "lumbo/CDisplaySpectrum.h"
 #include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzPath.h"
 
@@ -135,6 +136,144 @@ TEST_F(DisplayCollectionTest, UpdateAllWaitsForAProcessingPass)
     processor.join();
     updater.join();
     EXPECT_TRUE(updated);
+}
+
+} // namespace
+
+#include "lumbo/lumbo.h"
+
+extern "C" int lumboHeaderCompilesAsC(void);
+
+namespace {
+
+// B, M, compound and spectrum displays at indexes 0 to 3, installed in the
+// SDK's state as start-up does.
+class ImageExportTest : public DisplayCollectionTest {
+protected:
+    void SetUp() override
+    {
+        DisplayCollectionTest::SetUp();
+        write(entry("b", "B", "true") + entry("m", "M", "true") + entry("bx", "Compound", "true") +
+              entry("pw", "Spectrum", "true"));
+        auto displays = std::make_unique<Displays>();
+        displays->Load();
+        ASSERT_TRUE(displays->Create(0, &probe));
+        ASSERT_EQ(displays->Count(), 4);
+        for (int i = 0; i < 4; ++i)
+            displays->At(i)->SetDimensions(64, 48);
+        lumbo::LumboState::Get().displays = std::move(displays);
+    }
+    static CDisplay* at(int index) { return lumbo::LumboState::Get().displays->At(index); }
+};
+
+TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
+{
+    enum { B, M, BX, PW };
+    std::vector<std::uint32_t> image(64 * 48, 0xABABABAB);
+    void* buffer = image.data();
+    auto* b32 = reinterpret_cast<std::uint32_t**>(&buffer);
+    auto* b8 = reinterpret_cast<unsigned char**>(&buffer);
+
+    // Grey without XRGB: B only; the compound display has no B-only image.
+    EXPECT_EQ(lumboGetBwImage(B, &buffer, 0), 1);
+    for (int index : {M, BX, PW}) {
+        image.assign(image.size(), 0xABABABAB);
+        EXPECT_EQ(lumboGetBwImage(index, &buffer, 0), 0) << index;
+        EXPECT_EQ(image.front(), 0xABABABABu) << "buffer left alone " << index;
+        EXPECT_EQ(lumboGetBwImagePrescan(index, b8), 0) << index;
+        int w = -5, h = -5;
+        EXPECT_EQ(lumboGetPrescanBDimensions(index, &w, &h), 0) << index;
+        EXPECT_EQ(w, -5);
+    }
+    // XRGB: every kind, the display's own answer.
+    for (int index : {B, M, BX, PW}) {
+        std::vector<std::uint32_t> direct(image.size());
+        std::uint32_t* directBuffer = direct.data();
+        const int expected = at(index)->GetImage(&directBuffer) ? 1 : 0;
+        EXPECT_EQ(lumboGetBwImage(index, &buffer, 1), expected) << index;
+    }
+    // Colour: B only.
+    for (int index : {M, BX, PW}) {
+        EXPECT_EQ(lumboGetColorImage(index, b32), 0) << index;
+        EXPECT_EQ(lumboGetColorData(index, b8, 1, 0, 1), 0) << index;
+        EXPECT_EQ(lumboImportColorMap(index, image.data()), 0) << index;
+    }
+    EXPECT_EQ(lumboGetColorData(B, b8, 1, 0, 1), 1);
+    // The display reads a whole 32 x 256 colour map.
+    const std::vector<std::uint32_t> map(32 * 256, 0x00FF0000);
+    EXPECT_EQ(lumboImportColorMap(B, map.data()), 1);
+
+    // The current line: M and spectrum only.
+    EXPECT_EQ(lumboGetLinePosition(B), -1);
+    EXPECT_EQ(lumboGetLinePosition(BX), -1);
+    EXPECT_EQ(lumboGetLinePosition(M), static_cast<lumbo::CDisplayM*>(at(M))->GetCurrentLine());
+    EXPECT_EQ(lumboGetLinePosition(PW), static_cast<lumbo::CDisplaySpectrum*>(at(PW))->GetCurrentLine());
+
+    // M and spectrum keep the base geometry: 1 with the outputs unchanged.
+    for (int index : {M, PW}) {
+        int x = -7, y = -7;
+        EXPECT_EQ(lumboGetPixelCoordinates(index, 10, 10, &x, &y, 0, 0), 1) << index;
+        EXPECT_EQ(lumboGetUltrasoundCoordinates(index, 10, 10, &x, &y, 0, 0), 1) << index;
+        EXPECT_EQ(x, -7);
+        EXPECT_EQ(y, -7);
+    }
+    int width = 0, height = 0;
+    EXPECT_EQ(lumboGetDisplayDimensions(M, &width, &height), 1);
+    EXPECT_EQ(std::pair(width, height), std::pair(64, 48));
+
+    // Rectangles reach the caller only when the display gives one.
+    for (int index : {B, M, BX, PW}) {
+        URect local;
+        const bool ok = at(index)->GetHorizontalArcRect(&local, false, true, 1000);
+        LumboRect rect{-1, -1, -1, -1};
+        EXPECT_EQ(lumboGetHorizontalArcRect(index, &rect, 0, 1, 1000), ok ? 1 : 0) << index;
+        if (ok)
+            EXPECT_EQ(rect.bottom, local.bottom) << index;
+        else
+            EXPECT_EQ(rect.left, -1) << index;
+    }
+}
+
+TEST_F(ImageExportTest, IndexesOutsideTheSetFailEverywhere)
+{
+    std::uint32_t word = 0;
+    std::uint32_t* p32 = &word;
+    void* pv = &word;
+    unsigned char* p8 = nullptr;
+    int a = 0, b = 0, xs[4] = {}, ys[4] = {};
+    LumboRect rect{};
+    for (int index : {-1, 4}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(lumboGetBwImage(index, &pv, 1), 0);
+        EXPECT_EQ(lumboGetBwImage(index, &pv, 0), 0);
+        EXPECT_EQ(lumboGetBwImagePrescan(index, &p8), 0);
+        EXPECT_EQ(lumboGetPrescanBDimensions(index, &a, &b), 0);
+        EXPECT_EQ(lumboGetColorImage(index, &p32), 0);
+        EXPECT_EQ(lumboGetColorImageOnly(index, &p32), 0);
+        EXPECT_EQ(lumboGetColorData(index, &p8, 1, 0, 1), 0);
+        EXPECT_EQ(lumboGetColorVV(index, &p8), 0);
+        EXPECT_EQ(lumboGetColorBox(index, xs, ys), 0);
+        EXPECT_EQ(lumboGetNewColorBox(index, 1, 1, &rect, 0), 0);
+        EXPECT_EQ(lumboImportColorMap(index, &word), 0);
+        EXPECT_EQ(lumboGetDisplayDimensions(index, &a, &b), 0);
+        EXPECT_EQ(lumboSetDisplayDimensions(index, 10, 10), 0);
+        EXPECT_EQ(lumboGetMicronsPerPixel(index, &a, &b), 0);
+        EXPECT_EQ(lumboGetPixelCoordinates(index, 0, 0, &a, &b, 0, 0), 0);
+        EXPECT_EQ(lumboGetUltrasoundCoordinates(index, 0, 0, &a, &b, 0, 0), 0);
+        EXPECT_EQ(lumboGetROI(index, xs, ys), 0);
+        EXPECT_EQ(lumboGetHorizontalArcRect(index, &rect, 0, 0, 0), 0);
+        EXPECT_EQ(lumboGetLinePosition(index), -1);
+        EXPECT_EQ(lumboGetDisplayFrameCount(index), 0);
+        EXPECT_EQ(lumboProcessCineImage(index, 0), 0);
+    }
+    lumbo::LumboState::Get().displays.reset();
+    EXPECT_EQ(lumboGetLinePosition(0), -1);
+    EXPECT_EQ(lumboGetDisplayDimensions(0, &a, &b), 0);
+}
+
+TEST(LumboHeader, CompilesAndLinksFromC)
+{
+    EXPECT_EQ(lumboHeaderCompilesAsC(), 1);
 }
 
 } // namespace
