@@ -79,7 +79,7 @@ bool Displays::Create(int, const KvzProbe* probe)
 bool Displays::Process()
 {
     for (const auto& display : m_displays)
-        display->Process();
+        display->ProcessNext();
     return true;
 }
 

@@ -30,7 +30,8 @@ public:
     // Rebuilds the displays for the current variables; true when any exists.
     // Takes no lock: callers stop imaging first.
     bool Create(int imagingMode, const KvzProbe* probe);
-    // Every display in index order; called with the lock held.
+    // The newest frames of every display in index order; called with the
+    // lock held.
     bool Process();
     void RemoveAll();
     void UpdateAll();
