@@ -314,3 +314,82 @@ TEST_F(CineExportTest, FramesByBlockIndexOverAllTypes)
 }
 
 } // namespace
+
+#include "lumbo/CDisplay.h"
+#include "lumbo/Displays.h"
+#include "sysutil/kvzPath.h"
+
+namespace {
+
+// A B display over the RF ring, processed by the collector's processor.
+class ProcessorHandOffTest : public FrameCollectionTest {
+protected:
+    void SetUp() override
+    {
+        FrameCollectionTest::SetUp();
+        settings.write("displays.xml", R"(<displays><display id="b" name="b" type="B"><variables>
+<variable id="Exists" type="boolean" value="true"/></variables></display></displays>)");
+        kvzPath::setPath(kvzPath::Settings, settings.path().wstring());
+        displays.Load();
+        ASSERT_TRUE(displays.Create(0, &probe));
+        displays.At(0)->AddCineBlock(rf().GetCineBlock());
+        collector->Setup(&displays, nullptr, 0, 0, 0);
+    }
+    void TearDown() override
+    {
+        collector.reset(); // joins both threads before the displays go
+        kvzPath::setPath(kvzPath::Settings, L"");
+        FrameCollectionTest::TearDown();
+    }
+    int unprocessed()
+    {
+        CriticalSectionLock lock(rf().GetCineBlock()->GetCriticalSection());
+        return rf().GetCineBlock()->GetNumValidFrames();
+    }
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
+    {
+        for (int i = 0; i < 5000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    }
+
+    ScratchFolder settings;
+    lumbo::Displays displays;
+};
+
+// While a processing pass holds the display set, frames still reach the
+// ring and the raw-data callback; the next pass takes up all of them at once.
+TEST_F(ProcessorHandOffTest, ABusyProcessorMissesNoFrameAndThenTakesThemAll)
+{
+    run();
+    ASSERT_TRUE(displays.Lock(true)); // a pass in progress
+    collector->Start();
+    ASSERT_EQ(board->runPasses(6), 6u);
+    EXPECT_TRUE(waitUntil([&] { return counters().size() == 5; }));
+    EXPECT_EQ(counters(), upTo(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(unprocessed(), 5) << "nothing processed while the set is held";
+
+    displays.Unlock();
+    EXPECT_TRUE(waitUntil([&] { return unprocessed() < 5; }));
+    collector->Stop();
+    collector->wait();
+    EXPECT_LE(unprocessed(), 1);
+}
+
+// Destroying a running collector ends both threads first.
+TEST_F(ProcessorHandOffTest, DestructionJoinsBothThreads)
+{
+    run();
+    collector->Start();
+    ASSERT_EQ(board->runPasses(3), 3u);
+    EXPECT_TRUE(waitUntil([&] { return counters().size() == 2; }));
+    QThread* processor = &collector->GetProcessor();
+    EXPECT_TRUE(processor->isRunning());
+    collector.reset();
+    EXPECT_TRUE(displays.Lock(false)) << "no pass left holding the set";
+    displays.Unlock();
+}
+
+} // namespace
