@@ -69,6 +69,16 @@ lumbo::CDisplayB* colourDisplayAt(int index)
     return display && display->GetInfo().m_type == DISPLAY_B ? dynamic_cast<lumbo::CDisplayB*>(display) : nullptr;
 }
 
+// Runs op on the display, when there is one; 1 then, whatever op answers.
+template <typename Display, typename Op>
+int forward(Display* display, Op op)
+{
+    if (!display)
+        return 0;
+    op(*display);
+    return 1;
+}
+
 // Hands a rectangle out only when the display filled it.
 int rectOut(bool ok, const URect& rect, LumboRect* out)
 {
@@ -177,29 +187,17 @@ int lumboGetBwImage(int display, void** buffer, int xrgb)
         CDisplay* d = displayAt(display);
         return d && d->GetImage(reinterpret_cast<uint32_t**>(buffer)) ? 1 : 0;
     }
-    lumbo::CDisplayB* b = bDisplayAt(display);
-    if (!b)
-        return 0;
-    b->GetBImage(reinterpret_cast<uint8_t**>(buffer), true);
-    return 1;
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBImage(reinterpret_cast<uint8_t**>(buffer), true); });
 }
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)
 {
-    lumbo::CDisplayB* b = bDisplayAt(display);
-    if (!b)
-        return 0;
-    b->GetBRawData(buffer, true);
-    return 1;
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawData(buffer, true); });
 }
 
 int lumboGetPrescanBDimensions(int display, int* width, int* height)
 {
-    lumbo::CDisplayB* b = bDisplayAt(display);
-    if (!b)
-        return 0;
-    b->GetBRawDataSize(width, height);
-    return 1;
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawDataSize(width, height); });
 }
 
 int lumboGetColorImage(int display, uint32_t** buffer)
@@ -216,11 +214,7 @@ int lumboGetColorImageOnly(int display, uint32_t** buffer)
 
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
-    if (!b)
-        return 0;
-    b->GetColorData(buffer, !velocity, unused != 0, copy != 0);
-    return 1;
+    return forward(colourDisplayAt(display), [&](auto& d) { d.GetColorData(buffer, !velocity, unused != 0, copy != 0); });
 }
 
 int lumboGetColorVV(int display, unsigned char** buffer)
@@ -244,56 +238,34 @@ int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit)
 
 int lumboImportColorMap(int display, const uint32_t* map)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
-    if (!b)
-        return 0;
-    b->ImportColorMap(map);
-    return 1;
+    return forward(colourDisplayAt(display), [&](auto& d) { d.ImportColorMap(map); });
 }
 
 int lumboGetDisplayDimensions(int display, int* width, int* height)
 {
-    CDisplay* d = displayAt(display);
-    if (!d)
-        return 0;
-    d->GetDimensions(width, height);
-    return 1;
+    return forward(displayAt(display), [&](auto& d) { d.GetDimensions(width, height); });
 }
 
 int lumboSetDisplayDimensions(int display, int width, int height)
 {
-    CDisplay* d = displayAt(display);
-    if (!d)
-        return 0;
-    d->SetDimensions(width, height);
-    return 1;
+    return forward(displayAt(display), [&](auto& d) { d.SetDimensions(width, height); });
 }
 
 int lumboGetMicronsPerPixel(int display, int* x, int* y)
 {
-    CDisplay* d = displayAt(display);
-    if (!d)
-        return 0;
-    d->GetMicronsPerPixel(x, y);
-    return 1;
+    return forward(displayAt(display), [&](auto& d) { d.GetMicronsPerPixel(x, y); });
 }
 
 int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer)
 {
-    CDisplay* d = displayAt(display);
-    if (!d)
-        return 0;
-    d->GetPixelCoordinates(line, sample, x, y, colourBox != 0, steer);
-    return 1;
+    return forward(displayAt(display),
+                   [&](auto& d) { d.GetPixelCoordinates(line, sample, x, y, colourBox != 0, steer); });
 }
 
 int lumboGetUltrasoundCoordinates(int display, int x, int y, int* line, int* sample, int colourBox, int steer)
 {
-    CDisplay* d = displayAt(display);
-    if (!d)
-        return 0;
-    d->GetUltrasoundCoordinates(x, y, line, sample, colourBox != 0, steer);
-    return 1;
+    return forward(displayAt(display),
+                   [&](auto& d) { d.GetUltrasoundCoordinates(x, y, line, sample, colourBox != 0, steer); });
 }
 
 int lumboGetROI(int display, int x[4], int y[4])
