@@ -18,10 +18,9 @@ Displays::Displays() : m_lock(kvzMutex::mtx_create()) {}
 
 Displays::~Displays()
 {
+    // The displays point into the descriptions' bindings: they go first.
     RemoveAll();
     kvzMutex::mtx_close(m_lock);
-    // The displays hold pointers into the descriptions' bindings, so the
-    // descriptions go last (members are destroyed in reverse order).
 }
 
 bool Displays::Load()

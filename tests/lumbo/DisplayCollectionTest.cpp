@@ -22,9 +22,9 @@ using lumbo::Displays;
 // value or bound to the mode variable "second b".
 std::string entry(const std::string& id, const std::string& type, const std::string& exists)
 {
-    const std::string variable = exists == "bound"
-                                     ? R"(<variable id="Exists" type="boolean.alias" value="second b" source="imaging"/>)"
-                                     : R"(<variable id="Exists" type="boolean" value=")" + exists + R"("/>)";
+    const std::string bound = R"(<variable id="Exists" type="boolean.alias" value="second b" source="imaging"/>)";
+    const std::string variable =
+        exists == "bound" ? bound : R"(<variable id="Exists" type="boolean" value=")" + exists + R"("/>)";
     return "<display id=\"" + id + "\" name=\"" + id + "\" type=\"" + type + "\"><variables>" + variable +
            "</variables></display>\n";
 }
