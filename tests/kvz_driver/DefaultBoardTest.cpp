@@ -90,6 +90,11 @@ const Described kDescribed[] = {
     {"Missing", nullptr, 3, 1, 128, true, size_t(-1), "Cannot read"},
 };
 
+void PrintTo(const Described& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
 // The child's check; an exit code other than 0 says what differed, and
 // stderr shows what it found.
 int inspectDescribedBoard(const Described& want, const std::string& file)
