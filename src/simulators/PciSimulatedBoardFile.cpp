@@ -28,7 +28,8 @@ bool integer(double value, double low, double high)
 // Exactly `count` whole numbers, each in [low, high].
 bool integers(const std::vector<double>& values, size_t count, double low, double high)
 {
-    return values.size() == count && std::all_of(values.begin(), values.end(), [&](double v) { return integer(v, low, high); });
+    return values.size() == count &&
+           std::all_of(values.begin(), values.end(), [&](double v) { return integer(v, low, high); });
 }
 
 } // namespace
@@ -58,7 +59,7 @@ bool PciSimulatedBoardFile::parse(const std::string& text, std::string& error, c
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        std::string statement = line.substr(0, line.find('#'));
+        const std::string statement = line.substr(0, line.find('#'));
         std::istringstream words(statement);
         std::string keyword;
         words >> keyword;

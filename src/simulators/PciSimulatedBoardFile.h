@@ -24,7 +24,7 @@ class PciSimulatedBoardFile {
 public:
     explicit PciSimulatedBoardFile(PciSimulatedBoardConfig start);
 
-    // On a malformed line return false, leave the description as it was and
+    // On a malformed line returns false, leave the description as it was and
     // put a message naming the file (or `source`) and the line in `error`.
     bool parse(const std::string& text, std::string& error, const std::string& source = "Board");
     bool load(const std::filesystem::path& file, std::string& error);

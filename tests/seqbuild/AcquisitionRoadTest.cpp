@@ -447,7 +447,8 @@ protected:
         this->board->setPhantom(phantom);
         EXPECT_TRUE(this->seq.UpdateSequencing(true));
         this->seq.SetupForTransfer(true);
-        EXPECT_TRUE(this->driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this->seq.GetFirstDMAAddr())), false));
+        const auto first = reinterpret_cast<uintptr_t>(this->seq.GetFirstDMAAddr());
+        EXPECT_TRUE(this->driver->run(static_cast<uint32_t>(first), false));
         EXPECT_EQ(this->board->runPasses(1), 1u);
         EXPECT_TRUE(this->driver->stop());
         EXPECT_EQ(this->board->passMismatches(), 0u);
@@ -537,12 +538,14 @@ TEST_F(ColourRoadTest, LineThroughATargetEchoesItAtItsDepth)
         const auto lines = static_cast<size_t>(seq.m_colorLineRect.right - seq.m_colorLineRect.left + 1);
         ASSERT_EQ(block->GetFrameSize(), 4 + lines * ensemble * samples * 2);
         // A frame holds each line's ensemble side by side.
-        const auto shot = [&](size_t line, size_t e) { return loudest(frame, (line * ensemble + e) * samples, samples); };
+        const auto shot = [&](size_t line, size_t e) {
+            return loudest(frame, (line * ensemble + e) * samples, samples);
+        };
         const int target = kTargetLine - 16;
         // Every shot of the ensemble: the loudest line is the target's, at
         // its depth; lines beyond the beam's width (8 lines, 4.8 mm, for the
         // colour aperture) hear only noise.
-        int heard = 0, elsewhere = 0, floor = 0;
+        int heard = 0, elsewhere = 0, quietest = 0;
         for (size_t e = 0; e < ensemble; ++e) {
             std::pair<int, size_t> top{0, 0};
             int topLine = -1;
@@ -554,7 +557,7 @@ TEST_F(ColourRoadTest, LineThroughATargetEchoesItAtItsDepth)
                 }
                 if (std::abs(l - target) >= 8) {
                     elsewhere = std::max(elsewhere, level.first);
-                    floor = floor == 0 ? level.first : std::min(floor, level.first);
+                    quietest = quietest == 0 ? level.first : std::min(quietest, level.first);
                 }
             }
             EXPECT_NEAR(topLine, target, 1) << "shot " << e;
@@ -563,7 +566,7 @@ TEST_F(ColourRoadTest, LineThroughATargetEchoesItAtItsDepth)
         }
         EXPECT_GT(heard, 200);
         EXPECT_GT(heard, 20 * elsewhere) << "on the target's line " << heard << ", elsewhere " << elsewhere;
-        EXPECT_GT(floor, 0); // receiver noise, not silence
+        EXPECT_GT(quietest, 0); // receiver noise, not silence
     }
 }
 
