@@ -46,7 +46,7 @@ bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& e
     return parse(text.str(), error);
 }
 
-bool PciSimulatedPhantom::parse(const std::string& text, std::string& error)
+bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, const std::string& source)
 {
     PciSimulatedPhantom next(*this);
     next.points_.clear();
@@ -64,7 +64,7 @@ bool PciSimulatedPhantom::parse(const std::string& text, std::string& error)
         if (!(words >> keyword))
             continue;
         const auto fail = [&](const std::string& why) {
-            error = "Phantom line " + std::to_string(number) + ": " + why;
+            error = source + " line " + std::to_string(number) + ": " + why;
             return false;
         };
         double a = 0, b = 0, c = 0;

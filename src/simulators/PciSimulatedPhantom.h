@@ -35,8 +35,9 @@ public:
     PciSimulatedPhantom();
 
     // Reads a phantom from text; on a malformed line returns false, leaves
-    // this phantom as it was and puts a message naming the line in `error`.
-    bool parse(const std::string& text, std::string& error);
+    // this phantom as it was and puts a message naming the line in `error`,
+    // after `source` (what the text came from).
+    bool parse(const std::string& text, std::string& error, const std::string& source = "Phantom");
     bool load(const std::filesystem::path& file, std::string& error);
 
     double sound() const { return sound_; }

@@ -8,6 +8,7 @@
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/RaylineParameterSet.h"
+#include "seqbuild/SequencerColor.h"
 #include "seqbuild/SequencerPW.h"
 #include "seqbuild/ShootTable.h"
 #include "sysutil/kvzPath.h"
@@ -433,36 +434,59 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
 
 namespace {
 
+// A mode duplexed with B on the board, run one pass over a phantom of one
+// point target.
+template <typename Seq> class PointTargetRoad : public seqbuild_test::BModeRigOf<Seq> {
+protected:
+    // One pass over a target at x, z (µm); the frame of `type` it left.
+    const unsigned char* onePassOver(double x, double z, uData type)
+    {
+        simulators::PciSimulatedPhantom phantom;
+        std::string error;
+        EXPECT_TRUE(phantom.parse("point " + std::to_string(x) + " " + std::to_string(z) + " 6000\n", error)) << error;
+        this->board->setPhantom(phantom);
+        EXPECT_TRUE(this->seq.UpdateSequencing(true));
+        this->seq.SetupForTransfer(true);
+        const auto first = reinterpret_cast<uintptr_t>(this->seq.GetFirstDMAAddr());
+        EXPECT_TRUE(this->driver->run(static_cast<uint32_t>(first), false));
+        EXPECT_EQ(this->board->runPasses(1), 1u);
+        EXPECT_TRUE(this->driver->stop());
+        EXPECT_EQ(this->board->passMismatches(), 0u);
+        EXPECT_TRUE(this->board->log().empty()) << this->board->log().front();
+        block = this->seq.DataBlockByType(type, 0);
+        EXPECT_NE(block, nullptr);
+        return block ? this->cine.getBase() + block->GetOffset() : nullptr;
+    }
+
+    // The loudest of `count` samples from `from` on (past the frame's tag),
+    // and where it is.
+    static std::pair<int, size_t> loudest(const unsigned char* frame, size_t from, size_t count)
+    {
+        std::pair<int, size_t> top{0, 0};
+        for (size_t k = 0; k < count; ++k) {
+            int16_t sample = 0;
+            std::memcpy(&sample, frame + 4 + 2 * (from + k), 2);
+            if (std::abs(static_cast<int>(sample)) > top.first)
+                top = {std::abs(static_cast<int>(sample)), k};
+        }
+        return top;
+    }
+
+    const DataBlock* block = nullptr;
+};
+
 // Doppler lines duplexed with B on the board: the gate hears its own depth.
-class DopplerRoadTest : public seqbuild_test::BModeRigOf<SequencerPW> {
+class DopplerRoadTest : public PointTargetRoad<SequencerPW> {
 protected:
     // The loudest Doppler sample of one pass over a point target on the
     // Doppler line at depth z (µm).
     int loudestDopplerSample(double z)
     {
-        simulators::PciSimulatedPhantom phantom;
-        std::string error;
-        EXPECT_TRUE(phantom.parse("point 0 " + std::to_string(z) + " 6000\n", error)) << error;
-        board->setPhantom(phantom);
-        EXPECT_TRUE(seq.UpdateSequencing(true));
-        seq.SetupForTransfer(true);
-        EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
-        EXPECT_EQ(board->runPasses(1), 1u);
-        EXPECT_TRUE(driver->stop());
-        EXPECT_EQ(board->passMismatches(), 0u);
-        const DataBlock* block = seq.DataBlockByType(udtPWRF, 0);
-        EXPECT_NE(block, nullptr);
-        int loudest = 0;
-        for (unsigned f = 0; block && f < block->GetFramesPerSequence(); ++f) {
-            // Past the frame's tag.
-            const unsigned char* frame = cine.getBase() + block->GetOffset() + f * block->GetFrameSize();
-            for (unsigned at = 4; at + 2 <= block->GetFrameSize(); at += 2) {
-                int16_t sample = 0;
-                std::memcpy(&sample, frame + at, 2);
-                loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-            }
-        }
-        return loudest;
+        const unsigned char* frames = onePassOver(0, z, udtPWRF);
+        int top = 0;
+        for (unsigned f = 0; block && f < block->GetFramesPerSequence(); ++f)
+            top = std::max(top, loudest(frames + f * block->GetFrameSize(), 0, (block->GetFrameSize() - 4) / 2).first);
+        return top;
     }
 };
 
@@ -477,6 +501,73 @@ TEST_F(DopplerRoadTest, GateEchoesATargetAtItsDepthOnly)
     EXPECT_GT(inGate, 200) << "in the gate " << inGate << ", beyond " << beyond << ", before " << before;
     EXPECT_GT(inGate, 20 * beyond);
     EXPECT_GT(inGate, 20 * before);
+}
+
+// Colour lines duplexed with B on the board: the line through a target in
+// the colour box hears it at its depth, for the box's top and sampling.
+class ColourRoadTest : public PointTargetRoad<SequencerColor> {};
+
+TEST_F(ColourRoadTest, LineThroughATargetEchoesItAtItsDepth)
+{
+    struct Case {
+        int frequency; // colour sampling, Hz
+        int decimation;
+        int top, bottom; // of the box, in colour samples
+    };
+    const Case cases[] = {{10000000, 0, 0, 500}, {10000000, 2, 200, 500}, {40000000, 1, 400, 1950}};
+    constexpr double kX = -4350, kZ = 25000; // under colour line 24, centred on element 49
+    constexpr int kTargetLine = 24;
+    setInt("PW Live", 0);
+    createB(0x2000000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimation);
+        setInt("Color Sampling Freq", c.frequency);
+        setInt("Color RF Decimation", c.decimation);
+        std::wostringstream rect;
+        rect << L"[R] " << c.top << L", " << c.bottom << L", 32, 93";
+        setText("Color Rect", rect.str());
+        read();
+        const unsigned char* frame = onePassOver(kX, kZ, udtColorRF);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(seq.m_colorLineRect.left, 16);
+        // The box's top is a receive start in 40 MHz ticks, a sample 2^decimation of them.
+        const double tick = 1540e6 / 80e6; // µm of depth
+        const double expected = (kZ / tick - c.top * 40e6 / c.frequency) / (1 << c.decimation);
+        const auto samples = static_cast<size_t>(seq.m_colorLineSamples);
+        const auto ensemble = static_cast<size_t>(seq.m_colorEnsemble);
+        const auto lines = static_cast<size_t>(seq.m_colorLineRect.right - seq.m_colorLineRect.left + 1);
+        ASSERT_EQ(block->GetFrameSize(), 4 + lines * ensemble * samples * 2);
+        // A frame holds each line's ensemble side by side.
+        const auto shot = [&](size_t line, size_t e) {
+            return loudest(frame, (line * ensemble + e) * samples, samples);
+        };
+        const int target = kTargetLine - 16;
+        // Every shot of the ensemble: the loudest line is the target's, at
+        // its depth; lines beyond the beam's width (8 lines, 4.8 mm, for the
+        // colour aperture) hear only noise.
+        int heard = 0, elsewhere = 0, quietest = 0;
+        for (size_t e = 0; e < ensemble; ++e) {
+            std::pair<int, size_t> top{0, 0};
+            int topLine = -1;
+            for (int l = 0; l < static_cast<int>(lines); ++l) {
+                const auto level = shot(static_cast<size_t>(l), e);
+                if (level.first > top.first) {
+                    top = level;
+                    topLine = l;
+                }
+                if (std::abs(l - target) >= 8) {
+                    elsewhere = std::max(elsewhere, level.first);
+                    quietest = quietest == 0 ? level.first : std::min(quietest, level.first);
+                }
+            }
+            EXPECT_NEAR(topLine, target, 1) << "shot " << e;
+            EXPECT_NEAR(static_cast<double>(top.second), expected, 2) << "shot " << e;
+            heard = heard == 0 ? top.first : std::min(heard, top.first);
+        }
+        EXPECT_GT(heard, 200);
+        EXPECT_GT(heard, 20 * elsewhere) << "on the target's line " << heard << ", elsewhere " << elsewhere;
+        EXPECT_GT(quietest, 0); // receiver noise, not silence
+    }
 }
 
 } // namespace
