@@ -158,8 +158,18 @@ public:
     // off-screen image, so that a drawing never copies a half-written one.
     std::mutex& ImageMutex() { return m_imageMutex; }
     // True for a kind that merges into an image of its own and copies it in
-    // under ImageMutex: its pass then runs while a drawing copies.
+    // under ImageMutex, and whose Draw holds ImageMutex only while it copies
+    // the shown image out: its pass then runs while a drawing draws.
     virtual bool MergesOffScreen() const { return false; }
+    // ImageMutex held over a whole processing or drawing pass, for a kind
+    // that merges or draws in place; free for one that merges off screen,
+    // which locks only around its own copies.
+    std::unique_lock<std::mutex> LockImageForPass()
+    {
+        if (MergesOffScreen())
+            return {};
+        return std::unique_lock(m_imageMutex);
+    }
 
     static void SetOverlay(COverlay* overlay) { m_overlay = overlay; }
 

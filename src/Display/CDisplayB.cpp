@@ -192,11 +192,6 @@ std::int32_t* CDisplayB::BackPixels()
 void CDisplayB::ShowMerged()
 {
     std::lock_guard image(ImageMutex());
-    CopyMerged();
-}
-
-void CDisplayB::CopyMerged()
-{
     // Copied, not swapped: the image signal's receivers keep the shown pointer.
     std::memcpy(m_imageBuffer.Ptr(), m_backBuffer.Ptr(), m_imageBuffer.GetSize());
 }
@@ -246,15 +241,11 @@ bool CDisplayB::ProcessFlow(std::int32_t* pixels)
     for (int i = 0; i < doppler.m_ensemble - order; ++i) {
         if (!m_colorProcessor.Process(m_currentFrames[1].data, i == 0, order + i))
             continue;
-        const bool merged = m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), pixels, m_colorTable,
-                                                              m_colorMap, m_colorMask.Ptr());
-        {
-            // Drawn here too: the drawing thread's copy into the bitmap waits.
-            std::lock_guard image(ImageMutex());
-            if (merged)
-                CopyMerged();
-            Draw(dc.get());
-        }
+        if (m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), pixels, m_colorTable, m_colorMap,
+                                              m_colorMask.Ptr()))
+            ShowMerged();
+        // Drawn here too, beside the drawing thread: Draw keeps the two apart.
+        Draw(dc.get());
         pixels = BackPixels();
     }
     return true;

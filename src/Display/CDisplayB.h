@@ -112,6 +112,9 @@ protected:
     std::vector<unsigned char> m_velocityVarianceBuffer;
     std::vector<unsigned char> m_injectBuffer;
     MemoryBlock m_backBuffer;
+    // Held through Draw: the drawing thread, the flow pass and a repaint
+    // share the bitmaps and the overlay state it reads.
+    std::mutex m_drawMutex;
     int m_rfSamples = 0;
 
 private:
@@ -131,10 +134,8 @@ private:
     bool MergeColour(std::int32_t* pixels);
     // The image the next merge writes, sized as the shown one.
     std::int32_t* BackPixels();
-    // The merged image becomes the shown one, under the image lock or
-    // with it already held.
+    // The merged image becomes the shown one, under the image lock.
     void ShowMerged();
-    void CopyMerged();
     void WriteAnatMLines();
     void DrawRfOverlay(CDC* target, int width, int height);
     // The pixels Draw shows: the injected image when it fits, else the buffer.

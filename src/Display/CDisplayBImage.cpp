@@ -114,10 +114,18 @@ void CDisplayB::Draw(CDC* dc)
 {
     if (!dc)
         return;
+    std::lock_guard drawing(m_drawMutex);
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
     const CRect src = FlippedSource(w, h);
-    if (const unsigned char* pixels = ShownPixels())
-        m_imageBitmap.SetBitmapBits(static_cast<std::size_t>(m_pixelCount) * 4, pixels);
+    {
+        // A kind that draws in place is drawn with the image lock held
+        // throughout by its caller.
+        std::unique_lock image(ImageMutex(), std::defer_lock);
+        if (MergesOffScreen())
+            image.lock();
+        if (const unsigned char* pixels = ShownPixels())
+            m_imageBitmap.SetBitmapBits(static_cast<std::size_t>(m_pixelCount) * 4, pixels);
+    }
     CDC image;
     image.CreateCompatibleDC(dc);
     image.SelectObject(&m_imageBitmap);

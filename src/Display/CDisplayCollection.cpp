@@ -394,9 +394,7 @@ bool CDisplayCollection::ProcessDisplays()
             continue;
         display->StartTiming(CDisplay::TIMER_PROCESS);
         {
-            std::unique_lock image(display->ImageMutex(), std::defer_lock);
-            if (!display->MergesOffScreen())
-                image.lock();
+            const auto image = display->LockImageForPass();
             display->Process();
         }
         display->EndTiming(CDisplay::TIMER_PROCESS);
@@ -412,7 +410,7 @@ bool CDisplayCollection::DrawDisplays()
         if (!display || !display->GetSafeHwnd())
             continue;
         display->StartTiming(CDisplay::TIMER_DRAW);
-        std::lock_guard image(display->ImageMutex());
+        const auto image = display->LockImageForPass();
         CClientDC dc(display.get());
         display->Draw(&dc);
     }

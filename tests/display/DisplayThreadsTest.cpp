@@ -104,6 +104,27 @@ TEST_F(DisplayThreadsTest, PauseWaitsForTheRunningPassAndHoldsTheThreads)
     EXPECT_TRUE(waitForDraws(drawsBefore + 1));
 }
 
+TEST_F(DisplayThreadsTest, ADrawingInProgressDoesNotHoldUpTheNextFrame)
+{
+    CountingListener counting;
+    listeners = {&counting};
+    start(&counting);
+    const std::uint64_t drawsBefore = collection->GetDrawPassCount();
+    {
+        // The drawing thread stalls on the window's buffer, where a kind that
+        // draws in place would hold its image lock.
+        std::lock_guard window(collection->GetAt(0)->bufferMutex());
+        acquire(1);
+        ASSERT_TRUE(counting.waitFor(1));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(collection->GetDrawPassCount(), drawsBefore);
+        acquire(2);
+        EXPECT_TRUE(counting.waitFor(2, 2000)) << "the merged frame waited for the drawing";
+    }
+    ASSERT_TRUE(waitForDraws(drawsBefore + 1));
+    expectEchoShown();
+}
+
 TEST_F(DisplayThreadsTest, TerminateWithIdleThreadsReturnsAtOnceAndLogsNothing)
 {
     start(nullptr);
