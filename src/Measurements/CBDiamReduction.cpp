@@ -72,20 +72,23 @@ CValue CBDiamReduction::Diameter(unsigned first) const
     return CalcDistance(GetCaliperPt(first), GetCaliperPt(first + 1));
 }
 
-bool CBDiamReduction::NonZero(const CValue& value)
+bool CBDiamReduction::AddDiameters(Results& results, const wchar_t* smallerName, const wchar_t* largerName,
+                                   CValue& smaller, CValue& larger) const
 {
-    return std::fabs(value.getValue()) > 1e-12;
-}
-
-bool CBDiamReduction::Diameters(CValue& first, CValue& second, bool& both) const
-{
-    both = GetCaliperCount() >= kCalipers;
     if (GetCaliperCount() < 2)
         return false;
-    first = Diameter(0);
-    if (both)
-        second = Diameter(2);
-    return true;
+    larger = Diameter(0);
+    if (GetCaliperCount() < kCalipers) {
+        results.emplace_back(largerName, CValueVariant(larger));
+        return false;
+    }
+    smaller = Diameter(2);
+    if (smaller.getValue() > larger.getValue())
+        std::swap(smaller, larger);
+    results.emplace_back(smallerName, CValueVariant(smaller));
+    results.emplace_back(largerName, CValueVariant(larger));
+    const auto nonZero = [](const CValue& value) { return std::fabs(value.getValue()) > 1e-12; };
+    return nonZero(smaller) && nonZero(larger);
 }
 
 void CBDiamReduction::CalcValue()
@@ -93,18 +96,9 @@ void CBDiamReduction::CalcValue()
     if (!CanMeasure())
         return;
     Results results;
-    CValue out;
     CValue in;
-    bool both = false;
-    if (Diameters(out, in, both)) {
-        if (both) {
-            if (in.getValue() > out.getValue())
-                std::swap(in, out);
-            results.emplace_back(L"In", CValueVariant(in));
-        }
-        results.emplace_back(L"Out", CValueVariant(out));
-    }
-    if (both && NonZero(in) && NonZero(out)) {
+    CValue out;
+    if (AddDiameters(results, L"In", L"Out", in, out)) {
         auto tag = [this](const wchar_t* id) {
             return CCalculation::createMeasurementTag(GetID(), GetToolItem(id).getName(), L"", CValue::UNIT_NONE, -1,
                                                       -1);

@@ -27,15 +27,17 @@ protected:
 
     // The distance between caliper first and the one after it.
     virtual CValue Diameter(unsigned first) const;
-    // Dot spacing of the diameter lines; 0 draws them solid.
+    // Dot spacing of the diameter lines in pixels; 0 leaves it to the pixel size.
     virtual int LineSpacing() const { return 0; }
     // False while the diameters cannot be measured; nothing is published then.
     virtual bool CanMeasure() const { return true; }
 
-    // The first diameter, and with all four calipers the second; false with
-    // fewer than two calipers.
-    bool Diameters(CValue& first, CValue& second, bool& both) const;
-    static bool NonZero(const CValue& value);
+    // Appends the diameters as results: with all four calipers the smaller
+    // under smallerName and the larger under largerName, with two or three
+    // the first one under largerName. True when both diameters were there
+    // and neither is zero, so that what derives from them can be computed.
+    bool AddDiameters(Results& results, const wchar_t* smallerName, const wchar_t* largerName, CValue& smaller,
+                      CValue& larger) const;
     // Withdraws the tool's results missing from the list, then publishes it.
     void Publish(Results& results);
 };

@@ -2,7 +2,6 @@
 
 #include "Measurements/EllipseWidth.h"
 
-#include <utility>
 
 void CDiameterEllipse::GetItems(std::vector<CToolItem>& items) const
 {
@@ -15,18 +14,11 @@ void CDiameterEllipse::GetItems(std::vector<CToolItem>& items) const
 void CDiameterEllipse::CalcValue()
 {
     Results results;
-    CValue longAxis;
     CValue shortAxis;
-    bool both = false;
-    if (Diameters(longAxis, shortAxis, both)) {
-        if (both) {
-            if (shortAxis.getValue() > longAxis.getValue())
-                std::swap(shortAxis, longAxis);
-            results.emplace_back(L"SA", CValueVariant(shortAxis));
-        }
-        results.emplace_back(L"LA", CValueVariant(longAxis));
-    }
-    if (both && NonZero(shortAxis) && NonZero(longAxis)) {
+    CValue longAxis;
+    if (AddDiameters(results, L"SA", L"LA", shortAxis, longAxis)) {
+        longAxis.convert(CValue::UNIT_UM);
+        shortAxis.convert(CValue::UNIT_UM);
         const double la = longAxis.getValue();
         const double sa = shortAxis.getValue();
         // π as the single-precision constant that stored results were made with.
