@@ -2,7 +2,6 @@
 
 #include "Measurements/EllipseWidth.h"
 
-
 void CDiameterEllipse::GetItems(std::vector<CToolItem>& items) const
 {
     items.emplace_back(L"AR", CValue::UNIT_CM2, true);
