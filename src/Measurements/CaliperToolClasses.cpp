@@ -1,10 +1,13 @@
 #include "Measurements/CaliperToolClasses.h"
 
 #include "Measurements/C1DistVolume.h"
+#include "Measurements/CBDiamReduction.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
+#include "Measurements/CDiameterEllipse.h"
 #include "Measurements/CEllipseArea.h"
 #include "Measurements/CEllipseVolume.h"
+#include "Measurements/CMDiamReduction.h"
 #include "Measurements/CMeasurementFactory.h"
 #include "Measurements/CMultiLineDistance.h"
 #include "Measurements/CPisa.h"
@@ -36,6 +39,9 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
     CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
     CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
+    CMeasurementFactory::RegisterClass("CBDiamReduction", &make<CBDiamReduction>);
+    CMeasurementFactory::RegisterClass("CMDiamReduction", &make<CMDiamReduction>);
+    CMeasurementFactory::RegisterClass("CDiameterEllipse", &make<CDiameterEllipse>);
 }
 
 namespace {
