@@ -1,0 +1,551 @@
+#include "Measurements/CIMTEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kCloseWidth = 40;
+constexpr int kCloseHeight = 6;
+constexpr int kTaps = 7;
+constexpr int kPad = kTaps / 2;
+constexpr int kJoinLimit = 150; // squared pixels: joins gaps under about 12.2 px
+
+int fillersFor(int length, int window)
+{
+    return length % window ? window - length % window : 0;
+}
+
+} // namespace
+
+CIMTEngine::CIMTEngine()
+{
+    CreateFilter();
+}
+
+CIMTEngine::CIMTEngine(const CIMTEngine& other)
+{
+    *this = other;
+}
+
+CIMTEngine& CIMTEngine::operator=(const CIMTEngine& other)
+{
+    if (this == &other)
+        return *this;
+    m_edgePoints = other.m_edgePoints;
+    m_imtPoints = other.m_imtPoints;
+    m_roiBlock = other.m_roiBlock;
+    m_workBlock = other.m_workBlock;
+    m_floatBlock = other.m_floatBlock;
+    m_roiData = m_roiBlock.Ptr();
+    m_leftEnds = other.m_leftEnds;
+    m_rightEnds = other.m_rightEnds;
+    m_isolatedPoints = other.m_isolatedPoints;
+    m_lowThreshold = other.m_lowThreshold;
+    m_highThreshold = other.m_highThreshold;
+    m_topLimit = other.m_topLimit;
+    m_bottomLimit = other.m_bottomLimit;
+    m_rightLimit = other.m_rightLimit;
+    m_imageWidth = other.m_imageWidth;
+    m_imageHeight = other.m_imageHeight;
+    m_roiWidth = other.m_roiWidth;
+    m_roiHeight = other.m_roiHeight;
+    m_kernelBlock = other.m_kernelBlock;
+    m_kernel = reinterpret_cast<float*>(m_kernelBlock.Ptr());
+    return *this;
+}
+
+CIMTEngine::~CIMTEngine()
+{
+    m_roiBlock.Free();
+    m_workBlock.Free();
+    m_floatBlock.Free();
+    m_kernelBlock.Free();
+}
+
+bool CIMTEngine::CreateFilter()
+{
+    m_kernelBlock.Alloc(kTaps * sizeof(float), 0);
+    m_kernel = reinterpret_cast<float*>(m_kernelBlock.Ptr());
+    float g[kTaps][kTaps];
+    float sum = 0.0f;
+    for (int i = -kPad; i <= kPad; ++i)
+        for (int j = -kPad; j <= kPad; ++j) {
+            g[i + kPad][j + kPad] = std::exp(-float(i * i + j * j) / 2.0f);
+            sum += g[i + kPad][j + kPad];
+        }
+    const float centre = std::sqrt(g[kPad][kPad] / sum);
+    m_kernel[kPad] = centre;
+    for (int d = 0; d < kPad; ++d) {
+        m_kernel[d] = g[kPad][d] / sum / centre;
+        m_kernel[kTaps - 1 - d] = m_kernel[d];
+    }
+    return true;
+}
+
+void CIMTEngine::SetDimension(int width, int height)
+{
+    m_imageWidth = width;
+    m_imageHeight = height;
+}
+
+void CIMTEngine::SetBoundary(int right, int bottom, int top)
+{
+    m_rightLimit = right;
+    m_bottomLimit = bottom;
+    m_topLimit = top;
+}
+
+void CIMTEngine::SetNewThreshold(int high, int low)
+{
+    m_highThreshold = high;
+    m_lowThreshold = low;
+}
+
+bool CIMTEngine::ResizeInput(const unsigned char* image, UPoint p0, UPoint p1)
+{
+    if (p1.x < p0.x)
+        std::swap(p0, p1);
+    // The limits come from the probe geometry and may reach past the stored
+    // image, so the region is clamped to the image as well.
+    const int rightLimit = std::min(m_rightLimit - 2, m_imageWidth - 1);
+    const int bottomLimit = std::min(m_bottomLimit, m_imageHeight - 1);
+    const int right = std::max(0, std::min(p1.x, rightLimit));
+    const int left = std::max(0, std::min(p0.x, rightLimit));
+    const int bottom = std::max(0, std::min(p1.y, bottomLimit));
+    const int top = std::max({std::min(p0.y, bottomLimit), m_topLimit, 0});
+    m_roiWidth = right - left + 1;
+    m_roiHeight = bottom - top + 1;
+    if (!image || m_imageWidth <= 0 || m_imageHeight <= 0) {
+        // Nothing to copy from: an empty region.
+        m_roiWidth = 0;
+        m_roiHeight = 0;
+    }
+    if (m_roiWidth <= 0 || m_roiHeight <= 0)
+        return false;
+    const unsigned area = unsigned(m_roiWidth) * unsigned(m_roiHeight);
+    m_roiBlock.Alloc(area, 0);
+    m_roiData = m_roiBlock.Ptr();
+    for (int r = 0; r < m_roiHeight; ++r)
+        std::memcpy(m_roiData + r * m_roiWidth, image + std::size_t(top + r) * m_imageWidth + left, m_roiWidth);
+    m_workBlock.Alloc(area, 0);
+    m_floatBlock.Alloc(unsigned(m_roiWidth + 2 * kPad) * unsigned(m_roiHeight + 2 * kPad) * sizeof(float), 0);
+    return m_roiData && m_workBlock.Ptr() && m_floatBlock.Ptr();
+}
+
+int CIMTEngine::ProcessingChain(bool lowerWall)
+{
+    // Each run draws only its own wall points.
+    m_imtPoints.clear();
+    m_edgePoints.clear();
+    m_leftEnds.clear();
+    m_rightEnds.clear();
+    m_isolatedPoints.clear();
+    if (m_roiWidth <= 0 || m_roiHeight <= 0 || !m_roiData || !m_workBlock.Ptr() || !m_floatBlock.Ptr())
+        return 0;
+    ClosingOperation();
+    Canny();
+    Gradient();
+    NonMaximumSuppresion();
+    HysteresisThresholding();
+    ShortLineConnection();
+    SearchEndPoints();
+    LongLineConnection();
+    return IsolateTwoLines(lowerWall);
+}
+
+template <typename Pick>
+bool CIMTEngine::lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
+                              unsigned char filler, Pick pick)
+{
+    if (length <= 0 || window <= 0)
+        return false;
+    const int n = length + fillers;
+    std::vector<unsigned char> x(src, src + length);
+    x.resize(n, filler);
+    std::vector<unsigned char> forward(n + window - 1);
+    std::vector<unsigned char> backward(n);
+    for (int i = 0; i < n; ++i)
+        forward[i] = i % window == 0 ? x[i] : pick(forward[i - 1], x[i]);
+    std::fill(forward.begin() + n, forward.end(), x[n - 1]);
+    for (int i = n - 1; i >= 0; --i)
+        backward[i] = (i + 1) % window == 0 || i == n - 1 ? x[i] : pick(backward[i + 1], x[i]);
+    const int half = window / 2;
+    for (int i = 0; i < length; ++i)
+        dst[i] = pick(forward[i + window - half - 1], backward[std::max(0, i - half)]);
+    return true;
+}
+
+bool CIMTEngine::DilateWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
+{
+    return lineExtremum(src, dst, length, fillers, window, 0,
+                        [](unsigned char a, unsigned char b) { return std::max(a, b); });
+}
+
+bool CIMTEngine::ErodeWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
+{
+    return lineExtremum(src, dst, length, fillers, window, 255,
+                        [](unsigned char a, unsigned char b) { return std::min(a, b); });
+}
+
+bool CIMTEngine::Transpose(const unsigned char* src, unsigned char* dst, int width, int height)
+{
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j)
+            dst[i * height + j] = src[j * width + i];
+    return true;
+}
+
+bool CIMTEngine::ClosingOperation()
+{
+    return Dilation() && Erosion();
+}
+
+bool CIMTEngine::Dilation()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    unsigned char* r = m_roiData;
+    unsigned char* work = m_workBlock.Ptr();
+    for (int y = 0; y < h; ++y)
+        DilateWithLine(r + y * w, work + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
+    Transpose(work, r, w, h);
+    for (int x = 0; x < w; ++x)
+        DilateWithLine(r + x * h, work + x * h, h, fillersFor(h, kCloseHeight), kCloseHeight);
+    return true;
+}
+
+bool CIMTEngine::Erosion()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    unsigned char* r = m_roiData;
+    unsigned char* work = m_workBlock.Ptr();
+    for (int x = 0; x < w; ++x)
+        ErodeWithLine(work + x * h, r + x * h, h, fillersFor(h, kCloseHeight), kCloseHeight);
+    Transpose(r, work, h, w);
+    for (int y = 0; y < h; ++y)
+        ErodeWithLine(work + y * w, r + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
+    return true;
+}
+
+void CIMTEngine::Canny()
+{
+    if (Convolution(m_roiData, floats(), kTaps, m_roiWidth, m_roiHeight))
+        CalcCanny(floats(), m_roiWidth, m_roiHeight);
+}
+
+bool CIMTEngine::Convolution(const unsigned char* src, float* dst, int taps, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    const int pad = taps / 2;
+    const int pw = width + 2 * pad;
+    std::vector<float> line(std::max(width, height) + 2 * pad);
+    // Rows, over an edge-repeated copy of each row.
+    for (int y = 0; y < height; ++y) {
+        for (int i = 0; i < pw; ++i)
+            line[i] = src[y * width + std::clamp(i - pad, 0, width - 1)];
+        for (int x = 0; x < width; ++x) {
+            float sum = 0.0f;
+            for (int t = 0; t < taps; ++t)
+                sum += line[x + t] * m_kernel[t];
+            dst[y * width + x] = sum;
+        }
+    }
+    // Columns, in place, each column copied out with its edges repeated.
+    for (int x = 0; x < width; ++x) {
+        for (int i = 0; i < height + 2 * pad; ++i)
+            line[i] = dst[std::clamp(i - pad, 0, height - 1) * width + x];
+        for (int y = 0; y < height; ++y) {
+            float sum = 0.0f;
+            for (int t = 0; t < taps; ++t)
+                sum += line[y + t] * m_kernel[t];
+            dst[y * width + x] = sum;
+        }
+    }
+    return true;
+}
+
+bool CIMTEngine::CalcCanny(float* image, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::vector<float> s(image, image + std::size_t(width) * height);
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : s[std::size_t(y) * width + x];
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = at(x + 1, y) - at(x - 1, y);
+            const float dy = at(x, y + 1) - at(x, y - 1);
+            const float dd = at(x + 1, y + 1) - at(x - 1, y - 1);
+            const float da = at(x + 1, y - 1) - at(x - 1, y + 1);
+            const float gx = dx + (dd + da) / 2.0f;
+            const float gy = dy + (dd - da) / 2.0f;
+            image[std::size_t(y) * width + x] = std::sqrt(gx * gx + gy * gy);
+        }
+    return true;
+}
+
+int CIMTEngine::DirectionCode(double theta)
+{
+    if ((theta > -22.5 && theta <= 22.5) || theta > 157.5 || theta <= -157.5)
+        return 0;
+    if ((theta > 22.5 && theta < 67.5) || (theta > -157.5 && theta <= -112.5))
+        return 1;
+    if ((theta > 67.5 && theta <= 112.5) || (theta > -112.5 && theta <= -67.5))
+        return 2;
+    return 3;
+}
+
+bool CIMTEngine::Gradient()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 2 || h <= 2)
+        return false;
+    const float* m = floats();
+    unsigned char* codes = m_workBlock.Ptr();
+    constexpr double pi = 3.141592653589793;
+    for (int y = 0; y < h; ++y) {
+        const int up = y == 0 ? 0 : y == h - 1 ? h - 2 : y - 1;
+        const int down = y == 0 ? 1 : y == h - 1 ? h - 1 : y + 1;
+        for (int x = 0; x < w; ++x) {
+            const int left = x == 0 ? 0 : x == w - 1 ? w - 2 : x - 1;
+            const int right = x == 0 ? 1 : x == w - 1 ? w - 1 : x + 1;
+            const double v = double(m[down * w + x]) - m[up * w + x];
+            const double u = double(m[y * w + right]) - m[y * w + left];
+            codes[y * w + x] = static_cast<unsigned char>(DirectionCode(std::atan2(u, v) * 180.0 / pi));
+        }
+    }
+    return true;
+}
+
+bool CIMTEngine::NonMaximumSuppresion()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    const float* m = floats();
+    const unsigned char* codes = m_workBlock.Ptr();
+    unsigned char* r = m_roiData;
+    std::memset(r, 0, std::size_t(w) * h);
+    static const int offsets[4][2][2] = {{{0, -1}, {0, 1}}, {{-1, -1}, {1, 1}}, {{-1, 0}, {1, 0}}, {{1, -1}, {-1, 1}}};
+    for (int y = 2; y <= h - 2; ++y)
+        for (int x = 2; x <= w - 2; ++x) {
+            const auto& o = offsets[codes[y * w + x] & 3];
+            const float value = m[y * w + x];
+            if (value > m[(y + o[0][1]) * w + x + o[0][0]] && value > m[(y + o[1][1]) * w + x + o[1][0]])
+                // Saturated: a strong edge must stay above the thresholds.
+                r[y * w + x] = static_cast<unsigned char>(std::min(255, int(value)));
+        }
+    return true;
+}
+
+bool CIMTEngine::HysteresisThresholding()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w < 1 || h < 1)
+        return false;
+    const std::size_t area = std::size_t(w) * h;
+    unsigned char* weak = m_workBlock.Ptr();
+    unsigned char* edge = edgeMap();
+    const unsigned char* r = m_roiData;
+    m_edgePoints.clear();
+    std::memset(weak, 0, area);
+    std::memset(edge, 0, area);
+    std::vector<unsigned char> strong(area, 0);
+    std::vector<UPoint> seeds;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int value = r[y * w + x];
+            if (value > m_lowThreshold)
+                weak[y * w + x] = 1;
+            if (value > m_highThreshold) {
+                strong[y * w + x] = 1;
+                seeds.emplace_back(x, y);
+                m_edgePoints.emplace_back(x, y);
+            }
+        }
+    for (const UPoint& seed : seeds) {
+        edge[seed.y * w + seed.x] = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = seed.x + dx, y = seed.y + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h || !weak[y * w + x])
+                    continue;
+                m_edgePoints.emplace_back(x, y);
+                edge[y * w + x] = 255;
+            }
+    }
+    for (std::size_t i = 0; i < m_edgePoints.size(); ++i) {
+        const UPoint p = m_edgePoints[i];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = p.x + dx, y = p.y + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h || !weak[y * w + x] || edge[y * w + x])
+                    continue;
+                edge[y * w + x] = 255;
+                m_edgePoints.emplace_back(x, y);
+            }
+    }
+    return true;
+}
+
+bool CIMTEngine::ShortLineConnection()
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 2 || h <= 2)
+        return false;
+    unsigned char* e = edgeMap();
+    unsigned char* r = m_roiData;
+    for (int y = 1; y <= h - 2; ++y)
+        for (int x = 1; x <= w - 2; ++x) {
+            const int i = y * w + x;
+            if (e[i - 1] == 255 && e[i + 1] == 255 && e[i] == 0) {
+                e[i] = 255;
+                m_edgePoints.emplace_back(x, y);
+                r[i] = r[i - 1];
+            }
+        }
+    for (int y = 1; y <= h - 3; ++y)
+        for (int x = 1; x <= w - 3; ++x) {
+            const int i = y * w + x;
+            if (e[i - 1] == 255 && e[i + 2] == 255 && e[i] == 0 && e[i + 1] == 0) {
+                e[i] = e[i + 1] = 255;
+                m_edgePoints.emplace_back(x, y);
+                m_edgePoints.emplace_back(x + 1, y);
+                r[i] = r[i + 1] = r[i - 1];
+            }
+        }
+    return true;
+}
+
+bool CIMTEngine::SearchEndPoints()
+{
+    m_leftEnds.clear();
+    m_rightEnds.clear();
+    m_isolatedPoints.clear();
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 2 || h <= 2)
+        return false;
+    const unsigned char* e = edgeMap();
+    const unsigned char* r = m_roiData;
+    // Neighbour patterns as bits: (far-side upper, side, far-side lower).
+    auto bits = [](bool a, bool b, bool c) { return (a ? 4 : 0) | (b ? 2 : 0) | (c ? 1 : 0); };
+    auto endOf = [](bool up, bool down, int side) {
+        if (!up && !down)
+            return side == 4 || side == 2 || side == 1 || side == 6 || side == 3;
+        if (up && !down)
+            return side == 6 || side == 4;
+        if (!up && down)
+            return side == 3 || side == 1;
+        return false;
+    };
+    for (int y = 1; y <= h - 2; ++y)
+        for (int x = 1; x <= w - 2; ++x) {
+            const int i = y * w + x;
+            if (e[i] != 255)
+                continue;
+            auto on = [&](int dx, int dy) { return e[i + dy * w + dx] == 255; };
+            const bool up = on(0, -1), down = on(0, 1);
+            const int leftSide = bits(on(-1, -1), on(-1, 0), on(-1, 1));
+            const int rightSide = bits(on(1, -1), on(1, 0), on(1, 1));
+            const EdgeEndPoint point{UPoint(x, y), r[i]};
+            if (leftSide == 0 && endOf(up, down, rightSide))
+                m_leftEnds.push_back(point);
+            if (leftSide == 0 && rightSide == 0 && !up && !down)
+                m_isolatedPoints.push_back(point);
+            if (rightSide == 0 && endOf(up, down, leftSide))
+                m_rightEnds.push_back(point);
+        }
+    return true;
+}
+
+void CIMTEngine::join(const EdgeEndPoint& from, const EdgeEndPoint& to)
+{
+    const int w = m_roiWidth;
+    unsigned char* e = edgeMap();
+    const float slope = float(to.position.y - from.position.y) / float(to.position.x - from.position.x);
+    for (int x = from.position.x; x <= to.position.x; ++x) {
+        const int y = int(float(x) * slope - float(from.position.x) * slope + float(from.position.y));
+        if (y < 0 || y >= m_roiHeight)
+            continue;
+        m_edgePoints.emplace_back(x, y);
+        e[y * w + x] = 255;
+        m_roiData[y * w + x] = static_cast<unsigned char>(from.magnitude);
+    }
+}
+
+bool CIMTEngine::LongLineConnection()
+{
+    const int w = m_roiWidth;
+    if (w <= 0 || m_roiHeight <= 0)
+        return false;
+    struct Nearest {
+        std::vector<EdgeEndPoint>* list = nullptr;
+        std::size_t index = 0;
+        int distance;
+    };
+    auto search = [](const EdgeEndPoint& from, std::vector<EdgeEndPoint>& list, Nearest& best) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const UPoint& p = list[k].position;
+            if (p.x <= from.position.x)
+                continue;
+            const int dx = p.x - from.position.x, dy = p.y - from.position.y;
+            if (dx * dx + dy * dy < best.distance)
+                best = Nearest{&list, k, dx * dx + dy * dy};
+        }
+    };
+    auto joinNearest = [&](const EdgeEndPoint& from, Nearest& best) {
+        if (!best.list || best.distance >= kJoinLimit)
+            return;
+        join(from, (*best.list)[best.index]);
+        best.list->erase(best.list->begin() + std::ptrdiff_t(best.index));
+    };
+    for (const EdgeEndPoint& point : m_isolatedPoints) {
+        Nearest best{nullptr, 0, w * w};
+        search(point, m_leftEnds, best);
+        joinNearest(point, best);
+    }
+    for (const EdgeEndPoint& end : m_rightEnds) {
+        Nearest best{nullptr, 0, w * w};
+        search(end, m_leftEnds, best);
+        search(end, m_isolatedPoints, best);
+        joinNearest(end, best);
+    }
+    return true;
+}
+
+int CIMTEngine::IsolateTwoLines(bool lowerWall)
+{
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return 0;
+    const unsigned char* e = edgeMap();
+    const unsigned char* r = m_roiData;
+    int sum = 0, paired = 0;
+    for (int x = 0; x < w; ++x) {
+        int firstY = -1, firstMagnitude = 0;
+        for (int k = 0; k < h; ++k) {
+            const int y = lowerWall ? k : h - 1 - k;
+            const int i = y * w + x;
+            if (e[i] != 255)
+                continue;
+            if (firstY < 0) {
+                firstY = y;
+                firstMagnitude = r[i];
+                m_imtPoints.emplace_back(x, y);
+            } else if (r[i] > firstMagnitude) {
+                m_imtPoints.emplace_back(x, y);
+                sum += lowerWall ? y - firstY : firstY - y;
+                ++paired;
+                break;
+            }
+        }
+    }
+    return paired ? sum / paired : 0;
+}
