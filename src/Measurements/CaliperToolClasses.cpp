@@ -1,10 +1,13 @@
 #include "Measurements/CaliperToolClasses.h"
 
 #include "Measurements/C1DistVolume.h"
+#include "Measurements/C2LineAngle.h"
+#include "Measurements/C3PointAngle.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CEllipseArea.h"
 #include "Measurements/CEllipseVolume.h"
+#include "Measurements/CHipAngle.h"
 #include "Measurements/CMeasurementFactory.h"
 #include "Measurements/CMultiLineDistance.h"
 #include "Measurements/CPisa.h"
@@ -36,6 +39,9 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
     CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
     CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
+    CMeasurementFactory::RegisterClass("C2LineAngle", &make<C2LineAngle>);
+    CMeasurementFactory::RegisterClass("C3PointAngle", &make<C3PointAngle>);
+    CMeasurementFactory::RegisterClass("CHipAngle", &make<CHipAngle>);
 }
 
 namespace {
