@@ -13,6 +13,7 @@
 #include "Measurements/CPisa.h"
 #include "Measurements/CPointsArea.h"
 #include "Measurements/CRectArea.h"
+#include "Measurements/CSimpsonsTrace.h"
 #include "Measurements/CSphereVolume.h"
 #include "Measurements/CTraceArea.h"
 
@@ -42,6 +43,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("C2LineAngle", &make<C2LineAngle>);
     CMeasurementFactory::RegisterClass("C3PointAngle", &make<C3PointAngle>);
     CMeasurementFactory::RegisterClass("CHipAngle", &make<CHipAngle>);
+    CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
 }
 
 namespace {
