@@ -3,6 +3,7 @@
 #include "Measurements/C1DistVolume.h"
 #include "Measurements/C2LineAngle.h"
 #include "Measurements/C3PointAngle.h"
+#include "Measurements/CAreaReductionEllipseEllipse.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CEllipseArea.h"
@@ -44,6 +45,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("C3PointAngle", &make<C3PointAngle>);
     CMeasurementFactory::RegisterClass("CHipAngle", &make<CHipAngle>);
     CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
+    CMeasurementFactory::RegisterClass("CAreaReductionEllipseEllipse", &make<CAreaReductionEllipseEllipse>);
 }
 
 namespace {
