@@ -1,7 +1,6 @@
 #include "Measurements/CAreaReductionEllipseEllipse.h"
 
-#include "Measurements/CCalculation.h"
-#include "Measurements/CValueVariant.h"
+#include "Measurements/AreaReduction.h"
 #include "Measurements/EllipseWidth.h"
 #include "commonui/MouseCapture.h"
 #include "foundation/kvzXMLNode.h"
@@ -104,22 +103,6 @@ void CAreaReductionEllipseEllipse::StartWidthMode(int ellipse)
     }
 }
 
-void CAreaReductionEllipseEllipse::PublishAreaReduction(Results& results, const CValue& area1,
-                                                        const CValue& area2) const
-{
-    const CValue zero(0.0f, CValue::UNIT_NONE);
-    if (!(area1 != zero) || !(area2 != zero))
-        return;
-    const std::wstring t1 =
-        CCalculation::createMeasurementTag(GetID(), GetToolItem(L"AR1").getId(), L"", CValue::UNIT_NONE, -1, -1);
-    const std::wstring t2 =
-        CCalculation::createMeasurementTag(GetID(), GetToolItem(L"AR2").getId(), L"", CValue::UNIT_NONE, -1, -1);
-    const std::wstring formula =
-        L"(1.0 - (min(" + t1 + L", " + t2 + L") / max(" + t1 + L", " + t2 + L"))) * 100.0";
-    const CCalculation reduction(GetID(), L"A-Red", formula, CValue::UNIT_PERCENT);
-    results.emplace_back(L"A-Red", CValueVariant(reduction, GetFetus(), GetColumnId()));
-}
-
 void CAreaReductionEllipseEllipse::CalcValue()
 {
     if (GetCaliperCount() < 2)
@@ -141,7 +124,7 @@ void CAreaReductionEllipseEllipse::CalcValue()
         results.emplace_back(L"SA2", shorter);
         results.emplace_back(L"LA2", longer);
     }
-    PublishAreaReduction(results, area1, area2);
+    PublishAreaReduction(*this, results, area1, area2);
     SetMeasurement(results);
 }
 

@@ -44,9 +44,6 @@ protected:
     bool LockToNearestCaliper() override;
     void FillActionList(const kvzXMLNode& element) const override;
 
-    // "A-Red" as a formula over the published areas, when both are known.
-    void PublishAreaReduction(Results& results, const CValue& area1, const CValue& area2) const;
-
 private:
     // The two diameters of ellipse n in micrometres, after its geometry
     // follows the calipers; false without its calipers.

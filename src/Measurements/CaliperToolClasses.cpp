@@ -4,6 +4,7 @@
 #include "Measurements/C2LineAngle.h"
 #include "Measurements/C3PointAngle.h"
 #include "Measurements/CAreaReductionEllipseEllipse.h"
+#include "Measurements/CAreaReductionTraceTrace.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CEllipseArea.h"
@@ -46,6 +47,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CHipAngle", &make<CHipAngle>);
     CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
     CMeasurementFactory::RegisterClass("CAreaReductionEllipseEllipse", &make<CAreaReductionEllipseEllipse>);
+    CMeasurementFactory::RegisterClass("CAreaReductionTraceTrace", &make<CAreaReductionTraceTrace>);
 }
 
 namespace {
