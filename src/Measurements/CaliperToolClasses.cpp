@@ -2,17 +2,23 @@
 
 #include "Measurements/C1DistVolume.h"
 #include "Measurements/CBDiamReduction.h"
+#include "Measurements/C2LineAngle.h"
+#include "Measurements/C3PointAngle.h"
+#include "Measurements/CAreaReductionEllipseEllipse.h"
+#include "Measurements/CAreaReductionTraceTrace.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
 #include "Measurements/CDiameterEllipse.h"
 #include "Measurements/CEllipseArea.h"
 #include "Measurements/CEllipseVolume.h"
 #include "Measurements/CMDiamReduction.h"
+#include "Measurements/CHipAngle.h"
 #include "Measurements/CMeasurementFactory.h"
 #include "Measurements/CMultiLineDistance.h"
 #include "Measurements/CPisa.h"
 #include "Measurements/CPointsArea.h"
 #include "Measurements/CRectArea.h"
+#include "Measurements/CSimpsonsTrace.h"
 #include "Measurements/CSphereVolume.h"
 #include "Measurements/CTraceArea.h"
 
@@ -42,6 +48,12 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CBDiamReduction", &make<CBDiamReduction>);
     CMeasurementFactory::RegisterClass("CMDiamReduction", &make<CMDiamReduction>);
     CMeasurementFactory::RegisterClass("CDiameterEllipse", &make<CDiameterEllipse>);
+    CMeasurementFactory::RegisterClass("C2LineAngle", &make<C2LineAngle>);
+    CMeasurementFactory::RegisterClass("C3PointAngle", &make<C3PointAngle>);
+    CMeasurementFactory::RegisterClass("CHipAngle", &make<CHipAngle>);
+    CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
+    CMeasurementFactory::RegisterClass("CAreaReductionEllipseEllipse", &make<CAreaReductionEllipseEllipse>);
+    CMeasurementFactory::RegisterClass("CAreaReductionTraceTrace", &make<CAreaReductionTraceTrace>);
 }
 
 namespace {

@@ -175,12 +175,12 @@ TEST(Descriptor, ChosenMethodsAreSharedByToolId)
 
 TEST_F(DescriptorReading, CyclingWithoutSupportedDisplaysKeepsTheStartingOrder)
 {
-    CMeasurementDescriptor tool = fromFile(R"(id="CYCLE" type="12,13,14")");
+    CMeasurementDescriptor tool = fromFile(R"(id="CYCLE" type="12,13,41")");
     EXPECT_FALSE(tool.cycleTypes({DISPLAY_B}, false));
-    EXPECT_EQ(tool.getSubTypes(), (std::vector<unsigned int>{12, 13, 14}));
+    EXPECT_EQ(tool.getSubTypes(), (std::vector<unsigned int>{12, 13, 41}));
     EXPECT_EQ(tool.getType(), 12);
     EXPECT_FALSE(tool.cycleTypes({DISPLAY_B}, true));
-    EXPECT_EQ(tool.getSubTypes(), (std::vector<unsigned int>{12, 13, 14}));
+    EXPECT_EQ(tool.getSubTypes(), (std::vector<unsigned int>{12, 13, 41}));
     CMeasurementDescriptor none = fromFile(R"(id="NONE")");
     EXPECT_FALSE(none.cycleTypes({DISPLAY_B}, false));
 

@@ -1,0 +1,65 @@
+#include "Measurements/CAngleMeasurement.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CAngleMeasurement::Move(const UPoint& point)
+{
+    CMeasurement::Move(point);
+    if (GetCaliperCount() == 0) {
+        AddCaliper(point);
+        LockToCaliper(0);
+    }
+    if (GetCalMoving() != -1)
+        CalcValue();
+}
+
+void CAngleMeasurement::Trigger()
+{
+    const unsigned int count = GetCaliperCount();
+    if (GetCalMoving() == -1 && count >= 1) {
+        LockToNearestCaliper();
+    } else if (count >= m_total) {
+        const int active = GetCalMoving();
+        const bool advance = active >= 0 && static_cast<unsigned int>(active) + 1 < m_total;
+        LockToCaliper(advance ? static_cast<unsigned int>(active) + 1 : 0);
+    } else {
+        AddCaliper(GetCurrentPt());
+        LockToCaliper(GetCaliperCount() - 1);
+    }
+    CMeasurement::Trigger();
+}
+
+bool CAngleMeasurement::GoBack()
+{
+    if (GetCaliperCount() < 2 || GetCalMoving() == -1)
+        return false;
+    m_calipers.pop_back();
+    LockToCaliper(GetCaliperCount() - 1);
+    CalcValue();
+    return true;
+}
+
+CValue CAngleMeasurement::CalcAngle(const UPoint& start1, const UPoint& end1, const UPoint& start2,
+                                    const UPoint& end2) const
+{
+    const double ux = end1.x - start1.x;
+    const double uy = end1.y - start1.y;
+    const double wx = end2.x - start2.x;
+    const double wy = end2.y - start2.y;
+    if ((ux == 0 && uy == 0) || (wx == 0 && wy == 0))
+        return CValue(0.0f, CValue::UNIT_DEG);
+    // Rounding can carry the cosine of parallel directions just past ±1,
+    // where acos has no answer.
+    const double lengths = std::sqrt(ux * ux + uy * uy) * std::sqrt(wx * wx + wy * wy);
+    const double cosine = std::clamp((ux * wx + uy * wy) / lengths, -1.0, 1.0);
+    const double degrees = std::acos(cosine) * 57.29577951308232;
+    return CValue(static_cast<float>(degrees), CValue::UNIT_DEG);
+}
+
+CValue CAngleMeasurement::Fold(const CValue& angle)
+{
+    if (angle.getValue() > 90)
+        return CValue(static_cast<float>(180 - angle.getValue()), CValue::UNIT_DEG);
+    return angle;
+}
