@@ -12,6 +12,7 @@
 #include "platform/Message.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +82,12 @@ public:
     int GetTransferableMmtCount() const;
     bool GenericOnlyAvailable() const { return m_genericOnly; }
     CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
+    // Chooses the package and first tool for the displays shown.
+    void Activate(const std::set<EDisplayType>& displays);
+    // Switch the active tool to another of its description's types; false changes nothing.
+    bool CheckActiveType(const std::set<EDisplayType>& displays);
+    bool ChangeActiveType(const std::set<EDisplayType>& displays, bool forward);
+    bool ChangeActiveTypeToSpecific(const std::set<EDisplayType>& displays, eMmtType type, bool forward);
     CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const
     {
         return m_packages.findMeasurement(toolId, packageName);
@@ -172,6 +179,10 @@ private:
     // Finalizes the active tool and tells the listeners of the new fetus.
     void ChangeFetus(int index);
     void SetNextMmt(const CMeasurementDescriptor* descriptor);
+    // Creates the generic tool of the imaging mode from the "General" package.
+    void CreateGenericMmt(int mode, int application);
+    // Replaces the active tool by one of the changed description.
+    bool ReplaceActiveMmt(CMeasurementDescriptor& changed);
     static void Discard(CMeasurement* tool);
 
     cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDestroy;
@@ -181,6 +192,8 @@ private:
     int m_currentFetus = 0;
     // The last package choice found no fitting package and fell back to the generic one.
     bool m_genericOnly = false;
+    // The imaging mode at the previous Activate.
+    int m_lastMode = 0;
     int m_fetusCount = 1;
     std::map<HWND, MeasurementVar> m_variables;
     std::vector<StudyInput> m_studyInputStack;
