@@ -94,6 +94,14 @@ public:
     }
     const CMeasurementDescriptor* GetNextDescriptor() const { return m_pNextMmt; }
 
+    // The value stack as stored results, with the calculations that depend
+    // on each value and the gestational ages of the "GA" calculations.
+    void Store(const kvzXMLNode& node) const;
+    void Store(const std::wstring& path) const;
+    // Appends the stored values to the value stack; calculations are solved again.
+    void Restore(const kvzXMLNode& node);
+    void Restore(const std::wstring& path);
+
     // Earlier studies laid over the current one, and the study input.
     void pushStudy(const kvzXMLNode& study);
     void popStudy();
