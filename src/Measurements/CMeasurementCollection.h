@@ -101,6 +101,10 @@ public:
     // Appends the stored values to the value stack; calculations are solved again.
     void Restore(const kvzXMLNode& node);
     void Restore(const std::wstring& path);
+    // Saves the results into a study file and renders them through the
+    // reporting style sheet; 1 when saved, else 0.
+    int SaveMMTs(const CString& path);
+    void StoreMetaData(const CString& path) const;
 
     // Earlier studies laid over the current one, and the study input.
     void pushStudy(const kvzXMLNode& study);

@@ -3,6 +3,10 @@
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/COBTable.h"
+#include "Measurements/CMeasurement.h"
+#include "Measurements/MeasurementSettings.h"
+#include "foundation/CEntity.h"
+#include "sysutil/kvzPath.h"
 #include "platform/WideFormat.h"
 
 #include <algorithm>
@@ -160,4 +164,49 @@ void CMeasurementCollection::Restore(const std::wstring& path)
     const kvzXMLNode root = file.getRootElement();
     if (root.isValid())
         Restore(root);
+}
+
+void CMeasurementCollection::StoreMetaData(const CString& path) const
+{
+    for (int n = 0; n < GetMmtCount(); ++n)
+        if (CMeasurement* tool = GetMmt(static_cast<unsigned int>(n)))
+            tool->StoreMetaData(path);
+}
+
+int CMeasurementCollection::SaveMMTs(const CString& path)
+{
+    if (m_pActiveMmt)
+        m_pActiveMmt->Finish();
+    int saved = 0;
+    {
+        kvzXMLFile file;
+        if (!file.open(path.str(), false))
+            return 0;
+        kvzXMLNode root = file.getRootElement();
+        if (!root.isValid())
+            return 0;
+        root.removeChildByName(L"ExportPrecision");
+        const int precision = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"ExportPrecision", 2);
+        const kvzXMLNode exportPrecision =
+            root.createElement(L"ExportPrecision", std::to_wstring(precision).c_str());
+        root.removeChildByName(L"measurements");
+        const kvzXMLNode measurements = root.createElement(L"measurements", nullptr);
+        if (!exportPrecision.isValid() && !measurements.isValid())
+            return 0;
+        if (measurements.isValid())
+            Store(measurements);
+        saved = file.save(path.str().c_str()) ? 1 : 0;
+    }
+    StoreMetaData(path);
+
+    const std::wstring sheet = kvzPath::getPath(kvzPath::Settings, L"measurements.xsl");
+    CEntity rendered = CEntity::Transform(path.str().c_str(), sheet.c_str());
+    if (!rendered.IsValid())
+        return saved;
+    CEntity study(path.str().c_str(), L"study", 0);
+    if (!study.IsValid())
+        return saved;
+    study.Delete(L"mmts");
+    study.SetValue(rendered);
+    return study.Save(path.str().c_str()) ? 1 : 0;
 }

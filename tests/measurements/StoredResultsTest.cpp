@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -155,6 +161,59 @@ TEST_F(StoredResultsTest, RestoreReadsBackOnlyElementsWithAnId)
 
     collection.Restore((scratch.folder.path() / "missing.xml").wstring());
     EXPECT_TRUE(values.empty());
+}
+
+// What xsltproc makes of a file with a style sheet, written to out.
+bool xsltproc(const std::string& sheet, const std::string& input, const std::string& out)
+{
+    const char* argv[] = {"xsltproc", "-o", out.c_str(), sheet.c_str(), input.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xsltproc", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StoredResultsTest, SavingTwiceKeepsOneOfEachPartAndTheRenderedResults)
+{
+    scratch.settings("measurements.xsl", R"x(<xsl:stylesheet version="1.0"
+        xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:template match="/">
+        <mmts><count><xsl:value-of select="count(/study/measurements/mv)"/></count>
+        <first><xsl:value-of select="/study/measurements/mv[1]/@mmtid"/></first></mmts>
+        </xsl:template></xsl:stylesheet>)x");
+    const std::filesystem::path study = scratch.folder.path() / "study.xml";
+    scratch.folder.write("study.xml", "<study><patient name=\"P\"/></study>");
+    stack.add(L"BPD", L"BPD", 20.0);
+    stack.add(L"HC", L"HC", 150.0);
+    EXPECT_EQ(collection.SaveMMTs(CString(study.wstring())), 1);
+    EXPECT_EQ(collection.SaveMMTs(CString(study.wstring())), 1);
+
+    kvzXMLFile saved;
+    ASSERT_TRUE(saved.open(study.wstring(), false));
+    const kvzXMLNode root = saved.getRootElement();
+    for (const wchar_t* name : {L"ExportPrecision", L"measurements", L"mmts", L"patient"})
+        EXPECT_EQ(children(root, name).size(), 1u) << std::string(name, name + std::wcslen(name));
+    EXPECT_EQ(root.getChildByName(L"ExportPrecision", false).getValue(), L"2");
+    EXPECT_EQ(children(root.getChildByName(L"measurements", false), L"mv").size(), 2u);
+
+    const std::filesystem::path expected = scratch.folder.path() / "expected.xml";
+    ASSERT_TRUE(xsltproc((scratch.folder.path() / "Settings" / "measurements.xsl").string(), study.string(),
+                         expected.string()));
+    kvzXMLFile reference;
+    ASSERT_TRUE(reference.open(expected.wstring(), false));
+    const kvzXMLNode mmts = root.getChildByName(L"mmts", false);
+    EXPECT_EQ(mmts.getChildByName(L"count", false).getValue(), L"2");
+    EXPECT_EQ(mmts.getChildByName(L"first", false).getValue(), L"BPD");
+    for (const wchar_t* part : {L"count", L"first"})
+        EXPECT_EQ(mmts.getChildByName(part, false).getValue(),
+                  reference.getRootElement().getChildByName(part, false).getValue());
+}
+
+TEST_F(StoredResultsTest, SavingToAFileThatDoesNotOpenFails)
+{
+    stack.add(L"BPD", L"BPD", 20.0);
+    EXPECT_EQ(collection.SaveMMTs(CString((scratch.folder.path() / "missing.xml").wstring())), 0);
+    EXPECT_FALSE(std::filesystem::exists(scratch.folder.path() / "missing.xml"));
 }
 
 } // namespace
