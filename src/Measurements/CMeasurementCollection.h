@@ -105,6 +105,8 @@ public:
     // reporting style sheet; 1 when saved, else 0.
     int SaveMMTs(const CString& path);
     void StoreMetaData(const CString& path) const;
+    // Writes the quick report page with the results into a private folder and opens it.
+    bool Report() const;
 
     // Earlier studies laid over the current one, and the study input.
     void pushStudy(const kvzXMLNode& study);

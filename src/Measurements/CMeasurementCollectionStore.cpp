@@ -5,11 +5,13 @@
 #include "Measurements/COBTable.h"
 #include "Measurements/CMeasurement.h"
 #include "Measurements/MeasurementSettings.h"
+#include "Measurements/ReportOpener.h"
 #include "foundation/CEntity.h"
 #include "sysutil/kvzPath.h"
 #include "platform/WideFormat.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -209,4 +211,24 @@ int CMeasurementCollection::SaveMMTs(const CString& path)
     study.Delete(L"mmts");
     study.SetValue(rendered);
     return study.Save(path.str().c_str()) ? 1 : 0;
+}
+
+bool CMeasurementCollection::Report() const
+{
+    const std::filesystem::path folder = ReportOpener::MakePrivateFolder();
+    if (folder.empty())
+        return true;
+    Store((folder / "mmts.xml").wstring());
+    const std::filesystem::path install = ReportOpener::InstallFolder();
+    for (const char* name : {"template.css", "measurements.htm"}) {
+        std::error_code error;
+        std::filesystem::copy_file(install / name, folder / name, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    }
+    const std::filesystem::path page = folder / "measurements.htm";
+    std::error_code error;
+    // Nobody else knows the folder's name, so one whose page is not shown is of no further use.
+    if (!std::filesystem::exists(page) || !ReportOpener::Open(page))
+        std::filesystem::remove_all(folder, error);
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/COBTable.h"
+#include "Measurements/ReportOpener.h"
 #include "foundation/kvzXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,34 @@ TEST_F(StoredResultsTest, SavingToAFileThatDoesNotOpenFails)
     stack.add(L"BPD", L"BPD", 20.0);
     EXPECT_EQ(collection.SaveMMTs(CString((scratch.folder.path() / "missing.xml").wstring())), 0);
     EXPECT_FALSE(std::filesystem::exists(scratch.folder.path() / "missing.xml"));
+}
+
+TEST_F(StoredResultsTest, QuickReportIsWrittenIntoAPrivateFolderAndOpened)
+{
+    std::vector<std::filesystem::path> opened;
+    const std::filesystem::path install = scratch.folder.path() / "Program";
+    ReportOpener::Set([&](const std::filesystem::path& page) { opened.push_back(page); return true; }, install);
+    stack.add(L"BPD", L"BPD", 20.0);
+
+    // Without the installation files there is no page to open.
+    EXPECT_TRUE(collection.Report());
+    EXPECT_TRUE(opened.empty());
+
+    scratch.folder.write("Program/measurements.htm", "<html/>");
+    scratch.folder.write("Program/template.css", "body {}");
+    EXPECT_TRUE(collection.Report());
+    ReportOpener::Set(nullptr, {});
+    ASSERT_EQ(opened.size(), 1u);
+    const std::filesystem::path folder = opened[0].parent_path();
+    EXPECT_EQ(opened[0].filename(), "measurements.htm");
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    for (const char* name : {"mmts.xml", "template.css", "measurements.htm"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
+    kvzXMLFile report;
+    ASSERT_TRUE(report.open((folder / "mmts.xml").wstring(), false));
+    EXPECT_EQ(children(report.getRootElement(), L"mv").size(), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
