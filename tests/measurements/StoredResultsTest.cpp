@@ -217,6 +217,22 @@ TEST_F(StoredResultsTest, SavingToAFileThatDoesNotOpenFails)
     EXPECT_FALSE(std::filesystem::exists(scratch.folder.path() / "missing.xml"));
 }
 
+TEST_F(StoredResultsTest, AnEarlierStudysValuesStandUntilItIsPopped)
+{
+    stack.add(L"BPD", L"BPD", 20.0);
+    const kvzXMLNode root = store();
+    auto& values = CMeasurementsApp::instance().m_valueStack;
+    collection.pushStudy(root);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].first, L"BPD");
+    const CMeasurementValue* restored = values[0].second;
+    EXPECT_DOUBLE_EQ(restored->getValue().getValue(), 20.0);
+    collection.popStudy();
+    EXPECT_NE(values.at(0).second, restored);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_DOUBLE_EQ(values[0].second->getValue().getValue(), 20.0);
+}
+
 TEST_F(StoredResultsTest, QuickReportIsWrittenIntoAPrivateFolderAndOpened)
 {
     std::vector<std::filesystem::path> opened;
