@@ -12,6 +12,7 @@
 #include "platform/Message.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,11 +82,31 @@ public:
     int GetTransferableMmtCount() const;
     bool GenericOnlyAvailable() const { return m_genericOnly; }
     CMeasurementDescriptor* GetNextMmt(CMeasurement* tool) const override;
+    // Chooses the package and first tool for the displays shown.
+    void Activate(const std::set<EDisplayType>& displays);
+    // Switch the active tool to another of its description's types; false changes nothing.
+    bool CheckActiveType(const std::set<EDisplayType>& displays);
+    bool ChangeActiveType(const std::set<EDisplayType>& displays, bool forward);
+    bool ChangeActiveTypeToSpecific(const std::set<EDisplayType>& displays, eMmtType type, bool forward);
     CMeasurementDescriptor* findMeasurement(const std::wstring& toolId, const std::wstring& packageName) const
     {
         return m_packages.findMeasurement(toolId, packageName);
     }
     const CMeasurementDescriptor* GetNextDescriptor() const { return m_pNextMmt; }
+
+    // The value stack as stored results, with the calculations that depend
+    // on each value and the gestational ages of the "GA" calculations.
+    void Store(const kvzXMLNode& node) const;
+    void Store(const std::wstring& path) const;
+    // Appends the stored values to the value stack; calculations are solved again.
+    void Restore(const kvzXMLNode& node);
+    void Restore(const std::wstring& path);
+    // Saves the results into a study file and renders them through the
+    // reporting style sheet; 1 when saved, else 0.
+    int SaveMMTs(const CString& path);
+    void StoreMetaData(const CString& path) const;
+    // Writes the quick report page with the results into a private folder and opens it.
+    bool Report() const;
 
     // Earlier studies laid over the current one, and the study input.
     void pushStudy(const kvzXMLNode& study);
@@ -172,6 +193,10 @@ private:
     // Finalizes the active tool and tells the listeners of the new fetus.
     void ChangeFetus(int index);
     void SetNextMmt(const CMeasurementDescriptor* descriptor);
+    // Creates the generic tool of the imaging mode from the "General" package.
+    void CreateGenericMmt(int mode, int application);
+    // Replaces the active tool by one of the changed description.
+    bool ReplaceActiveMmt(CMeasurementDescriptor& changed);
     static void Discard(CMeasurement* tool);
 
     cSlot<CMeasurementCollection, void, CMeasurement*> m_slotDestroy;
@@ -181,6 +206,8 @@ private:
     int m_currentFetus = 0;
     // The last package choice found no fitting package and fell back to the generic one.
     bool m_genericOnly = false;
+    // The imaging mode at the previous Activate.
+    int m_lastMode = 0;
     int m_fetusCount = 1;
     std::map<HWND, MeasurementVar> m_variables;
     std::vector<StudyInput> m_studyInputStack;

@@ -38,6 +38,9 @@ void CMeasurementsApp::pushStudy(const kvzXMLNode& study)
     const kvzXMLNode obInfo = study.getChildByName(L"ob_info", false);
     if (obInfo.isValid())
         m_collection->SetFetusCount(obInfo.getIntChild(L"fetuses", 1));
+    const kvzXMLNode measurements = study.getChildByName(L"measurements", false);
+    if (measurements.isValid())
+        m_collection->Restore(measurements);
     m_collection->pushStudyInput(study);
 }
 
