@@ -3,8 +3,6 @@
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CSystemVariableCollection.h"
 #include "imgchain/DopplerAudio.h"
-#include "lumbo/Collector.h"
-#include "lumbo/Displays.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "variables/CVariable.h"
 
@@ -22,8 +20,6 @@ LumboState::~LumboState() = default;
 
 void LumboState::Reset()
 {
-    collector.reset();
-    displays.reset();
     sequencerVariables.reset();
     dopplerAudio.reset();
     if (modeVariables)

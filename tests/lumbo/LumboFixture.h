@@ -101,18 +101,16 @@ private:
 // installed in the process-wide state for one test.
 class ModeVariables : public CModeVariableCollection {
 public:
-    // extra: further variable declarations of the list.
-    explicit ModeVariables(const std::string& extra = "") : CModeVariableCollection(false)
+    ModeVariables() : CModeVariableCollection(false)
     {
         const std::wstring path = folder.write("imaging.lst.xml", R"(<list><variables>
   <variable id="b-depth" type="integer"/>
   <variable id="zoom user" type="integer"/>
-)" + extra + "</variables></list>");
+</variables></list>)");
         EXPECT_TRUE(file.open(path, true));
         EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_IMAGING, nullptr));
     }
-    template <typename T>
-    void set(const char* id, T value) { ASSERT_TRUE(SetVariable(id, value, nullptr, UPDATE_NONE)) << id; }
+    void set(const char* id, int value) { ASSERT_TRUE(SetVariable(id, value, nullptr, UPDATE_NONE)) << id; }
 
     ScratchFolder folder;
     kvzXMLFile file;
@@ -123,9 +121,9 @@ class LumboTest : public ::testing::Test {
 protected:
     void TearDown() override { lumbo::LumboState::Get().Reset(); }
 
-    ModeVariables& installModes(const std::string& extra = "")
+    ModeVariables& installModes()
     {
-        auto modes = std::make_unique<ModeVariables>(extra);
+        auto modes = std::make_unique<ModeVariables>();
         ModeVariables& ref = *modes;
         lumbo::LumboState::Get().modeVariables = std::move(modes);
         return ref;
