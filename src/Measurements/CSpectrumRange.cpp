@@ -82,18 +82,13 @@ void CSpectrumRange::FillActionList(const kvzXMLNode& element) const
         return;
     const unsigned char* envelope = Envelope();
     kvzXMLNode parent = element;
-    const auto move = [&](const UPoint& point) {
-        kvzXMLNode node = parent.createElement(L"move", nullptr);
-        node.setAttributeInt(L"x", point.x);
-        node.setAttributeInt(L"y", point.y);
-    };
-    move(GetCaliperPt(0));
+    AppendMove(parent, GetCaliperPt(0));
     parent.createElement(L"trigger", nullptr);
     for (int k = first; k < last; ++k) {
         kvzXMLNode trace = parent.createElement(L"trace", nullptr);
         trace.setAttributeInt(L"index", k);
         trace.setAttributeInt(L"value", envelope[k]);
     }
-    move(GetCaliperPt(1));
+    AppendMove(parent, GetCaliperPt(1));
     parent.createElement(L"trigger", nullptr);
 }

@@ -159,13 +159,8 @@ void CSpectrumTraceSmooth::FillActionList(const kvzXMLNode& element) const
     if (!element.isValid() || !IsComplete())
         return;
     kvzXMLNode parent = element;
-    const auto move = [&](const UPoint& point) {
-        kvzXMLNode node = parent.createElement(L"move", nullptr);
-        node.setAttributeInt(L"x", point.x);
-        node.setAttributeInt(L"y", point.y);
-    };
-    move(GetCaliperPt(0));
+    AppendMove(parent, GetCaliperPt(0));
     parent.createElement(L"trigger", nullptr);
     for (const UPoint& point : m_tracePoints)
-        move(point);
+        AppendMove(parent, point);
 }

@@ -1,6 +1,7 @@
 #include "Measurements/CaliperPairTool.h"
 
 #include "Measurements/CCalculation.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/gui/CWnd.h"
 
 #include <cstdlib>
@@ -86,4 +87,11 @@ CValueVariant CaliperPairTool::Formula(const std::wstring& name, const std::wstr
 float CaliperPairTool::ColumnsToSeconds(int columns) const
 {
     return static_cast<float>(std::abs(columns) * GetVariable(mvLRP)) / 1000000.0f;
+}
+
+void CaliperPairTool::AppendMove(kvzXMLNode& parent, const UPoint& point)
+{
+    kvzXMLNode move = parent.createElement(L"move", nullptr);
+    move.setAttributeInt(L"x", point.x);
+    move.setAttributeInt(L"y", point.y);
 }

@@ -27,6 +27,8 @@ protected:
     UPoint OnTopEdge(const UPoint& point) const;
     // A dotted vertical line through the column across the client area.
     void DrawColumnLine(CDC* dc, int column, bool mask);
+    // A "move" element of an action list, to the point.
+    static void AppendMove(kvzXMLNode& parent, const UPoint& point);
     // Caliper 0 by the placement's first point; the pointer stays there.
     void PlaceFirst(const UPoint& point);
     // The tag by which a formula refers to this tool's result of the item
