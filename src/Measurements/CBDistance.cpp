@@ -5,28 +5,10 @@
 void CBDistance::Move(const UPoint& point)
 {
     CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
+    if (GetCaliperCount() == 0)
+        PlaceFirst(point);
     if (GetCalMoving() != -1 && GetCaliperCount() >= 2)
         CalcValue();
-}
-
-void CBDistance::Trigger()
-{
-    const std::size_t count = GetCaliperCount();
-    if (GetCalMoving() == -1 && count >= 1) {
-        LockToNearestCaliper();
-    } else if (count == 0) {
-        AddCaliper(GetCurrentPt());
-    } else if (count == 1) {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(1);
-    } else {
-        LockToCaliper(GetCalMoving() == 0 ? 1 : 0);
-    }
-    CMeasurement::Trigger();
 }
 
 void CBDistance::Draw(CDC* dc, bool mask)

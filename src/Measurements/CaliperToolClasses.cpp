@@ -21,6 +21,18 @@
 #include "Measurements/CSimpsonsTrace.h"
 #include "Measurements/CSphereVolume.h"
 #include "Measurements/CTraceArea.h"
+#include "Measurements/CAcceleration.h"
+#include "Measurements/CHeartRate.h"
+#include "Measurements/CMDistance.h"
+#include "Measurements/CRTSAMmt.h"
+#include "Measurements/CSpectrumRange.h"
+#include "Measurements/CSpectrumTracePoints.h"
+#include "Measurements/CSpectrumTraceSmooth.h"
+#include "Measurements/CTimeMmt.h"
+#include "Measurements/CTimeSlope.h"
+#include "Measurements/CVecAngleMmt.h"
+#include "Measurements/CVelocity1Mmt.h"
+#include "Measurements/CVelocity2Mmt.h"
 
 namespace {
 
@@ -54,6 +66,18 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
     CMeasurementFactory::RegisterClass("CAreaReductionEllipseEllipse", &make<CAreaReductionEllipseEllipse>);
     CMeasurementFactory::RegisterClass("CAreaReductionTraceTrace", &make<CAreaReductionTraceTrace>);
+    CMeasurementFactory::RegisterClass("CAcceleration", &make<CAcceleration>);
+    CMeasurementFactory::RegisterClass("CHeartRate", &make<CHeartRate>);
+    CMeasurementFactory::RegisterClass("CMDistance", &make<CMDistance>);
+    CMeasurementFactory::RegisterClass("CRTSAMmt", &make<CRTSAMmt>);
+    CMeasurementFactory::RegisterClass("CSpectrumRange", &make<CSpectrumRange>);
+    CMeasurementFactory::RegisterClass("CSpectrumTracePoints", &make<CSpectrumTracePoints>);
+    CMeasurementFactory::RegisterClass("CSpectrumTraceSmooth", &make<CSpectrumTraceSmooth>);
+    CMeasurementFactory::RegisterClass("CTimeMmt", &make<CTimeMmt>);
+    CMeasurementFactory::RegisterClass("CTimeSlope", &make<CTimeSlope>);
+    CMeasurementFactory::RegisterClass("CVecAngleMmt", &make<CVecAngleMmt>);
+    CMeasurementFactory::RegisterClass("CVelocity1Mmt", &make<CVelocity1Mmt>);
+    CMeasurementFactory::RegisterClass("CVelocity2Mmt", &make<CVelocity2Mmt>);
 }
 
 namespace {
