@@ -21,9 +21,13 @@ std::uint32_t tagAt(const unsigned char* slot)
     return tag;
 }
 
+// The hardware writes a slot's tag after the whole slot before it: reading
+// the tag with acquire makes those bytes visible before they are copied, and
+// keeps the poll a real read of memory that changes under the program.
 int counterAt(const unsigned char* slot)
 {
-    return static_cast<int>(tagAt(slot) & 0xFFFF);
+    const auto* word = reinterpret_cast<const std::uint32_t*>(slot);
+    return static_cast<int>(__atomic_load_n(word, __ATOMIC_ACQUIRE) & 0xFFFF);
 }
 
 } // namespace

@@ -54,6 +54,7 @@ int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unu
 int lumboGetColorVV(int display, unsigned char** buffer);
 int lumboGetColorBox(int display, int x[4], int y[4]);
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
+/* map: 256 XRGB entries, one per colour level. */
 int lumboImportColorMap(int display, const uint32_t* map);
 int lumboGetDisplayDimensions(int display, int* width, int* height);
 int lumboSetDisplayDimensions(int display, int width, int height);

@@ -199,8 +199,8 @@ TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
         EXPECT_EQ(lumboImportColorMap(index, image.data()), 0) << index;
     }
     EXPECT_EQ(lumboGetColorData(B, b8, 1, 0, 1), 1);
-    // The display reads a whole 32 x 256 colour map.
-    const std::vector<std::uint32_t> map(32 * 256, 0x00FF0000);
+    // 256 levels, as the export documents.
+    const std::vector<std::uint32_t> map(256, 0x00FF0000);
     EXPECT_EQ(lumboImportColorMap(B, map.data()), 1);
 
     // The current line: M and spectrum only.

@@ -1,4 +1,5 @@
 #include "LumboFixture.h"
+#include "PointTarget.h"
 
 #include "seqbuild/BModeRig.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -376,6 +378,64 @@ TEST_F(ProcessorHandOffTest, ABusyProcessorMissesNoFrameAndThenTakesThemAll)
     collector->Stop();
     collector->wait();
     EXPECT_LE(unprocessed(), 1);
+}
+
+// A display callback that blocks holds the processor for several passes:
+// frames keep reaching the ring and the raw-data callback, and once it
+// returns the display takes up the frames present in one pass.
+TEST_F(ProcessorHandOffTest, ABlockingDisplayCallbackMissesNoFrame)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::vector<int> counters;
+    } gate;
+    // The display reads the sequencer's RF frames through the point target's
+    // settings, which take less than a frame holds.
+    lumbo_test::PointTarget target;
+    lumbo::CDisplay& display = *displays.At(0);
+    display.Initialize(DisplayInfo(), &target.probe, &target.vars.assigned);
+    ASSERT_TRUE(display.SetDimensions(64, 64));
+    ASSERT_LE(static_cast<unsigned>(target.lines() * target.rfLength() * 2), rf().GetFrameSize() - 4);
+    display.SetCallback(
+        [](void* user, int counter, int) {
+            auto& g = *static_cast<Gate*>(user);
+            std::unique_lock lock(g.mutex);
+            g.counters.push_back(counter);
+            g.changed.notify_all();
+            g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.open; });
+        },
+        &gate);
+    const auto imagesFor = [&](std::size_t n) {
+        std::unique_lock lock(gate.mutex);
+        gate.changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate.counters.size() >= n; });
+        return gate.counters;
+    };
+
+    run();
+    collector->Start();
+    ASSERT_EQ(board->runPasses(2), 2u);
+    ASSERT_EQ(imagesFor(1), std::vector<int>{0}) << "the first frame's image, its callback now blocking";
+
+    ASSERT_EQ(board->runPasses(5), 5u);
+    EXPECT_TRUE(waitUntil([&] { return counters().size() == 6; }));
+    EXPECT_EQ(counters(), upTo(6));
+    EXPECT_EQ(cineIds(), upTo(6));
+    EXPECT_EQ(unprocessed(), 6);
+
+    {
+        std::lock_guard lock(gate.mutex);
+        gate.open = true;
+        gate.changed.notify_all();
+    }
+    EXPECT_EQ(imagesFor(2), (std::vector<int>{0, 1})) << "one image for the five frames behind the first";
+    EXPECT_TRUE(waitUntil([&] { return unprocessed() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    collector->Stop();
+    collector->wait();
+    std::lock_guard lock(gate.mutex);
+    EXPECT_EQ(gate.counters.size(), 2u);
 }
 
 // Destroying a running collector ends both threads first.
