@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace lumbo {
 
@@ -500,8 +501,15 @@ bool CDisplayB::GetColorImageOnly(std::uint32_t** buffer)
 
 bool CDisplayB::ImportColorMap(const std::uint32_t* values)
 {
+    // Callers hand in the 256 entries the export documents; the display keeps
+    // its own 32-column format, so each entry fills its whole row.
+    constexpr int kColumns = 32;
+    constexpr int kRows = 256;
+    std::vector<std::uint32_t> table(std::size_t{kColumns} * kRows);
+    for (int row = 0; row < kRows; ++row)
+        std::fill_n(table.begin() + row * kColumns, kColumns, values[row]);
     kvzMutexHandleLock lock(m_mutex);
-    m_colorMap = ColorMap(0, QSize(32, 256), values);
+    m_colorMap = ColorMap(0, QSize(kColumns, kRows), table.data());
     return true;
 }
 

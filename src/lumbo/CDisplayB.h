@@ -44,7 +44,9 @@ public:
     bool GetColorVV(std::uint8_t** buffer);
     bool GetColorImage(std::uint32_t** buffer);
     bool GetColorImageOnly(std::uint32_t** buffer);
-    // 32 x 256 XRGB entries; shown until the next parameter update.
+    // 256 XRGB entries, one per row of the display's 32 x 256 map (every
+    // column of a row gets the row's entry); shown until the next parameter
+    // update.
     bool ImportColorMap(const std::uint32_t* values);
     void LoadColorMaps();
 

@@ -3,6 +3,8 @@
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CSystemVariableCollection.h"
 #include "imgchain/DopplerAudio.h"
+#include "lumbo/Collector.h"
+#include "lumbo/Displays.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "variables/CVariable.h"
 
@@ -20,6 +22,8 @@ LumboState::~LumboState() = default;
 
 void LumboState::Reset()
 {
+    collector.reset();
+    displays.reset();
     sequencerVariables.reset();
     dopplerAudio.reset();
     if (modeVariables)

@@ -13,6 +13,9 @@ class DopplerAudio;
 
 namespace lumbo {
 
+class Collector;
+class Displays;
+
 // The SDK's process-wide objects: one set per process, created by the
 // start-up export and released by the shut-down export. The exports are
 // serialised by the caller, so the set takes no lock; the displays read it
@@ -40,6 +43,9 @@ public:
     int HardwareVersion() const;
     int CurrentProbeCode() const { return currentProbe.getId(); }
 
+    // The collector's processor reads the displays: it goes first.
+    std::unique_ptr<Displays> displays;
+    std::unique_ptr<Collector> collector;
     std::unique_ptr<CModeVariableCollection> modeVariables;
     std::unique_ptr<CSystemVariableCollection> systemVariables;
     std::unique_ptr<CSequencerVariables> sequencerVariables;

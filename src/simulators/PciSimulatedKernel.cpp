@@ -263,8 +263,26 @@ bool PciSimulatedKernel::writeBytes(uint64_t bus, const unsigned char* bytes, ui
     std::lock_guard guard(mutex_);
     unsigned char* host = hostBytesLocked(bus, length);
     if (host)
-        std::memcpy(host, bytes, length);
+        publish(host, bytes, length);
     return host != nullptr;
+}
+
+void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes, uint32_t length)
+{
+    // A device's writes reach host memory in order and a program polls them
+    // (a frame's tag tells that the frame before it is complete): each
+    // aligned word is stored with release, so that a reader that acquires a
+    // word sees every byte the channel wrote before it.
+    uint32_t i = 0;
+    for (; i < length && reinterpret_cast<uintptr_t>(host + i) % 4 != 0; ++i)
+        host[i] = bytes[i];
+    for (; i + 4 <= length; i += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes + i, 4);
+        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, __ATOMIC_RELEASE);
+    }
+    for (; i < length; ++i)
+        host[i] = bytes[i];
 }
 
 void PciSimulatedKernel::setPagePlan(PciPagePlan plan)

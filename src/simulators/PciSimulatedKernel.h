@@ -105,6 +105,7 @@ private:
     };
 
     unsigned char* hostBytesLocked(uint64_t bus, uint32_t length) const;
+    static void publish(unsigned char* host, const unsigned char* bytes, uint32_t length);
     uint32_t lock(bool wide, unsigned char* record, size_t size, void*& hostAddress);
     uint32_t unlock(bool wide, const unsigned char* record, size_t size);
     std::vector<Piece> placeCallerBuffer(unsigned char* buffer, uint32_t bytes);

@@ -229,11 +229,18 @@ TEST_F(BDisplayTest, ColourMapFollowsDopplerModeAndItsSwitches)
     display.UpdateParams();
     EXPECT_EQ(redRows(), unshifted);
 
-    // An imported map is shown until the next update rebuilds it.
-    std::vector<std::uint32_t> imported(32 * 256, 0x123456);
+    // An imported map of 256 levels (read no further) fills each row of the
+    // display's 32-column map, and is shown until the next update rebuilds it.
+    std::vector<std::uint32_t> imported(256);
+    for (std::size_t i = 0; i < imported.size(); ++i)
+        imported[i] = 0x010101u * static_cast<std::uint32_t>(i);
     ASSERT_TRUE(display.ImportColorMap(imported.data()));
-    EXPECT_EQ(firstEntry(display), 0x123456u);
-    EXPECT_EQ(display.GetColorMap().width(), 32);
+    const ColorMap& map = display.GetColorMap();
+    ASSERT_EQ(map.width(), 32);
+    ASSERT_EQ(map.height(), 256);
+    for (int row : {0, 1, 128, 255})
+        for (int column : {0, 31})
+            EXPECT_EQ(map.data()[row * 32 + column], imported[static_cast<std::size_t>(row)]) << row << ',' << column;
     display.UpdateParams();
     EXPECT_EQ(firstEntry(display), 0xFF0000u);
 }

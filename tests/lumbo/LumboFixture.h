@@ -101,16 +101,18 @@ private:
 // installed in the process-wide state for one test.
 class ModeVariables : public CModeVariableCollection {
 public:
-    ModeVariables() : CModeVariableCollection(false)
+    // extra: further variable declarations of the list.
+    explicit ModeVariables(const std::string& extra = "") : CModeVariableCollection(false)
     {
         const std::wstring path = folder.write("imaging.lst.xml", R"(<list><variables>
   <variable id="b-depth" type="integer"/>
   <variable id="zoom user" type="integer"/>
-</variables></list>)");
+)" + extra + "</variables></list>");
         EXPECT_TRUE(file.open(path, true));
         EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_IMAGING, nullptr));
     }
-    void set(const char* id, int value) { ASSERT_TRUE(SetVariable(id, value, nullptr, UPDATE_NONE)) << id; }
+    template <typename T>
+    void set(const char* id, T value) { ASSERT_TRUE(SetVariable(id, value, nullptr, UPDATE_NONE)) << id; }
 
     ScratchFolder folder;
     kvzXMLFile file;
@@ -121,9 +123,9 @@ class LumboTest : public ::testing::Test {
 protected:
     void TearDown() override { lumbo::LumboState::Get().Reset(); }
 
-    ModeVariables& installModes()
+    ModeVariables& installModes(const std::string& extra = "")
     {
-        auto modes = std::make_unique<ModeVariables>();
+        auto modes = std::make_unique<ModeVariables>(extra);
         ModeVariables& ref = *modes;
         lumbo::LumboState::Get().modeVariables = std::move(modes);
         return ref;

@@ -1,0 +1,166 @@
+#include "lumbo/Collector.h"
+
+#include "foundation/CriticalSectionLock.h"
+#include "lumbo/Displays.h"
+#include "seqbuild/CineMemory.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/CineBlock.h"
+#include "sysutil/DataBlock.h"
+#include "sysutil/MemoryBlock.h"
+
+#include <cstring>
+
+namespace lumbo {
+
+namespace {
+
+std::uint32_t tagAt(const unsigned char* slot)
+{
+    std::uint32_t tag = 0;
+    std::memcpy(&tag, slot, sizeof tag);
+    return tag;
+}
+
+// The hardware writes a slot's tag after the whole slot before it: reading
+// the tag with acquire makes those bytes visible before they are copied, and
+// keeps the poll a real read of memory that changes under the program.
+int counterAt(const unsigned char* slot)
+{
+    const auto* word = reinterpret_cast<const std::uint32_t*>(slot);
+    return static_cast<int>(__atomic_load_n(word, __ATOMIC_ACQUIRE) & 0xFFFF);
+}
+
+} // namespace
+
+Collector::Collector() : m_dmaMemory(std::make_unique<CineMemory>()), m_cineMemory(std::make_unique<MemoryBlock>())
+{
+    m_processor.start(QThread::InheritPriority);
+}
+
+Collector::~Collector()
+{
+    // Both threads end before the memories they read go.
+    m_processor.Finish();
+    m_running = false;
+    wait();
+    m_cineMemory.reset();
+    m_dmaMemory.reset();
+}
+
+bool Collector::Setup(Displays* displays, void* kernelHandle, std::uint32_t cardHandle, unsigned dmaSize,
+                      unsigned cineSize)
+{
+    m_displays = displays;
+    m_processor.SetDisplays(displays);
+    bool ok = true;
+    if (dmaSize != 0)
+        ok = m_dmaMemory->create(dmaSize, kernelHandle, cardHandle) && ok;
+    if (cineSize != 0)
+        ok = m_cineMemory->Alloc(cineSize, 0) != nullptr && ok;
+    return ok;
+}
+
+void Collector::ResetAcquisition()
+{
+    m_dmaMemory->erase();
+    if (Sequencer* sequencer = m_sequencer.load())
+        for (const auto& [type, blocks] : sequencer->GetDatablocks())
+            for (const auto& block : blocks)
+                if (block)
+                    block->Clear();
+}
+
+void Collector::Start()
+{
+    wait();
+    // Set here, not in the thread, so that a stop right after is not lost.
+    m_running = true;
+    start(QThread::InheritPriority);
+}
+
+void Collector::SetRawDataCallback(RawDataCallback callback, void* user)
+{
+    m_rawDataUser = user;
+    m_rawDataCallback = callback;
+}
+
+void Collector::run()
+{
+    Sequencer* sequencer = m_sequencer.load();
+    while (m_running) {
+        if (!sequencer) {
+            QThread::yieldCurrentThread();
+            continue;
+        }
+        QThread::msleep(static_cast<unsigned long>(m_sleepDelay.load()));
+        if (sequencer->GetDatablocks().empty())
+            break;
+        Collect();
+        Displays* displays = m_displays.load();
+        if (displays && displays->Lock(false)) {
+            displays->Unlock();
+            m_processor.Wake();
+        }
+    }
+}
+
+void Collector::Collect()
+{
+    Sequencer* sequencer = m_sequencer.load();
+    if (!sequencer)
+        return;
+    const int maxFrameIndex = sequencer->GetMaxFrameIndex();
+    for (const auto& [type, blocks] : sequencer->GetDatablocks())
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (blocks[i] && blocks[i]->IsValid())
+                CollectBlock(*blocks[i], static_cast<int>(i), maxFrameIndex);
+}
+
+void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex)
+{
+    unsigned char** read = block.GetReadBufferPtr();
+    if (!*read) {
+        // The first slot is complete once the hardware has begun the second.
+        unsigned char* second = block.GetBegin() + (block.GetFrameSize() & ~3u);
+        if (counterAt(second) != 1)
+            return;
+        *read = second;
+        block.Increment(read, 1, true);
+        block.m_collectorCounter = 2;
+        CopyFrame(block, true, index);
+        return;
+    }
+    while (counterAt(*read) == block.m_collectorCounter) {
+        if (++block.m_collectorCounter > maxFrameIndex)
+            block.m_collectorCounter = 0;
+        CopyFrame(block, false, index);
+        block.Increment(read, 1, true);
+    }
+}
+
+bool Collector::CopyFrame(DataBlock& block, bool first, int index)
+{
+    CineBlock* cine = block.GetCineBlock();
+    if (!cine)
+        return false;
+    CriticalSectionLock lock(cine->GetCriticalSection());
+    const unsigned char* source = block.GetBegin();
+    if (first) {
+        cine->Erase();
+    } else {
+        source = block.GetReadBuffer();
+        block.Decrement(&source, 1, true);
+    }
+    const std::uint32_t tag = tagAt(source);
+    const unsigned tagSize = DataBlock::GetTagSize();
+    const unsigned char* written =
+        cine->WriteFrame(source + tagSize, block.GetFrameSize() - tagSize, static_cast<short>(tag & 0xFFFF),
+                         static_cast<short>(tag >> 16), block.GetMLA() > 1);
+    if (!written)
+        return false;
+    if (RawDataCallback callback = m_rawDataCallback.load())
+        callback(m_rawDataUser.load(), const_cast<unsigned char*>(written), index, tag);
+    return true;
+}
+
+} // namespace lumbo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "lumbo/Processor.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CineMemory;
+class DataBlock;
+class MemoryBlock;
+class Sequencer;
+
+namespace lumbo {
+
+class Displays;
+
+// Moves every frame the hardware writes from the DMA memory into the cine
+// ring of its data block and tells the outside program through the raw-data
+// callback; after each polling pass it wakes the processor unless that is
+// still processing. Owns the DMA memory, the cine memory and the processor.
+class Collector : public QThread {
+public:
+    // User data, the frame's data after its tag, the block's index within
+    // its data type, the frame's full tag.
+    using RawDataCallback = void (*)(void* user, void* data, int index, unsigned int tag);
+
+    Collector();
+    ~Collector() override;
+
+    // Creates the DMA memory over the kernel buffer when dmaSize is not 0
+    // and the cine memory when cineSize is not 0; false when either fails.
+    bool Setup(Displays* displays, void* kernelHandle, std::uint32_t cardHandle, unsigned dmaSize,
+               unsigned cineSize);
+    void SetSequencer(Sequencer* sequencer) { m_sequencer = sequencer; }
+    Sequencer* GetSequencer() const { return m_sequencer; }
+    // Zeroes the DMA memory and forgets every block's read pointer.
+    void ResetAcquisition();
+    // Joins a run that is still leaving its loop before starting anew.
+    void Start();
+    void Stop() { m_running = false; }
+    void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
+    void SetRawDataCallback(RawDataCallback callback, void* user);
+
+    // One polling pass over every valid data block.
+    void Collect();
+
+    CineMemory& GetDmaMemory() { return *m_dmaMemory; }
+    MemoryBlock& GetCineMemory() { return *m_cineMemory; }
+    Processor& GetProcessor() { return m_processor; }
+
+protected:
+    void run() override;
+
+private:
+    void CollectBlock(DataBlock& block, int index, int maxFrameIndex);
+    bool CopyFrame(DataBlock& block, bool first, int index);
+
+    Processor m_processor;
+    std::atomic<Displays*> m_displays{nullptr};
+    std::atomic<Sequencer*> m_sequencer{nullptr};
+    std::unique_ptr<CineMemory> m_dmaMemory;
+    std::unique_ptr<MemoryBlock> m_cineMemory;
+    std::atomic<int> m_sleepDelay{1};
+    std::atomic<bool> m_running{false};
+    // Set and read under no lock of their own: the caller sets them while
+    // imaging is stopped, as the exports are serialised.
+    std::atomic<RawDataCallback> m_rawDataCallback{nullptr};
+    std::atomic<void*> m_rawDataUser{nullptr};
+};
+
+} // namespace lumbo

@@ -1,0 +1,130 @@
+#include "lumbo/Displays.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
+#include "lumbo/CDisplayB.h"
+#include "lumbo/CDisplayBX.h"
+#include "lumbo/CDisplayM.h"
+#include "lumbo/CDisplaySpectrum.h"
+#include "lumbo/LumboState.h"
+#include "sysutil/kvzPath.h"
+#include "variables/CAssignedVariableCollection.h"
+#include "variables/CVariable.h"
+
+namespace lumbo {
+
+Displays::Displays() : m_lock(kvzMutex::mtx_create()) {}
+
+Displays::~Displays()
+{
+    // The displays point into the descriptions' bindings: they go first.
+    RemoveAll();
+    kvzMutex::mtx_close(m_lock);
+}
+
+bool Displays::Load()
+{
+    RemoveAll();
+    kvzXMLFile file;
+    if (!file.open(kvzPath::getPath(kvzPath::Settings, L"displays.xml"), true))
+        return true;
+    const CVariableCollection* modes = LumboState::Get().modeVariables.get();
+    const CAssignedVariableCollection::SourceMap sources{
+        {SOURCE_IMAGING, modes}, {SOURCE_MAP, modes}, {SOURCE_GUI, modes}};
+    for (kvzXMLNode node = file.getRootElement().getFirstChild(); node.isValid(); node = node.getNextElement()) {
+        Description entry;
+        entry.info.Load(node);
+        entry.variables = std::make_unique<CAssignedVariableCollection>();
+        entry.variables->Initialize(node, sources);
+        m_descriptions.push_back(std::move(entry));
+    }
+    return true;
+}
+
+std::unique_ptr<CDisplay> Displays::Make(EDisplayType kind)
+{
+    switch (kind) {
+    case DISPLAY_B:
+    case DISPLAY_LIVE_3D:
+        return std::make_unique<CDisplayB>();
+    case DISPLAY_M:
+        return std::make_unique<CDisplayM>();
+    case DISPLAY_COMPOUND:
+        return std::make_unique<CDisplayBX>();
+    case DISPLAY_SPECTRUM:
+        return std::make_unique<CDisplaySpectrum>(); // takes the SDK's Doppler audio itself
+    default:
+        return nullptr;
+    }
+}
+
+bool Displays::Create(int, const KvzProbe* probe)
+{
+    DestroyDisplays();
+    for (Description& entry : m_descriptions) {
+        const CVariable<bool>* exists = entry.variables->ReadBoolean("Exists");
+        if (!exists || !exists->GetValue())
+            continue;
+        std::unique_ptr<CDisplay> display = Make(entry.info.m_type);
+        if (!display)
+            continue;
+        display->Initialize(entry.info, probe, entry.variables.get());
+        m_displays.push_back(std::move(display));
+    }
+    return !m_displays.empty();
+}
+
+bool Displays::Process()
+{
+    for (const auto& display : m_displays)
+        display->ProcessNext();
+    return true;
+}
+
+void Displays::DestroyDisplays()
+{
+    m_displays.clear();
+}
+
+void Displays::RemoveAll()
+{
+    Lock(true);
+    DestroyDisplays();
+    Unlock();
+}
+
+void Displays::UpdateAll()
+{
+    Lock(true);
+    for (const auto& display : m_displays) {
+        display->UpdateParams();
+        display->Recalculate();
+    }
+    Unlock();
+}
+
+CDisplay* Displays::At(int index) const
+{
+    return index >= 0 && index < Count() ? m_displays[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+CDisplay* Displays::OfKind(EDisplayType kind, int n) const
+{
+    for (const auto& display : m_displays)
+        if (display->GetInfo().m_type == kind && n-- == 0)
+            return display.get();
+    return nullptr;
+}
+
+bool Displays::Lock(bool wait)
+{
+    return kvzMutex::mtx_lock(m_lock, wait ? -1 : 0);
+}
+
+void Displays::Unlock()
+{
+    kvzMutex::mtx_unlock(m_lock);
+}
+
+} // namespace lumbo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/kvzMutex.h"
+#include "imgchain/DisplayInfo.h"
+
+#include <memory>
+#include <vector>
+
+class CAssignedVariableCollection;
+class KvzProbe;
+
+namespace lumbo {
+
+class CDisplay;
+
+// The SDK's displays of the current mode, built from the descriptions of
+// displays.xml whose "Exists" binding is true. The lock is the hand-over
+// between the collector and the processor: the processor holds it while it
+// processes, the collector only probes it.
+class Displays {
+public:
+    Displays();
+    virtual ~Displays();
+    Displays(const Displays&) = delete;
+    Displays& operator=(const Displays&) = delete;
+
+    // Appends the descriptions of displays.xml in the Settings folder, bound
+    // to the SDK's mode variables; a missing file adds none. Always true.
+    bool Load();
+    // Rebuilds the displays for the current variables; true when any exists.
+    // Takes no lock: callers stop imaging first.
+    bool Create(int imagingMode, const KvzProbe* probe);
+    // The newest frames of every display in index order; called with the
+    // lock held.
+    bool Process();
+    void RemoveAll();
+    void UpdateAll();
+
+    int Count() const { return static_cast<int>(m_displays.size()); }
+    CDisplay* At(int index) const;
+    CDisplay* OfKind(EDisplayType kind, int n) const;
+    std::size_t DescriptionCount() const { return m_descriptions.size(); }
+
+    // With wait, waits without limit; else only tries.
+    bool Lock(bool wait);
+    void Unlock();
+
+private:
+    struct Description {
+        DisplayInfo info;
+        std::unique_ptr<CAssignedVariableCollection> variables;
+    };
+    static std::unique_ptr<CDisplay> Make(EDisplayType kind);
+    void DestroyDisplays();
+
+    std::vector<std::unique_ptr<CDisplay>> m_displays;
+    std::vector<Description> m_descriptions;
+    kvzMutex::Handle m_lock;
+};
+
+} // namespace lumbo

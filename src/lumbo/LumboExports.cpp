@@ -1,0 +1,297 @@
+#include "lumbo/lumbo.h"
+
+#include "foundation/CriticalSectionLock.h"
+#include "lumbo/CDisplayB.h"
+#include "lumbo/CDisplayM.h"
+#include "lumbo/CDisplaySpectrum.h"
+#include "lumbo/Collector.h"
+#include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/CineBlock.h"
+#include "sysutil/DataBlock.h"
+#include "sysutil/MemoryBlock.h"
+
+using lumbo::CDisplay;
+using lumbo::LumboState;
+
+namespace {
+
+lumbo::Collector* collector()
+{
+    return LumboState::Get().collector.get();
+}
+
+Sequencer* sequencer()
+{
+    lumbo::Collector* c = collector();
+    return c ? c->GetSequencer() : nullptr;
+}
+
+// The n-th data block over every data type, types in ascending order.
+DataBlock* blockAt(int index)
+{
+    Sequencer* seq = sequencer();
+    if (!seq || index < 0)
+        return nullptr;
+    for (const auto& [type, blocks] : seq->GetDatablocks()) {
+        if (static_cast<std::size_t>(index) < blocks.size())
+            return blocks[static_cast<std::size_t>(index)].get();
+        index -= static_cast<int>(blocks.size());
+    }
+    return nullptr;
+}
+
+CDisplay* displayAt(int index)
+{
+    lumbo::Displays* displays = LumboState::Get().displays.get();
+    return displays ? displays->At(index) : nullptr;
+}
+
+bool isB(const CDisplay* display)
+{
+    const EDisplayType kind = display->GetInfo().m_type;
+    return kind == DISPLAY_B || kind == DISPLAY_LIVE_3D;
+}
+
+// The B display at index, null for any other kind: a compound display has
+// no B-only images.
+lumbo::CDisplayB* bDisplayAt(int index)
+{
+    CDisplay* display = displayAt(index);
+    return display && isB(display) ? dynamic_cast<lumbo::CDisplayB*>(display) : nullptr;
+}
+
+// A colour display is a B display.
+lumbo::CDisplayB* colourDisplayAt(int index)
+{
+    CDisplay* display = displayAt(index);
+    return display && display->GetInfo().m_type == DISPLAY_B ? dynamic_cast<lumbo::CDisplayB*>(display) : nullptr;
+}
+
+// Runs op on the display, when there is one; 1 then, whatever op answers.
+template <typename Display, typename Op>
+int forward(Display* display, Op op)
+{
+    if (!display)
+        return 0;
+    op(*display);
+    return 1;
+}
+
+// Hands a rectangle out only when the display filled it.
+int rectOut(bool ok, const URect& rect, LumboRect* out)
+{
+    if (!ok)
+        return 0;
+    if (out)
+        *out = {rect.left, rect.top, rect.right, rect.bottom};
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user)
+{
+    if (lumbo::Collector* c = collector())
+        c->SetRawDataCallback(callback, user);
+}
+
+void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user)
+{
+    if (CDisplay* d = displayAt(display))
+        d->SetCallback(callback, user);
+}
+
+void lumboSetPreRunCallback(LumboPreRunCallback callback, int argument)
+{
+    LumboState::Get().preRunCallback = callback;
+    LumboState::Get().preRunArgument = argument;
+}
+
+void lumboSetSleepDelay(int milliseconds)
+{
+    if (lumbo::Collector* c = collector())
+        c->SetSleepDelay(milliseconds);
+}
+
+int lumboGetFrameCount(int block)
+{
+    DataBlock* data = blockAt(block);
+    if (!data || data->GetSize() == 0 || !data->GetCineBlock())
+        return 0;
+    CineBlock& cine = *data->GetCineBlock();
+    CriticalSectionLock lock(cine.GetCriticalSection());
+    return cine.GetFrameCount();
+}
+
+void* lumboGetFrameAddress(int block, int frame)
+{
+    DataBlock* data = blockAt(block);
+    if (!data || data->GetSize() == 0 || !data->GetCineBlock() || frame < 0)
+        return nullptr;
+    CineBlock& cine = *data->GetCineBlock();
+    CriticalSectionLock lock(cine.GetCriticalSection());
+    if (frame >= cine.GetFrameCount())
+        return nullptr;
+    return const_cast<void*>(static_cast<const void*>(cine.GetFrame(static_cast<unsigned>(frame)).data));
+}
+
+int lumboGetFrameSize(int block)
+{
+    DataBlock* data = blockAt(block);
+    return data ? static_cast<int>(data->GetFrameSize()) : 0;
+}
+
+void* lumboGetCineStart(int block)
+{
+    DataBlock* data = blockAt(block);
+    return data && data->GetCineBlock() ? data->GetCineBlock()->GetStartAddr() : nullptr;
+}
+
+int lumboClearCine(void)
+{
+    lumbo::Collector* c = collector();
+    return c && c->GetCineMemory().Clear(0) ? 1 : 0;
+}
+
+double lumboGetFrameRate(void)
+{
+    Sequencer* seq = sequencer();
+    return seq ? seq->GetFR(false) : -1.0;
+}
+
+int lumboGetDataFrameRate(void)
+{
+    Sequencer* seq = sequencer();
+    return seq ? static_cast<int>(seq->GetFR(true)) : -1;
+}
+
+int lumboGetDisplayFrameCount(int display)
+{
+    CDisplay* d = displayAt(display);
+    return d ? d->GetDisplayFrameCount() : 0;
+}
+
+int lumboProcessCineImage(int display, int frame)
+{
+    CDisplay* d = displayAt(display);
+    return d && d->ProcessCineFrame(frame) ? 1 : 0;
+}
+
+int lumboGetBwImage(int display, void** buffer, int xrgb)
+{
+    if (xrgb) {
+        CDisplay* d = displayAt(display);
+        return d && d->GetImage(reinterpret_cast<uint32_t**>(buffer)) ? 1 : 0;
+    }
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBImage(reinterpret_cast<uint8_t**>(buffer), true); });
+}
+
+int lumboGetBwImagePrescan(int display, unsigned char** buffer)
+{
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawData(buffer, true); });
+}
+
+int lumboGetPrescanBDimensions(int display, int* width, int* height)
+{
+    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawDataSize(width, height); });
+}
+
+int lumboGetColorImage(int display, uint32_t** buffer)
+{
+    lumbo::CDisplayB* b = colourDisplayAt(display);
+    return b && b->GetColorImage(buffer) ? 1 : 0;
+}
+
+int lumboGetColorImageOnly(int display, uint32_t** buffer)
+{
+    lumbo::CDisplayB* b = colourDisplayAt(display);
+    return b && b->GetColorImageOnly(buffer) ? 1 : 0;
+}
+
+int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
+{
+    return forward(colourDisplayAt(display),
+                   [&](auto& d) { d.GetColorData(buffer, !velocity, unused != 0, copy != 0); });
+}
+
+int lumboGetColorVV(int display, unsigned char** buffer)
+{
+    lumbo::CDisplayB* b = colourDisplayAt(display);
+    return b && b->GetColorVV(buffer) ? 1 : 0;
+}
+
+int lumboGetColorBox(int display, int x[4], int y[4])
+{
+    lumbo::CDisplayB* b = colourDisplayAt(display);
+    return b && b->GetColorBox(x, y) ? 1 : 0;
+}
+
+int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit)
+{
+    lumbo::CDisplayB* b = colourDisplayAt(display);
+    URect rect;
+    return b ? rectOut(b->GetNewColorBox(x, y, &rect, fit != 0), rect, box) : 0;
+}
+
+int lumboImportColorMap(int display, const uint32_t* map)
+{
+    return forward(colourDisplayAt(display), [&](auto& d) { d.ImportColorMap(map); });
+}
+
+int lumboGetDisplayDimensions(int display, int* width, int* height)
+{
+    return forward(displayAt(display), [&](auto& d) { d.GetDimensions(width, height); });
+}
+
+int lumboSetDisplayDimensions(int display, int width, int height)
+{
+    return forward(displayAt(display), [&](auto& d) { d.SetDimensions(width, height); });
+}
+
+int lumboGetMicronsPerPixel(int display, int* x, int* y)
+{
+    return forward(displayAt(display), [&](auto& d) { d.GetMicronsPerPixel(x, y); });
+}
+
+int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer)
+{
+    return forward(displayAt(display),
+                   [&](auto& d) { d.GetPixelCoordinates(line, sample, x, y, colourBox != 0, steer); });
+}
+
+int lumboGetUltrasoundCoordinates(int display, int x, int y, int* line, int* sample, int colourBox, int steer)
+{
+    return forward(displayAt(display),
+                   [&](auto& d) { d.GetUltrasoundCoordinates(x, y, line, sample, colourBox != 0, steer); });
+}
+
+int lumboGetROI(int display, int x[4], int y[4])
+{
+    CDisplay* d = displayAt(display);
+    return d && d->GetROI(x, y) ? 1 : 0;
+}
+
+int lumboGetHorizontalArcRect(int display, LumboRect* rect, int colourBox, int atTop, int depth)
+{
+    CDisplay* d = displayAt(display);
+    URect local;
+    return d ? rectOut(d->GetHorizontalArcRect(&local, colourBox != 0, atTop != 0, depth), local, rect) : 0;
+}
+
+int lumboGetLinePosition(int display)
+{
+    CDisplay* d = displayAt(display);
+    if (!d)
+        return -1;
+    if (auto* m = dynamic_cast<lumbo::CDisplayM*>(d))
+        return m->GetCurrentLine();
+    if (auto* s = dynamic_cast<lumbo::CDisplaySpectrum*>(d))
+        return s->GetCurrentLine();
+    return -1;
+}
+
+} // extern "C"

@@ -1,0 +1,73 @@
+/* The imaging SDK's plain exports: frames, cine and images for an outside
+   program. Usable from C and C++; results are 1 for success and 0 for
+   failure unless said otherwise; every buffer is the caller's. */
+#ifndef LUMBO_LUMBO_H
+#define LUMBO_LUMBO_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct LumboRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+} LumboRect;
+
+/* User data, the frame's data in the cine ring (after its tag), the block's
+   index within its data type, the frame's full tag (counter low, extra word
+   high). Called on the collector thread with the ring's lock held. */
+typedef void (*LumboRawDataCallback)(void* user, void* data, int blockIndex, unsigned int tag);
+/* User data, the frame's hardware counter, its extra word. Called on the
+   processing thread once a display has processed a frame. */
+typedef void (*LumboDisplayCallback)(void* user, int frameCounter, int frameExtra);
+/* The argument given with it; called just before the hardware starts. */
+typedef void (*LumboPreRunCallback)(int argument);
+
+void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
+void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);
+void lumboSetPreRunCallback(LumboPreRunCallback callback, int argument);
+void lumboSetSleepDelay(int milliseconds);
+
+/* Blocks count over every data type in ascending type order. */
+int lumboGetFrameCount(int block);
+void* lumboGetFrameAddress(int block, int frame);
+int lumboGetFrameSize(int block);
+void* lumboGetCineStart(int block);
+int lumboClearCine(void);
+/* -1 without sequencer. */
+double lumboGetFrameRate(void);
+int lumboGetDataFrameRate(void);
+int lumboGetDisplayFrameCount(int display);
+int lumboProcessCineImage(int display, int frame);
+
+/* xrgb set: 32-bit XRGB of any display; clear: 8-bit grey of a B display. */
+int lumboGetBwImage(int display, void** buffer, int xrgb);
+int lumboGetBwImagePrescan(int display, unsigned char** buffer);
+int lumboGetPrescanBDimensions(int display, int* width, int* height);
+int lumboGetColorImage(int display, uint32_t** buffer);
+int lumboGetColorImageOnly(int display, uint32_t** buffer);
+int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy);
+int lumboGetColorVV(int display, unsigned char** buffer);
+int lumboGetColorBox(int display, int x[4], int y[4]);
+int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
+/* map: 256 XRGB entries, one per colour level. */
+int lumboImportColorMap(int display, const uint32_t* map);
+int lumboGetDisplayDimensions(int display, int* width, int* height);
+int lumboSetDisplayDimensions(int display, int width, int height);
+int lumboGetMicronsPerPixel(int display, int* x, int* y);
+int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer);
+int lumboGetUltrasoundCoordinates(int display, int x, int y, int* line, int* sample, int colourBox, int steer);
+int lumboGetROI(int display, int x[4], int y[4]);
+int lumboGetHorizontalArcRect(int display, LumboRect* rect, int colourBox, int atTop, int depth);
+/* The current line of an M or spectrum display, else -1. */
+int lumboGetLinePosition(int display);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

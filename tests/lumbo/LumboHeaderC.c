@@ -1,0 +1,24 @@
+/* The public header is plain C: this file includes it and takes the address
+   of every export under its declared type. */
+#include "lumbo/lumbo.h"
+
+#include <stddef.h>
+
+static void onRaw(void* user, void* data, int blockIndex, unsigned int tag)
+{
+    (void)user, (void)data, (void)blockIndex, (void)tag;
+}
+
+/* 1 when the C side sees the exports and the callback types as declared. */
+int lumboHeaderCompilesAsC(void)
+{
+    LumboRawDataCallback raw = onRaw;
+    LumboDisplayCallback display = NULL;
+    LumboPreRunCallback preRun = NULL;
+    LumboRect rect = {0, 0, 0, 0};
+    int (*image)(int, void**, int) = lumboGetBwImage;
+    double (*rate)(void) = lumboGetFrameRate;
+    (void)display, (void)preRun, (void)rect;
+    lumboSetRawDataCallback(raw, NULL);
+    return image != NULL && rate != NULL && lumboGetFrameRate() == -1.0;
+}
