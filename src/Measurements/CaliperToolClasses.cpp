@@ -5,6 +5,7 @@
 #include "Measurements/C2LineAngle.h"
 #include "Measurements/C3PointAngle.h"
 #include "Measurements/CAreaReductionEllipseEllipse.h"
+#include "Measurements/CAreaReductionTraceEllipse.h"
 #include "Measurements/CAreaReductionTraceTrace.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
@@ -54,6 +55,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CSimpsonsTrace", &make<CSimpsonsTrace>);
     CMeasurementFactory::RegisterClass("CAreaReductionEllipseEllipse", &make<CAreaReductionEllipseEllipse>);
     CMeasurementFactory::RegisterClass("CAreaReductionTraceTrace", &make<CAreaReductionTraceTrace>);
+    CMeasurementFactory::RegisterClass("CAreaReductionTraceEllipse", &make<CAreaReductionTraceEllipse>);
 }
 
 namespace {
