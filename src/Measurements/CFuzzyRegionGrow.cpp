@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <queue>
 #include <system_error>
 
 namespace {
@@ -241,7 +242,9 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
     // never meets half a table.
     const std::filesystem::path path(GetAdjacenyFileName());
     std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    temporary += ".";
+    temporary += std::to_string(::getpid());
+    temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out || !out.write(file.data(), std::streamsize(file.size())) || !(out.flush())) {
@@ -365,8 +368,16 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
     HiResTimer timer;
     timer.start();
     std::vector<double> fc(total, 0.0), best(total, 0.0);
-    std::vector<char> queued(total, 0), touched(total, 0);
-    std::vector<int32_t> active, changed, touchedList;
+    std::vector<char> queued(total, 0), touched(total, 0), isActive(total, 0);
+    std::vector<int32_t> changed, touchedList, levelPixels;
+    // The active pixels by their value, strongest first. An entry stands only
+    // while its pixel is active and still has that value: a raised value
+    // gets an entry of its own.
+    std::priority_queue<std::pair<double, int32_t>> active;
+    auto activate = [&](int32_t i) {
+        isActive[std::size_t(i)] = 1;
+        active.emplace(fc[std::size_t(i)], i);
+    };
 
     // The seed block, clipped to the image.
     for (int sy = std::max(0, y - 1); sy <= std::min(m_h - 1, y + 1); ++sy) {
@@ -378,37 +389,49 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
     if (m_boundX[0] == 0 && m_boundX[1] == 0 && m_boundY[0] == 0 && m_boundY[1] == 0) {
         for (std::size_t i = 0; i < total; ++i)
             if (i < m_imgMask.size() && m_imgMask[i] > 0)
-                active.push_back(static_cast<int32_t>(i));
+                activate(static_cast<int32_t>(i));
     } else {
         for (int ry = std::max(0, m_boundY[0]); ry <= std::min(m_h - 1, m_boundY[1]); ++ry)
             for (int rx = std::max(0, m_boundX[0]); rx <= std::min(m_w - 1, m_boundX[1]); ++rx)
-                active.push_back(ry * m_w + rx);
+                activate(ry * m_w + rx);
     }
+    auto dropStale = [&] {
+        while (!active.empty()) {
+            const auto& [value, i] = active.top();
+            if (isActive[std::size_t(i)] && fc[std::size_t(i)] == value)
+                break;
+            active.pop();
+        }
+    };
 
     double level = 1.0;
     int iteration = 0;
+    dropStale();
     while (!active.empty()) {
-        double next = 0.0;
-        std::size_t kept = 0;
-        for (const int32_t n : active) {
-            if (std::fabs(fc[std::size_t(n)] - level) < m_afcStep) {
-                if (std::size_t(n) < m_affinity.size()) {
-                    for (const Affinity& entry : m_affinity[std::size_t(n)]) {
-                        if (entry.mu > best[std::size_t(entry.q)]) {
-                            best[std::size_t(entry.q)] = entry.mu;
-                            if (!touched[std::size_t(entry.q)]) {
-                                touched[std::size_t(entry.q)] = 1;
-                                touchedList.push_back(entry.q);
-                            }
-                        }
+        // Every active value is at most the level, so the pixels at the level
+        // are the strongest ones and the next level is the strongest left.
+        levelPixels.clear();
+        while (!active.empty() && std::fabs(active.top().first - level) < m_afcStep) {
+            const int32_t n = active.top().second;
+            active.pop();
+            isActive[std::size_t(n)] = 0;
+            levelPixels.push_back(n);
+            dropStale();
+        }
+        double next = active.empty() ? 0.0 : active.top().first;
+        for (const int32_t n : levelPixels) {
+            if (std::size_t(n) >= m_affinity.size())
+                continue;
+            for (const Affinity& entry : m_affinity[std::size_t(n)]) {
+                if (entry.mu > best[std::size_t(entry.q)]) {
+                    best[std::size_t(entry.q)] = entry.mu;
+                    if (!touched[std::size_t(entry.q)]) {
+                        touched[std::size_t(entry.q)] = 1;
+                        touchedList.push_back(entry.q);
                     }
                 }
-            } else {
-                next = std::max(next, fc[std::size_t(n)]);
-                active[kept++] = n;
             }
         }
-        active.resize(kept);
 
         int count = 0;
         double sum = 0.0;
@@ -417,6 +440,8 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
             if (v > fc[i] && v > thresh) {
                 fc[i] = v;
                 changed.push_back(static_cast<int32_t>(i));
+                if (isActive[i])
+                    active.emplace(v, static_cast<int32_t>(i));
                 ++count;
                 sum += v;
                 next = std::max(next, v);
@@ -440,8 +465,9 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
         level = next;
         for (const int32_t i : changed) {
             if (!queued[std::size_t(i)]) {
-                active.push_back(i);
                 queued[std::size_t(i)] = 1;
+                if (!isActive[std::size_t(i)])
+                    activate(i);
             }
         }
         changed.clear();
@@ -451,9 +477,13 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
             for (const double value : fc)
                 if (value < 1.0)
                     m = std::max(m, value);
-            for (double& value : fc)
-                if (value >= 1.0)
-                    value = m;
+            for (std::size_t i = 0; i < total; ++i) {
+                if (fc[i] >= 1.0) {
+                    fc[i] = m;
+                    if (isActive[i])
+                        active.emplace(m, static_cast<int32_t>(i));
+                }
+            }
             const double old = thresh;
             if (count > 0)
                 thresh = (sum / count + thresh) * 0.5;
@@ -462,6 +492,7 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
         ++iteration;
         if (iteration % 50 == 0)
             FRG_LOG(LOG_DEBUG)(L"...%d", static_cast<int>(active.size()));
+        dropStale();
     }
     m_FC = std::move(fc);
     timer.end();

@@ -250,4 +250,100 @@ TEST_F(FuzzyRegionGrowTest, DarkDiscSeededAtItsCentreStandsAboveTheFirstThreshol
     EXPECT_LT(engine.fc()[std::size_t(139) * w + 27], t);
 }
 
+// The growing step by step, as plainly as it can be written: every active
+// pixel looked at in every round, every pixel scanned for a better value.
+std::vector<double> PlainGrowing(const CFuzzyRegionGrow& grow, double thresh, int x, int y)
+{
+    int w = 0, h = 0;
+    grow.getImgSize(w, h);
+    const std::size_t total = std::size_t(w) * h;
+    std::vector<double> fc(total, 0.0), best(total, 0.0);
+    std::vector<char> queued(total, 0);
+    std::vector<int> active, changed;
+    for (int sy = std::max(0, y - 1); sy <= std::min(h - 1, y + 1); ++sy)
+        for (int sx = std::max(0, x - 1); sx <= std::min(w - 1, x + 1); ++sx)
+            fc[std::size_t(sy) * w + sx] = queued[std::size_t(sy) * w + sx] = 1;
+    for (std::size_t i = 0; i < total; ++i)
+        if (grow.mask()[i] > 0)
+            active.push_back(int(i));
+    double level = 1.0;
+    for (int iteration = 0; !active.empty(); ++iteration) {
+        double next = 0.0;
+        std::vector<int> kept;
+        for (const int n : active) {
+            if (std::fabs(fc[n] - level) < 1e-8) {
+                for (const auto& entry : grow.affinity()[std::size_t(n)])
+                    best[entry.q] = std::max(best[entry.q], entry.mu);
+            } else {
+                next = std::max(next, fc[n]);
+                kept.push_back(n);
+            }
+        }
+        active = kept;
+        int count = 0;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < total; ++i) {
+            const double v = std::min(best[i], level);
+            if (v > fc[i] && v > thresh) {
+                fc[i] = v;
+                changed.push_back(int(i));
+                ++count;
+                sum += v;
+                next = std::max(next, v);
+            }
+        }
+        level = next;
+        for (const int i : changed) {
+            if (!queued[i]) {
+                active.push_back(i);
+                queued[i] = 1;
+            }
+        }
+        changed.clear();
+        if (iteration == 0) {
+            double m = 0.0;
+            for (const double v : fc)
+                if (v < 1.0)
+                    m = std::max(m, v);
+            for (double& v : fc)
+                if (v >= 1.0)
+                    v = m;
+            if (count > 0)
+                thresh = (sum / count + thresh) * 0.5;
+        }
+    }
+    return fc;
+}
+
+TEST_F(FuzzyRegionGrowTest, GrowingGivesTheStepByStepMapBitForBit)
+{
+    std::vector<unsigned char> noise(160 * 120);
+    std::mt19937 random(2);
+    for (unsigned char& value : noise)
+        value = static_cast<unsigned char>(random() % 256);
+    // The big disc with some ground about it.
+    const std::vector<unsigned char> frame = Discs();
+    std::vector<unsigned char> disc;
+    for (int r = 120; r < 360; ++r)
+        disc.insert(disc.end(), frame.begin() + r * 640 + 160, frame.begin() + r * 640 + 480);
+    std::vector<unsigned char> halfMask(noise.size(), 0);
+    std::fill(halfMask.begin(), halfMask.begin() + 160 * 70, 1);
+    struct Case {
+        std::vector<unsigned char> image;
+        const unsigned char* mask;
+        int columns;
+        int rows;
+        UPoint seed;
+    };
+    for (const Case& c : {Case{disc, kOpaque.data(), 320, 240, UPoint(40, 30)},
+                          Case{noise, halfMask.data(), 160, 120, UPoint(20, 10)},
+                          Case{noise, halfMask.data(), 160, 120, UPoint(0, 29)}}) {
+        CFuzzyRegionGrow grow;
+        ASSERT_TRUE(grow.initFuzzyRegionGrow(c.image.data(), c.mask, c.columns, c.rows));
+        grow.ConstructFuzzyConnectednessMap(c.seed);
+        EXPECT_EQ(grow.getFC(), PlainGrowing(grow, 0.1, c.seed.y, c.seed.x)) << c.columns;
+    }
+}
+
 } // namespace
+
