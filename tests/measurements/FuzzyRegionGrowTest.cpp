@@ -2,6 +2,8 @@
 #include "Measurements/CThreshFuzzyConnectedMapEngine.h"
 
 #include "MeasurementScratch.h"
+#include "sysutil/ILogConsumer.h"
+#include "sysutil/kvzLoggerClass.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 namespace {
@@ -42,6 +45,47 @@ void put(std::string& out, T value)
     std::memcpy(bytes, &value, sizeof value); // the test machine is little-endian
     out.append(bytes, sizeof value);
 }
+
+// Runs the logger while it lives and keeps its lines; stop() before looking.
+class LogLines : public ILogConsumer {
+public:
+    LogLines()
+    {
+        kvzLoggerClass::initialize(m_folder.wide(L"/logs").c_str(), 6);
+        kvzLoggerClass::registerLogConsumer(this);
+    }
+    ~LogLines() override { stop(); }
+    std::vector<std::wstring> stop()
+    {
+        if (m_running) {
+            kvzLoggerClass::deregisterLogConsumer(this);
+            kvzLoggerClass::terminate();
+            m_running = false;
+        }
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_lines;
+    }
+    bool contains(const std::wstring& text)
+    {
+        const auto lines = stop();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    }
+
+    bool accept(const LogInput&) override { return true; }
+    void write(const LogInput&, const wchar_t* line) override
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_lines.emplace_back(line);
+    }
+    void loadFilters(const wchar_t*) override {}
+
+private:
+    ScratchFolder m_folder;
+    bool m_running = true;
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_lines;
+};
 
 const std::vector<unsigned char> kOpaque(640 * 480, 255);
 
@@ -173,6 +217,11 @@ TEST_F(FuzzyRegionGrowTest, BadSeedsAndAMissingTableGiveAnEmptyMap)
     auto zero = [](const std::vector<double>& map) {
         return std::all_of(map.begin(), map.end(), [](double v) { return v == 0.0; });
     };
+    {
+        LogLines log;
+        grow.ConstructFuzzyConnectednessMap(UPoint(0, w));
+        EXPECT_TRUE(log.contains(L"(120, 0) is outside W = 120 and H 160"));
+    }
     for (const UPoint& seed : {UPoint(0, w), UPoint(h, 0), UPoint(-1, 60), UPoint(80, -1)}) {
         grow.ConstructFuzzyConnectednessMap(seed);
         EXPECT_EQ(grow.getFC().size(), std::size_t(w * h));
@@ -183,7 +232,9 @@ TEST_F(FuzzyRegionGrowTest, BadSeedsAndAMissingTableGiveAnEmptyMap)
     EXPECT_GT(grow.getFC()[std::size_t(10) * w + 10], 0.5);
 
     std::filesystem::remove(std::filesystem::path(grow.GetAdjacenyFileName()));
+    LogLines log;
     EXPECT_FALSE(grow.CalcAffinity(2));
+    EXPECT_TRUE(log.contains(L"Cannot load LUT for auto follicle measurements."));
     grow.ConstructFuzzyConnectednessMap(UPoint(80, 60));
     EXPECT_TRUE(zero(grow.getFC()));
 }
