@@ -165,6 +165,21 @@ void CAreaReductionEllipseEllipse::adjustWidth(int ellipse, const UPoint& point,
     m_moveSignal(this);
 }
 
+void CAreaReductionEllipseEllipse::placeEllipseOne(unsigned int count)
+{
+    if (count < 2) {
+        AddCaliper(GetCurrentPt());
+        LockToCaliper(count);
+    } else if (!m_ellipseDone[0]) {
+        StartWidthMode(0);
+        m_ellipseDone[0] = true;
+    } else {
+        const UPoint a = GetCaliperPt(0), b = GetCaliperPt(1);
+        AddCaliper(UPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
+        LockToCaliper(2);
+    }
+}
+
 void CAreaReductionEllipseEllipse::Trigger()
 {
     const bool wasAdjusting = m_widthMode[0] || m_widthMode[1];
@@ -174,16 +189,8 @@ void CAreaReductionEllipseEllipse::Trigger()
     const int active = GetCalMoving();
     if (active == -1 && !wasAdjusting && count > 0 && m_ellipseDone[0] && m_ellipseDone[1]) {
         LockToNearestCaliper();
-    } else if (count < 2) {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(count);
-    } else if (count == 2 && !m_ellipseDone[0]) {
-        StartWidthMode(0);
-        m_ellipseDone[0] = true;
-    } else if (count == 2) {
-        const UPoint a = GetCaliperPt(0), b = GetCaliperPt(1);
-        AddCaliper(UPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
-        LockToCaliper(2);
+    } else if (count < 3) {
+        placeEllipseOne(count);
     } else if (count == 3) {
         AddCaliper(GetCurrentPt());
         LockToCaliper(3);

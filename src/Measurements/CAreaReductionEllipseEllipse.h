@@ -49,6 +49,9 @@ protected:
 
     // Half-width of the ellipse from the pointer while no caliper is active,
     // then the results and the caliper-moved notification.
+    // The step of a placement that has fewer than three calipers: caliper 0,
+    // caliper 1, the width of ellipse 1, then caliper 2 at its centre.
+    void placeEllipseOne(unsigned int count);
     void adjustWidth(int ellipse, const UPoint& point, CWnd* window, int& lastY);
     void drawEllipse(CDC* dc, bool mask, int ellipse);
     // Moves of 5 px that a relative replay turns into steps of 3 from the

@@ -51,16 +51,8 @@ void CAreaReductionTraceEllipse::Trigger()
     const int active = GetCalMoving();
     if (active == -1 && !wasAdjusting && count > 0 && m_ellipseDone[0] && m_traceDone) {
         LockToNearestCaliper();
-    } else if (count < 2) {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(count);
-    } else if (count == 2 && !m_ellipseDone[0]) {
-        StartWidthMode(0);
-        m_ellipseDone[0] = true;
-    } else if (count == 2) {
-        const UPoint a = GetCaliperPt(0), b = GetCaliperPt(1);
-        AddCaliper(UPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
-        LockToCaliper(2);
+    } else if (count < 3) {
+        placeEllipseOne(count);
     } else if (count == 3) {
         m_traceDone = true;
         AddCaliper(GetCurrentPt());
@@ -101,9 +93,7 @@ void CAreaReductionTraceEllipse::Move(const UPoint& point)
         // The trace starts with the first movement after caliper 2 was put
         // at the ellipse's centre; caliper 2 stays on its back end.
         m_traceDone = true;
-        AddCaliper(point);
-        LockToCaliper(3);
-        addTracePoint(m_trace, point, false);
+        startTrace(m_trace, point);
     } else {
         s_lastWidthY = -1;
     }

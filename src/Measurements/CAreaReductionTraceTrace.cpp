@@ -101,9 +101,7 @@ void CAreaReductionTraceTrace::Move(const UPoint& point)
         AddTracePoint(point);
     } else if (DirectPointing() && count == 3 && active != -1) {
         m_traceDone[1] = true;
-        AddCaliper(point);
-        LockToCaliper(3);
-        AddTracePoint(point);
+        startTrace(m_traces[1], point);
     }
     if (GetCalMoving() != -1)
         CalcValue();

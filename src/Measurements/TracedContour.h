@@ -52,6 +52,15 @@ protected:
             this->Finish();
     }
 
+    // Direct pointing: the first movement after caliper 2 puts caliper 3 and
+    // the trace's first point under the pointer.
+    void startTrace(Trace& trace, const UPoint& point)
+    {
+        this->AddCaliper(point);
+        this->LockToCaliper(3);
+        addTracePoint(trace, point, false);
+    }
+
     // Takes the end point off and puts the caliper on the new end; never
     // shortens the trace below one point.
     bool undoTracePoint(Trace& trace, int caliper, bool back)

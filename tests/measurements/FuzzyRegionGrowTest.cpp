@@ -2,8 +2,7 @@
 #include "Measurements/CThreshFuzzyConnectedMapEngine.h"
 
 #include "MeasurementScratch.h"
-#include "sysutil/ILogConsumer.h"
-#include "sysutil/kvzLoggerClass.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <random>
 
 namespace {
@@ -45,47 +43,6 @@ void put(std::string& out, T value)
     std::memcpy(bytes, &value, sizeof value); // the test machine is little-endian
     out.append(bytes, sizeof value);
 }
-
-// Runs the logger while it lives and keeps its lines; stop() before looking.
-class LogLines : public ILogConsumer {
-public:
-    LogLines()
-    {
-        kvzLoggerClass::initialize(m_folder.wide(L"/logs").c_str(), 6);
-        kvzLoggerClass::registerLogConsumer(this);
-    }
-    ~LogLines() override { stop(); }
-    std::vector<std::wstring> stop()
-    {
-        if (m_running) {
-            kvzLoggerClass::deregisterLogConsumer(this);
-            kvzLoggerClass::terminate();
-            m_running = false;
-        }
-        std::lock_guard<std::mutex> guard(m_mutex);
-        return m_lines;
-    }
-    bool contains(const std::wstring& text)
-    {
-        const auto lines = stop();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
-    }
-
-    bool accept(const LogInput&) override { return true; }
-    void write(const LogInput&, const wchar_t* line) override
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_lines.emplace_back(line);
-    }
-    void loadFilters(const wchar_t*) override {}
-
-private:
-    ScratchFolder m_folder;
-    bool m_running = true;
-    std::mutex m_mutex;
-    std::vector<std::wstring> m_lines;
-};
 
 const std::vector<unsigned char> kOpaque(640 * 480, 255);
 
@@ -217,11 +174,10 @@ TEST_F(FuzzyRegionGrowTest, BadSeedsAndAMissingTableGiveAnEmptyMap)
     auto zero = [](const std::vector<double>& map) {
         return std::all_of(map.begin(), map.end(), [](double v) { return v == 0.0; });
     };
-    {
-        LogLines log;
-        grow.ConstructFuzzyConnectednessMap(UPoint(0, w));
-        EXPECT_TRUE(log.contains(L"(120, 0) is outside W = 120 and H 160"));
-    }
+    EXPECT_EQ(linesWith(LogLineCapture::during([&] { grow.ConstructFuzzyConnectednessMap(UPoint(0, w)); }),
+                        L"(120, 0) is outside W = 120 and H 160")
+                  .size(),
+              1u);
     for (const UPoint& seed : {UPoint(0, w), UPoint(h, 0), UPoint(-1, 60), UPoint(80, -1)}) {
         grow.ConstructFuzzyConnectednessMap(seed);
         EXPECT_EQ(grow.getFC().size(), std::size_t(w * h));
@@ -232,9 +188,12 @@ TEST_F(FuzzyRegionGrowTest, BadSeedsAndAMissingTableGiveAnEmptyMap)
     EXPECT_GT(grow.getFC()[std::size_t(10) * w + 10], 0.5);
 
     std::filesystem::remove(std::filesystem::path(grow.GetAdjacenyFileName()));
-    LogLines log;
-    EXPECT_FALSE(grow.CalcAffinity(2));
-    EXPECT_TRUE(log.contains(L"Cannot load LUT for auto follicle measurements."));
+    bool loaded = true;
+    EXPECT_EQ(linesWith(LogLineCapture::during([&] { loaded = grow.CalcAffinity(2); }),
+                        L"Cannot load LUT for auto follicle measurements.")
+                  .size(),
+              1u);
+    EXPECT_FALSE(loaded);
     grow.ConstructFuzzyConnectednessMap(UPoint(80, 60));
     EXPECT_TRUE(zero(grow.getFC()));
 }
