@@ -109,27 +109,28 @@ void CAreaReductionEllipseEllipse::StartWidthMode(int ellipse)
     }
 }
 
+CValue CAreaReductionEllipseEllipse::addEllipseResults(Results& results, int ellipse)
+{
+    const std::wstring n = std::to_wstring(ellipse + 1);
+    const CValue area = CalcEllipseArea(ellipse);
+    CValue shorter, longer;
+    CalcEllipseAxes(ellipse, shorter, longer);
+    results.emplace_back(L"AR" + n, area);
+    results.emplace_back(L"CIR" + n, CalcEllipseCircumference(ellipse));
+    results.emplace_back(L"SA" + n, shorter);
+    results.emplace_back(L"LA" + n, longer);
+    return area;
+}
+
 void CAreaReductionEllipseEllipse::CalcValue()
 {
     if (GetCaliperCount() < 2)
         return;
     Results results;
     CValue area2(0.0f, CValue::UNIT_NONE);
-    const CValue area1 = CalcEllipseArea(0);
-    CValue shorter, longer;
-    CalcEllipseAxes(0, shorter, longer);
-    results.emplace_back(L"AR1", area1);
-    results.emplace_back(L"CIR1", CalcEllipseCircumference(0));
-    results.emplace_back(L"SA1", shorter);
-    results.emplace_back(L"LA1", longer);
-    if (GetCaliperCount() > 3) {
-        area2 = CalcEllipseArea(1);
-        CalcEllipseAxes(1, shorter, longer);
-        results.emplace_back(L"AR2", area2);
-        results.emplace_back(L"CIR2", CalcEllipseCircumference(1));
-        results.emplace_back(L"SA2", shorter);
-        results.emplace_back(L"LA2", longer);
-    }
+    const CValue area1 = addEllipseResults(results, 0);
+    if (GetCaliperCount() > 3)
+        area2 = addEllipseResults(results, 1);
     PublishAreaReduction(*this, results, area1, area2, GetToolItem(L"AR1"), GetToolItem(L"AR2"));
     SetMeasurement(results);
 }

@@ -52,6 +52,9 @@ protected:
     // The step of a placement that has fewer than three calipers: caliper 0,
     // caliper 1, the width of ellipse 1, then caliper 2 at its centre.
     void placeEllipseOne(unsigned int count);
+    // The area, circumference and axes of ellipse 0 or 1 under its own
+    // names ("AR1", "CIR1", "SA1", "LA1" or those ending in 2); the area.
+    CValue addEllipseResults(Results& results, int ellipse);
     void adjustWidth(int ellipse, const UPoint& point, CWnd* window, int& lastY);
     void drawEllipse(CDC* dc, bool mask, int ellipse);
     // Moves of 5 px that a relative replay turns into steps of 3 from the

@@ -26,14 +26,8 @@ void CAreaReductionTraceEllipse::CalcValue()
     if (GetCaliperCount() < 2)
         return;
     Results results;
-    const CValue area1 = CalcEllipseArea(0);
+    const CValue area1 = addEllipseResults(results, 0);
     CValue area2(0.0f, CValue::UNIT_NONE);
-    CValue shorter, longer;
-    CalcEllipseAxes(0, shorter, longer);
-    results.emplace_back(L"AR1", area1);
-    results.emplace_back(L"CIR1", CalcEllipseCircumference(0));
-    results.emplace_back(L"SA1", shorter);
-    results.emplace_back(L"LA1", longer);
     if (GetCaliperCount() > 3) {
         area2 = CalcTraceArea(m_trace);
         results.emplace_back(L"AR2", area2);
