@@ -162,15 +162,26 @@ bool CIMTEngine::lineExtremum(const unsigned char* src, unsigned char* dst, int 
     if (length <= 0 || window <= 0)
         return false;
     const int n = length + fillers;
-    std::vector<unsigned char> x(src, src + length);
+    // Scratch kept between lines: a closing runs this once per row and column.
+    std::vector<unsigned char>& x = m_lineScratch[0];
+    std::vector<unsigned char>& forward = m_lineScratch[1];
+    std::vector<unsigned char>& backward = m_lineScratch[2];
+    x.assign(src, src + length);
     x.resize(n, filler);
-    std::vector<unsigned char> forward(n + window - 1);
-    std::vector<unsigned char> backward(n);
-    for (int i = 0; i < n; ++i)
-        forward[i] = i % window == 0 ? x[i] : pick(forward[i - 1], x[i]);
+    forward.resize(std::size_t(n) + window - 1);
+    backward.resize(n);
+    // Running extremes within each block of the window's length, from the
+    // block's start forwards and from its end backwards.
+    for (int start = 0; start < n; start += window) {
+        const int end = std::min(start + window, n) - 1;
+        forward[start] = x[start];
+        for (int i = start + 1; i <= end; ++i)
+            forward[i] = pick(forward[i - 1], x[i]);
+        backward[end] = x[end];
+        for (int i = end - 1; i >= start; --i)
+            backward[i] = pick(backward[i + 1], x[i]);
+    }
     std::fill(forward.begin() + n, forward.end(), x[n - 1]);
-    for (int i = n - 1; i >= 0; --i)
-        backward[i] = (i + 1) % window == 0 || i == n - 1 ? x[i] : pick(backward[i + 1], x[i]);
     const int half = window / 2;
     for (int i = 0; i < length; ++i)
         dst[i] = pick(forward[i + window - half - 1], backward[std::max(0, i - half)]);

@@ -59,6 +59,8 @@ protected:
     float* floats() const { return reinterpret_cast<float*>(m_floatBlock.Ptr()); }
 
     std::vector<UPoint> m_edgePoints;
+    // The closing's per-line source copy and running extremes.
+    std::vector<unsigned char> m_lineScratch[3];
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;
