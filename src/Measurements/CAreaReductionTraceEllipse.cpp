@@ -74,12 +74,13 @@ void CAreaReductionTraceEllipse::Move(const UPoint& point)
     if (!window)
         return;
     CMeasurement::Move(point);
-    const unsigned int count = GetCaliperCount();
-    const int active = GetCalMoving();
-    if (count == 0) {
+    if (GetCaliperCount() == 0) {
         AddCaliper(point);
         LockToCaliper(0);
-    } else if (active == -1 && m_widthMode[0]) {
+    }
+    const unsigned int count = GetCaliperCount();
+    const int active = GetCalMoving();
+    if (active == -1 && m_widthMode[0]) {
         adjustWidth(0, point, window, s_lastWidthY);
     } else if ((active == 2 || active == 3) && count == 4) {
         addTracePoint(m_trace, point, active == 2);
