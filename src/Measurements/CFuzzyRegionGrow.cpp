@@ -15,6 +15,7 @@
 #include <iterator>
 #include <queue>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -60,7 +61,92 @@ double getDouble(const char* in)
     return value;
 }
 
+std::filesystem::path dumpPath(const wchar_t* name)
+{
+    return std::filesystem::path(kvzPath::getPath(kvzPath::Dump, name));
+}
+
+template <typename T>
+bool saveRaw(const wchar_t* name, int32_t w, int32_t h, const std::vector<T>& values)
+{
+    std::ofstream out(dumpPath(name), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    std::string bytes;
+    putInt(bytes, w);
+    putInt(bytes, h);
+    for (const T value : values) {
+        if constexpr (std::is_same_v<T, double>)
+            putDouble(bytes, value);
+        else
+            putInt(bytes, value);
+    }
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return true;
+}
+
+// The doubles of a dump whose header gives a positive size that the file
+// holds in full.
+bool loadRaw(const wchar_t* name, int32_t& w, int32_t& h, std::vector<double>& values)
+{
+    std::ifstream in(dumpPath(name), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < 8)
+        return false;
+    const int32_t width = getInt(file.data()), height = getInt(file.data() + 4);
+    if (width <= 0 || height <= 0 || (file.size() - 8) / 8 / std::size_t(width) < std::size_t(height))
+        return false;
+    w = width;
+    h = height;
+    values.resize(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = getDouble(file.data() + 8 + 8 * i);
+    return true;
+}
+
 } // namespace
+
+bool CFuzzyRegionGrow::SaveDownsampledImg() const
+{
+    if (saveRaw(L"I.raw", m_w, m_h, m_img))
+        return true;
+    return saveRaw(L"Imask.raw", m_w, m_h, m_imgMask);
+}
+
+bool CFuzzyRegionGrow::LoadDownsampledImg()
+{
+    if (!loadRaw(L"I.raw", m_w, m_h, m_img))
+        return false;
+    calcH();
+    return true;
+}
+
+bool CFuzzyRegionGrow::SaveEdgeMap() const
+{
+    return saveRaw(L"edge.raw", m_w, m_h, m_edge);
+}
+
+bool CFuzzyRegionGrow::SaveFuzzyConnectedMap() const
+{
+    return saveRaw(L"FC.raw", m_w, m_h, m_FC);
+}
+
+bool CFuzzyRegionGrow::LoadFuzzyConnectedMap()
+{
+    return loadRaw(L"FC.raw", m_w, m_h, m_FC);
+}
+
+bool CFuzzyRegionGrow::SaveHMap() const
+{
+    return saveRaw(L"H.raw", m_w, m_h, m_H);
+}
+
+bool CFuzzyRegionGrow::LoadHMap()
+{
+    return loadRaw(L"H.raw", m_w, m_h, m_H);
+}
 
 void CFuzzyRegionGrow::setParam(const FuzzyRegionGrowParam& param)
 {
@@ -266,6 +352,13 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
 bool CFuzzyRegionGrow::readAffinity(bool& missing)
 {
     missing = false;
+    // Maps loaded from dumps may not match the working size: nothing to
+    // combine with a table then.
+    const std::size_t pixels = m_w > 0 && m_h > 0 ? std::size_t(m_w) * std::size_t(m_h) : 0;
+    if (m_img.size() != pixels || m_H.size() != pixels || m_edge.size() != pixels) {
+        missing = true;
+        return false;
+    }
     std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary);
     if (!in) {
         missing = true;
@@ -420,7 +513,7 @@ void CFuzzyRegionGrow::afc(double thresh, bool adaptive, int x, int y)
         }
         double next = active.empty() ? 0.0 : active.top().first;
         for (const int32_t n : levelPixels) {
-            if (std::size_t(n) >= m_affinity.size())
+            if (m_affinity.size() != total)
                 continue;
             for (const Affinity& entry : m_affinity[std::size_t(n)]) {
                 if (entry.mu > best[std::size_t(entry.q)]) {

@@ -61,6 +61,18 @@ public:
     void calcH();
     bool loadAdjacenyMap() { return false; }
 
+    // Diagnostic dumps in the named folder Dump: width, height, then the
+    // values ("I.raw", "Imask.raw", "edge.raw", "FC.raw", "H.raw"). False when
+    // a file cannot be opened; a load also refuses a file whose size does not
+    // match its header, and leaves everything as it was.
+    bool SaveDownsampledImg() const;
+    bool LoadDownsampledImg();
+    bool SaveEdgeMap() const;
+    bool SaveFuzzyConnectedMap() const;
+    bool LoadFuzzyConnectedMap();
+    bool SaveHMap() const;
+    bool LoadHMap();
+
     static Eigen::MatrixXd conv2d(const Eigen::MatrixXd& a, const Eigen::MatrixXd& kernel);
     static Eigen::VectorXd EdgeDetect(const Eigen::MatrixXd& m);
 

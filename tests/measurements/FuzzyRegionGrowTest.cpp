@@ -355,5 +355,42 @@ TEST_F(FuzzyRegionGrowTest, GrowingGivesTheStepByStepMapBitForBit)
     }
 }
 
+TEST_F(FuzzyRegionGrowTest, DumpsGoToTheDumpFolderAndComeBack)
+{
+    const std::filesystem::path dumps = scratch.folder.path() / "dump";
+    kvzPath::setPath(kvzPath::Dump, dumps.wstring());
+    std::vector<unsigned char> image(64 * 48);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 7);
+    const std::vector<unsigned char> mask(image.size(), 1);
+    CFuzzyRegionGrow grow;
+    ASSERT_TRUE(grow.initFuzzyRegionGrow(image.data(), mask.data(), 64, 48));
+    grow.ConstructFuzzyConnectednessMap(UPoint(6, 5));
+    EXPECT_FALSE(grow.SaveFuzzyConnectedMap()); // no folder yet
+    std::filesystem::create_directories(dumps);
+    ASSERT_TRUE(grow.SaveDownsampledImg() && grow.SaveEdgeMap() && grow.SaveFuzzyConnectedMap() && grow.SaveHMap());
+
+    std::ifstream in(dumps / "I.raw", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string expected;
+    put<int32_t>(expected, 12);
+    put<int32_t>(expected, 16);
+    for (const double value : grow.image())
+        put<double>(expected, value);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(std::filesystem::file_size(dumps / "edge.raw"), 8u + 12 * 16 * 8);
+
+    CFuzzyRegionGrow copy;
+    ASSERT_TRUE(copy.LoadFuzzyConnectedMap() && copy.LoadDownsampledImg() && copy.LoadHMap());
+    EXPECT_EQ(copy.getFC(), grow.getFC());
+    EXPECT_EQ(copy.image(), grow.image());
+    EXPECT_EQ(copy.localMean(), grow.localMean());
+
+    // A dump shorter than its header says is refused.
+    std::filesystem::resize_file(dumps / "FC.raw", 8 + 12 * 16 * 8 - 1);
+    EXPECT_FALSE(copy.LoadFuzzyConnectedMap());
+    EXPECT_EQ(copy.getFC(), grow.getFC());
+}
+
 } // namespace
 
