@@ -11,5 +11,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea, calculation solves against muParser with constants, the IMT chain against morphologyEx + GaussianBlur + Canny, the map threshold against threshold (triangle) + resize + filter2D (same run):");
+    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea, calculation solves against muParser with constants, the IMT chain against morphologyEx + GaussianBlur + Canny, the map threshold against threshold (triangle) + resize + filter2D, the fuzzy map against a fixed-range floodFill (same run):");
 }

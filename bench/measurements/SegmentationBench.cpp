@@ -1,10 +1,14 @@
 // The intima-media thickness chain on 300 x 100 and 600 x 200 wall regions,
 // against OpenCV's closing (40 x 6), Gaussian blur (7 x 7, sigma 1) and
 // Canny; the threshold engine on a 120 x 160 connectedness map, against
-// OpenCV's triangle threshold, resize and filter2D.
+// OpenCV's triangle threshold, resize and filter2D; the fuzzy connectedness
+// map of a 640 x 480 frame against OpenCV's fixed-range flood fill from the
+// same seed.
 
+#include "Measurements/CFuzzyRegionGrow.h"
 #include "Measurements/CIMTEngine.h"
 #include "Measurements/CThreshFuzzyConnectedMapEngine.h"
+#include "sysutil/kvzPath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +18,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +50,53 @@ Eigen::VectorXd discMap()
             map[r + c * 120] = std::clamp(1.0 - (std::hypot(r - 60.0, c - 80.0) - 20.0) / 10.0, 0.0, 1.0);
     return map;
 }
+
+// A dark disc of radius 80 px and a smaller one (30 ± 8) on a bright ground
+// (170 ± 8), 640 x 480; the seed is the first disc's centre.
+std::vector<unsigned char> discFrame()
+{
+    std::vector<unsigned char> image(640 * 480);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> noise(-8, 8);
+    for (int r = 0; r < 480; ++r) {
+        for (int c = 0; c < 640; ++c) {
+            const bool dark = std::hypot(c - 320.0, r - 240.0) <= 80.0 || std::hypot(c - 560.0, r - 110.0) <= 50.0;
+            image[std::size_t(r) * 640 + c] = static_cast<unsigned char>((dark ? 30 : 170) + noise(random));
+        }
+    }
+    return image;
+}
+
+// The lookup table goes to a folder of the run's own.
+struct LookupFolder {
+    LookupFolder()
+        : path(std::filesystem::temp_directory_path() / ("kvz-bench-lut-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(path);
+        kvzPath::setPath(kvzPath::AutoFollicleLUT, path.wstring());
+    }
+    ~LookupFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+void fuzzyMap(benchmark::State& state)
+{
+    const LookupFolder folder;
+    const auto image = discFrame();
+    const std::vector<unsigned char> mask(image.size(), 255);
+    CFuzzyRegionGrow grow;
+    grow.initFuzzyRegionGrow(image.data(), mask.data(), 640, 480); // the table once, as for a live stream
+    for (auto _ : state) {
+        grow.initFuzzyRegionGrow(image.data(), mask.data(), 640, 480);
+        grow.ConstructFuzzyConnectednessMap(UPoint(80, 60));
+        benchmark::DoNotOptimize(grow.getFC().data());
+    }
+}
+BENCHMARK(fuzzyMap)->Name("ours/fuzzy map")->Unit(benchmark::kMillisecond);
 
 void imtChain(benchmark::State& state)
 {
@@ -109,6 +163,20 @@ void openCvThreshold(benchmark::State& state)
     }
 }
 BENCHMARK(openCvThreshold)->Name("reference/map threshold")->Unit(benchmark::kMillisecond);
+
+void openCvFlood(benchmark::State& state)
+{
+    auto image = discFrame();
+    const cv::Mat frame(480, 640, CV_8UC1, image.data());
+    cv::Mat filled;
+    for (auto _ : state) {
+        frame.copyTo(filled);
+        cv::floodFill(filled, cv::Point(320, 240), cv::Scalar(255), nullptr, cv::Scalar(20), cv::Scalar(20),
+                      4 | cv::FLOODFILL_FIXED_RANGE);
+        benchmark::DoNotOptimize(filled.data);
+    }
+}
+BENCHMARK(openCvFlood)->Name("reference/fuzzy map")->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -27,6 +27,12 @@ double PixelDistance(const UPoint& a, const UPoint& b)
 } // namespace
 
 CAreaReductionEllipseEllipse::CAreaReductionEllipseEllipse()
+    : CAreaReductionEllipseEllipse(2)
+{
+}
+
+CAreaReductionEllipseEllipse::CAreaReductionEllipseEllipse(int ellipses)
+    : m_ellipseCount(ellipses)
 {
     for (int n = 0; n < 2; ++n) {
         m_renderers[n].SetGeometry(&m_ellipses[n]);
@@ -103,28 +109,29 @@ void CAreaReductionEllipseEllipse::StartWidthMode(int ellipse)
     }
 }
 
+CValue CAreaReductionEllipseEllipse::addEllipseResults(Results& results, int ellipse)
+{
+    const std::wstring n = std::to_wstring(ellipse + 1);
+    const CValue area = CalcEllipseArea(ellipse);
+    CValue shorter, longer;
+    CalcEllipseAxes(ellipse, shorter, longer);
+    results.emplace_back(L"AR" + n, area);
+    results.emplace_back(L"CIR" + n, CalcEllipseCircumference(ellipse));
+    results.emplace_back(L"SA" + n, shorter);
+    results.emplace_back(L"LA" + n, longer);
+    return area;
+}
+
 void CAreaReductionEllipseEllipse::CalcValue()
 {
     if (GetCaliperCount() < 2)
         return;
     Results results;
     CValue area2(0.0f, CValue::UNIT_NONE);
-    const CValue area1 = CalcEllipseArea(0);
-    CValue shorter, longer;
-    CalcEllipseAxes(0, shorter, longer);
-    results.emplace_back(L"AR1", area1);
-    results.emplace_back(L"CIR1", CalcEllipseCircumference(0));
-    results.emplace_back(L"SA1", shorter);
-    results.emplace_back(L"LA1", longer);
-    if (GetCaliperCount() > 3) {
-        area2 = CalcEllipseArea(1);
-        CalcEllipseAxes(1, shorter, longer);
-        results.emplace_back(L"AR2", area2);
-        results.emplace_back(L"CIR2", CalcEllipseCircumference(1));
-        results.emplace_back(L"SA2", shorter);
-        results.emplace_back(L"LA2", longer);
-    }
-    PublishAreaReduction(*this, results, area1, area2);
+    const CValue area1 = addEllipseResults(results, 0);
+    if (GetCaliperCount() > 3)
+        area2 = addEllipseResults(results, 1);
+    PublishAreaReduction(*this, results, area1, area2, GetToolItem(L"AR1"), GetToolItem(L"AR2"));
     SetMeasurement(results);
 }
 
@@ -139,20 +146,39 @@ void CAreaReductionEllipseEllipse::Move(const UPoint& point)
         LockToCaliper(0);
     }
     if (GetCalMoving() == -1 && (m_widthMode[0] || m_widthMode[1])) {
-        const int k = m_widthMode[0] ? 0 : 1;
-        EllipseGeometry& geometry = m_ellipses[k];
-        if (DirectPointing())
-            geometry.SetWidth(EllipseWidth::FromPointer(GetCaliperPt(static_cast<unsigned int>(2 * k)),
-                                                        GetCaliperPt(static_cast<unsigned int>(2 * k + 1)), point));
-        else
-            geometry.SetWidth(EllipseWidth::Step(geometry.m_halfWidth, s_lastWidthY, point, window));
-        CalcValue();
-        m_moveSignal(this);
+        adjustWidth(m_widthMode[0] ? 0 : 1, point, window, s_lastWidthY);
     } else {
         s_lastWidthY = -1;
     }
     if (GetCalMoving() != -1)
         CalcValue();
+}
+
+void CAreaReductionEllipseEllipse::adjustWidth(int ellipse, const UPoint& point, CWnd* window, int& lastY)
+{
+    EllipseGeometry& geometry = m_ellipses[ellipse];
+    const unsigned int a = static_cast<unsigned int>(2 * ellipse);
+    if (DirectPointing())
+        geometry.SetWidth(EllipseWidth::FromPointer(GetCaliperPt(a), GetCaliperPt(a + 1), point));
+    else
+        geometry.SetWidth(EllipseWidth::Step(geometry.m_halfWidth, lastY, point, window));
+    CalcValue();
+    m_moveSignal(this);
+}
+
+void CAreaReductionEllipseEllipse::placeEllipseOne(unsigned int count)
+{
+    if (count < 2) {
+        AddCaliper(GetCurrentPt());
+        LockToCaliper(count);
+    } else if (!m_ellipseDone[0]) {
+        StartWidthMode(0);
+        m_ellipseDone[0] = true;
+    } else {
+        const UPoint a = GetCaliperPt(0), b = GetCaliperPt(1);
+        AddCaliper(UPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
+        LockToCaliper(2);
+    }
 }
 
 void CAreaReductionEllipseEllipse::Trigger()
@@ -164,16 +190,8 @@ void CAreaReductionEllipseEllipse::Trigger()
     const int active = GetCalMoving();
     if (active == -1 && !wasAdjusting && count > 0 && m_ellipseDone[0] && m_ellipseDone[1]) {
         LockToNearestCaliper();
-    } else if (count < 2) {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(count);
-    } else if (count == 2 && !m_ellipseDone[0]) {
-        StartWidthMode(0);
-        m_ellipseDone[0] = true;
-    } else if (count == 2) {
-        const UPoint a = GetCaliperPt(0), b = GetCaliperPt(1);
-        AddCaliper(UPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
-        LockToCaliper(2);
+    } else if (count < 3) {
+        placeEllipseOne(count);
     } else if (count == 3) {
         AddCaliper(GetCurrentPt());
         LockToCaliper(3);
@@ -210,7 +228,7 @@ double CAreaReductionEllipseEllipse::GetNearestCaliperDistance(const UPoint& poi
     double nearest = CMeasurement::GetNearestCaliperDistance(point);
     if (!DirectPointing() || GetCaliperCount() < 2)
         return nearest;
-    for (int ellipse = 0; ellipse < (GetCaliperCount() > 3 ? 2 : 1); ++ellipse) {
+    for (int ellipse = 0; ellipse < (GetCaliperCount() > 3 ? m_ellipseCount : 1); ++ellipse) {
         UPoint first, second;
         GetWidthHandles(ellipse, first, second);
         nearest = std::min({nearest, PixelDistance(point, first), PixelDistance(point, second)});
@@ -234,7 +252,7 @@ bool CAreaReductionEllipseEllipse::LockToNearestCaliper()
     }
     // A handle wins only when strictly nearer than every caliper.
     int handleOf = -1;
-    for (int ellipse = 0; ellipse < (GetCaliperCount() > 3 ? 2 : 1); ++ellipse) {
+    for (int ellipse = 0; ellipse < (GetCaliperCount() > 3 ? m_ellipseCount : 1); ++ellipse) {
         UPoint first, second;
         GetWidthHandles(ellipse, first, second);
         for (const UPoint& handle : {first, second}) {
@@ -252,23 +270,28 @@ bool CAreaReductionEllipseEllipse::LockToNearestCaliper()
     return LockToCaliper(index);
 }
 
+void CAreaReductionEllipseEllipse::drawEllipse(CDC* dc, bool mask, int ellipse)
+{
+    m_renderers[ellipse].SelectPen(m_widthMode[ellipse] ? 2 : (GetCalMoving() != -1 ? 1 : 0));
+    m_renderers[ellipse].Draw(dc, mask);
+    if (DirectPointing()) {
+        UPoint first, second;
+        GetWidthHandles(ellipse, first, second);
+        CCaliper handle;
+        handle.Create(first, GetCaliperStyle());
+        handle.SetHalfSize(true);
+        handle.DrawCaliper(dc, mask, m_widthMode[ellipse] ? 1 : 0);
+        handle.Move(second);
+        handle.DrawCaliper(dc, mask, m_widthMode[ellipse] ? 1 : 0);
+    }
+}
+
 void CAreaReductionEllipseEllipse::Draw(CDC* dc, bool mask)
 {
     for (int ellipse = 0; ellipse < 2; ++ellipse) {
         if (GetCaliperCount() <= static_cast<unsigned int>(2 * ellipse + 1))
             break;
-        m_renderers[ellipse].SelectPen(m_widthMode[ellipse] ? 2 : (GetCalMoving() != -1 ? 1 : 0));
-        m_renderers[ellipse].Draw(dc, mask);
-        if (DirectPointing()) {
-            UPoint first, second;
-            GetWidthHandles(ellipse, first, second);
-            CCaliper handle;
-            handle.Create(first, GetCaliperStyle());
-            handle.SetHalfSize(true);
-            handle.DrawCaliper(dc, mask, m_widthMode[ellipse] ? 1 : 0);
-            handle.Move(second);
-            handle.DrawCaliper(dc, mask, m_widthMode[ellipse] ? 1 : 0);
-        }
+        drawEllipse(dc, mask, ellipse);
     }
     CMeasurement::Draw(dc, mask);
 }
@@ -295,32 +318,30 @@ void CAreaReductionEllipseEllipse::Reset()
     CMeasurement::Reset();
 }
 
+void CAreaReductionEllipseEllipse::appendWidthMoves(kvzXMLNode& parent, int ellipse) const
+{
+    const float halfWidth = m_ellipses[ellipse].m_halfWidth;
+    const int step = halfWidth < 50.0f ? 5 : -5;
+    const int count = static_cast<int>(std::fabs(halfWidth - 50.0f) / 3 + 1.5);
+    UPoint point = GetCaliperPt(static_cast<unsigned int>(2 * ellipse + 1));
+    for (int i = 0; i < count; ++i) {
+        point.y += step;
+        AppendMoveAction(parent, point);
+    }
+}
+
 void CAreaReductionEllipseEllipse::FillActionList(const kvzXMLNode& element) const
 {
     if (!element.isValid() || !IsComplete())
         return;
     kvzXMLNode parent = element;
-    auto move = [&parent](const UPoint& point) {
-        kvzXMLNode node = parent.createElement(L"move", nullptr);
-        node.setAttributeInt(L"x", point.x);
-        node.setAttributeInt(L"y", point.y);
-    };
     for (int ellipse = 0; ellipse < 2; ++ellipse) {
         const unsigned int a = static_cast<unsigned int>(2 * ellipse);
         for (unsigned int i = a; i < a + 2; ++i) {
-            move(GetCaliperPt(i));
+            AppendMoveAction(parent, GetCaliperPt(i));
             parent.createElement(L"trigger", nullptr);
         }
-        // Moves of 5 px that a relative replay turns into steps of 3 from
-        // the starting half-width of 50.
-        const float halfWidth = m_ellipses[ellipse].m_halfWidth;
-        const int step = halfWidth < 50.0f ? 5 : -5;
-        const int count = static_cast<int>(std::fabs(halfWidth - 50.0f) / 3 + 1.5);
-        UPoint point = GetCaliperPt(a + 1);
-        for (int i = 0; i < count; ++i) {
-            point.y += step;
-            move(point);
-        }
+        appendWidthMoves(parent, ellipse);
         if (ellipse == 0)
             parent.createElement(L"trigger", nullptr);
     }

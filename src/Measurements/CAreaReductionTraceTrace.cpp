@@ -16,42 +16,11 @@ bool DirectPointing()
 
 } // namespace
 
-int CAreaReductionTraceTrace::spacing() const
-{
-    return GetVariable(mvMicronsX) < 150 ? 1000 : 1500;
-}
-
 void CAreaReductionTraceTrace::AddTracePoint(const UPoint& point)
 {
     const int active = GetCalMoving();
-    if (active < 0 || active > 3)
-        return;
-    Trace& trace = m_traces[active / 2];
-    const bool back = active % 2 == 0;
-    if (trace.empty()) {
-        trace.push_back(point);
-    } else if (CalcDistance(point, back ? trace.back() : trace.front()).getValue() >= spacing()) {
-        if (back)
-            trace.push_back(point);
-        else
-            trace.push_front(point);
-    }
-    if (trace.size() > kMaxTracePoints)
-        Finish();
-}
-
-CValue CAreaReductionTraceTrace::CalcTraceArea(const Trace& trace) const
-{
-    if (trace.empty())
-        return CValue(0.0f, CValue::UNIT_NONE);
-    return CalcArea(std::vector<UPoint>(trace.begin(), trace.end()));
-}
-
-CValue CAreaReductionTraceTrace::CalcTraceCircumference(const Trace& trace) const
-{
-    if (trace.empty())
-        return CValue(0.0f, CValue::UNIT_UM);
-    return CalcCircumference(std::vector<UPoint>(trace.begin(), trace.end()), true);
+    if (active >= 0 && active <= 3)
+        addTracePoint(m_traces[active / 2], point, active % 2 == 0);
 }
 
 UPoint CAreaReductionTraceTrace::GetTraceCentre(const Trace& trace)
@@ -84,7 +53,7 @@ void CAreaReductionTraceTrace::CalcValue()
         results.emplace_back(L"AR2", area2);
         results.emplace_back(L"CIR2", CalcTraceCircumference(m_traces[1]));
     }
-    PublishAreaReduction(*this, results, area1, area2);
+    PublishAreaReduction(*this, results, area1, area2, GetToolItem(L"AR1"), GetToolItem(L"AR2"));
     SetMeasurement(results);
 }
 
@@ -132,9 +101,7 @@ void CAreaReductionTraceTrace::Move(const UPoint& point)
         AddTracePoint(point);
     } else if (DirectPointing() && count == 3 && active != -1) {
         m_traceDone[1] = true;
-        AddCaliper(point);
-        LockToCaliper(3);
-        AddTracePoint(point);
+        startTrace(m_traces[1], point);
     }
     if (GetCalMoving() != -1)
         CalcValue();
@@ -155,17 +122,7 @@ bool CAreaReductionTraceTrace::GoBack()
     const int active = GetCalMoving();
     if (active < 0 || active > 3)
         return false;
-    Trace& trace = m_traces[active / 2];
-    if (trace.size() < 2)
-        return false;
-    const bool back = active % 2 == 0;
-    if (back)
-        trace.pop_back();
-    else
-        trace.pop_front();
-    MoveCaliper(active, back ? trace.back() : trace.front());
-    CalcValue();
-    return LockToCaliper(static_cast<unsigned int>(active));
+    return undoTracePoint(m_traces[active / 2], active, active % 2 == 0);
 }
 
 void CAreaReductionTraceTrace::Reset()
@@ -173,22 +130,6 @@ void CAreaReductionTraceTrace::Reset()
     m_traces[0].clear();
     m_traces[1].clear();
     CMeasurement::Reset();
-}
-
-void CAreaReductionTraceTrace::drawTrace(CDC* dc, const Trace& trace, bool mask)
-{
-    if (m_drawDashes) {
-        for (std::size_t i = 1; i < trace.size(); ++i)
-            DrawLine(dc, trace[i - 1], trace[i], mask, 0, false, false);
-    } else {
-        const COLORREF color = mask ? RGB(0, 0, 0) : m_color;
-        for (const UPoint& point : trace)
-            DrawConnectPoint(dc, point.x, point.y, color, -1);
-    }
-    if (trace.size() >= 3) {
-        const int micronsX = GetVariable(mvMicronsX);
-        DrawLine(dc, trace.front(), trace.back(), mask, micronsX != 0 ? spacing() / micronsX : 0, false, false);
-    }
 }
 
 void CAreaReductionTraceTrace::Draw(CDC* dc, bool mask)
@@ -218,21 +159,12 @@ void CAreaReductionTraceTrace::FillActionList(const kvzXMLNode& element) const
     if (!element.isValid() || !IsComplete())
         return;
     kvzXMLNode parent = element;
-    auto move = [&parent](const UPoint& point) {
-        kvzXMLNode node = parent.createElement(L"move", nullptr);
-        node.setAttributeInt(L"x", point.x);
-        node.setAttributeInt(L"y", point.y);
-    };
-    auto trace = [&move](const Trace& points) {
-        for (auto point = points.rbegin(); point != points.rend(); ++point)
-            move(*point);
-    };
-    move(GetCaliperPt(0));
+    AppendMoveAction(parent, GetCaliperPt(0));
     parent.createElement(L"trigger", nullptr);
-    trace(m_traces[0]);
+    appendTraceMoves(parent, m_traces[0]);
     for (unsigned int i = 1; i <= 2; ++i) {
-        move(GetCaliperPt(i));
+        AppendMoveAction(parent, GetCaliperPt(i));
         parent.createElement(L"trigger", nullptr);
     }
-    trace(m_traces[1]);
+    appendTraceMoves(parent, m_traces[1]);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "Measurements/CMeasurement.h"
-
-#include <deque>
+#include "Measurements/TracedContour.h"
 
 // Two free traces and how much smaller the smaller area is: contour 1 grows
 // from its back end (caliper 0) and front end (caliper 1), contour 2 from
 // calipers 2 and 3, which start at the centre of contour 1.
-class CAreaReductionTraceTrace : public CMeasurement {
+class CAreaReductionTraceTrace : public TracedContour<CMeasurement> {
 public:
-    using Trace = std::deque<UPoint>;
-
     CAreaReductionTraceTrace() = default;
     ~CAreaReductionTraceTrace() override = default;
 
@@ -27,14 +23,10 @@ public:
 
     // Extends the trace and end of the active caliper; nothing without one.
     void AddTracePoint(const UPoint& point);
-    CValue CalcTraceArea(const Trace& trace) const;
-    CValue CalcTraceCircumference(const Trace& trace) const;
     // The centre of the trace's bounding box; (1003, 1003) for an empty one.
     static UPoint GetTraceCentre(const Trace& trace);
 
     const Trace& GetTrace(int contour) const { return m_traces[contour]; }
-
-    static constexpr std::size_t kMaxTracePoints = 10000;
 
 protected:
     void CalcValue() override;
@@ -42,9 +34,6 @@ protected:
     void FillActionList(const kvzXMLNode& element) const override;
 
 private:
-    int spacing() const;
-    void drawTrace(CDC* dc, const Trace& trace, bool mask);
-
     Trace m_traces[2];
     bool m_traceDone[2] = {false, false};
 };

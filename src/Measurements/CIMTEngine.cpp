@@ -162,15 +162,26 @@ bool CIMTEngine::lineExtremum(const unsigned char* src, unsigned char* dst, int 
     if (length <= 0 || window <= 0)
         return false;
     const int n = length + fillers;
-    std::vector<unsigned char> x(src, src + length);
+    // Scratch kept between lines: a closing runs this once per row and column.
+    std::vector<unsigned char>& x = m_lineScratch[0];
+    std::vector<unsigned char>& forward = m_lineScratch[1];
+    std::vector<unsigned char>& backward = m_lineScratch[2];
+    x.assign(src, src + length);
     x.resize(n, filler);
-    std::vector<unsigned char> forward(n + window - 1);
-    std::vector<unsigned char> backward(n);
-    for (int i = 0; i < n; ++i)
-        forward[i] = i % window == 0 ? x[i] : pick(forward[i - 1], x[i]);
+    forward.resize(std::size_t(n) + window - 1);
+    backward.resize(n);
+    // Running extremes within each block of the window's length, from the
+    // block's start forwards and from its end backwards.
+    for (int start = 0; start < n; start += window) {
+        const int end = std::min(start + window, n) - 1;
+        forward[start] = x[start];
+        for (int i = start + 1; i <= end; ++i)
+            forward[i] = pick(forward[i - 1], x[i]);
+        backward[end] = x[end];
+        for (int i = end - 1; i >= start; --i)
+            backward[i] = pick(backward[i + 1], x[i]);
+    }
     std::fill(forward.begin() + n, forward.end(), x[n - 1]);
-    for (int i = n - 1; i >= 0; --i)
-        backward[i] = (i + 1) % window == 0 || i == n - 1 ? x[i] : pick(backward[i + 1], x[i]);
     const int half = window / 2;
     for (int i = 0; i < length; ++i)
         dst[i] = pick(forward[i + window - half - 1], backward[std::max(0, i - half)]);
@@ -302,6 +313,22 @@ int CIMTEngine::DirectionCode(double theta)
     return 3;
 }
 
+int CIMTEngine::DirectionCodeOf(double u, double v)
+{
+    constexpr double tan22 = 0.41421356237309503, tan67 = 2.414213562373095, margin = 1e-9;
+    const double au = std::fabs(u), av = std::fabs(v);
+    if (au == 0.0 && av == 0.0)
+        return 0; // atan2 of signed zeros gives 0 or ±180, all code 0
+    if (au < tan22 * av * (1.0 - margin))
+        return 0;
+    if (au > tan67 * av * (1.0 + margin))
+        return 2;
+    if (au > tan22 * av * (1.0 + margin) && au < tan67 * av * (1.0 - margin))
+        return (u > 0) == (v > 0) ? 1 : 3;
+    constexpr double pi = 3.141592653589793;
+    return DirectionCode(std::atan2(u, v) * 180.0 / pi);
+}
+
 bool CIMTEngine::Gradient()
 {
     const int w = m_roiWidth, h = m_roiHeight;
@@ -309,7 +336,6 @@ bool CIMTEngine::Gradient()
         return false;
     const float* m = floats();
     unsigned char* codes = m_workBlock.Ptr();
-    constexpr double pi = 3.141592653589793;
     for (int y = 0; y < h; ++y) {
         const int up = y == 0 ? 0 : y == h - 1 ? h - 2 : y - 1;
         const int down = y == 0 ? 1 : y == h - 1 ? h - 1 : y + 1;
@@ -318,7 +344,7 @@ bool CIMTEngine::Gradient()
             const int right = x == 0 ? 1 : x == w - 1 ? w - 1 : x + 1;
             const double v = double(m[down * w + x]) - m[up * w + x];
             const double u = double(m[y * w + right]) - m[y * w + left];
-            codes[y * w + x] = static_cast<unsigned char>(DirectionCode(std::atan2(u, v) * 180.0 / pi));
+            codes[y * w + x] = static_cast<unsigned char>(DirectionCodeOf(u, v));
         }
     }
     return true;
@@ -357,7 +383,6 @@ bool CIMTEngine::HysteresisThresholding()
     m_edgePoints.clear();
     std::memset(weak, 0, area);
     std::memset(edge, 0, area);
-    std::vector<unsigned char> strong(area, 0);
     std::vector<UPoint> seeds;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -365,17 +390,17 @@ bool CIMTEngine::HysteresisThresholding()
             if (value > m_lowThreshold)
                 weak[y * w + x] = 1;
             if (value > m_highThreshold) {
-                strong[y * w + x] = 1;
                 seeds.emplace_back(x, y);
                 m_edgePoints.emplace_back(x, y);
+                edge[y * w + x] = 255;
             }
         }
+    // Each pixel joins the growing list once, however many seeds reach it.
     for (const UPoint& seed : seeds) {
-        edge[seed.y * w + seed.x] = 255;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx) {
                 const int x = seed.x + dx, y = seed.y + dy;
-                if (x < 0 || y < 0 || x >= w || y >= h || !weak[y * w + x])
+                if (x < 0 || y < 0 || x >= w || y >= h || !weak[y * w + x] || edge[y * w + x])
                     continue;
                 m_edgePoints.emplace_back(x, y);
                 edge[y * w + x] = 255;

@@ -32,6 +32,10 @@ public:
     // Direction code of a gradient angle in degrees: 0 across rows, 2 across
     // columns, 1 and 3 the diagonals.
     static int DirectionCode(double degrees);
+    // DirectionCode of atan2(u, v) in degrees, by comparing |u| with |v|
+    // against the sector borders; atan2 only within a hair of a border, so
+    // every code is the one atan2 gives.
+    static int DirectionCodeOf(double u, double v);
 
 protected:
     bool ClosingOperation();
@@ -55,6 +59,8 @@ protected:
     float* floats() const { return reinterpret_cast<float*>(m_floatBlock.Ptr()); }
 
     std::vector<UPoint> m_edgePoints;
+    // The closing's per-line source copy and running extremes.
+    std::vector<unsigned char> m_lineScratch[3];
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;

@@ -5,6 +5,7 @@
 #include "Measurements/C2LineAngle.h"
 #include "Measurements/C3PointAngle.h"
 #include "Measurements/CAreaReductionEllipseEllipse.h"
+#include "Measurements/CAreaReductionTraceEllipse.h"
 #include "Measurements/CAreaReductionTraceTrace.h"
 #include "Measurements/CBDistance.h"
 #include "Measurements/CCurvedDistance.h"
@@ -78,6 +79,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CVecAngleMmt", &make<CVecAngleMmt>);
     CMeasurementFactory::RegisterClass("CVelocity1Mmt", &make<CVelocity1Mmt>);
     CMeasurementFactory::RegisterClass("CVelocity2Mmt", &make<CVelocity2Mmt>);
+    CMeasurementFactory::RegisterClass("CAreaReductionTraceEllipse", &make<CAreaReductionTraceEllipse>);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -120,6 +121,24 @@ TEST(IMTEngineTest, DirectionCodesAtTheSectorBorders)
     for (const Case c : {Case{0, 0}, {22.5, 0}, {22.6, 1}, {67.5, 3}, {-67.5, 2}, {112.5, 2}, {-112.5, 1},
                          {157.5, 3}, {157.6, 0}, {-157.5, 0}, {-157.4, 1}, {-180, 0}, {180, 0}, {-30, 3}})
         EXPECT_EQ(CIMTEngine::DirectionCode(c.theta), c.code) << c.theta;
+
+    // Codes from the two gradient parts agree with atan2's, also on the axes,
+    // at zero and right at the sector borders.
+    auto byAngle = [](double u, double v) { return CIMTEngine::DirectionCode(std::atan2(u, v) * 180.0 / M_PI); };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> part(-255.0f, 255.0f);
+    std::vector<std::pair<double, double>> pairs{{0, 0}, {-0.0, 0}, {0, -0.0}, {-0.0, -0.0}, {0, 3}, {0, -3}, {3, 0}, {-3, 0}, {2, 2}, {-2, 2}, {2, -2}};
+    for (int i = 0; i < 20000; ++i)
+        pairs.emplace_back(part(random), part(random));
+    for (const double border : {22.5, 67.5, 112.5, 157.5, -22.5, -67.5, -112.5, -157.5}) {
+        const double a = border * M_PI / 180.0;
+        for (double nudge : {-1e-12, 0.0, 1e-12}) {
+            pairs.emplace_back(static_cast<float>(100 * std::sin(a + nudge)), static_cast<float>(100 * std::cos(a + nudge)));
+            pairs.emplace_back(std::sin(a + nudge), std::cos(a + nudge));
+        }
+    }
+    for (const auto& [u, v] : pairs)
+        ASSERT_EQ(CIMTEngine::DirectionCodeOf(u, v), byAngle(u, v)) << u << " " << v;
 }
 
 TEST(IMTEngineTest, SuppressionSaturatesStrongMagnitudes)

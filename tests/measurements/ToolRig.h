@@ -15,6 +15,7 @@
 #include "platform/gui/CursorPosition.h"
 #include "platformgui/QtTestApp.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,11 @@ public:
         CMeasurementDescriptor descriptor(m_id, m_id, static_cast<eMmtType>(m_type), true);
         std::vector<CToolItem> items;
         CMeasurementFactory::GetItems(static_cast<eMmtType>(m_type), items);
-        for (const CToolItem& item : items)
+        for (CToolItem item : items) {
+            if (const auto renamed = itemNames.find(item.getId()); renamed != itemNames.end())
+                item.setName(renamed->second);
             descriptor.getItems().push_back(item);
+        }
         m_tool.reset(CMeasurementFactory::NewMeasurement(descriptor));
         if (m_tool) {
             m_tool->SetZoneHandle(zone.GetSafeHwnd());
@@ -167,6 +171,9 @@ public:
     }
 
     MeasurementScratch scratch;
+    // Names a package gives the tool's items in place of their ids; build()
+    // makes a tool that sees them.
+    std::map<std::wstring, std::wstring> itemNames;
     CWnd zone;
     MeasurementVar variables;
 
