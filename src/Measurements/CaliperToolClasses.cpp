@@ -20,6 +20,7 @@
 #include "Measurements/CRectArea.h"
 #include "Measurements/CSimpsonsTrace.h"
 #include "Measurements/CSphereVolume.h"
+#include "Measurements/CStrainRatio.h"
 #include "Measurements/CTraceArea.h"
 
 namespace {
@@ -44,6 +45,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CEllipseVolume", &make<CEllipseVolume>);
     CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
     CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
+    CMeasurementFactory::RegisterClass("CStrainRatio", &make<CStrainRatio>);
     CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
     CMeasurementFactory::RegisterClass("CBDiamReduction", &make<CBDiamReduction>);
     CMeasurementFactory::RegisterClass("CMDiamReduction", &make<CMDiamReduction>);
