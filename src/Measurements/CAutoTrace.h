@@ -106,6 +106,9 @@ protected:
 private:
     // The long axis from B(a) to B(b), its short axis and both lengths.
     void setAxes(int a, int b);
+    // Runs a long-axis search on a non-empty boundary, timed for the trace log.
+    template <typename Search>
+    bool timedAxes(HiResTimer& timer, const char* function, Search search);
 
     static inline std::unique_ptr<CAutoTraceComputeEngine> m_engine;
 };

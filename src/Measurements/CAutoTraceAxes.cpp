@@ -70,70 +70,65 @@ void CAutoTrace::setAxes(int a, int b)
     m_longAxisVal = CalcDistance(m_longAxisPts[0], m_longAxisPts[1]);
 }
 
-bool CAutoTrace::CalcAxesValue2()
+template <typename Search>
+bool CAutoTrace::timedAxes(HiResTimer& timer, const char* function, Search search)
 {
     if (m_boundaryPts.empty())
         return false;
-    m_axesTimer.start();
+    timer.start();
     m_longAxisPts.clear();
     m_shortAxisPts.clear();
     const int count = static_cast<int>(m_boundaryPts.size());
-    const int half = count / 2;
-    std::int64_t best = 0;
     int a = 0;
     int b = 0;
-    for (int i = 0; i < half; ++i) {
-        for (int j = 1; j <= 2 * half - 2; ++j) {
-            const int k = (i + j) % count;
+    search(count, count / 2, a, b);
+    setAxes(a, b);
+    timer.end();
+    traceLog(function, __LINE__)(L" CalcAxes %lfmsec %lfmsec\n", timer.getAvgTime(), timer.getLastTime());
+    return true;
+}
+
+bool CAutoTrace::CalcAxesValue2()
+{
+    return timedAxes(m_axesTimer, "CAutoTrace::CalcAxesValue2", [this](int count, int half, int& a, int& b) {
+        std::int64_t best = 0;
+        for (int i = 0; i < half; ++i) {
+            for (int j = 1; j <= 2 * half - 2; ++j) {
+                const int k = (i + j) % count;
+                const std::int64_t d = squaredDistance(m_boundaryPts[i], m_boundaryPts[k]);
+                if (d > best && k != i) {
+                    best = d;
+                    a = i;
+                    b = k;
+                }
+            }
+        }
+    });
+}
+
+bool CAutoTrace::CalcAxesValue3()
+{
+    return timedAxes(m_coarseAxesTimer, "CAutoTrace::CalcAxesValue3", [this](int count, int half, int& a, int& b) {
+        std::int64_t best = 0;
+        for (int i = 0; i < half; ++i) {
+            const int k = (half + i) % count;
             const std::int64_t d = squaredDistance(m_boundaryPts[i], m_boundaryPts[k]);
-            if (d > best && k != i) {
+            if (d > best) {
                 best = d;
                 a = i;
                 b = k;
             }
         }
-    }
-    setAxes(a, b);
-    m_axesTimer.end();
-    traceLog("CAutoTrace::CalcAxesValue2", __LINE__)(L" CalcAxes %lfmsec %lfmsec\n", m_axesTimer.getAvgTime(),
-                                                    m_axesTimer.getLastTime());
-    return true;
-}
-
-bool CAutoTrace::CalcAxesValue3()
-{
-    if (m_boundaryPts.empty())
-        return false;
-    m_coarseAxesTimer.start();
-    m_longAxisPts.clear();
-    m_shortAxisPts.clear();
-    const int count = static_cast<int>(m_boundaryPts.size());
-    const int half = count / 2;
-    std::int64_t best = 0;
-    int a = 0;
-    int b = 0;
-    for (int i = 0; i < half; ++i) {
-        const int k = (half + i) % count;
-        const std::int64_t d = squaredDistance(m_boundaryPts[i], m_boundaryPts[k]);
-        if (d > best) {
-            best = d;
-            a = i;
-            b = k;
+        // Refined around the coarse end in steps of 5, from the end found so far.
+        for (int offset = -half; offset < half; offset += 5) {
+            const int k = wrap(b + offset, count);
+            const std::int64_t d = squaredDistance(m_boundaryPts[a], m_boundaryPts[k]);
+            if (d > best) {
+                best = d;
+                b = k;
+            }
         }
-    }
-    for (int offset = -half; offset < half; offset += 5) {
-        const int k = wrap(b + offset, count);
-        const std::int64_t d = squaredDistance(m_boundaryPts[a], m_boundaryPts[k]);
-        if (d > best) {
-            best = d;
-            b = k;
-        }
-    }
-    setAxes(a, b);
-    m_coarseAxesTimer.end();
-    traceLog("CAutoTrace::CalcAxesValue3", __LINE__)(L" CalcAxes %lfmsec %lfmsec\n", m_coarseAxesTimer.getAvgTime(),
-                                                    m_coarseAxesTimer.getLastTime());
-    return true;
+    });
 }
 
 bool CAutoTrace::CalcAxesValue()

@@ -152,7 +152,9 @@ TEST_F(AutoTraceActionControlTest, GoodTraceMovesOnToTheNextFollicleAndAFailedOn
 
     script().traces = false;
     const auto failed = LogLineCapture::during([&] { control.calcMeasurementTool(UPoint(50, 60), 20, 30); });
-    EXPECT_EQ(linesWith(failed, L"Boundary was not calculated successfully").size(), 1u);
+    const auto notCalculated = linesWith(failed, L"Boundary was not calculated successfully");
+    ASSERT_EQ(notCalculated.size(), 1u);
+    EXPECT_NE(notCalculated[0].find(L"LOG_DEBUG"), std::wstring::npos);
     EXPECT_EQ(control.getCurrMmtInd(), 0);
     EXPECT_EQ(active(), first);
 
@@ -169,6 +171,7 @@ TEST_F(AutoTraceActionControlTest, GoodTraceMovesOnToTheNextFollicleAndAFailedOn
     EXPECT_FALSE(active()->isValid());
     const auto created = linesWith(traced, L"setCurrMmtInd: newMmtDesc ID[F2], Name[Follicle 2], Type[44]");
     ASSERT_EQ(created.size(), 1u);
+    EXPECT_NE(created[0].find(L"LOG_INFO"), std::wstring::npos);
     EXPECT_EQ(linesWith(traced, L"calcMeasurementTool for tool[F1], autotrace[F1], seed point[50, 60], "
                                 L"ROI[20.00, 30.00], mmt ind[0]")
                   .size(),
