@@ -23,7 +23,7 @@ int drawSwitch(const wchar_t* entry)
     return CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, entry, 1);
 }
 
-// Moves an offset coordinate 10 pixels towards zero's side of the text.
+// Pulls one coordinate of the text offset 10 pixels back towards the seed.
 int shiftText(int coordinate)
 {
     return coordinate < 0 ? coordinate + 10 : coordinate - 10;
@@ -46,8 +46,8 @@ void CAutoTrace::CreateEngine(CAutoTraceComputeEngine::computeEngineType type)
         m_engine.reset();
     if (m_engine)
         return;
-    // The follicle engine is made here once its class is part of the library;
-    // until then no type makes an engine of its own.
+    // No engine class of the library is made here yet: an engine comes in
+    // through InstallEngine.
 }
 
 void CAutoTrace::DestroyEngine()

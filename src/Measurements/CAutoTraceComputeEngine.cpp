@@ -2,7 +2,9 @@
 
 #include "sysutil/kvzLogger.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 MemoryBlock CAutoTraceComputeEngine::m_orgImgMask;
 int CAutoTraceComputeEngine::m_maskWidth = 0;
@@ -12,9 +14,13 @@ namespace {
 
 constexpr const char* kSource = "src/Measurements/AutoTraceComputeEngine";
 
+// 0 as well for a size past what one block holds, rather than a wrapped one.
 unsigned areaOf(int width, int height)
 {
-    return width > 0 && height > 0 ? static_cast<unsigned>(width) * static_cast<unsigned>(height) : 0;
+    if (width <= 0 || height <= 0)
+        return 0;
+    const std::uint64_t area = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    return area > std::numeric_limits<unsigned>::max() ? 0 : static_cast<unsigned>(area);
 }
 
 // Sizes block to width x height bytes and copies them from source.
