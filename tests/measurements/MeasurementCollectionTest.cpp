@@ -390,6 +390,8 @@ TEST_F(MeasurementCollectionTest, ToolsCopyTheVariablesOfTheirZoneWindow)
 
 } // namespace
 
+namespace {
+
 // An engine that only keeps what it is told and answers the level it is given.
 class SeedOnlyEngine : public CAutoTraceComputeEngine {
 public:
@@ -398,6 +400,8 @@ public:
     void ResetAlgorithmParam() override {}
     int SetOverallLevel(int level) override { return level; }
 };
+
+} // namespace
 
 TEST_F(MeasurementCollectionTest, TracedToolTakesItsSeedAndTheSharedEngineFollowsIt)
 {
