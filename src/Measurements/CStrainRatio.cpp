@@ -24,13 +24,7 @@ void CStrainRatio::Move(const UPoint& point)
 {
     if (!GetZoneHandle() || !CWnd::FromHandle(GetZoneHandle()))
         return;
-    CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
-    if (GetCalMoving() != -1)
-        CalcValue();
+    MovePlacingFirstCaliper(point);
 }
 
 void CStrainRatio::Trigger()
