@@ -1,7 +1,8 @@
 // Entry point of bench_measurements: a traced area's move, recomputing area
 // and circumference, against OpenCV's polygon fill and contour area; and
 // calculation solves against muParser evaluating the same formula on constants;
-// the segmentation engines against OpenCV's nearest operations.
+// the segmentation engines against OpenCV's nearest operations; the auto-trace
+// axes against OpenCV's minAreaRect on the same points.
 
 #include "BenchReporter.h"
 
@@ -11,5 +12,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea, calculation solves against muParser with constants, the IMT chain against morphologyEx + GaussianBlur + Canny, the map threshold against threshold (triangle) + resize + filter2D, the fuzzy map against a fixed-range floodFill (same run):");
+    return kvzbench::runBenchmarks(argc, argv, "ours/", "Trace move against OpenCV fillPoly + countNonZero + contourArea, calculation solves against muParser with constants, the IMT chain against morphologyEx + GaussianBlur + Canny, the map threshold against threshold (triangle) + resize + filter2D, the fuzzy map against a fixed-range floodFill, the auto-trace axes against minAreaRect (same run):");
 }

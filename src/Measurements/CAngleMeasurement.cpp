@@ -5,13 +5,7 @@
 
 void CAngleMeasurement::Move(const UPoint& point)
 {
-    CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
-    if (GetCalMoving() != -1)
-        CalcValue();
+    MovePlacingFirstCaliper(point);
 }
 
 void CAngleMeasurement::Trigger()

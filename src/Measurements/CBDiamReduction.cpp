@@ -9,13 +9,7 @@
 
 void CBDiamReduction::Move(const UPoint& point)
 {
-    CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
-    if (GetCalMoving() != -1)
-        CalcValue();
+    MovePlacingFirstCaliper(point);
 }
 
 void CBDiamReduction::Trigger()

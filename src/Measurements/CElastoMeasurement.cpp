@@ -22,3 +22,15 @@ void CElastoMeasurement::RemoveData(const void* owner)
     m_elastoData.erase(owner);
     m_elastoMask.erase(owner);
 }
+
+CElastoMeasurement::ElastoData CElastoMeasurement::GetCurrentData()
+{
+    std::lock_guard lock(m_lock);
+    return m_elastoData.empty() ? ElastoData{} : m_elastoData.begin()->second;
+}
+
+const std::uint8_t* CElastoMeasurement::GetCurrentMask()
+{
+    std::lock_guard lock(m_lock);
+    return m_elastoMask.empty() ? nullptr : m_elastoMask.begin()->second;
+}

@@ -27,6 +27,11 @@ public:
     static void RemoveData(const void* owner);
 
 protected:
+    // The image and the mask of the display with the lowest address; a null
+    // image of 0 x 0, or a null mask, when none is registered.
+    static ElastoData GetCurrentData();
+    static const std::uint8_t* GetCurrentMask();
+
     // Displays register from the settings thread while tools read from the
     // user interface: every access holds this.
     static std::mutex m_lock;

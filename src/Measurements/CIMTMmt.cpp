@@ -64,13 +64,7 @@ void CIMTMmt::Move(const UPoint& point)
 {
     if (!GetZoneHandle() || !CWnd::FromHandle(GetZoneHandle()))
         return;
-    CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
-    if (GetCalMoving() != -1)
-        CalcValue();
+    MovePlacingFirstCaliper(point);
 }
 
 void CIMTMmt::Trigger()

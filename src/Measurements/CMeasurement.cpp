@@ -194,6 +194,17 @@ CCaliper* CMeasurement::GetActiveCaliper()
     return &m_calipers[m_calMoving];
 }
 
+void CMeasurement::MovePlacingFirstCaliper(const UPoint& point)
+{
+    CMeasurement::Move(point);
+    if (GetCaliperCount() == 0) {
+        AddCaliper(point);
+        LockToCaliper(0);
+    }
+    if (GetCalMoving() != -1)
+        CalcValue();
+}
+
 void CMeasurement::Highlight(bool highlight)
 {
     for (CCaliper& caliper : m_calipers)

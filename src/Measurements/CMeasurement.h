@@ -152,6 +152,9 @@ protected:
     std::wstring GetShortName() const;
 
     bool AddCaliper(const UPoint& point);
+    // The base move, with caliper 0 placed under the pointer and following it
+    // on the first move, and the results recomputed while a caliper follows.
+    void MovePlacingFirstCaliper(const UPoint& point);
     bool MoveCaliper(int n, const UPoint& point);
     CCaliper* GetActiveCaliper();
     bool LockToCaliper(unsigned int n);

@@ -1,5 +1,6 @@
 #include "Measurements/CMeasurementActionControl.h"
 
+#include "Measurements/CAutoTraceMeasurementActionControl.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Presets/CModeVariableCollection.h"
 
@@ -55,4 +56,18 @@ void CMeasurementActionControlFactory::destroyBasicCtrl()
 {
     delete m_mmtCtrl;
     m_mmtCtrl = nullptr;
+}
+
+CAutoTraceMeasurementActionControl* CMeasurementActionControlFactory::newAutoTraceCtrl(
+    CMeasurementCollection* collection, CModeVariableCollection* modeVariables)
+{
+    destroyAutoTraceCtrl();
+    m_autoTraceCtrl = new (std::nothrow) CAutoTraceMeasurementActionControl(collection, modeVariables);
+    return m_autoTraceCtrl;
+}
+
+void CMeasurementActionControlFactory::destroyAutoTraceCtrl()
+{
+    delete m_autoTraceCtrl;
+    m_autoTraceCtrl = nullptr;
 }

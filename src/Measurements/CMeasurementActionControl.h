@@ -1,5 +1,6 @@
 #pragma once
 
+class CAutoTraceMeasurementActionControl;
 class CMeasurement;
 class CMeasurementCollection;
 class CMeasurementDescriptor;
@@ -42,17 +43,23 @@ private:
     bool supportsFollicles(bool compoundToo) const;
 };
 
-// Holds the one basic controller the host creates and destroys.
+// Holds the one basic and the one auto-trace controller that the host
+// creates and destroys.
 class CMeasurementActionControlFactory {
 public:
     static CMeasurementActionControl* newBasicCtrl(CMeasurementCollection* collection,
                                                    CModeVariableCollection* modeVariables);
     static void destroyBasicCtrl();
     static CMeasurementActionControl* getBasicCtrl() { return m_mmtCtrl; }
+    static CAutoTraceMeasurementActionControl* newAutoTraceCtrl(CMeasurementCollection* collection,
+                                                                CModeVariableCollection* modeVariables);
+    static void destroyAutoTraceCtrl();
+    static CAutoTraceMeasurementActionControl* getAutoTraceCtrl() { return m_autoTraceCtrl; }
 
 private:
     CMeasurementActionControlFactory() = default;
     virtual ~CMeasurementActionControlFactory() = default;
 
     static inline CMeasurementActionControl* m_mmtCtrl = nullptr;
+    static inline CAutoTraceMeasurementActionControl* m_autoTraceCtrl = nullptr;
 };

@@ -108,12 +108,18 @@ void CMeasurement::SetMeasurement(Results& results)
             result.second.abs();
     }
 
+    // Each item takes the first value of its name not taken yet, so several
+    // values of one name fill the items of that name in order.
     std::vector<CMeasurementValue> fresh;
+    std::vector<bool> taken(results.size(), false);
     for (const CToolItem& item : m_descriptor.getItems()) {
-        for (const auto& [id, value] : results) {
-            if (id == item.getId())
-                fresh.emplace_back(m_descriptor.getId(), value, item, m_descriptor, -1,
-                                   static_cast<unsigned int>(m_fetus));
+        for (std::size_t n = 0; n < results.size(); ++n) {
+            if (taken[n] || results[n].first != item.getId())
+                continue;
+            fresh.emplace_back(m_descriptor.getId(), results[n].second, item, m_descriptor, -1,
+                               static_cast<unsigned int>(m_fetus));
+            taken[n] = true;
+            break;
         }
     }
 

@@ -4,13 +4,7 @@
 
 void CPointsArea::Move(const UPoint& point)
 {
-    CMeasurement::Move(point);
-    if (GetCaliperCount() == 0) {
-        AddCaliper(point);
-        LockToCaliper(0);
-    }
-    if (GetCalMoving() != -1)
-        CalcValue();
+    MovePlacingFirstCaliper(point);
 }
 
 void CPointsArea::GetItems(std::vector<CToolItem>& items) const

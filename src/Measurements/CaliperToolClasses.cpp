@@ -21,6 +21,7 @@
 #include "Measurements/CRectArea.h"
 #include "Measurements/CSimpsonsTrace.h"
 #include "Measurements/CSphereVolume.h"
+#include "Measurements/CStrainRatio.h"
 #include "Measurements/CTraceArea.h"
 #include "Measurements/CAcceleration.h"
 #include "Measurements/CHeartRate.h"
@@ -57,6 +58,7 @@ void RegisterCaliperToolClasses()
     CMeasurementFactory::RegisterClass("CEllipseVolume", &make<CEllipseVolume>);
     CMeasurementFactory::RegisterClass("CPisa", &make<CPisa>);
     CMeasurementFactory::RegisterClass("CRectArea", &make<CRectArea>);
+    CMeasurementFactory::RegisterClass("CStrainRatio", &make<CStrainRatio>);
     CMeasurementFactory::RegisterClass("CPointsArea", &make<CPointsArea>);
     CMeasurementFactory::RegisterClass("CBDiamReduction", &make<CBDiamReduction>);
     CMeasurementFactory::RegisterClass("CMDiamReduction", &make<CMDiamReduction>);

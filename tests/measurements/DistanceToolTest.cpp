@@ -103,6 +103,8 @@ TEST(DistanceToolTest, DistanceUsesBothPixelSizesForRandomPairs)
 
 TEST(DistanceToolTest, OffersOneItemOnTheTwoDimensionalImageDisplays)
 {
+    // Other tests put stand-ins under the tools' class names.
+    RegisterCaliperToolClasses();
     std::set<EDisplayType> displays;
     ASSERT_TRUE(CMeasurementFactory::GetDisplays(static_cast<eMmtType>(kDistance), displays));
     EXPECT_EQ(displays, (std::set<EDisplayType>{EDisplayType(0), EDisplayType(2), EDisplayType(4), EDisplayType(5),

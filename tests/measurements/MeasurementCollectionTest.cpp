@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Records the order in which the collection's tool signals arrive.
@@ -48,8 +50,15 @@ private:
 // whose side grows with the fine-tune index. Each one notes its number when it goes.
 class FollicleTool : public CAutoTrace {
 public:
-    FollicleTool() : m_number(++created()) {}
+    FollicleTool() : m_number(++created()) { m_autoMode = true; }
     ~FollicleTool() override { gone().push_back(m_number); }
+
+    void SetAutoMode(bool on) override { m_autoMode = on; }
+    void Convert2Manual() override
+    {
+        m_autoMode = false;
+        m_convertedToManual = true;
+    }
 
     void GetItems(std::vector<CToolItem>& items) const override
     {
@@ -63,9 +72,9 @@ public:
         if (seed.x < 0)
             return;
         const int half = 1000 * (GetFineTuneIndex() + 1);
-        SetBoundary({UPoint(seed.x - half, seed.y - half), UPoint(seed.x + half, seed.y - half),
+        SetBoundaryPoints({UPoint(seed.x - half, seed.y - half), UPoint(seed.x + half, seed.y - half),
                      UPoint(seed.x + half, seed.y + half), UPoint(seed.x - half, seed.y + half)});
-        SetMeasurement(L"D", CalcDistance(GetBoundary()[0], GetBoundary()[1]));
+        SetMeasurement(L"D", CalcDistance(GetBoundaryPoints()[0], GetBoundaryPoints()[1]));
     }
     const char* GetToolStringID() const override { return "mmt.name.follicle"; }
 
@@ -381,12 +390,24 @@ TEST_F(MeasurementCollectionTest, ToolsCopyTheVariablesOfTheirZoneWindow)
 
 } // namespace
 
+namespace {
+
+// An engine that only keeps what it is told and answers the level it is given.
+class SeedOnlyEngine : public CAutoTraceComputeEngine {
+public:
+    SeedOnlyEngine() : CAutoTraceComputeEngine(eFollicleEngine) {}
+    void CalcOutputBoundary(std::vector<UPoint>&) override {}
+    void ResetAlgorithmParam() override {}
+    int SetOverallLevel(int level) override { return level; }
+};
+
+} // namespace
+
 TEST_F(MeasurementCollectionTest, TracedToolTakesItsSeedAndTheSharedEngineFollowsIt)
 {
     FollicleTool::registerFor(44);
-    CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
+    CAutoTrace::InstallEngine(std::make_unique<SeedOnlyEngine>());
     CAutoTraceComputeEngine* engine = CAutoTrace::GetEngine();
-    ASSERT_NE(engine, nullptr);
     CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
     EXPECT_EQ(CAutoTrace::GetEngine(), engine);
 
@@ -397,13 +418,14 @@ TEST_F(MeasurementCollectionTest, TracedToolTakesItsSeedAndTheSharedEngineFollow
     ASSERT_EQ(follicle->GetCaliperCount(), 1u);
     EXPECT_EQ(follicle->GetCaliperPt(0), UPoint(5000, 6000));
     EXPECT_EQ(engine->GetSeed(), UPoint(5000, 6000));
-    EXPECT_FLOAT_EQ(engine->GetRegionWidth(), 40.0f);
-    EXPECT_FLOAT_EQ(engine->GetRegionHeight(), 30.0f);
+    EXPECT_FLOAT_EQ(engine->GetRoiX(), 40.0f);
+    EXPECT_FLOAT_EQ(engine->GetRoiY(), 30.0f);
     EXPECT_FALSE(follicle->SetSeedPos(UPoint(-1, 10), 1, 1));
-    EXPECT_EQ(follicle->GetCaliperPt(0), UPoint(5000, 6000));
+    EXPECT_EQ(engine->GetSeed(), UPoint(5000, 6000));
+    ASSERT_TRUE(follicle->SetSeedPos(UPoint(5000, 6000), 40.0f, 30.0f));
 
     follicle->SetFineTuneIndex(2);
-    EXPECT_EQ(follicle->GetBoundary()[1].x - follicle->GetBoundary()[0].x, 6000);
+    EXPECT_EQ(follicle->GetBoundaryPoints()[1].x - follicle->GetBoundaryPoints()[0].x, 6000);
     EXPECT_EQ(follicle->GetFineTuneMax(), 20);
     follicle->SetDistanceTuneIndex(4);
     EXPECT_EQ(follicle->GetDistanceTuneIndex(), 4);

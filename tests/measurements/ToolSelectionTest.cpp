@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -105,10 +106,28 @@ protected:
         return collection.GetActiveMmt() ? collection.GetActiveMmt()->GetID() : L"(none)";
     }
 
+    // Mode variables of the test's own that start in B and also offer M and pulsed-wave Doppler.
+    CModeVariableCollection& useModes()
+    {
+        std::filesystem::create_directories(scratch.folder.path() / "PresetRoot");
+        kvzPath::setPath(kvzPath::PresetRoot, (scratch.folder.path() / "PresetRoot").wstring());
+        scratch.folder.write("PresetRoot/imaging.lst.xml", R"(<list><variables>
+          <variable id="mode id" type="string"/><variable id="base mode" type="string"/></variables></list>)");
+        scratch.folder.write("PresetRoot/imaging.set.xml", R"(<values><variables><variable id="mode id" value="B">
+          <range start="B"/><range start="M"/><range start="Pulsed Wave Doppler"/></variable>
+          <variable id="base mode" value="B"/></variables></values>)");
+        modes = std::make_unique<CModeVariableCollection>(false);
+        EXPECT_TRUE(modes->LoadVariablesList(SOURCE_IMAGING, false, nullptr));
+        EXPECT_TRUE(modes->LoadDefaultValues(SOURCE_IMAGING));
+        collection.m_modeVariables = modes.get();
+        return *modes;
+    }
+
     std::map<int, std::set<EDisplayType>> savedDisplays;
     MeasurementScratch scratch;
     CWnd zone;
     AppCollection collection;
+    std::unique_ptr<CModeVariableCollection> modes;
 };
 
 TEST_F(ToolSelectionTest, ActivateTriggersTheLastToolWhenIncomplete)
@@ -178,17 +197,7 @@ TEST_F(ToolSelectionTest, ToolDiscardedIncompleteStartsAgainInItsPackage)
 
 TEST_F(ToolSelectionTest, GenericToolFollowsTheImagingModeAndApplication)
 {
-    std::filesystem::create_directories(scratch.folder.path() / "PresetRoot");
-    kvzPath::setPath(kvzPath::PresetRoot, (scratch.folder.path() / "PresetRoot").wstring());
-    scratch.folder.write("PresetRoot/imaging.lst.xml", R"(<list><variables>
-      <variable id="mode id" type="string"/><variable id="base mode" type="string"/></variables></list>)");
-    scratch.folder.write("PresetRoot/imaging.set.xml", R"(<values><variables><variable id="mode id" value="B">
-      <range start="B"/><range start="M"/><range start="Pulsed Wave Doppler"/></variable>
-      <variable id="base mode" value="B"/></variables></values>)");
-    CModeVariableCollection modes(false);
-    ASSERT_TRUE(modes.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
-    ASSERT_TRUE(modes.LoadDefaultValues(SOURCE_IMAGING));
-    collection.m_modeVariables = &modes;
+    CModeVariableCollection& modes = useModes();
 
     const struct {
         int mode;
@@ -210,6 +219,25 @@ TEST_F(ToolSelectionTest, GenericToolFollowsTheImagingModeAndApplication)
         EXPECT_EQ(activeId(), c.started) << "mode " << c.mode << ", application " << c.application;
         EXPECT_EQ(collection.GetActiveMmt()->GetType(), c.type) << c.mode;
     }
+}
+
+TEST_F(ToolSelectionTest, GenericFallbackCreatesNothingWhenGeneralLacksTheTool)
+{
+    CModeVariableCollection& modes = useModes();
+    scratch.settings("measurements.xml", R"(<measurements><application id="6"><package name="General">
+      <measurement id="GD" name="Distance" type="21"><item id="D" name="D"/></measurement>
+      </package></application><application id="2"><package name="Repeat">
+      <measurement id="R" name="Repeat" type="21"><item id="D" name="D"/></measurement>
+      </package></application></measurements>)");
+    CPackage::DeleteAll();
+    collection.m_packages.Load();
+    collection.m_packages.SetApp(2);
+    ASSERT_TRUE(modes.SetModeID(imagingMode(1)));
+    collection.application = 2;
+    switchTo(L"Repeat");
+    collection.Activate(kB);
+    EXPECT_EQ(collection.GetActiveMmt(), nullptr);
+    EXPECT_EQ(collection.GetMmtCount(), 0);
 }
 
 TEST_F(ToolSelectionTest, TurnInTurnOffersTheFirstToolOnlyWhileItHasFewerMeasurements)
