@@ -134,7 +134,8 @@ public:
     int m_elementMaskNumber = 0;
     std::array<uint8_t, kElementMaskSize> m_elementMask;
     std::vector<int> m_focusDepths;
-    // Samples from the image top at which each focal zone after the first starts.
+    // The far end of each focal zone in samples, the last one the image
+    // bottom: one per zone.
     std::vector<int> m_focusBoundaries;
     std::vector<int> m_zoneLineDurations;
     std::vector<int> m_zoneSampleCounts;

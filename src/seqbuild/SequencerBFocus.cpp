@@ -87,9 +87,9 @@ bool SequencerB::CalcFocusDistances()
         else
             --zones;
     }
-    m_focusBoundaries = boundaries;
     UpdateFocusBoundaries(boundaries);
     boundaries.push_back(bottom);
+    m_focusBoundaries = boundaries;
 
     const bool motorLimit = m_probe->hasMotor() && m_motorStatus != 0 && UseMotor();
     int start = top;

@@ -312,7 +312,8 @@ void SequencerBX::CalcTGCTable()
             g += steps(m_focusBoundaries[static_cast<size_t>(i)]);
             m_gainTable->addAnalogAndDigitalTGCsForB(m_analogTGC, curveDepth, limited(g), total, false, m_gainVOffset);
         } else if (i == zones) {
-            // The side frames' single zone has a gain curve of its own.
+            // The side frames' single zone, past the B zones, has a gain
+            // curve of its own.
             m_gainTable->addAnalogAndDigitalTGCsForB(m_xAnalogTGC, curveDepth, limited(g), total, false, m_gainVOffset);
         } else {
             m_gainTable->addLinear(0, 0, 0, 0, 2);

@@ -202,7 +202,7 @@ bool SequencerCustom::AddRayline(int dataType, bool newFrame, const customSequen
         std::fprintf(stderr, "No focus available for the line (%d)\n", info.focusIndex);
         return false;
     }
-    if (info.gainEntry < 0 || info.gainEntry >= m_gainTable->getNumCurves()) {
+    if (!m_gainTable || info.gainEntry < 0 || info.gainEntry >= m_gainTable->getNumCurves()) {
         std::fputs("Invalid TGC selection\n", stderr);
         return false;
     }

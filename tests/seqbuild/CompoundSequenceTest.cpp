@@ -1,5 +1,6 @@
 #include "BModeRig.h"
 
+#include "seqbuild/GainTable.h"
 #include "seqbuild/SequencerBBX.h"
 #include "seqbuild/ShootTable.h"
 
@@ -158,6 +159,30 @@ TEST_F(CompoundSequenceTest, SteeringBeyondTheProbeIsClamped)
     this->createB(0x2000000);
     ASSERT_TRUE(calculate());
     EXPECT_EQ(shoot(32, 0, 0, 0)->steeringAngle, -30000);
+}
+
+TEST_F(CompoundSequenceTest, SideFramesHaveTheirOwnGainCurve)
+{
+    setSubFrames(5, 2);
+    setInt("B Focus Count", 2);
+    setInt("B Focus Span", 10000);
+    this->createB(0x2000000);
+    ASSERT_TRUE(calculate());
+    const GainTable& gain = *seq.m_gainTable;
+    ASSERT_EQ(gain.getNumCurves(), 10);
+    // Two B zones, then the side frames' entry, then flat ones.
+    const auto points = [&gain](int entry) { return gain.getAnalogTGC(entry)->GetPoints(); };
+    EXPECT_NE(points(2), points(1));
+    for (int32_t point : points(3))
+        ASSERT_EQ(point, 0);
+    for (const SeqRLPrms& r : seq.m_raylines) {
+        if (r.lineType != LineRF)
+            continue;
+        if (seq.isRegular(r.tag))
+            ASSERT_LT(r.iFocus, 2) << r.tag;
+        else
+            ASSERT_EQ(r.iFocus, 2) << r.tag;
+    }
 }
 
 TEST_F(CompoundSequenceTest, ExcitationsPerSubFrameAndSlot)
