@@ -248,6 +248,19 @@ bool SequencerB::GetVariables(bool force)
     return true;
 }
 
+void SequencerB::ReadImageOf(const char* rectVariable, const char* depthVariable)
+{
+    int& mask = m_updateMask;
+    const URect before = m_imageRect;
+    GetVariableRect(rectVariable, m_imageRect, mask, 0);
+    GetVariableInt(depthVariable, m_imageDepth, mask, 0x46, 0);
+    if (m_imageRect.Height() != before.Height())
+        mask |= 0x52;
+    if (m_imageRect.Width(false) != before.Width(false))
+        mask |= 0x6;
+    sysutil::ConvertRect(m_imageRect, m_lineDensity, elementCount(), m_lineRect);
+}
+
 void SequencerB::readDAQVariables()
 {
     int& mask = m_updateMask;

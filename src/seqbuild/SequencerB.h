@@ -1,7 +1,9 @@
 #pragma once
 
 #include "daq/daq.h"
+#include "seqbuild/Focus.h"
 #include "seqbuild/Sequencer.h"
+#include "seqbuild/Shoot.h"
 #include "sysutil/UCurve.h"
 #include "sysutil/URect.h"
 
@@ -132,6 +134,9 @@ public:
     int m_elementMaskNumber = 0;
     std::array<uint8_t, kElementMaskSize> m_elementMask;
     std::vector<int> m_focusDepths;
+    // The far end of each focal zone in samples, the last one the image
+    // bottom: one per zone.
+    std::vector<int> m_focusBoundaries;
     std::vector<int> m_zoneLineDurations;
     std::vector<int> m_zoneSampleCounts;
     std::vector<int> m_zoneStartDelays;
@@ -171,6 +176,34 @@ public:
     DaqSequenceParams m_daqSequenceParams{};
 
 protected:
+    // Reads an image's rectangle (no bits) and depth into the B members, as
+    // the displays of the multi-image layouts do; a height change marks
+    // 0x52, a width change 0x6, and the line rectangle follows.
+    void ReadImageOf(const char* rectVariable, const char* depthVariable);
+    // The receive description every B focus entry starts from, and the
+    // receive window of apodisation set 0 or 1 put into it.
+    Focus::focusInfo BFocusInfo() const;
+    void UseRxWindow(Focus::focusInfo& info, int set);
+    // Empties the shoot table down to its blank shoot; the description every
+    // B shoot starts from.
+    Shoot::shootInfo RestartShootTable();
+    // One receive entry per line of the density, keyed by plane and firing,
+    // beam centres moved by offset elements.
+    void AddBFocusLines(Focus::focusInfo& info, int plane, int firing, double offset);
+    // The shoots of one B line: one per focal zone and identical firing,
+    // keyed by plane, beam centres moved by offset elements.
+    void AddBShoots(Shoot::shootInfo& info, int line, LineType type, int plane, double offset, int planeWave);
+
+    // The end of a B frame: its rate before and after the frame-rate limit,
+    // the rayline table, and the motor table of a sweeping probe.
+    bool FinishFrame(std::vector<SeqRLPrms>& records);
+
+    // The pulse-shape text and frequency that the excitation file gives a
+    // style; both are left alone when the style has no record, and the
+    // frequency also when its record gives 0.
+    static void FindExcitation(const std::vector<std::string>& lines, int style, std::string& pattern,
+                               int& frequency);
+
     // The lines of a file in the Settings folder, without line ends; none
     // when it cannot be read.
     static std::vector<std::string> SettingsLines(const wchar_t* name);

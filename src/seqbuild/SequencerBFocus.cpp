@@ -89,6 +89,7 @@ bool SequencerB::CalcFocusDistances()
     }
     UpdateFocusBoundaries(boundaries);
     boundaries.push_back(bottom);
+    m_focusBoundaries = boundaries;
 
     const bool motorLimit = m_probe->hasMotor() && m_motorStatus != 0 && UseMotor();
     int start = top;
@@ -154,11 +155,8 @@ int SequencerB::SetAutoFocusDistances()
     return count;
 }
 
-void SequencerB::CalcFocusTable()
+Focus::focusInfo SequencerB::BFocusInfo() const
 {
-    if (!m_probe || !m_focusTable)
-        return;
-    m_focusTable->deleteAll();
     Focus::focusInfo info;
     info.focusDistance = (m_imageRect.bottom * ticksPerSample() / 80) * m_soundVelocity;
     info.vsound = m_soundVelocity;
@@ -169,29 +167,40 @@ void SequencerB::CalcFocusTable()
     std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
     info.useCustomWindow = 0;
     info.windowThresh = m_windowThreshold;
+    return info;
+}
 
-    const auto useWindow = [this, &info](int set) {
-        info.window = m_rxWindow[set];
-        info.winIDFlag = m_rxWindowType[set] != m_lastRxWindowType[set] ? 1 : 0;
-        m_lastRxWindowType[set] = m_rxWindowType[set];
-    };
+void SequencerB::UseRxWindow(Focus::focusInfo& info, int set)
+{
+    info.receptionFunction = &m_receptionFunctions[set == 0 || m_useSecondRxCurve == 1 ? 0 : 1];
+    info.window = m_rxWindow[set];
+    info.winIDFlag = m_rxWindowType[set] != m_lastRxWindowType[set] ? 1 : 0;
+    m_lastRxWindowType[set] = m_rxWindowType[set];
+}
+
+void SequencerB::AddBFocusLines(Focus::focusInfo& info, int plane, int firing, double offset)
+{
+    for (int i = 0; i < m_lineDensity; ++i) {
+        info.centreElement = ComputeElement(i, m_lineDensity, 1) + offset;
+        info.steeringAngle = GetLineAngle(i, LineRF);
+        info.index = FocusTable::createIndex(i, LineRF, plane, firing, 0);
+        m_focusTable->add(&info, ftDynamic, -1);
+    }
+}
+
+void SequencerB::CalcFocusTable()
+{
+    if (!m_probe || !m_focusTable)
+        return;
+    m_focusTable->deleteAll();
+    Focus::focusInfo info = BFocusInfo();
     const int biplaneOffset = m_probe->supportsBiplane() ? m_probe->m_numberOfElements * m_biplaneToggle : 0;
-    const auto addLines = [this, &info](int firing, int offset) {
-        for (int i = 0; i < m_lineDensity; ++i) {
-            info.centreElement = ComputeElement(i, m_lineDensity, 1) + offset;
-            info.steeringAngle = GetLineAngle(i, LineRF);
-            info.index = FocusTable::createIndex(i, LineRF, 0, firing, 0);
-            m_focusTable->add(&info, ftDynamic, -1);
-        }
-    };
-    info.receptionFunction = &m_receptionFunctions[0];
-    useWindow(0);
-    addLines(0, biplaneOffset);
+    UseRxWindow(info, 0);
+    AddBFocusLines(info, 0, 0, biplaneOffset);
 
     if (m_useSecondRxCurve != 0 && m_identicalLines > 1) {
-        info.receptionFunction = &m_receptionFunctions[m_useSecondRxCurve == 1 ? 0 : 1];
-        useWindow(1);
-        addLines(1, 0);
+        UseRxWindow(info, 1);
+        AddBFocusLines(info, 0, 1, 0);
     }
     if (daqSynchronised()) {
         info.centreElement = 64;

@@ -39,6 +39,11 @@ bool SequencerB::CalcSequencingTable(bool force)
         for (int i = 0; i < m_daqPlaneWaves; ++i)
             AddDAQLine(records);
 
+    return FinishFrame(records);
+}
+
+bool SequencerB::FinishFrame(std::vector<SeqRLPrms>& records)
+{
     const auto rate = [this] { return m_sequenceTime > 0 ? 1e9 / (25.0 * m_sequenceTime) : 0.0; };
     m_frameRate[1] = rate();
     LimitFR(m_maxFrameRate, records);

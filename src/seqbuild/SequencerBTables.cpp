@@ -11,24 +11,30 @@
 #include <cstdlib>
 #include <numbers>
 
+void SequencerB::FindExcitation(const std::vector<std::string>& lines, int style, std::string& pattern,
+                                int& frequency)
+{
+    const std::string key = "<" + std::to_string(style) + ">";
+    // Records of four lines: key, a free line, the pattern, the frequency.
+    for (size_t at = 0; at < lines.size(); at += 4) {
+        if (lines[at] != key)
+            continue;
+        if (at + 2 < lines.size())
+            pattern = lines[at + 2];
+        const int recorded = at + 3 < lines.size() ? std::atoi(lines[at + 3].c_str()) : 0;
+        if (recorded != 0)
+            frequency = recorded;
+        return;
+    }
+}
+
 void SequencerB::CalcExcitations()
 {
     const std::vector<std::string> lines = SettingsLines(L"pulses.txt");
     for (int k = 0; k < kTransmitSlots; ++k) {
         int frequency = m_txFreq;
         std::string pattern = "+-";
-        const std::string key = "<" + std::to_string(m_excitationStyle[static_cast<size_t>(k)]) + ">";
-        // Records of four lines: key, a free line, the pattern, the frequency.
-        for (size_t at = 0; at < lines.size(); at += 4) {
-            if (lines[at] != key)
-                continue;
-            if (at + 2 < lines.size())
-                pattern = lines[at + 2];
-            const int recorded = at + 3 < lines.size() ? std::atoi(lines[at + 3].c_str()) : 0;
-            if (recorded != 0)
-                frequency = recorded;
-            break;
-        }
+        FindExcitation(lines, m_excitationStyle[static_cast<size_t>(k)], pattern, frequency);
         std::string excitation;
         for (int i = 0; i < m_pulseCount; ++i)
             excitation += pattern;
@@ -37,15 +43,21 @@ void SequencerB::CalcExcitations()
     }
 }
 
+Shoot::shootInfo SequencerB::RestartShootTable()
+{
+    m_shootTable->deleteAll();
+    m_shootTable->addBlankLine();
+    Shoot::shootInfo info;
+    std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
+    info.vsound = m_soundVelocity;
+    return info;
+}
+
 void SequencerB::CalcShootTable()
 {
     if (!m_shootTable)
         return;
-    Shoot::shootInfo info;
-    std::copy(m_elementMask.begin(), m_elementMask.end(), info.elementMask.begin());
-    info.vsound = m_soundVelocity;
-    m_shootTable->deleteAll();
-    m_shootTable->addBlankLine();
+    Shoot::shootInfo info = RestartShootTable();
 
     const int elements = elementCount();
     const int biplaneOffset = m_probe && m_probe->supportsBiplane() ? elements * m_biplaneToggle : 0;
@@ -56,23 +68,7 @@ void SequencerB::CalcShootTable()
     for (int line = m_lineRect.left; line <= m_lineRect.right; line += step) {
         const bool outside = m_acousticTestCenter >= 0 && (line < windowStart || line > windowEnd);
         const LineType type = outside ? LineBlank : LineRF;
-        for (size_t z = 0; z < m_focusDepths.size(); ++z) {
-            for (int k = 0; k < m_identicalLines && k < kTransmitSlots; ++k) {
-                info.focusDistance = m_focusDepths[z];
-                info.fNumber = m_txFNumber;
-                info.halfApt = static_cast<int32_t>(GetAperture(true, info.focusDistance,
-                                                                static_cast<unsigned>(m_maxTxAperture),
-                                                                m_txFNumber != 0));
-                info.txFreq = m_excitationFreq[static_cast<size_t>(k)];
-                info.pulseShape = m_excitation[static_cast<size_t>(k)];
-                info.centreElement =
-                    (m_planeWave ? elements / 2 : ComputeElement(line, m_lineDensity, m_mla)) + biplaneOffset;
-                info.steeringAngle = GetLineAngle(line, LineRF);
-                info.flatten = m_planeWave;
-                info.index = ShootTable::createIndex(line, type, static_cast<int>(z), k, 0);
-                m_shootTable->add(info, false);
-            }
-        }
+        AddBShoots(info, line, type, 0, biplaneOffset, m_planeWave);
     }
     const double lastElement = info.centreElement;
     const int fNumber = info.fNumber;
@@ -90,6 +86,26 @@ void SequencerB::CalcShootTable()
     }
     kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_DEBUG, 0)(
         L"B (Last Elem %4.2f) Tx Fnumber = %d half aperture %d", lastElement, fNumber, halfAperture);
+}
+
+void SequencerB::AddBShoots(Shoot::shootInfo& info, int line, LineType type, int plane, double offset,
+                            int planeWave)
+{
+    for (size_t z = 0; z < m_focusDepths.size(); ++z) {
+        for (int k = 0; k < m_identicalLines && k < kTransmitSlots; ++k) {
+            info.focusDistance = m_focusDepths[z];
+            info.fNumber = m_txFNumber;
+            info.halfApt = static_cast<int32_t>(
+                GetAperture(true, info.focusDistance, static_cast<unsigned>(m_maxTxAperture), m_txFNumber != 0));
+            info.txFreq = m_excitationFreq[static_cast<size_t>(k)];
+            info.pulseShape = m_excitation[static_cast<size_t>(k)];
+            info.centreElement = (planeWave ? elementCount() / 2 : ComputeElement(line, m_lineDensity, m_mla)) + offset;
+            info.steeringAngle = GetLineAngle(line, LineRF);
+            info.flatten = planeWave;
+            info.index = ShootTable::createIndex(line, type, static_cast<int>(z), k, plane);
+            m_shootTable->add(info, false);
+        }
+    }
 }
 
 void SequencerB::CalcTGCTable()

@@ -27,14 +27,7 @@ bool SequencerCC::GetVariables(bool force)
     if (m_activeDisplay != 1)
         return true;
     GetVariableInt("Dual: Color PRP", m_colorPRP, mask, 0x2, 200);
-    const URect before = m_imageRect;
-    GetVariableRect("Dual: BW Image Rect", m_imageRect, mask, 0);
-    GetVariableInt("Dual: B Image Depth", m_imageDepth, mask, 0x46, 0);
-    if (m_imageRect.Height() != before.Height())
-        mask |= 0x52;
-    if (m_imageRect.Width(false) != before.Width(false))
-        mask |= 0x6;
-    sysutil::ConvertRect(m_imageRect, m_lineDensity, elementCount(), m_lineRect);
+    ReadImageOf("Dual: BW Image Rect", "Dual: B Image Depth");
     // Used as read: the second box is not made valid.
     GetVariableRect("Dual: Color Rect", m_colorRect, mask, 0x6);
     const int duration = sysutil::CalcLineDuration(m_colorRect.bottom, m_colorSamplingFreq, m_tempoDelayZero);

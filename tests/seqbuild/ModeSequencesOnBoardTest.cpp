@@ -1,5 +1,8 @@
 #include "BModeRig.h"
 
+#include "seqbuild/Sequencer4B.h"
+#include "seqbuild/SequencerBB.h"
+#include "seqbuild/SequencerBX.h"
 #include "seqbuild/SequencerColor.h"
 #include "seqbuild/SequencerColorM.h"
 #include "seqbuild/SequencerFibro.h"
@@ -58,7 +61,15 @@ public:
     ContinuousWaveDoppler() : SequencerPW(true) {}
 };
 
+class Biplane : public SequencerBB {
+public:
+    Biplane() : SequencerBB(1) {}
+};
+
 using MOnBoard = OnBoard<SequencerM>;
+using BiplaneOnBoard = OnBoard<Biplane>;
+using QuadOnBoard = OnBoard<Sequencer4B>;
+using CompoundOnBoard = OnBoard<SequencerBX>;
 using ContinuousWaveOnBoard = OnBoard<ContinuousWaveDoppler>;
 using ColorOnBoard = OnBoard<SequencerColor>;
 using TriplexOnBoard = OnBoard<SequencerTriplex>;
@@ -71,6 +82,28 @@ TEST_F(MOnBoard, DuplexRuns)
 {
     runSequence([this] { setRect(0, 1950, 0, 127); });
     expectCounters(udtMRF, 3);
+    expectCounters(udtRF, 3);
+}
+
+TEST_F(BiplaneOnBoard, BothPlanesFillTheirBlocks)
+{
+    runSequence([] {});
+    expectCounters(udtRF, 3, 0);
+    expectCounters(udtRF, 3, 1);
+}
+
+TEST_F(QuadOnBoard, ActiveDisplayFillsItsBlock)
+{
+    runSequence([this] { setInt("Active Display", 2); });
+    expectCounters(udtRF, 3, 2);
+}
+
+TEST_F(CompoundOnBoard, RegularAndSideFramesRun)
+{
+    runSequence([this] {
+        setInt("BXIQ Num Angles", 5);
+        setInt("BXIQ Num Side Frames", 2);
+    });
     expectCounters(udtRF, 3);
 }
 
