@@ -32,6 +32,9 @@ typedef void (*LumboDisplayCallback)(void* user, int frameCounter, int frameExtr
 /* The argument given with it; called just before the hardware starts. */
 typedef void (*LumboPreRunCallback)(int argument);
 
+/* 1 when a driver exists and its card is open. */
+int lumboIsConnected(void);
+
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);
 void lumboSetPreRunCallback(LumboPreRunCallback callback, int argument);
