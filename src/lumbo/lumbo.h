@@ -17,6 +17,11 @@ typedef struct LumboRect {
     int bottom;
 } LumboRect;
 
+typedef struct LumboPoint {
+    int x;
+    int y;
+} LumboPoint;
+
 /* User data, the frame's data in the cine ring (after its tag), the block's
    index within its data type, the frame's full tag (counter low, extra word
    high). Called on the collector thread with the ring's lock held. */
@@ -26,6 +31,9 @@ typedef void (*LumboRawDataCallback)(void* user, void* data, int blockIndex, uns
 typedef void (*LumboDisplayCallback)(void* user, int frameCounter, int frameExtra);
 /* The argument given with it; called just before the hardware starts. */
 typedef void (*LumboPreRunCallback)(int argument);
+
+/* 1 when a driver exists and its card is open. */
+int lumboIsConnected(void);
 
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);
@@ -65,6 +73,48 @@ int lumboGetROI(int display, int x[4], int y[4]);
 int lumboGetHorizontalArcRect(int display, LumboRect* rect, int colourBox, int atTop, int depth);
 /* The current line of an M or spectrum display, else -1. */
 int lumboGetLinePosition(int display);
+
+/* The current probe, as lumboGetProbeInfo fills it. */
+typedef struct LumboProbeInfo {
+    int elements;
+    int pitch;
+    int radius;
+    unsigned char motorized;
+    int motorFov;
+    int motorRadius;
+    int motorHalfSteps;
+    unsigned char motorSensor;
+    unsigned char temperatureSensor;
+} LumboProbeInfo;
+
+/* -1 while no probe is selected. */
+int lumboGetCurrentProbeID(void);
+int lumboSelectProbe(int code);
+int lumboGetProbeName(char* buffer, int size, int code);
+int lumboGetProbeInfo(LumboProbeInfo* info);
+int lumboIsMasterPreset(const char* path);
+/* Writes the preset's probe codes, as far as it lists them. */
+int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third);
+/* The file name of the first master preset of the Imaging folder for the code. */
+int lumboFindMasterPreset(char* buffer, int size, int code);
+
+/* Parameters by name. -1 when no integer parameter has the name. */
+int lumboGetParam(const char* name);
+int lumboGetParamI(const char* name, int* value);
+/* The text is always terminated; 0 when it had to be cut. */
+int lumboGetParamS(const char* name, char* buffer, int size);
+int lumboGetParamType(const char* name, int* type);
+int lumboGetParamMinMax(const char* name, int* minimum, int* maximum);
+int lumboGetParamR(const char* name, LumboRect* rect);
+int lumboGetParamP(const char* name, LumboPoint* point);
+/* Start level, knee level, end level, knee position. */
+int lumboGetParamC(const char* name, int* values);
+/* Eight points. */
+int lumboGetParamGC(const char* name, int* values);
+/* count: in, the buffer's capacity; out, the array's length (-1 without it). */
+int lumboGetParamA(const char* name, int* values, int* count);
+int lumboGetNumParams(void);
+int lumboGetListParam(char* buffer, int size, int index);
 
 #ifdef __cplusplus
 }

@@ -22,3 +22,15 @@ int lumboHeaderCompilesAsC(void)
     lumboSetRawDataCallback(raw, NULL);
     return image != NULL && rate != NULL && lumboGetFrameRate() == -1.0;
 }
+
+/* The probe record as the C side lays it out, filled by the library. */
+int lumboProbeInfoFromC(int* elements, int* halfSteps, int* sensor)
+{
+    LumboProbeInfo info;
+    if (!lumboGetProbeInfo(&info))
+        return 0;
+    *elements = info.elements;
+    *halfSteps = info.motorHalfSteps;
+    *sensor = info.motorSensor;
+    return 1;
+}

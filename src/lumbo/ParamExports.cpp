@@ -1,0 +1,222 @@
+#include "lumbo/lumbo.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Collector.h"
+#include "lumbo/ExportText.h"
+#include "lumbo/LumboState.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/DataBlock.h"
+#include "variables/CVariable.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using lumbo::LumboState;
+
+namespace {
+
+CModeVariableCollection* modes()
+{
+    return LumboState::Get().modeVariables.get();
+}
+
+// The first block of the type in the current sequencer, if any.
+const DataBlock* firstBlock(uData type)
+{
+    const lumbo::Collector* collector = LumboState::Get().collector.get();
+    Sequencer* sequencer = collector ? collector->GetSequencer() : nullptr;
+    return sequencer ? sequencer->DataBlockByType(type, 0) : nullptr;
+}
+
+int lines(uData type)
+{
+    const DataBlock* block = firstBlock(type);
+    return block ? static_cast<int>(block->GetNumLines()) : 0;
+}
+
+int lineSize(uData type)
+{
+    const DataBlock* block = firstBlock(type);
+    return block ? static_cast<int>(block->GetLineSize()) : 0;
+}
+
+// A transmit supply voltage from an open card, else 0.
+int supplyVoltage(bool positive)
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver || !driver->isHWOpened())
+        return 0;
+    double plus = 0.0;
+    double minus = 0.0;
+    driver->readHighVoltage(&plus, &minus);
+    return static_cast<int>(positive ? plus : minus);
+}
+
+// The read-only values the SDK computes; none for any other name.
+bool pseudoParameter(const std::string& name, int& value)
+{
+    const CModeVariableCollection* m = modes();
+    const bool colourMode = m && m->GetModeID() == 2;
+    if (name == "lumbo-blines")
+        value = lines(udtRF);
+    else if (name == "lumbo-bsamples" || name == "lumbo-rfsamples")
+        value = lineSize(udtRF);
+    else if (name == "lumbo-rflines" || name == "lumbo-colorlines")
+        value = colourMode ? lines(udtColorRF) : lines(udtRF);
+    else if (name == "lumbo-colorsamples")
+        value = lineSize(udtColorRF) / 2;
+    else if (name == "lumbo-vpos")
+        value = supplyVoltage(true);
+    else if (name == "lumbo-vneg")
+        value = supplyVoltage(false);
+    else
+        return false;
+    return true;
+}
+
+// Copies a variable's value out through the caller's pointer.
+template <typename T, typename Out>
+int copyVariable(CVariable<T>* (CVariableCollection::*find)(const char*) const, const char* name, Out* out,
+                 void (*copy)(const T&, Out*))
+{
+    const CModeVariableCollection* m = modes();
+    const CVariable<T>* variable = m && name ? (m->*find)(name) : nullptr;
+    if (!variable || !out)
+        return 0;
+    copy(variable->GetValue(), out);
+    return 1;
+}
+
+} // namespace
+
+int lumboGetParam(const char* name)
+{
+    if (!name)
+        return -1;
+    int value = 0;
+    if (pseudoParameter(name, value))
+        return value;
+    const CModeVariableCollection* m = modes();
+    const CVariable<int>* variable = m ? m->FindIntVariable(name) : nullptr;
+    return variable ? variable->GetValue() : -1;
+}
+
+int lumboGetParamI(const char* name, int* value)
+{
+    if (value)
+        *value = lumboGetParam(name);
+    return 1;
+}
+
+int lumboGetParamS(const char* name, char* buffer, int size)
+{
+    const CModeVariableCollection* m = modes();
+    if (!m)
+        return 0;
+    if (!buffer || size <= 0)
+        return 0;
+    const QByteArray text = QString::fromStdWString(name ? m->GetVariableValue(name) : std::wstring()).toLocal8Bit();
+    // Always terminated: a text that does not fit is cut and reported.
+    const int length = std::min<int>(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.constData(), static_cast<std::size_t>(length));
+    std::memset(buffer + length, 0, static_cast<std::size_t>(size - length));
+    return text.size() < size ? 1 : 0;
+}
+
+int lumboGetParamType(const char* name, int* type)
+{
+    const CModeVariableCollection* m = modes();
+    if (!m || !name)
+        return 0;
+    const CVariableBase* variable = m->FindVariable(name, true);
+    if (type)
+        *type = variable ? static_cast<int>(m->GetVariableType(name)) : -1;
+    return variable ? 1 : 0;
+}
+
+int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
+{
+    const CModeVariableCollection* m = modes();
+    const CVariable<int>* variable = m && name ? m->FindIntVariable(name) : nullptr;
+    int index = 0;
+    int count = 0;
+    int low = 0;
+    int high = 0;
+    if (!variable || !variable->GetRangeIndex(index, count) || count == 0 || !variable->GetRangeMinMax(low, high))
+        return 0;
+    if (minimum)
+        *minimum = low;
+    if (maximum)
+        *maximum = high;
+    return 1;
+}
+
+int lumboGetParamR(const char* name, LumboRect* rect)
+{
+    return copyVariable<URect, LumboRect>(&CVariableCollection::FindRectVariable, name, rect,
+                                          [](const URect& r, LumboRect* out) {
+                                              *out = LumboRect{r.left, r.top, r.right, r.bottom};
+                                          });
+}
+
+int lumboGetParamP(const char* name, LumboPoint* point)
+{
+    return copyVariable<UPoint, LumboPoint>(&CVariableCollection::FindPointVariable, name, point,
+                                            [](const UPoint& p, LumboPoint* out) { *out = LumboPoint{p.x, p.y}; });
+}
+
+int lumboGetParamC(const char* name, int* values)
+{
+    return copyVariable<UCurve, int>(&CVariableCollection::FindCurveVariable, name, values,
+                                     [](const UCurve& c, int* out) {
+                                         out[0] = c.startLevel;
+                                         out[1] = c.kneeLevel;
+                                         out[2] = c.endLevel;
+                                         out[3] = c.kneePosition;
+                                     });
+}
+
+int lumboGetParamGC(const char* name, int* values)
+{
+    return copyVariable<UGainCurve, int>(&CVariableCollection::FindGainVariable, name, values,
+                                         [](const UGainCurve& g, int* out) {
+                                             std::copy(g.points.begin(), g.points.end(), out);
+                                         });
+}
+
+int lumboGetParamA(const char* name, int* values, int* count)
+{
+    const CModeVariableCollection* m = modes();
+    const CVariable<std::vector<int>>* variable = m && name ? m->FindArrayVariable(name) : nullptr;
+    if (!count)
+        return 0;
+    if (!variable) {
+        *count = -1;
+        return 0;
+    }
+    const std::vector<int>& array = variable->GetValue();
+    const int capacity = *count;
+    *count = static_cast<int>(array.size());
+    if (capacity < *count || (!values && !array.empty()))
+        return 0;
+    std::copy(array.begin(), array.end(), values);
+    return 1;
+}
+
+int lumboGetNumParams(void)
+{
+    return static_cast<int>(LumboState::Get().parameters.size());
+}
+
+int lumboGetListParam(char* buffer, int size, int index)
+{
+    const std::vector<std::string>& names = LumboState::Get().parameters;
+    if (index < 0 || index >= static_cast<int>(names.size()))
+        return 0;
+    return lumbo::CopyTerminated(QString::fromStdString(names[static_cast<std::size_t>(index)]).toLocal8Bit(), buffer,
+                                 size);
+}

@@ -1,0 +1,123 @@
+#include "lumbo/lumbo.h"
+
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ExportText.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/ProbeDescription.h"
+#include "lumbo/XmlQuery.h"
+#include "sysutil/KvzProbe.h"
+#include "sysutil/kvzPath.h"
+#include "variables/VariableReader.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+using lumbo::LumboState;
+
+namespace {
+
+// The preset's probe codes, "a,b,c"; at most three, as far as given.
+std::vector<int> presetProbes(lumbo::XmlQuery& preset)
+{
+    std::vector<int> codes;
+    const auto text = preset.Text("//preset/@probe/string()");
+    if (!text)
+        return codes;
+    const QStringList parts = text->trimmed().split(',');
+    for (int i = 0; i < parts.size() && i < 3; ++i)
+        codes.push_back(parts[i].trimmed().toInt());
+    return codes;
+}
+
+} // namespace
+
+int lumboGetCurrentProbeID(void)
+{
+    return LumboState::Get().CurrentProbeCode();
+}
+
+int lumboSelectProbe(int code)
+{
+    // Read into an empty probe: a field the description lacks must not stay
+    // from the probe selected before (motor steps would make a linear probe
+    // a motor probe).
+    KvzProbe probe;
+    if (!lumbo::ReadProbeDescription(lumbo::ProbesFile(), code, probe))
+        return 0;
+    KvzProbe& current = LumboState::Get().currentProbe;
+    current = probe;
+    if (KvzDriverBase* driver = KvzDriverFactory::getInstance())
+        driver->setProbe(current);
+    VariableReader::m_probe = &current;
+    return 1;
+}
+
+int lumboGetProbeName(char* buffer, int size, int code)
+{
+    KvzProbe probe;
+    if (!lumbo::ReadProbeDescription(lumbo::ProbesFile(), code, probe) || probe.getName().empty())
+        return 0;
+    return lumbo::CopyTerminated(QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
+}
+
+int lumboGetProbeInfo(LumboProbeInfo* info)
+{
+    const KvzProbe& probe = LumboState::Get().currentProbe;
+    if (!info || probe.getId() == -1)
+        return 0;
+    info->elements = probe.m_numberOfElements;
+    info->pitch = probe.m_pitch;
+    info->radius = probe.m_radius;
+    info->motorized = probe.hasMotor() ? 1 : 0;
+    info->motorFov = probe.m_motorFOV;
+    info->motorRadius = probe.m_motorRadius;
+    info->motorHalfSteps = probe.m_motorSteps * 2;
+    info->motorSensor = probe.hasMotorSensor() ? 1 : 0;
+    info->temperatureSensor = probe.supportsTempAngleSensor() ? 1 : 0;
+    return 1;
+}
+
+int lumboIsMasterPreset(const char* path)
+{
+    if (!path)
+        return 0;
+    lumbo::XmlQuery preset(QString::fromLocal8Bit(path));
+    return preset.Count("//preset[@master='1']") > 0 ? 1 : 0;
+}
+
+int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
+{
+    if (!path)
+        return 0;
+    lumbo::XmlQuery preset(QString::fromLocal8Bit(path));
+    if (!preset.IsOpen())
+        return 0;
+    const std::array<int*, 3> out{first, second, third};
+    const std::vector<int> codes = presetProbes(preset);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (out[i])
+            *out[i] = codes[i];
+    return 1;
+}
+
+int lumboFindMasterPreset(char* buffer, int size, int code)
+{
+    const QDir folder(QString::fromStdWString(kvzPath::getPath(kvzPath::Imaging, L"")));
+    const QStringList files =
+        folder.entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : files) {
+        lumbo::XmlQuery preset(folder.filePath(name));
+        if (!preset.IsOpen())
+            continue;
+        const std::vector<int> codes = presetProbes(preset);
+        const auto master = preset.Text("//preset/@master/string()");
+        if (!master || master->trimmed().toInt() != 1 || std::find(codes.begin(), codes.end(), code) == codes.end())
+            continue;
+        return lumbo::CopyTerminated(name.toLocal8Bit(), buffer, size);
+    }
+    return 0;
+}

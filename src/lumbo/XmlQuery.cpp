@@ -1,0 +1,73 @@
+#include "lumbo/XmlQuery.h"
+
+#include <QAbstractMessageHandler>
+#include <QXmlResultItems>
+
+namespace lumbo {
+
+namespace {
+
+// The exports write no messages: the query's complaints go nowhere.
+class SilentHandler : public QAbstractMessageHandler {
+protected:
+    void handleMessage(QtMsgType, const QString&, const QUrl&, const QSourceLocation&) override {}
+};
+
+} // namespace
+
+XmlQuery::XmlQuery(const QString& path) : m_file(path), m_silent(std::make_unique<SilentHandler>())
+{
+    m_query.setMessageHandler(m_silent.get());
+    m_open = m_file.open(QIODevice::ReadOnly) && m_query.setFocus(&m_file);
+}
+
+XmlQuery::~XmlQuery() = default;
+
+void XmlQuery::Bind(const QString& name, const QVariant& value)
+{
+    m_query.bindVariable(name, value);
+}
+
+bool XmlQuery::Focus(const QString& query)
+{
+    if (!m_open)
+        return false;
+    m_query.setQuery(query);
+    if (!m_query.isValid())
+        return false;
+    QXmlResultItems items;
+    m_query.evaluateTo(&items);
+    const QXmlItem first = items.next();
+    if (first.isNull() || items.hasError())
+        return false;
+    m_query.setFocus(first);
+    return true;
+}
+
+std::optional<QString> XmlQuery::Text(const QString& query)
+{
+    if (!m_open)
+        return std::nullopt;
+    m_query.setQuery(query);
+    QString out;
+    if (!m_query.isValid() || !m_query.evaluateTo(&out) || out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+int XmlQuery::Count(const QString& query)
+{
+    if (!m_open)
+        return 0;
+    m_query.setQuery(query);
+    if (!m_query.isValid())
+        return 0;
+    QXmlResultItems items;
+    m_query.evaluateTo(&items);
+    int count = 0;
+    for (QXmlItem item = items.next(); !item.isNull(); item = items.next())
+        ++count;
+    return items.hasError() ? 0 : count;
+}
+
+} // namespace lumbo

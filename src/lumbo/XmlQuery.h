@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QXmlItem>
+#include <QXmlQuery>
+
+#include <memory>
+#include <optional>
+
+class QAbstractMessageHandler;
+
+namespace lumbo {
+
+// XQuery over one XML file, quietly: a file that is missing or not well
+// formed, or a query that fails, gives no result and no message.
+class XmlQuery {
+public:
+    explicit XmlQuery(const QString& path);
+    ~XmlQuery();
+    XmlQuery(const XmlQuery&) = delete;
+    XmlQuery& operator=(const XmlQuery&) = delete;
+
+    // The file opened and parsed.
+    bool IsOpen() const { return m_open; }
+    void Bind(const QString& name, const QVariant& value);
+    // Later queries start at the first item the query gives; false, the
+    // focus unchanged, when it gives none.
+    bool Focus(const QString& query);
+    // The serialised result (a text result ends with a line break); none
+    // when the query fails or gives nothing.
+    std::optional<QString> Text(const QString& query);
+    // Items the query gives; 0 when it fails.
+    int Count(const QString& query);
+
+private:
+    QFile m_file;
+    std::unique_ptr<QAbstractMessageHandler> m_silent;
+    QXmlQuery m_query;
+    bool m_open = false;
+};
+
+} // namespace lumbo
