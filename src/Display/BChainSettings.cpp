@@ -4,7 +4,6 @@
 #include "imgchain/prmsMapB.h"
 #include "imgchain/prmsRFIQ.h"
 #include "sysutil/sysutil.h"
-#include "variables/VariableReader.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-class VariableReader;
+#include "variables/VariableReader.h"
+
 class prmsMapB;
 class prmsRFIQ;
 
@@ -12,3 +13,20 @@ void ReadBGains(const VariableReader& variables, prmsRFIQ& rfiq, int top, int fs
 
 // The grey map's brightness, contrast, gamma, centre and inversion.
 void ReadBMap(const VariableReader& variables, prmsMapB& map);
+
+// The filter settings the B, compound and elastography displays share, into
+// either kind of filter record.
+template <typename Filter>
+void ReadBFilter(const VariableReader& variables, Filter& filter)
+{
+    const auto readInt = [&variables](const char* id, int fallback = 0) {
+        return variables.GetIntVariable(id, fallback, 0, nullptr, nullptr);
+    };
+    filter.m_persistence = readInt("B Persistence");
+    filter.m_accumulator = readInt("Accumulator", 1);
+    filter.m_filterType = readInt("Filter Type");
+    filter.m_sharpenSC = readInt("B Sharpen SC");
+    filter.m_bilinearSC = readInt("B Bilinear SC");
+    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
+    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+}

@@ -213,13 +213,7 @@ int CDisplayB::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsMapB& 
     };
     m_lineDensity = readInt("B Line Density", 128) + readInt("B Line Density (Adjust)");
 
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     filter.m_cvDiParamType = readInt("B CV DI Param Type");
     filter.m_cvDiParamValue = readInt("B CV DI Param Value");
     PopulateASRVariables(filter);

@@ -92,13 +92,7 @@ bool CDisplayBX::FillRecords(prmsScanConvertBxIq& sc, prmsFilterBxIq& filter, pr
     }
     filter.m_flagNeedle = readInt("Flag Needle");
     filter.m_needleGammaThres = readInt("Needle Gamma Thres");
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     PopulateASRVariables(filter);
     filter.m_cvSettingIndex = readInt("CVSettingIndexBX");
     filter.m_cvSettingGopIndex = readInt("CVSettingGOPIndexBX");

@@ -74,13 +74,7 @@ int CDisplayElasto::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsM
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
     };
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     PopulateASRVariables(filter);
 
     sc.m_extensionAngle = readInt("B Extension Angle");
