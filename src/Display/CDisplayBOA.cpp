@@ -9,7 +9,6 @@
 #include "platform/gui/CClientDC.h"
 #include "platform/gui/GdiBitmap.h"
 #include "sysutil/KvzProbe.h"
-#include "sysutil/sysutil.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,9 @@
 #include "Display/CDisplayBOAHexSplit.h"
 
 #include "platform/Utf8.h"
-#include "sysutil/sysutil.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
