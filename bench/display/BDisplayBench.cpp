@@ -11,23 +11,13 @@
 // window against OpenCV's INTER_NEAREST_EXACT.
 
 #include "ConvexFrames.h"
+#include "DisplayBenchRoad.h"
 
 #include "Display/CDisplayB.h"
-#include "foundation/CriticalSectionLock.h"
-#include "foundation/kvzXMLFile.h"
-#include "platform/gui/CClientDC.h"
 #include "sysutil/KvzProbe.h"
-#include "sysutil/sysutil.h"
-#include "variables/CAssignedVariableCollection.h"
-#include "variables/CVariable.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 #ifdef KVZ_BENCH_OPENCV
@@ -37,6 +27,7 @@
 namespace {
 
 using namespace benchframes;
+using namespace displaybench;
 
 class BenchDisplayB : public CDisplayB {
 public:
@@ -48,78 +39,38 @@ public:
     using CDisplayB::TakeRecords;
 };
 
-struct Variable {
-    const char* id;
-    const char* type;
-};
-
 // The display's variables, in a scratch file, and the window it draws into.
 class Road {
 public:
-    explicit Road(bool colour) : m_colour(colour)
+    explicit Road(bool colour)
+        : m_colour(colour),
+          m_variables("/tmp/bdisplaybenchXXXXXX", URect(0, 0, kWindowWidth, kWindowHeight),
+                      {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
+                       {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
+                       {"User TGC Sensitivity", 0}, {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
+                       {"DynRange 1", 70}, {"B IQ Fast Processing", 1}, {"Gamma", 100}, {"Map Center", 128},
+                       {"Color Mode", colour ? 1 : -1}, {"Color Ensemble", 8}, {"Color PRP", 200},
+                       {"Color Tx Freq", 2500000}, {"Color Sampling Freq", 2500000}, {"Color Line Density", 64},
+                       {"Color RF Decimation", 2}},
+                      {{"B Image Rect", "rectangle"}, {"Origin", "point"}, {"Microns", "point"},
+                       {"Color Image Rect", "rectangle"}})
     {
-        char folder[] = "/tmp/bdisplaybenchXXXXXX";
-        m_folder = mkdtemp(folder);
-        const Variable variables[] = {
-            {"Display Rectangle", "rectangle"}, {"Exists", "boolean"},      {"B Image Rect", "rectangle"},
-            {"Origin", "point"},                {"Microns", "point"},       {"B Sampling Freq", "integer"},
-            {"B Line Density", "integer"},      {"iqFilterTapSize", "integer"}, {"Cutoff Frequency", "integer"},
-            {"Top Frequency", "integer"},       {"Bottom Frequency", "integer"}, {"User TGC Sensitivity", "integer"},
-            {"TGC Digital Gain Range in dB", "integer"}, {"New Reject Level", "integer"}, {"DynRange 1", "integer"},
-            {"B IQ Fast Processing", "integer"}, {"Gamma", "integer"},      {"Map Center", "integer"},
-            {"Color Mode", "integer"},          {"Color Ensemble", "integer"}, {"Color PRP", "integer"},
-            {"Color Tx Freq", "integer"},       {"Color Sampling Freq", "integer"}, {"Color Line Density", "integer"},
-            {"Color Image Rect", "rectangle"},  {"Color RF Decimation", "integer"},
-        };
-        std::ofstream xml(m_folder / "display.xml");
-        xml << "<display><variables>\n";
-        for (const Variable& v : variables)
-            xml << "<variable id=\"" << v.id << "\" type=\"" << v.type << "\"/>\n";
-        xml << "</variables></display>\n";
-        xml.close();
-        m_file.open((m_folder / "display.xml").wstring(), true);
-        m_assigned.Initialize(m_file.getRootElement(), {});
-
         const URect image(0, kTop, kLines - 1, kTop + kImageSamples);
-        setRect("Display Rectangle", URect(0, 0, kWindowWidth, kWindowHeight));
-        setBool("Exists", true);
-        setRect("B Image Rect", image);
+        m_variables.setRect("B Image Rect", image);
         UPoint microns, origin;
         fitSector(image, m_probe, microns, origin);
-        setPoint("Microns", microns);
-        setPoint("Origin", origin);
-        setInt("B Sampling Freq", kSamplingFrequency);
-        setInt("B Line Density", kLines);
-        setInt("iqFilterTapSize", 16);
-        setInt("Cutoff Frequency", 25);
-        setInt("Top Frequency", 10000000);
-        setInt("Bottom Frequency", 10000000);
-        setInt("User TGC Sensitivity", 0);
-        setInt("TGC Digital Gain Range in dB", 20);
-        setInt("New Reject Level", 20);
-        setInt("DynRange 1", 70);
-        setInt("B IQ Fast Processing", 1);
-        setInt("Gamma", 100);
-        setInt("Map Center", 128);
-        setInt("Color Mode", colour ? 1 : -1);
-        setInt("Color Ensemble", 8);
-        setInt("Color PRP", 200);
-        setInt("Color Tx Freq", 2500000);
-        setInt("Color Sampling Freq", 2500000);
-        setInt("Color Line Density", 64);
-        setRect("Color Image Rect", URect(64, kTop + 100, 192, kTop + 400));
-        setInt("Color RF Decimation", 2);
+        m_variables.setPoint("Microns", microns);
+        m_variables.setPoint("Origin", origin);
+        m_variables.setRect("Color Image Rect", URect(64, kTop + 100, 192, kTop + 400));
 
         VariableReader::m_probe = &m_probe;
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWindowWidth, kWindowHeight), nullptr, 0);
-        m_display = new BenchDisplayB;
-        m_display->Create(DisplayInfo(), &m_assigned, &m_parent);
-        m_display->Update(true);
+        m_display = makeDisplay<BenchDisplayB>(m_parent, m_variables.assigned(),
+                                               CRect(0, 0, kWindowWidth, kWindowHeight));
 
         const std::size_t bBytes = std::size_t(kLines) * kRfSamples * 2;
         m_bFrames = {rfFrame(kLines, kRfSamples, 0), rfFrame(kLines, kRfSamples, 1)};
         m_bRing.size(bBytes);
-        m_display->AddCineBlock(udtRF, &m_bRing.block);
+        m_display->AddCineBlock(udtRF, &m_bRing.block());
         if (colour) {
             prmsColorDoppler doppler;
             m_display->m_colorProcessor.GetDopplerParams(doppler);
@@ -127,22 +78,20 @@ public:
             const int perLine = doppler.m_ensemble * doppler.m_numRfSamples;
             m_colourFrames = {rfFrame(boxLines, perLine, 2), rfFrame(boxLines, perLine, 3)};
             m_colourRing.size(std::size_t(boxLines) * perLine * 2);
-            m_display->AddCineBlock(udtColorCombined, &m_colourRing.block);
+            m_display->AddCineBlock(udtColorCombined, &m_colourRing.block());
         }
     }
     ~Road()
     {
         m_display->DestroyWindow();
         VariableReader::m_probe = nullptr;
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
 
     void acquire(int n)
     {
-        write(m_bRing, m_bFrames[n % 2]);
+        m_bRing.write(m_bFrames[n % 2].data());
         if (m_colour)
-            write(m_colourRing, m_colourFrames[n % 2]);
+            m_colourRing.write(m_colourFrames[n % 2].data());
     }
     const std::vector<std::int16_t>& bFrame(int n) const { return m_bFrames[n % 2]; }
     const std::vector<std::int16_t>& colourFrame(int n) const { return m_colourFrames[n % 2]; }
@@ -150,64 +99,24 @@ public:
     const KvzProbe& probe() const { return m_probe; }
 
 private:
-    struct Ring {
-        void size(std::size_t frameBytes)
-        {
-            memory.resize(4 * (frameBytes + 64));
-            block.Resize(memory.data(), static_cast<unsigned>(memory.size()));
-            block.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(frameBytes)).SetLastFrameId(16000);
-        }
-        std::vector<unsigned char> memory;
-        CineBlock block;
-    };
-    static void write(Ring& ring, const std::vector<std::int16_t>& frame)
-    {
-        CriticalSectionLock lock(ring.block.GetCriticalSection());
-        ring.block.WriteFrame(reinterpret_cast<const unsigned char*>(frame.data()), ring.block.GetDataSize(), 0, 0,
-                              false);
-    }
-    void setInt(const char* id, int value) { VariableChangeSet c; if (auto* v = m_assigned.WriteInt(id)) v->SetValue(value, c); }
-    void setBool(const char* id, bool value) { VariableChangeSet c; if (auto* v = m_assigned.WriteBoolean(id)) v->SetValue(value, c); }
-    void setRect(const char* id, const URect& value) { VariableChangeSet c; if (auto* v = m_assigned.WriteRect(id)) v->SetValue(value, c); }
-    void setPoint(const char* id, const UPoint& value) { VariableChangeSet c; if (auto* v = m_assigned.WritePoint(id)) v->SetValue(value, c); }
-
     bool m_colour;
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     KvzProbe m_probe = convexProbe();
     CWnd m_parent;
     BenchDisplayB* m_display = nullptr;
     std::vector<std::vector<std::int16_t>> m_bFrames, m_colourFrames;
-    Ring m_bRing, m_colourRing;
+    BenchRing m_bRing, m_colourRing;
 };
 
 void count(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * kLines * kRfSamples);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state, kLines * kRfSamples);
 }
 
 void displayRoad(benchmark::State& state, bool colour, bool draw)
 {
     Road road(colour);
-    BenchDisplayB& display = road.display();
-    CClientDC dc(&display);
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        road.acquire(n++);
-        state.ResumeTiming();
-        if (!display.NeedsUpdate()) {
-            state.SkipWithError("no pending frame");
-            break;
-        }
-        display.Process();
-        display.UpdateBuffers();
-        if (draw)
-            display.Draw(&dc);
-        benchmark::ClobberMemory();
-    }
+    runRoad(state, road.display(), [&](int n) { road.acquire(n); }, draw);
     count(state);
 }
 
@@ -280,8 +189,7 @@ std::vector<std::uint32_t> injectedImage()
 
 void countResize(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * kWindowWidth * kWindowHeight);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state, kWindowWidth * kWindowHeight);
 }
 
 void oursResize(benchmark::State& state)

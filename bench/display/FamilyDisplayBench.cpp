@@ -9,26 +9,19 @@
 // processed as the acquisition writes the display's ring.
 
 #include "ConvexFrames.h"
+#include "DisplayBenchRoad.h"
 
 #include "Display/CDisplayBX.h"
 #include "Display/CDisplayContrast.h"
-#include "foundation/CriticalSectionLock.h"
-#include "foundation/kvzXMLFile.h"
-#include "platform/gui/CClientDC.h"
-#include "variables/CAssignedVariableCollection.h"
-#include "variables/CVariable.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace benchframes;
+using namespace displaybench;
 
 constexpr int kAngles = 5;
 
@@ -54,117 +47,64 @@ template <typename Kind>
 class Road {
 public:
     explicit Road(int windowWidth)
+        : m_variables("/tmp/familydisplaybenchXXXXXX", URect(0, 0, windowWidth, kWindowHeight),
+                      {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
+                       {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
+                       {"Top Frequency Ctr", 10000000}, {"Bottom Frequency Ctr", 10000000},
+                       {"User TGC Sensitivity", 0}, {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
+                       {"DynRange 1", 70}, {"B IQ Fast Processing", 1}, {"Gamma", 100}, {"Map Center", 128},
+                       {"BXIQ Num Angles", kAngles}, {"BX Compound Method", 1}, {"Frame Gain 1", 16},
+                       {"Frame Gain 2", 16}, {"Frame Gain 3", 16}, {"Frame Gain 4", 16}, {"Frame Gain 5", 16},
+                       {"Contrast Dynamic Range 1", 70}, {"Contrast DR New Reject", 20},
+                       {"Contrast Blend Percent Base", 100}, {"Contrast MIP Persistence", 20}},
+                      {{"B Image Rect", "rectangle"}, {"Origin", "point"}, {"Microns", "point"}})
     {
-        char folder[] = "/tmp/familydisplaybenchXXXXXX";
-        m_folder = mkdtemp(folder);
         const URect image(0, kTop, kLines - 1, kTop + kImageSamples);
         UPoint microns, origin;
         fitSector(image, m_probe, microns, origin);
-        const struct {
-            const char* id;
-            int value;
-        } ints[] = {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
-                    {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
-                    {"Top Frequency Ctr", 10000000}, {"Bottom Frequency Ctr", 10000000},
-                    {"User TGC Sensitivity", 0}, {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
-                    {"DynRange 1", 70}, {"B IQ Fast Processing", 1}, {"Gamma", 100}, {"Map Center", 128},
-                    {"BXIQ Num Angles", kAngles}, {"BX Compound Method", 1}, {"Frame Gain 1", 16},
-                    {"Frame Gain 2", 16}, {"Frame Gain 3", 16}, {"Frame Gain 4", 16}, {"Frame Gain 5", 16},
-                    {"Contrast Dynamic Range 1", 70}, {"Contrast DR New Reject", 20},
-                    {"Contrast Blend Percent Base", 100}, {"Contrast MIP Persistence", 20}};
-        std::ofstream xml(m_folder / "display.xml");
-        xml << "<display><variables>\n"
-            << "<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
-            << "<variable id=\"B Image Rect\" type=\"rectangle\"/>\n"
-            << "<variable id=\"Exists\" type=\"boolean\"/>\n"
-            << "<variable id=\"Origin\" type=\"point\"/>\n<variable id=\"Microns\" type=\"point\"/>\n";
-        for (const auto& v : ints)
-            xml << "<variable id=\"" << v.id << "\" type=\"integer\"/>\n";
-        xml << "</variables></display>\n";
-        xml.close();
-        m_file.open((m_folder / "display.xml").wstring(), true);
-        m_assigned.Initialize(m_file.getRootElement(), {});
-        VariableChangeSet c;
-        m_assigned.WriteRect("Display Rectangle")->SetValue(URect(0, 0, windowWidth, kWindowHeight), c);
-        m_assigned.WriteRect("B Image Rect")->SetValue(image, c);
-        m_assigned.WriteBoolean("Exists")->SetValue(true, c);
-        m_assigned.WritePoint("Origin")->SetValue(origin, c);
-        m_assigned.WritePoint("Microns")->SetValue(microns, c);
-        for (const auto& v : ints)
-            m_assigned.WriteInt(v.id)->SetValue(v.value, c);
+        m_variables.setRect("B Image Rect", image);
+        m_variables.setPoint("Origin", origin);
+        m_variables.setPoint("Microns", microns);
 
         VariableReader::m_probe = &m_probe;
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, windowWidth, kWindowHeight), nullptr, 0);
-        m_display = new Kind;
-        m_display->Create(DisplayInfo(), &m_assigned, &m_parent);
-        m_display->Update(true);
+        m_display = makeDisplay<Kind>(m_parent, m_variables.assigned(), CRect(0, 0, windowWidth, kWindowHeight));
         m_frames = {rfFrame(kLines, kRfSamples, 0), rfFrame(kLines, kRfSamples, 1)};
-        const std::size_t bytes = std::size_t(kLines) * kRfSamples * 2;
-        m_memory.resize(4 * (bytes + 64));
-        m_ring.Resize(m_memory.data(), static_cast<unsigned>(m_memory.size()));
-        m_ring.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(bytes)).SetLastFrameId(16000);
-        m_display->AddCineBlock(udtRF, &m_ring);
+        m_ring.size(std::size_t(kLines) * kRfSamples * 2);
+        m_display->AddCineBlock(udtRF, &m_ring.block());
     }
     ~Road()
     {
         m_display->DestroyWindow();
         VariableReader::m_probe = nullptr;
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
     Road(const Road&) = delete;
     Road& operator=(const Road&) = delete;
 
     // Frame n, steered at angle n mod 5.
-    void acquire(int n)
-    {
-        CriticalSectionLock lock(m_ring.GetCriticalSection());
-        m_ring.WriteFrame(reinterpret_cast<const unsigned char*>(frame(n).data()), m_ring.GetDataSize(), 0,
-                          static_cast<short>(n % kAngles), false);
-    }
+    void acquire(int n) { m_ring.write(frame(n).data(), 0, static_cast<short>(n % kAngles)); }
     const std::vector<std::int16_t>& frame(int n) const { return m_frames[std::size_t(n % 2)]; }
     Kind& display() { return *m_display; }
     const KvzProbe* probe() const { return &m_probe; }
 
 private:
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     KvzProbe m_probe = convexProbe();
     CWnd m_parent;
     Kind* m_display = nullptr;
     std::vector<std::vector<std::int16_t>> m_frames;
-    std::vector<unsigned char> m_memory;
-    CineBlock m_ring;
+    BenchRing m_ring;
 };
 
 void count(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * kLines * kRfSamples);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state, kLines * kRfSamples);
 }
 
 template <typename Kind>
 void displayRoad(benchmark::State& state, int windowWidth, bool draw)
 {
     Road<Kind> road(windowWidth);
-    Kind& display = road.display();
-    CClientDC dc(&display);
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        road.acquire(n++);
-        state.ResumeTiming();
-        if (!display.NeedsUpdate()) {
-            state.SkipWithError("no pending frame");
-            break;
-        }
-        display.Process();
-        display.UpdateBuffers();
-        if (draw)
-            display.Draw(&dc);
-        benchmark::ClobberMemory();
-    }
+    runRoad(state, road.display(), [&](int n) { road.acquire(n); }, draw);
     count(state);
 }
 

@@ -10,28 +10,20 @@
 // a memcpy of each delivered frame beside the callback's checked copy.
 
 #include "ConvexFrames.h"
+#include "DisplayBenchRoad.h"
 
 #include "Display/CDisplayBOAHexSplit.h"
-#include "foundation/CriticalSectionLock.h"
-#include "foundation/kvzXMLFile.h"
-#include "imgchain/mapCollections.h"
 #include "optoacoustic/Optoacoustic.h"
-#include "platform/gui/CClientDC.h"
-#include "variables/CAssignedVariableCollection.h"
-#include "variables/CVariable.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace benchframes;
+using namespace displaybench;
 
 constexpr int kOAWindowWidth = 900;
 constexpr int kOAWindowHeight = 600;
@@ -86,103 +78,57 @@ std::vector<LaserFrame> liveSet()
 class Road {
 public:
     Road()
+        : m_variables("/tmp/oadisplaybenchXXXXXX", URect(0, 0, kOAWindowWidth, kOAWindowHeight),
+                      {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
+                       {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
+                       {"User TGC Sensitivity", 0}, {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
+                       {"DynRange 1", 70}, {"B IQ Fast Processing", 1}, {"Gamma", 100}, {"Map Center", 128}},
+                      {{"B Image Rect", "rectangle"}, {"Origin", "point"}, {"Microns", "point"}})
     {
-        char folder[] = "/tmp/oadisplaybenchXXXXXX";
-        m_folder = mkdtemp(folder);
-        const char* const ints[] = {"B Sampling Freq", "B Line Density", "iqFilterTapSize", "Cutoff Frequency",
-                                    "Top Frequency", "Bottom Frequency", "User TGC Sensitivity",
-                                    "TGC Digital Gain Range in dB", "New Reject Level", "DynRange 1",
-                                    "B IQ Fast Processing", "Gamma", "Map Center"};
-        std::ofstream xml(m_folder / "display.xml");
-        xml << "<display><variables>\n"
-            << "<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
-            << "<variable id=\"Exists\" type=\"boolean\"/>\n"
-            << "<variable id=\"B Image Rect\" type=\"rectangle\"/>\n"
-            << "<variable id=\"Origin\" type=\"point\"/>\n"
-            << "<variable id=\"Microns\" type=\"point\"/>\n";
-        for (const char* id : ints)
-            xml << "<variable id=\"" << id << "\" type=\"integer\"/>\n";
-        xml << "</variables></display>\n";
-        xml.close();
-        m_file.open((m_folder / "display.xml").wstring(), true);
-        m_assigned.Initialize(m_file.getRootElement(), {});
-
         const URect image(0, kTop, kLines - 1, kTop + kImageSamples);
-        set(m_assigned.WriteRect("Display Rectangle"), URect(0, 0, kOAWindowWidth, kOAWindowHeight));
-        set(m_assigned.WriteBoolean("Exists"), true);
-        set(m_assigned.WriteRect("B Image Rect"), image);
+        m_variables.setRect("B Image Rect", image);
         UPoint microns, origin;
         fitSector(image, m_probe, microns, origin, kPane, kPane);
-        set(m_assigned.WritePoint("Microns"), microns);
-        set(m_assigned.WritePoint("Origin"), origin);
-        const std::pair<const char*, int> values[] = {
-            {"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
-            {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
-            {"User TGC Sensitivity", 0}, {"TGC Digital Gain Range in dB", 20}, {"New Reject Level", 20},
-            {"DynRange 1", 70}, {"B IQ Fast Processing", 1}, {"Gamma", 100}, {"Map Center", 128}};
-        for (const auto& [id, value] : values)
-            set(m_assigned.WriteInt(id), value);
+        m_variables.setPoint("Microns", microns);
+        m_variables.setPoint("Origin", origin);
 
         Optoacoustic::initCallbacks();
         Optoacoustic::init();
         VariableReader::m_probe = &m_probe;
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kOAWindowWidth, kOAWindowHeight), nullptr, 0);
-        m_display = new BenchHex;
-        m_display->Create(DisplayInfo(), &m_assigned, &m_parent);
-        m_display->Update(true);
+        m_display = makeDisplay<BenchHex>(m_parent, m_variables.assigned(),
+                                          CRect(0, 0, kOAWindowWidth, kOAWindowHeight));
         // The built-in colour map: the oxygenation and haemoglobin merges
         // need a map of 256 entries.
         m_display->m_oaColorMap = ColorMap();
 
         m_bFrame = rfFrame(kLines, kRfSamples, 0);
-        const std::size_t bytes = m_bFrame.size() * 2;
-        m_ringMemory.resize(4 * (bytes + 64));
-        m_ring.Resize(m_ringMemory.data(), static_cast<unsigned>(m_ringMemory.size()));
-        m_ring.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(bytes)).SetLastFrameId(16000);
-        m_display->AddCineBlock(udtRF, &m_ring);
+        m_ring.size(m_bFrame.size() * 2);
+        m_display->AddCineBlock(udtRF, &m_ring.block());
     }
     ~Road()
     {
         m_display->DestroyWindow();
         VariableReader::m_probe = nullptr;
         Optoacoustic::resetCallbacks();
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
     }
 
-    void acquire()
-    {
-        CriticalSectionLock lock(m_ring.GetCriticalSection());
-        m_ring.WriteFrame(reinterpret_cast<const unsigned char*>(m_bFrame.data()), m_ring.GetDataSize(), 0, 0, false);
-    }
+    void acquire() { m_ring.write(m_bFrame.data()); }
     BenchHex& display() { return *m_display; }
     const KvzProbe& probe() const { return m_probe; }
     const std::vector<std::int16_t>& bFrame() const { return m_bFrame; }
 
 private:
-    template <typename Variable, typename Value>
-    static void set(Variable* variable, const Value& value)
-    {
-        VariableChangeSet changed;
-        if (variable)
-            variable->SetValue(value, changed);
-    }
-
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
+    BenchVariables m_variables;
     KvzProbe m_probe = convexProbe();
     CWnd m_parent;
     BenchHex* m_display = nullptr;
     std::vector<std::int16_t> m_bFrame;
-    std::vector<unsigned char> m_ringMemory;
-    CineBlock m_ring;
+    BenchRing m_ring;
 };
 
 void countSets(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * kSetFrames * kPane * kPane);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state, kSetFrames * kPane * kPane);
 }
 
 void deliver(BenchHex& display, std::vector<LaserFrame>& set)
@@ -196,24 +142,11 @@ void oursRoad(benchmark::State& state, bool withB, bool draw = true)
     Road road;
     BenchHex& display = road.display();
     auto set = liveSet();
-    CClientDC dc(&display);
-    for (auto _ : state) {
-        if (withB) {
-            state.PauseTiming();
-            road.acquire();
-            state.ResumeTiming();
-        }
-        deliver(display, set);
-        if (!display.NeedsUpdate()) {
-            state.SkipWithError("nothing to process");
-            break;
-        }
-        display.Process();
-        display.UpdateBuffers();
-        if (draw)
-            display.Draw(&dc);
-        benchmark::ClobberMemory();
-    }
+    const auto deliverSet = [&](int) { deliver(display, set); };
+    if (withB)
+        runRoad(state, display, [&](int) { road.acquire(); }, draw, deliverSet);
+    else
+        runRoad(state, display, NoStep(), draw, deliverSet);
     countSets(state);
 }
 

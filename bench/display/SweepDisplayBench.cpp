@@ -6,11 +6,11 @@
 // ScanConvertFFT of the finished line), and each scrolling draw (two blits
 // around the sweep column) is timed on its own.
 
+#include "DisplayBenchRoad.h"
+
 #include "Display/CDisplayM.h"
 #include "Display/CDisplaySpectrum.h"
 #include "Display/SpectralSettings.h"
-#include "foundation/CriticalSectionLock.h"
-#include "foundation/kvzXMLFile.h"
 #include "platform/gui/CClientDC.h"
 #include "sysutil/sysutil.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -20,13 +20,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using namespace displaybench;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 256;
@@ -34,42 +34,6 @@ constexpr int kRfSamples = 512;
 // 512 samples at 10 MHz (40 MHz >> 2) span this window.
 constexpr int kDecimation = 2;
 constexpr int kWindowMicrons = 39424;
-
-// A display's variables in a description file of their own: the display
-// rectangle, "Exists" and the given integers with their values.
-class BenchVariables {
-public:
-    BenchVariables(const char* pattern, const std::vector<std::pair<const char*, int>>& ints)
-    {
-        std::string folder = pattern;
-        m_folder = mkdtemp(folder.data());
-        std::ofstream xml(m_folder / "display.xml");
-        xml << "<display><variables>\n<variable id=\"Display Rectangle\" type=\"rectangle\"/>\n"
-               "<variable id=\"Exists\" type=\"boolean\"/>\n";
-        for (const auto& [id, value] : ints)
-            xml << "<variable id=\"" << id << "\" type=\"integer\"/>\n";
-        xml << "</variables></display>\n";
-        xml.close();
-        m_file.open((m_folder / "display.xml").wstring(), true);
-        m_assigned.Initialize(m_file.getRootElement(), {});
-        VariableChangeSet c;
-        m_assigned.WriteRect("Display Rectangle")->SetValue(URect(0, 0, kWidth, kHeight), c);
-        m_assigned.WriteBoolean("Exists")->SetValue(true, c);
-        for (const auto& [id, value] : ints)
-            m_assigned.WriteInt(id)->SetValue(value, c);
-    }
-    ~BenchVariables()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-    CAssignedVariableCollection* assigned() { return &m_assigned; }
-
-private:
-    std::filesystem::path m_folder;
-    kvzXMLFile m_file;
-    CAssignedVariableCollection m_assigned;
-};
 
 class BenchDisplayM : public CDisplayM {
 public:
@@ -79,7 +43,7 @@ public:
 class MRoad {
 public:
     MRoad()
-        : m_variables("/tmp/mdisplaybenchXXXXXX",
+        : m_variables("/tmp/mdisplaybenchXXXXXX", URect(0, 0, kWidth, kHeight),
                       {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
                        {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
                        {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}})
@@ -92,10 +56,7 @@ public:
                     static_cast<std::int16_t>(8000 * std::sin(i * 0.785) * std::exp(-((i % 97) / 30.0)));
         }
         m_frames[1][100] = 20000;
-        const std::size_t bytes = std::size_t(n) * 2;
-        m_memory.resize(8 * (bytes + 64));
-        m_block.Resize(m_memory.data(), static_cast<unsigned>(m_memory.size()));
-        m_block.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(bytes)).SetLastFrameId(16000);
+        m_ring.size(std::size_t(n) * 2, 8);
 
         m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
         m_display = new BenchDisplayM;
@@ -103,16 +64,11 @@ public:
         info.m_id = "M bench";
         info.m_type = DISPLAY_M;
         m_display->Create(info, m_variables.assigned(), &m_parent);
-        m_display->AddCineBlock(udtMPre, &m_block);
+        m_display->AddCineBlock(udtMPre, &m_ring.block());
         m_display->Update(true);
     }
     ~MRoad() { m_display->DestroyWindow(); }
-    void acquire(int n)
-    {
-        CriticalSectionLock lock(m_block.GetCriticalSection());
-        m_block.WriteFrame(reinterpret_cast<const unsigned char*>(frame(n).data()), m_block.GetDataSize(),
-                           static_cast<short>(n & 0x3FFF), 0, false);
-    }
+    void acquire(int n) { m_ring.write(frame(n).data(), static_cast<short>(n & 0x3FFF)); }
     const std::vector<std::int16_t>& frame(int n) const { return m_frames[n % 2]; }
     BenchDisplayM& display() { return *m_display; }
 
@@ -121,14 +77,12 @@ private:
     CWnd m_parent;
     BenchDisplayM* m_display = nullptr;
     std::vector<std::int16_t> m_frames[2];
-    std::vector<unsigned char> m_memory;
-    CineBlock m_block;
+    BenchRing m_ring;
 };
 
 void countLines(benchmark::State& state)
 {
-    state.SetItemsProcessed(state.iterations() * kRfSamples);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state, kRfSamples);
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -225,7 +179,7 @@ public:
 class SpectrumRoad {
 public:
     SpectrumRoad()
-        : m_variables("/tmp/spectrumbenchXXXXXX",
+        : m_variables("/tmp/spectrumbenchXXXXXX", URect(0, 0, kWidth, kHeight),
                       {{"Scroll Type", 1}, {"Lrp", kPrp * kPacketsPerLine}, {"Prp", kPrp}, {"Live", 1},
                        {"Gate Size", kGateMicrons}, {"PW Tx Freq", 5000000}, {"Frames Before Skip", 1},
                        {"Doppler Digital Gain Range", 20}, {"Gamma", 100}, {"Saturation Level", 255}})
@@ -241,10 +195,7 @@ public:
                 packet[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(flow + (seed >> 16) % 40 - 20);
             }
         }
-        const std::size_t bytes = kGateSamples * 2;
-        m_memory.resize(4 * kPacketsPerLine * (bytes + 64));
-        m_block.Resize(m_memory.data(), static_cast<unsigned>(m_memory.size()));
-        m_block.SetupFrames().SetLines(1).SetLineSize(static_cast<unsigned>(bytes)).SetLastFrameId(16000);
+        m_ring.size(kGateSamples * 2, 4 * kPacketsPerLine);
 
         m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
         m_display = new BenchDisplaySpectrum;
@@ -252,18 +203,16 @@ public:
         info.m_id = "Spectrum bench";
         info.m_type = DISPLAY_SPECTRUM;
         m_display->Create(info, m_variables.assigned(), &m_parent);
-        m_display->AddCineBlock(udtPWSpectrum, &m_block);
+        m_display->AddCineBlock(udtPWSpectrum, &m_ring.block());
         m_display->Update(true);
     }
     ~SpectrumRoad() { m_display->DestroyWindow(); }
     // One line's packets into the cine.
     void acquireLine(int line)
     {
-        CriticalSectionLock lock(m_block.GetCriticalSection());
         for (int k = 0; k < kPacketsPerLine; ++k) {
             const int n = line * kPacketsPerLine + k;
-            m_block.WriteFrame(reinterpret_cast<const unsigned char*>(packet(n).data()), m_block.GetDataSize(),
-                               static_cast<short>(n & 0x3FFF), 0, false);
+            m_ring.write(packet(n).data(), static_cast<short>(n & 0x3FFF));
         }
     }
     const std::vector<std::int16_t>& packet(int n) const { return m_packets[static_cast<std::size_t>(n) % 10]; }
@@ -274,8 +223,7 @@ private:
     CWnd m_parent;
     BenchDisplaySpectrum* m_display = nullptr;
     std::vector<std::int16_t> m_packets[10];
-    std::vector<unsigned char> m_memory;
-    CineBlock m_block;
+    BenchRing m_ring;
 };
 
 void countSpectralLines(benchmark::State& state)

@@ -7,12 +7,14 @@
 #include "platform/NamedObjects.h"
 #include "platform/OaLink.h"
 #include "platform/gui/CClientDC.h"
+#include "platform/gui/GdiBitmap.h"
 #include "sysutil/KvzProbe.h"
-#include "sysutil/sysutil.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include <QImage>
 
 namespace {
 
@@ -117,6 +119,77 @@ void CDisplayBOA::RecreatePaneBitmap(CBitmap& bitmap)
 {
     bitmap.DeleteObject();
     bitmap.CreateBitmap(m_clientRect.Width(), m_clientRect.Height(), 1, 32, nullptr);
+}
+
+void CDisplayBOA::ReadClientRect(CRect& rect)
+{
+    GetClientRect(&rect);
+    rect.right /= m_traits.columns;
+    rect.bottom /= m_traits.rows;
+}
+
+bool CDisplayBOA::InitPanes(MemoryBlock* panes, CBitmap* bitmaps, int count, bool drawnFromPanes)
+{
+    if (!CDisplayB::Init())
+        return false;
+    for (int n = 0; n < count; ++n) {
+        if (drawnFromPanes) {
+            AllocDrawnPane(panes[n], bitmaps[n]);
+            continue;
+        }
+        RecreatePaneBitmap(bitmaps[n]);
+        AllocPane(panes[n]);
+    }
+    return true;
+}
+
+void CDisplayBOA::CopyOverlayMask(CDisplay* display, CBitmap* overlayMask)
+{
+    CopyMask(display, overlayMask, m_traits.columns * m_clientRect.Width(), m_traits.rows * m_clientRect.Height());
+}
+
+int CDisplayBOA::GetRegions(std::vector<SRegion>& regions)
+{
+    return SplitIntoPanes(regions, m_traits.columns, m_traits.rows);
+}
+
+CDisplayData CDisplayBOA::GetData(uData kind, int& frameId)
+{
+    CDisplayData record = CDisplayB::GetData(kind, frameId);
+    if (kind == udtBPost32 || kind == udtBPost) {
+        record.width /= m_traits.columns;
+        record.height /= m_traits.rows;
+    }
+    if (const MemoryBlock* pane = BPane(); pane && kind == udtBPost32)
+        record.image = pane->Ptr();
+    return record;
+}
+
+void CDisplayBOA::AllocDrawnPane(MemoryBlock& pane, CBitmap& bitmap)
+{
+    // First, so that the bitmap never outlives the pixels it draws from.
+    bitmap.DeleteObject();
+    AllocPane(pane);
+    const int w = m_clientRect.Width(), h = m_clientRect.Height();
+    if (pane.Ptr() && w > 0 && h > 0 && pane.GetSize() >= static_cast<std::size_t>(w) * h * 4) {
+        // The image shares the pane's memory; the bitmap is its only holder,
+        // so drawing into it or from it never detaches a copy.
+        const QImage shared(pane.Ptr(), w, h, w * 4, QImage::Format_RGB32);
+        if (bitmap.Attach(GdiBitmap::fromImage(shared)))
+            return;
+    }
+    RecreatePaneBitmap(bitmap);
+}
+
+void CDisplayBOA::CopyUpsideDown(void* to, const unsigned char* from, int width, int height, int bytesPerPixel)
+{
+    if (!to || !from || width <= 0 || height <= 0 || bytesPerPixel <= 0)
+        return;
+    const std::size_t row = static_cast<std::size_t>(width) * bytesPerPixel;
+    auto* out = static_cast<unsigned char*>(to);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + static_cast<std::size_t>(y) * row, from + static_cast<std::size_t>(height - 1 - y) * row,
+                    row);
 }
 
 void CDisplayBOA::OnPaint()
@@ -281,7 +354,7 @@ void CDisplayBOA::DrawPanes(CDC* dc, CBitmap* bitmaps, const MemoryBlock* const*
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
     const std::size_t bytes = static_cast<std::size_t>(m_pixelCount) * 4;
     for (int i = 0; i < count; ++i) {
-        if (buffers[i] && buffers[i]->Ptr() && buffers[i]->GetSize() >= bytes)
+        if (buffers && buffers[i] && buffers[i]->Ptr() && buffers[i]->GetSize() >= bytes)
             bitmaps[i].SetBitmapBits(bytes, buffers[i]->Ptr());
         CDC pane;
         pane.CreateCompatibleDC(dc);
@@ -356,8 +429,7 @@ bool CDisplayBOA::StoreCombined(int flags, unsigned char* pixels, int length, in
     if (bitsPerPixel != 32 || !(flags & OA_IMAGE_COMBINED) ||
         !IsPaneImage(flags, pixels, length, width, height, bitsPerPixel))
         return false;
-    sysutil::InvertImageB(pixels, width, height, 4);
-    std::memcpy(m_oaProcessor.GetOAImageColorCombined(), pixels, static_cast<std::size_t>(length));
+    CopyUpsideDown(m_oaProcessor.GetOAImageColorCombined(), pixels, width, height, 4);
     return true;
 }
 

@@ -54,6 +54,14 @@ public:
     // The manager's frame callback; context is the display. Always true.
     static bool newOAFrameInterrupt(void* context, oaFrameData* frame, uchar* bits);
 
+    // The pane regions, columns × rows of them.
+    int GetRegions(std::vector<SRegion>& regions) override;
+    // Columns × rows panes: the mask covers them all.
+    void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask) override;
+    // The B image sizes are a pane's; the 32-bit image is the B pane's
+    // where the kind has one of its own.
+    CDisplayData GetData(uData kind, int& frameId) override;
+
     // Whether a frame's byte length is what its header promises: an image
     // of 8, 16 or 32 bits per pixel exactly width × height × bits ÷ 8, an
     // alpha table no longer than the processor's table.
@@ -81,6 +89,9 @@ protected:
         // The live callback is registered at construction already, not
         // only by Create.
         bool liveFromConstruction;
+        // The panes in the window: columns to a row.
+        int columns;
+        int rows;
     };
 
     explicit CDisplayBOA(const Traits& traits);
@@ -99,6 +110,14 @@ protected:
     // mutex held.
     bool StoreCombined(int flags, unsigned char* pixels, int length, int width, int height, int bitsPerPixel);
 
+    // A pane of the window: the window's width and height shared out.
+    void ReadClientRect(CRect& rect) override;
+    // The B pane that the 32-bit image export shows; none by default.
+    virtual const MemoryBlock* BPane() const { return nullptr; }
+    // The B display's Init, then the panes with their bitmaps, drawn
+    // straight from the panes when drawnFromPanes. The kind publishes the
+    // pane size once its other buffers are made.
+    bool InitPanes(MemoryBlock* panes, CBitmap* bitmaps, int count, bool drawnFromPanes);
     void UpdateDisplay(bool force) override;
     void CreateMaps() override;
     void OnFrozenStateChanged() override;
@@ -111,6 +130,10 @@ protected:
     // Allocates a pane buffer of w × h XRGB pixels, zero-filled.
     void AllocPane(MemoryBlock& pane);
     void RecreatePaneBitmap(CBitmap& bitmap);
+    // Allocates the pane and makes the bitmap draw straight from its pixels,
+    // so that drawing copies nothing in between; a plain bitmap when the
+    // pane could not be allocated.
+    void AllocDrawnPane(MemoryBlock& pane, CBitmap& bitmap);
     // Publishes the pane size to the controller's thread.
     void PublishPaneSize();
     // The B frame of the cine index into m_currentFrames[0]; asks for the
@@ -136,9 +159,13 @@ protected:
     // 32-bit image in out; out is left as it was when it or a pane is
     // missing or short.
     unsigned char* ComposePanes(MemoryBlock& out, const std::vector<const MemoryBlock*>& panes, int columns) const;
-    // Refreshes each bitmap from its buffer (when given) and draws it at its
-    // pane position through the overlay mask, columns to a row.
+    // Refreshes each bitmap from its buffer (when buffers and the buffer are
+    // given) and draws it at its pane position through the overlay mask,
+    // columns to a row.
     void DrawPanes(CDC* dc, CBitmap* bitmaps, const MemoryBlock* const* buffers, int count, int columns);
+    // The rows of a width × height image of bytesPerPixel into to, last row
+    // first: the controller sends its images bottom up.
+    static void CopyUpsideDown(void* to, const unsigned char* from, int width, int height, int bytesPerPixel);
     std::int32_t* Pixels(const MemoryBlock& pane) const { return reinterpret_cast<std::int32_t*>(pane.Ptr()); }
     // The unfreeze step beyond the cine record's reset.
     virtual void OnUnfrozen() {}

@@ -1,11 +1,9 @@
 #include "Display/CDisplayBOAHexSplit.h"
 
 #include "platform/Utf8.h"
-#include "sysutil/sysutil.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -19,31 +17,14 @@ bool hasAll(int flags, int bits)
 } // namespace
 
 CDisplayBOAHexSplit::CDisplayBOAHexSplit()
-    : CDisplayBOA(Traits{Intake::everything, kRequestedImages, true, false, true, false, false})
+    : CDisplayBOA(Traits{Intake::everything, kRequestedImages, true, false, true, false, false, 3, 2})
 {
-}
-
-CDisplayBOAHexSplit::~CDisplayBOAHexSplit()
-{
-    for (CBitmap& bitmap : m_paneBitmaps)
-        bitmap.DeleteObject();
-}
-
-void CDisplayBOAHexSplit::ReadClientRect(CRect& rect)
-{
-    GetClientRect(&rect);
-    rect.right /= 3;
-    rect.bottom /= 2;
 }
 
 bool CDisplayBOAHexSplit::Init()
 {
-    if (!CDisplayB::Init())
+    if (!InitPanes(m_paneBuffers, m_paneBitmaps, kPanes, true))
         return false;
-    for (CBitmap& bitmap : m_paneBitmaps)
-        RecreatePaneBitmap(bitmap);
-    for (MemoryBlock& pane : m_paneBuffers)
-        AllocPane(pane);
     for (MemoryBlock& pane : m_storeBuffers)
         AllocPane(pane);
     m_compositeBuffer.Alloc(static_cast<unsigned>(m_pixelCount) * 24 + 16, 0);
@@ -89,26 +70,25 @@ void CDisplayBOAHexSplit::setImageData(int flags, unsigned char* pixels, int len
     if (!IsPaneImage(flags, pixels, length, width, height, bitsPerPixel))
         return;
     std::lock_guard lock(m_processMutex);
-    sysutil::InvertImageB(pixels, width, height, bitsPerPixel / 8);
     const unsigned char* bImage = m_bProcessor.GetImage();
-    const auto length8 = static_cast<std::size_t>(length);
+    const int bytesPerPixel = bitsPerPixel / 8;
     if (bitsPerPixel == 8) {
         const bool shortWave = hasAll(flags, OA_IMAGE_GREY | OA_IMAGE_SHORT_WAVE);
         const bool longWave = hasAll(flags, OA_IMAGE_GREY | OA_IMAGE_LONG_WAVE);
         if (!shortWave && !longWave)
             return;
-        std::memcpy(shortWave ? m_oaProcessor.GetOAImageBWShortWL() : m_oaProcessor.GetOAImageBWLongWL(), pixels,
-                    length8);
+        CopyUpsideDown(shortWave ? m_oaProcessor.GetOAImageBWShortWL() : m_oaProcessor.GetOAImageBWLongWL(), pixels,
+                       width, height, bytesPerPixel);
         m_oaProcessor.MergeToXRGBBW(flags, Pixels(Pane(shortWave ? 2 : 5, toStore)), m_colorTable,
                                     m_colorMask.Ptr(), length);
     } else if (bitsPerPixel == 32 && (flags & OA_IMAGE_COMBINED)) {
-        std::memcpy(m_oaProcessor.GetOAImageColorCombined(), pixels, length8);
+        CopyUpsideDown(m_oaProcessor.GetOAImageColorCombined(), pixels, width, height, bytesPerPixel);
         BlendCombined(Pixels(Pane(1, toStore)));
     } else if (bitsPerPixel == 16 && (flags & (OA_IMAGE_OXYGENATION | OA_IMAGE_HAEMOGLOBIN))) {
         const bool oxygenation = (flags & OA_IMAGE_OXYGENATION) != 0;
         short* image = oxygenation ? m_oaProcessor.GetOAImageColorOxygenation()
                                    : m_oaProcessor.GetOAImageColorHemoglobin();
-        std::memcpy(image, pixels, length8);
+        CopyUpsideDown(image, pixels, width, height, bytesPerPixel);
         if (bImage)
             m_oaProcessor.MergeToXRGBOA_HG_OX(oxygenation ? 4 : 8, bImage, Pixels(Pane(oxygenation ? 3 : 4, toStore)),
                                               m_colorTable, m_oaColorMap, m_colorMask.Ptr());
@@ -139,32 +119,8 @@ unsigned char* CDisplayBOAHexSplit::GetBitmapDataPtr()
 
 void CDisplayBOAHexSplit::Draw(CDC* dc)
 {
-    const MemoryBlock* buffers[kPanes];
-    for (int n = 0; n < kPanes; ++n)
-        buffers[n] = &m_paneBuffers[n];
-    DrawPanes(dc, m_paneBitmaps, buffers, kPanes, 3);
-}
-
-void CDisplayBOAHexSplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMask)
-{
-    CopyMask(display, overlayMask, 3 * m_clientRect.Width(), 2 * m_clientRect.Height());
-}
-
-int CDisplayBOAHexSplit::GetRegions(std::vector<SRegion>& regions)
-{
-    return SplitIntoPanes(regions, 3, 2);
-}
-
-CDisplayData CDisplayBOAHexSplit::GetData(uData kind, int& frameId)
-{
-    CDisplayData record = CDisplayB::GetData(kind, frameId);
-    if (kind == udtBPost32 || kind == udtBPost) {
-        record.width /= 3;
-        record.height /= 2;
-    }
-    if (kind == udtBPost32)
-        record.image = m_paneBuffers[0].Ptr();
-    return record;
+    // The bitmaps draw from the pane buffers themselves.
+    DrawPanes(dc, m_paneBitmaps, nullptr, kPanes, 3);
 }
 
 void CDisplayBOAHexSplit::SaveOutputData(int width, int height, const unsigned char* data, const std::wstring& path)

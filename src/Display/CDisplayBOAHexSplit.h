@@ -12,20 +12,16 @@
 class CDisplayBOAHexSplit : public CDisplayBOA {
 public:
     CDisplayBOAHexSplit();
-    ~CDisplayBOAHexSplit() override;
 
     void Draw(CDC* dc) override;
     bool Init() override;
     bool CopyInit(CDisplay* other) override;
-    void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask) override;
     unsigned char* GetBitmapDataPtr() override;
-    int GetRegions(std::vector<SRegion>& regions) override;
-    CDisplayData GetData(uData kind, int& frameId) override;
 
 protected:
     static constexpr int kPanes = 6;
 
-    void ReadClientRect(CRect& rect) override;
+    const MemoryBlock* BPane() const override { return &m_paneBuffers[0]; }
     void OnUnfrozen() override { ClearImageBuffers(); }
     // The B image into pane 0.
     void BlendPanes() override;

@@ -7,21 +7,8 @@ constexpr int kRequestedImages = 16;
 } // namespace
 
 CDisplayBOAQuadSplit::CDisplayBOAQuadSplit()
-    : CDisplayBOA(Traits{Intake::combinedAndAlphaWithWindow, kRequestedImages, false, true, false, true, true})
+    : CDisplayBOA(Traits{Intake::combinedAndAlphaWithWindow, kRequestedImages, false, true, false, true, true, 2, 2})
 {
-}
-
-CDisplayBOAQuadSplit::~CDisplayBOAQuadSplit()
-{
-    for (CBitmap& bitmap : m_paneBitmaps)
-        bitmap.DeleteObject();
-}
-
-void CDisplayBOAQuadSplit::ReadClientRect(CRect& rect)
-{
-    GetClientRect(&rect);
-    rect.right /= 2;
-    rect.bottom /= 2;
 }
 
 void CDisplayBOAQuadSplit::GetVariablesToAssign(std::vector<varAssignments>& assignments)
@@ -38,12 +25,10 @@ void CDisplayBOAQuadSplit::ReadOwnVariables()
 
 bool CDisplayBOAQuadSplit::Init()
 {
-    if (!CDisplayB::Init())
+    // The bitmaps keep their own copies: the row off screen holds its
+    // picture while its panes go on being rendered.
+    if (!InitPanes(m_paneBuffers, m_paneBitmaps, kPanes, false))
         return false;
-    for (CBitmap& bitmap : m_paneBitmaps)
-        RecreatePaneBitmap(bitmap);
-    for (MemoryBlock& pane : m_paneBuffers)
-        AllocPane(pane);
     m_compositeBuffer.Alloc(static_cast<unsigned>((m_clientRect.Height() + 2) * m_clientRect.Width()) * 16, 0);
     PublishPaneSize();
     return true;
@@ -110,26 +95,4 @@ unsigned char* CDisplayBOAQuadSplit::GetBitmapDataPtr()
 {
     return ComposePanes(m_compositeBuffer, {&m_paneBuffers[0], &m_paneBuffers[1], &m_paneBuffers[2], &m_paneBuffers[3]},
                         2);
-}
-
-void CDisplayBOAQuadSplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMask)
-{
-    CopyMask(display, overlayMask, 2 * m_clientRect.Width(), 2 * m_clientRect.Height());
-}
-
-int CDisplayBOAQuadSplit::GetRegions(std::vector<SRegion>& regions)
-{
-    return SplitIntoPanes(regions, 2, 2);
-}
-
-CDisplayData CDisplayBOAQuadSplit::GetData(uData kind, int& frameId)
-{
-    CDisplayData record = CDisplayB::GetData(kind, frameId);
-    if (kind == udtBPost32 || kind == udtBPost) {
-        record.width /= 2;
-        record.height /= 2;
-    }
-    if (kind == udtBPost32)
-        record.image = m_paneBuffers[m_quadModeActiveTop != 0 ? 2 : 0].Ptr();
-    return record;
 }

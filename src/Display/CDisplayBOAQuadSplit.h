@@ -9,22 +9,19 @@
 class CDisplayBOAQuadSplit : public CDisplayBOA {
 public:
     CDisplayBOAQuadSplit();
-    ~CDisplayBOAQuadSplit() override;
 
     void Draw(CDC* dc) override;
     void GetVariablesToAssign(std::vector<varAssignments>& assignments) override;
     bool Init() override;
     bool CopyInit(CDisplay* other) override;
-    void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask) override;
     // The four panes two by two, as the window shows them.
     unsigned char* GetBitmapDataPtr() override;
-    int GetRegions(std::vector<SRegion>& regions) override;
-    CDisplayData GetData(uData kind, int& frameId) override;
 
 protected:
     static constexpr int kPanes = 4;
 
-    void ReadClientRect(CRect& rect) override;
+    // The B pane of the row on screen.
+    const MemoryBlock* BPane() const override { return &m_paneBuffers[m_quadModeActiveTop != 0 ? 2 : 0]; }
     void ReadOwnVariables() override;
     void updateOAImage(OAData& frame, bool toStore) override;
     void setImageData(int flags, unsigned char* pixels, int length, int width, int height, int bitsPerPixel);

@@ -1,6 +1,8 @@
 #include "Display/CDisplayBOASplit.h"
 
-#include <algorithm>
+#include "Display/SplitWindow.h"
+
+#include <utility>
 
 namespace {
 
@@ -9,20 +11,8 @@ constexpr int kRequestedImages = 16;
 } // namespace
 
 CDisplayBOASplit::CDisplayBOASplit()
-    : CDisplayBOA(Traits{Intake::combinedAndAlpha, kRequestedImages, false, false, false, true, true})
+    : CDisplayBOA(Traits{Intake::combinedAndAlpha, kRequestedImages, false, false, false, true, true, 2, 1})
 {
-}
-
-CDisplayBOASplit::~CDisplayBOASplit()
-{
-    for (CBitmap& bitmap : m_paneBitmaps)
-        bitmap.DeleteObject();
-}
-
-void CDisplayBOASplit::ReadClientRect(CRect& rect)
-{
-    GetClientRect(&rect);
-    rect.right /= 2;
 }
 
 void CDisplayBOASplit::ReadOwnVariables()
@@ -122,29 +112,8 @@ unsigned char* CDisplayBOASplit::GetBitmapDataPtr()
     return ComposePanes(m_compositeBuffer, {left, right}, 2);
 }
 
-void CDisplayBOASplit::CopyOverlayMask(CDisplay* display, CBitmap* overlayMask)
-{
-    CopyMask(display, overlayMask, 2 * m_clientRect.Width(), m_clientRect.Height());
-}
-
 int CDisplayBOASplit::GetRegions(std::vector<SRegion>& regions)
 {
     CDisplayB::GetRegions(regions);
-    const auto first = std::find_if(regions.begin(), regions.end(), [](const SRegion& r) { return r.flag == 0; });
-    if (first == regions.end())
-        return static_cast<int>(regions.size());
-    SRegion right = *first;
-    CRect& rect = first->pixelRect;
-    rect.right = rect.left + (rect.right - rect.left) / 2;
-    right.pixelRect.left = rect.right;
-    regions.push_back(right);
-    return static_cast<int>(regions.size());
-}
-
-CDisplayData CDisplayBOASplit::GetData(uData kind, int& frameId)
-{
-    CDisplayData record = CDisplayB::GetData(kind, frameId);
-    if (kind == udtBPost32 || kind == udtBPost)
-        record.width /= 2;
-    return record;
+    return SplitWindow::CutFirstUnflagged(regions);
 }

@@ -7,21 +7,17 @@
 class CDisplayBOASplit : public CDisplayBOA {
 public:
     CDisplayBOASplit();
-    ~CDisplayBOASplit() override;
 
     void Draw(CDC* dc) override;
     bool Init() override;
     bool CopyInit(CDisplay* other) override;
-    void CopyOverlayMask(CDisplay* display, CBitmap* overlayMask) override;
     // Both panes in one image, row by row; with the left-right flip the
     // laser pane comes first.
     unsigned char* GetBitmapDataPtr() override;
     // The first unflagged region is cut in two at its middle, one per pane.
     int GetRegions(std::vector<SRegion>& regions) override;
-    CDisplayData GetData(uData kind, int& frameId) override;
 
 protected:
-    void ReadClientRect(CRect& rect) override;
     void ReadOwnVariables() override;
     void updateOAImage(OAData& frame, bool toStore) override;
     void setImageData(int flags, unsigned char* pixels, int length, int width, int height, int bitsPerPixel);

@@ -1,12 +1,12 @@
 // The B display's settings update: its variables into the records of its
 // three processors, the colour table, maps and masks when theirs changed,
 // and a frozen frame shown again with the new settings.
+#include "Display/BChainSettings.h"
 #include "Display/CDisplayB.h"
 #include "Display/ColourDopplerSettings.h"
 
 #include "commonui/CImgGeometry.h"
 #include "foundation/CriticalSectionLock.h"
-#include "imgchain/GammaMap.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/sysutil.h"
 
@@ -213,13 +213,7 @@ int CDisplayB::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsMapB& 
     };
     m_lineDensity = readInt("B Line Density", 128) + readInt("B Line Density (Adjust)");
 
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     filter.m_cvDiParamType = readInt("B CV DI Param Type");
     filter.m_cvDiParamValue = readInt("B CV DI Param Value");
     PopulateASRVariables(filter);
@@ -254,11 +248,7 @@ int CDisplayB::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsMapB& 
         filter.m_rfDrawLine = -2;
     }
 
-    map.m_brightness = readInt("Brightness", GammaMap::DefaultBrightness);
-    map.m_contrast = readInt("Contrast", GammaMap::DefaultContrast);
-    map.m_gamma = readInt("Gamma", GammaMap::DefaultGamma);
-    map.m_mapCenter = readInt("Map Center", GammaMap::DefaultCenter);
-    map.m_invert = readInt("Invert Map");
+    ReadBMap(*this, map);
 
     m_flip = GetIntVariable("Image Flip", m_flip, m_flip, nullptr, nullptr);
     m_chroma = GetIntVariable("Chroma", m_chroma, m_chroma, &change.maps, nullptr);
@@ -269,25 +259,11 @@ int CDisplayB::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsMapB& 
     m_3dRoi = GetCRectVariable("3D ROI", display, m_3dRoi, nullptr, nullptr);
     m_4dRoiRaw = GetCRectVariable("4D ROI Raw", CRect(0, 0, 128, 128), m_4dRoiRaw, nullptr, nullptr);
 
-    GetGainVariable("B User TGC", rfiq.m_userTgc);
-    rfiq.m_generalGain = readInt("B General gain") + readInt("B General gain offset");
-    rfiq.m_tgcDigitalGainMin = readInt("TGC Digital Gain Min Amp in dB", 30);
-    rfiq.m_tgcDigitalGainRange =
-        readInt("TGC Digital Gain Range in dB", 60) + readInt("TGC Digital Gain Range offset in dB");
-    rfiq.m_userTgcSensitivity = readInt("User TGC Sensitivity", 100);
-    const int dec = readInt("B RF Decimation");
-    rfiq.m_rfDecimation = dec;
-    std::vector<int> curve;
-    GetArrayVariable("Auto Gain Curve (Percent)", curve);
-    rfiq.m_autoGainCurve.assign(curve.begin(), curve.end());
-
     const int top = sc.m_imageRect.top;
     const int fs = sc.m_samplingFreq;
     const int c = sc.m_soundVelocity;
-    const int rampEnd = sysutil::MicronsToUSSamples(readInt("Gain Ramp Depth") * 1000, fs, c);
-    const int rampStart = readInt("Gain Ramp Start", 100);
-    rfiq.m_gainRampDepth = rampEnd - top;
-    rfiq.m_gainRampStart = rampEnd >= 1 ? rampStart + (100 - rampStart) * top / rampEnd : 100;
+    ReadBGains(*this, rfiq, top, fs, c);
+    const int dec = rfiq.m_rfDecimation;
 
     rfiq.m_focusBlendLength = readInt("B Focus Blend Length");
     std::vector<int> boundaries;

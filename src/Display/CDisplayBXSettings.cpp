@@ -1,10 +1,10 @@
 // The compound display's settings update: its variables into the compound
 // processor's four records, the colour table when a colour setting changed,
 // the sector mask, and a frozen frame shown again.
+#include "Display/BChainSettings.h"
 #include "Display/CDisplayBX.h"
 
 #include "commonui/CImgGeometry.h"
-#include "imgchain/GammaMap.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/sysutil.h"
 
@@ -92,13 +92,7 @@ bool CDisplayBX::FillRecords(prmsScanConvertBxIq& sc, prmsFilterBxIq& filter, pr
     }
     filter.m_flagNeedle = readInt("Flag Needle");
     filter.m_needleGammaThres = readInt("Needle Gamma Thres");
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     PopulateASRVariables(filter);
     filter.m_cvSettingIndex = readInt("CVSettingIndexBX");
     filter.m_cvSettingGopIndex = readInt("CVSettingGOPIndexBX");
@@ -132,11 +126,7 @@ bool CDisplayBX::FillRecords(prmsScanConvertBxIq& sc, prmsFilterBxIq& filter, pr
     sc.m_steerSide = readInt("Brilvo Steer Side");
     sc.m_rfInterpolation = rfiq.m_rfInterpolation = readInt("RF Interpolation Factor");
 
-    map.m_brightness = readInt("Brightness", GammaMap::DefaultBrightness);
-    map.m_contrast = readInt("Contrast", GammaMap::DefaultContrast);
-    map.m_gamma = readInt("Gamma", GammaMap::DefaultGamma);
-    map.m_mapCenter = readInt("Map Center", GammaMap::DefaultCenter);
-    map.m_invert = readInt("Invert Map");
+    ReadBMap(*this, map);
     m_flip = GetIntVariable("Image Flip", m_flip, m_flip, nullptr, nullptr);
 
     bool colours = false;
@@ -152,25 +142,11 @@ void CDisplayBX::FillRfIq(const prmsScanConvertBxIq& sc, prmsRFIQ& rfiq)
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
     };
-    GetGainVariable("B User TGC", rfiq.m_userTgc);
-    rfiq.m_generalGain = readInt("B General gain offset") + readInt("B General gain");
-    rfiq.m_tgcDigitalGainMin = readInt("TGC Digital Gain Min Amp in dB", 30);
-    rfiq.m_tgcDigitalGainRange =
-        readInt("TGC Digital Gain Range in dB", 60) + readInt("TGC Digital Gain Range offset in dB");
-    rfiq.m_userTgcSensitivity = readInt("User TGC Sensitivity", 100);
-    const int dec = readInt("B RF Decimation");
-    rfiq.m_rfDecimation = dec;
-    std::vector<int> curve;
-    GetArrayVariable("Auto Gain Curve (Percent)", curve);
-    rfiq.m_autoGainCurve.assign(curve.begin(), curve.end());
-
     const int top = sc.m_imageRect.top;
     const int fs = sc.m_samplingFreq;
     const int c = sc.m_soundVelocity;
-    const int rampEnd = sysutil::MicronsToUSSamples(readInt("Gain Ramp Depth") * 1000, fs, c);
-    const int rampStart = readInt("Gain Ramp Start", 100);
-    rfiq.m_gainRampDepth = rampEnd - top;
-    rfiq.m_gainRampStart = rampEnd > 0 ? rampStart + (100 - rampStart) * top / rampEnd : 100;
+    ReadBGains(*this, rfiq, top, fs, c);
+    const int dec = rfiq.m_rfDecimation;
 
     const int fsKHz = fs / 1000;
     const int rfSamples = fsKHz > 0 ? ((sc.m_imageRect.bottom - top) * 40000 / fsKHz) >> dec : 0;

@@ -1,11 +1,11 @@
 // The elastography display's settings update: the B chain's records, the
 // elastography records with the box in RF samples, the colour table and map,
 // the box mask, and a frozen frame shown again.
+#include "Display/BChainSettings.h"
 #include "Display/CDisplayElasto.h"
 
 #include "commonui/CImgGeometry.h"
 #include "imgchain/ChromaMap.h"
-#include "imgchain/GammaMap.h"
 #include "imgchain/mapCollections.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/sysutil.h"
@@ -74,13 +74,7 @@ int CDisplayElasto::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsM
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
     };
-    filter.m_persistence = readInt("B Persistence");
-    filter.m_sharpenSC = readInt("B Sharpen SC");
-    filter.m_bilinearSC = readInt("B Bilinear SC");
-    filter.m_accumulator = readInt("Accumulator", 1);
-    filter.m_filterType = readInt("Filter Type");
-    filter.m_clarityFilterIndex = readInt("B Clarity Filter Index");
-    filter.m_clarityGopType = readInt("B Clarity Filter GOP Type");
+    ReadBFilter(*this, filter);
     PopulateASRVariables(filter);
 
     sc.m_extensionAngle = readInt("B Extension Angle");
@@ -101,11 +95,7 @@ int CDisplayElasto::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsM
     }
     sc.m_imageRect = URect(image.left, image.top, image.right, image.bottom);
 
-    map.m_brightness = readInt("Brightness", GammaMap::DefaultBrightness);
-    map.m_contrast = readInt("Contrast", GammaMap::DefaultContrast);
-    map.m_gamma = readInt("Gamma", GammaMap::DefaultGamma);
-    map.m_mapCenter = readInt("Map Center", GammaMap::DefaultCenter);
-    map.m_invert = readInt("Invert Map");
+    ReadBMap(*this, map);
     m_flip = GetIntVariable("Image Flip", m_flip, m_flip, nullptr, nullptr);
     m_chroma = GetIntVariable("Chroma", m_chroma, m_chroma, &change.maps, nullptr);
     m_saturation = GetIntVariable("Saturation", m_saturation, m_saturation, &change.maps, nullptr);

@@ -60,8 +60,14 @@ class HexDisplay : public OpenOA<CDisplayBOAHexSplit> {
 public:
     using CDisplayBOAHexSplit::m_storeBuffers;
 };
-using QuadDisplay = OpenOA<CDisplayBOAQuadSplit>;
-using SplitDisplay = OpenOA<CDisplayBOASplit>;
+class QuadDisplay : public OpenOA<CDisplayBOAQuadSplit> {
+public:
+    using CDisplayBOAQuadSplit::m_quadModeActiveTop;
+};
+class SplitDisplay : public OpenOA<CDisplayBOASplit> {
+public:
+    using CDisplayBOASplit::m_showOAImage;
+};
 
 // The combined colour of row y of a test frame: red and green fixed, blue
 // the row, so that a turned image shows.

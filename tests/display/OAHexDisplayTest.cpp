@@ -351,3 +351,55 @@ TEST_F(OAHexDisplayTest, OfTwoDisplaysTheOneCreatedLastReceivesTheLiveFrames)
     send(combined(10)); // the live callback went with the second display
     EXPECT_TRUE(oa->m_oaQueue.pull().empty());
 }
+
+TEST_F(OAHexDisplayTest, CopyInitTakesTheOtherDisplaysMapTablesRecordAndShownFrame)
+{
+    bFrame(1);
+    send(alphaTable(0x0408, 0x31));
+    send(alphaTable(0x0404, 0x32));
+    sendAndPass(combined(41));
+    ASSERT_EQ(oa->m_lastOAFrameId.load(), 41);
+    ASSERT_EQ(oa->m_oaCine.oaFrameIDForTime(0), std::optional<std::int64_t>(41));
+    // Made now, it takes the live frames from here on; its own settings
+    // update saw none of the settings that follow.
+    HexDisplay* copy = make();
+    variables.setInt("OA Map", 2);
+    variables.setInt("OA Gain", 9);
+    oa->Update(false);
+
+    ASSERT_TRUE(copy->CopyInit(oa));
+    EXPECT_EQ(copy->m_oaMapId, 2);
+    EXPECT_EQ(copy->m_oaColorMap.data()[0], 0x00FF00u);
+    EXPECT_EQ(copy->m_oaParams.m_gain, 9);
+    EXPECT_EQ(copy->m_oaProcessor.GetOAAlphaChannelTotal()[0], 0x31);
+    EXPECT_EQ(copy->m_oaProcessor.GetOAAlphaChannelRelative()[0], 0x32);
+    EXPECT_EQ(copy->m_lastOAFrameId.load(), 41);
+    EXPECT_EQ(copy->m_oaCine.oaFrameIDForTime(0), std::optional<std::int64_t>(41));
+    // A copy, not a share.
+    oa->m_oaProcessor.GetOAAlphaChannelTotal()[0] = 0x44;
+    EXPECT_EQ(copy->m_oaProcessor.GetOAAlphaChannelTotal()[0], 0x31);
+
+    // From a display of another family the opto-acoustic state starts over.
+    CDisplayB plain;
+    ASSERT_TRUE(copy->CopyInit(&plain));
+    EXPECT_EQ(copy->m_oaMapId, 1);
+    EXPECT_EQ(copy->m_lastOAFrameId.load(), -1);
+    copy->DestroyWindow();
+}
+
+TEST_F(OAHexDisplayTest, PanesDrawnAfterTheWindowIsResizedShowTheNewBuffers)
+{
+    variables.setRect("Display Rectangle", URect(0, 0, 3 * kWidth / 2, 2 * kHeight / 2));
+    oa->Update(true);
+    const int w = oa->w(), h = oa->h();
+    ASSERT_EQ(w, kWidth / 2);
+    for (int n = 0; n < 6; ++n)
+        oa->fill(oa->m_paneBuffers[n], static_cast<std::uint8_t>(0x20 + n));
+    Canvas canvas(3 * w, 2 * h);
+    oa->Draw(&canvas.dc);
+    for (int n = 0; n < 6; ++n) {
+        const int x = (n % 3) * w, y = (n / 3) * h;
+        EXPECT_EQ(canvas.dc.GetPixel(x, y) & 0xFFFFFF, (0x20u + n) * 0x010101u) << n;
+        EXPECT_EQ(canvas.dc.GetPixel(x + w - 1, y + h - 1) & 0xFFFFFF, (0x20u + n) * 0x010101u) << n;
+    }
+}

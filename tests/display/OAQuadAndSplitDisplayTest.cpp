@@ -211,3 +211,26 @@ TEST_F(OASplitDisplayTest, RegionsKeepTheBaseListWithTheFirstCutInTwo)
     EXPECT_EQ(oa->GetData(udtBPost32, id).width, 400);
     EXPECT_EQ(oa->GetData(udtBPost32, id).image, oa->m_imageBuffer.Ptr());
 }
+
+TEST_F(OAQuadDisplayTest, CopyInitTakesTheSelectedRowWithTheSharedState)
+{
+    send(alphaTable(0x0408, 0x31));
+    bFrame(1);
+    QuadDisplay* copy = make(); // before the setting, so that only the source reads it
+    setTop(1);
+    ASSERT_TRUE(copy->CopyInit(oa));
+    EXPECT_EQ(copy->m_quadModeActiveTop, 1);
+    EXPECT_EQ(copy->m_oaProcessor.GetOAAlphaChannelTotal()[0], 0x31);
+    int id = 0;
+    EXPECT_EQ(copy->GetData(udtBPost32, id).image, copy->m_paneBuffers[2].Ptr());
+    copy->DestroyWindow();
+}
+
+TEST_F(OASplitDisplayTest, CopyInitTakesWhetherTheLaserPaneIsShown)
+{
+    SplitDisplay* copy = make();
+    set("OA Display Image", 1);
+    ASSERT_TRUE(copy->CopyInit(oa));
+    EXPECT_TRUE(copy->m_showOAImage);
+    copy->DestroyWindow();
+}
