@@ -139,8 +139,6 @@ void CDisplaySpectralSweep<Processor>::Init(CDisplaySpectralSweep* source)
     m_saturation = source->m_saturation;
     m_hue = source->m_hue;
     m_traceColor = source->m_traceColor;
-    m_pendingFrames[0] = source->m_pendingFrames[0];
-    m_pendingFrames[1] = source->m_pendingFrames[1];
     std::memcpy(m_colorTable, source->m_colorTable, sizeof m_colorTable);
 }
 
