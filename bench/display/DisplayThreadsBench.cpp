@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -243,14 +244,20 @@ void unthrottled(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+    // The processor time of every thread of the process: per shown frame,
+    // against the chain alone's, it tells whether the road is short of
+    // work or short of processor.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         const int before = road.watch.processed.load();
         while (road.watch.processed.load() == before)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     stop = true;
     producer.join();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["all_threads_cpu_ms/frame"] = cpuMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // The same frames through a processor holding the display's records.

@@ -5,6 +5,11 @@
 // display's records (MProcessor::Process; PWProcessor::Process with
 // ScanConvertFFT of the finished line), and each scrolling draw (two blits
 // around the sweep column) is timed on its own.
+//
+// A live pass leaves its columns' pixels to the drawing, which writes the
+// columns made since the last one row by row: the passes are also timed
+// with those writes every kLinesPerDraw lines, as a drawing at 60 Hz does
+// for a sweep of about 1000 lines/s.
 
 #include "DisplayBenchRoad.h"
 
@@ -34,6 +39,8 @@ constexpr int kRfSamples = 512;
 // 512 samples at 10 MHz (40 MHz >> 2) span this window.
 constexpr int kDecimation = 2;
 constexpr int kWindowMicrons = 39424;
+
+constexpr int kLinesPerDraw = 16;
 
 class BenchDisplayM : public CDisplayM {
 public:
@@ -86,7 +93,9 @@ void countLines(benchmark::State& state)
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void oursMProcess(benchmark::State& state)
+// linesPerWrite: the pixels of the put-off columns are written every so
+// many passes; 0 never.
+void oursMProcess(benchmark::State& state, int linesPerWrite)
 {
     MRoad road;
     BenchDisplayM& display = road.display();
@@ -106,6 +115,8 @@ void oursMProcess(benchmark::State& state)
             state.SkipWithError("the display made no column");
             break;
         }
+        if (linesPerWrite > 0 && n % linesPerWrite == 0)
+            benchmark::DoNotOptimize(display.GetBitmapDataPtr());
         benchmark::ClobberMemory();
     }
     countLines(state);
@@ -173,7 +184,7 @@ constexpr int kGateMicrons = 2464;
 
 class BenchDisplaySpectrum : public CDisplaySpectrum {
 public:
-    using CDisplaySpectrum::m_pwProcessor;
+    using CDisplaySpectrum::m_processor;
 };
 
 class SpectrumRoad {
@@ -233,7 +244,7 @@ void countSpectralLines(benchmark::State& state)
     state.counters["lines/s"] = benchmark::Counter(lines, benchmark::Counter::kIsRate);
 }
 
-void oursSpectrumProcess(benchmark::State& state)
+void oursSpectrumProcess(benchmark::State& state, int linesPerWrite)
 {
     SpectrumRoad road;
     BenchDisplaySpectrum& display = road.display();
@@ -253,6 +264,8 @@ void oursSpectrumProcess(benchmark::State& state)
             state.SkipWithError("the display made no line");
             break;
         }
+        if (linesPerWrite > 0 && line % linesPerWrite == 0)
+            benchmark::DoNotOptimize(display.GetBitmapDataPtr());
         benchmark::ClobberMemory();
     }
     countSpectralLines(state);
@@ -261,7 +274,7 @@ void oursSpectrumProcess(benchmark::State& state)
 void chainSpectrum(benchmark::State& state)
 {
     SpectrumRoad road;
-    const PWProcessor& source = road.display().m_pwProcessor;
+    const PWProcessor& source = road.display().m_processor;
     PWProcessor pw;
     pw.SetImageDimensions(kWidth, kHeight);
     pw.SetPWMode(source.GetPWMode());
@@ -310,9 +323,15 @@ void oursSpectrumScrollDraw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(oursMProcess)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursMProcess, live, 0)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursMProcess, drawn, kLinesPerDraw)
+    ->Name("ours/m_display/process_with_pixels")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(chainM)->Name("reference/m_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK(oursMScrollDraw)->Name("ours/m_display/scroll_draw")->Unit(benchmark::kMicrosecond);
-BENCHMARK(oursSpectrumProcess)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursSpectrumProcess, live, 0)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursSpectrumProcess, drawn, kLinesPerDraw)
+    ->Name("ours/spectrum_display/process_with_pixels")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(chainSpectrum)->Name("reference/spectrum_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK(oursSpectrumScrollDraw)->Name("ours/spectrum_display/scroll_draw")->Unit(benchmark::kMicrosecond);

@@ -135,6 +135,7 @@ bool CDisplayM::CopyInit(CDisplay* other)
 
 bool CDisplayM::Init()
 {
+    m_pendingColumns.Drop();
     CDisplay::Init();
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
     m_flipBitmap.DeleteObject();
@@ -152,6 +153,8 @@ void CDisplayM::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 
 void CDisplayM::UpdateDisplay(bool force)
 {
+    // The strip and the colour table may change below.
+    WritePendingColumns();
     CDisplay::UpdateDisplay(force);
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);
@@ -284,6 +287,38 @@ void CDisplayM::CopyNewestColumn(int x)
         pixels[y * w + x] = m_colorTable[strip[y * w + line]];
 }
 
+void CDisplayM::AddNewestColumn(int x)
+{
+    if (!m_pendingColumns.Add(x, m_clientRect.Width())) {
+        WritePendingColumns();
+        m_pendingColumns.Add(x, m_clientRect.Width());
+    }
+}
+
+void CDisplayM::WritePendingColumns()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    if (m_pendingColumns.Empty())
+        return;
+    const int w = m_clientRect.Width(), h = m_clientRect.Height();
+    SweepColumns pixels(SweepColumns::Fits(m_imageBuffer, w, h) ? reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr())
+                                                               : nullptr,
+                        w, h);
+    m_pendingColumns.Write(pixels, m_mProcessor.GetImage(), m_colorTable);
+}
+
+unsigned char* CDisplayM::GetBitmapDataPtr()
+{
+    WritePendingColumns();
+    return CDisplay::GetBitmapDataPtr();
+}
+
+void CDisplayM::OnCineUpdateActivate()
+{
+    WritePendingColumns();
+    CDisplay::OnCineUpdateActivate();
+}
+
 void CDisplayM::FillColumn(int x, std::int32_t value)
 {
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
@@ -314,7 +349,7 @@ void CDisplayM::Process()
         CDisplay::Process();
         if (!m_mProcessor.GetImage())
             break;
-        CopyNewestColumn(m_mProcessor.GetCurrentLine());
+        AddNewestColumn(m_mProcessor.GetCurrentLine());
         m_pendingFrames[0] -= block.Increment(1);
     }
 }
@@ -362,6 +397,7 @@ void CDisplayM::RebuildFromCine()
 {
     if (m_cineBlocks.empty() || !m_imageBuffer.Ptr())
         return;
+    WritePendingColumns();
     CineBlock& block = *m_cineBlocks.front().second;
     CriticalSectionLock blockLock(block.GetCriticalSection());
     const int w = m_clientRect.Width();
@@ -386,6 +422,7 @@ bool CDisplayM::ProcessCineStore(int, int from, int to, int)
     if (m_cineBlocks.empty())
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    WritePendingColumns();
     CineBlock& block = *m_cineBlocks.front().second;
     CriticalSectionLock blockLock(block.GetCriticalSection());
     m_mProcessor.SetCurrentLine(0);
@@ -402,6 +439,7 @@ bool CDisplayM::EndNoData(bool suppress)
     const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     if (ms < kLongGapMs && !suppress) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+        WritePendingColumns();
         const int lost = SweepColumns::LostLines(ms, static_cast<std::int64_t>(m_lineDuration));
         // The gap starts after the newest line: that one keeps its data.
         for (int i = 0; i < lost; ++i) {
@@ -418,6 +456,8 @@ bool CDisplayM::EndNoData(bool suppress)
 bool CDisplayM::ClearSpectrum()
 {
     CDisplay::ClearSpectrum();
+    std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    m_pendingColumns.Drop();
     m_mProcessor.SetCurrentLine(0);
     m_imageBuffer.Clear(0);
     return true;

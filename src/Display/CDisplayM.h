@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Display/CDisplay.h"
+#include "Display/PendingColumns.h"
 #include "imgchain/MProcessor.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
     int GetCurrentLine() override { return m_sweepLine; }
     void SetCinePlaying(bool playing) override { m_cinePlaying = playing; }
     CDisplayData GetData(uData kind, int& frameId) override;
+    unsigned char* GetBitmapDataPtr() override;
+    void OnCineUpdateActivate() override;
 
     virtual int GetFreezeLine() { return m_freezeLine; }
     // The column holding the newest line.
@@ -49,6 +52,12 @@ protected:
     bool ProcessLine(const unsigned char* data);
     // The processor's newest column through the colour table into column x.
     void CopyNewestColumn(int x);
+    // The live sweep's newest column, column x of the strip, put off until
+    // the pixels are needed (see PendingColumns).
+    void AddNewestColumn(int x);
+    // The put-off columns into the pixels; before anything reads or writes
+    // the pixels other than a live pass.
+    void WritePendingColumns();
     void FillColumn(int x, std::int32_t value);
     // Copies the bitmap into m_flipBitmap, source columns [sx, sx + width)
     // to destination x, mirrored vertically when the up-down bit is set.
@@ -70,6 +79,7 @@ protected:
     // previous live draw.
     int m_shownFrame = -1;
     int m_lastDrawnLine = -1;
+    PendingColumns m_pendingColumns;
 
 private:
     void Init(CDisplayM* source);

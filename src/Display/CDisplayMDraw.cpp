@@ -24,6 +24,7 @@ void CDisplayM::Draw(CDC* dc)
 {
     if (!dc || !m_imageBuffer.Ptr())
         return;
+    WritePendingColumns();
     const int w = m_clientRect.Width(), h = m_clientRect.Height();
     m_imageBitmap.SetBitmapBits(static_cast<std::size_t>(m_pixelCount) * 4, m_imageBuffer.Ptr());
     CDC image;

@@ -15,54 +15,19 @@ constexpr int kTraceSet = 2;
 
 } // namespace
 
-void CDisplaySpectrum::Draw(CDC* dc)
+void CDisplaySpectrum::BeforeSweepDrawn(CDC& image, int)
 {
-    if (!dc || !HasPixels())
-        return;
-    const int W = m_clientRect.Width(), H = m_clientRect.Height();
-    m_imageBitmap.SetBitmapBits(static_cast<std::size_t>(W) * H * 4, m_imageBuffer.Ptr());
-    CDC image;
-    image.CreateCompatibleDC(dc);
-    image.SelectObject(&m_imageBitmap);
     if (m_traceVisible)
         DrawTrace(image);
-    const bool live = !IsImageFrozen();
-    const int p = m_pwProcessor.GetCurrentLine();
-    if (live) {
-        if (m_lastDrawnLine >= 0 && m_lastDrawnLine > p)
-            ComputeRealtimeLR();
-        else if (m_lineRate <= 0 && m_active)
-            RecordDrawLineTime();
-        m_lastDrawnLine = p;
-        if (m_eraseBar)
-            SweepColumns::DrawEraseBar(image, p, H);
-    }
-    CDisplay::Draw(&image);
-    SweepColumns::PutOnScreen(*this, dc, image, p, W, H, live && !m_eraseBar);
 }
 
 bool CDisplaySpectrum::DrawTrace(CDC& dc)
 {
     if (m_systemvariables && m_systemvariables->IsUserModeMeasurements())
         return false;
-    return SweepColumns::PlotTrace(dc, m_pwProcessor.GetTraceData(kTraceSet),
-                                   std::min(m_clientRect.Width(), m_pwProcessor.getTraceSize()),
+    return SweepColumns::PlotTrace(dc, m_processor.GetTraceData(kTraceSet),
+                                   std::min(m_clientRect.Width(), m_processor.getTraceSize()),
                                    m_clientRect.Height(), m_traceColor);
-}
-
-void CDisplaySpectrum::DrawTraceCine()
-{
-    if (!m_traceVisible || !HasPixels())
-        return;
-    SweepColumns(Pixels(), m_clientRect.Width(), m_clientRect.Height())
-        .BurnTrace(m_pwProcessor.GetTraceData(kTraceSet), m_pwProcessor.getTraceSize(), m_traceColor);
-}
-
-void CDisplaySpectrum::ToggleTrace()
-{
-    m_traceVisible = !m_traceVisible;
-    if (GetSafeHwnd())
-        RedrawWindow();
 }
 
 void CDisplaySpectrum::DrawDebugCursorInfo(CDC* dc, const CRect& rect, int cursor)

@@ -5,14 +5,11 @@
 #include "Display/SpectralSettings.h"
 
 #include "commonui/spectralTraceData.h"
-#include "imgchain/ChromaMap.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-constexpr int kSpectrumRows = 128;
 
 struct Assignment {
     const char* id;
@@ -76,135 +73,38 @@ void CDisplaySpectrum::GetVariablesToAssign(std::vector<varAssignments>& assignm
 
 void CDisplaySpectrum::SetPWProcessorMode(int live)
 {
-    m_pwProcessor.SetPWMode(PWProcessor::PWModeFromLive(live));
+    m_processor.SetPWMode(PWProcessor::PWModeFromLive(live));
 }
 
-void CDisplaySpectrum::UpdateDisplay(bool force)
+void CDisplaySpectrum::ReadKindSettings(SpectralRecords& records, bool force)
 {
-    CDisplay::UpdateDisplay(force);
     const int mode = static_cast<int>(GetImagingMode());
     if (force)
-        m_pwProcessor.SetCW(continuousWave(mode));
-    const auto readInt = [this](const char* id, int fallback = 0) {
-        return GetIntVariable(id, fallback, 0, nullptr, nullptr);
-    };
-    SpectralRecords records = SpectralRecords::Of(m_pwProcessor);
-    auto& [sc, map, doppler, spectrum] = records;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_processMutex);
-        m_eraseBar = readInt("Scroll Type", 1) == 0;
-        m_traceColor = GetColorVariable("Trace color", 255);
-
-        ReadSpectralRecords(*this, m_modevariables, map, spectrum, doppler);
-        m_lineDuration = spectrum.m_lrp;
-        m_live = readInt("Live");
-        SetPWProcessorMode(m_live);
-        m_linesPerPrpMultiplier =
-            continuousWave(mode) ? std::max(1, static_cast<int>(std::lround(doppler.m_prp / 10.0))) : 1;
-        doppler.m_spectralTdi = GetStringVariable("Spectral TDI", L"") == L"on";
-        doppler.m_cwLpfCutoff = readInt("CW LPF Cutoff", 5);
-        doppler.m_cwAudioDigitalGain = readInt("CW Audio Digital Gain", 100);
-        m_framesBeforeSkip = doppler.m_framesBeforeSkip;
-        m_framesSkipped = doppler.m_framesSkipped;
-
-        sc.m_numSamples = kSpectrumRows;
-        sc.m_soundVelocity = readInt("Sound Velocity", 1540);
-
-        bool colours = false;
-        m_chroma = GetIntVariable("Chroma", m_chroma, m_chroma, &colours, nullptr);
-        m_saturation = GetIntVariable("Saturation", m_saturation, m_saturation, &colours, nullptr);
-        m_hue = GetIntVariable("Hue", m_hue, m_hue, &colours, nullptr);
-
-        records.GiveTo(m_pwProcessor);
-        m_pwProcessor.SetProbe(m_probe);
-        if (force)
-            m_pwProcessor.ForceAllCalcs();
-        m_pwProcessor.CalcAll();
-        if (force || colours)
-            ChromaMap::Load(m_colorTable, m_chroma, m_saturation, m_hue);
-    }
-    if (IsImageFrozen()) {
-        if (m_cineFrame >= 0) {
-            m_shownFrame = -1;
-            ProcessFrame(m_cineFrame, true, false, false);
-        }
-    } else {
-        m_cineFrame = -1;
-        m_shownFrame = -1;
-    }
-    if (force)
-        m_pwProcessor.ResetDoppler();
+        m_processor.SetCW(continuousWave(mode));
+    m_linesPerPrpMultiplier =
+        continuousWave(mode) ? std::max(1, static_cast<int>(std::lround(records.doppler.m_prp / 10.0))) : 1;
+    records.doppler.m_spectralTdi = GetStringVariable("Spectral TDI", L"") == L"on";
+    records.doppler.m_cwLpfCutoff = GetIntVariable("CW LPF Cutoff", 5, 0, nullptr, nullptr);
+    records.doppler.m_cwAudioDigitalGain = GetIntVariable("CW Audio Digital Gain", 100, 0, nullptr, nullptr);
 }
 
 bool CDisplaySpectrum::Init()
 {
-    CDisplay::Init();
-    m_pwProcessor.SetImageDimensions(m_clientRect.Width(), m_clientRect.Height());
-    m_pwProcessor.resetTrace();
+    CDisplaySpectralSweep::Init();
     if (!m_isCopy && m_pDopplerTraceData) {
         PublishTrace();
-        m_pDopplerTraceData->setCurrentLine(m_pwProcessor.getCurrentLinePtr());
+        m_pDopplerTraceData->setCurrentLine(m_processor.getCurrentLinePtr());
     }
     return true;
 }
 
-void CDisplaySpectrum::Init(CDisplaySpectrum* source)
+void CDisplaySpectrum::CopyProcessor(PWProcessor& source)
 {
-    m_isCopy = source != nullptr;
-    m_traceVisible = false;
-    if (!source) {
-        m_eraseBar = true;
-        m_linesPerPrpMultiplier = 1;
-        m_cinePlaying = false;
-        m_firstCineStep = true;
-        m_framesSkipped = 0;
-        m_framesBeforeSkip = 1;
-        m_live = 1;
-        return;
-    }
-    m_eraseBar = source->m_eraseBar;
-    m_linesPerPrpMultiplier = source->m_linesPerPrpMultiplier;
-    m_cinePlaying = source->m_cinePlaying;
-    m_firstCineStep = source->m_firstCineStep;
-    m_framesSkipped = source->m_framesSkipped;
-    m_framesBeforeSkip = source->m_framesBeforeSkip;
-    m_live = source->m_live;
-    m_chroma = source->m_chroma;
-    m_saturation = source->m_saturation;
-    m_hue = source->m_hue;
-    m_traceColor = source->m_traceColor;
-    m_pendingFrames[0] = source->m_pendingFrames[0];
-    m_pendingFrames[1] = source->m_pendingFrames[1];
-    std::memcpy(m_colorTable, source->m_colorTable, sizeof m_colorTable);
-}
-
-bool CDisplaySpectrum::CopyInit(CDisplay* other)
-{
-    CDisplay::CopyInit(other);
-    auto* source = dynamic_cast<CDisplaySpectrum*>(other);
-    if (!source || source == this)
-        return true;
-    Init(source);
-    m_imageBuffer.Alloc(static_cast<unsigned>(std::max(0, m_pixelCount) * 4 + 16), 0);
-    m_pwProcessor.SetImageDimensions(m_clientRect.Width(), m_clientRect.Height());
-    m_pwProcessor.copyTraceData(source->m_pwProcessor);
-    m_pwProcessor.SetPWMode(source->m_pwProcessor.GetPWMode());
-    m_pwProcessor.SetCW(continuousWave(static_cast<int>(GetImagingMode())));
-    SpectralRecords::Of(source->m_pwProcessor).GiveTo(m_pwProcessor);
-    m_pwProcessor.SetCurrentLine(source->m_pwProcessor.GetCurrentLine());
-    m_pwProcessor.SetProbe(m_probe);
-    m_pwProcessor.CalcAll();
-    return true;
-}
-
-CValue CDisplaySpectrum::GetDeltaPerPixelX()
-{
-    return CValue(1.0 / GetLineRate(), CValue::UNIT_S);
-}
-
-CValue CDisplaySpectrum::GetDeltaPerPixelY()
-{
-    prmsPwSpectrum spectrum;
-    m_pwProcessor.GetSpectrumParams(spectrum);
-    return SpectralVelocityPerPixel(spectrum);
+    m_processor.copyTraceData(source);
+    m_processor.SetPWMode(source.GetPWMode());
+    m_processor.SetCW(continuousWave(static_cast<int>(GetImagingMode())));
+    SpectralRecords::Of(source).GiveTo(m_processor);
+    m_processor.SetCurrentLine(source.GetCurrentLine());
+    m_processor.SetProbe(m_probe);
+    m_processor.CalcAll();
 }

@@ -6,7 +6,6 @@
 #include "Display/SpectralSettings.h"
 #include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
-#include "platform/gui/CClientDC.h"
 
 #include <algorithm>
 
@@ -14,10 +13,8 @@ namespace {
 
 // Samples the transform needs before its first line is whole.
 constexpr int kLeadSamples = 512;
-constexpr std::int64_t kLongGapMs = 2000;
 // Lines a frozen pass produces unless it redraws the whole range.
 constexpr int kFrozenLines = 4;
-constexpr int kTraceSet = 2;
 
 bool holdsFrame(const CineBlock::Frame& frame)
 {
@@ -26,26 +23,9 @@ bool holdsFrame(const CineBlock::Frame& frame)
 
 } // namespace
 
-CDisplayVecDop::CDisplayVecDop()
-{
-    Init(nullptr);
-}
+CDisplayVecDop::CDisplayVecDop() : CDisplaySpectralSweep(1, false) {}
 
 CDisplayVecDop::~CDisplayVecDop() = default;
-
-int CDisplayVecDop::GetSamplesPerFFT() const
-{
-    prmsPwSpectrum spectrum;
-    prmsPwDoppler doppler;
-    m_vecProcessor.GetSpectrumParams(spectrum);
-    m_vecProcessor.GetDopplerParams(doppler);
-    return doppler.m_prp > 0 ? std::max(0, spectrum.m_lrp / doppler.m_prp) : 0;
-}
-
-bool CDisplayVecDop::HasMissingSamples(int frameId) const
-{
-    return m_framesBeforeSkip > 0 && m_framesSkipped > 0 && frameId % m_framesBeforeSkip == m_framesBeforeSkip - 1;
-}
 
 int CDisplayVecDop::GetFrameCount()
 {
@@ -60,15 +40,10 @@ void CDisplayVecDop::AdjustCineMinMax(int& first, int& last)
     last *= samples;
 }
 
-bool CDisplayVecDop::HasPixels() const
-{
-    return SweepColumns::Fits(m_imageBuffer, m_clientRect.Width(), m_clientRect.Height());
-}
-
 void CDisplayVecDop::CopyLines(int from, int count, int skipBefore)
 {
     int w = 0, h = 0;
-    m_vecProcessor.GetImageDimensions(w, h);
+    m_processor.GetImageDimensions(w, h);
     if (w <= 0 || !HasPixels())
         return;
     SweepColumns columns(Pixels(), m_clientRect.Width(), m_clientRect.Height());
@@ -76,7 +51,7 @@ void CDisplayVecDop::CopyLines(int from, int count, int skipBefore)
         if (from + i < skipBefore)
             continue;
         const int x = (from + i) % w;
-        columns.CopyColumn(m_vecProcessor.GetImage(), w, x, m_colorTable, x);
+        columns.CopyColumn(m_processor.GetImage(), w, x, m_colorTable, x);
     }
 }
 
@@ -97,11 +72,9 @@ void CDisplayVecDop::Process()
     std::lock_guard<std::recursive_mutex> lock(m_processMutex);
     CineBlock& block = *m_cineBlocks.front().second;
     CriticalSectionLock blockLock(block.GetCriticalSection());
-    const int W = m_clientRect.Width(), H = m_clientRect.Height();
-    int w = 0, h = 0;
-    m_vecProcessor.GetImageDimensions(w, h);
-    if (w != W || h != H || !HasPixels())
+    if (!BeginPass(frozen))
         return;
+    const int W = m_clientRect.Width();
 
     bool newOnly = true;
     int start = 0, lines = 1;
@@ -121,28 +94,28 @@ void CDisplayVecDop::Process()
         }
         if (m_cineState == 3 || m_fullCineRedraw) {
             int s = start, c = lines;
-            if (ProcessFrozenUnchangedSpectrum(n, block, s, c)) {
+            if (ProcessFrozenUnchangedSpectrum(n, s, c)) {
                 start = s;
                 lines = c;
             }
         }
         if (m_fullCineRedraw)
-            m_vecProcessor.SetCurrentLine(m_cinePlaying ? start : 0);
+            m_processor.SetCurrentLine(m_cinePlaying ? start : 0);
         else
-            m_vecProcessor.SetCurrentLine(r);
+            m_processor.SetCurrentLine(r);
         newOnly = false;
     }
 
-    m_vecProcessor.SetProcessAudioOnly(false);
-    const int firstLine = m_vecProcessor.GetCurrentLine();
-    int c = ((firstLine % w) + w) % w;
+    m_processor.SetProcessAudioOnly(false);
+    const int firstLine = m_processor.GetCurrentLine();
+    int c = ((firstLine % W) + W) % W;
     int total = 0;
     for (int line = start; line < lines; ++line) {
         for (int k = 0; k < p; ++k) {
             const CineBlock::Frame frame = block.GetCurrentFrame();
             if (!holdsFrame(frame))
                 break;
-            total += m_vecProcessor.Process(frame.data, newOnly && firstLine >= c, HasMissingSamples(frame.id));
+            total += m_processor.Process(frame.data, newOnly && firstLine >= c, HasMissingSamples(frame.id));
             const int moved = block.Increment(1);
             m_pendingFrames[0] -= moved;
             m_currentFrames[0] = block.GetCurrentFrame();
@@ -150,33 +123,22 @@ void CDisplayVecDop::Process()
                 break;
         }
     }
-    SweepColumns columns(Pixels(), W, H);
-    while (total > 0) {
-        const int len = std::min(W - c, total);
-        columns.CopyColumns(m_vecProcessor.GetImage(), m_colorTable, c, c + len);
-        if (frozen)
-            break;
-        total -= len;
-        c = (c + len) % W;
-    }
+    CopyFinishedLines(c, total, frozen);
     CDisplay::Process();
 }
 
-bool CDisplayVecDop::ProcessFrozenUnchangedSpectrum(int n, CineBlock&, int& start, int& count)
+bool CDisplayVecDop::ProcessFrozenUnchangedSpectrum(int n, int& start, int& count)
 {
     const int r = m_cineFrame, v = m_shownFrame, step = r - v;
     const int W = m_clientRect.Width();
-    SweepColumns columns(Pixels(), W, m_clientRect.Height());
     if (v - n < r && r < v && (step == -4 || step == -3)) {
-        m_vecProcessor.ShiftSpectrumData(step);
-        columns.ShiftRows(step);
+        ShiftSpectrum(step);
         start = -5;
         count = -step;
         return true;
     }
     if (v < r && r < v + n && v != -1 && (step == 4 || step == 3)) {
-        m_vecProcessor.ShiftSpectrumData(step);
-        columns.ShiftRows(step);
+        ShiftSpectrum(step);
         start = W - step;
         count = W - step + kFrozenLines;
         return true;
@@ -191,26 +153,7 @@ bool CDisplayVecDop::ProcessFrame(int line, bool persistence, bool remember, boo
     m_fullCineRedraw = persistence;
     if (remember)
         m_cineFrame = line;
-    if (m_cineBlocks.empty())
-        return false;
-    {
-        CineBlock& block = *m_cineBlocks.front().second;
-        CriticalSectionLock lock(block.GetCriticalSection());
-        if (!block.SetFrame(line * samples))
-            return false;
-        m_currentFrames[0] = block.GetCurrentFrame();
-    }
-    if (noDraw)
-        return true;
-    m_cineFrame = line;
-    Process();
-    m_shownFrame = line;
-    if (GetSafeHwnd()) {
-        CClientDC dc(this);
-        Draw(&dc);
-    }
-    SendSecondaryImages(false);
-    return true;
+    return ShowCineLine(line, line * samples, noDraw);
 }
 
 bool CDisplayVecDop::ProcessAudio(int firstLine, int lines)
@@ -229,12 +172,12 @@ bool CDisplayVecDop::ProcessAudio(int firstLine, int lines)
         const CineBlock::Frame frame = block.GetCurrentFrame();
         if (!holdsFrame(frame))
             break;
-        m_vecProcessor.SetProcessAudioOnly(true);
-        m_vecProcessor.Process(frame.data, true, false);
+        m_processor.SetProcessAudioOnly(true);
+        m_processor.Process(frame.data, true, false);
         if (block.Increment(1) == 0)
             break;
     }
-    m_vecProcessor.SetProcessAudioOnly(false);
+    m_processor.SetProcessAudioOnly(false);
     return valid;
 }
 
@@ -244,29 +187,22 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
     // Without a line period no line would ever finish.
     if (m_cineBlocks.empty() || samples <= 0 || !HasPixels())
         return false;
+    std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    WritePendingColumns();
     CineBlock& block = *m_cineBlocks.front().second;
     CriticalSectionLock blockLock(block.GetCriticalSection());
     if (!block.SetFrame(offset * samples) || !holdsFrame(block.GetCurrentFrame()))
         return false;
-    const int W = m_clientRect.Width(), H = m_clientRect.Height();
-    const int limit = std::min(width, W);
+    const int limit = std::min(width, m_clientRect.Width());
     int lead = kLeadSamples / samples;
     int g = 0;
     if (shift >= 1) {
-        m_vecProcessor.ShiftSpectrumData(shift);
-        SweepColumns(Pixels(), W, H).ShiftRows(shift);
-        g = limit - lead - shift;
-        // Columns left of 0 do not exist: the replay starts at column 0 and
-        // the lines that would fall left of it are not processed.
-        if (g < 0) {
-            lead = std::max(0, lead + g);
-            g = 0;
-        }
+        g = ShiftForStore(shift, limit, lead);
         block.Increment(g * samples);
-        m_vecProcessor.SetCurrentLine(g);
+        m_processor.SetCurrentLine(g);
     } else {
-        m_vecProcessor.ResetDoppler();
-        m_vecProcessor.SetCurrentLine(0);
+        m_processor.ResetDoppler();
+        m_processor.SetCurrentLine(0);
         lead = 0;
     }
     m_lead = lead;
@@ -278,8 +214,8 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
                 more = false;
                 break;
             }
-            const int before = m_vecProcessor.GetCurrentLine();
-            const int finished = m_vecProcessor.Process(frame.data, false, false);
+            const int before = m_processor.GetCurrentLine();
+            const int finished = m_processor.Process(frame.data, false, false);
             if (finished > 0)
                 CopyLines(before, finished, before + g + lead - i);
             more = block.Increment(1) > 0;
@@ -293,56 +229,8 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
 
 bool CDisplayVecDop::EndNoData(bool suppress)
 {
-    const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
-    prmsPwSpectrum spectrum;
-    m_vecProcessor.GetSpectrumParams(spectrum);
-    if (ms < kLongGapMs && spectrum.m_lrp != 0 && m_live != 0 && !suppress) {
-        std::lock_guard<std::recursive_mutex> lock(m_processMutex);
-        const int lost = SweepColumns::LostLines(ms, spectrum.m_lrp);
-        const int W = m_clientRect.Width();
-        unsigned char* traces = m_vecProcessor.getTraceData();
-        const int traceWidth = m_vecProcessor.getTraceSize() / 4;
-        SweepColumns columns(HasPixels() ? Pixels() : nullptr, W, m_clientRect.Height());
-        for (int i = 0; i < lost; ++i) {
-            const int line = m_vecProcessor.GetCurrentLine();
-            if (traces && line >= 0 && line < traceWidth)
-                for (int k = 0; k < 4; ++k)
-                    traces[line + k * traceWidth] = 0;
-            columns.FillColumn(line, 0);
-            m_vecProcessor.IncCurrentLine();
-        }
-    }
+    CDisplaySpectralSweep::EndNoData(suppress);
     m_lineRate = -1;
     m_lastSweepStamp = m_firstLineStamp = m_lastLineStamp = 0;
     return true;
-}
-
-bool CDisplayVecDop::ClearSpectrum()
-{
-    CDisplay::ClearSpectrum();
-    m_vecProcessor.SetCurrentLine(1);
-    m_imageBuffer.Clear(0);
-    m_vecProcessor.resetTrace();
-    m_noDataStamp = 0;
-    return true;
-}
-
-void CDisplayVecDop::OnFrozenStateChanged()
-{
-    if (!IsImageFrozen())
-        ClearSpectrum();
-}
-
-CDisplayData CDisplayVecDop::GetData(uData kind, int& frameId)
-{
-    frameId = 0;
-    return SpectralImage(m_vecProcessor, kind);
-}
-
-void CDisplayVecDop::DrawTraceCine()
-{
-    if (!m_traceVisible || !HasPixels())
-        return;
-    SweepColumns(Pixels(), m_clientRect.Width(), m_clientRect.Height())
-        .BurnTrace(m_vecProcessor.GetTraceData(kTraceSet), m_vecProcessor.getTraceSize() / 4, m_traceColor);
 }

@@ -24,17 +24,20 @@ public:
     using CDisplay::m_imageBuffer;
     using CDisplay::m_noDataStamp;
     using CDisplay::m_pendingFrames;
+    using Kind::m_colorTable;
+    using Kind::m_processor;
     using Kind::m_shownFrame;
     using Kind::m_traceVisible;
 
-    std::uint32_t pixel(int x, int y) const
+    // The pixels as drawn: live columns the display has put off included.
+    std::uint32_t pixel(int x, int y)
     {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_imageBuffer.Ptr());
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(this->GetBitmapDataPtr());
         return pixels[y * m_clientRect.Width() + x] & 0xFFFFFF;
     }
     void setPixel(int x, int y, std::uint32_t value)
     {
-        reinterpret_cast<std::uint32_t*>(m_imageBuffer.Ptr())[y * m_clientRect.Width() + x] = value;
+        reinterpret_cast<std::uint32_t*>(this->GetBitmapDataPtr())[y * m_clientRect.Width() + x] = value;
     }
     // Marks a whole column with a colour no processing makes.
     void mark(int x, std::uint32_t value)
@@ -42,7 +45,7 @@ public:
         for (int y = 0; y < m_clientRect.Height(); ++y)
             setPixel(x, y, value);
     }
-    bool marked(int x, std::uint32_t value) const
+    bool marked(int x, std::uint32_t value)
     {
         for (int y = 0; y < m_clientRect.Height(); ++y)
             if (pixel(x, y) != (value & 0xFFFFFF))

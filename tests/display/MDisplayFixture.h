@@ -34,20 +34,21 @@ public:
     using CDisplayM::m_sweepLine;
     using CDisplayM::m_windowSizeMicrons;
 
-    std::uint32_t pixel(int x, int y) const
+    // The pixels as drawn: live columns the display has put off included.
+    std::uint32_t pixel(int x, int y)
     {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(m_imageBuffer.Ptr());
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(this->GetBitmapDataPtr());
         return pixels[y * m_clientRect.Width() + x] & 0xFFFFFF;
     }
     // One column, top to bottom.
-    std::vector<std::uint32_t> column(int x) const
+    std::vector<std::uint32_t> column(int x)
     {
         std::vector<std::uint32_t> result;
         for (int y = 0; y < m_clientRect.Height(); ++y)
             result.push_back(pixel(x, y));
         return result;
     }
-    std::vector<std::uint32_t> pixels() const
+    std::vector<std::uint32_t> pixels()
     {
         std::vector<std::uint32_t> result;
         for (int x = 0; x < m_clientRect.Width(); ++x)

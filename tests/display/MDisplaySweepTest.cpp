@@ -7,7 +7,7 @@ using namespace display_test;
 namespace {
 
 // Canvas pixel equals buffer pixel for every listed (canvas x, buffer x) pair.
-void expectColumnsDrawn(Canvas& canvas, const TestDisplayM& display, int canvasX, int bufferX, int count, bool upDown)
+void expectColumnsDrawn(Canvas& canvas, TestDisplayM& display, int canvasX, int bufferX, int count, bool upDown)
 {
     const int h = display.m_clientRect.Height();
     for (int i = 0; i < count; ++i)
@@ -248,4 +248,35 @@ TEST_F(MDisplayTest, CineStoreReplayAndRecords)
 
     TestDisplayM empty;
     EXPECT_FALSE(empty.ProcessCineStore(0, 0, 5, 0));
+}
+
+TEST_F(MDisplayTest, LiveColumnsShowTheStripThroughTheTableTheyWereMadeWith)
+{
+    const auto expectStrip = [&](int first, int end, const std::int32_t* table) {
+        const std::uint8_t* strip = display->m_mProcessor.GetImage();
+        for (int x = first; x < end; ++x)
+            for (int y = 0; y < kH; ++y)
+                ASSERT_EQ(display->pixel(x, y), static_cast<std::uint32_t>(table[strip[y * kW + x]]) & 0xFFFFFF)
+                    << "x " << x << " y " << y;
+    };
+    // Passes that wrap past the right edge, one of them by more than a screen.
+    for (const int frames : {3, 60, 60, kW + 7}) {
+        SCOPED_TRACE(frames);
+        write(frames);
+        processPass();
+        expectStrip(0, kW, display->m_colorTable);
+    }
+    // Columns made before a colour change keep their colours; later ones
+    // take the new table.
+    std::int32_t before[256];
+    std::copy(std::begin(display->m_colorTable), std::end(display->m_colorTable), before);
+    write(5);
+    processPass();
+    const int newest = display->GetSweepLine();
+    set("M Chroma", 3);
+    ASSERT_NE(before[100], display->m_colorTable[100]);
+    expectStrip(newest - 4, newest + 1, before);
+    write(2);
+    processPass();
+    expectStrip(newest + 1, newest + 3, display->m_colorTable);
 }

@@ -281,3 +281,21 @@ TEST_F(SpectrumDisplayTest, ALivePassThatWrapsShowsItsNewLinesAtTheLeft)
     // Not the first sweep's lines again.
     EXPECT_NE(leftColumns(), before);
 }
+
+TEST_F(SpectrumDisplayTest, LiveColumnsShowTheProcessorsImageThroughTheColourTable)
+{
+    // Passes that wrap past the right edge, one of them by more than a screen.
+    int lines = 0;
+    for (const int pass : {3, 60, 60, kW + 7}) {
+        SCOPED_TRACE(pass);
+        write(pass * kSamplesPerLine);
+        processPass();
+        lines += pass;
+        const std::uint8_t* image = display->m_processor.GetImage();
+        for (int x = 0; x < std::min(lines, kW); ++x)
+            for (int y = 0; y < kH; ++y)
+                ASSERT_EQ(display->pixel(x, y),
+                          static_cast<std::uint32_t>(display->m_colorTable[image[y * kW + x]]) & 0xFFFFFF)
+                    << "x " << x << " y " << y;
+    }
+}
