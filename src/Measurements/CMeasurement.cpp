@@ -466,33 +466,30 @@ CValue CMeasurement::CalcCircumference(const std::vector<UPoint>& points, bool c
     return CValue(total, CValue::UNIT_UM);
 }
 
+namespace {
+
+// Whole pixels at the pixel size; nothing covered has no area at all.
+CValue areaOfPixels(std::int64_t pixels, double micronsX, double micronsY)
+{
+    if (pixels <= 0)
+        return CValue();
+    return CValue(static_cast<double>(pixels) * micronsX * micronsY, CValue::UNIT_UM2);
+}
+
+} // namespace
+
 CValue CMeasurement::CalcArea(const std::vector<UPoint>& points) const
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    if (points.empty())
-        return CalcArea(&dc);
-    dc.BeginPath();
-    dc.MoveTo(points.front().x, points.front().y);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        dc.LineTo(points[i].x, points[i].y);
-    if (points.size() >= 3)
-        dc.LineTo(points.front().x, points.front().y);
-    dc.EndPath();
-    return CalcArea(&dc);
+    // Counted straight from the outline: a region of a long trace is slow to
+    // build, and only its pixel count is needed.
+    const std::vector<POINT> outline(points.begin(), points.end());
+    return areaOfPixels(CRgn::CountPolygonPixels(outline.data(), static_cast<int>(outline.size())),
+                        GetVariable(mvMicronsX), GetVariable(mvMicronsY));
 }
 
 CValue CMeasurement::CalcArea(CDC* dc) const
 {
-    CRgn region;
-    if (!region.CreateFromPath(dc))
-        return CValue();
-    const double sx = GetVariable(mvMicronsX);
-    const double sy = GetVariable(mvMicronsY);
-    double area = 0;
-    for (const RECT& r : region.GetRects())
-        area += (r.right - r.left) * sx * (r.bottom - r.top) * sy;
-    return CValue(area, CValue::UNIT_UM2);
+    return areaOfPixels(CRgn::CountPathPixels(dc), GetVariable(mvMicronsX), GetVariable(mvMicronsY));
 }
 
 // Drawing
