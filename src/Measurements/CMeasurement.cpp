@@ -438,13 +438,20 @@ int CMeasurement::DeterminePrp() const
                                                        : m_variables.GetValue(mvPRP);
 }
 
+namespace {
+
+double micronDistance(const UPoint& from, const UPoint& to, double micronsX, double micronsY)
+{
+    const double dx = std::abs(from.x - to.x) * micronsX;
+    const double dy = std::abs(from.y - to.y) * micronsY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
 CValue CMeasurement::CalcDistance(const UPoint& from, const UPoint& to) const
 {
-    const double sx = GetVariable(mvMicronsX);
-    const double sy = GetVariable(mvMicronsY);
-    const double dx = std::abs(from.x - to.x) * sx;
-    const double dy = std::abs(from.y - to.y) * sy;
-    return CValue(std::sqrt(dx * dx + dy * dy), CValue::UNIT_UM);
+    return CValue(micronDistance(from, to, GetVariable(mvMicronsX), GetVariable(mvMicronsY)), CValue::UNIT_UM);
 }
 
 CValue CMeasurement::CalcDistance(const Gdiplus::PointF& from, const Gdiplus::PointF& to) const
@@ -458,11 +465,15 @@ CValue CMeasurement::CalcDistance(const Gdiplus::PointF& from, const Gdiplus::Po
 
 CValue CMeasurement::CalcCircumference(const std::vector<UPoint>& points, bool closed) const
 {
+    // The pixel size is looked up once: it depends on where the pointer is,
+    // not on the segment, and a trace has thousands of them.
+    const double sx = GetVariable(mvMicronsX);
+    const double sy = GetVariable(mvMicronsY);
     double total = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
-        total += CalcDistance(points[i - 1], points[i]).getValue();
+        total += micronDistance(points[i - 1], points[i], sx, sy);
     if (closed && points.size() >= 3)
-        total += CalcDistance(points.back(), points.front()).getValue();
+        total += micronDistance(points.back(), points.front(), sx, sy);
     return CValue(total, CValue::UNIT_UM);
 }
 

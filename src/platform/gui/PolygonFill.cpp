@@ -69,16 +69,6 @@ private:
 
 } // namespace
 
-void PolygonFill::Edge::NextRow()
-{
-    // Without a branch: the carry is taken on about every other row of a
-    // slanted edge, too often for a jump to be predicted.
-    error -= rest;
-    const std::int64_t carry = error >> 63; // all ones when error < 0
-    x += step - carry;
-    error += height & carry;
-}
-
 void PolygonFill::AddFigure(const POINT* points, int count)
 {
     if (!points || count < 3)

@@ -34,7 +34,15 @@ private:
         std::int64_t error; // how far x lies right of the exact crossing, in 1/height
         int figure;
 
-        void NextRow();
+        // Without a branch: the carry is taken on about every other row of a
+        // slanted edge, too often for a jump to be predicted.
+        void NextRow()
+        {
+            error -= rest;
+            const std::int64_t carry = error >> 63; // all ones when error < 0
+            x += step - carry;
+            error += height & carry;
+        }
     };
 
     std::int64_t CountOnBitmap(std::int64_t words) const;
