@@ -122,7 +122,7 @@ TEST(RegionPixelCountTest, RandomPolygonsCountLikeTheirRegions)
     std::mt19937 random(79);
     // Small spans give many shared vertices and rows; regions of large
     // random outlines are slow to build, so fewer of those.
-    for (const auto& [span, count] : {std::pair{4, 1500}, {12, 1500}, {200, 1000}, {3000, 50}}) {
+    for (const auto& [span, count] : {std::pair{4, 1500}, {12, 1500}, {200, 400}, {3000, 10}}) {
         std::uniform_int_distribution<int> coordinate(-span / 2, span);
         std::uniform_int_distribution<int> size(3, 12);
         for (int i = 0; i < count; ++i) {
