@@ -103,8 +103,8 @@ TEST(RegionPixelCountTest, PolygonCountsEqualTheRegionsOfTheSameOutline)
         {"repeated vertices", {{0, 0}, {0, 0}, {30, 5}, {30, 5}, {10, 40}, {0, 0}}, -1},
         {"trace of a whole zone", regularStar(300, 370, 250, 512, 384), -1},
         {"spiky trace", regularStar(2500, 350, 250, 512, 384), -1},
+        // Boxes too large for a bitmap of one bit a pixel are counted row by row.
         {"far apart vertices", {{-3000, -2000}, {3000, -1900}, {100, 2500}}, -1},
-        // Wider than a row of one bit a pixel is kept for.
         {"very wide", {{0, 0}, {6000000, 3}, {-1000, 7}}, -1},
     };
     for (const PolygonCase& c : cases) {
