@@ -449,13 +449,20 @@ int CMeasurement::DeterminePrp() const
                                                        : m_variables.GetValue(mvPRP);
 }
 
+namespace {
+
+double micronDistance(const UPoint& from, const UPoint& to, double micronsX, double micronsY)
+{
+    const double dx = std::abs(from.x - to.x) * micronsX;
+    const double dy = std::abs(from.y - to.y) * micronsY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
 CValue CMeasurement::CalcDistance(const UPoint& from, const UPoint& to) const
 {
-    const double sx = GetVariable(mvMicronsX);
-    const double sy = GetVariable(mvMicronsY);
-    const double dx = std::abs(from.x - to.x) * sx;
-    const double dy = std::abs(from.y - to.y) * sy;
-    return CValue(std::sqrt(dx * dx + dy * dy), CValue::UNIT_UM);
+    return CValue(micronDistance(from, to, GetVariable(mvMicronsX), GetVariable(mvMicronsY)), CValue::UNIT_UM);
 }
 
 CValue CMeasurement::CalcDistance(const Gdiplus::PointF& from, const Gdiplus::PointF& to) const
@@ -469,41 +476,42 @@ CValue CMeasurement::CalcDistance(const Gdiplus::PointF& from, const Gdiplus::Po
 
 CValue CMeasurement::CalcCircumference(const std::vector<UPoint>& points, bool closed) const
 {
+    // The pixel size is looked up once: it depends on where the pointer is,
+    // not on the segment, and a trace has thousands of them.
+    const double sx = GetVariable(mvMicronsX);
+    const double sy = GetVariable(mvMicronsY);
     double total = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
-        total += CalcDistance(points[i - 1], points[i]).getValue();
+        total += micronDistance(points[i - 1], points[i], sx, sy);
     if (closed && points.size() >= 3)
-        total += CalcDistance(points.back(), points.front()).getValue();
+        total += micronDistance(points.back(), points.front(), sx, sy);
     return CValue(total, CValue::UNIT_UM);
 }
 
+namespace {
+
+// Whole pixels at the pixel size; nothing covered has no area at all.
+CValue areaOfPixels(std::int64_t pixels, double micronsX, double micronsY)
+{
+    if (pixels <= 0)
+        return CValue();
+    return CValue(static_cast<double>(pixels) * micronsX * micronsY, CValue::UNIT_UM2);
+}
+
+} // namespace
+
 CValue CMeasurement::CalcArea(const std::vector<UPoint>& points) const
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    if (points.empty())
-        return CalcArea(&dc);
-    dc.BeginPath();
-    dc.MoveTo(points.front().x, points.front().y);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        dc.LineTo(points[i].x, points[i].y);
-    if (points.size() >= 3)
-        dc.LineTo(points.front().x, points.front().y);
-    dc.EndPath();
-    return CalcArea(&dc);
+    // Counted straight from the outline: a region of a long trace is slow to
+    // build, and only its pixel count is needed.
+    const std::vector<POINT> outline(points.begin(), points.end());
+    return areaOfPixels(CRgn::CountPolygonPixels(outline.data(), static_cast<int>(outline.size())),
+                        GetVariable(mvMicronsX), GetVariable(mvMicronsY));
 }
 
 CValue CMeasurement::CalcArea(CDC* dc) const
 {
-    CRgn region;
-    if (!region.CreateFromPath(dc))
-        return CValue();
-    const double sx = GetVariable(mvMicronsX);
-    const double sy = GetVariable(mvMicronsY);
-    double area = 0;
-    for (const RECT& r : region.GetRects())
-        area += (r.right - r.left) * sx * (r.bottom - r.top) * sy;
-    return CValue(area, CValue::UNIT_UM2);
+    return areaOfPixels(CRgn::CountPathPixels(dc), GetVariable(mvMicronsX), GetVariable(mvMicronsY));
 }
 
 // Drawing

@@ -1,6 +1,7 @@
 #include "platform/gui/CRgn.h"
 
 #include "platform/gui/CDC.h"
+#include "platform/gui/PolygonFill.h"
 
 #include <QPolygon>
 
@@ -12,6 +13,28 @@ BOOL CRgn::CreateFromPath(CDC* dc)
     for (const QPolygonF& figure : dc->path().toSubpathPolygons())
         m_region = m_region.united(QRegion(figure.toPolygon(), Qt::OddEvenFill));
     return !m_region.isEmpty();
+}
+
+std::int64_t CRgn::CountPathPixels(CDC* dc)
+{
+    if (!dc)
+        return 0;
+    PolygonFill fill;
+    std::vector<POINT> points;
+    for (const QPolygonF& figure : dc->path().toSubpathPolygons()) {
+        points.clear();
+        for (const QPoint& p : figure.toPolygon())
+            points.push_back(POINT{p.x(), p.y()});
+        fill.AddFigure(points.data(), static_cast<int>(points.size()));
+    }
+    return fill.CountPixels();
+}
+
+std::int64_t CRgn::CountPolygonPixels(const POINT* points, int count)
+{
+    PolygonFill fill;
+    fill.AddFigure(points, count);
+    return fill.CountPixels();
 }
 
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count)

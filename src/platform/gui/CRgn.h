@@ -5,6 +5,7 @@
 
 #include <QRegion>
 
+#include <cstdint>
 #include <vector>
 
 class CDC;
@@ -18,6 +19,11 @@ public:
     BOOL CreateFromPath(CDC* dc);
     // Every figure of the points, closed.
     BOOL CreatePolygonRgn(const POINT* points, int count);
+
+    // How many pixels the two makers above would cover, counted without
+    // building the region: far cheaper for outlines of many points.
+    static std::int64_t CountPathPixels(CDC* dc);
+    static std::int64_t CountPolygonPixels(const POINT* points, int count);
 
     bool IsEmpty() const { return m_region.isEmpty(); }
     // The region as non-overlapping rectangles, right and bottom exclusive.
