@@ -88,7 +88,7 @@ bool hasWideLookUp()
 }
 #endif
 
-// The pixels the wide loop leaves, or all of them where the CPU lacks it.
+// Every pixel: the wide loop where the CPU has it, the plain loop for the rest.
 void lookUpPixels(const std::uint8_t* in, std::uint32_t* out, int count, const std::uint32_t* table)
 {
     int done = 0;
