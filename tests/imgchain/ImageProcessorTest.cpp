@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace
@@ -179,4 +181,32 @@ TEST(ImageProcessor, ChromaFillGoesExactlyWhereTheMaskIsZero)
     EXPECT_TRUE(OptimizedFilters::ApplyChroma(image.data(), out.data(), table.data(), int(image.size()), mask.data(), 0));
     for (std::size_t i = 0; i < image.size(); ++i)
         EXPECT_EQ(out[i], table[image[i]]) << i;
+}
+
+// The wide look-up runs in rounds of 64 pixels and leaves the rest to the
+// plain loop: every split point and start offset must give the plain bytes.
+TEST(ImageProcessor, ChromaLookUpMatchesThePlainLookUpOnEveryGreyLevel)
+{
+    std::mt19937 random(70);
+    std::vector<std::uint8_t> image(4 * 1024 + 37);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i);
+    std::shuffle(image.begin(), image.end(), random);
+
+    std::array<std::uint32_t, 256> grey, tinted;
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        grey[i] = 0x00010101u * i;
+        tinted[i] = static_cast<std::uint32_t>(random()); // all four bytes differ per entry
+    }
+    for (const auto* table : {&grey, &tinted})
+        for (int offset : {0, 1, 3})
+            for (int count : {0, 1, 63, 64, 65, 127, 129, int(image.size()) - 3}) {
+                std::vector<std::uint32_t> out(static_cast<std::size_t>(count) + 1, 0xDEADBEEF);
+                EXPECT_TRUE(OptimizedFilters::ApplyChroma(image.data() + offset, out.data(), table->data(), count,
+                                                          nullptr, 0));
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(out[i], (*table)[image[offset + i]]) << "offset " << offset << " count " << count
+                                                                   << " pixel " << i;
+                EXPECT_EQ(out[count], 0xDEADBEEFu) << "written past the end";
+            }
 }
