@@ -132,11 +132,9 @@ void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& 
             const int py = offY + j;
             const bool inside = py >= 0 && py < bits.height();
             if (backCopies) {
-                for (int i = 0; i < (inside ? first : s.width); ++i)
-                    out[i] = 0xFF000000u | in[i];
+                copyOpaqueRow(out, in, inside ? first : s.width);
                 if (inside)
-                    for (int i = last; i < s.width; ++i)
-                        out[i] = 0xFF000000u | in[i];
+                    copyOpaqueRow(out + last, in + last, s.width - last);
             }
             if (!inside)
                 continue;
