@@ -43,8 +43,7 @@ bool CDC::mirrorPlainly(int x, int y, int width, int height, const QImage& sourc
             for (int i = 0; i < width; ++i)
                 out[i] = 0xFF000000u | in[width - 1 - i];
         else
-            for (int i = 0; i < width; ++i)
-                out[i] = 0xFF000000u | in[i];
+            rasterops::copyOpaqueRow(out, in, width);
     }
     return true;
 }

@@ -70,14 +70,40 @@ void run(QImage& target, const Span& s, const QImage* source, std::uint32_t patt
 
 } // namespace
 
-void blt(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy, DWORD rop,
-         std::uint32_t pattern)
+void copyOpaqueRow(std::uint32_t* out, const std::uint32_t* in, int count)
+{
+    // No branch and no table: the compiler turns this into whole-vector
+    // loads, ors and stores, as fast as a memcpy of the row.
+    for (int i = 0; i < count; ++i)
+        out[i] = 0xFF000000u | in[i];
+}
+
+void bltEachPixel(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy,
+                  DWORD rop, std::uint32_t pattern)
 {
     if (!readable(target) || (source && !readable(*source)))
         return;
     const auto table = static_cast<std::uint8_t>(rop >> 16);
     const Span s = clip(target, x, y, width, height, source, sx, sy);
     run(target, s, source, pattern, [table](int, int) { return table; });
+}
+
+void blt(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy, DWORD rop,
+         std::uint32_t pattern)
+{
+    const auto table = static_cast<std::uint8_t>(rop >> 16);
+    // A plain copy from another image, the way every display draws its
+    // frame: row by row. Within one image the rows may overlap, and the
+    // pixel walk's order is what callers get there.
+    if (table != 0xCC || !source || source == &target || !readable(target) || !readable(*source) ||
+        source->constBits() == target.constBits()) {
+        bltEachPixel(target, x, y, width, height, source, sx, sy, rop, pattern);
+        return;
+    }
+    const Span s = clip(target, x, y, width, height, source, sx, sy);
+    for (int j = 0; j < s.height; ++j)
+        copyOpaqueRow(reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x,
+                      reinterpret_cast<const std::uint32_t*>(source->constScanLine(s.sy + j)) + s.sx, s.width);
 }
 
 void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
@@ -106,11 +132,9 @@ void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& 
             const int py = offY + j;
             const bool inside = py >= 0 && py < bits.height();
             if (backCopies) {
-                for (int i = 0; i < (inside ? first : s.width); ++i)
-                    out[i] = 0xFF000000u | in[i];
+                copyOpaqueRow(out, in, inside ? first : s.width);
                 if (inside)
-                    for (int i = last; i < s.width; ++i)
-                        out[i] = 0xFF000000u | in[i];
+                    copyOpaqueRow(out + last, in + last, s.width - last);
             }
             if (!inside)
                 continue;

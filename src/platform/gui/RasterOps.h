@@ -20,6 +20,12 @@ std::uint32_t apply(std::uint8_t table, std::uint32_t pattern, std::uint32_t sou
 // that do not read it.
 void blt(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy, DWORD rop,
          std::uint32_t pattern = 0);
+// The same result one pixel at a time through the truth table, whatever the
+// code: what blt's row copy has to match.
+void bltEachPixel(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy,
+                  DWORD rop, std::uint32_t pattern = 0);
+// Source pixels made opaque, as a copy leaves them in the target.
+void copyOpaqueRow(std::uint32_t* out, const std::uint32_t* in, int count);
 // rop4 as MAKEROP4 builds it: where the mask bit (at mx + i, my + j) is 1 the
 // foreground table applies, where it is 0 the background one.
 void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
