@@ -61,6 +61,8 @@ protected:
     std::vector<UPoint> m_edgePoints;
     // The closing's per-line source copy and running extremes.
     std::vector<unsigned char> m_lineScratch[3];
+    // The convolution's row pass, read by its column pass.
+    std::vector<float> m_convRows;
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;
@@ -85,5 +87,7 @@ private:
     template <typename Pick>
     bool lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
                       unsigned char filler, Pick pick);
+    template <typename Pick>
+    void columnExtremum(const unsigned char* src, unsigned char* dst, int window, unsigned char filler, Pick pick);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };

@@ -144,12 +144,14 @@ bool CThreshFuzzyConnectedMapEngine::calcThresh(std::vector<double>& thresholds)
             marks[i] = lo + (i + 1) * width - width / 2;
         marks[n - 1] = hi;
         Eigen::VectorXi histogram = Eigen::VectorXi::Zero(n);
+        // The marks rise with i, so the first one above a value is found by
+        // bisection; a value at or above every mark but the last counts nowhere.
+        const double* first = marks.data();
+        const double* last = first + (n - 1);
         for (const double v : m_fc) {
-            for (int i = 0; i < n - 1; ++i)
-                if (marks[i] > v) {
-                    ++histogram[i];
-                    break;
-                }
+            const double* above = std::upper_bound(first, last, v);
+            if (above != last)
+                ++histogram[above - first];
         }
         int peak = 0;
         for (int i = 1; i < n; ++i)
