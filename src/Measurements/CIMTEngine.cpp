@@ -214,13 +214,13 @@ bool CIMTEngine::ClosingOperation()
 }
 
 template <typename Pick>
-void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, int window, unsigned char filler,
-                                Pick pick)
+void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int window,
+                                unsigned char filler, Pick pick)
 {
     // The block method of lineExtremum run down every column at once, a
-    // whole row at a time, so the image needs no transposing.
-    const std::size_t w = std::size_t(m_roiWidth);
-    const int height = m_roiHeight;
+    // whole row at a time, so that the extremes are taken across a row's
+    // pixels side by side.
+    const std::size_t w = std::size_t(width);
     const int n = height + fillersFor(height, window);
     std::vector<unsigned char>& fillerRow = m_lineScratch[0];
     std::vector<unsigned char>& forward = m_lineScratch[1];
@@ -250,6 +250,13 @@ void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, in
         combine(dst + std::size_t(i) * w, rowOf(forward, i + window - half - 1), rowOf(backward, std::max(0, i - half)));
 }
 
+namespace {
+constexpr auto maxOf = [](unsigned char a, unsigned char b) { return std::max(a, b); };
+constexpr auto minOf = [](unsigned char a, unsigned char b) { return std::min(a, b); };
+} // namespace
+
+// Both passes run down columns: the 40-wide one over the transposed region,
+// whose columns are the region's rows.
 bool CIMTEngine::Dilation()
 {
     const int w = m_roiWidth, h = m_roiHeight;
@@ -257,9 +264,10 @@ bool CIMTEngine::Dilation()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    for (int y = 0; y < h; ++y)
-        DilateWithLine(r + y * w, work + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
-    columnExtremum(work, r, kCloseHeight, 0, [](unsigned char a, unsigned char b) { return std::max(a, b); });
+    Transpose(r, work, w, h);
+    columnExtremum(work, r, h, w, kCloseWidth, 0, maxOf);
+    Transpose(r, work, h, w);
+    columnExtremum(work, r, w, h, kCloseHeight, 0, maxOf);
     return true;
 }
 
@@ -270,9 +278,10 @@ bool CIMTEngine::Erosion()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    columnExtremum(r, work, kCloseHeight, 255, [](unsigned char a, unsigned char b) { return std::min(a, b); });
-    for (int y = 0; y < h; ++y)
-        ErodeWithLine(work + y * w, r + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
+    columnExtremum(r, work, w, h, kCloseHeight, 255, minOf);
+    Transpose(work, r, w, h);
+    columnExtremum(r, work, h, w, kCloseWidth, 255, minOf);
+    Transpose(work, r, h, w);
     return true;
 }
 

@@ -88,6 +88,7 @@ private:
     bool lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
                       unsigned char filler, Pick pick);
     template <typename Pick>
-    void columnExtremum(const unsigned char* src, unsigned char* dst, int window, unsigned char filler, Pick pick);
+    void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int window,
+                        unsigned char filler, Pick pick);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };
