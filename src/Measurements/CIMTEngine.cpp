@@ -17,6 +17,9 @@ int fillersFor(int length, int window)
     return length % window ? window - length % window : 0;
 }
 
+constexpr auto maxOf = [](unsigned char a, unsigned char b) { return std::max(a, b); };
+constexpr auto minOf = [](unsigned char a, unsigned char b) { return std::min(a, b); };
+
 } // namespace
 
 CIMTEngine::CIMTEngine()
@@ -155,49 +158,20 @@ int CIMTEngine::ProcessingChain(bool lowerWall)
     return IsolateTwoLines(lowerWall);
 }
 
-template <typename Pick>
-bool CIMTEngine::lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
-                              unsigned char filler, Pick pick)
-{
-    if (length <= 0 || window <= 0)
-        return false;
-    const int n = length + fillers;
-    // Scratch kept between lines: a closing runs this once per row and column.
-    std::vector<unsigned char>& x = m_lineScratch[0];
-    std::vector<unsigned char>& forward = m_lineScratch[1];
-    std::vector<unsigned char>& backward = m_lineScratch[2];
-    x.assign(src, src + length);
-    x.resize(n, filler);
-    forward.resize(std::size_t(n) + window - 1);
-    backward.resize(n);
-    // Running extremes within each block of the window's length, from the
-    // block's start forwards and from its end backwards.
-    for (int start = 0; start < n; start += window) {
-        const int end = std::min(start + window, n) - 1;
-        forward[start] = x[start];
-        for (int i = start + 1; i <= end; ++i)
-            forward[i] = pick(forward[i - 1], x[i]);
-        backward[end] = x[end];
-        for (int i = end - 1; i >= start; --i)
-            backward[i] = pick(backward[i + 1], x[i]);
-    }
-    std::fill(forward.begin() + n, forward.end(), x[n - 1]);
-    const int half = window / 2;
-    for (int i = 0; i < length; ++i)
-        dst[i] = pick(forward[i + window - half - 1], backward[std::max(0, i - half)]);
-    return true;
-}
-
 bool CIMTEngine::DilateWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
 {
-    return lineExtremum(src, dst, length, fillers, window, 0,
-                        [](unsigned char a, unsigned char b) { return std::max(a, b); });
+    if (length <= 0 || window <= 0 || fillers < 0)
+        return false;
+    columnExtremum(src, dst, 1, length, fillers, window, 0, maxOf);
+    return true;
 }
 
 bool CIMTEngine::ErodeWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
 {
-    return lineExtremum(src, dst, length, fillers, window, 255,
-                        [](unsigned char a, unsigned char b) { return std::min(a, b); });
+    if (length <= 0 || window <= 0 || fillers < 0)
+        return false;
+    columnExtremum(src, dst, 1, length, fillers, window, 255, minOf);
+    return true;
 }
 
 bool CIMTEngine::Transpose(const unsigned char* src, unsigned char* dst, int width, int height)
@@ -214,14 +188,14 @@ bool CIMTEngine::ClosingOperation()
 }
 
 template <typename Pick>
-void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int window,
-                                unsigned char filler, Pick pick)
+void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers,
+                                int window, unsigned char filler, Pick pick)
 {
-    // The block method of lineExtremum run down every column at once, a
-    // whole row at a time, so that the extremes are taken across a row's
-    // pixels side by side.
+    // Running extremes within each block of the window's length, from the
+    // block's start forwards and from its end backwards, down every column
+    // at once, a whole row at a time, so that a row's pixels go side by side.
     const std::size_t w = std::size_t(width);
-    const int n = height + fillersFor(height, window);
+    const int n = height + fillers;
     std::vector<unsigned char>& fillerRow = m_lineScratch[0];
     std::vector<unsigned char>& forward = m_lineScratch[1];
     std::vector<unsigned char>& backward = m_lineScratch[2];
@@ -250,10 +224,6 @@ void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, in
         combine(dst + std::size_t(i) * w, rowOf(forward, i + window - half - 1), rowOf(backward, std::max(0, i - half)));
 }
 
-namespace {
-constexpr auto maxOf = [](unsigned char a, unsigned char b) { return std::max(a, b); };
-constexpr auto minOf = [](unsigned char a, unsigned char b) { return std::min(a, b); };
-} // namespace
 
 // Both passes run down columns: the 40-wide one over the transposed region,
 // whose columns are the region's rows.
@@ -265,9 +235,9 @@ bool CIMTEngine::Dilation()
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
     Transpose(r, work, w, h);
-    columnExtremum(work, r, h, w, kCloseWidth, 0, maxOf);
+    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
     Transpose(r, work, h, w);
-    columnExtremum(work, r, w, h, kCloseHeight, 0, maxOf);
+    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
     return true;
 }
 
@@ -278,9 +248,9 @@ bool CIMTEngine::Erosion()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    columnExtremum(r, work, w, h, kCloseHeight, 255, minOf);
+    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
     Transpose(work, r, w, h);
-    columnExtremum(r, work, h, w, kCloseWidth, 255, minOf);
+    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
     Transpose(work, r, h, w);
     return true;
 }

@@ -59,7 +59,7 @@ protected:
     float* floats() const { return reinterpret_cast<float*>(m_floatBlock.Ptr()); }
 
     std::vector<UPoint> m_edgePoints;
-    // The closing's per-line source copy and running extremes.
+    // The closing's filler row and running extremes.
     std::vector<unsigned char> m_lineScratch[3];
     // The convolution's row pass, read by its column pass.
     std::vector<float> m_convRows;
@@ -85,10 +85,7 @@ protected:
 
 private:
     template <typename Pick>
-    bool lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
-                      unsigned char filler, Pick pick);
-    template <typename Pick>
-    void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int window,
+    void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers, int window,
                         unsigned char filler, Pick pick);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };
