@@ -17,6 +17,9 @@ int fillersFor(int length, int window)
     return length % window ? window - length % window : 0;
 }
 
+constexpr auto maxOf = [](unsigned char a, unsigned char b) { return std::max(a, b); };
+constexpr auto minOf = [](unsigned char a, unsigned char b) { return std::min(a, b); };
+
 } // namespace
 
 CIMTEngine::CIMTEngine()
@@ -155,49 +158,20 @@ int CIMTEngine::ProcessingChain(bool lowerWall)
     return IsolateTwoLines(lowerWall);
 }
 
-template <typename Pick>
-bool CIMTEngine::lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
-                              unsigned char filler, Pick pick)
-{
-    if (length <= 0 || window <= 0)
-        return false;
-    const int n = length + fillers;
-    // Scratch kept between lines: a closing runs this once per row and column.
-    std::vector<unsigned char>& x = m_lineScratch[0];
-    std::vector<unsigned char>& forward = m_lineScratch[1];
-    std::vector<unsigned char>& backward = m_lineScratch[2];
-    x.assign(src, src + length);
-    x.resize(n, filler);
-    forward.resize(std::size_t(n) + window - 1);
-    backward.resize(n);
-    // Running extremes within each block of the window's length, from the
-    // block's start forwards and from its end backwards.
-    for (int start = 0; start < n; start += window) {
-        const int end = std::min(start + window, n) - 1;
-        forward[start] = x[start];
-        for (int i = start + 1; i <= end; ++i)
-            forward[i] = pick(forward[i - 1], x[i]);
-        backward[end] = x[end];
-        for (int i = end - 1; i >= start; --i)
-            backward[i] = pick(backward[i + 1], x[i]);
-    }
-    std::fill(forward.begin() + n, forward.end(), x[n - 1]);
-    const int half = window / 2;
-    for (int i = 0; i < length; ++i)
-        dst[i] = pick(forward[i + window - half - 1], backward[std::max(0, i - half)]);
-    return true;
-}
-
 bool CIMTEngine::DilateWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
 {
-    return lineExtremum(src, dst, length, fillers, window, 0,
-                        [](unsigned char a, unsigned char b) { return std::max(a, b); });
+    if (length <= 0 || window <= 0 || fillers < 0)
+        return false;
+    columnExtremum(src, dst, 1, length, fillers, window, 0, maxOf);
+    return true;
 }
 
 bool CIMTEngine::ErodeWithLine(const unsigned char* src, unsigned char* dst, int length, int fillers, int window)
 {
-    return lineExtremum(src, dst, length, fillers, window, 255,
-                        [](unsigned char a, unsigned char b) { return std::min(a, b); });
+    if (length <= 0 || window <= 0 || fillers < 0)
+        return false;
+    columnExtremum(src, dst, 1, length, fillers, window, 255, minOf);
+    return true;
 }
 
 bool CIMTEngine::Transpose(const unsigned char* src, unsigned char* dst, int width, int height)
@@ -213,6 +187,46 @@ bool CIMTEngine::ClosingOperation()
     return Dilation() && Erosion();
 }
 
+template <typename Pick>
+void CIMTEngine::columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers,
+                                int window, unsigned char filler, Pick pick)
+{
+    // Running extremes within each block of the window's length, from the
+    // block's start forwards and from its end backwards, down every column
+    // at once, a whole row at a time, so that a row's pixels go side by side.
+    const std::size_t w = std::size_t(width);
+    const int n = height + fillers;
+    std::vector<unsigned char>& fillerRow = m_lineScratch[0];
+    std::vector<unsigned char>& forward = m_lineScratch[1];
+    std::vector<unsigned char>& backward = m_lineScratch[2];
+    fillerRow.assign(w, filler);
+    forward.resize((std::size_t(n) + window - 1) * w);
+    backward.resize(std::size_t(n) * w);
+    auto row = [&](int y) { return y < height ? src + std::size_t(y) * w : fillerRow.data(); };
+    auto combine = [&](unsigned char* out, const unsigned char* a, const unsigned char* b) {
+        for (std::size_t x = 0; x < w; ++x)
+            out[x] = pick(a[x], b[x]);
+    };
+    auto rowOf = [w](std::vector<unsigned char>& rows, int y) { return rows.data() + std::size_t(y) * w; };
+    for (int start = 0; start < n; start += window) {
+        const int end = std::min(start + window, n) - 1;
+        std::copy_n(row(start), w, rowOf(forward, start));
+        for (int i = start + 1; i <= end; ++i)
+            combine(rowOf(forward, i), rowOf(forward, i - 1), row(i));
+        std::copy_n(row(end), w, rowOf(backward, end));
+        for (int i = end - 1; i >= start; --i)
+            combine(rowOf(backward, i), rowOf(backward, i + 1), row(i));
+    }
+    for (int i = n; i < n + window - 1; ++i)
+        std::copy_n(row(n - 1), w, rowOf(forward, i));
+    const int half = window / 2;
+    for (int i = 0; i < height; ++i)
+        combine(dst + std::size_t(i) * w, rowOf(forward, i + window - half - 1), rowOf(backward, std::max(0, i - half)));
+}
+
+
+// Both passes run down columns: the 40-wide one over the transposed region,
+// whose columns are the region's rows.
 bool CIMTEngine::Dilation()
 {
     const int w = m_roiWidth, h = m_roiHeight;
@@ -220,11 +234,10 @@ bool CIMTEngine::Dilation()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    for (int y = 0; y < h; ++y)
-        DilateWithLine(r + y * w, work + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
-    Transpose(work, r, w, h);
-    for (int x = 0; x < w; ++x)
-        DilateWithLine(r + x * h, work + x * h, h, fillersFor(h, kCloseHeight), kCloseHeight);
+    Transpose(r, work, w, h);
+    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
+    Transpose(r, work, h, w);
+    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
     return true;
 }
 
@@ -235,11 +248,10 @@ bool CIMTEngine::Erosion()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    for (int x = 0; x < w; ++x)
-        ErodeWithLine(work + x * h, r + x * h, h, fillersFor(h, kCloseHeight), kCloseHeight);
-    Transpose(r, work, h, w);
-    for (int y = 0; y < h; ++y)
-        ErodeWithLine(work + y * w, r + y * w, w, fillersFor(w, kCloseWidth), kCloseWidth);
+    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
+    Transpose(work, r, w, h);
+    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
+    Transpose(work, r, h, w);
     return true;
 }
 
@@ -251,33 +263,37 @@ void CIMTEngine::Canny()
 
 bool CIMTEngine::Convolution(const unsigned char* src, float* dst, int taps, int width, int height)
 {
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1 || taps < 1)
         return false;
     const int pad = taps / 2;
-    const int pw = width + 2 * pad;
-    std::vector<float> line(std::max(width, height) + 2 * pad);
+    // A local copy: dst is a float buffer too, so the compiler cannot keep
+    // the member kernel in registers across the stores.
+    const std::vector<float> kernel(m_kernel, m_kernel + taps);
+    const std::size_t w = std::size_t(width);
+    m_convRows.resize(w * std::size_t(height));
+    std::vector<float> line(w + 2 * std::size_t(pad));
+    // Each output adds its taps in order from a zero start; the loops run over
+    // whole rows so that the adds go across pixels side by side.
+    auto accumulate = [&](float* out, auto inputOf) {
+        std::fill(out, out + w, 0.0f);
+        for (int t = 0; t < taps; ++t) {
+            const float* in = inputOf(t);
+            const float k = kernel[std::size_t(t)];
+            for (std::size_t x = 0; x < w; ++x)
+                out[x] += in[x] * k;
+        }
+    };
     // Rows, over an edge-repeated copy of each row.
     for (int y = 0; y < height; ++y) {
-        for (int i = 0; i < pw; ++i)
-            line[i] = src[y * width + std::clamp(i - pad, 0, width - 1)];
-        for (int x = 0; x < width; ++x) {
-            float sum = 0.0f;
-            for (int t = 0; t < taps; ++t)
-                sum += line[x + t] * m_kernel[t];
-            dst[y * width + x] = sum;
-        }
+        for (int i = 0; i < width + 2 * pad; ++i)
+            line[std::size_t(i)] = src[std::size_t(y) * w + std::size_t(std::clamp(i - pad, 0, width - 1))];
+        accumulate(m_convRows.data() + std::size_t(y) * w, [&](int t) { return line.data() + t; });
     }
-    // Columns, in place, each column copied out with its edges repeated.
-    for (int x = 0; x < width; ++x) {
-        for (int i = 0; i < height + 2 * pad; ++i)
-            line[i] = dst[std::clamp(i - pad, 0, height - 1) * width + x];
-        for (int y = 0; y < height; ++y) {
-            float sum = 0.0f;
-            for (int t = 0; t < taps; ++t)
-                sum += line[y + t] * m_kernel[t];
-            dst[y * width + x] = sum;
-        }
-    }
+    // Columns, the rows above and below the image repeating its edge rows.
+    for (int y = 0; y < height; ++y)
+        accumulate(dst + std::size_t(y) * w, [&](int t) {
+            return m_convRows.data() + std::size_t(std::clamp(y + t - pad, 0, height - 1)) * w;
+        });
     return true;
 }
 
@@ -289,16 +305,33 @@ bool CIMTEngine::CalcCanny(float* image, int width, int height)
     auto at = [&](int x, int y) {
         return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : s[std::size_t(y) * width + x];
     };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const float dx = at(x + 1, y) - at(x - 1, y);
-            const float dy = at(x, y + 1) - at(x, y - 1);
-            const float dd = at(x + 1, y + 1) - at(x - 1, y - 1);
-            const float da = at(x + 1, y - 1) - at(x - 1, y + 1);
-            const float gx = dx + (dd + da) / 2.0f;
-            const float gy = dy + (dd - da) / 2.0f;
-            image[std::size_t(y) * width + x] = std::sqrt(gx * gx + gy * gy);
+    auto magnitude = [](float dx, float dy, float dd, float da) {
+        const float gx = dx + (dd + da) / 2.0f;
+        const float gy = dy + (dd - da) / 2.0f;
+        return std::sqrt(gx * gx + gy * gy);
+    };
+    auto border = [&](int x, int y) {
+        image[std::size_t(y) * width + x] = magnitude(at(x + 1, y) - at(x - 1, y), at(x, y + 1) - at(x, y - 1),
+                                                      at(x + 1, y + 1) - at(x - 1, y - 1),
+                                                      at(x + 1, y - 1) - at(x - 1, y + 1));
+    };
+    for (int y = 0; y < height; ++y) {
+        if (y == 0 || y == height - 1 || width < 3) {
+            for (int x = 0; x < width; ++x)
+                border(x, y);
+            continue;
         }
+        // Inside the frame every neighbour exists: no bounds to check.
+        const float* above = s.data() + std::size_t(y - 1) * width;
+        const float* here = above + width;
+        const float* below = here + width;
+        float* out = image + std::size_t(y) * width;
+        border(0, y);
+        for (int x = 1; x < width - 1; ++x)
+            out[x] = magnitude(here[x + 1] - here[x - 1], below[x] - above[x], below[x + 1] - above[x - 1],
+                               above[x + 1] - below[x - 1]);
+        border(width - 1, y);
+    }
     return true;
 }
 

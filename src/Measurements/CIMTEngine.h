@@ -59,8 +59,10 @@ protected:
     float* floats() const { return reinterpret_cast<float*>(m_floatBlock.Ptr()); }
 
     std::vector<UPoint> m_edgePoints;
-    // The closing's per-line source copy and running extremes.
+    // The closing's filler row and running extremes.
     std::vector<unsigned char> m_lineScratch[3];
+    // The convolution's row pass, read by its column pass.
+    std::vector<float> m_convRows;
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;
@@ -83,7 +85,7 @@ protected:
 
 private:
     template <typename Pick>
-    bool lineExtremum(const unsigned char* src, unsigned char* dst, int length, int fillers, int window,
-                      unsigned char filler, Pick pick);
+    void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers, int window,
+                        unsigned char filler, Pick pick);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };

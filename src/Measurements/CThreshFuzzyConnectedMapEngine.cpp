@@ -144,13 +144,21 @@ bool CThreshFuzzyConnectedMapEngine::calcThresh(std::vector<double>& thresholds)
             marks[i] = lo + (i + 1) * width - width / 2;
         marks[n - 1] = hi;
         Eigen::VectorXi histogram = Eigen::VectorXi::Zero(n);
-        for (const double v : m_fc) {
-            for (int i = 0; i < n - 1; ++i)
-                if (marks[i] > v) {
+        // A value counts in the first bin whose mark lies above it, none when
+        // only the last mark does. The marks rise with i, so the bin guessed
+        // from the width only needs a step or two to land on that first mark.
+        if (width > 0.0)
+            for (const double v : m_fc) {
+                if (std::isnan(v))
+                    continue; // above no mark
+                int i = int(std::clamp(std::floor((v - lo) / width + 0.5), 0.0, double(n - 1)));
+                while (i > 0 && marks[i - 1] > v)
+                    --i;
+                while (i < n - 1 && !(marks[i] > v))
+                    ++i;
+                if (i < n - 1)
                     ++histogram[i];
-                    break;
-                }
-        }
+            }
         int peak = 0;
         for (int i = 1; i < n; ++i)
             if (histogram[i] > histogram[peak])
@@ -285,6 +293,29 @@ Eigen::MatrixXd CThreshFuzzyConnectedMapEngine::conv2d(const Eigen::MatrixXd& so
     double s = kernel.size() ? kernel.sum() : 1.0;
     if (s < 0.000001)
         s = 1.0;
+    if (kr == 3 && kc == 3) {
+        // The smoothing kernel, summed in the order of Eigen's two-lane
+        // reduction of a 3 x 3 block (rows 0 and 1 by lanes, then row 2), so
+        // the result is the general path's without its per-pixel block set-up.
+        const double* k = kernel.data();
+        for (Eigen::Index j = kc; j < cols - kc; ++j)
+            for (Eigen::Index i = kr; i < rows - kr; ++i) {
+                const double* c0 = &source(i, j);
+                const double* c1 = c0 + rows;
+                const double* c2 = c1 + rows;
+                double lane0 = c0[0] * k[0], lane1 = c0[1] * k[1];
+                lane0 += c1[0] * k[3];
+                lane1 += c1[1] * k[4];
+                lane0 += c2[0] * k[6];
+                lane1 += c2[1] * k[7];
+                double sum = lane0 + lane1;
+                sum += c0[2] * k[2];
+                sum += c1[2] * k[5];
+                sum += c2[2] * k[8];
+                output(i, j) = sum / s;
+            }
+        return output;
+    }
     for (Eigen::Index j = kc; j < cols - kc; ++j)
         for (Eigen::Index i = kr; i < rows - kr; ++i)
             output(i, j) = (source.block(i, j, kr, kc).array() * kernel.array()).sum() / s;

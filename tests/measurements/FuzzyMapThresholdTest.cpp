@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -13,6 +14,8 @@ class Engine : public CThreshFuzzyConnectedMapEngine {
 public:
     using CThreshFuzzyConnectedMapEngine::CThreshFuzzyConnectedMapEngine;
     using CThreshFuzzyConnectedMapEngine::RosinThresholding;
+    using CThreshFuzzyConnectedMapEngine::calcThresh;
+    using CThreshFuzzyConnectedMapEngine::conv2d;
 };
 
 // The follicle shape: 1 inside radius 20, falling linearly to 0 over 10 px.
@@ -221,6 +224,67 @@ TEST_F(FuzzyMapThresholdTest, ParameterFile)
 
     std::filesystem::remove(scratch.folder.path() / "lut/AFAlgoThreshParam.txt");
     EXPECT_EQ(Engine(discMap(60, 60, 30, 30), 60, 60).binNumber(), 512);
+}
+
+TEST_F(FuzzyMapThresholdTest, BinningAndSmoothingEqualTheirPlainForms)
+{
+    // The threshold list against one whose histograms take the first mark
+    // above each value by a linear search; values on a 1/1024 grid land on
+    // and between the marks.
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 6; ++trial) {
+        Eigen::VectorXd map(40 * 30);
+        for (auto& v : map)
+            v = random() % 3 ? double(random() % 200) / 1024.0 : double(random() % 1025) / 1024.0;
+        Engine engine(map, 40, 30);
+        std::vector<double> thresholds;
+        engine.calcThresh(thresholds);
+        std::vector<double> expected;
+        double sum = 0.0;
+        int counted = 0;
+        for (const int n : {256, 192, 128, 64, 512}) {
+            const double lo = engine.fc().minCoeff(), width = (engine.fc().maxCoeff() - lo) / n;
+            Eigen::VectorXi histogram = Eigen::VectorXi::Zero(n);
+            for (const double v : engine.fc())
+                for (int i = 0; i < n - 1; ++i)
+                    if (lo + (i + 1) * width - width / 2 > v) {
+                        ++histogram[i];
+                        break;
+                    }
+            Eigen::Index peak = 0;
+            histogram.maxCoeff(&peak);
+            int end = n - 1;
+            while (end > 1 && histogram[end] != 0)
+                --end;
+            const double r = Engine::RosinThresholding(int(peak), histogram[peak], end, int(peak), n - 1, histogram, 1);
+            if (r < 1.0 - 1.0 / n) {
+                if (std::none_of(expected.begin(), expected.end(), [&](double t) { return std::fabs(t - r) < 0.001; }))
+                    expected.push_back(r);
+                sum += r;
+                ++counted;
+            }
+        }
+        if (counted)
+            expected.insert(expected.begin(), sum / counted);
+        EXPECT_EQ(thresholds, expected) << trial;
+    }
+
+    // The 3 x 3 smoothing against a per-pixel sum; borders stay 0.
+    Eigen::MatrixXd image(23, 17);
+    for (auto& v : image.reshaped())
+        v = double(random() % 2);
+    Eigen::Matrix3d kernel;
+    kernel << 0.107, 0.1131, 0.107, 0.1131, 0.1196, 0.1131, 0.107, 0.1131, 0.107;
+    const Eigen::MatrixXd smoothed = Engine::conv2d(image, kernel);
+    for (int j = 0; j < 17; ++j)
+        for (int i = 0; i < 23; ++i) {
+            double expected = 0.0;
+            if (i >= 3 && i < 20 && j >= 3 && j < 14)
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r)
+                        expected += image(i + r, j + c) * kernel(r, c) / kernel.sum();
+            EXPECT_NEAR(smoothed(i, j), expected, 1e-12) << i << "," << j;
+        }
 }
 
 } // namespace

@@ -14,6 +14,7 @@ class Engine : public CIMTEngine {
 public:
     using CIMTEngine::CalcCanny;
     using CIMTEngine::ClosingOperation;
+    using CIMTEngine::Convolution;
     using CIMTEngine::HysteresisThresholding;
     using CIMTEngine::IsolateTwoLines;
     using CIMTEngine::LongLineConnection;
@@ -109,6 +110,37 @@ TEST(IMTEngineTest, BlockClosingEqualsABruteForceClosingUpToTheLineEnds)
         engine.ClosingOperation();
         for (int i = 0; i < w * h; ++i)
             ASSERT_EQ(engine.roi()[i], image[i]) << w << "x" << h << " at " << i % w << "," << i / w;
+    }
+}
+
+TEST(IMTEngineTest, SmoothingAndGradientEqualPlainPerPixelSums)
+{
+    // The smoothing against the direct 7 x 7 sum with edges repeated, and the
+    // gradient against a per-pixel form that reads 0 outside the image; the
+    // sizes include lines narrower than the kernel.
+    for (const auto& [w, h] : {std::pair{31, 17}, std::pair{3, 9}, std::pair{1, 5}, std::pair{6, 1}, std::pair{2, 2}}) {
+        Engine engine(std::max(w, 8), std::max(h, 8));
+        std::mt19937 random(w * 100 + h);
+        std::vector<unsigned char> image(std::size_t(w) * h);
+        for (auto& v : image)
+            v = static_cast<unsigned char>(random() % 256);
+        std::vector<float> smoothed(image.size());
+        ASSERT_TRUE(engine.Convolution(image.data(), smoothed.data(), 7, w, h));
+        std::vector<float> gradient = smoothed;
+        ASSERT_TRUE(engine.CalcCanny(gradient.data(), w, h));
+        auto pixel = [&](int x, int y) { return float(image[std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)]); };
+        auto s = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : smoothed[y * w + x]; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double direct = 0.0;
+                for (int i = 0; i < 7; ++i)
+                    for (int j = 0; j < 7; ++j)
+                        direct += double(engine.m_kernel[i]) * engine.m_kernel[j] * pixel(x + j - 3, y + i - 3);
+                ASSERT_NEAR(smoothed[y * w + x], direct, 1e-3) << w << "x" << h << " at " << x << "," << y;
+                const float gx = s(x + 1, y) - s(x - 1, y) + (s(x + 1, y + 1) - s(x - 1, y - 1) + s(x + 1, y - 1) - s(x - 1, y + 1)) / 2.0f;
+                const float gy = s(x, y + 1) - s(x, y - 1) + (s(x + 1, y + 1) - s(x - 1, y - 1) - s(x + 1, y - 1) + s(x - 1, y + 1)) / 2.0f;
+                ASSERT_NEAR(gradient[y * w + x], std::hypot(gx, gy), 1e-3) << w << "x" << h << " at " << x << "," << y;
+            }
     }
 }
 
