@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -107,7 +106,7 @@ Decoder& Decoder::operator=(Decoder other)
 Decoder::~Decoder()
 {
     {
-        QMutexLocker lock(&m_videoMutex);
+        std::lock_guard lock(m_videoMutex);
         clearVideoBuffers();
     }
     clearAudioBuffers();
@@ -192,7 +191,7 @@ Decoder::VideoTiming Decoder::calcVideoFrameDuration(const Packet& packet)
     double ptsMs = timing.pts * tbs * 1000.0;
     timing.frameDuration = ptsMs - m_lastVideoPts;
     {
-        QMutexLocker lock(&m_videoMutex);
+        std::lock_guard lock(m_videoMutex);
         const int count = m_frameDurations.size();
         if (count >= 2) {
             const int taken = std::min(5, count);
@@ -239,7 +238,7 @@ std::pair<QImage*, double> Decoder::addFrame(const VideoTiming& timing)
                                  .copy());
     auto* frame = new DecodedFrame{image,       timing.frameDuration, timing.avgFrameDuration, timing.pts,
                                    timing.dts, timing.ptsMs,         timing.dtsMs};
-    QMutexLocker lock(&m_videoMutex);
+    std::lock_guard lock(m_videoMutex);
     m_frames.append(frame);
     m_frameDurations[timing.ptsMs] = timing.frameDuration;
     return {image, timing.ptsMs};
@@ -288,7 +287,7 @@ QByteArray Decoder::convertAudio(double frameDuration, double timePts)
     if (n <= 0)
         return {};
     QByteArray chunk(reinterpret_cast<const char*>(state.audioBuffer), n * OutputBytesPerSample);
-    QMutexLocker lock(&m_audioMutex);
+    std::lock_guard lock(m_audioMutex);
     m_decodedChunks = std::min(m_decodedChunks + 1, 8);
     m_samples.append(chunk);
     m_sampleSizes.append(chunk.size());
@@ -368,7 +367,7 @@ void Decoder::clearVideoBuffers()
 
 void Decoder::clearAudioBuffers()
 {
-    QMutexLocker lock(&m_audioMutex);
+    std::lock_guard lock(m_audioMutex);
     m_samples.clear();
     m_sampleSizes.clear();
     m_sampleDurations.clear();
@@ -377,13 +376,13 @@ void Decoder::clearAudioBuffers()
 
 int Decoder::framesOnQueue()
 {
-    QMutexLocker lock(&m_videoMutex);
+    std::lock_guard lock(m_videoMutex);
     return m_frames.size();
 }
 
 int Decoder::samplesOnQueue()
 {
-    QMutexLocker lock(&m_audioMutex);
+    std::lock_guard lock(m_audioMutex);
     return m_sampleSizes.size();
 }
 

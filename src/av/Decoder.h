@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 struct AVCodecContext;
@@ -69,8 +69,10 @@ public:
     void setDuration(double microseconds);
     double ptsOffset();
 
-    QMutex m_videoMutex;
-    QMutex m_audioMutex;
+    // Standard locks rather than Qt's, so the thread checker sees what they
+    // guard (Qt is not built for it).
+    std::mutex m_videoMutex;
+    std::mutex m_audioMutex;
     QList<DecodedFrame*> m_frames;
     QMap<double, double> m_frameDurations;
     QByteArray m_samples;

@@ -7,7 +7,6 @@ extern "C" {
 }
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -151,7 +150,7 @@ void Player::setWriteAudioFn(WriteAudioFn fn)
 
 QString Player::videoInfoText() const
 {
-    QMutexLocker lock(&m_infoMutex);
+    std::lock_guard lock(m_infoMutex);
     return m_videoInfoText;
 }
 
@@ -260,7 +259,7 @@ void Player::decodeThread()
     m_videoFuture = QtConcurrent::run([this, &demuxer, &decoder] { videoThread(&demuxer, &decoder); });
     {
         // Set before Opened goes out, so that a receiver of it can read the text.
-        QMutexLocker lock(&m_infoMutex);
+        std::lock_guard lock(m_infoMutex);
         m_videoInfoText = demuxer.streamInfo(*video);
     }
     emit stateUpdate(Opened);
@@ -359,7 +358,7 @@ void Player::videoThread(Demuxer*, Decoder* decoder)
 
 void Player::writeFrontChunk(Decoder& decoder)
 {
-    QMutexLocker lock(&decoder.m_audioMutex);
+    std::unique_lock lock(decoder.m_audioMutex);
     if (decoder.m_sampleSizes.isEmpty())
         return;
     const int n = decoder.m_sampleSizes.takeFirst();
@@ -384,7 +383,7 @@ void Player::audioThread(Demuxer*, Decoder* decoder)
         bool ready = false;
         double wait = 0;
         {
-            QMutexLocker lock(&decoder->m_audioMutex);
+            std::lock_guard lock(decoder->m_audioMutex);
             ready = !decoder->m_sampleSizes.isEmpty() && decoder->m_decodedChunks >= 8;
             if (ready)
                 wait = decoder->m_sampleDurations.front();
@@ -425,7 +424,7 @@ QImage Player::createThumbnail(QString path)
         if (stream == *video)
             decoder.decodeVideo(std::move(packet));
     }
-    QMutexLocker lock(&decoder.m_videoMutex);
+    std::lock_guard lock(decoder.m_videoMutex);
     return decoder.m_frames.front()->image->copy();
 }
 

@@ -4,15 +4,15 @@
 
 #include <QFuture>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
-#include <QSemaphore>
 #include <QString>
 
 #include <boost/function.hpp>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <semaphore>
 
 struct AVCodecContext;
 
@@ -84,7 +84,7 @@ private:
     QFuture<void> m_videoFuture;
     QFuture<void> m_audioFuture;
     QString m_videoInfoText;
-    mutable QMutex m_infoMutex;
+    mutable std::mutex m_infoMutex;
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_stop{false};
     WriteAudioFn m_writeAudioFn;
@@ -94,8 +94,9 @@ private:
     std::atomic<int> m_sampleRateVideo{0};
     // Binary semaphores, not mutexes: the decode task takes them at its end
     // and the owner's thread releases them on the next open or close.
-    QSemaphore m_pauseMutex{1};
-    QSemaphore m_dataMutex{1};
+    // Standard ones, so the thread checker sees the hand-off.
+    std::counting_semaphore<> m_pauseMutex{1};
+    std::counting_semaphore<> m_dataMutex{1};
     std::atomic<bool> m_paused{false};
     std::atomic<double> m_pos{0};
     std::atomic<double> m_avAdjust{0};

@@ -2,8 +2,6 @@
 
 #include "lumbo/Displays.h"
 
-#include <QMutexLocker>
-
 namespace lumbo {
 
 Processor::~Processor()
@@ -13,17 +11,17 @@ Processor::~Processor()
 
 void Processor::Wake()
 {
-    QMutexLocker lock(&m_wakeMutex);
+    std::lock_guard lock(m_wakeMutex);
     m_pending = true;
-    m_wake.wakeOne();
+    m_wake.notify_one();
 }
 
 void Processor::Finish()
 {
     {
-        QMutexLocker lock(&m_wakeMutex);
+        std::lock_guard lock(m_wakeMutex);
         m_stop = true;
-        m_wake.wakeOne();
+        m_wake.notify_one();
     }
     wait();
 }
@@ -33,9 +31,8 @@ void Processor::run()
     m_running = true;
     for (;;) {
         {
-            QMutexLocker lock(&m_wakeMutex);
-            while (!m_pending && !m_stop)
-                m_wake.wait(&m_wakeMutex);
+            std::unique_lock lock(m_wakeMutex);
+            m_wake.wait(lock, [this] { return m_pending || m_stop; });
             m_pending = false;
             if (m_stop)
                 break;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace lumbo {
 
@@ -29,8 +29,10 @@ protected:
 
 private:
     std::atomic<Displays*> m_displays{nullptr};
-    QMutex m_wakeMutex;
-    QWaitCondition m_wake;
+    // Standard ones rather than Qt's, so the thread checker sees the hand-off
+    // (Qt is not built for it).
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
     // Guarded by m_wakeMutex: a wake-up given before the thread reached its
     // wait, which a bare wait condition would lose.
     bool m_pending = false;

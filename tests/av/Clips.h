@@ -8,12 +8,12 @@
 #include <QProcess>
 #include "platform/ScratchFolder.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace clips {
 
@@ -56,7 +56,7 @@ public:
 
     QStringList lines() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         return m_lines;
     }
     bool contains(const QString& text) const
@@ -82,12 +82,12 @@ private:
     static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
     {
         if (DebugLines* self = instance()) {
-            QMutexLocker lock(&self->m_mutex);
+            std::lock_guard lock(self->m_mutex);
             self->m_lines.append(message);
         }
     }
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QStringList m_lines;
     QtMessageHandler m_previous = nullptr;
 };

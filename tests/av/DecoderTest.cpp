@@ -7,9 +7,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <QMutexLocker>
 
 #include <memory>
+#include <mutex>
 
 using kvz::av::Decoder;
 using kvz::av::Demuxer;
@@ -151,12 +151,12 @@ TEST(DecoderVideo, PoppedImagesBelongToTheTaker)
     {
         Decoder decoder = file.demuxer.decoder(file.video, -1);
         decoder.setDuration(file.demuxer.duration());
-        QMutexLocker lock(&decoder.m_videoMutex);
+        std::unique_lock lock(decoder.m_videoMutex);
         decoder.popFrontFrame(false); // empty: nothing happens
         lock.unlock();
         ASSERT_TRUE(decoder.decodeVideo(packets[0]).isRight());
         ASSERT_TRUE(decoder.decodeVideo(packets[1]).isRight());
-        lock.relock();
+        lock.lock();
         taken.reset(decoder.m_frames.front()->image);
         decoder.popFrontFrame(false);
         EXPECT_EQ(decoder.m_frames.size(), 1);

@@ -63,7 +63,7 @@ TEST(PlayerPacing, DropsAtMostOneLateFrameWhenAnotherFollows)
         Decoder decoder;
         for (int i = 0; i < c.queued; ++i)
             decoder.m_frames.append(new DecodedFrame{new QImage(4, 4, QImage::Format_RGB32), 40, 40, 0, 0, 40.0 * i});
-        QMutexLocker lock(&decoder.m_videoMutex);
+        std::lock_guard lock(decoder.m_videoMutex);
         const DecodedFrame* front = Player::frontFrameInStep(decoder, c.audioAhead, c.audio);
         EXPECT_EQ(decoder.m_frames.size(), c.left) << c.queued << " " << c.audio << " " << c.audioAhead;
         EXPECT_EQ(front, decoder.m_frames.front());
