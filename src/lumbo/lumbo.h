@@ -55,6 +55,13 @@ int lumboRunImage(void);
 int lumboStopImage(void);
 int lumboIsImaging(void);
 
+/* The 3D probe motor. Angles are in degrees; a probe without motor, or no
+   driver, gives 0. A motor that stays busy for a second is taken as stuck:
+   lumboGoToPosition then gives the angle where it stopped, lumboStepMotor 0. */
+int lumboSetMotorActive(int active);
+double lumboGoToPosition(double angle);
+double lumboStepMotor(int direction, int steps);
+
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);
 void lumboSetPreRunCallback(LumboPreRunCallback callback, int argument);
