@@ -1,9 +1,189 @@
 #include "lumbo/lumbo.h"
 
+#include "Presets/CModeVariableCollection.h"
+#include "Presets/CSystemVariableCollection.h"
+#include "Strategy/StrategyCollection.h"
+#include "adaptfilt/ASRFilter.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
+#include "imgchain/DopplerAudio.h"
+#include "imgchain/mapCollections.h"
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Collector.h"
+#include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
+#include "seqbuild/CSequencerVariables.h"
+#include "sysutil/kvzPath.h"
+#include "variables/CProbeCollection.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+using lumbo::LumboState;
+
+// The acquisition memory over the driver's kernel buffer.
+constexpr unsigned kDmaBytes = 0x3000000;
+
+std::wstring widen(const char* text)
+{
+    return text ? std::wstring(text, text + std::char_traits<char>::length(text)) : std::wstring();
+}
+
+void ensureApplication()
+{
+    // Qt keeps a reference to the count for the application's lifetime.
+    static int argumentCount = 0;
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argumentCount, nullptr);
+}
+
+void setFolders(const std::wstring& settings, const char* firmwarePath, const char* lutPath)
+{
+    kvzPath::setPath(kvzPath::Luts, widen(lutPath));
+    kvzPath::setPath(kvzPath::Settings, settings + L"config/");
+    kvzPath::setPath(kvzPath::UserSettings, settings + L"config/");
+    kvzPath::setPath(kvzPath::Imaging, settings + L"presets/imaging/");
+    kvzPath::setPath(kvzPath::UserImaging, settings + L"presets/imaging/");
+    kvzPath::setPath(kvzPath::PresetRoot, settings + L"presets/");
+    for (int id : {kvzPath::ActiveProtocol, kvzPath::UserProtocols, kvzPath::BaseProtocol,
+                   kvzPath::CommonBaseProtocol})
+        kvzPath::setPath(id, L"");
+    kvzPath::setPath(kvzPath::Maps, settings + L"map/");
+    kvzPath::setPath(kvzPath::Firmware, widen(firmwarePath));
+}
+
+void loadModeVariables(CModeVariableCollection& modes)
+{
+    for (ESource source : {SOURCE_IMAGING, SOURCE_GUI, SOURCE_MAP})
+        modes.LoadVariablesList(source, true, nullptr);
+    for (ESource source : {SOURCE_IMAGING, SOURCE_MAP, SOURCE_GUI})
+        modes.LoadDefaultValues(source);
+    modes.LockOptimizations();
+}
+
+// The connectors' probe codes go into the system variables without a
+// strategy running: the change set is dropped.
+void readProbeCodes(KvzDriverBase& driver, CSystemVariableCollection& system)
+{
+    int codes[3] = {31, 31, 31};
+    driver.readProbeCodes(codes);
+    VariableChangeSet discarded;
+    const char* names[3] = {"probe id 0", "probe id 1", "probe id 2"};
+    for (int i = 0; i < 3; ++i)
+        system.SetVariable(names[i], codes[i], &discarded, CVariableCollection::UPDATE_NONE);
+    system.SetVariable("mux version", driver.getMuxVersion(), &discarded, CVariableCollection::UPDATE_NONE);
+}
+
+// The variable ids of the imaging list the mode variables read, in file order.
+std::vector<std::string> readParameterList()
+{
+    std::vector<std::string> names;
+    kvzXMLFile file;
+    if (!file.open(kvzPath::getPath(kvzPath::PresetRoot, L"imaging.lst.xml"), true))
+        return names;
+    const kvzXMLNode variables = file.getRootElement().getChildByName(L"variables", false);
+    if (!variables.isValid())
+        return names;
+    for (kvzXMLNode child = variables.getFirstChild(); child.isValid(); ++child) {
+        std::string id = child.getAttributeANSI(L"id", "");
+        if (!id.empty())
+            names.push_back(std::move(id));
+    }
+    return names;
+}
+
+void loadColourMaps()
+{
+    const std::pair<MapCollection*, const wchar_t*> maps[] = {
+        {&mapCollections::m_velocityMaps, L"Velocity"},
+        {&mapCollections::m_velocityVarianceMaps, L"Velocity Variance"},
+        {&mapCollections::m_powerMaps, L"Power"},
+        {&mapCollections::m_directionalPowerMaps, L"Directional Power"},
+        {&mapCollections::m_tdiMaps, L"TDI"},
+        {&mapCollections::m_flowMaps, L"BFI"},
+        {&mapCollections::m_elastoMaps, L"Elasto"},
+    };
+    for (const auto& [collection, folder] : maps)
+        collection->load(kvzPath::getPath(kvzPath::Maps, folder), false);
+}
+
+} // namespace
 
 int lumboIsConnected(void)
 {
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isHWOpened() ? 1 : 0;
+}
+
+int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
+              const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue, int channels)
+{
+    (void)reservedText;
+    (void)reservedValue;
+    ensureApplication();
+    lumboShutdown();
+
+    KvzDriverBase* driver = KvzDriverFactory::newDriver(usmVersion);
+    if (!driver)
+        return 0;
+    const int systemType = usmVersion == 3 || usmVersion == 4 ? 5 : (systemFlag ? 3 : 2);
+    driver->setHardwareConfig(pciVersion, systemType, channels);
+    if (!lumboIsConnected() && !driver->InitHW(true))
+        return 0;
+
+    setFolders(widen(settingsPath), firmwarePath, lutPath);
+
+    LumboState& state = LumboState::Get();
+    state.modeVariables = std::make_unique<CModeVariableCollection>();
+    state.systemVariables = std::make_unique<CSystemVariableCollection>();
+    state.displays = std::make_unique<lumbo::Displays>();
+    state.collector = std::make_unique<lumbo::Collector>();
+    state.sequencerVariables = std::make_unique<CSequencerVariables>();
+    state.strategies = std::make_unique<StrategyCollection>();
+
+    loadModeVariables(*state.modeVariables);
+    state.systemVariables->Load();
+    readProbeCodes(*driver, *state.systemVariables);
+    CProbeCollection::getInstance().Load(LOAD_ALL, usmVersion);
+    state.currentProbe = KvzProbe();
+
+    CModeVariableCollection* modes = state.modeVariables.get();
+    state.sequencerVariables->Load(SEQ_IMAGING, {{SOURCE_IMAGING, modes},
+                                                 {SOURCE_MAP, modes},
+                                                 {SOURCE_GUI, modes},
+                                                 {SOURCE_SYSTEM, state.systemVariables.get()}});
+    state.parameters = readParameterList();
+    state.collector->Setup(state.displays.get(), driver->getWinDriverHandle(),
+                           static_cast<std::uint32_t>(driver->getCardHandle()), kDmaBytes,
+                           static_cast<unsigned>(cineSize > 0 ? cineSize : 0));
+    state.strategies->Initialize({{SOURCE_IMAGING, modes}, {SOURCE_MAP, modes}, {SOURCE_GUI, modes}});
+    loadColourMaps();
+    state.displays->Load();
+    ASRFilter::setEnabled(true);
+    state.dopplerAudio = std::make_unique<DopplerAudio>(800, 50);
+    state.dopplerAudio->init(44100, 16, 2, nullptr, nullptr);
+
+    return driver->LoadPCI(true, false, false, false) ? 1 : 0;
+}
+
+void lumboShutdown(void)
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    LumboState& state = LumboState::Get();
+    // Imaging stops before anything its threads read goes away.
+    if (state.collector)
+        state.collector->Stop();
+    if (driver && driver->isRunning())
+        driver->stop();
+    state.Reset();
+    if (driver) {
+        driver->enableMotor(false);
+        driver->closeHW();
+    }
+    KvzDriverFactory::destroyInstance();
 }

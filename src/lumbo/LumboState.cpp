@@ -2,10 +2,12 @@
 
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Strategy/StrategyCollection.h"
 #include "imgchain/DopplerAudio.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "seqbuild/CSequencerVariables.h"
+#include "seqbuild/Sequencer.h"
 #include "variables/CVariable.h"
 
 namespace lumbo {
@@ -22,14 +24,20 @@ LumboState::~LumboState() = default;
 
 void LumboState::Reset()
 {
+    // The collector's threads read the displays and the sequencer's blocks:
+    // they are joined first.
     collector.reset();
     displays.reset();
+    sequencer.reset();
     sequencerVariables.reset();
     dopplerAudio.reset();
     if (modeVariables)
         modeVariables->Unload();
     modeVariables.reset();
     systemVariables.reset();
+    if (strategies)
+        strategies->RemoveAll();
+    strategies.reset();
     currentProbe = KvzProbe();
     imagingMode = 0;
     parameters.clear();

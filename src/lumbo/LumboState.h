@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seqbuild/DAQSequencer.h"
 #include "sysutil/KvzProbe.h"
 
 #include <memory>
@@ -10,6 +11,8 @@ class CModeVariableCollection;
 class CSequencerVariables;
 class CSystemVariableCollection;
 class DopplerAudio;
+class Sequencer;
+class StrategyCollection;
 
 namespace lumbo {
 
@@ -50,6 +53,11 @@ public:
     std::unique_ptr<CSystemVariableCollection> systemVariables;
     std::unique_ptr<CSequencerVariables> sequencerVariables;
     std::unique_ptr<DopplerAudio> dopplerAudio;
+    std::unique_ptr<StrategyCollection> strategies;
+    // The current mode's; the collector polls it while imaging.
+    std::unique_ptr<Sequencer> sequencer;
+    // Handed to every sequencer; lives as long as the library.
+    DAQSequencer channelData;
     // Its id is the current probe code; -1 while none is selected.
     KvzProbe currentProbe;
     int imagingMode = 0;

@@ -34,6 +34,33 @@ typedef void (*LumboPreRunCallback)(int argument);
 
 /* 1 when a driver exists and its card is open. */
 int lumboIsConnected(void);
+/* Starts the SDK on the hardware of generation usmVersion (2, 3 or 4) with
+   the configuration under settingsPath (ending in a separator) and the
+   firmware in firmwarePath; a second call releases the first. 1 when the
+   hardware was reached and its firmware loaded; after a failed firmware
+   load the parameters and presets still answer. */
+int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
+              const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
+              int channels);
+/* Stops imaging and releases everything; safe at any time. */
+void lumboShutdown(void);
+
+/* Imaging control. lumboInitMode builds the sequencer and displays of the
+   mode for the selected probe (stopping and restarting imaging around it);
+   lumboRunImage gives 0 before it, and 1 without starting anything when
+   the card is closed. */
+int lumboInitMode(int mode);
+int lumboGetCurrentMode(void);
+int lumboRunImage(void);
+int lumboStopImage(void);
+int lumboIsImaging(void);
+
+/* The 3D probe motor. Angles are in degrees; a probe without motor, or no
+   driver, gives 0. A motor that stays busy for a second is taken as stuck:
+   lumboGoToPosition then gives the angle where it stopped, lumboStepMotor 0. */
+int lumboSetMotorActive(int active);
+double lumboGoToPosition(double angle);
+double lumboStepMotor(int direction, int steps);
 
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);

@@ -1,0 +1,193 @@
+#include "lumbo/lumbo.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "Strategy/StrategyCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/CDisplay.h"
+#include "imgchain/EDisplayType.h"
+#include "lumbo/Collector.h"
+#include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
+#include "seqbuild/CSequencerVariables.h"
+#include "seqbuild/CineMemory.h"
+#include "seqbuild/Sequencer.h"
+#include "seqbuild/SequencerFactory.h"
+#include "sysutil/CineBlock.h"
+#include "sysutil/KvzProbe.h"
+#include "sysutil/sysutil.h"
+#include "utility/uData.h"
+#include "variables/CProbeCollection.h"
+#include "variables/VariableReader.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using lumbo::CDisplay;
+using lumbo::Displays;
+using lumbo::LumboState;
+
+constexpr int kModeB = 0;
+constexpr int kModeM = 1;
+constexpr int kModeColour = 2;
+constexpr int kMode4D = 13;
+
+const KvzProbe* currentProbeEntry()
+{
+    return CProbeCollection::getInstance().FindProbe(LumboState::Get().CurrentProbeCode());
+}
+
+// The sequencer of the current mode over the collector's memories, its
+// tables loaded; the collector polls it from now on.
+void setupSequencer()
+{
+    LumboState& state = LumboState::Get();
+    if (state.sequencer) {
+        state.collector->ResetAcquisition();
+        state.collector->SetSequencer(nullptr);
+        state.sequencer.reset();
+    }
+    state.sequencer.reset(SequencerFactory::createSequencer(state.imagingMode));
+    if (!state.sequencer)
+        return;
+    const KvzProbe* probe = currentProbeEntry();
+    if (state.sequencerVariables) {
+        state.sequencerVariables->SetUpdateStatus(false);
+        state.sequencer->SetVariables(state.sequencerVariables.get());
+    }
+    state.sequencer->setDAQSequencer(&state.channelData);
+    state.sequencer->Create(&state.collector->GetDmaMemory(), &state.collector->GetCineMemory(), probe);
+    state.sequencer->UpdateSequencing(true);
+    state.collector->SetSequencer(state.sequencer.get());
+}
+
+void giveBlock(CDisplay* display, CineBlock* block, bool clearFirst)
+{
+    if (!display)
+        return;
+    if (clearFirst)
+        display->ClearCineBlocks();
+    block->Erase();
+    display->AddCineBlock(block);
+}
+
+// Each display takes the blocks of its index; a colour block joins the RF
+// block of the same display.
+void assignCineBlocks()
+{
+    LumboState& state = LumboState::Get();
+    const Sequencer& sequencer = *state.sequencer;
+    Displays& displays = *state.displays;
+    for (unsigned i = 0; CineBlock* block = sequencer.GetBlockByType(udtRF, i); ++i)
+        giveBlock(displays.At(static_cast<int>(i)), block, true);
+    for (unsigned i = 0; CineBlock* block = sequencer.GetBlockByType(udtColorRF, i); ++i)
+        giveBlock(displays.At(static_cast<int>(i)), block, false);
+    for (unsigned i = 0; CineBlock* block = sequencer.GetBlockByType(udtMRF, i); ++i)
+        giveBlock(displays.OfKind(DISPLAY_M, static_cast<int>(i)), block, true);
+    for (unsigned i = 0; CineBlock* block = sequencer.GetBlockByType(udtPWRF, i); ++i)
+        giveBlock(displays.OfKind(DISPLAY_SPECTRUM, static_cast<int>(i)), block, true);
+}
+
+void setupModeAndProbe(bool withSequencer)
+{
+    LumboState& state = LumboState::Get();
+    const KvzProbe* probe = currentProbeEntry();
+    VariableReader::m_probe = probe;
+    if (state.strategies)
+        state.strategies->Create();
+    state.displays->Create(state.imagingMode, probe);
+    if (withSequencer) {
+        setupSequencer();
+        if (state.sequencer)
+            assignCineBlocks();
+    }
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver)
+        return;
+    if (state.currentProbe.supportsTempAngleSensor()) {
+        const std::wstring text = sysutil::GetProfileStringW(L"Settings", L"TeeTempThresh", L"41.0");
+        driver->setTeeTemperatureLimit(true, std::wcstod(text.c_str(), nullptr));
+    } else {
+        driver->clearTeeTemperatureLimit();
+    }
+}
+
+bool openDriver(KvzDriverBase*& driver)
+{
+    driver = KvzDriverFactory::getInstance();
+    return driver && driver->isHWOpened();
+}
+
+} // namespace
+
+int lumboInitMode(int mode)
+{
+    LumboState& state = LumboState::Get();
+    state.imagingMode = mode;
+    if (!state.collector || !state.displays || !state.modeVariables)
+        return 0;
+    const bool wasImaging = lumboIsImaging() != 0;
+    if (wasImaging)
+        lumboStopImage();
+    if (!state.modeVariables->SetModeID(static_cast<imagingMode>(mode)))
+        return 0;
+    setupModeAndProbe(true);
+    if (wasImaging)
+        lumboRunImage();
+    return 1;
+}
+
+int lumboGetCurrentMode(void)
+{
+    const LumboState& state = LumboState::Get();
+    return state.modeVariables ? static_cast<int>(state.modeVariables->GetModeID()) : 0;
+}
+
+int lumboRunImage(void)
+{
+    LumboState& state = LumboState::Get();
+    const int motor = lumboGetParam("4d-motor status");
+    if (!state.sequencer || !state.collector || !state.modeVariables)
+        return 0;
+    state.collector->ResetAcquisition();
+    KvzDriverBase* driver = nullptr;
+    if (!openDriver(driver))
+        return 1;
+    if (driver->isMotorProbe()) {
+        state.sequencer->Init3DMotorParams();
+        driver->enableMotor(true);
+    } else if (!state.currentProbe.supportsTempAngleSensor()) {
+        driver->enableMotor(false);
+    }
+    state.collector->Start();
+    state.sequencer->SetupForTransfer(true);
+    const int mode = state.imagingMode;
+    const bool motorMode = mode == kMode4D || mode == kModeB || mode == kModeM || mode == kModeColour;
+    driver->setMotorActive(motor != 0 && motorMode);
+    if (state.preRunCallback)
+        state.preRunCallback(state.preRunArgument);
+    const auto address = reinterpret_cast<std::uintptr_t>(state.sequencer->GetFirstDMAAddr());
+    return driver->run(static_cast<uint32_t>(address), motor != 0) ? 1 : 0;
+}
+
+int lumboStopImage(void)
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = nullptr;
+    if (openDriver(driver))
+        driver->stop();
+    if (state.sequencer && state.currentProbe.hasMotor())
+        state.sequencer->Init3DMotorParams();
+    if (state.collector)
+        state.collector->Stop();
+    return 1;
+}
+
+int lumboIsImaging(void)
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    return driver && driver->isRunning() ? 1 : 0;
+}

@@ -1,0 +1,147 @@
+#include "ShippedDefaults.h"
+
+#include "Presets/CSystemVariableCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Collector.h"
+#include "seqbuild/CineMemory.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedFpga.h"
+#include "sysutil/kvzPath.h"
+#include "variables/CProbeCollection.h"
+#include "variables/CVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using lumbo::LumboState;
+using simulators::PciSimulatedFpga;
+
+std::size_t threadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void TearDown() override { lumboShutdown(); }
+
+    int init(int generation = 3, int systemFlag = 0)
+    {
+        return lumboInit(0x100000, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", generation, 3,
+                         systemFlag, 0, 64);
+    }
+    int systemInt(const char* name) const
+    {
+        const CVariable<int>* variable = LumboState::Get().systemVariables->FindIntVariable(name);
+        return variable ? variable->GetValue() : -100;
+    }
+
+    lumbo_test::ShippedDefaults defaults;
+};
+
+TEST_F(StartUpTest, ShutDownBeforeStartUpLeavesNothing)
+{
+    lumboShutdown();
+    EXPECT_EQ(KvzDriverFactory::getInstance(), nullptr);
+    EXPECT_EQ(lumboIsConnected(), 0);
+    EXPECT_EQ(lumboGetCurrentProbeID(), -1);
+}
+
+TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
+{
+    const std::size_t threadsBefore = threadCount();
+    ASSERT_EQ(init(), 1);
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(lumboIsConnected(), 1);
+    EXPECT_EQ(driver->getModuleVersion(), 5);
+    EXPECT_EQ(driver->getChannelCount(), 64);
+
+    // Folders below the settings root.
+    EXPECT_EQ(kvzPath::getPath(kvzPath::Settings, L"probes.xml"),
+              std::filesystem::path(defaults.settings() + "config/probes.xml").wstring());
+    EXPECT_EQ(kvzPath::getPath(kvzPath::Maps, L""),
+              std::filesystem::path(defaults.settings() + "map/").wstring());
+
+    // The connectors' codes, without a strategy or a probe selected.
+    EXPECT_EQ(systemInt("probe id 0"), 1);
+    EXPECT_EQ(systemInt("probe id 1"), 2);
+    EXPECT_EQ(systemInt("probe id 2"), 31);
+    EXPECT_EQ(lumboGetCurrentProbeID(), -1);
+    EXPECT_EQ(CProbeCollection::getInstance().GetSize(), 3);
+
+    // The mode variables hold the imaging defaults and their names are listed.
+    EXPECT_EQ(lumboGetParam("B Image Depth"), 40000);
+    EXPECT_GT(lumboGetNumParams(), 50);
+    char name[64];
+    ASSERT_EQ(lumboGetListParam(name, sizeof name, 0), 1);
+    EXPECT_STREQ(name, "B Image Rect");
+
+    // The collector's acquisition memory and the firmware on the board.
+    EXPECT_EQ(LumboState::Get().collector->GetDmaMemory().getSize(), 0x3000000);
+    PciSimulatedFpga& fpga = defaults.board->fpga();
+    for (uint32_t bit : {PciSimulatedFpga::kPci, PciSimulatedFpga::kTransmitMaster, PciSimulatedFpga::kReceive,
+                         PciSimulatedFpga::kPreprocessing})
+        EXPECT_EQ(fpga.loads(bit), 1u) << bit;
+
+    lumboShutdown();
+    EXPECT_EQ(lumboIsConnected(), 0);
+    EXPECT_EQ(KvzDriverFactory::getInstance(), nullptr);
+    EXPECT_EQ(lumboGetCurrentProbeID(), -1);
+    EXPECT_EQ(lumboGetNumParams(), 0);
+    EXPECT_EQ(LumboState::Get().collector, nullptr);
+    EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+TEST_F(StartUpTest, SystemTypeFollowsTheGeneration)
+{
+    struct Case {
+        int generation;
+        int flag;
+        int systemType;
+    };
+    for (const Case c : {Case{3, 0, 5}, Case{3, 1, 5}, Case{4, 0, 5}, Case{2, 1, 3}, Case{2, 0, 2}}) {
+        init(c.generation, c.flag);
+        KvzDriverBase* driver = KvzDriverFactory::getInstance();
+        ASSERT_NE(driver, nullptr) << c.generation;
+        EXPECT_EQ(driver->getModuleVersion(), c.systemType) << c.generation << " " << c.flag;
+    }
+}
+
+TEST_F(StartUpTest, AnUnservedGenerationMakesNothing)
+{
+    EXPECT_EQ(init(5), 0);
+    EXPECT_EQ(KvzDriverFactory::getInstance(), nullptr);
+    EXPECT_EQ(LumboState::Get().modeVariables, nullptr);
+    EXPECT_EQ(LumboState::Get().collector, nullptr);
+}
+
+TEST_F(StartUpTest, ASecondStartUpReleasesTheFirst)
+{
+    ASSERT_EQ(init(), 1);
+    const std::size_t threadsOfOne = threadCount();
+    ASSERT_EQ(init(), 1);
+    EXPECT_EQ(threadCount(), threadsOfOne) << "the first processor thread was joined";
+    EXPECT_EQ(lumboIsConnected(), 1);
+    EXPECT_EQ(defaults.board->fpga().loads(PciSimulatedFpga::kPci), 2u);
+}
+
+TEST_F(StartUpTest, WithoutThePciImageParametersStillAnswer)
+{
+    std::filesystem::remove(defaults.folder.path() / "firmware" / "pci-3-2.bit");
+    EXPECT_EQ(init(), 0);
+    EXPECT_EQ(lumboGetParam("B Image Depth"), 40000);
+    EXPECT_GT(lumboGetNumParams(), 0);
+    EXPECT_EQ(lumboSelectProbe(1), 1);
+    EXPECT_EQ(lumboGetCurrentProbeID(), 1);
+}
+
+} // namespace
