@@ -61,6 +61,8 @@ std::unique_ptr<CDisplay> Displays::Make(EDisplayType kind)
 
 bool Displays::Create(int, const KvzProbe* probe)
 {
+    // The processor thread may be in a pass over the old displays.
+    Lock(true);
     DestroyDisplays();
     for (Description& entry : m_descriptions) {
         const CVariable<bool>* exists = entry.variables->ReadBoolean("Exists");
@@ -72,7 +74,9 @@ bool Displays::Create(int, const KvzProbe* probe)
         display->Initialize(entry.info, probe, entry.variables.get());
         m_displays.push_back(std::move(display));
     }
-    return !m_displays.empty();
+    const bool any = !m_displays.empty();
+    Unlock();
+    return any;
 }
 
 bool Displays::Process()

@@ -98,12 +98,15 @@ void setupModeAndProbe(bool withSequencer)
     VariableReader::m_probe = probe;
     if (state.strategies)
         state.strategies->Create();
+    // No processing pass may see the new displays before their cine blocks.
+    state.displays->Lock(true);
     state.displays->Create(state.imagingMode, probe);
     if (withSequencer) {
         setupSequencer();
         if (state.sequencer)
             assignCineBlocks();
     }
+    state.displays->Unlock();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
         return;
