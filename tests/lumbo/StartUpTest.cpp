@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <string>
 
 namespace {
@@ -57,6 +58,9 @@ TEST_F(StartUpTest, ShutDownBeforeStartUpLeavesNothing)
 
 TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
 {
+    // The thread checker starts a helper thread of its own with the first
+    // thread a program makes: let that happen before counting.
+    std::thread([] {}).join();
     const std::size_t threadsBefore = threadCount();
     ASSERT_EQ(init(), 1);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
