@@ -177,7 +177,7 @@ void CDisplaySpectrum::Process()
     const int firstLine = frozen ? c : 0;
     int total = 0;
     const int pending = m_pendingFrames[0];
-    // A cine look-up costs a good part of a packet's processing: each frame
+    // A cine look-up costs much of what processing a packet does: each frame
     // is read once, after the step that reaches it.
     CineBlock::Frame frame = block.GetCurrentFrame();
     for (int i = 0; i < pending && holdsFrame(frame); ++i) {
