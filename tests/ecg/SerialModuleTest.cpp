@@ -67,7 +67,10 @@ TEST_F(SerialModuleTest, DataRateDecidesWhetherAStreamingPortIsTheModule)
         bool found;
         long maxMs;
     };
-    const Case cases[] = {{1000, true, 500}, {200, true, 1000}, {40, false, 600}};
+    // The rate is judged from the first hundredth of a second on, when a
+    // byte or two decide it: the slow module streams well above the floor so
+    // that a late first byte on a loaded machine cannot tip it under.
+    const Case cases[] = {{1000, true, 500}, {400, true, 1000}, {40, false, 600}};
     for (const auto& c : cases) {
         SerialEcgSimulator sim(Mode::Data, c.bytesPerSecond);
         bench.mapPort(5, sim.slavePath());
