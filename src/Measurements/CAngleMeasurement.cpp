@@ -10,28 +10,12 @@ void CAngleMeasurement::Move(const UPoint& point)
 
 void CAngleMeasurement::Trigger()
 {
-    const unsigned int count = GetCaliperCount();
-    if (GetCalMoving() == -1 && count >= 1) {
-        LockToNearestCaliper();
-    } else if (count >= m_total) {
-        const int active = GetCalMoving();
-        const bool advance = active >= 0 && static_cast<unsigned int>(active) + 1 < m_total;
-        LockToCaliper(advance ? static_cast<unsigned int>(active) + 1 : 0);
-    } else {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(GetCaliperCount() - 1);
-    }
-    CMeasurement::Trigger();
+    TriggerPlacingInTurn(m_total);
 }
 
 bool CAngleMeasurement::GoBack()
 {
-    if (GetCaliperCount() < 2 || GetCalMoving() == -1)
-        return false;
-    m_calipers.pop_back();
-    LockToCaliper(GetCaliperCount() - 1);
-    CalcValue();
-    return true;
+    return DropLastCaliper();
 }
 
 CValue CAngleMeasurement::CalcAngle(const UPoint& start1, const UPoint& end1, const UPoint& start2,

@@ -14,27 +14,13 @@ void CBDiamReduction::Move(const UPoint& point)
 
 void CBDiamReduction::Trigger()
 {
-    const unsigned count = GetCaliperCount();
-    if (GetCalMoving() == -1 && count >= 1) {
-        LockToNearestCaliper();
-    } else if (count >= kCalipers) {
-        LockToCaliper(static_cast<unsigned>(GetCalMoving() + 1) % kCalipers);
-    } else {
-        AddCaliper(GetCurrentPt());
-        LockToCaliper(GetCaliperCount() - 1);
-    }
-    CMeasurement::Trigger();
+    TriggerPlacingInTurn(kCalipers);
 }
 
 bool CBDiamReduction::GoBack()
 {
-    if (GetCaliperCount() < 2 || GetCalMoving() == -1)
-        return false;
     // The last caliper goes whichever is active, so the pairs stay intact.
-    m_calipers.pop_back();
-    LockToCaliper(GetCaliperCount() - 1);
-    CalcValue();
-    return true;
+    return DropLastCaliper();
 }
 
 bool CBDiamReduction::IsComplete() const

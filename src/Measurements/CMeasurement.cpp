@@ -205,6 +205,30 @@ void CMeasurement::MovePlacingFirstCaliper(const UPoint& point)
         CalcValue();
 }
 
+void CMeasurement::TriggerPlacingInTurn(unsigned int total)
+{
+    const unsigned int count = GetCaliperCount();
+    if (GetCalMoving() == -1 && count >= 1) {
+        LockToNearestCaliper();
+    } else if (count >= total) {
+        LockToCaliper(static_cast<unsigned int>(GetCalMoving() + 1) % total);
+    } else {
+        AddCaliper(GetCurrentPt());
+        LockToCaliper(GetCaliperCount() - 1);
+    }
+    CMeasurement::Trigger();
+}
+
+bool CMeasurement::DropLastCaliper()
+{
+    if (GetCaliperCount() < 2 || GetCalMoving() == -1)
+        return false;
+    m_calipers.pop_back();
+    LockToCaliper(GetCaliperCount() - 1);
+    CalcValue();
+    return true;
+}
+
 void CMeasurement::Highlight(bool highlight)
 {
     for (CCaliper& caliper : m_calipers)

@@ -155,6 +155,14 @@ protected:
     // The base move, with caliper 0 placed under the pointer and following it
     // on the first move, and the results recomputed while a caliper follows.
     void MovePlacingFirstCaliper(const UPoint& point);
+    // The base trigger of tools placing `total` calipers one after the other:
+    // a click grabs the nearest caliper when none follows the pointer, adds
+    // the next one until all are placed, then hands over to the next caliper
+    // round the set.
+    void TriggerPlacingInTurn(unsigned int total);
+    // Takes back the last placed caliper while one follows the pointer;
+    // false with fewer than two.
+    bool DropLastCaliper();
     bool MoveCaliper(int n, const UPoint& point);
     CCaliper* GetActiveCaliper();
     bool LockToCaliper(unsigned int n);
