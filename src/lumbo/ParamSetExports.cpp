@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,15 @@ int probeElements()
     return LumboState::Get().currentProbe.m_numberOfElements;
 }
 
-bool isOneOf(const char* name, std::initializer_list<const char*> names)
+// Parameters that share a handling.
+constexpr std::array kPositionNames = {"m-mline pos", "pw-gate pos"};
+constexpr std::array kGateDepthNames = {"m-mline depth", "pw-gate depth"};
+constexpr std::array kDepthNames = {"b-depth", "bb-depth", "4b-depth a", "4b-depth b"};
+constexpr std::array kSectorNames = {"sector", "bb-sector", "4b-sector a", "4b-sector b"};
+constexpr std::array kStringListNames = {"b image", "b map", "mru filtering", "color mode", "hw-platform"};
+
+template <std::size_t N>
+bool isOneOf(const char* name, const std::array<const char*, N>& names)
 {
     return std::any_of(names.begin(), names.end(), [name](const char* n) { return std::strcmp(name, n) == 0; });
 }
@@ -116,11 +125,6 @@ const char* imageRectOf(const char* name)
     return nullptr;
 }
 
-const std::initializer_list<const char*> kDepthNames = {"b-depth", "bb-depth", "4b-depth a", "4b-depth b"};
-const std::initializer_list<const char*> kSectorNames = {"sector", "bb-sector", "4b-sector a", "4b-sector b"};
-const std::initializer_list<const char*> kStringListNames = {"b image", "b map", "mru filtering", "color mode",
-                                                             "hw-platform"};
-
 // Top 0 and bottom at the samples that a depth in millimetres spans at the
 // current sampling frequency and speed of sound, rounded down to a multiple
 // of 8. Without a sample spacing (no frequency) the rectangle stays as it
@@ -199,9 +203,9 @@ int lumboSetParamI(const char* name, int value)
 {
     if (!name || !modes())
         return 0;
-    if (isOneOf(name, {"m-mline pos", "pw-gate pos"}))
+    if (isOneOf(name, kPositionNames))
         return setIntParam(name, std::clamp(value, 0, std::max(probeElements() - 1, 0)));
-    if (isOneOf(name, {"m-mline depth", "pw-gate depth"}))
+    if (isOneOf(name, kGateDepthNames))
         return setIntParam(name, clampGateDepth(value));
     // A refused depth or sector leaves the rectangle as it was.
     if (isOneOf(name, kDepthNames))

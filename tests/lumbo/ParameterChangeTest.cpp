@@ -39,8 +39,7 @@ class ParameterChangeTest : public LumboTest {
 protected:
     void SetUp() override
     {
-        modes = &installModes(R"(
-  <variable id="b-image rect" type="rectangle"/>
+        modes = &installModes(std::string(lumbo_test::kParameterOfEachType) + R"(
   <variable id="b-sampl freq" type="integer"/>
   <variable id="soundvelocity" type="integer"/>
   <variable id="sector" type="integer"/>
@@ -52,11 +51,6 @@ protected:
   <variable id="pw-gate size" type="integer"/>
   <variable id="mru filtering" type="string"/>
   <variable id="b-filter type" type="integer"/>
-  <variable id="b map" type="string"/>
-  <variable id="origin" type="point"/>
-  <variable id="b analog tgc" type="curve"/>
-  <variable id="b gains" type="gaincurve"/>
-  <variable id="b focus boundaries" type="array"/>
 )");
         modes->set("b-depth", 40);
         modes->set("b-sampl freq", 40000000);
