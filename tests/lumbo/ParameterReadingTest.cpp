@@ -116,6 +116,7 @@ TEST(ParameterReadingWithoutStartUp, AnswersFail)
     char buffer[4] = "abc";
     int type = 7;
     EXPECT_EQ(lumboGetParam("b-depth"), -1);
+    EXPECT_EQ(lumboGetParam("lumbo-blines"), -1);
     EXPECT_EQ(lumboGetParamS("b-depth", buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(lumboGetParamType("b-depth", &type), 0);

@@ -4,6 +4,8 @@
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
 #include "lumbo/lumbo.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/DataBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,31 @@ TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)
     EXPECT_EQ(lumboSetParamI("b-depth", 70), 1);
     EXPECT_EQ(lumboGetParam("b-depth"), 70);
     EXPECT_EQ(lumboGetParam("B Image Depth"), 70000);
+}
+
+TEST_F(ParameterResequencingTest, ComputedParametersComeFromTheSequencerAndTheBoard)
+{
+    const DataBlock* rf = lumbo::LumboState::Get().sequencer->DataBlockByType(udtRF, 0);
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(lumboGetParam("lumbo-blines"), static_cast<int>(rf->GetNumLines()));
+    EXPECT_EQ(lumboGetParam("lumbo-rflines"), static_cast<int>(rf->GetNumLines())) << "B lines outside colour";
+    EXPECT_EQ(lumboGetParam("lumbo-colorsamples"), 0) << "no colour block";
+
+    ASSERT_EQ(lumboInitMode(2), 1);
+    const DataBlock* colour = lumbo::LumboState::Get().sequencer->DataBlockByType(udtColorRF, 0);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_GT(colour->GetLineSize(), 0u);
+    EXPECT_EQ(lumboGetParam("lumbo-colorsamples"), static_cast<int>(colour->GetLineSize() / 2));
+    EXPECT_EQ(lumboGetParam("lumbo-rflines"), static_cast<int>(colour->GetNumLines()));
+    EXPECT_EQ(lumboGetParam("lumbo-colorlines"), static_cast<int>(colour->GetNumLines()));
+
+    defaults.board->supplies().forceOutputs(60.0, -60.0);
+    double plus = 0.0;
+    double minus = 0.0;
+    KvzDriverFactory::getInstance()->readHighVoltage(&plus, &minus);
+    EXPECT_GT(plus, 1.0);
+    EXPECT_EQ(lumboGetParam("lumbo-vpos"), static_cast<int>(plus));
+    EXPECT_EQ(lumboGetParam("lumbo-vneg"), static_cast<int>(minus));
 }
 
 TEST(ResequencingWithoutStartUp, NeedsASequencer)
