@@ -176,8 +176,8 @@ int fitImageRectToSector(const char* name)
     return setRectParam(rectName, rect);
 }
 
-// The sampling frequency never wraps: from the highest to the lowest would
-// change the depth resolution by a jump the user did not ask for.
+// The sampling frequency stops at the ends of its range whatever the
+// caller's wrap flag; the image keeps its depth at the new frequency.
 int fitImageRectToSamplingFrequency(bool up)
 {
     if (!stepIntParam("b-sampl freq", up, false))
