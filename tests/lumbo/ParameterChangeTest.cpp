@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+extern "C" int lumboSettersCompileAsC(void);
+
 namespace {
 
 using lumbo_test::LumboTest;
@@ -230,6 +232,7 @@ TEST_F(ParameterChangeTest, ListsStepThroughTheirEntriesAndMruFilteringSetsTheFi
 
 TEST(ParameterChangeWithoutStartUp, SettersFail)
 {
+    EXPECT_EQ(lumboSettersCompileAsC(), 1) << "declared as C sees them";
     const int values[] = {1};
     EXPECT_EQ(lumboSetParamI("b-depth", 40), 0);
     EXPECT_EQ(lumboSetParamS("b map", "Map1"), 0);
