@@ -95,13 +95,14 @@ int copyVariable(CVariable<T>* (CVariableCollection::*find)(const char*) const, 
 
 int lumboGetParam(const char* name)
 {
-    if (!name)
+    const CModeVariableCollection* m = modes();
+    // Before start-up there are no parameters, computed ones included.
+    if (!name || !m)
         return -1;
     int value = 0;
     if (pseudoParameter(name, value))
         return value;
-    const CModeVariableCollection* m = modes();
-    const CVariable<int>* variable = m ? m->FindIntVariable(name) : nullptr;
+    const CVariable<int>* variable = m->FindIntVariable(name);
     return variable ? variable->GetValue() : -1;
 }
 

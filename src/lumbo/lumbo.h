@@ -143,6 +143,24 @@ int lumboGetParamA(const char* name, int* values, int* count);
 int lumboGetNumParams(void);
 int lumboGetListParam(char* buffer, int size, int index);
 
+/* Changing parameters by name: 1 when the parameter took the value, 0 when
+   it refused it or no parameter of that name and type exists. Each change
+   runs the strategies, re-sequences the hardware when the sequencer reads a
+   changed variable (stopping and restarting imaging around it) and updates
+   the displays. M-line and gate positions are kept on the probe, gate
+   depths within the image depth; depth, sector and sampling frequency refit
+   the image rectangle. */
+int lumboSetParamI(const char* name, int value);
+int lumboSetParamS(const char* name, const char* value);
+int lumboSetParamR(const char* name, int left, int top, int right, int bottom);
+int lumboSetParamP(const char* name, int x, int y);
+int lumboSetParamC(const char* name, int startLevel, int kneeLevel, int endLevel, int kneePosition);
+int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7);
+int lumboSetParamA(const char* name, const int* values, int count);
+/* The next (up) or previous allowed value; wrap lets it pass the ends (never
+   for "b-sampl freq"). 0 when no such parameter exists. */
+int lumboCycleParam(const char* name, int up, int wrap);
+
 #ifdef __cplusplus
 }
 #endif

@@ -118,6 +118,16 @@ public:
     kvzXMLFile file;
 };
 
+// Mode variable declarations of one parameter of each value type.
+inline const char* const kParameterOfEachType = R"(
+  <variable id="b map" type="string"/>
+  <variable id="b-image rect" type="rectangle"/>
+  <variable id="origin" type="point"/>
+  <variable id="b analog tgc" type="curve"/>
+  <variable id="b gains" type="gaincurve"/>
+  <variable id="b focus boundaries" type="array"/>
+)";
+
 // Clears the SDK's process-wide state after each test.
 class LumboTest : public ::testing::Test {
 protected:

@@ -34,3 +34,14 @@ int lumboProbeInfoFromC(int* elements, int* halfSteps, int* sensor)
     *sensor = info.motorSensor;
     return 1;
 }
+
+/* The setters' declared types, seen from C. */
+int lumboSettersCompileAsC(void)
+{
+    int (*setInt)(const char*, int) = lumboSetParamI;
+    int (*setRect)(const char*, int, int, int, int) = lumboSetParamR;
+    int (*setGains)(const char*, int, int, int, int, int, int, int, int) = lumboSetParamGC;
+    int (*setArray)(const char*, const int*, int) = lumboSetParamA;
+    int (*cycle)(const char*, int, int) = lumboCycleParam;
+    return setInt != NULL && setRect != NULL && setGains != NULL && setArray != NULL && cycle != NULL;
+}

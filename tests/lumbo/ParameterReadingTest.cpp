@@ -17,14 +17,7 @@ class ParameterReadingTest : public LumboTest {
 protected:
     void SetUp() override
     {
-        modes = &installModes(R"(
-  <variable id="b map" type="string"/>
-  <variable id="b-image rect" type="rectangle"/>
-  <variable id="origin" type="point"/>
-  <variable id="b analog tgc" type="curve"/>
-  <variable id="b gains" type="gaincurve"/>
-  <variable id="b focus boundaries" type="array"/>
-)");
+        modes = &installModes(lumbo_test::kParameterOfEachType);
         modes->set("b-depth", 40);
         modes->set("b map", std::wstring(L"Map12"));
         modes->set("b-image rect", URect(1, 0, 127, 2072));
@@ -123,6 +116,7 @@ TEST(ParameterReadingWithoutStartUp, AnswersFail)
     char buffer[4] = "abc";
     int type = 7;
     EXPECT_EQ(lumboGetParam("b-depth"), -1);
+    EXPECT_EQ(lumboGetParam("lumbo-blines"), -1);
     EXPECT_EQ(lumboGetParamS("b-depth", buffer, sizeof buffer), 0);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(lumboGetParamType("b-depth", &type), 0);

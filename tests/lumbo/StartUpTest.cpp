@@ -87,7 +87,7 @@ TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
     EXPECT_GT(lumboGetNumParams(), 50);
     char name[64];
     ASSERT_EQ(lumboGetListParam(name, sizeof name, 0), 1);
-    EXPECT_STREQ(name, "B Image Rect");
+    EXPECT_STREQ(name, "b-image rect");
 
     // The collector's acquisition memory and the firmware on the board.
     EXPECT_EQ(LumboState::Get().collector->GetDmaMemory().getSize(), 0x3000000);

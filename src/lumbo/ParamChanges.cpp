@@ -1,0 +1,46 @@
+#include "lumbo/ParamChanges.h"
+
+#include "Strategy/StrategyCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
+#include "seqbuild/CSequencerVariables.h"
+#include "seqbuild/Sequencer.h"
+
+namespace lumbo {
+
+void applyChanges(VariableChangeSet& changed)
+{
+    LumboState& state = LumboState::Get();
+    if (!state.sequencerVariables || changed.empty())
+        return;
+    if (state.strategies)
+        state.strategies->UpdateAssigned(changed);
+    for (const CVariableBase* variable : changed) {
+        if (variable && state.sequencerVariables->IsVariableAssigned(*variable)) {
+            resequence(true);
+            break;
+        }
+    }
+    if (state.displays)
+        state.displays->UpdateAll();
+}
+
+bool resequence(bool stopFirst)
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    const bool imaging = driver && driver->isRunning();
+    if (!state.sequencer)
+        return false;
+    if (imaging && stopFirst)
+        lumboStopImage();
+    Sequencer& sequencer = *state.sequencer;
+    const bool ok = sequencer.GetVariables(false) && sequencer.Calculate(false) && sequencer.Load(false);
+    if (imaging)
+        lumboRunImage();
+    return ok;
+}
+
+} // namespace lumbo

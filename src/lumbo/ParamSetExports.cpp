@@ -1,0 +1,276 @@
+#include "lumbo/lumbo.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
+#include "sysutil/UCurve.h"
+#include "sysutil/UGainCurve.h"
+#include "sysutil/UPoint.h"
+#include "sysutil/URect.h"
+#include "sysutil/sysutil.h"
+#include "variables/CVariable.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using lumbo::LumboState;
+
+namespace {
+
+constexpr int kDefaultSpeedOfSound = 1540;
+
+CModeVariableCollection* modes()
+{
+    return LumboState::Get().modeVariables.get();
+}
+
+int probeElements()
+{
+    return LumboState::Get().currentProbe.m_numberOfElements;
+}
+
+// Parameters that share a handling.
+constexpr std::array kPositionNames = {"m-mline pos", "pw-gate pos"};
+constexpr std::array kGateDepthNames = {"m-mline depth", "pw-gate depth"};
+constexpr std::array kDepthNames = {"b-depth", "bb-depth", "4b-depth a", "4b-depth b"};
+constexpr std::array kSectorNames = {"sector", "bb-sector", "4b-sector a", "4b-sector b"};
+constexpr std::array kStringListNames = {"b image", "b map", "mru filtering", "color mode", "hw-platform"};
+
+template <std::size_t N>
+bool isOneOf(const char* name, const std::array<const char*, N>& names)
+{
+    return std::any_of(names.begin(), names.end(), [name](const char* n) { return std::strcmp(name, n) == 0; });
+}
+
+// One variable set into a change set of its own, then the change road.
+template <typename T>
+int setParam(const char* name, const T& value)
+{
+    CModeVariableCollection* m = modes();
+    if (!m || !name)
+        return 0;
+    VariableChangeSet changed;
+    if (!m->SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
+        return 0;
+    lumbo::applyChanges(changed);
+    return 1;
+}
+
+int setIntParam(const char* name, int value)
+{
+    return setParam(name, value);
+}
+
+int setRectParam(const char* name, const URect& rect)
+{
+    return setParam(name, rect);
+}
+
+// Moves the variable to its next or previous allowed value (the store's
+// range stepping); false when there is no such variable. An unchanged value
+// runs the change road with an empty set, which does nothing.
+template <typename T>
+bool stepParam(CVariable<T>* (CVariableCollection::*find)(const char*) const, const char* name, bool up, bool wrap)
+{
+    const CModeVariableCollection* m = modes();
+    CVariable<T>* variable = m && name ? (m->*find)(name) : nullptr;
+    if (!variable)
+        return false;
+    VariableChangeSet changed;
+    // An equation computes the value: stepping would replace it.
+    if (!variable->IsEquation()) {
+        if (up)
+            variable->Increment(wrap, changed);
+        else
+            variable->Decrement(wrap, changed);
+    }
+    lumbo::applyChanges(changed);
+    return true;
+}
+
+bool stepIntParam(const char* name, bool up, bool wrap)
+{
+    return stepParam<int>(&CVariableCollection::FindIntVariable, name, up, wrap);
+}
+
+bool stepStringParam(const char* name, bool up, bool wrap)
+{
+    return stepParam<std::wstring>(&CVariableCollection::FindStringVariable, name, up, wrap);
+}
+
+// The image rectangle that belongs to a depth or sector parameter.
+const char* imageRectOf(const char* name)
+{
+    static const struct {
+        const char* depth;
+        const char* sector;
+        const char* rect;
+    } kRects[] = {
+        {"b-depth", "sector", "b-image rect"},
+        {"bb-depth", "bb-sector", "bb-image rect"},
+        {"4b-depth a", "4b-sector a", "4b-image rect a"},
+        {"4b-depth b", "4b-sector b", "4b-image rect b"},
+    };
+    for (const auto& entry : kRects) {
+        if (std::strcmp(name, entry.depth) == 0 || std::strcmp(name, entry.sector) == 0)
+            return entry.rect;
+    }
+    return nullptr;
+}
+
+// Top 0 and bottom at the samples that a depth in millimetres spans at the
+// current sampling frequency and speed of sound, rounded down to a multiple
+// of 8. Without a sample spacing (no frequency) the rectangle stays as it
+// is and the result is 0.
+int fitRectToDepth(const char* rectName, int depthMm)
+{
+    const CModeVariableCollection* m = modes();
+    const CVariable<URect>* variable = m && rectName ? m->FindRectVariable(rectName) : nullptr;
+    if (!variable)
+        return 0;
+    int speed = lumboGetParam("soundvelocity");
+    if (speed < 1)
+        speed = kDefaultSpeedOfSound;
+    const double spacing = sysutil::GetSampleSize(lumboGetParam("b-sampl freq"), speed);
+    if (!(spacing > 0.0))
+        return 0;
+    const double exact = std::clamp(depthMm * 1000.0 / spacing, double(INT_MIN), double(INT_MAX));
+    const int samples = static_cast<int>(exact);
+    URect rect = variable->GetValue();
+    rect.top = 0;
+    rect.bottom = samples - samples % 8;
+    return setRectParam(rectName, rect);
+}
+
+int fitImageRectToDepth(const char* name)
+{
+    return fitRectToDepth(imageRectOf(name), lumboGetParam(name));
+}
+
+// A sector above 100 percent widens the image by the extension angle; up to
+// 100 percent it takes that share of the probe's elements, centred.
+int fitImageRectToSector(const char* name)
+{
+    const int percent = lumboGetParam(name);
+    if (percent > 100)
+        return lumboCycleParam("b-extension angle", 1, 0);
+    lumboCycleParam("b-extension angle", 0, 0);
+    const int elements = probeElements();
+    const char* rectName = imageRectOf(name);
+    const CModeVariableCollection* m = modes();
+    const CVariable<URect>* variable = m ? m->FindRectVariable(rectName) : nullptr;
+    // No probe, or no sector: nothing to fit the lines to.
+    if (!variable || elements <= 0 || percent < 0)
+        return 0;
+    const int lines = static_cast<int>(percent / 100.0 * elements);
+    URect rect = variable->GetValue();
+    rect.left = (elements - lines) / 2;
+    rect.right = rect.left + lines - 1;
+    return setRectParam(rectName, rect);
+}
+
+// The sampling frequency stops at the ends of its range whatever the
+// caller's wrap flag; the image keeps its depth at the new frequency.
+int fitImageRectToSamplingFrequency(bool up)
+{
+    if (!stepIntParam("b-sampl freq", up, false))
+        return 0;
+    return fitRectToDepth("b-image rect", lumboGetParam("b-depth"));
+}
+
+// Within the image depth, leaving room for the gate.
+int clampGateDepth(int value)
+{
+    if (value < 0)
+        return 0;
+    const std::int64_t depth = std::int64_t(lumboGetParam("b-depth")) * 1000;
+    const std::int64_t gate = lumboGetParam("pw-gate size");
+    if (depth < std::int64_t(value) + gate)
+        value = static_cast<int>(std::clamp<std::int64_t>(depth - gate, 0, INT_MAX));
+    return value;
+}
+
+} // namespace
+
+int lumboSetParamI(const char* name, int value)
+{
+    if (!name || !modes())
+        return 0;
+    if (isOneOf(name, kPositionNames))
+        return setIntParam(name, std::clamp(value, 0, std::max(probeElements() - 1, 0)));
+    if (isOneOf(name, kGateDepthNames))
+        return setIntParam(name, clampGateDepth(value));
+    // A refused depth or sector leaves the rectangle as it was.
+    if (isOneOf(name, kDepthNames))
+        return setIntParam(name, value) ? fitImageRectToDepth(name) : 0;
+    if (isOneOf(name, kSectorNames))
+        return setIntParam(name, value) ? fitImageRectToSector(name) : 0;
+    if (std::strcmp(name, "mru filtering") == 0) {
+        setIntParam(name, value);
+        return setIntParam("b-filter type", 1);
+    }
+    return setIntParam(name, value);
+}
+
+int lumboSetParamS(const char* name, const char* value)
+{
+    if (!value)
+        return 0;
+    return setParam(name, QString::fromLocal8Bit(value).toStdWString());
+}
+
+int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
+{
+    return setRectParam(name, URect(left, top, right, bottom));
+}
+
+int lumboSetParamP(const char* name, int x, int y)
+{
+    return setParam(name, UPoint(x, y));
+}
+
+int lumboSetParamC(const char* name, int startLevel, int kneeLevel, int endLevel, int kneePosition)
+{
+    return setParam(name, UCurve(startLevel, kneeLevel, endLevel, kneePosition));
+}
+
+int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7)
+{
+    UGainCurve curve;
+    curve.points = {p0, p1, p2, p3, p4, p5, p6, p7};
+    return setParam(name, curve);
+}
+
+int lumboSetParamA(const char* name, const int* values, int count)
+{
+    if (count < 0 || (count > 0 && !values))
+        return 0;
+    return setParam(name, std::vector<int>(values, values + count));
+}
+
+int lumboCycleParam(const char* name, int up, int wrap)
+{
+    if (!name || !modes())
+        return 0;
+    if (isOneOf(name, kStringListNames)) {
+        if (!stepStringParam(name, up != 0, wrap != 0))
+            return 0;
+        return std::strcmp(name, "mru filtering") == 0 ? setIntParam("b-filter type", 1) : 1;
+    }
+    if (std::strcmp(name, "b-sampl freq") == 0)
+        return fitImageRectToSamplingFrequency(up != 0);
+    if (!stepIntParam(name, up != 0, wrap != 0))
+        return 0;
+    if (isOneOf(name, kDepthNames))
+        return fitImageRectToDepth(name);
+    if (isOneOf(name, kSectorNames))
+        return fitImageRectToSector(name);
+    return 1;
+}

@@ -1,0 +1,136 @@
+#include "ShippedDefaults.h"
+
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
+#include "lumbo/lumbo.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/DataBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using simulators::PciTraceEntry;
+
+std::vector<int> imageRect()
+{
+    LumboRect r{-1, -1, -1, -1};
+    EXPECT_EQ(lumboGetParamR("b-image rect", &r), 1);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// B mode on the linear probe of the shipped configuration, the board
+// acquiring on its own once started.
+class ParameterResequencingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(lumboInit(0x2000000, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0,
+                            64),
+                  1);
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+        ASSERT_EQ(lumboInitMode(0), 1);
+    }
+    void TearDown() override { lumboShutdown(); }
+
+    // Table words written to the board since the trace was cleared.
+    bool tablesWritten() const
+    {
+        const simulators::PciTrace trace = defaults.board->trace();
+        return std::any_of(trace.begin(), trace.end(),
+                           [](const PciTraceEntry& e) { return e.kind == PciTraceEntry::Kind::MemoryWrite; });
+    }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+};
+
+TEST_F(ParameterResequencingTest, TheShippedConfigurationFitsDepthAndSector)
+{
+    ASSERT_EQ(lumboSetParamI("b-depth", 40), 1);
+    EXPECT_EQ(imageRect(), std::vector<int>({0, 0, 127, 2072}));
+    ASSERT_EQ(lumboSetParamI("b-depth", 50), 1);
+    EXPECT_EQ(lumboGetParam("B Image Depth"), 50000) << "the sequencer's depth follows";
+
+    ASSERT_EQ(lumboSetParamI("b-extension angle", 10), 1);
+    ASSERT_EQ(lumboSetParamI("sector", 50), 1);
+    EXPECT_EQ(lumboGetParam("b-extension angle"), 0);
+    EXPECT_EQ(imageRect(), std::vector<int>({32, 0, 95, 2592}));
+
+    ASSERT_EQ(lumboCycleParam("b-sampl freq", 1, 1), 1);
+    EXPECT_EQ(lumboGetParam("b-sampl freq"), 40000000) << "never wraps";
+
+    EXPECT_EQ(lumboSetParamI("m-mline pos", 500), 1);
+    EXPECT_EQ(lumboGetParam("m-mline pos"), 127);
+    EXPECT_EQ(lumboSetParamI("pw-gate depth", 60000), 1);
+    EXPECT_EQ(lumboGetParam("pw-gate depth"), 50000 - lumboGetParam("pw-gate size"));
+}
+
+TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
+{
+    ASSERT_EQ(lumboRunImage(), 1);
+    const uint32_t starts = defaults.board->boardThreadsStarted();
+    defaults.board->clearTrace();
+
+    ASSERT_EQ(lumboSetParamI("pw-gate size", 2500), 1);
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), starts) << "imaging not restarted";
+    EXPECT_FALSE(tablesWritten());
+    EXPECT_EQ(lumboIsImaging(), 1);
+
+    // The depth and then the rectangle fitted to it: each reloads.
+    ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
+    const uint32_t restarted = defaults.board->boardThreadsStarted();
+    EXPECT_EQ(restarted, starts + 2) << "stopped and started again";
+    EXPECT_TRUE(tablesWritten());
+    EXPECT_EQ(lumboIsImaging(), 1);
+
+    // A value the variable already holds changes nothing.
+    defaults.board->clearTrace();
+    ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), restarted);
+    EXPECT_FALSE(tablesWritten());
+}
+
+TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)
+{
+    KvzDriverFactory::getInstance()->closeHW();
+    EXPECT_FALSE(lumbo::resequence(true)) << "no card to load into";
+    EXPECT_EQ(lumboSetParamI("b-depth", 70), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), 70);
+    EXPECT_EQ(lumboGetParam("B Image Depth"), 70000);
+}
+
+TEST_F(ParameterResequencingTest, ComputedParametersComeFromTheSequencerAndTheBoard)
+{
+    const DataBlock* rf = lumbo::LumboState::Get().sequencer->DataBlockByType(udtRF, 0);
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(lumboGetParam("lumbo-blines"), static_cast<int>(rf->GetNumLines()));
+    EXPECT_EQ(lumboGetParam("lumbo-rflines"), static_cast<int>(rf->GetNumLines())) << "B lines outside colour";
+    EXPECT_EQ(lumboGetParam("lumbo-colorsamples"), 0) << "no colour block";
+
+    ASSERT_EQ(lumboInitMode(2), 1);
+    const DataBlock* colour = lumbo::LumboState::Get().sequencer->DataBlockByType(udtColorRF, 0);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_GT(colour->GetLineSize(), 0u);
+    EXPECT_EQ(lumboGetParam("lumbo-colorsamples"), static_cast<int>(colour->GetLineSize() / 2));
+    EXPECT_EQ(lumboGetParam("lumbo-rflines"), static_cast<int>(colour->GetNumLines()));
+    EXPECT_EQ(lumboGetParam("lumbo-colorlines"), static_cast<int>(colour->GetNumLines()));
+
+    defaults.board->supplies().forceOutputs(60.0, -60.0);
+    double plus = 0.0;
+    double minus = 0.0;
+    KvzDriverFactory::getInstance()->readHighVoltage(&plus, &minus);
+    EXPECT_GT(plus, 1.0);
+    EXPECT_EQ(lumboGetParam("lumbo-vpos"), static_cast<int>(plus));
+    EXPECT_EQ(lumboGetParam("lumbo-vneg"), static_cast<int>(minus));
+}
+
+TEST(ResequencingWithoutStartUp, NeedsASequencer)
+{
+    EXPECT_FALSE(lumbo::resequence(true));
+}
+
+} // namespace
