@@ -172,7 +172,9 @@ int lumboSavePreset(const char* name, int useCurrent)
     QString title;
     if (!useCurrent) {
         title = name ? QString::fromLocal8Bit(name) : QString();
-        if (!plainFileName(title))
+        // A user preset written over a master would leave the probe without
+        // one: no master to load, and none for later saves to build on.
+        if (!plainFileName(title) || CModeVariableCollection::IsMasterSetup(CString(title.toStdWString())))
             return 0;
     }
     return modes->Save(CString(title.toStdWString()), modes->GetAppID()) ? 1 : 0;

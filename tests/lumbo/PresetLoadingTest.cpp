@@ -189,8 +189,9 @@ TEST_F(PresetLoadingTest, PresetNamesStayInTheUserFolder)
     const auto before = std::distance(std::filesystem::recursive_directory_iterator(defaults.folder.path()),
                                       std::filesystem::recursive_directory_iterator());
     for (const char* bad : {static_cast<const char*>(nullptr), "", ".", "..", "../Escaped", "sub/Mine", "sub\\Mine",
-                            "/tmp/Mine"})
+                            "/tmp/Mine", "master-probe-1"})
         EXPECT_EQ(lumboSavePreset(bad, 0), 0) << (bad ? bad : "null");
+    EXPECT_EQ(lumboIsMasterPreset((imagingFolder() / "master-probe-1.xml").c_str()), 1) << "the master kept";
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(defaults.folder.path()),
                             std::filesystem::recursive_directory_iterator()),
               before);
