@@ -99,8 +99,9 @@ std::optional<QString> presetFile(const QString& given)
 }
 
 // Loads a preset around a stop and a restart; the current mode and probe
-// are then applied again. Nothing happens for a preset that does not suit
-// the selected probe: the preset library would load another one instead.
+// are then applied again. A file that is no preset for the selected probe
+// changes nothing: the preset library would load the probe's master preset
+// in its place and report success.
 int loadPreset(const QString& file)
 {
     LumboState& state = LumboState::Get();

@@ -41,17 +41,13 @@ int systemInt(const char* name)
 
 void setDepth(int microns)
 {
-    ASSERT_TRUE(LumboState::Get().modeVariables->SetVariable(kDepth, microns, nullptr, CVariableCollection::UPDATE_NONE));
+    CModeVariableCollection& modes = *LumboState::Get().modeVariables;
+    ASSERT_TRUE(modes.SetVariable(kDepth, microns, nullptr, CVariableCollection::UPDATE_NONE));
 }
 
 class PresetLoadingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(lumboInit(0x2000000, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0,
-                            64),
-                  1);
-    }
+    void SetUp() override { ASSERT_EQ(defaults.startSdk(), 1); }
     void TearDown() override { lumboShutdown(); }
 
     // A user preset of the presets folder for the codes: the depth, and the
@@ -145,7 +141,8 @@ TEST_F(PresetLoadingTest, BadPresetsChangeNothing)
     const Sequencer* sequencer = LumboState::Get().sequencer.get();
     const std::string otherProbe = userPreset("Convex.xml", "2", 90000).string();
     defaults.folder.write("presets/imaging/Broken.xml", "<preset probe=\"1\"");
-    defaults.folder.write("outside.xml", "<preset probe=\"1\" app=\"0\" master=\"0\" factory=\"0\"><variables/></preset>");
+    defaults.folder.write("outside.xml",
+                          "<preset probe=\"1\" app=\"0\" master=\"0\" factory=\"0\"><variables/></preset>");
     const std::string probes = (defaults.folder.path() / "config" / "probes.xml").string();
     const std::string folder = defaults.settings();
 
