@@ -128,7 +128,8 @@ int lumboFindMasterPreset(char* buffer, int size, int code);
    gives the code on the connector (31: empty); -1 for a connector outside
    0 to 2, or before start-up. */
 int lumboGetProbeID(int connector);
-/* 0 when the connector is refused (outside 0 to 2) or before start-up. */
+/* Makes the connector the one the sequencer images on; 0 when the system
+   variable refuses it (the shipped one takes 0 to 2) or before start-up. */
 int lumboActivateProbeConnector(int connector);
 /* A preset file's path, or a preset file name of the presets folders
    (".xml" may be left off); the preset must suit the selected probe. 0,
