@@ -7,6 +7,7 @@
 #include "imgchain/EDisplayType.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/CineMemory.h"
@@ -125,6 +126,11 @@ bool openDriver(KvzDriverBase*& driver)
 }
 
 } // namespace
+
+void lumbo::SetupModeAndProbe(bool withSequencer)
+{
+    setupModeAndProbe(withSequencer);
+}
 
 int lumboInitMode(int mode)
 {

@@ -131,6 +131,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     KvzDriverBase* driver = KvzDriverFactory::newDriver(usmVersion);
     if (!driver)
         return 0;
+    LumboState::Get().hardwareGeneration = usmVersion;
     const int systemType = usmVersion == 3 || usmVersion == 4 ? 5 : (systemFlag ? 3 : 2);
     driver->setHardwareConfig(pciVersion, systemType, channels);
     if (!lumboIsConnected() && !driver->InitHW(true))

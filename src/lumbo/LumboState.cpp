@@ -43,6 +43,7 @@ void LumboState::Reset()
     parameters.clear();
     preRunCallback = nullptr;
     preRunArgument = 0;
+    hardwareGeneration = 0;
 }
 
 int LumboState::ModeInt(const char* name, int fallback) const

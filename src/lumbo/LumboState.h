@@ -64,6 +64,8 @@ public:
     std::vector<std::string> parameters;
     PreRunCallback preRunCallback = nullptr;
     int preRunArgument = 0;
+    // The generation given at start-up (2, 3 or 4); 0 before it.
+    int hardwareGeneration = 0;
 };
 
 } // namespace lumbo

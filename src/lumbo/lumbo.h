@@ -124,6 +124,24 @@ int lumboIsMasterPreset(const char* path);
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third);
 /* The file name of the first master preset of the Imaging folder for the code. */
 int lumboFindMasterPreset(char* buffer, int size, int code);
+/* Reads the three connectors' probe codes into the system variables, then
+   gives the code on the connector (31: empty); -1 for a connector outside
+   0 to 2, or before start-up. */
+int lumboGetProbeID(int connector);
+/* Makes the connector the one the sequencer images on; 0 when the system
+   variable refuses it (the shipped one takes 0 to 2) or before start-up. */
+int lumboActivateProbeConnector(int connector);
+/* A preset file's path, or a preset file name of the presets folders
+   (".xml" may be left off); the preset must suit the selected probe. 0,
+   with nothing changed, for anything else. Imaging stops around the load
+   and restarts; frozen imaging stays frozen. */
+int lumboLoadPreset(const char* path);
+/* The master preset of the selected probe, as lumboLoadPreset. */
+int lumboLoadMasterPreset(void);
+/* Saves the current settings as the preset "name.xml" of the user presets
+   folder (a plain name: no folder, no ".."), or, with useCurrent set, over
+   the preset loaded last. */
+int lumboSavePreset(const char* name, int useCurrent);
 
 /* Parameters by name. -1 when no integer parameter has the name. */
 int lumboGetParam(const char* name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedKit.h"
 
 #include "platform/ScratchFolder.h"
@@ -29,6 +30,11 @@ public:
 
     std::string settings() const { return folder.path().string() + "/"; }
     std::string firmware() const { return settings() + "firmware/"; }
+    // Starts the SDK on this configuration, the third generation, 64 channels.
+    int startSdk(int cineSize = 0x2000000) const
+    {
+        return lumboInit(cineSize, firmware().c_str(), settings().c_str(), "", "", 3, 3, 0, 0, 64);
+    }
 
     ScratchFolder folder;
     std::shared_ptr<simulators::PciSimulatedKit> kit;

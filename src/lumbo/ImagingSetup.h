@@ -1,0 +1,11 @@
+#pragma once
+
+namespace lumbo {
+
+// Applies the current mode and probe again: strategies, displays and the
+// TEE temperature limit; with the sequencer, also a new sequencer of the
+// mode with its tables loaded and its cine blocks given to the displays.
+// Needs the displays; callers stop imaging first.
+void SetupModeAndProbe(bool withSequencer);
+
+} // namespace lumbo

@@ -1,0 +1,182 @@
+// The connector and preset exports: each change they make runs the change
+// road of the parameter setters (strategies, re-sequencing when the
+// sequencer reads a changed variable, displays updated).
+#include "lumbo/lumbo.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "Presets/CPreset.h"
+#include "Presets/CSystemVariableCollection.h"
+#include "Strategy/StrategyCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Displays.h"
+#include "lumbo/ImagingSetup.h"
+#include "lumbo/LumboState.h"
+#include "platform/CString.h"
+#include "seqbuild/CSequencerVariables.h"
+#include "seqbuild/Sequencer.h"
+#include "sysutil/kvzPath.h"
+#include "variables/VariableChangeSet.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+using lumbo::LumboState;
+
+namespace {
+
+constexpr int kEmptyConnector = 31;
+
+// Stops imaging when it runs, reloads the sequencer's tables from the
+// variables and restarts imaging when it ran.
+bool resequence()
+{
+    LumboState& state = LumboState::Get();
+    const bool imaging = lumboIsImaging() != 0;
+    if (!state.sequencer)
+        return false;
+    if (imaging)
+        lumboStopImage();
+    Sequencer& sequencer = *state.sequencer;
+    const bool ok = sequencer.GetVariables(false) && sequencer.Calculate(false) && sequencer.Load(false);
+    if (imaging)
+        lumboRunImage();
+    return ok;
+}
+
+void applyChanges(VariableChangeSet& changed)
+{
+    LumboState& state = LumboState::Get();
+    if (!state.sequencerVariables || changed.empty())
+        return;
+    if (state.strategies)
+        state.strategies->UpdateAssigned(changed);
+    for (const CVariableBase* variable : changed) {
+        if (variable && state.sequencerVariables->IsVariableAssigned(*variable)) {
+            resequence();
+            break;
+        }
+    }
+    if (state.displays)
+        state.displays->UpdateAll();
+}
+
+// Sets one variable of the collection and runs the change road; false,
+// with nothing changed, when the variable refuses the value.
+bool setInt(const CVariableCollection& variables, const char* name, int value)
+{
+    VariableChangeSet changed;
+    if (!variables.SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
+        return false;
+    applyChanges(changed);
+    return true;
+}
+
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\');
+}
+
+// The preset file the caller means: a path to an existing file as given,
+// else a plain file name in the user or the factory presets folder.
+std::optional<QString> presetFile(const QString& given)
+{
+    if (given.isEmpty())
+        return std::nullopt;
+    if (QFileInfo(given).isFile())
+        return QFileInfo(given).absoluteFilePath();
+    if (!plainFileName(given))
+        return std::nullopt;
+    const QString name = given.endsWith(".xml", Qt::CaseInsensitive) ? given : given + ".xml";
+    for (const int folder : {kvzPath::UserImaging, kvzPath::Imaging}) {
+        const QFileInfo candidate(QString::fromStdWString(kvzPath::getPath(folder, name.toStdWString())));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+// Loads a preset around a stop and a restart; the current mode and probe
+// are then applied again. A file that is no preset for the selected probe
+// changes nothing: the preset library would load the probe's master preset
+// in its place and report success.
+int loadPreset(const QString& file)
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver || !state.modeVariables || !state.displays)
+        return 0;
+    const CString path(file.toStdWString());
+    const int code = state.CurrentProbeCode();
+    if (!CPreset::IsPresetValid(code, state.hardwareGeneration, path).first)
+        return 0;
+
+    const bool wasImaging = driver->isRunning();
+    if (wasImaging)
+        lumboStopImage();
+    const bool loaded = state.modeVariables->LoadSetup(path, code, state.hardwareGeneration);
+    setInt(*state.modeVariables, "b-filter type", 1);
+    // The displays are built anew: a sequencer built anew gives them their
+    // cine blocks and loads the preset's values onto the hardware.
+    lumbo::SetupModeAndProbe(state.sequencer != nullptr);
+    if (wasImaging)
+        lumboRunImage();
+    return loaded ? 1 : 0;
+}
+
+} // namespace
+
+int lumboGetProbeID(int connector)
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver || !state.systemVariables)
+        return -1;
+    int codes[3] = {kEmptyConnector, kEmptyConnector, kEmptyConnector};
+    driver->readProbeCodes(codes);
+    VariableChangeSet changed;
+    const char* names[3] = {"probe id 0", "probe id 1", "probe id 2"};
+    for (int i = 0; i < 3; ++i)
+        state.systemVariables->SetVariable(names[i], codes[i], &changed, CVariableCollection::UPDATE_NONE);
+    applyChanges(changed);
+    return connector >= 0 && connector <= 2 ? codes[connector] : -1;
+}
+
+int lumboActivateProbeConnector(int connector)
+{
+    const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
+    return system && setInt(*system, "probe connector", connector) ? 1 : 0;
+}
+
+int lumboLoadPreset(const char* path)
+{
+    const std::optional<QString> file = presetFile(path ? QString::fromLocal8Bit(path) : QString());
+    return file ? loadPreset(*file) : 0;
+}
+
+int lumboLoadMasterPreset(void)
+{
+    const CString master = CModeVariableCollection::FindMasterSetup(LumboState::Get().CurrentProbeCode(), nullptr);
+    if (master.IsEmpty())
+        return 0;
+    const std::optional<QString> file = presetFile(QString::fromStdWString(master.str()));
+    return file ? loadPreset(*file) : 0;
+}
+
+int lumboSavePreset(const char* name, int useCurrent)
+{
+    CModeVariableCollection* modes = LumboState::Get().modeVariables.get();
+    if (!modes)
+        return 0;
+    QString title;
+    if (!useCurrent) {
+        title = name ? QString::fromLocal8Bit(name) : QString();
+        // A user preset written over a master would leave the probe without
+        // one: no master to load, and none for later saves to build on.
+        if (!plainFileName(title) || CModeVariableCollection::IsMasterSetup(CString(title.toStdWString())))
+            return 0;
+    }
+    return modes->Save(CString(title.toStdWString()), modes->GetAppID()) ? 1 : 0;
+}

@@ -1,0 +1,198 @@
+#include "ShippedDefaults.h"
+
+#include "Presets/CModeVariableCollection.h"
+#include "Presets/CSystemVariableCollection.h"
+#include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedConnectors.h"
+#include "variables/CVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+using lumbo::LumboState;
+
+constexpr const char* kDepth = "B Image Depth";
+
+void onRaw(void* user, void*, int, unsigned) { ++*static_cast<std::atomic<int>*>(user); }
+
+bool framesArrive(const std::atomic<int>& count, int more)
+{
+    const int target = count + more;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count < target && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return count >= target;
+}
+
+int systemInt(const char* name)
+{
+    const CVariable<int>* variable = LumboState::Get().systemVariables->FindIntVariable(name);
+    return variable ? variable->GetValue() : -100;
+}
+
+void setDepth(int microns)
+{
+    CModeVariableCollection& modes = *LumboState::Get().modeVariables;
+    ASSERT_TRUE(modes.SetVariable(kDepth, microns, nullptr, CVariableCollection::UPDATE_NONE));
+}
+
+class PresetLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(defaults.startSdk(), 1); }
+    void TearDown() override { lumboShutdown(); }
+
+    // A user preset of the presets folder for the codes: the depth, and the
+    // image rectangle's samples fitted to it (40 MHz, 1540 m/s).
+    std::filesystem::path userPreset(const std::string& name, const std::string& probes, int depth)
+    {
+        const int samples = static_cast<int>(depth / 19.25) / 8 * 8;
+        return defaults.folder.store(
+            "presets/imaging/" + name,
+            "<preset probe=\"" + probes + "\" app=\"0\" master=\"0\" factory=\"0\" version=\"2\"><variables>" +
+                "<variable id=\"" + kDepth + "\" value=\"" + std::to_string(depth) + "\"/>" +
+                "<variable id=\"B Image Rect\" value=\"[R] 0, " + std::to_string(samples) + ", 0, 127\"/>" +
+                "</variables></preset>");
+    }
+    std::filesystem::path imagingFolder() const { return defaults.folder.path() / "presets" / "imaging"; }
+    // Selects the linear probe, sets B mode up and images.
+    void image(std::atomic<int>& frames)
+    {
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+        ASSERT_EQ(lumboInitMode(0), 1);
+        lumboSetRawDataCallback(onRaw, &frames);
+        ASSERT_EQ(lumboRunImage(), 1);
+        ASSERT_TRUE(framesArrive(frames, 3));
+    }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+};
+
+TEST_F(PresetLoadingTest, ConnectorCodesAreReadAgainOnEveryAsk)
+{
+    EXPECT_EQ(lumboGetProbeID(0), 1);
+    EXPECT_EQ(lumboGetProbeID(2), 31) << "an empty connector";
+
+    // A probe plugged onto connector 2: an ask for no connector still reads it.
+    defaults.board->connectors().setCode(2, 3);
+    EXPECT_EQ(systemInt("probe id 2"), 31);
+    EXPECT_EQ(lumboGetProbeID(3), -1);
+    EXPECT_EQ(systemInt("probe id 2"), 3);
+    EXPECT_EQ(lumboGetProbeID(-1), -1);
+    EXPECT_EQ(lumboGetProbeID(2), 3);
+
+    lumboShutdown();
+    EXPECT_EQ(lumboGetProbeID(0), -1) << "no driver";
+}
+
+TEST_F(PresetLoadingTest, ActivatingAConnectorSwitchesTheBoard)
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboInitMode(0), 1);
+    ASSERT_EQ(driver->getActiveConnector(), 0);
+
+    EXPECT_EQ(lumboActivateProbeConnector(1), 1);
+    EXPECT_EQ(systemInt("probe connector"), 1);
+    EXPECT_EQ(driver->getActiveConnector(), 1) << "the sequencer reloaded onto the connector";
+
+    EXPECT_EQ(lumboActivateProbeConnector(3), 0);
+    EXPECT_EQ(lumboActivateProbeConnector(-1), 0);
+    EXPECT_EQ(systemInt("probe connector"), 1);
+
+    lumboShutdown();
+    EXPECT_EQ(lumboActivateProbeConnector(0), 0);
+}
+
+TEST_F(PresetLoadingTest, LoadingWhileImagingRestartsWithThePresetOnTheBoard)
+{
+    std::atomic<int> frames{0};
+    image(frames);
+    const int samplesBefore = lumboGetParam("lumbo-bsamples");
+    const Sequencer* before = LumboState::Get().sequencer.get();
+
+    const std::string deep = userPreset("Deep.xml", "1,2", 80000).string();
+    ASSERT_EQ(lumboLoadPreset(deep.c_str()), 1);
+    EXPECT_EQ(lumboGetParam(kDepth), 80000);
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_NE(LumboState::Get().sequencer.get(), before) << "sequenced anew";
+    EXPECT_GT(lumboGetParam("lumbo-bsamples"), samplesBefore) << "deeper lines on the board";
+    EXPECT_TRUE(framesArrive(frames, 3));
+
+    // Frozen: the load keeps it frozen.
+    ASSERT_EQ(lumboStopImage(), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    EXPECT_EQ(lumboGetParam(kDepth), 40000);
+    EXPECT_EQ(lumboIsImaging(), 0);
+}
+
+TEST_F(PresetLoadingTest, BadPresetsChangeNothing)
+{
+    std::atomic<int> frames{0};
+    image(frames);
+    const Sequencer* sequencer = LumboState::Get().sequencer.get();
+    const std::string otherProbe = userPreset("Convex.xml", "2", 90000).string();
+    defaults.folder.write("presets/imaging/Broken.xml", "<preset probe=\"1\"");
+    defaults.folder.write("outside.xml",
+                          "<preset probe=\"1\" app=\"0\" master=\"0\" factory=\"0\"><variables/></preset>");
+    const std::string probes = (defaults.folder.path() / "config" / "probes.xml").string();
+    const std::string folder = defaults.settings();
+
+    for (const char* bad : {static_cast<const char*>(nullptr), "", "Missing.xml", "Broken.xml", "../outside.xml",
+                            "../outside", "..", otherProbe.c_str(), probes.c_str(), folder.c_str()}) {
+        EXPECT_EQ(lumboLoadPreset(bad), 0) << (bad ? bad : "null");
+        EXPECT_EQ(lumboGetParam(kDepth), 40000);
+    }
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_EQ(LumboState::Get().sequencer.get(), sequencer) << "never stopped and rebuilt";
+}
+
+TEST_F(PresetLoadingTest, ASavedPresetLoadsBackItsValues)
+{
+    EXPECT_EQ(lumboLoadMasterPreset(), 0) << "no probe selected";
+    EXPECT_EQ(lumboSavePreset(nullptr, 1), 0) << "no preset loaded yet";
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboInitMode(0), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+
+    setDepth(50000);
+    ASSERT_EQ(lumboSavePreset("Mine", 0), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(imagingFolder() / "Mine.xml"));
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    ASSERT_EQ(lumboGetParam(kDepth), 40000);
+    ASSERT_EQ(lumboLoadPreset("Mine"), 1) << "a file name of the presets folder";
+    EXPECT_EQ(lumboGetParam(kDepth), 50000);
+
+    // Over the preset loaded last.
+    setDepth(60000);
+    ASSERT_EQ(lumboSavePreset(nullptr, 1), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    ASSERT_EQ(lumboLoadPreset((imagingFolder() / "Mine.xml").c_str()), 1);
+    EXPECT_EQ(lumboGetParam(kDepth), 60000);
+}
+
+TEST_F(PresetLoadingTest, PresetNamesStayInTheUserFolder)
+{
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(defaults.folder.path()),
+                                      std::filesystem::recursive_directory_iterator());
+    for (const char* bad : {static_cast<const char*>(nullptr), "", ".", "..", "../Escaped", "sub/Mine", "sub\\Mine",
+                            "/tmp/Mine", "master-probe-1"})
+        EXPECT_EQ(lumboSavePreset(bad, 0), 0) << (bad ? bad : "null");
+    EXPECT_EQ(lumboIsMasterPreset((imagingFolder() / "master-probe-1.xml").c_str()), 1) << "the master kept";
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(defaults.folder.path()),
+                            std::filesystem::recursive_directory_iterator()),
+              before);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/Mine.xml"));
+}
+
+} // namespace
