@@ -1,6 +1,7 @@
 #pragma once
 
 #include "variables/VariableChangeSet.h"
+#include "variables/CVariableCollection.h"
 
 namespace lumbo {
 
@@ -15,5 +16,18 @@ void applyChanges(VariableChangeSet& changed);
 // ran is restarted in every case. False without a sequencer or when a step
 // failed.
 bool resequence(bool stopFirst);
+
+// Sets one variable of the collection into a change set of its own and runs
+// the change road; false, with nothing changed, when the variable refuses
+// the value or there is none of that name and type.
+template <typename T>
+bool setVariable(const CVariableCollection& variables, const char* name, const T& value)
+{
+    VariableChangeSet changed;
+    if (!name || !variables.SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
+        return false;
+    applyChanges(changed);
+    return true;
+}
 
 } // namespace lumbo

@@ -54,13 +54,7 @@ template <typename T>
 int setParam(const char* name, const T& value)
 {
     CModeVariableCollection* m = modes();
-    if (!m || !name)
-        return 0;
-    VariableChangeSet changed;
-    if (!m->SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
-        return 0;
-    lumbo::applyChanges(changed);
-    return 1;
+    return m && lumbo::setVariable(*m, name, value) ? 1 : 0;
 }
 
 int setIntParam(const char* name, int value)

@@ -6,14 +6,11 @@
 #include "Presets/CModeVariableCollection.h"
 #include "Presets/CPreset.h"
 #include "Presets/CSystemVariableCollection.h"
-#include "Strategy/StrategyCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
-#include "lumbo/Displays.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
 #include "platform/CString.h"
-#include "seqbuild/CSequencerVariables.h"
-#include "seqbuild/Sequencer.h"
 #include "sysutil/kvzPath.h"
 #include "variables/VariableChangeSet.h"
 
@@ -28,51 +25,6 @@ using lumbo::LumboState;
 namespace {
 
 constexpr int kEmptyConnector = 31;
-
-// Stops imaging when it runs, reloads the sequencer's tables from the
-// variables and restarts imaging when it ran.
-bool resequence()
-{
-    LumboState& state = LumboState::Get();
-    const bool imaging = lumboIsImaging() != 0;
-    if (!state.sequencer)
-        return false;
-    if (imaging)
-        lumboStopImage();
-    Sequencer& sequencer = *state.sequencer;
-    const bool ok = sequencer.GetVariables(false) && sequencer.Calculate(false) && sequencer.Load(false);
-    if (imaging)
-        lumboRunImage();
-    return ok;
-}
-
-void applyChanges(VariableChangeSet& changed)
-{
-    LumboState& state = LumboState::Get();
-    if (!state.sequencerVariables || changed.empty())
-        return;
-    if (state.strategies)
-        state.strategies->UpdateAssigned(changed);
-    for (const CVariableBase* variable : changed) {
-        if (variable && state.sequencerVariables->IsVariableAssigned(*variable)) {
-            resequence();
-            break;
-        }
-    }
-    if (state.displays)
-        state.displays->UpdateAll();
-}
-
-// Sets one variable of the collection and runs the change road; false,
-// with nothing changed, when the variable refuses the value.
-bool setInt(const CVariableCollection& variables, const char* name, int value)
-{
-    VariableChangeSet changed;
-    if (!variables.SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
-        return false;
-    applyChanges(changed);
-    return true;
-}
 
 bool plainFileName(const QString& name)
 {
@@ -117,7 +69,7 @@ int loadPreset(const QString& file)
     if (wasImaging)
         lumboStopImage();
     const bool loaded = state.modeVariables->LoadSetup(path, code, state.hardwareGeneration);
-    setInt(*state.modeVariables, "b-filter type", 1);
+    lumbo::setVariable(*state.modeVariables, "b-filter type", 1);
     // The displays are built anew: a sequencer built anew gives them their
     // cine blocks and loads the preset's values onto the hardware.
     lumbo::SetupModeAndProbe(state.sequencer != nullptr);
@@ -140,14 +92,14 @@ int lumboGetProbeID(int connector)
     const char* names[3] = {"probe id 0", "probe id 1", "probe id 2"};
     for (int i = 0; i < 3; ++i)
         state.systemVariables->SetVariable(names[i], codes[i], &changed, CVariableCollection::UPDATE_NONE);
-    applyChanges(changed);
+    lumbo::applyChanges(changed);
     return connector >= 0 && connector <= 2 ? codes[connector] : -1;
 }
 
 int lumboActivateProbeConnector(int connector)
 {
     const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
-    return system && setInt(*system, "probe connector", connector) ? 1 : 0;
+    return system && lumbo::setVariable(*system, "probe connector", connector) ? 1 : 0;
 }
 
 int lumboLoadPreset(const char* path)

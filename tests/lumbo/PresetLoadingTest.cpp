@@ -20,6 +20,7 @@ namespace {
 
 using lumbo::LumboState;
 
+// The depth in microns the sequencer reads, computed from "b-depth" in mm.
 constexpr const char* kDepth = "B Image Depth";
 
 void onRaw(void* user, void*, int, unsigned) { ++*static_cast<std::atomic<int>*>(user); }
@@ -42,7 +43,7 @@ int systemInt(const char* name)
 void setDepth(int microns)
 {
     CModeVariableCollection& modes = *LumboState::Get().modeVariables;
-    ASSERT_TRUE(modes.SetVariable(kDepth, microns, nullptr, CVariableCollection::UPDATE_NONE));
+    ASSERT_TRUE(modes.SetVariable("b-depth", microns / 1000, nullptr, CVariableCollection::UPDATE_NONE));
 }
 
 class PresetLoadingTest : public ::testing::Test {
@@ -58,8 +59,8 @@ protected:
         return defaults.folder.store(
             "presets/imaging/" + name,
             "<preset probe=\"" + probes + "\" app=\"0\" master=\"0\" factory=\"0\" version=\"2\"><variables>" +
-                "<variable id=\"" + kDepth + "\" value=\"" + std::to_string(depth) + "\"/>" +
-                "<variable id=\"B Image Rect\" value=\"[R] 0, " + std::to_string(samples) + ", 0, 127\"/>" +
+                "<variable id=\"b-depth\" value=\"" + std::to_string(depth / 1000) + "\"/>" +
+                "<variable id=\"b-image rect\" value=\"[R] 0, " + std::to_string(samples) + ", 0, 127\"/>" +
                 "</variables></preset>");
     }
     std::filesystem::path imagingFolder() const { return defaults.folder.path() / "presets" / "imaging"; }
