@@ -34,3 +34,14 @@ int lumboProbeInfoFromC(int* elements, int* halfSteps, int* sensor)
     *sensor = info.motorSensor;
     return 1;
 }
+
+/* The hardware exports under their declared types, answering 0 without a
+   driver. */
+int lumboHardwareExportsFromC(void)
+{
+    int (*power)(double*, double*, double*, double*, int*, double*) = lumboReadPowerValues;
+    int (*powerTest)(int, int, const int*) = lumboSetPowerTestParams;
+    int (*dma)(int, int, int) = lumboSetCustomDMA;
+    return power(NULL, NULL, NULL, NULL, NULL, NULL) == 0 && powerTest(1, 0, NULL) == 0 && dma(0, 0, 0) == 0
+           && lumboPollBnc() == 0;
+}
