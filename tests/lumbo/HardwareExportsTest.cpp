@@ -1,4 +1,4 @@
-#include "ShippedDefaults.h"
+#include "TestProbes.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,23 +19,11 @@ namespace {
 
 using simulators::PciSimulatedBoard;
 
-// The shipped linear probe, and a motor probe that homes without a sensor
-// (60 degrees over 120 steps each way).
-const char kProbes[] = R"(<?xml version="1.0"?>
-<settings><probes>
-  <probe id="1" name="L128 Linear"><type>2</type><numElements>128</numElements><pitch>300</pitch></probe>
-  <probe id="9" name="M3 Motor">
-    <type>0</type><numElements>192</numElements><pitch>245</pitch><radius>40000</radius>
-    <motor><FOV>60000</FOV><radius>25000</radius><steps>120</steps><homeMethod>2</homeMethod></motor>
-  </probe>
-</probes></settings>
-)";
-
 class HardwareExportsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kProbes;
+        lumbo_test::writeTestProbes(defaults);
         ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
     }
     void TearDown() override { lumboShutdown(); }
@@ -173,7 +160,7 @@ TEST_F(HardwareExportsTest, CustomTransferReplacesTheChainFromTheNextSequenceLoa
 
 TEST_F(HardwareExportsTest, HomeParameterAddsStepsToHomingWithoutASensor)
 {
-    ASSERT_EQ(lumboSelectProbe(9), 1);
+    ASSERT_EQ(lumboSelectProbe(10), 1);
     const auto backedOff = [this](int extra) {
         EXPECT_EQ(lumboSetMotorHomeParams(extra), extra);
         board().motor().clearMoves();

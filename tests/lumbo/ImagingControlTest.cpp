@@ -1,4 +1,4 @@
-#include "ShippedDefaults.h"
+#include "TestProbes.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
@@ -9,6 +9,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
 #include "seqbuild/Sequencer.h"
+#include "seqbuild/SequencerM.h"
 #include "simulators/PciSimulatedBoard.h"
 #include "sysutil/sysutil.h"
 #include "utility/uData.h"
@@ -24,14 +25,7 @@
 namespace {
 
 using lumbo::LumboState;
-
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
+using lumbo_test::threadCount;
 
 // What the pre-run callback saw of the SDK when it was called.
 struct PreRunSeen {
@@ -53,27 +47,12 @@ void onPreRun(int argument)
     g_seen.imaging = lumboIsImaging() != 0;
 }
 
-// The shipped probes, a TEE probe and a motor probe without a sensor.
-const char kProbes[] = R"(<?xml version="1.0"?>
-<settings><probes>
-  <probe id="1" name="L128 Linear"><type>2</type><numElements>128</numElements><pitch>300</pitch></probe>
-  <probe id="2" name="C128 Convex"><type>0</type><numElements>128</numElements><pitch>475</pitch><radius>60000</radius></probe>
-  <probe id="7" name="T64 TEE">
-    <type>1</type><numElements>64</numElements><pitch>200</pitch><support><tempAngleSensor>1</tempAngleSensor></support>
-  </probe>
-  <probe id="9" name="M3 Motor">
-    <type>0</type><numElements>128</numElements><pitch>245</pitch><radius>40000</radius>
-    <motor><FOV>60000</FOV><radius>25000</radius><steps>120</steps><homeMethod>2</homeMethod></motor>
-  </probe>
-</probes></settings>
-)";
-
 class ImagingControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         platform::ProfileStore::setFolder(profiles.path());
-        std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kProbes;
+        lumbo_test::writeTestProbes(defaults);
         g_seen = {};
         g_board = defaults.board.get();
     }
@@ -89,9 +68,12 @@ protected:
     {
         ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
     }
-    void setMotorStatus(int value)
+    // Started, the linear probe selected and B mode set up.
+    void bMode()
     {
-        ASSERT_TRUE(LumboState::Get().modeVariables->SetVariable("4d-motor status", value, nullptr, CVariableCollection::UPDATE_NONE));
+        init();
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+        ASSERT_EQ(lumboInitMode(0), 1);
     }
 
     ScratchFolder profiles;
@@ -100,9 +82,7 @@ protected:
 
 TEST_F(ImagingControlTest, ClosedCardRunsNothing)
 {
-    init();
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    ASSERT_EQ(lumboInitMode(0), 1);
+    bMode();
     lumboSetPreRunCallback(onPreRun, 5);
     const std::size_t threads = threadCount();
     KvzDriverFactory::getInstance()->closeHW();
@@ -116,9 +96,7 @@ TEST_F(ImagingControlTest, ClosedCardRunsNothing)
 
 TEST_F(ImagingControlTest, PreRunCallbackComesBetweenTheCollectorAndTheHardware)
 {
-    init();
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    ASSERT_EQ(lumboInitMode(0), 1);
+    bMode();
     lumboSetPreRunCallback(onPreRun, 42);
     const std::size_t threads = threadCount();
 
@@ -134,15 +112,12 @@ TEST_F(ImagingControlTest, PreRunCallbackComesBetweenTheCollectorAndTheHardware)
 
 TEST_F(ImagingControlTest, ModeSwitchWhileImagingRestartsAndAModeWithoutSequencerStaysStopped)
 {
-    init();
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    ASSERT_EQ(lumboInitMode(0), 1);
+    bMode();
     ASSERT_EQ(lumboRunImage(), 1);
-    const Sequencer* bMode = LumboState::Get().sequencer.get();
 
     ASSERT_EQ(lumboInitMode(1), 1);
     EXPECT_EQ(lumboGetCurrentMode(), 1);
-    EXPECT_NE(LumboState::Get().sequencer.get(), bMode);
+    EXPECT_NE(dynamic_cast<const SequencerM*>(LumboState::Get().sequencer.get()), nullptr);
     EXPECT_EQ(lumboIsImaging(), 1) << "restarted in the new mode";
     EXPECT_TRUE(defaults.board->acquiring());
 
@@ -211,12 +186,12 @@ class ImagingControlMotorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kProbes;
+        lumbo_test::writeTestProbes(defaults);
         ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
     }
     void TearDown() override { lumboShutdown(); }
 
-    lumbo_test::ShippedDefaults defaults{{.probeCodes = {9, 2, 31}}};
+    lumbo_test::ShippedDefaults defaults{{.probeCodes = {10, 2, 31}}};
 };
 
 TEST_F(ImagingControlMotorTest, MotorFlagAndSweepFollowStatusAndMode)
@@ -224,7 +199,7 @@ TEST_F(ImagingControlMotorTest, MotorFlagAndSweepFollowStatusAndMode)
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     ASSERT_TRUE(driver->activateConnector(0));
     ASSERT_TRUE(driver->isMotorProbe());
-    ASSERT_EQ(lumboSelectProbe(9), 1);
+    ASSERT_EQ(lumboSelectProbe(10), 1);
 
     struct Case {
         int mode;
