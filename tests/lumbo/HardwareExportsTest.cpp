@@ -19,15 +19,8 @@ namespace {
 
 using simulators::PciSimulatedBoard;
 
-class HardwareExportsTest : public ::testing::Test {
+class HardwareExportsTest : public lumbo_test::StartedOnTestProbes {
 protected:
-    void SetUp() override
-    {
-        lumbo_test::writeTestProbes(defaults);
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
-    }
-    void TearDown() override { lumboShutdown(); }
-
     PciSimulatedBoard& board() { return *defaults.board; }
 
     // The first descriptor of the chain the bridge was started on, as the

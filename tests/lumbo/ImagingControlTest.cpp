@@ -182,16 +182,9 @@ TEST_F(ImagingControlTest, TeeProbeGetsItsTemperatureLimit)
 
 // The motor probe on connector 0: the run keeps the motor powered only with
 // the motor flag, and the motor sweeps only in the modes that take it.
-class ImagingControlMotorTest : public ::testing::Test {
+class ImagingControlMotorTest : public lumbo_test::StartedOnTestProbes {
 protected:
-    void SetUp() override
-    {
-        lumbo_test::writeTestProbes(defaults);
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
-    }
-    void TearDown() override { lumboShutdown(); }
-
-    lumbo_test::ShippedDefaults defaults{{.probeCodes = {10, 2, 31}}};
+    ImagingControlMotorTest() : StartedOnTestProbes({.probeCodes = {10, 2, 31}}) {}
 };
 
 TEST_F(ImagingControlMotorTest, MotorFlagAndSweepFollowStatusAndMode)

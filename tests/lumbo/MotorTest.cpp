@@ -9,17 +9,7 @@
 
 namespace {
 
-class MotorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        lumbo_test::writeTestProbes(defaults);
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
-    }
-    void TearDown() override { lumboShutdown(); }
-
-    lumbo_test::ShippedDefaults defaults;
-};
+using MotorTest = lumbo_test::StartedOnTestProbes;
 
 TEST_F(MotorTest, AnglesFollowTheProbesFieldOfViewAndSteps)
 {

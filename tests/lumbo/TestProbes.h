@@ -2,6 +2,10 @@
 
 #include "ShippedDefaults.h"
 
+#include "lumbo/lumbo.h"
+
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +37,23 @@ inline void writeTestProbes(const ShippedDefaults& defaults)
 {
     std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kTestProbes;
 }
+
+// Started on the shipped defaults with the test probes, shut down after.
+class StartedOnTestProbes : public ::testing::Test {
+protected:
+    explicit StartedOnTestProbes(simulators::PciSimulatedBoardConfig config = {.probeCodes = {1, 2, 31}})
+        : defaults(config)
+    {
+    }
+    void SetUp() override
+    {
+        writeTestProbes(defaults);
+        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
+    }
+    void TearDown() override { lumboShutdown(); }
+
+    ShippedDefaults defaults;
+};
 
 // The threads of this process.
 inline std::size_t threadCount()
