@@ -49,6 +49,7 @@ public:
 
     void AddCineBlock(CineBlock* block);
     void ClearCineBlocks();
+    const std::vector<CineBlock*>& GetCineBlocks() const { return m_cineBlocks; }
     bool FetchFrames();
     bool ProcessNext();
     bool AdvanceFrames();

@@ -143,6 +143,8 @@ int lumboInitMode(int mode)
         lumboStopImage();
     if (!state.modeVariables->SetModeID(static_cast<imagingMode>(mode)))
         return 0;
+    if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
+        driver->phaseAlign(0);
     setupModeAndProbe(true);
     if (wasImaging)
         lumboRunImage();

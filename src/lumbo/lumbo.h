@@ -61,6 +61,29 @@ int lumboIsImaging(void);
 int lumboSetMotorActive(int active);
 double lumboGoToPosition(double angle);
 double lumboStepMotor(int direction, int steps);
+/* The extra steps homing without a sensor backs off; returns the value. */
+int lumboSetMotorHomeParams(int value);
+
+/* The hardware's auxiliary functions; each gives 0 without a driver. */
+/* Pulses the BNC trigger output. */
+int lumboSignalBnc(void);
+/* 1 while the BNC trigger input is set, until acknowledged. */
+int lumboPollBnc(void);
+int lumboAckBnc(void);
+/* Sweeps the 16 transmit power levels: measured positive and negative
+   supply, their expected values (16 doubles each), then the settle delay in
+   ms and the tolerance in percent. 0 when the card is not open. */
+int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* expectedPlus, double* expectedMinus,
+                         int* settleMs, double* tolerance);
+/* Returns the number of levels kept (at most 16). */
+int lumboSetPowerTestParams(int settleMs, int count, const int* levels);
+/* 1 when the component passes its self test. */
+int lumboTestElectronicComponent(int component);
+/* Loads the watchdog timer and reads it back (0 only stores it). */
+int lumboSetWatchdog(int value);
+/* Sends the acquisition to one physical range instead of the cine memory,
+   from the next sequence load (lumboInitMode) on; 0 before start-up. */
+int lumboSetCustomDMA(int enable, int physicalAddress, int length);
 
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user);
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user);

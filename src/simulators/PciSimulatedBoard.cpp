@@ -483,6 +483,42 @@ void PciSimulatedBoard::failMemoryWord(Memory which, uint32_t word)
 
 void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
 {
+    const uint32_t control = controlValue();
+    const uint32_t control2 = control2Value();
+    storeRegisterLocked(reg, value);
+    bncEdgesLocked(control, control2);
+}
+
+// The BNC trigger lines: a rising arm bit pulses the output; a rising
+// acknowledge bit clears the latched input (INTCSR bit 15).
+void PciSimulatedBoard::bncEdgesLocked(uint32_t oldControl, uint32_t oldControl2)
+{
+    const auto rose = [](uint32_t before, uint32_t after, uint32_t bit) { return !(before & bit) && (after & bit); };
+    const uint32_t control2 = control2Value();
+    const bool armed = config_.pciVersion == 1 ? rose(oldControl, controlValue(), 0x80)
+                                               : rose(oldControl2, control2, selectsDevices() ? 0x4 : 0x400);
+    if (armed)
+        ++bncPulses_;
+    if (rose(oldControl2, control2, selectsDevices() ? 0x10 : 0x1000)) {
+        ++bncAcks_;
+        bridge_[kIntcsr] &= ~0x8000u;
+    }
+}
+
+uint32_t PciSimulatedBoard::bncPulses() const
+{
+    std::lock_guard lock(mutex_);
+    return bncPulses_;
+}
+
+uint32_t PciSimulatedBoard::bncAcks() const
+{
+    std::lock_guard lock(mutex_);
+    return bncAcks_;
+}
+
+void PciSimulatedBoard::storeRegisterLocked(uint32_t reg, uint32_t value)
+{
     for (PciSimulatedDevice* d : devices())
         d->written(selectsDevices() ? bus_ : 0, selectsDevices() ? device_ : 0, reg, value);
     if (selectsDevices() ? (bus_ == 0 && device_ == 1 && reg == 6) : reg == 3)

@@ -175,6 +175,10 @@ public:
     bool dmaRunning() const;
     // The local interrupt input (the BNC trigger) as INTCSR bit 15 shows it.
     void setLocalInterrupt(bool active);
+    // Pulses of the BNC trigger output, and acknowledgements of its input
+    // (each clears the input until it is set again).
+    uint32_t bncPulses() const;
+    uint32_t bncAcks() const;
     // A failing echo reads back with bit 0 flipped (the FIFO: its first word).
     void setEchoFailing(Echo echo, bool failing);
     // That word of a memory (rayline and delay words counted across the
@@ -206,6 +210,8 @@ private:
     PciTraceEntry windowEntry(PciTraceEntry::Kind kind, uint32_t word, uint32_t value, uint32_t count) const;
     uint32_t readRegisterLocked(uint32_t reg);
     void writeRegisterLocked(uint32_t reg, uint32_t value);
+    void storeRegisterLocked(uint32_t reg, uint32_t value);
+    void bncEdgesLocked(uint32_t oldControl, uint32_t oldControl2);
     void processingAccess(uint32_t command, uint32_t value, uint32_t address, uint32_t& result);
     uint32_t* memoryWord(uint32_t select, uint32_t word);
     // The cells of count words from word on under the select, as far as they
@@ -276,6 +282,8 @@ private:
     uint32_t processingLatch_ = 0;
     std::vector<uint32_t> processingBytes_;
     uint32_t resets_ = 0;
+    uint32_t bncPulses_ = 0;
+    uint32_t bncAcks_ = 0;
     uint32_t outOfRange_ = 0;
     bool dmaRunning_ = false;
     std::shared_ptr<const PciSimulatedKernel> kernel_;

@@ -45,3 +45,14 @@ int lumboSettersCompileAsC(void)
     int (*cycle)(const char*, int, int) = lumboCycleParam;
     return setInt != NULL && setRect != NULL && setGains != NULL && setArray != NULL && cycle != NULL;
 }
+
+/* The hardware exports under their declared types, answering 0 without a
+   driver. */
+int lumboHardwareExportsFromC(void)
+{
+    int (*power)(double*, double*, double*, double*, int*, double*) = lumboReadPowerValues;
+    int (*powerTest)(int, int, const int*) = lumboSetPowerTestParams;
+    int (*dma)(int, int, int) = lumboSetCustomDMA;
+    return power(NULL, NULL, NULL, NULL, NULL, NULL) == 0 && powerTest(1, 0, NULL) == 0 && dma(0, 0, 0) == 0
+           && lumboPollBnc() == 0;
+}

@@ -1,4 +1,4 @@
-#include "ShippedDefaults.h"
+#include "TestProbes.h"
 
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoard.h"
@@ -6,32 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 
 namespace {
 
-// A motor probe (60 degrees over 120 steps each way) beside the shipped ones.
-const char kMotorProbes[] = R"(<?xml version="1.0"?>
-<settings><probes>
-  <probe id="1" name="L128 Linear"><type>2</type><numElements>128</numElements><pitch>300</pitch></probe>
-  <probe id="9" name="M3 Motor">
-    <type>0</type><numElements>192</numElements><pitch>245</pitch><radius>40000</radius>
-    <motor><FOV>60000</FOV><radius>25000</radius><steps>120</steps><homeMethod>0</homeMethod></motor>
-  </probe>
-</probes></settings>
-)";
-
-class MotorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kMotorProbes;
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
-    }
-    void TearDown() override { lumboShutdown(); }
-
-    lumbo_test::ShippedDefaults defaults;
-};
+using MotorTest = lumbo_test::StartedOnTestProbes;
 
 TEST_F(MotorTest, AnglesFollowTheProbesFieldOfViewAndSteps)
 {

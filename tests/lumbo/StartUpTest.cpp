@@ -1,4 +1,5 @@
 #include "ShippedDefaults.h"
+#include "TestProbes.h"
 
 #include "Presets/CSystemVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
@@ -20,15 +21,8 @@
 namespace {
 
 using lumbo::LumboState;
+using lumbo_test::threadCount;
 using simulators::PciSimulatedFpga;
-
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
 
 class StartUpTest : public ::testing::Test {
 protected:

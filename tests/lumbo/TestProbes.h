@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ShippedDefaults.h"
+
+#include "lumbo/lumbo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+
+namespace lumbo_test {
+
+// The shipped linear and convex probes, a TEE probe (7), and two motor
+// probes of 60 degrees over 120 steps each way: one homing on its sensor
+// (9), one without a sensor (10).
+inline constexpr char kTestProbes[] = R"(<?xml version="1.0"?>
+<settings><probes>
+  <probe id="1" name="L128 Linear"><type>2</type><numElements>128</numElements><pitch>300</pitch></probe>
+  <probe id="2" name="C128 Convex"><type>0</type><numElements>128</numElements><pitch>475</pitch><radius>60000</radius></probe>
+  <probe id="7" name="T64 TEE">
+    <type>1</type><numElements>64</numElements><pitch>200</pitch><support><tempAngleSensor>1</tempAngleSensor></support>
+  </probe>
+  <probe id="9" name="M3 Motor">
+    <type>0</type><numElements>192</numElements><pitch>245</pitch><radius>40000</radius>
+    <motor><FOV>60000</FOV><radius>25000</radius><steps>120</steps><homeMethod>0</homeMethod></motor>
+  </probe>
+  <probe id="10" name="M3 Motor Unsensed">
+    <type>0</type><numElements>128</numElements><pitch>245</pitch><radius>40000</radius>
+    <motor><FOV>60000</FOV><radius>25000</radius><steps>120</steps><homeMethod>2</homeMethod></motor>
+  </probe>
+</probes></settings>
+)";
+
+inline void writeTestProbes(const ShippedDefaults& defaults)
+{
+    std::ofstream(defaults.folder.path() / "config" / "probes.xml") << kTestProbes;
+}
+
+// Started on the shipped defaults with the test probes, shut down after.
+class StartedOnTestProbes : public ::testing::Test {
+protected:
+    explicit StartedOnTestProbes(simulators::PciSimulatedBoardConfig config = {.probeCodes = {1, 2, 31}})
+        : defaults(config)
+    {
+    }
+    void SetUp() override
+    {
+        writeTestProbes(defaults);
+        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
+    }
+    void TearDown() override { lumboShutdown(); }
+
+    ShippedDefaults defaults;
+};
+
+// The threads of this process.
+inline std::size_t threadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+} // namespace lumbo_test
