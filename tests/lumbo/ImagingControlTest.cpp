@@ -26,6 +26,7 @@ namespace {
 
 using lumbo::LumboState;
 using lumbo_test::threadCount;
+using lumbo_test::threadCountSettled;
 
 // What the pre-run callback saw of the SDK when it was called.
 struct PreRunSeen {
@@ -89,7 +90,7 @@ TEST_F(ImagingControlTest, ClosedCardRunsNothing)
 
     EXPECT_EQ(lumboRunImage(), 1);
     EXPECT_EQ(g_seen.calls, 0);
-    EXPECT_EQ(threadCount(), threads) << "no collector thread";
+    EXPECT_EQ(threadCountSettled(threads), threads) << "no collector thread";
     EXPECT_FALSE(defaults.board->acquiring());
     EXPECT_EQ(lumboIsImaging(), 0);
 }

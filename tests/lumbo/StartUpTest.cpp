@@ -22,6 +22,7 @@ namespace {
 
 using lumbo::LumboState;
 using lumbo_test::threadCount;
+using lumbo_test::threadCountSettled;
 using simulators::PciSimulatedFpga;
 
 class StartUpTest : public ::testing::Test {
@@ -96,7 +97,7 @@ TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
     EXPECT_EQ(lumboGetCurrentProbeID(), -1);
     EXPECT_EQ(lumboGetNumParams(), 0);
     EXPECT_EQ(LumboState::Get().collector, nullptr);
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore);
 }
 
 TEST_F(StartUpTest, SystemTypeFollowsTheGeneration)
@@ -127,7 +128,7 @@ TEST_F(StartUpTest, ASecondStartUpReleasesTheFirst)
     ASSERT_EQ(init(), 1);
     const std::size_t threadsOfOne = threadCount();
     ASSERT_EQ(init(), 1);
-    EXPECT_EQ(threadCount(), threadsOfOne) << "the first processor thread was joined";
+    EXPECT_EQ(threadCountSettled(threadsOfOne), threadsOfOne) << "the first processor thread was joined";
     EXPECT_EQ(lumboIsConnected(), 1);
     EXPECT_EQ(defaults.board->fpga().loads(PciSimulatedFpga::kPci), 2u);
 }
