@@ -1,4 +1,5 @@
 #include "ShippedDefaults.h"
+#include "ThreadCount.h"
 
 #include "Presets/CSystemVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
@@ -19,16 +20,10 @@
 
 namespace {
 
+using lumbo_test::threadCount;
+
 using lumbo::LumboState;
 using simulators::PciSimulatedFpga;
-
-std::size_t threadCount()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
-}
 
 class StartUpTest : public ::testing::Test {
 protected:
