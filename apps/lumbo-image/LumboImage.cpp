@@ -214,8 +214,9 @@ int image(const Options& options, const std::string& root, const std::filesystem
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lumboStopImage();
-    std::printf("%d images saved, %d images and %d raw frames in %.1f s (%.1f images/s)\n", saved, seen,
-                images.frames(), seconds, seconds > 0 ? seen / seconds : 0.0);
+    // Saving is slower than imaging: the images in between are shown, not saved.
+    std::printf("%d of %d images saved; %d raw frames in %.1f s (%.1f images/s)\n", saved, seen, images.frames(),
+                seconds, seconds > 0 ? seen / seconds : 0.0);
     if (saved < options.frames) {
         std::fprintf(stderr, "lumbo-image: no image for ten seconds\n");
         return 1;

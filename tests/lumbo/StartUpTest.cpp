@@ -20,9 +20,8 @@
 
 namespace {
 
-using lumbo_test::threadCount;
-
 using lumbo::LumboState;
+using lumbo_test::threadCount;
 using simulators::PciSimulatedFpga;
 
 class StartUpTest : public ::testing::Test {
