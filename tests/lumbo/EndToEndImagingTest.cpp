@@ -202,6 +202,8 @@ TEST_F(EndToEndImagingTest, ColourDopplerKeepsTheStillPhantomGreyInsideItsBox)
     std::string broken;
     EXPECT_TRUE(received.consecutive(broken)) << broken;
 
+    EXPECT_EQ(lumboGetParam("Color Mode"), 1) << "velocity";
+
     // The box lies inside the image and holds the point at 30 mm.
     int bx[4] = {}, by[4] = {};
     ASSERT_EQ(lumboGetColorBox(0, bx, by), 1);
@@ -224,6 +226,10 @@ TEST_F(EndToEndImagingTest, ColourDopplerKeepsTheStillPhantomGreyInsideItsBox)
             colouredOutside += !grey(merged[y * 640 + x]) && !insideBox(bx, by, x, y) ? 1 : 0;
     EXPECT_EQ(colouredOutside, 0);
 
+    // Back in B mode colour is off again.
+    ASSERT_EQ(lumboInitMode(0), 1);
+    EXPECT_EQ(lumboGetParam("Color Mode"), -1);
+    EXPECT_EQ(lumboGetColorBox(0, bx, by), 0);
     EXPECT_EQ(lumboStopImage(), 1);
 }
 
