@@ -46,6 +46,11 @@ struct Received {
         return found;
     }
 
+    std::size_t blocks()
+    {
+        std::lock_guard lock(mutex);
+        return counters.size();
+    }
     bool consecutive(std::string& broken)
     {
         std::lock_guard lock(mutex);
@@ -116,12 +121,12 @@ class EndToEndImagingTest : public ::testing::Test {
 protected:
     void TearDown() override { lumboShutdown(); }
 
-    // The default configuration's linear probe in the mode, imaging at 640 x 480.
     int start()
     {
         return lumboInit(0x2000000, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64);
     }
 
+    // The default configuration's linear probe in the mode, imaging at 640 x 480.
     void startImaging(int mode)
     {
         ASSERT_EQ(start(), 1);
@@ -165,6 +170,7 @@ TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
     const std::size_t threadsBefore = threadCount();
     startImaging(0);
 
+    EXPECT_EQ(received.blocks(), 1u);
     std::string broken;
     EXPECT_TRUE(received.consecutive(broken)) << broken;
     const GreyImage image = lumbo_image::grabGrey(0);
@@ -195,10 +201,7 @@ TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
 TEST_F(EndToEndImagingTest, ColourDopplerKeepsTheStillPhantomGreyInsideItsBox)
 {
     startImaging(2);
-    {
-        std::lock_guard lock(received.mutex);
-        ASSERT_EQ(received.counters.size(), 2u) << "B and colour RF";
-    }
+    EXPECT_EQ(received.blocks(), 2u) << "B and colour RF";
     std::string broken;
     EXPECT_TRUE(received.consecutive(broken)) << broken;
 
