@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CineMemory;
 class DataBlock;
@@ -69,6 +70,8 @@ private:
     // imaging is stopped, as the exports are serialised.
     std::atomic<RawDataCallback> m_rawDataCallback{nullptr};
     std::atomic<void*> m_rawDataUser{nullptr};
+    // The slot being copied, read out of the acquisition memory (collector thread only).
+    std::vector<unsigned char> m_slot;
 };
 
 } // namespace lumbo

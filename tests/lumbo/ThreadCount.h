@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <thread>
+
+namespace lumbo_test {
+
+// The threads of this process.
+inline std::size_t threadCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// The thread count once it came down to at most `expected`, or after a
+// second. A joined thread can stay listed for a moment: the join returns
+// when the thread's exit clears its id, before the kernel drops the task.
+inline std::size_t threadCountSettled(std::size_t expected)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::size_t count = threadCount();
+    while (count > expected && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = threadCount();
+    }
+    return count;
+}
+
+} // namespace lumbo_test
