@@ -37,7 +37,13 @@ bool resequence(bool stopFirst)
     if (imaging && stopFirst)
         lumboStopImage();
     Sequencer& sequencer = *state.sequencer;
+    // Calculating lays the cine blocks out anew under the displays that a
+    // processing pass may be reading.
+    if (state.displays)
+        state.displays->Lock(true);
     const bool ok = sequencer.GetVariables(false) && sequencer.Calculate(false) && sequencer.Load(false);
+    if (state.displays)
+        state.displays->Unlock();
     if (imaging)
         lumboRunImage();
     return ok;
