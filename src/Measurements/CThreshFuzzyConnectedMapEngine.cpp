@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -194,6 +195,18 @@ bool CThreshFuzzyConnectedMapEngine::calcThresh(std::vector<double>& thresholds)
     const double tolerance = std::pow(10.0, -m_numOfDigi);
     double sum = 0.0;
     int counted = 0;
+    // Equal neighbours fall in one bin: a map's runs (mostly of 0 around the
+    // region) are binned once each. NaN, above every mark, is left out.
+    m_runs.clear();
+    for (Eigen::Index at = 0; at < m_fc.size();) {
+        const double v = m_fc[at];
+        Eigen::Index end = at + 1;
+        while (end < m_fc.size() && m_fc[end] == v)
+            ++end;
+        if (!std::isnan(v))
+            m_runs.emplace_back(v, int(end - at));
+        at = end;
+    }
     for (const int n : {256, 192, 128, 64, 512}) {
         if (n > m_binNumber)
             continue;
@@ -208,9 +221,7 @@ bool CThreshFuzzyConnectedMapEngine::calcThresh(std::vector<double>& thresholds)
         // from the width only needs a step or two to land on that first mark.
         if (width > 0.0) {
             const double perBin = 1.0 / width;
-            for (const double v : m_fc) {
-                if (std::isnan(v))
-                    continue; // above no mark
+            for (const auto& [v, count] : m_runs) {
                 // Only a first guess: the steps below make it exact.
                 const double guess = (v - lo) * perBin + 0.5;
                 int i = guess < double(n - 1) ? (guess > 0.0 ? int(guess) : 0) : n - 1;
@@ -219,7 +230,7 @@ bool CThreshFuzzyConnectedMapEngine::calcThresh(std::vector<double>& thresholds)
                 while (i < n - 1 && !(marks[i] > v))
                     ++i;
                 if (i < n - 1)
-                    ++histogram[i];
+                    histogram[i] += count;
             }
         }
         int peak = 0;
@@ -308,11 +319,13 @@ void CThreshFuzzyConnectedMapEngine::thresh(Eigen::MatrixXd& output, const Eigen
     ResizeImgNearest(factor, m_binary, m_enlarged);
     DiskFiltering(m_enlarged, output);
     const double lo = output.minCoeff(), range = output.maxCoeff() - lo;
-    // A constant image has no border to show.
-    if (range > 0.0)
-        output.array() = (output.array() - lo) / range * 255.0;
-    else
+    // A constant image has no border to show. (h - 0) / 1 is h.
+    if (!(range > 0.0))
         output.setZero();
+    else if (lo == 0.0 && range == 1.0)
+        output *= 255.0;
+    else
+        output.array() = (output.array() - lo) / range * 255.0;
 }
 
 void CThreshFuzzyConnectedMapEngine::ResizeImgNearest(double x, const Eigen::MatrixXd& source,
@@ -321,13 +334,28 @@ void CThreshFuzzyConnectedMapEngine::ResizeImgNearest(double x, const Eigen::Mat
     const Eigen::Index rows = source.rows(), cols = source.cols();
     const Eigen::Index outRows = std::max<Eigen::Index>(1, Eigen::Index(std::floor(double(rows) * x)));
     const Eigen::Index outCols = std::max<Eigen::Index>(1, Eigen::Index(std::floor(double(cols) * x)));
+    const long k = x >= 1.0 && x < double(std::numeric_limits<long>::max()) ? long(std::floor(x)) : 0;
+    if (k >= 1 && double(k) == x && rows > 0 && cols > 0) {
+        // A whole factor: position i lies at (i + 1/2) / k, a clear half
+        // step from the next source row, so the visits land on row i / k
+        // and destination row i, and likewise for columns. Every source
+        // pixel fills a k x k block, written here column by column.
+        destination.resize(outRows, outCols);
+        for (Eigen::Index c = 0; c < outCols; ++c) {
+            const double* from = source.data() + (c / k) * rows;
+            double* to = destination.data() + c * outRows;
+            for (Eigen::Index r = 0; r < rows; ++r, to += k)
+                std::fill(to, to + k, from[r]);
+        }
+        return;
+    }
     destination = Eigen::MatrixXd::Zero(outRows, outCols);
     if (!(x > 0.0) || rows == 0 || cols == 0)
         return;
     const double step = 1.0 / x;
-    const long k = long(std::floor(x));
-    // Every row visits the same column positions: their source column and
-    // first destination column are worked out once.
+    // Every row visits the same column positions: their source column (as
+    // an offset into the source) and first destination column are worked
+    // out once.
     std::vector<long> sourceColumn, firstColumn;
     for (long column = 0;; ++column) {
         const double v = 0.5 / x + double(column) * step;
@@ -337,19 +365,30 @@ void CThreshFuzzyConnectedMapEngine::ResizeImgNearest(double x, const Eigen::Mat
         firstColumn.push_back(long(std::floor(double(sourceColumn.back()) * x)));
     }
     const long visited = long(sourceColumn.size());
+    for (long& column : sourceColumn)
+        column *= long(rows);
     // The column offset counts on across rows: j mod k for the running
     // position j = i * visited + column.
     long offset = 0;
     long i = 0;
+    const double* in = source.data();
+    double* out = destination.data();
     for (double u = 0.5 / x; u < double(rows); u = 0.5 / x + double(++i) * step) {
         const long su = long(u);
         const long r = long(std::floor(double(su) * x)) + (k ? i % k : 0);
+        if (r >= outRows) {
+            if (k)
+                offset = (offset + visited) % k;
+            continue;
+        }
+        const double* from = in + su;
+        double* to = out + r;
         for (long column = 0; column < visited; ++column) {
             const long c = firstColumn[std::size_t(column)] + offset;
             if (k && ++offset == k)
                 offset = 0;
-            if (r < outRows && c < outCols)
-                destination(r, c) = source(su, sourceColumn[std::size_t(column)]);
+            if (c < outCols)
+                to[c * outRows] = from[sourceColumn[std::size_t(column)]];
         }
     }
 }
@@ -381,41 +420,50 @@ void CThreshFuzzyConnectedMapEngine::conv2d(const Eigen::MatrixXd& source, const
 {
     const Eigen::Index rows = source.rows(), cols = source.cols();
     const Eigen::Index kr = kernel.rows(), kc = kernel.cols();
-    output.setZero(rows, cols);
     double s = kernel.size() ? kernel.sum() : 1.0;
     if (s < 0.000001)
         s = 1.0;
-    if (kr == 3 && kc == 3) {
-        // The smoothing kernel, summed in the order of Eigen's two-lane
-        // reduction of a 3 x 3 block (rows 0 and 1 by lanes, then row 2), so
-        // the result is the general path's; down a column the pixels are
-        // independent, so the compiler can take several at once.
-        const double k00 = kernel(0, 0), k10 = kernel(1, 0), k20 = kernel(2, 0);
-        const double k01 = kernel(0, 1), k11 = kernel(1, 1), k21 = kernel(2, 1);
-        const double k02 = kernel(0, 2), k12 = kernel(1, 2), k22 = kernel(2, 2);
-        for (Eigen::Index j = kc; j < cols - kc; ++j) {
-            const double* __restrict c0 = source.data() + j * rows;
-            const double* __restrict c1 = c0 + rows;
-            const double* __restrict c2 = c1 + rows;
-            double* __restrict out = output.data() + j * rows;
-            for (Eigen::Index i = kr; i < rows - kr; ++i) {
-                double lane0 = c0[i] * k00, lane1 = c0[i + 1] * k10;
-                lane0 += c1[i] * k01;
-                lane1 += c1[i + 1] * k11;
-                lane0 += c2[i] * k02;
-                lane1 += c2[i + 1] * k12;
-                double sum = lane0 + lane1;
-                sum += c0[i + 2] * k20;
-                sum += c1[i + 2] * k21;
-                sum += c2[i + 2] * k22;
-                out[i] = sum / s;
-            }
-        }
+    if (kr != 3 || kc != 3) {
+        output.setZero(rows, cols);
+        for (Eigen::Index j = kc; j < cols - kc; ++j)
+            for (Eigen::Index i = kr; i < rows - kr; ++i)
+                output(i, j) = (source.block(i, j, kr, kc).array() * kernel.array()).sum() / s;
         return;
     }
-    for (Eigen::Index j = kc; j < cols - kc; ++j)
-        for (Eigen::Index i = kr; i < rows - kr; ++i)
-            output(i, j) = (source.block(i, j, kr, kc).array() * kernel.array()).sum() / s;
+    // A 3 x 3 kernel, summed in the order of Eigen's two-lane reduction of a
+    // 3 x 3 block (rows 0 and 1 by lanes, then row 2), so the result is the
+    // general path's. Down a column the pixels are independent, so the
+    // compiler takes several at once; a sum of exactly 1 divides nothing.
+    output.resize(rows, cols);
+    const double k00 = kernel(0, 0), k10 = kernel(1, 0), k20 = kernel(2, 0);
+    const double k01 = kernel(0, 1), k11 = kernel(1, 1), k21 = kernel(2, 1);
+    const double k02 = kernel(0, 2), k12 = kernel(1, 2), k22 = kernel(2, 2);
+    const bool divide = s != 1.0;
+    const Eigen::Index first = std::min(kr, rows), last = std::max(first, rows - kr);
+    for (Eigen::Index j = 0; j < cols; ++j) {
+        double* __restrict out = output.data() + j * rows;
+        if (j < kc || j >= cols - kc) {
+            std::fill(out, out + rows, 0.0);
+            continue;
+        }
+        std::fill(out, out + first, 0.0);
+        std::fill(out + last, out + rows, 0.0);
+        const double* __restrict c0 = source.data() + j * rows;
+        const double* __restrict c1 = c0 + rows;
+        const double* __restrict c2 = c1 + rows;
+        for (Eigen::Index i = first; i < last; ++i) {
+            double lane0 = c0[i] * k00, lane1 = c0[i + 1] * k10;
+            lane0 += c1[i] * k01;
+            lane1 += c1[i + 1] * k11;
+            lane0 += c2[i] * k02;
+            lane1 += c2[i + 1] * k12;
+            double sum = lane0 + lane1;
+            sum += c0[i + 2] * k20;
+            sum += c1[i + 2] * k21;
+            sum += c2[i + 2] * k22;
+            out[i] = divide ? sum / s : sum;
+        }
+    }
 }
 
 double CThreshFuzzyConnectedMapEngine::ThreshRound(double value, int digits)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Turns a fuzzy connectedness map into a smooth 0..255 image: the map is
@@ -93,4 +94,6 @@ private:
     // allocates nothing.
     Eigen::MatrixXd m_binary;
     Eigen::MatrixXd m_enlarged;
+    // calcThresh's runs of equal map values, with their lengths.
+    std::vector<std::pair<double, int>> m_runs;
 };
