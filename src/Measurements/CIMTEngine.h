@@ -63,6 +63,10 @@ protected:
     std::vector<unsigned char> m_lineScratch[3];
     // The convolution's row pass, read by its column pass.
     std::vector<float> m_convRows;
+    // CalcCanny's copy of its input and the hysteresis seeds, kept between
+    // runs.
+    std::vector<float> m_cannyCopy;
+    std::vector<UPoint> m_seeds;
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;
