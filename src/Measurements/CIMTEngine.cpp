@@ -210,7 +210,23 @@ bool CIMTEngine::Transpose(const unsigned char* src, unsigned char* dst, int wid
 
 bool CIMTEngine::ClosingOperation()
 {
-    return Dilation() && Erosion();
+    // The dilation and then the erosion, each a 40 x 6 extreme. Each is
+    // separable and its two passes go in either order (the padding is the
+    // neutral value, the windows are clipped alike), so the two 40-wide
+    // passes run back to back over one transposed copy: two transposes
+    // where Dilation and Erosion take four.
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    unsigned char* r = m_roiData;
+    unsigned char* work = m_workBlock.Ptr();
+    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
+    Transpose(work, r, w, h);
+    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
+    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
+    Transpose(r, work, h, w);
+    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
+    return true;
 }
 
 template <typename Pick>
@@ -448,11 +464,13 @@ bool CIMTEngine::HysteresisThresholding()
     std::memset(edge, 0, area);
     std::vector<UPoint>& seeds = m_seeds;
     seeds.clear();
+    // In locals: the byte stores below could otherwise change them.
+    const int low = m_lowThreshold, high = m_highThreshold;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int value = r[y * w + x];
-            weak[y * w + x] = value > m_lowThreshold; // no branch on noise
-            if (value > m_highThreshold) {
+            weak[y * w + x] = value > low; // no branch on noise
+            if (value > high) {
                 seeds.emplace_back(x, y);
                 m_edgePoints.emplace_back(x, y);
                 edge[y * w + x] = 255;
