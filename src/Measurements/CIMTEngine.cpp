@@ -220,13 +220,31 @@ bool CIMTEngine::ClosingOperation()
         return false;
     unsigned char* r = m_roiData;
     unsigned char* work = m_workBlock.Ptr();
-    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
+    tallPass(r, work, true);
     Transpose(work, r, w, h);
-    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
-    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
+    widePass(r, work, true);
+    widePass(work, r, false);
     Transpose(r, work, h, w);
-    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
+    tallPass(work, r, false);
     return true;
+}
+
+void CIMTEngine::tallPass(const unsigned char* src, unsigned char* dst, bool dilate)
+{
+    const int fillers = fillersFor(m_roiHeight, kCloseHeight);
+    if (dilate)
+        columnExtremum(src, dst, m_roiWidth, m_roiHeight, fillers, kCloseHeight, 0, maxOf);
+    else
+        columnExtremum(src, dst, m_roiWidth, m_roiHeight, fillers, kCloseHeight, 255, minOf);
+}
+
+void CIMTEngine::widePass(const unsigned char* src, unsigned char* dst, bool dilate)
+{
+    const int fillers = fillersFor(m_roiWidth, kCloseWidth);
+    if (dilate)
+        columnExtremum(src, dst, m_roiHeight, m_roiWidth, fillers, kCloseWidth, 0, maxOf);
+    else
+        columnExtremum(src, dst, m_roiHeight, m_roiWidth, fillers, kCloseWidth, 255, minOf);
 }
 
 template <typename Pick>
@@ -274,12 +292,10 @@ bool CIMTEngine::Dilation()
     const int w = m_roiWidth, h = m_roiHeight;
     if (w <= 0 || h <= 0)
         return false;
-    unsigned char* r = m_roiData;
-    unsigned char* work = m_workBlock.Ptr();
-    Transpose(r, work, w, h);
-    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
-    Transpose(r, work, h, w);
-    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
+    Transpose(m_roiData, m_workBlock.Ptr(), w, h);
+    widePass(m_workBlock.Ptr(), m_roiData, true);
+    Transpose(m_roiData, m_workBlock.Ptr(), h, w);
+    tallPass(m_workBlock.Ptr(), m_roiData, true);
     return true;
 }
 
@@ -288,12 +304,10 @@ bool CIMTEngine::Erosion()
     const int w = m_roiWidth, h = m_roiHeight;
     if (w <= 0 || h <= 0)
         return false;
-    unsigned char* r = m_roiData;
-    unsigned char* work = m_workBlock.Ptr();
-    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
-    Transpose(work, r, w, h);
-    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
-    Transpose(work, r, h, w);
+    tallPass(m_roiData, m_workBlock.Ptr(), false);
+    Transpose(m_workBlock.Ptr(), m_roiData, w, h);
+    widePass(m_roiData, m_workBlock.Ptr(), false);
+    Transpose(m_workBlock.Ptr(), m_roiData, h, w);
     return true;
 }
 

@@ -91,5 +91,10 @@ private:
     template <typename Pick>
     void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers, int window,
                         unsigned char filler, Pick pick);
+    // The closing's 6-tall pass over the region and its 40-wide pass over
+    // the transposed region (whose columns are the region's rows); a maximum
+    // when dilating, else a minimum.
+    void tallPass(const unsigned char* src, unsigned char* dst, bool dilate);
+    void widePass(const unsigned char* src, unsigned char* dst, bool dilate);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };

@@ -85,8 +85,10 @@ private:
     void applyParamLines(const ParamLines& lines);
     void normalise(const Eigen::VectorXd& fc);
 
-    // The parameter file as last read, read again only when its stamp
-    // changes; opened says whether that reading found it readable.
+    // The parameter file as last read, read again when its stamp changes or
+    // when it had changed within a second of that reading (a rewrite in the
+    // same tick of the file system's clock keeps the stamp); opened says
+    // whether that reading found it readable.
     ParamFileStamp m_paramStamp;
     ParamLines m_paramLines;
     bool m_paramOpened = false;
