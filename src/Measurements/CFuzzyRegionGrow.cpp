@@ -369,12 +369,17 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
 bool CFuzzyRegionGrow::readLut(std::string& file, int32_t& numNonZero, bool& missing)
 {
     missing = false;
-    std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary);
-    if (!in) {
+    std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
         missing = true;
         return false;
     }
-    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: the table of a 640 x 480 frame is some 4 MB.
+    file.resize(std::size_t(size));
+    in.seekg(0);
+    in.read(file.data(), size);
+    file.resize(std::size_t(in.gcount()));
     FRG_LOG(LOG_DEBUG)(L"loading LUT...start...");
     if (file.size() < kHeaderBytes)
         return false;
