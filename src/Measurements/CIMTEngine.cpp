@@ -231,20 +231,22 @@ bool CIMTEngine::ClosingOperation()
 
 void CIMTEngine::tallPass(const unsigned char* src, unsigned char* dst, bool dilate)
 {
-    const int fillers = fillersFor(m_roiHeight, kCloseHeight);
-    if (dilate)
-        columnExtremum(src, dst, m_roiWidth, m_roiHeight, fillers, kCloseHeight, 0, maxOf);
-    else
-        columnExtremum(src, dst, m_roiWidth, m_roiHeight, fillers, kCloseHeight, 255, minOf);
+    closingPass(src, dst, m_roiWidth, m_roiHeight, kCloseHeight, dilate);
 }
 
 void CIMTEngine::widePass(const unsigned char* src, unsigned char* dst, bool dilate)
 {
-    const int fillers = fillersFor(m_roiWidth, kCloseWidth);
+    closingPass(src, dst, m_roiHeight, m_roiWidth, kCloseWidth, dilate);
+}
+
+void CIMTEngine::closingPass(const unsigned char* src, unsigned char* dst, int width, int height, int window,
+                             bool dilate)
+{
+    const int fillers = fillersFor(height, window);
     if (dilate)
-        columnExtremum(src, dst, m_roiHeight, m_roiWidth, fillers, kCloseWidth, 0, maxOf);
+        columnExtremum(src, dst, width, height, fillers, window, 0, maxOf);
     else
-        columnExtremum(src, dst, m_roiHeight, m_roiWidth, fillers, kCloseWidth, 255, minOf);
+        columnExtremum(src, dst, width, height, fillers, window, 255, minOf);
 }
 
 template <typename Pick>

@@ -96,5 +96,6 @@ private:
     // when dilating, else a minimum.
     void tallPass(const unsigned char* src, unsigned char* dst, bool dilate);
     void widePass(const unsigned char* src, unsigned char* dst, bool dilate);
+    void closingPass(const unsigned char* src, unsigned char* dst, int width, int height, int window, bool dilate);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };
