@@ -7,6 +7,7 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,56 @@ constexpr std::int64_t kSettledNs = 1'000'000'000;
 std::int64_t nanoseconds(const timespec& time)
 {
     return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The smoothing kernel; its elements sum to exactly 1.
+Eigen::Matrix3d diskKernel()
+{
+    Eigen::Matrix3d kernel;
+    kernel << 0.107, 0.1131, 0.107, 0.1131, 0.1196, 0.1131, 0.107, 0.1131, 0.107;
+    return kernel;
+}
+
+// conv2d with a 3 x 3 kernel of sum s over the rows x cols image whose
+// column j column(j) gives, summed in the order of Eigen's two-lane reduction
+// of a 3 x 3 block (rows 0 and 1 by lanes, then row 2), so the result is the
+// general path's. Down a column the pixels are independent, so the compiler
+// takes several at once; a sum of exactly 1 divides nothing. Columns are
+// asked for in rising order.
+template <typename Column>
+void smooth3x3(const Eigen::MatrixXd& kernel, double s, Eigen::Index rows, Eigen::Index cols, Column column,
+               Eigen::MatrixXd& output)
+{
+    output.resize(rows, cols);
+    const double k00 = kernel(0, 0), k10 = kernel(1, 0), k20 = kernel(2, 0);
+    const double k01 = kernel(0, 1), k11 = kernel(1, 1), k21 = kernel(2, 1);
+    const double k02 = kernel(0, 2), k12 = kernel(1, 2), k22 = kernel(2, 2);
+    const bool divide = s != 1.0;
+    const Eigen::Index first = std::min<Eigen::Index>(3, rows), last = std::max(first, rows - 3);
+    for (Eigen::Index j = 0; j < cols; ++j) {
+        double* __restrict out = output.data() + j * rows;
+        if (j < 3 || j >= cols - 3) {
+            std::fill(out, out + rows, 0.0);
+            continue;
+        }
+        std::fill(out, out + first, 0.0);
+        std::fill(out + last, out + rows, 0.0);
+        const double* __restrict c0 = column(j);
+        const double* __restrict c1 = column(j + 1);
+        const double* __restrict c2 = column(j + 2);
+        for (Eigen::Index i = first; i < last; ++i) {
+            double lane0 = c0[i] * k00, lane1 = c0[i + 1] * k10;
+            lane0 += c1[i] * k01;
+            lane1 += c1[i + 1] * k11;
+            lane0 += c2[i] * k02;
+            lane1 += c2[i + 1] * k12;
+            double sum = lane0 + lane1;
+            sum += c0[i + 2] * k20;
+            sum += c1[i + 2] * k21;
+            sum += c2[i + 2] * k22;
+            out[i] = divide ? sum / s : sum;
+        }
+    }
 }
 
 template <typename Write>
@@ -316,8 +367,15 @@ void CThreshFuzzyConnectedMapEngine::thresh(Eigen::MatrixXd& output, const Eigen
     logDebug("CThreshFuzzyConnectedMapEngine::thresh", __LINE__, L"\nthresholding with %4.3lf", threshold);
     m_binary.resize(rows, cols);
     m_binary = (Eigen::Map<const Eigen::MatrixXd>(m_fc.data(), rows, cols).array() >= threshold).cast<double>();
-    ResizeImgNearest(factor, m_binary, m_enlarged);
-    DiskFiltering(m_enlarged, output);
+    // A whole factor is smoothed straight from the binary image, without
+    // the enlarged one (the same values: each pixel fills a k x k block).
+    const Eigen::Index k = factor >= 1.0 && factor <= 4096.0 ? Eigen::Index(factor) : 0;
+    if (k >= 1 && double(k) == factor) {
+        DiskFilteringEnlarged(m_binary, k, output);
+    } else {
+        ResizeImgNearest(factor, m_binary, m_enlarged);
+        DiskFiltering(m_enlarged, output);
+    }
     const double lo = output.minCoeff(), range = output.maxCoeff() - lo;
     // A constant image has no border to show. (h - 0) / 1 is h.
     if (!(range > 0.0))
@@ -403,9 +461,34 @@ Eigen::MatrixXd CThreshFuzzyConnectedMapEngine::DiskFiltering(const Eigen::Matri
 void CThreshFuzzyConnectedMapEngine::DiskFiltering(const Eigen::MatrixXd& source, Eigen::MatrixXd& output)
 {
     logDebug("CThreshFuzzyConnectedMapEngine::DiskFiltering", __LINE__, L"Gaussian 3 x 3 Filtering..");
-    Eigen::Matrix3d kernel;
-    kernel << 0.107, 0.1131, 0.107, 0.1131, 0.1196, 0.1131, 0.107, 0.1131, 0.107;
-    conv2d(source, kernel, output);
+    conv2d(source, diskKernel(), output);
+}
+
+void CThreshFuzzyConnectedMapEngine::DiskFilteringEnlarged(const Eigen::MatrixXd& source, Eigen::Index k,
+                                                           Eigen::MatrixXd& output)
+{
+    logDebug("CThreshFuzzyConnectedMapEngine::DiskFiltering", __LINE__, L"Gaussian 3 x 3 Filtering..");
+    const Eigen::Index rows = source.rows() * k, cols = source.cols() * k;
+    // Column j of the enlarged image is source column j / k with every
+    // pixel k times; the three in use are kept in a ring.
+    std::array<std::vector<double>, 3> ring;
+    std::array<Eigen::Index, 3> held{-1, -1, -1};
+    for (auto& column : ring)
+        column.resize(std::size_t(rows));
+    const Eigen::Matrix3d kernel = diskKernel();
+    smooth3x3(kernel, kernel.sum(), rows, cols,
+              [&](Eigen::Index j) {
+                  const std::size_t slot = std::size_t(j % 3);
+                  if (held[slot] != j) {
+                      const double* from = source.data() + (j / k) * source.rows();
+                      double* to = ring[slot].data();
+                      for (Eigen::Index r = 0; r < source.rows(); ++r, to += k)
+                          std::fill(to, to + k, from[r]);
+                      held[slot] = j;
+                  }
+                  return static_cast<const double*>(ring[slot].data());
+              },
+              output);
 }
 
 Eigen::MatrixXd CThreshFuzzyConnectedMapEngine::conv2d(const Eigen::MatrixXd& source, const Eigen::MatrixXd& kernel)
@@ -430,40 +513,7 @@ void CThreshFuzzyConnectedMapEngine::conv2d(const Eigen::MatrixXd& source, const
                 output(i, j) = (source.block(i, j, kr, kc).array() * kernel.array()).sum() / s;
         return;
     }
-    // A 3 x 3 kernel, summed in the order of Eigen's two-lane reduction of a
-    // 3 x 3 block (rows 0 and 1 by lanes, then row 2), so the result is the
-    // general path's. Down a column the pixels are independent, so the
-    // compiler takes several at once; a sum of exactly 1 divides nothing.
-    output.resize(rows, cols);
-    const double k00 = kernel(0, 0), k10 = kernel(1, 0), k20 = kernel(2, 0);
-    const double k01 = kernel(0, 1), k11 = kernel(1, 1), k21 = kernel(2, 1);
-    const double k02 = kernel(0, 2), k12 = kernel(1, 2), k22 = kernel(2, 2);
-    const bool divide = s != 1.0;
-    const Eigen::Index first = std::min(kr, rows), last = std::max(first, rows - kr);
-    for (Eigen::Index j = 0; j < cols; ++j) {
-        double* __restrict out = output.data() + j * rows;
-        if (j < kc || j >= cols - kc) {
-            std::fill(out, out + rows, 0.0);
-            continue;
-        }
-        std::fill(out, out + first, 0.0);
-        std::fill(out + last, out + rows, 0.0);
-        const double* __restrict c0 = source.data() + j * rows;
-        const double* __restrict c1 = c0 + rows;
-        const double* __restrict c2 = c1 + rows;
-        for (Eigen::Index i = first; i < last; ++i) {
-            double lane0 = c0[i] * k00, lane1 = c0[i + 1] * k10;
-            lane0 += c1[i] * k01;
-            lane1 += c1[i + 1] * k11;
-            lane0 += c2[i] * k02;
-            lane1 += c2[i + 1] * k12;
-            double sum = lane0 + lane1;
-            sum += c0[i + 2] * k20;
-            sum += c1[i + 2] * k21;
-            sum += c2[i + 2] * k22;
-            out[i] = divide ? sum / s : sum;
-        }
-    }
+    smooth3x3(kernel, s, rows, cols, [&](Eigen::Index j) { return source.data() + j * rows; }, output);
 }
 
 double CThreshFuzzyConnectedMapEngine::ThreshRound(double value, int digits)

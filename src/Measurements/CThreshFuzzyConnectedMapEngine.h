@@ -39,6 +39,9 @@ protected:
     static void ResizeImgNearest(double factor, const Eigen::MatrixXd& source, Eigen::MatrixXd& destination);
     static Eigen::MatrixXd DiskFiltering(const Eigen::MatrixXd& source);
     static void DiskFiltering(const Eigen::MatrixXd& source, Eigen::MatrixXd& output);
+    // DiskFiltering of source enlarged k times by ResizeImgNearest, without
+    // the enlarged image.
+    static void DiskFilteringEnlarged(const Eigen::MatrixXd& source, Eigen::Index k, Eigen::MatrixXd& output);
     static Eigen::MatrixXd conv2d(const Eigen::MatrixXd& source, const Eigen::MatrixXd& kernel);
     // The same into output, whose storage is reused when it has the size.
     static void conv2d(const Eigen::MatrixXd& source, const Eigen::MatrixXd& kernel, Eigen::MatrixXd& output);
