@@ -61,6 +61,23 @@ double getDouble(const char* in)
     return value;
 }
 
+// Puts value at inner index q of a sorted list, over an entry already there.
+void setEntry(std::vector<CFuzzyRegionGrow::Affinity>& row, int32_t q, double value)
+{
+    if (row.empty() || row.back().q < q) {
+        row.push_back({q, value});
+        return;
+    }
+    const auto place = std::lower_bound(row.begin(), row.end(), q,
+                                        [](const CFuzzyRegionGrow::Affinity& entry, int32_t inner) {
+                                            return entry.q < inner;
+                                        });
+    if (place != row.end() && place->q == q)
+        place->mu = value;
+    else
+        row.insert(place, {q, value});
+}
+
 std::filesystem::path dumpPath(const wchar_t* name)
 {
     return std::filesystem::path(kvzPath::getPath(kvzPath::Dump, name));
@@ -349,29 +366,27 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
     }
 }
 
-bool CFuzzyRegionGrow::readAffinity(bool& missing)
+bool CFuzzyRegionGrow::readLut(std::string& file, int32_t& numNonZero, bool& missing)
 {
     missing = false;
-    // Maps loaded from dumps may not match the working size: nothing to
-    // combine with a table then.
-    const std::size_t pixels = m_w > 0 && m_h > 0 ? std::size_t(m_w) * std::size_t(m_h) : 0;
-    if (m_img.size() != pixels || m_H.size() != pixels || m_edge.size() != pixels) {
+    std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
         missing = true;
         return false;
     }
-    std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary);
-    if (!in) {
-        missing = true;
-        return false;
-    }
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: the table of a 640 x 480 frame is some 4 MB.
+    file.resize(std::size_t(size));
+    in.seekg(0);
+    in.read(file.data(), size);
+    file.resize(std::size_t(in.gcount()));
     FRG_LOG(LOG_DEBUG)(L"loading LUT...start...");
     if (file.size() < kHeaderBytes)
         return false;
     const char* data = file.data();
     const int32_t rows = getInt(data), cols = getInt(data + 4), N = getInt(data + 8);
     const double K = getDouble(data + 12);
-    const int32_t numNonZero = getInt(data + 20);
+    numNonZero = getInt(data + 20);
     // A table of another image or another fall-off, or one that claims more
     // records than it holds, is not used.
     if (rows != m_h || cols != m_w || N != m_adjacenyN || K != m_adjacenyK || numNonZero < 0 ||
@@ -382,7 +397,25 @@ bool CFuzzyRegionGrow::readAffinity(bool& missing)
     }
     m_lutRows = rows;
     m_lutCols = cols;
-    const std::size_t total = std::size_t(rows) * std::size_t(cols);
+    return true;
+}
+
+bool CFuzzyRegionGrow::readAffinity(bool& missing)
+{
+    missing = false;
+    // Maps loaded from dumps may not match the working size: nothing to
+    // combine with a table then.
+    const std::size_t pixels = m_w > 0 && m_h > 0 ? std::size_t(m_w) * std::size_t(m_h) : 0;
+    if (m_img.size() != pixels || m_H.size() != pixels || m_edge.size() != pixels) {
+        missing = true;
+        return false;
+    }
+    std::string file;
+    int32_t numNonZero = 0;
+    if (!readLut(file, numNonZero, missing))
+        return false;
+    const char* data = file.data();
+    const std::size_t total = pixels;
     m_affinity.resize(total);
     for (auto& row : m_affinity)
         row.clear();
@@ -409,23 +442,93 @@ bool CFuzzyRegionGrow::readAffinity(bool& missing)
         const double mu =
             lambda / (1.0 + m_kImg * std::fabs(std::fabs(m_img[source] - m_img[target]) - m_H[target]) +
                       m_kEdge * std::fabs(edge[source] - edge[target]));
-        auto& row = m_affinity[source];
-        const int32_t inner = static_cast<int32_t>(target);
-        if (row.empty() || row.back().q < inner) {
-            row.push_back({inner, mu});
-        } else {
-            const auto place = std::lower_bound(row.begin(), row.end(), inner,
-                                                [](const Affinity& entry, int32_t value) { return entry.q < value; });
-            if (place != row.end() && place->q == inner)
-                place->mu = mu;
-            else
-                row.insert(place, {inner, mu});
-        }
+        setEntry(m_affinity[source], static_cast<int32_t>(target), mu);
         ++processed;
     }
     timer.end();
     FRG_LOG(LOG_DEBUG)(L"Calculating Affinity...End %4.2lfms count %d numNonZero %d\n", timer.getLastTime(), processed,
                        numNonZero);
+    return true;
+}
+
+const unsigned char* CFuzzyRegionGrow::loadPartialAdjacentyMap(SparseRows& work, CompressedRows& out,
+                                                                const unsigned char* next, int, int, int firstCol,
+                                                                int lastCol, const unsigned char* end)
+{
+    const int64_t width = std::max<int64_t>(0, int64_t(lastCol) - firstCol + 1);
+    const auto clearWork = [&] {
+        for (auto& row : work)
+            row.clear();
+    };
+    bool first = lastCol >= 0;
+    while (next && end - next >= std::ptrdiff_t(kRecordBytes)) {
+        const char* at = reinterpret_cast<const char*>(next);
+        const int32_t p = getInt(at), q = getInt(at + 4);
+        if (q <= 0 || (!first && int64_t(q) - 1 > lastCol))
+            break;
+        first = false;
+        const int64_t inner = int64_t(q) - 1 - firstCol;
+        if (p <= 0 || std::size_t(p) > work.size() || inner < 0 || inner >= width) {
+            FRG_LOG(LOG_WARN)(L"LUT record (%d, %d) outside the block %d..%d", p, q, firstCol, lastCol);
+            clearWork();
+            out.resize(Eigen::Index(work.size()), Eigen::Index(width));
+            return nullptr;
+        }
+        setEntry(work[std::size_t(p - 1)], static_cast<int32_t>(inner), static_cast<float>(getDouble(at + 8)));
+        next += kRecordBytes;
+    }
+    std::size_t entries = 0;
+    for (const auto& row : work)
+        entries += row.size();
+    out.resize(Eigen::Index(work.size()), Eigen::Index(width));
+    out.reserve(Eigen::Index(entries));
+    for (std::size_t row = 0; row < work.size(); ++row) {
+        out.startVec(Eigen::Index(row));
+        for (const Affinity& entry : work[row])
+            out.insertBack(Eigen::Index(row), entry.q) = entry.mu;
+    }
+    out.finalize();
+    clearWork();
+    return next;
+}
+
+bool CFuzzyRegionGrow::loadAdjacenyBlocks()
+{
+    const auto emptyBlocks = [&](std::size_t pixels) {
+        for (auto& block : m_lutBlocks)
+            block.resize(Eigen::Index(pixels), 0);
+    };
+    std::string file;
+    int32_t numNonZero = 0;
+    bool missing = false;
+    if (m_w <= 0 || m_h <= 0 || !readLut(file, numNonZero, missing)) {
+        emptyBlocks(0);
+        return false;
+    }
+    const int64_t pixels = int64_t(m_w) * m_h;
+    const int64_t blockWidth = (pixels + kLutBlocks - 1) / kLutBlocks;
+    const auto* next = reinterpret_cast<const unsigned char*>(file.data()) + kHeaderBytes;
+    const auto* end = next + std::size_t(numNonZero) * kRecordBytes;
+    SparseRows work(static_cast<std::size_t>(pixels));
+    for (int b = 0; b < kLutBlocks; ++b) {
+        const int64_t firstCol = b * blockWidth, lastCol = std::min(pixels, firstCol + blockWidth) - 1;
+        auto& block = m_lutBlocks[std::size_t(b)];
+        if (lastCol < firstCol) {
+            block.resize(Eigen::Index(pixels), 0);
+            continue;
+        }
+        next = loadPartialAdjacentyMap(work, block, next, 0, 0, int(firstCol), int(lastCol), end);
+        if (!next) {
+            emptyBlocks(static_cast<std::size_t>(pixels));
+            return false;
+        }
+    }
+    // Every record is in a block, unless an end marker came early.
+    if (next != end && getInt(reinterpret_cast<const char*>(next) + 4) > 0) {
+        FRG_LOG(LOG_WARN)(L"LUT record past the last pixel %d", int(pixels));
+        emptyBlocks(static_cast<std::size_t>(pixels));
+        return false;
+    }
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "sysutil/UPoint.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Sparse>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,12 @@ public:
         int32_t q;
         double mu;
     };
+    // A growable sparse matrix: one list of entries sorted by inner index
+    // per outer index.
+    using SparseRows = std::vector<std::vector<Affinity>>;
+    // A compressed sparse matrix with the same outer index.
+    using CompressedRows = Eigen::SparseMatrix<double, Eigen::RowMajor>;
+    static constexpr int kLutBlocks = 8;
 
     CFuzzyRegionGrow() = default;
 
@@ -61,6 +69,25 @@ public:
     void calcH();
     bool loadAdjacenyMap() { return false; }
 
+    // Lookup-file records from memory, for the target columns firstCol to
+    // lastCol: each value, rounded to single precision, goes to work row
+    // p - 1 at inner index q - 1 - firstCol. The first record is taken
+    // whenever lastCol >= 0, then records while their q - 1 <= lastCol; the
+    // end marker (q not positive) and a record not whole before end stop
+    // the reading. out becomes work compressed, with lastCol - firstCol + 1
+    // columns, and every list of work is emptied. The result is the first
+    // record not taken, or null for a record outside work's rows or the
+    // block's columns (out then holds nothing). The two unnamed arguments
+    // are not used.
+    static const unsigned char* loadPartialAdjacentyMap(SparseRows& work, CompressedRows& out,
+                                                        const unsigned char* next, int, int, int firstCol,
+                                                        int lastCol, const unsigned char* end);
+    // Reads the lookup file of the working image into the eight column
+    // blocks, each ceil(pixels / 8) target columns wide (the last the rest);
+    // false, with every block emptied, for a missing, stale or damaged file.
+    bool loadAdjacenyBlocks();
+    const CompressedRows& lutBlock(int i) const { return m_lutBlocks[std::size_t(i)]; }
+
     // Diagnostic dumps in the named folder Dump: width, height, then the
     // values ("I.raw", "Imask.raw", "edge.raw", "FC.raw", "H.raw"). False when
     // a file cannot be opened; a load also refuses a file whose size does not
@@ -80,7 +107,7 @@ public:
     const std::vector<int32_t>& mask() const { return m_imgMask; }
     const std::vector<double>& localMean() const { return m_H; }
     const std::vector<double>& edge() const { return m_edge; }
-    const std::vector<std::vector<Affinity>>& affinity() const { return m_affinity; }
+    const SparseRows& affinity() const { return m_affinity; }
     int lutRows() const { return m_lutRows; }
     int lutCols() const { return m_lutCols; }
 
@@ -93,13 +120,19 @@ private:
     // False for a file that does not fit the working image; missing says
     // whether it could not be read at all.
     bool readAffinity(bool& missing);
+    // The lookup file's bytes when its header fits the working image and the
+    // file holds every record it counts; missing says whether it could not
+    // be read at all.
+    bool readLut(std::string& file, int32_t& numNonZero, bool& missing);
 
     std::vector<double> m_img;
     int32_t m_w = -1;
     int32_t m_h = -1;
     int32_t m_lutRows = -1;
     int32_t m_lutCols = -1;
-    std::vector<std::vector<Affinity>> m_affinity;
+    // The table in column blocks, as loadAdjacenyBlocks reads it.
+    std::array<CompressedRows, kLutBlocks> m_lutBlocks;
+    SparseRows m_affinity;
     std::vector<double> m_FC;
     std::vector<double> m_H;
     std::vector<double> m_edge;

@@ -20,6 +20,26 @@ int fillersFor(int length, int window)
 constexpr auto maxOf = [](unsigned char a, unsigned char b) { return std::max(a, b); };
 constexpr auto minOf = [](unsigned char a, unsigned char b) { return std::min(a, b); };
 
+// The direction code of the gradient (u across columns, v across rows):
+// the sector from comparing |u| with |v| against the sector borders' slopes,
+// atan2 only within a hair of a border, so every code is the one atan2
+// gives. Kept here so that the gradient loop can have it inline.
+inline int directionCodeOf(double u, double v)
+{
+    constexpr double tan22 = 0.41421356237309503, tan67 = 2.414213562373095, margin = 1e-9;
+    const double au = std::fabs(u), av = std::fabs(v);
+    if (au == 0.0 && av == 0.0)
+        return 0; // atan2 of signed zeros gives 0 or ±180, all code 0
+    if (au < tan22 * av * (1.0 - margin))
+        return 0;
+    if (au > tan67 * av * (1.0 + margin))
+        return 2;
+    if (au > tan22 * av * (1.0 + margin) && au < tan67 * av * (1.0 - margin))
+        return (u > 0) == (v > 0) ? 1 : 3;
+    constexpr double pi = 3.141592653589793;
+    return CIMTEngine::DirectionCode(std::atan2(u, v) * 180.0 / pi);
+}
+
 } // namespace
 
 CIMTEngine::CIMTEngine()
@@ -176,15 +196,57 @@ bool CIMTEngine::ErodeWithLine(const unsigned char* src, unsigned char* dst, int
 
 bool CIMTEngine::Transpose(const unsigned char* src, unsigned char* dst, int width, int height)
 {
-    for (int i = 0; i < width; ++i)
-        for (int j = 0; j < height; ++j)
-            dst[i * height + j] = src[j * width + i];
+    // By tiles, so that both sides stay within a few cache lines.
+    constexpr int tile = 16;
+    for (int i0 = 0; i0 < width; i0 += tile)
+        for (int j0 = 0; j0 < height; j0 += tile) {
+            const int i1 = std::min(width, i0 + tile), j1 = std::min(height, j0 + tile);
+            for (int i = i0; i < i1; ++i)
+                for (int j = j0; j < j1; ++j)
+                    dst[i * height + j] = src[j * width + i];
+        }
     return true;
 }
 
 bool CIMTEngine::ClosingOperation()
 {
-    return Dilation() && Erosion();
+    // The dilation and then the erosion, each a 40 x 6 extreme. Each is
+    // separable and its two passes go in either order (the padding is the
+    // neutral value, the windows are clipped alike), so the two 40-wide
+    // passes run back to back over one transposed copy: two transposes
+    // where Dilation and Erosion take four.
+    const int w = m_roiWidth, h = m_roiHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    unsigned char* r = m_roiData;
+    unsigned char* work = m_workBlock.Ptr();
+    tallPass(r, work, true);
+    Transpose(work, r, w, h);
+    widePass(r, work, true);
+    widePass(work, r, false);
+    Transpose(r, work, h, w);
+    tallPass(work, r, false);
+    return true;
+}
+
+void CIMTEngine::tallPass(const unsigned char* src, unsigned char* dst, bool dilate)
+{
+    closingPass(src, dst, m_roiWidth, m_roiHeight, kCloseHeight, dilate);
+}
+
+void CIMTEngine::widePass(const unsigned char* src, unsigned char* dst, bool dilate)
+{
+    closingPass(src, dst, m_roiHeight, m_roiWidth, kCloseWidth, dilate);
+}
+
+void CIMTEngine::closingPass(const unsigned char* src, unsigned char* dst, int width, int height, int window,
+                             bool dilate)
+{
+    const int fillers = fillersFor(height, window);
+    if (dilate)
+        columnExtremum(src, dst, width, height, fillers, window, 0, maxOf);
+    else
+        columnExtremum(src, dst, width, height, fillers, window, 255, minOf);
 }
 
 template <typename Pick>
@@ -232,12 +294,10 @@ bool CIMTEngine::Dilation()
     const int w = m_roiWidth, h = m_roiHeight;
     if (w <= 0 || h <= 0)
         return false;
-    unsigned char* r = m_roiData;
-    unsigned char* work = m_workBlock.Ptr();
-    Transpose(r, work, w, h);
-    columnExtremum(work, r, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 0, maxOf);
-    Transpose(r, work, h, w);
-    columnExtremum(work, r, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 0, maxOf);
+    Transpose(m_roiData, m_workBlock.Ptr(), w, h);
+    widePass(m_workBlock.Ptr(), m_roiData, true);
+    Transpose(m_roiData, m_workBlock.Ptr(), h, w);
+    tallPass(m_workBlock.Ptr(), m_roiData, true);
     return true;
 }
 
@@ -246,12 +306,10 @@ bool CIMTEngine::Erosion()
     const int w = m_roiWidth, h = m_roiHeight;
     if (w <= 0 || h <= 0)
         return false;
-    unsigned char* r = m_roiData;
-    unsigned char* work = m_workBlock.Ptr();
-    columnExtremum(r, work, w, h, fillersFor(h, kCloseHeight), kCloseHeight, 255, minOf);
-    Transpose(work, r, w, h);
-    columnExtremum(r, work, h, w, fillersFor(w, kCloseWidth), kCloseWidth, 255, minOf);
-    Transpose(work, r, h, w);
+    tallPass(m_roiData, m_workBlock.Ptr(), false);
+    Transpose(m_workBlock.Ptr(), m_roiData, w, h);
+    widePass(m_roiData, m_workBlock.Ptr(), false);
+    Transpose(m_workBlock.Ptr(), m_roiData, h, w);
     return true;
 }
 
@@ -301,7 +359,8 @@ bool CIMTEngine::CalcCanny(float* image, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return false;
-    const std::vector<float> s(image, image + std::size_t(width) * height);
+    std::vector<float>& s = m_cannyCopy;
+    s.assign(image, image + std::size_t(width) * height);
     auto at = [&](int x, int y) {
         return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : s[std::size_t(y) * width + x];
     };
@@ -348,18 +407,7 @@ int CIMTEngine::DirectionCode(double theta)
 
 int CIMTEngine::DirectionCodeOf(double u, double v)
 {
-    constexpr double tan22 = 0.41421356237309503, tan67 = 2.414213562373095, margin = 1e-9;
-    const double au = std::fabs(u), av = std::fabs(v);
-    if (au == 0.0 && av == 0.0)
-        return 0; // atan2 of signed zeros gives 0 or ±180, all code 0
-    if (au < tan22 * av * (1.0 - margin))
-        return 0;
-    if (au > tan67 * av * (1.0 + margin))
-        return 2;
-    if (au > tan22 * av * (1.0 + margin) && au < tan67 * av * (1.0 - margin))
-        return (u > 0) == (v > 0) ? 1 : 3;
-    constexpr double pi = 3.141592653589793;
-    return DirectionCode(std::atan2(u, v) * 180.0 / pi);
+    return directionCodeOf(u, v);
 }
 
 bool CIMTEngine::Gradient()
@@ -369,16 +417,31 @@ bool CIMTEngine::Gradient()
         return false;
     const float* m = floats();
     unsigned char* codes = m_workBlock.Ptr();
-    for (int y = 0; y < h; ++y) {
+    // Differences across the pixel, one-sided at the frame.
+    auto code = [&](int x, int y) {
         const int up = y == 0 ? 0 : y == h - 1 ? h - 2 : y - 1;
         const int down = y == 0 ? 1 : y == h - 1 ? h - 1 : y + 1;
-        for (int x = 0; x < w; ++x) {
-            const int left = x == 0 ? 0 : x == w - 1 ? w - 2 : x - 1;
-            const int right = x == 0 ? 1 : x == w - 1 ? w - 1 : x + 1;
-            const double v = double(m[down * w + x]) - m[up * w + x];
-            const double u = double(m[y * w + right]) - m[y * w + left];
-            codes[y * w + x] = static_cast<unsigned char>(DirectionCodeOf(u, v));
+        const int left = x == 0 ? 0 : x == w - 1 ? w - 2 : x - 1;
+        const int right = x == 0 ? 1 : x == w - 1 ? w - 1 : x + 1;
+        const double v = double(m[down * w + x]) - m[up * w + x];
+        const double u = double(m[y * w + right]) - m[y * w + left];
+        codes[y * w + x] = static_cast<unsigned char>(directionCodeOf(u, v));
+    };
+    for (int y = 0; y < h; ++y) {
+        if (y == 0 || y == h - 1) {
+            for (int x = 0; x < w; ++x)
+                code(x, y);
+            continue;
         }
+        const float* above = m + (y - 1) * w;
+        const float* here = above + w;
+        const float* below = here + w;
+        unsigned char* out = codes + y * w;
+        code(0, y);
+        for (int x = 1; x < w - 1; ++x)
+            out[x] = static_cast<unsigned char>(
+                directionCodeOf(double(here[x + 1]) - here[x - 1], double(below[x]) - above[x]));
+        code(w - 1, y);
     }
     return true;
 }
@@ -414,15 +477,16 @@ bool CIMTEngine::HysteresisThresholding()
     unsigned char* edge = edgeMap();
     const unsigned char* r = m_roiData;
     m_edgePoints.clear();
-    std::memset(weak, 0, area);
     std::memset(edge, 0, area);
-    std::vector<UPoint> seeds;
+    std::vector<UPoint>& seeds = m_seeds;
+    seeds.clear();
+    // In locals: the byte stores below could otherwise change them.
+    const int low = m_lowThreshold, high = m_highThreshold;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int value = r[y * w + x];
-            if (value > m_lowThreshold)
-                weak[y * w + x] = 1;
-            if (value > m_highThreshold) {
+            weak[y * w + x] = value > low; // no branch on noise
+            if (value > high) {
                 seeds.emplace_back(x, y);
                 m_edgePoints.emplace_back(x, y);
                 edge[y * w + x] = 255;

@@ -63,6 +63,10 @@ protected:
     std::vector<unsigned char> m_lineScratch[3];
     // The convolution's row pass, read by its column pass.
     std::vector<float> m_convRows;
+    // CalcCanny's copy of its input and the hysteresis seeds, kept between
+    // runs.
+    std::vector<float> m_cannyCopy;
+    std::vector<UPoint> m_seeds;
     std::vector<UPoint> m_imtPoints;
     MemoryBlock m_roiBlock;
     MemoryBlock m_workBlock;
@@ -87,5 +91,11 @@ private:
     template <typename Pick>
     void columnExtremum(const unsigned char* src, unsigned char* dst, int width, int height, int fillers, int window,
                         unsigned char filler, Pick pick);
+    // The closing's 6-tall pass over the region and its 40-wide pass over
+    // the transposed region (whose columns are the region's rows); a maximum
+    // when dilating, else a minimum.
+    void tallPass(const unsigned char* src, unsigned char* dst, bool dilate);
+    void widePass(const unsigned char* src, unsigned char* dst, bool dilate);
+    void closingPass(const unsigned char* src, unsigned char* dst, int width, int height, int window, bool dilate);
     void join(const EdgeEndPoint& from, const EdgeEndPoint& to);
 };

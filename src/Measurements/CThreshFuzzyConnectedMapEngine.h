@@ -2,7 +2,9 @@
 
 #include <Eigen/Dense>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Turns a fuzzy connectedness map into a smooth 0..255 image: the map is
@@ -36,7 +38,13 @@ protected:
                                     const Eigen::VectorXi& histogram, int selector);
     static void ResizeImgNearest(double factor, const Eigen::MatrixXd& source, Eigen::MatrixXd& destination);
     static Eigen::MatrixXd DiskFiltering(const Eigen::MatrixXd& source);
+    static void DiskFiltering(const Eigen::MatrixXd& source, Eigen::MatrixXd& output);
+    // DiskFiltering of source enlarged k times by ResizeImgNearest, without
+    // the enlarged image.
+    static void DiskFilteringEnlarged(const Eigen::MatrixXd& source, Eigen::Index k, Eigen::MatrixXd& output);
     static Eigen::MatrixXd conv2d(const Eigen::MatrixXd& source, const Eigen::MatrixXd& kernel);
+    // The same into output, whose storage is reused when it has the size.
+    static void conv2d(const Eigen::MatrixXd& source, const Eigen::MatrixXd& kernel, Eigen::MatrixXd& output);
     static int findLeastChangeArea(const Eigen::VectorXd& values, double target);
     static double ThreshRound(double value, int digits);
     double searchOptimalThresh(double d0, double d1, double d2, double d3, double d4, double d5,
@@ -55,4 +63,42 @@ protected:
     int m_cols = 0;
     int m_reserved = 0;
     std::vector<double> m_lastThresholds;
+
+private:
+    // The three values of the parameter file as its lines gave them; lines
+    // counts the lines that matched, in order.
+    struct ParamLines {
+        int lines = 0;
+        int bins = 0;
+        double step = 0.0;
+        int digits = 0;
+    };
+    // What identifies one state of the parameter file on disk: a file that
+    // is rewritten, replaced, moved or made unreadable differs in one of them.
+    struct ParamFileStamp {
+        std::string path;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        bool operator==(const ParamFileStamp&) const = default;
+    };
+    static bool readParamLines(const std::string& path, ParamLines& lines);
+    void applyParamLines(const ParamLines& lines);
+    void normalise(const Eigen::VectorXd& fc);
+
+    // The parameter file as last read, read again when its stamp changes or
+    // when it had changed within a second of that reading (a rewrite in the
+    // same tick of the file system's clock keeps the stamp); opened says
+    // whether that reading found it readable.
+    ParamFileStamp m_paramStamp;
+    ParamLines m_paramLines;
+    bool m_paramOpened = false;
+    // Working images of thresh, kept so that a run on a map of the same size
+    // allocates nothing.
+    Eigen::MatrixXd m_binary;
+    Eigen::MatrixXd m_enlarged;
+    // calcThresh's runs of equal map values, with their lengths.
+    std::vector<std::pair<double, int>> m_runs;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -222,7 +223,31 @@ TEST_F(FuzzyMapThresholdTest, ParameterFile)
     EXPECT_EQ(thresholds[0], thresholds[1]);
     EXPECT_NEAR(thresholds[1] * 64, std::round(thresholds[1] * 64), 1e-9);
 
-    std::filesystem::remove(scratch.folder.path() / "lut/AFAlgoThreshParam.txt");
+    // The same engine sees every change of the file at its next map, also a
+    // rewrite of the same size whose time stamp is put back, and a file that
+    // has stood still for long.
+    const auto file = scratch.folder.path() / "lut/AFAlgoThreshParam.txt";
+    const auto longAgo = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    params("bin 128\n");
+    std::filesystem::last_write_time(file, longAgo);
+    const Eigen::VectorXd small = discMap(20, 20, 10, 10);
+    engine.setFc(small, 20, 20);
+    EXPECT_EQ(engine.binNumber(), 128);
+    engine.setFc(small, 20, 20);
+    EXPECT_EQ(engine.binNumber(), 128);
+    params("bin 256\n");
+    std::filesystem::last_write_time(file, longAgo);
+    engine.setFc(small, 20, 20);
+    EXPECT_EQ(engine.binNumber(), 256);
+    params("bin 100\nsearchStep 0.5\n");
+    engine.thresh(out, small, 20, 20, 0.5, 1.0);
+    EXPECT_EQ(engine.binNumber(), 100);
+    EXPECT_EQ(engine.searchStep(), 0.5);
+
+    std::filesystem::remove(file);
+    engine.setFc(small, 20, 20);
+    EXPECT_EQ(engine.binNumber(), 512);
+    EXPECT_EQ(engine.searchStep(), 0.0001);
     EXPECT_EQ(Engine(discMap(60, 60, 30, 30), 60, 60).binNumber(), 512);
 }
 
@@ -269,7 +294,8 @@ TEST_F(FuzzyMapThresholdTest, BinningAndSmoothingEqualTheirPlainForms)
         EXPECT_EQ(thresholds, expected) << trial;
     }
 
-    // The 3 x 3 smoothing against a per-pixel sum; borders stay 0.
+    // The 3 x 3 smoothing against the per-pixel block sum, bit for bit;
+    // borders stay 0.
     Eigen::MatrixXd image(23, 17);
     for (auto& v : image.reshaped())
         v = double(random() % 2);
@@ -278,13 +304,70 @@ TEST_F(FuzzyMapThresholdTest, BinningAndSmoothingEqualTheirPlainForms)
     const Eigen::MatrixXd smoothed = Engine::conv2d(image, kernel);
     for (int j = 0; j < 17; ++j)
         for (int i = 0; i < 23; ++i) {
-            double expected = 0.0;
-            if (i >= 3 && i < 20 && j >= 3 && j < 14)
-                for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r < 3; ++r)
-                        expected += image(i + r, j + c) * kernel(r, c) / kernel.sum();
-            EXPECT_NEAR(smoothed(i, j), expected, 1e-12) << i << "," << j;
+            const bool inside = i >= 3 && i < 20 && j >= 3 && j < 14;
+            const double expected =
+                inside ? (image.block(i, j, 3, 3).array() * kernel.array()).sum() / kernel.sum() : 0.0;
+            EXPECT_EQ(smoothed(i, j), expected) << i << "," << j;
         }
+}
+
+// The steps of thresh written out plainly: the nearest-neighbour enlargement
+// visits position after position, the smoothing sums each block.
+Eigen::MatrixXd plainThresh(const Eigen::VectorXd& map, int rows, int cols, double t, double x)
+{
+    const double lo = map.minCoeff(), range = map.maxCoeff() - lo;
+    Eigen::MatrixXd binary(rows, cols);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            binary(r, c) = (map[r + c * rows] - lo) / range >= t ? 1.0 : 0.0;
+    const long outRows = std::max(1L, long(std::floor(rows * x))), outCols = std::max(1L, long(std::floor(cols * x)));
+    Eigen::MatrixXd large = Eigen::MatrixXd::Zero(outRows, outCols);
+    const long k = long(std::floor(x));
+    long j = 0;
+    for (long i = 0; 0.5 / x + double(i) * (1.0 / x) < rows; ++i) {
+        const long su = long(0.5 / x + double(i) * (1.0 / x));
+        for (long column = 0; 0.5 / x + double(column) * (1.0 / x) < cols; ++column, ++j) {
+            const long sv = long(0.5 / x + double(column) * (1.0 / x));
+            const long r = long(std::floor(double(su) * x)) + (k ? i % k : 0);
+            const long c = long(std::floor(double(sv) * x)) + (k ? j % k : 0);
+            if (r < outRows && c < outCols)
+                large(r, c) = binary(su, sv);
+        }
+    }
+    Eigen::Matrix3d kernel;
+    kernel << 0.107, 0.1131, 0.107, 0.1131, 0.1196, 0.1131, 0.107, 0.1131, 0.107;
+    Eigen::MatrixXd out = Eigen::MatrixXd::Zero(outRows, outCols);
+    for (long c = 3; c < outCols - 3; ++c)
+        for (long r = 3; r < outRows - 3; ++r)
+            out(r, c) = (large.block(r, c, 3, 3).array() * kernel.array()).sum() / kernel.sum();
+    const double low = out.minCoeff(), span = out.maxCoeff() - low;
+    return span > 0 ? Eigen::MatrixXd((out.array() - low) / span * 255.0) : Eigen::MatrixXd::Zero(outRows, outCols);
+}
+
+TEST_F(FuzzyMapThresholdTest, ThresholdingEqualsItsPlainSteps)
+{
+    // One engine over maps of changing sizes and factors, whole and
+    // fractional, so that working images kept from a run must not leak into
+    // the next.
+    struct Case {
+        int rows, cols;
+        double t, factor;
+    };
+    std::mt19937 random(23);
+    Engine engine;
+    Eigen::MatrixXd out;
+    for (const Case& c : {Case{120, 160, 0.01, 2.0}, Case{37, 30, 0.4, 2.5}, Case{120, 160, 0.3, 1.7},
+                          Case{50, 64, 0.5, 3.0}, Case{31, 47, 0.2, 0.6}, Case{31, 45, 0.2, 2.3},
+                          Case{120, 160, 0.01, 2.0}}) {
+        Eigen::VectorXd map = discMap(c.rows, c.cols, c.rows / 2.0, c.cols / 2.0);
+        for (auto& v : map)
+            v = v * 0.8 + double(random() % 100) / 500.0 + 3.0;
+        engine.thresh(out, map, c.rows, c.cols, c.t, c.factor);
+        const Eigen::MatrixXd expected = plainThresh(map, c.rows, c.cols, c.t, c.factor);
+        ASSERT_EQ(out.rows(), expected.rows()) << c.rows << "x" << c.cols << " at " << c.factor;
+        ASSERT_EQ(out.cols(), expected.cols());
+        EXPECT_TRUE(out == expected) << c.rows << "x" << c.cols << " at " << c.factor;
+    }
 }
 
 } // namespace

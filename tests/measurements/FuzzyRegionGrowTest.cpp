@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -392,5 +393,146 @@ TEST_F(FuzzyRegionGrowTest, DumpsGoToTheDumpFolderAndComeBack)
     EXPECT_EQ(copy.getFC(), grow.getFC());
 }
 
-} // namespace
+// Records in the lookup file's layout.
+std::string records(std::initializer_list<std::tuple<int32_t, int32_t, double>> entries)
+{
+    std::string bytes;
+    for (const auto& [p, q, value] : entries) {
+        put(bytes, p);
+        put(bytes, q);
+        put(bytes, value);
+    }
+    return bytes;
+}
 
+Eigen::MatrixXd dense(const CFuzzyRegionGrow::CompressedRows& m)
+{
+    return Eigen::MatrixXd(m);
+}
+
+TEST_F(FuzzyRegionGrowTest, PartialLoadingTakesOneBlockOfColumns)
+{
+    const std::string bytes = records({{1, 1, 0.1}, {2, 1, 0.2}, {1, 2, 0.3}, {3, 3, 0.4}, {3, 3, 0.45},
+                                       {-1000, -1000, -1000.0}});
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = data + bytes.size();
+    CFuzzyRegionGrow::SparseRows work(3);
+    CFuzzyRegionGrow::CompressedRows out;
+
+    // Columns 0..1: three records, values in single precision.
+    const unsigned char* next = CFuzzyRegionGrow::loadPartialAdjacentyMap(work, out, data, 0, 0, 0, 1, end);
+    EXPECT_EQ(next, data + 3 * 16);
+    Eigen::MatrixXd expected = Eigen::MatrixXd::Zero(3, 2);
+    expected(0, 0) = double(0.1f);
+    expected(1, 0) = double(0.2f);
+    expected(0, 1) = double(0.3f);
+    EXPECT_EQ(dense(out), expected);
+    for (const auto& row : work)
+        EXPECT_TRUE(row.empty());
+
+    // Column 2 from there: a repeated pair keeps the later value; the end
+    // marker stops the reading and is where the next block would start.
+    next = CFuzzyRegionGrow::loadPartialAdjacentyMap(work, out, next, 0, 0, 2, 2, end);
+    EXPECT_EQ(next, data + 5 * 16);
+    ASSERT_EQ(out.rows(), 3);
+    ASSERT_EQ(out.cols(), 1);
+    EXPECT_EQ(out.nonZeros(), 1);
+    EXPECT_EQ(out.coeff(2, 0), double(0.45f));
+
+    // A negative last column takes nothing.
+    EXPECT_EQ(CFuzzyRegionGrow::loadPartialAdjacentyMap(work, out, data, 0, 0, 0, -1, end), data);
+    EXPECT_EQ(out.nonZeros(), 0);
+    // A record cut short by the end of the memory is not read.
+    EXPECT_EQ(CFuzzyRegionGrow::loadPartialAdjacentyMap(work, out, data, 0, 0, 0, 1, data + 2 * 16 + 15),
+              data + 2 * 16);
+    EXPECT_EQ(out.nonZeros(), 2);
+}
+
+TEST_F(FuzzyRegionGrowTest, PartialLoadingRefusesRecordsOutsideItsMatrix)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int firstCol, lastCol;
+    };
+    const Case cases[] = {
+        {"a source beyond the rows", records({{1, 1, 0.5}, {4, 2, 0.5}}), 0, 2},
+        {"a source below 1", records({{0, 1, 0.5}}), 0, 2},
+        {"a first record right of the block", records({{1, 3, 0.5}}), 0, 1},
+        {"a record left of the block", records({{1, 3, 0.5}, {1, 2, 0.5}}), 2, 4},
+    };
+    for (const Case& c : cases) {
+        CFuzzyRegionGrow::SparseRows work(3);
+        work[1].push_back({0, 9.0}); // left over: emptied with the rest
+        CFuzzyRegionGrow::CompressedRows out;
+        const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(CFuzzyRegionGrow::loadPartialAdjacentyMap(work, out, data, 0, 0, c.firstCol, c.lastCol,
+                                                            data + c.bytes.size()),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(out.nonZeros(), 0) << c.what;
+        for (const auto& row : work)
+            EXPECT_TRUE(row.empty()) << c.what;
+    }
+}
+
+TEST_F(FuzzyRegionGrowTest, EightBlocksHoldTheTableColumnByColumn)
+{
+    // Input 40 x 28: working 7 wide, 10 high, 70 pixels in blocks of 9
+    // columns, the last of 7.
+    std::vector<unsigned char> image(40 * 28);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 37 % 251);
+    const std::vector<unsigned char> mask(image.size(), 255);
+    CFuzzyRegionGrow grow;
+    ASSERT_TRUE(grow.initFuzzyRegionGrow(image.data(), mask.data(), 40, 28));
+    int w = 0, h = 0;
+    grow.getImgSize(w, h);
+    ASSERT_EQ(w, 7);
+    ASSERT_EQ(h, 10);
+    ASSERT_TRUE(grow.loadAdjacenyBlocks());
+
+    // The adjacency of every pixel pair, worked out here.
+    Eigen::MatrixXd whole = Eigen::MatrixXd::Zero(70, 70);
+    for (int p = 0; p < 70; ++p)
+        for (int q = 0; q < 70; ++q) {
+            const int dr = std::abs(p / 7 - q / 7), dc = std::abs(p % 7 - q % 7);
+            if (dr + dc <= 2)
+                whole(p, q) = double(float(1.0 / (1.0 + 0.12 * std::sqrt(double(dr * dr + dc * dc)))));
+        }
+    for (int b = 0; b < CFuzzyRegionGrow::kLutBlocks; ++b) {
+        const int first = 9 * b, width = std::min(70, first + 9) - first;
+        ASSERT_EQ(grow.lutBlock(b).rows(), 70) << b;
+        ASSERT_EQ(grow.lutBlock(b).cols(), width) << b;
+        EXPECT_EQ(dense(grow.lutBlock(b)), whole.middleCols(first, width)) << b;
+    }
+
+    // One partial load over every column is the whole table.
+    const std::string file = lutBytes(grow);
+    const auto* data = reinterpret_cast<const unsigned char*>(file.data());
+    CFuzzyRegionGrow::SparseRows work(70);
+    CFuzzyRegionGrow::CompressedRows all;
+    const unsigned char* next =
+        CFuzzyRegionGrow::loadPartialAdjacentyMap(work, all, data + 24, 0, 0, 0, 69, data + file.size());
+    EXPECT_EQ(next, data + file.size() - 16); // at the end marker
+    EXPECT_EQ(dense(all), whole);
+
+    // A table of another size, or a record past the last pixel, loads no
+    // block.
+    std::string stale = file;
+    const int32_t rows = 11;
+    std::memcpy(stale.data(), &rows, 4);
+    writeLut(grow, stale);
+    EXPECT_FALSE(grow.loadAdjacenyBlocks());
+    std::string beyond = file;
+    const int32_t q = 71;
+    std::memcpy(beyond.data() + file.size() - 32 + 4, &q, 4);
+    writeLut(grow, beyond);
+    EXPECT_FALSE(grow.loadAdjacenyBlocks());
+    for (int b = 0; b < CFuzzyRegionGrow::kLutBlocks; ++b)
+        EXPECT_EQ(grow.lutBlock(b).nonZeros(), 0) << b;
+    std::filesystem::remove(grow.GetAdjacenyFileName());
+    EXPECT_FALSE(grow.loadAdjacenyBlocks());
+}
+
+} // namespace

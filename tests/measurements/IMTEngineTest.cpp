@@ -15,6 +15,8 @@ public:
     using CIMTEngine::CalcCanny;
     using CIMTEngine::ClosingOperation;
     using CIMTEngine::Convolution;
+    using CIMTEngine::Dilation;
+    using CIMTEngine::Erosion;
     using CIMTEngine::HysteresisThresholding;
     using CIMTEngine::IsolateTwoLines;
     using CIMTEngine::LongLineConnection;
@@ -98,18 +100,23 @@ TEST(IMTEngineTest, BlockClosingEqualsABruteForceClosingUpToTheLineEnds)
         return out;
     };
     for (const auto& [w, h] : {std::pair{97, 23}, std::pair{80, 12}, std::pair{13, 5}}) {
-        Engine engine(w, h);
+        // The closing, and its dilation and erosion one after the other.
+        Engine engine(w, h), apart(w, h);
         std::mt19937 random(w);
         std::vector<int> image(std::size_t(w) * h);
         for (std::size_t i = 0; i < image.size(); ++i) {
             image[i] = int(random() % 256);
-            engine.roi()[i] = static_cast<unsigned char>(image[i]);
+            engine.roi()[i] = apart.roi()[i] = static_cast<unsigned char>(image[i]);
         }
         image = pass(pass(image, w, h, true, 40, true), w, h, false, 6, true);
         image = pass(pass(image, w, h, false, 6, false), w, h, true, 40, false);
         engine.ClosingOperation();
-        for (int i = 0; i < w * h; ++i)
+        apart.Dilation();
+        apart.Erosion();
+        for (int i = 0; i < w * h; ++i) {
             ASSERT_EQ(engine.roi()[i], image[i]) << w << "x" << h << " at " << i % w << "," << i / w;
+            ASSERT_EQ(apart.roi()[i], image[i]) << w << "x" << h << " at " << i % w << "," << i / w;
+        }
     }
 }
 
