@@ -148,14 +148,21 @@ FrameHolder::SlotRef FrameHolder::locate(unsigned slot) const
 
 unsigned char* FrameHolder::GetFrame(unsigned slot) const
 {
-    const SlotRef ref = locate(slot);
-    return ref.segment ? ref.segment->data + uint64_t{GetDataSize()} * ref.index : nullptr;
+    return GetSlot(slot).frame;
 }
 
 FrameHolder::FrameInfo* FrameHolder::GetInfo(unsigned slot) const
 {
+    return GetSlot(slot).info;
+}
+
+FrameHolder::Slot FrameHolder::GetSlot(unsigned slot) const
+{
     const SlotRef ref = locate(slot);
-    return ref.segment && ref.segment->records ? ref.segment->records + ref.index : nullptr;
+    if (!ref.segment)
+        return {nullptr, nullptr};
+    return {ref.segment->data + uint64_t{GetDataSize()} * ref.index,
+            ref.segment->records ? ref.segment->records + ref.index : nullptr};
 }
 
 unsigned char* FrameHolder::GetStartAddr() const

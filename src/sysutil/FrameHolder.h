@@ -38,9 +38,16 @@ public:
     // Whole sequences of framesPerSequence frames that fit over all segments.
     unsigned CalcFitFrames(unsigned lineSize, unsigned lines, unsigned framesPerSequence) const;
 
+    // The frame bytes and record of one slot, both null past the last slot.
+    struct Slot {
+        unsigned char* frame;
+        FrameInfo* info;
+    };
+
     unsigned GetCount() const;
     unsigned char* GetFrame(unsigned slot) const;
     FrameInfo* GetInfo(unsigned slot) const;
+    Slot GetSlot(unsigned slot) const;
     static unsigned GetInfoSize() { return sizeof(FrameInfo); }
 
     unsigned GetDataSize() const { return m_lineSize * m_lines; }
