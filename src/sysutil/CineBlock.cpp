@@ -1,5 +1,6 @@
 #include "sysutil/CineBlock.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -275,10 +276,9 @@ int CineBlock::GetNumValidFrames(unsigned position) const
     const unsigned count = m_store->GetCount();
     if (position >= count)
         return 0;
-    if (m_validRun && m_writeSlot < count && m_oldestSlot < count) {
-        const unsigned run = m_writeSlot >= m_oldestSlot ? m_writeSlot - m_oldestSlot : m_writeSlot + count - m_oldestSlot;
+    unsigned run = 0;
+    if (validRun(count, run))
         return position < run ? static_cast<int>(run - position) : 0;
-    }
     int valid = 0;
     unsigned slot = slotOf(position, count);
     for (unsigned step = 0; step < count && validRecord(m_store->GetInfo(slot)); ++step) {
@@ -313,14 +313,32 @@ bool CineBlock::SetFrame(int position)
     return true;
 }
 
+bool CineBlock::validRun(unsigned count, unsigned& run) const
+{
+    if (!m_validRun || m_writeSlot >= count || m_oldestSlot >= count)
+        return false;
+    run = m_writeSlot >= m_oldestSlot ? m_writeSlot - m_oldestSlot : m_writeSlot + count - m_oldestSlot;
+    return true;
+}
+
 int CineBlock::Increment(int n)
 {
     const unsigned count = m_store->GetCount();
     if (n <= 0 || count == 0)
         return 0;
+    // Inside the valid run the steps are counted, not walked; a run round
+    // the whole ring would wrap and keeps the walk.
+    unsigned run = 0;
+    if (validRun(count, run) && run < count && m_readPosition < count) {
+        const unsigned left = m_readPosition < run ? run - m_readPosition : 0;
+        const int steps = static_cast<int>(std::min(left, static_cast<unsigned>(n)));
+        m_readPosition += static_cast<unsigned>(steps);
+        return steps;
+    }
     int steps = 0;
     while (steps < n && isValid(m_readPosition)) {
-        m_readPosition = (m_readPosition + 1) % count;
+        const unsigned next = m_readPosition + 1;
+        m_readPosition = next < count ? next : next % count;
         ++steps;
     }
     return steps;

@@ -77,6 +77,8 @@ private:
     Frame GetDataFrame(unsigned position);
     unsigned char* GetDataInternal(unsigned position) const;
     int GetNumValidFrames(unsigned position) const;
+    // The length of the valid run from the oldest slot, when it is known.
+    bool validRun(unsigned count, unsigned& run) const;
     const FrameHolder::FrameInfo* infoAt(unsigned position) const;
 
     NotifyCallback m_notify = nullptr;

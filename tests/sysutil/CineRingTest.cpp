@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -329,6 +330,12 @@ TEST(CineRingTest, CountsAndFramesAtEveryPositionFollowTheWrittenFrames)
                 if (p < held.size()) {
                     EXPECT_EQ(frame.extra, held[p] + 1);
                     EXPECT_EQ(frame.data[0], static_cast<unsigned char>(100 + held[p] + 1));
+                }
+                // Steps stop at the newest frame.
+                for (int n : {1, static_cast<int>(slots) + 1}) {
+                    ASSERT_TRUE(ring.block.SetFrame(static_cast<int>(p)));
+                    EXPECT_EQ(ring.block.Increment(n), std::min(n, expected)) << n;
+                    EXPECT_EQ(ring.block.GetIndex(), static_cast<int>((p + std::min(n, expected)) % slots)) << n;
                 }
             }
             EXPECT_EQ(ring.block.GetFrame(slots).data, nullptr);
