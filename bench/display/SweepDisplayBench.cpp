@@ -96,11 +96,12 @@ void countLines(benchmark::State& state)
 }
 
 // linesPerWrite: the pixels of the put-off columns are written every so
-// many passes; 0 never.
-void oursMProcess(benchmark::State& state, int linesPerWrite)
+// many passes; 0 never. Road gives acquire(n) and display().
+template <typename Road>
+void oursSweepProcess(benchmark::State& state, int linesPerWrite)
 {
-    MRoad road;
-    BenchDisplayM& display = road.display();
+    Road road;
+    auto& display = road.display();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,12 +125,9 @@ void oursMProcess(benchmark::State& state, int linesPerWrite)
     countLines(state);
 }
 
-void chainM(benchmark::State& state)
+// The display's M records in a processor of its own.
+void takeMRecords(const MProcessor& source, MProcessor& m)
 {
-    MRoad road;
-    MProcessor m;
-    const MProcessor& source = road.display().m_mProcessor;
-    m.SetImageDimensions(kWidth, kHeight);
     prmsScanConvertSpectrum sc;
     prmsMapB map;
     prmsFilterM filter;
@@ -143,6 +141,14 @@ void chainM(benchmark::State& state)
     m.SetFilterParams(filter);
     m.SetRfIqParams(rfiq);
     m.CalcAll();
+}
+
+void chainM(benchmark::State& state)
+{
+    MRoad road;
+    MProcessor m;
+    m.SetImageDimensions(kWidth, kHeight);
+    takeMRecords(road.display().m_mProcessor, m);
     std::vector<std::int16_t> line;
     int n = 0;
     for (auto _ : state) {
@@ -255,33 +261,6 @@ private:
     BenchRing m_colourRing;
 };
 
-void oursColourMProcess(benchmark::State& state, int linesPerWrite)
-{
-    ColourMRoad road;
-    BenchDisplayMColor& display = road.display();
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        road.acquire(n++);
-        state.ResumeTiming();
-        if (!display.NeedsUpdate()) {
-            state.SkipWithError("no pending frame");
-            break;
-        }
-        const int before = display.GetSweepLine();
-        display.Process();
-        display.UpdateBuffers();
-        if (display.GetSweepLine() == before) {
-            state.SkipWithError("the display made no column");
-            break;
-        }
-        if (linesPerWrite > 0 && n % linesPerWrite == 0)
-            benchmark::DoNotOptimize(display.GetBitmapDataPtr());
-        benchmark::ClobberMemory();
-    }
-    countLines(state);
-}
-
 // Both processors and the merge of their column, as the display runs them
 // for each column.
 void chainColourM(benchmark::State& state)
@@ -290,19 +269,7 @@ void chainColourM(benchmark::State& state)
     BenchDisplayMColor& source = road.display();
     MProcessor m;
     m.SetImageDimensions(1, kHeight);
-    prmsScanConvertSpectrum msc;
-    prmsMapB map;
-    prmsFilterM mFilter;
-    prmsRFIQ rfiq;
-    source.m_mProcessor.GetScParams(msc);
-    source.m_mProcessor.GetMapCompressionParams(map);
-    source.m_mProcessor.GetFilterParams(mFilter);
-    source.m_mProcessor.GetRfIqParams(rfiq);
-    m.SetScParams(msc);
-    m.SetMapCompressionParams(map);
-    m.SetFilterParams(mFilter);
-    m.SetRfIqParams(rfiq);
-    m.CalcAll();
+    takeMRecords(source.m_mProcessor, m);
     ColorMProcessor colour;
     colour.SetImageDimensions(1, kHeight);
     prmsScanConvert sc;
@@ -482,6 +449,17 @@ void oursSpectrumScrollDraw(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The benchmark macros take plain function names.
+void oursMProcess(benchmark::State& state, int linesPerWrite)
+{
+    oursSweepProcess<MRoad>(state, linesPerWrite);
+}
+
+void oursColourMProcess(benchmark::State& state, int linesPerWrite)
+{
+    oursSweepProcess<ColourMRoad>(state, linesPerWrite);
 }
 
 } // namespace
