@@ -61,6 +61,7 @@ public:
     {
         shownWrittenAt.store(lastWrittenAt.load());
         processed.fetch_add(1);
+        processed.notify_all();
     }
     std::atomic<long long> lastWrittenAt{0};
     std::atomic<long long> shownWrittenAt{0};
@@ -249,9 +250,10 @@ void unthrottled(benchmark::State& state)
     // work or short of processor.
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
+        // Woken by the listener: a polling loop here would take processor
+        // time from the road's own threads.
         const int before = road.watch.processed.load();
-        while (road.watch.processed.load() == before)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        road.watch.processed.wait(before);
     }
     const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     stop = true;

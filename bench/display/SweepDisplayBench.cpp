@@ -1,5 +1,6 @@
-// The M and spectral display roads on a 1024 x 256 window: M lines of 512
-// 16-bit RF samples, and Doppler packets of 64 samples with a spectral line
+// The M, colour M and spectral display roads on a 1024 x 256 window: M
+// lines of 512 16-bit RF samples (with a velocity ensemble per column in
+// colour M), and Doppler packets of 64 samples with a spectral line
 // every 16 packets. Each processing pass (NeedsUpdate, Process,
 // UpdateBuffers) runs against its processor alone on the same data with the
 // display's records (MProcessor::Process; PWProcessor::Process with
@@ -14,6 +15,7 @@
 #include "DisplayBenchRoad.h"
 
 #include "Display/CDisplayM.h"
+#include "Display/CDisplayMColor.h"
 #include "Display/CDisplaySpectrum.h"
 #include "Display/SpectralSettings.h"
 #include "platform/gui/CClientDC.h"
@@ -94,11 +96,12 @@ void countLines(benchmark::State& state)
 }
 
 // linesPerWrite: the pixels of the put-off columns are written every so
-// many passes; 0 never.
-void oursMProcess(benchmark::State& state, int linesPerWrite)
+// many passes; 0 never. Road gives acquire(n) and display().
+template <typename Road>
+void oursSweepProcess(benchmark::State& state, int linesPerWrite)
 {
-    MRoad road;
-    BenchDisplayM& display = road.display();
+    Road road;
+    auto& display = road.display();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,12 +125,9 @@ void oursMProcess(benchmark::State& state, int linesPerWrite)
     countLines(state);
 }
 
-void chainM(benchmark::State& state)
+// The display's M records in a processor of its own.
+void takeMRecords(const MProcessor& source, MProcessor& m)
 {
-    MRoad road;
-    MProcessor m;
-    const MProcessor& source = road.display().m_mProcessor;
-    m.SetImageDimensions(kWidth, kHeight);
     prmsScanConvertSpectrum sc;
     prmsMapB map;
     prmsFilterM filter;
@@ -141,6 +141,14 @@ void chainM(benchmark::State& state)
     m.SetFilterParams(filter);
     m.SetRfIqParams(rfiq);
     m.CalcAll();
+}
+
+void chainM(benchmark::State& state)
+{
+    MRoad road;
+    MProcessor m;
+    m.SetImageDimensions(kWidth, kHeight);
+    takeMRecords(road.display().m_mProcessor, m);
     std::vector<std::int16_t> line;
     int n = 0;
     for (auto _ : state) {
@@ -175,6 +183,128 @@ void oursMScrollDraw(benchmark::State& state)
     state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+
+// Colour M: the M lines above with colour frames of velocity ensembles of 8
+// RF lines over the default colour rectangle, in the layout the colour
+// processor reads.
+class BenchDisplayMColor : public CDisplayMColor {
+public:
+    using CDisplayM::m_colorTable;
+    using CDisplayM::m_mProcessor;
+    using CDisplayMColor::m_colorMap;
+    using CDisplayMColor::m_colorProcessor;
+    using CDisplayMColor::m_rowMask;
+};
+
+class ColourMRoad {
+public:
+    ColourMRoad()
+        : m_variables("/tmp/colourmbenchXXXXXX", URect(0, 0, kWidth, kHeight),
+                      {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
+                       {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
+                       {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}, {"Color Mode", DOPPLER_VELOCITY},
+                       {"Color Ensemble", 8}, {"Color PRP", 200}, {"Color WF Freq", 50}, {"Color Tx Freq", 5000000},
+                       {"Color Sampling Freq", 5000000}, {"Color RF Decimation", 1}, {"Color Window Factor", 1},
+                       {"Doppler Digital Gain Range", 40}})
+    {
+        const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
+        m_mFrame.assign(static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < kRfSamples; ++i)
+            m_mFrame[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(8000 * std::sin(i * 0.785) * std::exp(-((i % 97) / 30.0)));
+        m_mRing.size(std::size_t(n) * 2, 8);
+
+        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+        m_display = new BenchDisplayMColor;
+        DisplayInfo info;
+        info.m_id = "Colour M bench";
+        info.m_type = DISPLAY_COLOR_M;
+        m_display->Create(info, m_variables.assigned(), &m_parent);
+        m_display->Update(true);
+
+        // Flow at a tenth of the PRF on a 5 MHz carrier at 20 MHz, ensemble after ensemble.
+        prmsColorDoppler doppler;
+        prmsScanConvert sc;
+        m_display->m_colorProcessor.GetDopplerParams(doppler);
+        m_display->m_colorProcessor.GetScParams(sc);
+        const int samples = std::max(1, doppler.m_numRfSamples);
+        const int lines = std::max(1, doppler.m_ensemble * sc.GetNumLines(nullptr));
+        for (int k = 0; k < 2; ++k) {
+            auto& frame = m_colourFrames[k];
+            frame.assign(static_cast<std::size_t>(samples) * lines, 0);
+            for (int e = 0; e < lines; ++e)
+                for (int i = 0; i < samples; ++i)
+                    frame[static_cast<std::size_t>(e) * samples + i] =
+                        static_cast<std::int16_t>(2000 * std::cos(i * 1.5707963 + (e % 8) * 0.628 + k));
+        }
+        m_colourRing.size(m_colourFrames[0].size() * 2, 4);
+        m_display->AddCineBlock(udtMPre, &m_mRing.block());
+        m_display->AddCineBlock(udtColorCombined, &m_colourRing.block());
+    }
+    ~ColourMRoad() { m_display->DestroyWindow(); }
+    void acquire(int n)
+    {
+        m_mRing.write(m_mFrame.data(), static_cast<short>(n & 0x3FFF));
+        m_colourRing.write(colourFrame(n).data(), static_cast<short>(n & 0x3FFF));
+    }
+    const std::vector<std::int16_t>& mFrame() const { return m_mFrame; }
+    const std::vector<std::int16_t>& colourFrame(int n) const { return m_colourFrames[n % 2]; }
+    BenchDisplayMColor& display() { return *m_display; }
+
+private:
+    BenchVariables m_variables;
+    CWnd m_parent;
+    BenchDisplayMColor* m_display = nullptr;
+    std::vector<std::int16_t> m_mFrame;
+    std::vector<std::int16_t> m_colourFrames[2];
+    BenchRing m_mRing;
+    BenchRing m_colourRing;
+};
+
+// Both processors and the merge of their column, as the display runs them
+// for each column.
+void chainColourM(benchmark::State& state)
+{
+    ColourMRoad road;
+    BenchDisplayMColor& source = road.display();
+    MProcessor m;
+    m.SetImageDimensions(1, kHeight);
+    takeMRecords(source.m_mProcessor, m);
+    ColorMProcessor colour;
+    colour.SetImageDimensions(1, kHeight);
+    prmsScanConvert sc;
+    prmsColorDoppler doppler;
+    prmsFilterColor filter;
+    prmsColorThresholds thresholds;
+    source.m_colorProcessor.GetScParams(sc);
+    source.m_colorProcessor.GetDopplerParams(doppler);
+    source.m_colorProcessor.GetFilterParams(filter);
+    source.m_colorProcessor.GetThresholdParams(thresholds);
+    colour.SetScParams(sc);
+    colour.SetDopplerMode(source.m_colorProcessor.GetDopplerMode());
+    colour.SetDopplerParams(doppler);
+    colour.SetFilterParams(filter);
+    colour.SetThresholdParams(thresholds);
+    colour.CalcAll();
+    std::vector<std::int32_t> column(kHeight);
+    std::vector<std::int16_t> mLine, colourFrame;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mLine = road.mFrame();
+        colourFrame = road.colourFrame(n++);
+        state.ResumeTiming();
+        m.Process(reinterpret_cast<const std::uint8_t*>(mLine.data()));
+        colour.Process(reinterpret_cast<const std::uint8_t*>(colourFrame.data()), true, 0);
+        if (!colour.MergeToXRGBColor(m.GetImage(), column.data(), source.m_colorTable, source.m_colorMap,
+                                     source.m_rowMask.data())) {
+            state.SkipWithError("the colour M chain made no column");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    countLines(state);
+}
 
 constexpr int kGateSamples = 64;
 constexpr int kPacketsPerLine = 16;
@@ -321,6 +451,17 @@ void oursSpectrumScrollDraw(benchmark::State& state)
     state.counters["draws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The benchmark macros take plain function names.
+void oursMProcess(benchmark::State& state, int linesPerWrite)
+{
+    oursSweepProcess<MRoad>(state, linesPerWrite);
+}
+
+void oursColourMProcess(benchmark::State& state, int linesPerWrite)
+{
+    oursSweepProcess<ColourMRoad>(state, linesPerWrite);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(oursMProcess, live, 0)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond);
@@ -329,6 +470,11 @@ BENCHMARK_CAPTURE(oursMProcess, drawn, kLinesPerDraw)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(chainM)->Name("reference/m_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK(oursMScrollDraw)->Name("ours/m_display/scroll_draw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursColourMProcess, live, 0)->Name("ours/colour_m_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursColourMProcess, drawn, kLinesPerDraw)
+    ->Name("ours/colour_m_display/process_with_pixels")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(chainColourM)->Name("reference/colour_m_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(oursSpectrumProcess, live, 0)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(oursSpectrumProcess, drawn, kLinesPerDraw)
     ->Name("ours/spectrum_display/process_with_pixels")

@@ -57,7 +57,7 @@ protected:
     void AddNewestColumn(int x);
     // The put-off columns into the pixels; before anything reads or writes
     // the pixels other than a live pass.
-    void WritePendingColumns();
+    virtual void WritePendingColumns();
     void FillColumn(int x, std::int32_t value);
     // Copies the bitmap into m_flipBitmap, source columns [sx, sx + width)
     // to destination x, mirrored vertically when the up-down bit is set.

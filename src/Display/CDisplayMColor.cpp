@@ -28,6 +28,7 @@ bool CDisplayMColor::Init()
     CDisplayM::Init();
     const int h = m_clientRect.Height();
     m_column.assign(static_cast<std::size_t>(std::max(0, h)), 0);
+    m_stagedColumns.assign(static_cast<std::size_t>(std::max(0, m_clientRect.Width())) * m_column.size(), 0);
     if (m_rowMask.size() != m_column.size())
         m_rowMask.assign(m_column.size(), 0);
     const bool m = m_mProcessor.SetImageDimensions(1, h);
@@ -84,12 +85,25 @@ void CDisplayMColor::MergeColumn(const unsigned char* mData, const unsigned char
         m_imageBuffer.GetSize() < static_cast<std::size_t>(W) * H * 4)
         return;
     if (m_colorProcessor.MergeToXRGBColor(m_mProcessor.GetImage(), m_column.data(), m_colorTable, m_colorMap,
-                                          m_rowMask.data())) {
-        auto* pixels = reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr());
-        for (int y = 0; y < H; ++y)
-            pixels[static_cast<std::size_t>(y) * W + m_writeColumn] = m_column[static_cast<std::size_t>(y)];
+                                          m_rowMask.data()) &&
+        m_stagedColumns.size() == static_cast<std::size_t>(W) * H) {
+        std::copy(m_column.begin(), m_column.end(),
+                  m_stagedColumns.begin() + static_cast<std::ptrdiff_t>(m_writeColumn) * H);
+        AddNewestColumn(m_writeColumn);
     }
     m_writeColumn = (m_writeColumn + 1) % W;
+}
+
+void CDisplayMColor::WritePendingColumns()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_processMutex);
+    if (m_pendingColumns.Empty())
+        return;
+    const int w = m_clientRect.Width(), h = m_clientRect.Height();
+    const bool fits = SweepColumns::Fits(m_imageBuffer, w, h) &&
+                      m_stagedColumns.size() == static_cast<std::size_t>(std::max(0, w)) * std::max(0, h);
+    SweepColumns pixels(fits ? reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr()) : nullptr, w, h);
+    m_pendingColumns.Write(pixels, m_stagedColumns.data());
 }
 
 void CDisplayMColor::Process()
@@ -135,6 +149,7 @@ void CDisplayMColor::RebuildFromCine()
 {
     if (m_cineBlocks.size() < 2 || !m_imageBuffer.Ptr())
         return;
+    WritePendingColumns();
     CineBlock& mBlock = *m_cineBlocks[0].second;
     CineBlock& colourBlock = *m_cineBlocks[1].second;
     CriticalSectionLock mLock(mBlock.GetCriticalSection());
@@ -156,6 +171,7 @@ void CDisplayMColor::RebuildFromCine()
         mBlock.Increment(1);
         colourBlock.Increment(1);
     }
+    WritePendingColumns();
     if (m < W) {
         m_writeColumn = m;
         SweepColumns columns(reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr()), W, m_clientRect.Height());
@@ -173,6 +189,7 @@ bool CDisplayMColor::ProcessCineStore(int, int from, int to, int)
     CineBlock& colourBlock = *m_cineBlocks[1].second;
     CriticalSectionLock mLock(mBlock.GetCriticalSection());
     CriticalSectionLock colourLock(colourBlock.GetCriticalSection());
+    WritePendingColumns();
     m_writeColumn = 0;
     const int count = std::min(m_clientRect.Width(), to - from);
     for (int i = 0; i < count; ++i) {
@@ -183,6 +200,7 @@ bool CDisplayMColor::ProcessCineStore(int, int from, int to, int)
             break;
         MergeColumn(m.data, colour.data);
     }
+    WritePendingColumns();
     return true;
 }
 
@@ -204,6 +222,10 @@ bool CDisplayMColor::EndNoData(bool suppress)
     if (ms < kLongGapMs && !suppress && W > 0) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         const int lost = SweepColumns::LostLines(ms, static_cast<std::int64_t>(m_lineDuration));
+        // Put-off columns the gap paints over go in first, or they would
+        // later cover its black.
+        if (m_pendingColumns.Meets(m_writeColumn, lost))
+            WritePendingColumns();
         const bool pixels = m_imageBuffer.GetSize() >= static_cast<std::size_t>(W) * m_clientRect.Height() * 4;
         SweepColumns columns(pixels ? reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr()) : nullptr, W,
                              m_clientRect.Height());
@@ -239,7 +261,7 @@ CDisplayData CDisplayMColor::GetData(uData kind, int& frameId)
     if (kind != udtMPost && kind != udtColorCombined)
         return data;
     m_colorProcessor.GetImageDimensions(data.width, data.height);
-    data.image = m_imageBuffer.Ptr();
+    data.image = GetBitmapDataPtr();
     data.bitsPerSample = 8;
     data.kind = kind;
     return data;

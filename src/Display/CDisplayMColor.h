@@ -32,8 +32,10 @@ protected:
     void UpdateDisplay(bool force) override;
     CRect GetColorRectInPixels() override;
 
-    // One M frame and one colour frame into column m_writeColumn.
+    // One M frame and one colour frame into column m_writeColumn, put off
+    // until the pixels are needed (see PendingColumns).
     void MergeColumn(const unsigned char* mData, const unsigned char* colourData);
+    void WritePendingColumns() override;
     void FillColourRecords(bool force, bool& scanChanged, bool& mapsChanged);
     void BuildRowMask();
     void ChooseColourMap();
@@ -41,6 +43,9 @@ protected:
     ColorMProcessor m_colorProcessor;
     std::vector<std::uint8_t> m_rowMask;
     std::vector<std::int32_t> m_column;
+    // The merged columns not in the pixels yet, one after another: the
+    // image's width times its height.
+    std::vector<std::int32_t> m_stagedColumns;
     int m_writeColumn = 0;
     ColorMap m_colorMap;
     bool m_directionalPower = false;

@@ -49,6 +49,8 @@ void CDisplayMColor::GetVariablesToAssign(std::vector<varAssignments>& assignmen
 
 void CDisplayMColor::UpdateDisplay(bool force)
 {
+    // A new layout starts the pixels anew: the merged columns go in first.
+    WritePendingColumns();
     CDisplay::UpdateDisplay(force);
     const auto readInt = [this](const char* id, int fallback = 0) {
         return GetIntVariable(id, fallback, 0, nullptr, nullptr);

@@ -110,15 +110,18 @@ void CDisplayVecDop::Process()
     const int firstLine = m_processor.GetCurrentLine();
     int c = ((firstLine % W) + W) % W;
     int total = 0;
+    // The frame after each step is both the next one processed and the
+    // display's current one: read once.
+    CineBlock::Frame frame = block.GetCurrentFrame();
     for (int line = start; line < lines; ++line) {
         for (int k = 0; k < p; ++k) {
-            const CineBlock::Frame frame = block.GetCurrentFrame();
             if (!holdsFrame(frame))
                 break;
             total += m_processor.Process(frame.data, newOnly && firstLine >= c, HasMissingSamples(frame.id));
             const int moved = block.Increment(1);
             m_pendingFrames[0] -= moved;
-            m_currentFrames[0] = block.GetCurrentFrame();
+            frame = block.GetCurrentFrame();
+            m_currentFrames[0] = frame;
             if (moved == 0)
                 break;
         }

@@ -24,6 +24,19 @@ void SweepColumns::CopyColumns(const std::uint8_t* image, const std::int32_t* ta
     }
 }
 
+void SweepColumns::CopyStagedColumns(const std::int32_t* columns, int first, int end)
+{
+    if (!columns || !m_pixels)
+        return;
+    first = std::max(first, 0);
+    end = std::min(end, m_w);
+    for (int y = 0; y < m_h; ++y) {
+        std::int32_t* target = row(y);
+        for (int x = first; x < end; ++x)
+            target[x] = columns[static_cast<std::ptrdiff_t>(x) * m_h + y];
+    }
+}
+
 void SweepColumns::CopyColumn(const std::uint8_t* image, int imageWidth, int sourceX, const std::int32_t* table,
                               int x)
 {

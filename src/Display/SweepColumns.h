@@ -19,6 +19,9 @@ public:
     // Columns [first, end) of the 8-bit image (same width, same height)
     // through table; columns outside the image are skipped.
     void CopyColumns(const std::uint8_t* image, const std::int32_t* table, int first, int end);
+    // Columns [first, end) of XRGB columns kept one after another, height
+    // pixels each; columns outside the image are skipped.
+    void CopyStagedColumns(const std::int32_t* columns, int first, int end);
     // One 8-bit column of the image into pixel column x through table.
     void CopyColumn(const std::uint8_t* image, int imageWidth, int sourceX, const std::int32_t* table, int x);
     void FillColumn(int x, std::int32_t value);

@@ -1,5 +1,6 @@
 #include "sysutil/CineBlock.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -128,6 +129,11 @@ void CineBlock::Reset()
     m_readPosition = 0;
     m_oldestSlot = 0;
     m_nextId = 0;
+    // A changed layout clears only the records of the segments it touched.
+    const unsigned count = m_store->GetCount();
+    m_validRun = true;
+    for (unsigned slot = 0; slot < count && m_validRun; ++slot)
+        m_validRun = !validRecord(m_store->GetInfo(slot));
 }
 
 const unsigned char* CineBlock::WriteFrame(const unsigned char* data, unsigned size, short hwid, short extra, bool mla)
@@ -139,6 +145,8 @@ const unsigned char* CineBlock::WriteFrame(const unsigned char* data, unsigned s
         return nullptr;
 
     info->id = static_cast<int16_t>(m_nextId);
+    if (info->id < 0)
+        m_validRun = false;
     info->hwid = hwid;
     info->extra = extra;
     if (mla)
@@ -179,17 +187,23 @@ unsigned char* CineBlock::WriteMLA(const unsigned char* data)
     return frame;
 }
 
-unsigned CineBlock::slotOf(unsigned position) const
+unsigned CineBlock::slotOf(unsigned position, unsigned count) const
 {
-    const unsigned count = m_store->GetCount();
-    return static_cast<unsigned>((uint64_t{m_oldestSlot} + position) % count);
+    // Positions inside the ring need at most one subtraction, not a division.
+    const uint64_t slot = uint64_t{m_oldestSlot} + position;
+    if (slot < count)
+        return static_cast<unsigned>(slot);
+    if (slot < uint64_t{2} * count)
+        return static_cast<unsigned>(slot - count);
+    return static_cast<unsigned>(slot % count);
 }
 
 const FrameHolder::FrameInfo* CineBlock::infoAt(unsigned position) const
 {
-    if (m_store->GetCount() == 0)
+    const unsigned count = m_store->GetCount();
+    if (count == 0)
         return nullptr;
-    return m_store->GetInfo(slotOf(position));
+    return m_store->GetInfo(slotOf(position, count));
 }
 
 bool CineBlock::isValid(unsigned position) const
@@ -209,22 +223,22 @@ short CineBlock::GetHWID(unsigned position) const
     return info ? info->hwid : short{0};
 }
 
-short CineBlock::GetExtra(unsigned position) const
-{
-    const FrameHolder::FrameInfo* info = infoAt(position);
-    return info ? info->extra : short{0};
-}
-
 unsigned char* CineBlock::GetDataInternal(unsigned position) const
 {
-    if (position >= m_store->GetCount())
+    const unsigned count = m_store->GetCount();
+    if (position >= count)
         return nullptr;
-    return m_store->GetFrame(slotOf(position));
+    return m_store->GetFrame(slotOf(position, count));
 }
 
 CineBlock::Frame CineBlock::GetDataFrame(unsigned position)
 {
-    return {GetDataInternal(position), GetID(position), GetExtra(position)};
+    const unsigned count = m_store->GetCount();
+    if (count == 0)
+        return {nullptr, -1, 0};
+    const FrameHolder::Slot slot = m_store->GetSlot(slotOf(position, count));
+    return {position < count ? slot.frame : nullptr, slot.info ? slot.info->id : short{-1},
+            slot.info ? slot.info->extra : short{0}};
 }
 
 CineBlock::Frame CineBlock::GetFrame(unsigned position)
@@ -262,9 +276,16 @@ int CineBlock::GetNumValidFrames(unsigned position) const
     const unsigned count = m_store->GetCount();
     if (position >= count)
         return 0;
+    unsigned run = 0;
+    if (validRun(count, run))
+        return position < run ? static_cast<int>(run - position) : 0;
     int valid = 0;
-    for (unsigned step = 0; step < count && isValid(position + step); ++step)
+    unsigned slot = slotOf(position, count);
+    for (unsigned step = 0; step < count && validRecord(m_store->GetInfo(slot)); ++step) {
         ++valid;
+        if (++slot == count)
+            slot = 0;
+    }
     return valid;
 }
 
@@ -292,14 +313,32 @@ bool CineBlock::SetFrame(int position)
     return true;
 }
 
+bool CineBlock::validRun(unsigned count, unsigned& run) const
+{
+    if (!m_validRun || m_writeSlot >= count || m_oldestSlot >= count)
+        return false;
+    run = m_writeSlot >= m_oldestSlot ? m_writeSlot - m_oldestSlot : m_writeSlot + count - m_oldestSlot;
+    return true;
+}
+
 int CineBlock::Increment(int n)
 {
     const unsigned count = m_store->GetCount();
     if (n <= 0 || count == 0)
         return 0;
+    // Inside the valid run the steps are counted, not walked; a run round
+    // the whole ring would wrap and keeps the walk.
+    unsigned run = 0;
+    if (validRun(count, run) && run < count && m_readPosition < count) {
+        const unsigned left = m_readPosition < run ? run - m_readPosition : 0;
+        const int steps = static_cast<int>(std::min(left, static_cast<unsigned>(n)));
+        m_readPosition += static_cast<unsigned>(steps);
+        return steps;
+    }
     int steps = 0;
     while (steps < n && isValid(m_readPosition)) {
-        m_readPosition = (m_readPosition + 1) % count;
+        const unsigned next = m_readPosition + 1;
+        m_readPosition = next < count ? next : next % count;
         ++steps;
     }
     return steps;

@@ -70,14 +70,15 @@ private:
 
     void Reset();
     unsigned char* WriteMLA(const unsigned char* data);
-    unsigned slotOf(unsigned position) const;
+    unsigned slotOf(unsigned position, unsigned count) const;
     bool isValid(unsigned position) const;
     short GetID(unsigned position) const;
     short GetHWID(unsigned position) const;
-    short GetExtra(unsigned position) const;
     Frame GetDataFrame(unsigned position);
     unsigned char* GetDataInternal(unsigned position) const;
     int GetNumValidFrames(unsigned position) const;
+    // The length of the valid run from the oldest slot, when it is known.
+    bool validRun(unsigned count, unsigned& run) const;
     const FrameHolder::FrameInfo* infoAt(unsigned position) const;
 
     NotifyCallback m_notify = nullptr;
@@ -91,5 +92,9 @@ private:
     uint32_t m_readPosition = 0;
     uint32_t m_oldestSlot = 0;
     int32_t m_nextId = 0;
+    // True while the valid slots are exactly those from the oldest slot up
+    // to the write slot, so counts need no walk over the records. Loaded or
+    // copied rings and frames given a negative id make it false.
+    bool m_validRun = false;
     CriticalSection m_frameLock;
 };

@@ -74,6 +74,7 @@ void FrameHolder::AddFrames(unsigned count)
             segment->memory = std::move(block);
             segment->layOut(GetDataSize(), n);
             m_segments.push_back(std::move(segment));
+            cacheLayout();
         } else {
             n = n > 1 ? (n + 1) / 2 : 0;
         }
@@ -90,6 +91,7 @@ void FrameHolder::SetBlock(unsigned char* data, unsigned size)
     segment->data = data;
     m_segments.clear();
     m_segments.push_back(std::move(segment));
+    cacheLayout();
 }
 
 void FrameHolder::SetupFrames(unsigned lineSize, unsigned lines, unsigned count, bool* changed)
@@ -110,6 +112,7 @@ void FrameHolder::SetFrameCount(unsigned count, bool* changed)
             *changed = true;
         left -= segment->frameCount;
     }
+    cacheLayout();
 }
 
 unsigned FrameHolder::CalcFitFrames(unsigned lineSize, unsigned lines, unsigned framesPerSequence) const
@@ -128,12 +131,15 @@ unsigned FrameHolder::CalcFitFrames() const
     return CalcFitFrames(m_lineSize, m_lines, 1);
 }
 
-unsigned FrameHolder::GetCount() const
+void FrameHolder::cacheLayout()
 {
     unsigned count = 0;
     for (const auto& segment : m_segments)
         count += segment->frameCount;
-    return count;
+    m_count = count;
+    const FrameSegment* first = m_segments.empty() ? nullptr : m_segments.front().get();
+    m_first = first ? Slot{first->data, first->records} : Slot{nullptr, nullptr};
+    m_firstCount = first && first->data ? first->frameCount : 0;
 }
 
 FrameHolder::SlotRef FrameHolder::locate(unsigned slot) const
@@ -148,14 +154,21 @@ FrameHolder::SlotRef FrameHolder::locate(unsigned slot) const
 
 unsigned char* FrameHolder::GetFrame(unsigned slot) const
 {
-    const SlotRef ref = locate(slot);
-    return ref.segment ? ref.segment->data + uint64_t{GetDataSize()} * ref.index : nullptr;
+    return GetSlot(slot).frame;
 }
 
 FrameHolder::FrameInfo* FrameHolder::GetInfo(unsigned slot) const
 {
+    return GetSlot(slot).info;
+}
+
+FrameHolder::Slot FrameHolder::GetLaterSlot(unsigned slot) const
+{
     const SlotRef ref = locate(slot);
-    return ref.segment && ref.segment->records ? ref.segment->records + ref.index : nullptr;
+    if (!ref.segment)
+        return {nullptr, nullptr};
+    return {ref.segment->data + uint64_t{GetDataSize()} * ref.index,
+            ref.segment->records ? ref.segment->records + ref.index : nullptr};
 }
 
 unsigned char* FrameHolder::GetStartAddr() const

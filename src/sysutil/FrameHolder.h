@@ -38,9 +38,21 @@ public:
     // Whole sequences of framesPerSequence frames that fit over all segments.
     unsigned CalcFitFrames(unsigned lineSize, unsigned lines, unsigned framesPerSequence) const;
 
-    unsigned GetCount() const;
+    // The frame bytes and record of one slot, both null past the last slot.
+    struct Slot {
+        unsigned char* frame;
+        FrameInfo* info;
+    };
+
+    unsigned GetCount() const { return m_count; }
     unsigned char* GetFrame(unsigned slot) const;
     FrameInfo* GetInfo(unsigned slot) const;
+    Slot GetSlot(unsigned slot) const
+    {
+        if (slot < m_firstCount)
+            return {m_first.frame + uint64_t{GetDataSize()} * slot, m_first.info ? m_first.info + slot : nullptr};
+        return GetLaterSlot(slot);
+    }
     static unsigned GetInfoSize() { return sizeof(FrameInfo); }
 
     unsigned GetDataSize() const { return m_lineSize * m_lines; }
@@ -73,6 +85,9 @@ private:
     };
 
     SlotRef locate(unsigned slot) const;
+    Slot GetLaterSlot(unsigned slot) const;
+    // Every change of the segments or their layout ends here.
+    void cacheLayout();
     void SetFrameCount(unsigned count, bool* changed);
     unsigned CalcFitFrames() const;
     bool CopyFrames(const FrameHolder& source, unsigned first, unsigned last, unsigned offset);
@@ -84,6 +99,12 @@ private:
     std::vector<std::unique_ptr<FrameSegment>> m_segments;
     uint32_t m_lineSize;
     uint32_t m_lines;
+    // The slot count and the first segment's layout, kept beside the
+    // segments: every frame look-up of a ring needs them, and most rings
+    // have one segment.
+    uint32_t m_count = 0;
+    uint32_t m_firstCount = 0;
+    Slot m_first{nullptr, nullptr};
 };
 
 static_assert(sizeof(FrameHolder::FrameInfo) == 6);

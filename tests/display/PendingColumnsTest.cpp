@@ -13,8 +13,9 @@ constexpr int kW = 8;
 constexpr int kH = 3;
 
 // Which columns a run of added columns writes: pixels start at -1 and the
-// image's value at (x, y) is x * kH + y, the table the identity.
-std::vector<int> writtenColumns(PendingColumns& pending)
+// image's value at (x, y) is x * kH + y, the table the identity; staged,
+// the same values come from XRGB columns kept one after another.
+std::vector<int> writtenColumns(PendingColumns& pending, bool staged = false)
 {
     std::vector<std::int32_t> pixels(kW * kH, -1);
     std::vector<std::uint8_t> image(kW * kH);
@@ -23,8 +24,13 @@ std::vector<int> writtenColumns(PendingColumns& pending)
             image[static_cast<std::size_t>(y * kW + x)] = static_cast<std::uint8_t>(x * kH + y);
     std::int32_t table[256];
     std::iota(std::begin(table), std::end(table), 0);
+    std::vector<std::int32_t> stagedColumns(kW * kH);
+    std::iota(stagedColumns.begin(), stagedColumns.end(), 0);
     SweepColumns columns(pixels.data(), kW, kH);
-    pending.Write(columns, image.data(), table);
+    if (staged)
+        pending.Write(columns, stagedColumns.data());
+    else
+        pending.Write(columns, image.data(), table);
     std::vector<int> written;
     for (int x = 0; x < kW; ++x) {
         bool whole = true;
@@ -58,12 +64,33 @@ TEST(PendingColumnsTest, RunsAlongTheRingAreWrittenWhole)
         {{-1, kW}, {}},
     };
     for (const Case& c : cases) {
-        PendingColumns pending;
-        for (int x : c.added)
-            EXPECT_TRUE(pending.Add(x, kW)) << x;
-        EXPECT_EQ(writtenColumns(pending), c.written);
-        EXPECT_TRUE(pending.Empty());
+        for (bool staged : {false, true}) {
+            PendingColumns pending;
+            for (int x : c.added)
+                EXPECT_TRUE(pending.Add(x, kW)) << x;
+            EXPECT_EQ(writtenColumns(pending, staged), c.written) << staged;
+            EXPECT_TRUE(pending.Empty());
+        }
     }
+}
+
+// A gap painted from column x over n columns must find the pending columns
+// it covers written first.
+TEST(PendingColumnsTest, MeetsTellsWhetherColumnsRoundTheRingArePending)
+{
+    PendingColumns pending;
+    EXPECT_FALSE(pending.Meets(0, kW));
+    for (int x : {5, 6, 7, 0})
+        ASSERT_TRUE(pending.Add(x, kW));
+    const struct {
+        int x, n;
+        bool meets;
+    } cases[] = {
+        {1, 4, false}, {1, 5, true}, {4, 1, false}, {4, 2, true}, {0, 1, true},
+        {2, 0, false}, {1, kW, true}, {-7, 1, false}, {9, 4, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pending.Meets(c.x, c.n), c.meets) << c.x << " " << c.n;
 }
 
 TEST(PendingColumnsTest, AColumnOffTheRunIsRefusedUntilTheRunIsWritten)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -302,4 +303,74 @@ TEST(CineRingTest, CallbackMayReadTheRingUnderTheFrameLock)
     ring.block.SetNotifyCallback(nullptr, nullptr);
     ring.write(3);
     EXPECT_EQ(reader.newestId, 1);
+}
+
+// Counts and frames at every read position, through empty rings, ring wraps
+// and drops, against the frames a plain model of the ring still holds.
+TEST(CineRingTest, CountsAndFramesAtEveryPositionFollowTheWrittenFrames)
+{
+    for (unsigned slots : {1u, 2u, 3u, 5u}) {
+        Ring ring(slots, 1, 3);
+        std::vector<short> held;
+        for (short written = 0; written <= static_cast<short>(3 * slots); ++written) {
+            if (written > 0) {
+                ring.write(static_cast<short>(100 + written), written);
+                held.push_back(static_cast<short>(written - 1));
+                if (held.size() > slots - 1)
+                    held.erase(held.begin());
+            }
+            for (unsigned p = 0; p < slots; ++p) {
+                SCOPED_TRACE(testing::Message() << slots << " slots, " << written << " written, position " << p);
+                ASSERT_TRUE(ring.block.SetFrame(static_cast<int>(p)));
+                const int expected = p < held.size() ? static_cast<int>(held.size() - p) : 0;
+                EXPECT_EQ(ring.block.GetNumValidFrames(), expected);
+                const CineBlock::Frame frame = ring.block.GetCurrentFrame();
+                ASSERT_NE(frame.data, nullptr);
+                EXPECT_EQ(frame.id, p < held.size() ? held[p] : -1);
+                if (p < held.size()) {
+                    EXPECT_EQ(frame.extra, held[p] + 1);
+                    EXPECT_EQ(frame.data[0], static_cast<unsigned char>(100 + held[p] + 1));
+                }
+                // Steps stop at the newest frame.
+                for (int n : {1, static_cast<int>(slots) + 1}) {
+                    ASSERT_TRUE(ring.block.SetFrame(static_cast<int>(p)));
+                    EXPECT_EQ(ring.block.Increment(n), std::min(n, expected)) << n;
+                    EXPECT_EQ(ring.block.GetIndex(), static_cast<int>((p + std::min(n, expected)) % slots)) << n;
+                }
+            }
+            EXPECT_EQ(ring.block.GetFrame(slots).data, nullptr);
+        }
+        // An emptied ring counts nothing until the next frame.
+        ring.block.Erase();
+        EXPECT_EQ(ring.block.GetNumValidFrames(), 0);
+        EXPECT_EQ(ring.block.GetFrameCount(), 0);
+        ring.write(7);
+        EXPECT_EQ(ring.block.GetNumValidFrames(), slots > 1 ? 1 : 0);
+    }
+}
+
+TEST(CineRingTest, FrameIdsPastTheShortRangeEndTheValidRun)
+{
+    Ring ring(4, 1, 1, 40000);
+    for (int n = 0; n < 32770; ++n)
+        ring.write(1);
+    // The last three frames got 32767, 32768 and 32769, the latter two
+    // stored as negative ids and so read as empty slots.
+    const int expected[] = {1, 0, 0};
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_TRUE(ring.block.SetFrame(p));
+        EXPECT_EQ(ring.block.GetNumValidFrames(), expected[p]) << p;
+    }
+
+    // A copy holds no write history: its count comes from its records.
+    Ring source(6, 1, 2);
+    for (short hwid = 0; hwid < 8; ++hwid)
+        source.write(hwid);
+    const auto copy = CineBlock::Duplicate(source.block, 1, 3);
+    ASSERT_NE(copy, nullptr);
+    for (int p = 0; p < 4; ++p) {
+        ASSERT_TRUE(copy->SetFrame(p));
+        EXPECT_EQ(copy->GetNumValidFrames(), p < 3 ? 3 - p : 0) << p;
+        EXPECT_EQ(copy->GetCurrentFrame().id, p < 3 ? source.block.GetFrame(static_cast<unsigned>(p + 1)).id : -1);
+    }
 }
