@@ -8,6 +8,7 @@
 #include "sysutil/DataBlock.h"
 #include "sysutil/MemoryBlock.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace lumbo {
@@ -34,7 +35,7 @@ int counterAt(const unsigned char* slot)
 
 Collector::Collector() : m_dmaMemory(std::make_unique<CineMemory>()), m_cineMemory(std::make_unique<MemoryBlock>())
 {
-    m_processor.start(QThread::InheritPriority);
+    m_processor.Start();
 }
 
 Collector::~Collector()
@@ -42,7 +43,7 @@ Collector::~Collector()
     // Both threads end before the memories they read go.
     m_processor.Finish();
     m_running = false;
-    wait();
+    Wait();
     m_cineMemory.reset();
     m_dmaMemory.reset();
 }
@@ -72,10 +73,16 @@ void Collector::ResetAcquisition()
 
 void Collector::Start()
 {
-    wait();
+    Wait();
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;
-    start(QThread::InheritPriority);
+    m_thread = std::thread([this] { run(); });
+}
+
+void Collector::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void Collector::SetRawDataCallback(RawDataCallback callback, void* user)
@@ -89,10 +96,10 @@ void Collector::run()
     Sequencer* sequencer = m_sequencer.load();
     while (m_running) {
         if (!sequencer) {
-            QThread::yieldCurrentThread();
+            std::this_thread::yield();
             continue;
         }
-        QThread::msleep(static_cast<unsigned long>(m_sleepDelay.load()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_sleepDelay.load()));
         if (sequencer->GetDatablocks().empty())
             break;
         Collect();
