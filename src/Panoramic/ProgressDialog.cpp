@@ -19,8 +19,25 @@ CProgressDialog::CProgressDialog(QWidget* parent)
 std::function<void(const ProgressState&)> CProgressDialog::Observer()
 {
     return [this](const ProgressState& state) {
-        QMetaObject::invokeMethod(this, [this, state] { Apply(state); }, Qt::QueuedConnection);
+        {
+            std::lock_guard lock(m_pendingMutex);
+            m_pending.push_back(state);
+        }
+        QMetaObject::invokeMethod(this, &CProgressDialog::ApplyNext, Qt::QueuedConnection);
     };
+}
+
+void CProgressDialog::ApplyNext()
+{
+    ProgressState state;
+    {
+        std::lock_guard lock(m_pendingMutex);
+        if (m_pending.empty())
+            return;
+        state = std::move(m_pending.front());
+        m_pending.pop_front();
+    }
+    Apply(state);
 }
 
 void CProgressDialog::Apply(const ProgressState& state)

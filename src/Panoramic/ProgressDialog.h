@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 
 class QLabel;
 class QProgressBar;
@@ -28,6 +30,14 @@ public:
     int Value() const;
 
 private:
+    // GUI thread: applies the oldest queued state.
+    void ApplyNext();
+
     QLabel* m_text;
     QProgressBar* m_bar;
+    // States on their way from the progress thread, oldest first. They pass
+    // here under a standard mutex rather than inside the queued call, so the
+    // thread checker sees the hand-off (Qt's event queue is invisible to it).
+    std::mutex m_pendingMutex;
+    std::deque<ProgressState> m_pending;
 };

@@ -7,10 +7,7 @@ extern "C" {
 }
 
 #include <QDebug>
-#include <QThread>
-#include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -35,15 +32,6 @@ long long sleepRest(Clock::time_point start, long long target)
         return -1;
     sleepMs(target - passed);
     return target - passed;
-}
-
-// One player needs its three tasks running at once, whatever else the pool runs.
-void makeRoomForTasks()
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int needed = pool->activeThreadCount() + 3;
-    if (pool->maxThreadCount() < needed)
-        pool->setMaxThreadCount(needed);
 }
 
 QString packetLine(const Packet& packet, int stream)
@@ -89,8 +77,7 @@ void Player::open(QString path)
         m_paused = true;
     }
     m_playing = false;
-    makeRoomForTasks();
-    m_decodeFuture = QtConcurrent::run([this] { decodeThread(); });
+    m_decodeThread = std::thread([this] { decodeThread(); });
 }
 
 void Player::close(bool wait)
@@ -105,15 +92,15 @@ void Player::close(bool wait)
         m_dataMutex.release();
         m_paused = false;
     }
-    if (wait)
-        m_decodeFuture.waitForFinished();
+    if (wait && m_decodeThread.joinable())
+        m_decodeThread.join();
 }
 
 void Player::play(bool play)
 {
     if (play && m_paused) {
         m_dataMutex.release();
-        QThread::msleep(10);
+        sleepMs(10);
         m_pauseMutex.release();
         m_paused = false;
         emit stateUpdate(Playing);
@@ -255,8 +242,8 @@ void Player::decodeThread()
     m_ctxAudio = audioContext;
     m_ctxVideo = videoContext;
 
-    m_audioFuture = QtConcurrent::run([this, &demuxer, &decoder] { audioThread(&demuxer, &decoder); });
-    m_videoFuture = QtConcurrent::run([this, &demuxer, &decoder] { videoThread(&demuxer, &decoder); });
+    std::thread audioTask([this, &demuxer, &decoder] { audioThread(&demuxer, &decoder); });
+    std::thread videoTask([this, &demuxer, &decoder] { videoThread(&demuxer, &decoder); });
     {
         // Set before Opened goes out, so that a receiver of it can read the text.
         std::lock_guard lock(m_infoMutex);
@@ -267,8 +254,8 @@ void Player::decodeThread()
     decodeLoop(demuxer, decoder, *video, audio);
 
     qDebug() << "decodeThread waiting for audio/video threads to close";
-    m_audioFuture.waitForFinished();
-    m_videoFuture.waitForFinished();
+    audioTask.join();
+    videoTask.join();
     // The contexts die with the decoder below.
     m_ctxAudio = nullptr;
     m_ctxVideo = nullptr;

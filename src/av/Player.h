@@ -2,7 +2,6 @@
 
 #include "av/Decoder.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 
 struct AVCodecContext;
 
@@ -25,7 +25,9 @@ enum PlayerState { Opened = 1, Stopped = 2, Playing = 3, Paused = 4 };
 // Plays one video file: a decode task reads and decodes packets, a video
 // task hands frames out at their presentation pace and keeps them in step
 // with the sound, an audio task writes the PCM through the write function.
-// All three run on the global thread pool.
+// Each runs on a standard thread of its own rather than on Qt's pool: the
+// thread checker sees their start and join, where Qt's hand-offs (not built
+// for it) would read as races.
 class Player : public QObject
 {
     Q_OBJECT
@@ -80,9 +82,9 @@ private:
     void passPauseGate();
 
     QString m_filePath;
-    QFuture<void> m_decodeFuture;
-    QFuture<void> m_videoFuture;
-    QFuture<void> m_audioFuture;
+    // Joined by close(true); the video and audio tasks are the decode task's
+    // own and end before it.
+    std::thread m_decodeThread;
     QString m_videoInfoText;
     mutable std::mutex m_infoMutex;
     std::atomic<bool> m_playing{false};

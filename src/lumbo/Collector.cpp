@@ -8,6 +8,7 @@
 #include "sysutil/DataBlock.h"
 #include "sysutil/MemoryBlock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -62,7 +63,7 @@ void readSlot(const unsigned char* slot, std::size_t length, std::vector<unsigne
 
 Collector::Collector() : m_dmaMemory(std::make_unique<CineMemory>()), m_cineMemory(std::make_unique<MemoryBlock>())
 {
-    m_processor.start(QThread::InheritPriority);
+    m_processor.Start();
 }
 
 Collector::~Collector()
@@ -70,7 +71,7 @@ Collector::~Collector()
     // Both threads end before the memories they read go.
     m_processor.Finish();
     m_running = false;
-    wait();
+    Wait();
     m_cineMemory.reset();
     m_dmaMemory.reset();
 }
@@ -100,10 +101,16 @@ void Collector::ResetAcquisition()
 
 void Collector::Start()
 {
-    wait();
+    Wait();
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;
-    start(QThread::InheritPriority);
+    m_thread = std::thread([this] { run(); });
+}
+
+void Collector::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void Collector::SetRawDataCallback(RawDataCallback callback, void* user)
@@ -117,10 +124,10 @@ void Collector::run()
     Sequencer* sequencer = m_sequencer.load();
     while (m_running) {
         if (!sequencer) {
-            QThread::yieldCurrentThread();
+            std::this_thread::yield();
             continue;
         }
-        QThread::msleep(static_cast<unsigned long>(m_sleepDelay.load()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_sleepDelay.load()));
         if (sequencer->GetDatablocks().empty())
             break;
         Collect();

@@ -2,11 +2,10 @@
 
 #include "lumbo/Processor.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class CineMemory;
@@ -22,14 +21,18 @@ class Displays;
 // ring of its data block and tells the outside program through the raw-data
 // callback; after each polling pass it wakes the processor unless that is
 // still processing. Owns the DMA memory, the cine memory and the processor.
-class Collector : public QThread {
+// Both run on standard threads rather than QThreads: the thread checker sees
+// their start and join, where Qt's (not built for it) would read as races.
+class Collector {
 public:
     // User data, the frame's data after its tag, the block's index within
     // its data type, the frame's full tag.
     using RawDataCallback = void (*)(void* user, void* data, int index, unsigned int tag);
 
     Collector();
-    ~Collector() override;
+    ~Collector();
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
 
     // Creates the DMA memory over the kernel buffer when dmaSize is not 0
     // and the cine memory when cineSize is not 0; false when either fails.
@@ -41,7 +44,11 @@ public:
     void ResetAcquisition();
     // Joins a run that is still leaving its loop before starting anew.
     void Start();
+    // Asks the polling loop to end and returns at once.
     void Stop() { m_running = false; }
+    // Joins a run that was asked to stop; returns at once when none runs.
+    // Not from the collecting thread itself (a raw-data callback).
+    void Wait();
     void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
     void SetRawDataCallback(RawDataCallback callback, void* user);
 
@@ -52,10 +59,8 @@ public:
     MemoryBlock& GetCineMemory() { return *m_cineMemory; }
     Processor& GetProcessor() { return m_processor; }
 
-protected:
-    void run() override;
-
 private:
+    void run();
     void CollectBlock(DataBlock& block, int index, int maxFrameIndex);
     bool CopyFrame(DataBlock& block, bool first, int index);
 
@@ -72,6 +77,7 @@ private:
     std::atomic<void*> m_rawDataUser{nullptr};
     // The slot being copied, read out of the acquisition memory (collector thread only).
     std::vector<unsigned char> m_slot;
+    std::thread m_thread;
 };
 
 } // namespace lumbo

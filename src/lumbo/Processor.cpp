@@ -9,6 +9,14 @@ Processor::~Processor()
     Finish();
 }
 
+void Processor::Start()
+{
+    if (m_thread.joinable())
+        return;
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+}
+
 void Processor::Wake()
 {
     std::lock_guard lock(m_wakeMutex);
@@ -23,12 +31,13 @@ void Processor::Finish()
         m_stop = true;
         m_wake.notify_one();
     }
-    wait();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_running = false;
 }
 
 void Processor::run()
 {
-    m_running = true;
     for (;;) {
         {
             std::unique_lock lock(m_wakeMutex);
@@ -43,7 +52,6 @@ void Processor::run()
             displays->Unlock();
         }
     }
-    m_running = false;
 }
 
 } // namespace lumbo

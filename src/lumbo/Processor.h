@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QThread>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace lumbo {
 
@@ -13,21 +12,27 @@ class Displays;
 // Turns the newest frames of every display into images. Sleeps until the
 // collector wakes it; a wake-up while it processes is not queued, since the
 // collector only wakes it when the displays' lock is free.
-class Processor : public QThread {
+// A standard thread rather than a QThread: the thread checker sees its start
+// and join, where Qt's (not built for it) would read as races.
+class Processor {
 public:
     Processor() = default;
-    ~Processor() override;
+    ~Processor();
+    Processor(const Processor&) = delete;
+    Processor& operator=(const Processor&) = delete;
 
     void SetDisplays(Displays* displays) { m_displays = displays; }
+    // Starts the thread; does nothing while it runs.
+    void Start();
     void Wake();
     // Ends the loop and joins the thread.
     void Finish();
+    // From Start until Finish has joined the thread.
     bool IsRunning() const { return m_running; }
 
-protected:
-    void run() override;
-
 private:
+    void run();
+
     std::atomic<Displays*> m_displays{nullptr};
     // Standard ones rather than Qt's, so the thread checker sees the hand-off
     // (Qt is not built for it).
@@ -38,6 +43,7 @@ private:
     bool m_pending = false;
     bool m_stop = false;
     std::atomic<bool> m_running{false};
+    std::thread m_thread;
 };
 
 } // namespace lumbo

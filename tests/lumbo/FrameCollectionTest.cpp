@@ -376,7 +376,7 @@ TEST_F(ProcessorHandOffTest, ABusyProcessorMissesNoFrameAndThenTakesThemAll)
     displays.Unlock();
     EXPECT_TRUE(waitUntil([&] { return unprocessed() < 5; }));
     collector->Stop();
-    collector->wait();
+    collector->Wait();
     EXPECT_LE(unprocessed(), 1);
 }
 
@@ -433,7 +433,7 @@ TEST_F(ProcessorHandOffTest, ABlockingDisplayCallbackMissesNoFrame)
     EXPECT_TRUE(waitUntil([&] { return unprocessed() == 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     collector->Stop();
-    collector->wait();
+    collector->Wait();
     std::lock_guard lock(gate.mutex);
     EXPECT_EQ(gate.counters.size(), 2u);
 }
@@ -445,8 +445,8 @@ TEST_F(ProcessorHandOffTest, DestructionJoinsBothThreads)
     collector->Start();
     ASSERT_EQ(board->runPasses(3), 3u);
     EXPECT_TRUE(waitUntil([&] { return counters().size() == 2; }));
-    QThread* processor = &collector->GetProcessor();
-    EXPECT_TRUE(processor->isRunning());
+    const lumbo::Processor& processor = collector->GetProcessor();
+    EXPECT_TRUE(processor.IsRunning());
     collector.reset();
     EXPECT_TRUE(displays.Lock(false)) << "no pass left holding the set";
     displays.Unlock();

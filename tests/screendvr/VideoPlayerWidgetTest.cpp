@@ -7,7 +7,6 @@
 #include "screendvr/VideoPlayerSurface.h"
 #include "screendvr/VideoSurfaceWidget.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +19,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using kvz::VideoPlayer;
 
@@ -43,25 +44,46 @@ QImage iconImage(const QIcon& icon)
     return icon.pixmap(QSize(40, 40)).toImage();
 }
 
-// Records the PCM that the player widget writes and the format it asked for.
+// Counts the PCM bytes the player writes, on its audio thread, while the
+// test reads the count on its own.
+class PcmCounter : public QIODevice
+{
+public:
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_written += size;
+        return size;
+    }
+
+private:
+    std::atomic<qint64> m_written{0};
+};
+
+// Records the amount of PCM that the player widget writes and the format it
+// asked for.
 struct RecordedSound
 {
     QAudioFormat format;
-    QByteArray pcm;
+    PcmCounter pcm;
     bool stopped = false;
 };
 
 class RecordingSink : public AudioSink
 {
 public:
-    RecordingSink(RecordedSound& sound, const QAudioFormat& format) : m_sound(sound), m_buffer(&sound.pcm)
+    RecordingSink(RecordedSound& sound, const QAudioFormat& format) : m_sound(sound)
     {
         sound.format = format;
     }
     QIODevice* start() override
     {
-        m_buffer.open(QIODevice::WriteOnly);
-        return &m_buffer;
+        if (!m_sound.pcm.isOpen())
+            m_sound.pcm.open(QIODevice::WriteOnly);
+        return &m_sound.pcm;
     }
     void stop() override { m_sound.stopped = true; }
     bool isFormatSupported() const override { return true; }
@@ -69,7 +91,6 @@ public:
 
 private:
     RecordedSound& m_sound;
-    QBuffer m_buffer;
 };
 
 } // namespace
@@ -191,7 +212,7 @@ TEST(VideoPlayerWidget, PlaysFramesAndSoundAtTheWrittenRate)
         EXPECT_EQ(sound.format.channelCount(), 2);
         EXPECT_EQ(sound.format.sampleSize(), 16);
         player.play();
-        ASSERT_TRUE(waitUntil([&] { return sound.pcm.size() > 48000 * 4 / 4; }));
+        ASSERT_TRUE(waitUntil([&] { return sound.pcm.written() > 48000 * 4 / 4; }));
         ASSERT_TRUE(waitUntil([&] { return player.form()->surface->videoSurface()->isActive(); }));
         EXPECT_EQ(player.form()->surface->sizeHint(), QSize(64, 48));
         player.closeVideo(true, false);
