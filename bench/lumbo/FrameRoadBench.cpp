@@ -176,7 +176,7 @@ public:
         running = false;
         if (collector) {
             collector->Stop();
-            collector->wait();
+            collector->Wait();
         }
     }
     // Waits until the display callback has been called n times in all;
