@@ -180,7 +180,15 @@ int image(const Options& options, const std::string& root, const std::filesystem
                      options.settings.c_str());
         return 1;
     }
-    if (!lumboSelectProbe(options.probe) || !lumboInitMode(options.mode)) {
+    // The probe images from the connector it is plugged into.
+    int connector = 0;
+    while (connector < 3 && lumboGetProbeID(connector) != options.probe)
+        ++connector;
+    if (connector == 3) {
+        std::fprintf(stderr, "lumbo-image: no connector holds probe %d\n", options.probe);
+        return 1;
+    }
+    if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(options.probe) || !lumboInitMode(options.mode)) {
         std::fprintf(stderr, "lumbo-image: probe %d in mode %d cannot image\n", options.probe, options.mode);
         return 1;
     }

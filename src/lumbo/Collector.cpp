@@ -101,6 +101,9 @@ void Collector::ResetAcquisition()
 
 void Collector::Start()
 {
+    // Already collecting: a second run would wait on the first forever.
+    if (m_running)
+        return;
     Wait();
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;

@@ -42,7 +42,8 @@ public:
     Sequencer* GetSequencer() const { return m_sequencer; }
     // Zeroes the DMA memory and forgets every block's read pointer.
     void ResetAcquisition();
-    // Joins a run that is still leaving its loop before starting anew.
+    // Joins a run that is still leaving its loop before starting anew;
+    // nothing while a run collects.
     void Start();
     // Asks the polling loop to end and returns at once.
     void Stop() { m_running = false; }

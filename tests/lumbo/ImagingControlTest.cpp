@@ -67,7 +67,7 @@ protected:
 
     void init()
     {
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
+        ASSERT_EQ(defaults.startSdk(), 1);
     }
     // Started, the linear probe selected and B mode set up.
     void bMode()
@@ -92,6 +92,18 @@ TEST_F(ImagingControlTest, ClosedCardRunsNothing)
     EXPECT_EQ(g_seen.calls, 0);
     EXPECT_EQ(threadCountSettled(threads), threads) << "no collector thread";
     EXPECT_FALSE(defaults.board->acquiring());
+    EXPECT_EQ(lumboIsImaging(), 0);
+}
+
+TEST_F(ImagingControlTest, RunningAgainWhileImagingKeepsTheOneCollector)
+{
+    bMode();
+    ASSERT_EQ(lumboRunImage(), 1);
+    const std::size_t threads = threadCount();
+    lumboRunImage();
+    EXPECT_EQ(threadCountSettled(threads), threads);
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_EQ(lumboStopImage(), 1);
     EXPECT_EQ(lumboIsImaging(), 0);
 }
 
@@ -199,18 +211,15 @@ TEST_F(ImagingControlMotorTest, MotorFlagAndSweepFollowStatusAndMode)
         int mode;
         int status;
         bool sweeps;
-        bool keptPowered; // only where the mode's sequence loads and runs
+        bool keptPowered;
     };
     for (const Case c : {Case{3, 1, false, true}, Case{0, 1, true, true}, Case{0, 0, false, false}}) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", status " << c.status);
         ASSERT_EQ(lumboInitMode(c.mode), 1);
         ASSERT_TRUE(LumboState::Get().modeVariables->SetVariable("4d-motor status", c.status, nullptr,
                                                                  CVariableCollection::UPDATE_NONE));
-        const bool ran = lumboRunImage() == 1;
-        if (ran)
-            EXPECT_EQ(defaults.board->motor().enabled(), c.keptPowered) << "the motor flag reached the run";
-        else
-            EXPECT_EQ(c.mode, 3) << "the shipped defaults load no pulsed-wave sequence";
+        ASSERT_EQ(lumboRunImage(), 1);
+        EXPECT_EQ(defaults.board->motor().enabled(), c.keptPowered) << "the motor flag reached the run";
         // A motor recorded at home is homed again only while it sweeps.
         driver->setMotorHomed(true);
         defaults.board->motor().clearMoves();

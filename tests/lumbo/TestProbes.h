@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         writeTestProbes(defaults);
-        ASSERT_EQ(lumboInit(0, defaults.firmware().c_str(), defaults.settings().c_str(), "", "", 3, 3, 0, 0, 64), 1);
+        ASSERT_EQ(defaults.startSdk(), 1);
     }
     void TearDown() override { lumboShutdown(); }
 
