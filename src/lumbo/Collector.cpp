@@ -105,6 +105,12 @@ void Collector::Start()
     if (m_running)
         return;
     Wait();
+    // A raw-data callback that stopped and starts again from the collecting
+    // thread itself cannot join it: the run goes on there.
+    if (m_thread.joinable()) {
+        m_running = true;
+        return;
+    }
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;
     m_thread = std::thread([this] { run(); });
@@ -112,7 +118,9 @@ void Collector::Start()
 
 void Collector::Wait()
 {
-    if (m_thread.joinable())
+    // From the collecting thread itself (a raw-data callback) there is
+    // nothing to wait for: the run ends when the callback returns.
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
 }
 
@@ -140,6 +148,9 @@ void Collector::run()
             m_processor.Wake();
         }
     }
+    // A run that ended by itself (no blocks to collect) lets the next start
+    // begin anew.
+    m_running = false;
 }
 
 void Collector::Collect()

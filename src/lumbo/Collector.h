@@ -47,8 +47,8 @@ public:
     void Start();
     // Asks the polling loop to end and returns at once.
     void Stop() { m_running = false; }
-    // Joins a run that was asked to stop; returns at once when none runs.
-    // Not from the collecting thread itself (a raw-data callback).
+    // Joins a run that was asked to stop; returns at once when none runs
+    // or when called from the collecting thread itself (a raw-data callback).
     void Wait();
     void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
     void SetRawDataCallback(RawDataCallback callback, void* user);

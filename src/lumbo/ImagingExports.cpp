@@ -163,6 +163,10 @@ int lumboRunImage(void)
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
         return 0;
+    // Running again restarts the acquisition: a collecting pass ends before
+    // its blocks are reset.
+    state.collector->Stop();
+    state.collector->Wait();
     state.collector->ResetAcquisition();
     KvzDriverBase* driver = nullptr;
     if (!openDriver(driver))
@@ -192,8 +196,12 @@ int lumboStopImage(void)
         driver->stop();
     if (state.sequencer && state.currentProbe.hasMotor())
         state.sequencer->Init3DMotorParams();
-    if (state.collector)
+    if (state.collector) {
         state.collector->Stop();
+        // Once stopped, no collecting pass may still read the blocks that a
+        // re-sequencing or a mode change goes on to lay out anew.
+        state.collector->Wait();
+    }
     return 1;
 }
 

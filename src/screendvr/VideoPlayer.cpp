@@ -86,8 +86,11 @@ VideoPlayer::~VideoPlayer()
     // or they would be dropped with the widget and never freed.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_playerStoppedFn.clear();
-    m_audioDevice = nullptr;
-    m_audioOutput.reset();
+    {
+        std::lock_guard lock(m_audioMutex);
+        m_audioDevice = nullptr;
+        m_audioOutput.reset();
+    }
     m_player.reset();
 }
 
@@ -190,8 +193,8 @@ void VideoPlayer::updateSliderTicks()
 
 qint64 VideoPlayer::writeAudio(QByteArray data)
 {
-    QIODevice* device = m_audioDevice;
-    return device ? device->write(data) : 0;
+    std::lock_guard lock(m_audioMutex);
+    return m_audioDevice ? m_audioDevice->write(data) : 0;
 }
 
 void VideoPlayer::setImage(QImage* image)
@@ -256,6 +259,7 @@ void VideoPlayer::onStateUpdate(int ps)
             format.setCodec(QStringLiteral("audio/pcm"));
             format.setByteOrder(QAudioFormat::LittleEndian);
             format.setSampleType(QAudioFormat::SignedInt);
+            std::lock_guard lock(m_audioMutex);
             m_audioDevice = nullptr;
             m_audioOutput = AudioSink::make(format);
             m_audioDevice = m_audioOutput->start();
@@ -264,7 +268,7 @@ void VideoPlayer::onStateUpdate(int ps)
         }
         break;
     case av::Stopped:
-        if (m_audioOutput) {
+        if (std::lock_guard lock(m_audioMutex); m_audioOutput) {
             m_audioOutput->stop();
             m_audioDevice = nullptr;
         }

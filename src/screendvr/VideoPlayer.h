@@ -7,8 +7,8 @@
 
 #include <boost/function.hpp>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 class AudioSink;
 class NativeWindowHost;
@@ -66,8 +66,12 @@ protected:
 private:
     std::unique_ptr<av::Player> m_player;
     std::unique_ptr<VideoPlayerForm> m_ui;
+    // The decoder's audio thread writes into the device while the GUI thread
+    // makes, stops and drops the output: both under the one mutex, so a write
+    // never reaches a device being destroyed.
+    std::mutex m_audioMutex;
     std::unique_ptr<AudioSink> m_audioOutput;
-    std::atomic<QIODevice*> m_audioDevice{nullptr};
+    QIODevice* m_audioDevice = nullptr;
     bool m_updatePos = true;
     NativeWindowHost* m_winWidget = nullptr;
     boost::function<void()> m_playerStoppedFn;
