@@ -52,6 +52,9 @@ int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* ex
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !driver->isHWOpened())
         return 0;
+    // The sweep writes through every pointer: a missing one sweeps nothing.
+    if (!measuredPlus || !measuredMinus || !expectedPlus || !expectedMinus || !settleMs || !tolerance)
+        return 0;
     driver->readPowerValues(measuredPlus, measuredMinus, expectedPlus, expectedMinus, settleMs, tolerance);
     return 1;
 }

@@ -81,6 +81,9 @@ TEST_F(HardwareExportsTest, PowerSweepMeasuresTheSuppliesOfTheBoard)
     ASSERT_EQ(lumboReadPowerValues(plus, minus, expectedPlus, expectedMinus, &settle, &tolerance), 1);
     EXPECT_LT(*std::max_element(plus, plus + 16), 1.0);
 
+    // A missing array is not written through.
+    EXPECT_EQ(lumboReadPowerValues(plus, minus, nullptr, expectedMinus, &settle, &tolerance), 0);
+
     // A closed card is not swept.
     KvzDriverFactory::getInstance()->closeHW();
     EXPECT_EQ(lumboReadPowerValues(plus, minus, expectedPlus, expectedMinus, &settle, &tolerance), 0);
