@@ -47,6 +47,10 @@ void setupSequencer()
 {
     LumboState& state = LumboState::Get();
     if (state.sequencer) {
+        // A collector still polling after a run the driver refused ends
+        // before the sequencer it polls goes.
+        state.collector->Stop();
+        state.collector->Wait();
         state.collector->ResetAcquisition();
         state.collector->SetSequencer(nullptr);
         state.sequencer.reset();

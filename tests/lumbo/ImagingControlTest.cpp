@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +107,20 @@ TEST_F(ImagingControlTest, RunningAgainWhileImagingKeepsTheOneCollector)
     EXPECT_EQ(lumboIsImaging(), 1);
     EXPECT_EQ(lumboStopImage(), 1);
     EXPECT_EQ(lumboIsImaging(), 0);
+}
+
+TEST_F(ImagingControlTest, AModeChangeAfterARefusedRunEndsTheCollectorFirst)
+{
+    // Without cine memory pulsed wave loads no sequence: the driver refuses
+    // to run while the collector keeps polling.
+    ASSERT_EQ(defaults.startSdk(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboInitMode(3), 1);
+    ASSERT_EQ(lumboRunImage(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(lumboInitMode(0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(lumboStopImage(), 1);
 }
 
 TEST_F(ImagingControlTest, PreRunCallbackComesBetweenTheCollectorAndTheHardware)
