@@ -10,7 +10,9 @@
 // - unthrottled: the time per shown frame while the producer writes as fast
 //   as it can, against the image chain alone (BProcessor::Process and
 //   MergeToXRGB on one thread, same frames and records): processing and
-//   drawing overlap on two threads, so the road should keep up with it.
+//   drawing overlap on two threads, and the B display's processor shares
+//   each frame's envelope detection and scan conversion with its helper
+//   thread, so the road should keep up with it.
 
 #include "ConvexFrames.h"
 

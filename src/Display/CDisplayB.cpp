@@ -28,6 +28,9 @@ bool holdsFrame(const CineBlock::Frame& frame)
 CDisplayB::CDisplayB()
 {
     Init(nullptr);
+    // The processing thread shares each large frame with a helper, so a
+    // pass takes less than the B chain on one thread.
+    m_bProcessor.UseHelperThread(true);
 }
 
 CDisplayB::~CDisplayB() = default;

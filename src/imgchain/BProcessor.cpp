@@ -1,5 +1,6 @@
 #include "imgchain/BProcessor.h"
 
+#include "imgchain/HelperThread.h"
 #include "imgchain/SpeckleSettings.h"
 #include "vectormath/CVectormath.h"
 
@@ -24,6 +25,17 @@ BProcessor::BProcessor()
 }
 
 BProcessor::~BProcessor() = default;
+
+void BProcessor::UseHelperThread(bool use)
+{
+    if (use && !m_helper)
+        m_helper = std::make_unique<HelperThread>();
+    HelperThread* helper = use ? m_helper.get() : nullptr;
+    m_iqProcessor.SetHelperThread(helper);
+    m_scanConverter.SetHelperThread(helper);
+    if (!use)
+        m_helper.reset();
+}
 
 bool BProcessor::SetImageDimensions(int width, int height)
 {

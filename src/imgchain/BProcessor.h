@@ -16,6 +16,8 @@
 #include <memory>
 #include <utility>
 
+class HelperThread;
+
 // The B-mode image road: RF lines to envelope lines, grey map, an optional
 // speckle or enhancement filter on the lines, scan conversion, an optional
 // filter on the image, persistence, and one RF line for the trace overlay.
@@ -52,6 +54,10 @@ public:
     // or settings not yet calculated (or lost to a failed allocation).
     bool Process(const std::uint8_t* frame);
 
+    // Shares the envelope detection and scan conversion of large frames with
+    // a second thread, started at the first such frame.
+    void UseHelperThread(bool use);
+
     const std::uint8_t* GetImage() const { return m_outImage.Ptr(); }
     const std::uint8_t* GetRawData() const { return m_rawLines.Ptr(); }
     void GetRawDataSize(int& lines, int& samples) const;
@@ -80,6 +86,7 @@ private:
     prmsMapB m_mapParams;
     prmsFilterB m_filterParams;
     IQProcessor m_iqProcessor;
+    std::unique_ptr<HelperThread> m_helper;
     ScanConverter m_scanConverter;
     std::unique_ptr<PersistenceFilter> m_persist;
     MemoryBlock m_rawLines;

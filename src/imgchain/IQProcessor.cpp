@@ -1,5 +1,7 @@
 #include "imgchain/IQProcessor.h"
 
+#include "imgchain/HelperThread.h"
+
 #include "sysutil/sysutil.h"
 #include "vectormath/CVectormath.h"
 
@@ -12,6 +14,10 @@
 namespace {
 
 constexpr double kRfClock = 40e6;
+// Frames of fewer lines are not worth a hand-over to the helper thread; larger
+// ones go in this many chunks.
+constexpr int kSplitLines = 32;
+constexpr int kChunks = 8;
 // Highest index of the log-compression tables.
 constexpr int kLogTableTop = 32766;
 
@@ -230,7 +236,8 @@ bool IQProcessor::CalcRfIq()
         ok = allocate<std::int16_t>(*frame, C * maxLines) && ok;
     ok = allocate<float>(m_mixIf, C) && allocate<float>(m_mixQf, C) && ok;
     ok = allocate<float>(m_envelope, D * maxLines) && allocate<std::uint8_t>(m_byteFrame, D * maxLines) && ok;
-    ok = allocate<int>(m_gained, D) && ok;
+    // Two lines: one for each thread sharing a frame.
+    ok = allocate<int>(m_gained, 2 * D) && ok;
 
     CalcGainTable();
 
@@ -398,12 +405,12 @@ void IQProcessor::detectEnvelopes(const std::int16_t* inI, const std::int16_t* i
 }
 
 void IQProcessor::finishLine(const float* envelope, int count, const std::vector<float>& gains, std::uint8_t* out,
-                             const std::uint8_t* table, bool blend)
+                             const std::uint8_t* table, bool blend, int scratch)
 {
     const int N = m_params.m_numSamples;
     const int length = N + int(m_params.m_focusBoundaries.size()) * std::max(m_params.m_focusBlendLength, 0);
     count = std::min({count, int(gains.size()), length});
-    int* gained = as<int>(m_gained);
+    int* gained = as<int>(m_gained) + std::size_t(scratch) * (m_gained.GetSize() / sizeof(int) / 2);
     CVectormath::ApplyGain(envelope, gains.data(), gained, count);
     std::fill(gained + count, gained + length, 0);
     if (blend)
@@ -431,9 +438,24 @@ void IQProcessor::finishFrame(std::uint8_t* output, int lines, int delay)
 void IQProcessor::processMain(const std::int16_t* rf, std::uint8_t* output, int lines, int)
 {
     const int L = int(RFLineSineSamples());
-    mixFrame(rf, lines);
-    detectEnvelopes(as<short>(m_mixI), as<short>(m_mixQ), nullptr, as<float>(m_envelope), lines, L, false);
-    finishFrame(output, lines, OutputDelay());
+    const std::ptrdiff_t stride = envelopeStride();
+    const std::ptrdiff_t N = m_params.m_numSamples;
+    // Every step works line by line, so chunks of lines are independent (each
+    // thread with its own line of gains).
+    const int chunks = lines >= kSplitLines ? kChunks : 1;
+    shareWork(m_helper, chunks, [&](int chunk, int worker) {
+        const int first = int(std::int64_t(lines) * chunk / chunks);
+        const int count = int(std::int64_t(lines) * (chunk + 1) / chunks) - first;
+        const std::ptrdiff_t rfOffset = std::ptrdiff_t(first) * L;
+        short* mixI = as<short>(m_mixI) + rfOffset;
+        short* mixQ = as<short>(m_mixQ) + rfOffset;
+        float* envelope = as<float>(m_envelope) + first * stride;
+        CVectormath::DemodulateNew(rf + rfOffset, mixQ, mixI, as<short>(m_sinTable), as<short>(m_cosTable), count, L);
+        detectEnvelopes(mixI, mixQ, nullptr, envelope, count, L, false);
+        for (int line = 0; line < count; ++line)
+            finishLine(envelope + line * stride, envelopeCount(), m_gainTable,
+                       output + (first + line) * N + OutputDelay(), m_logComp.GetTable(), true, worker);
+    });
 }
 
 void IQProcessor::processMainByLine(const std::int16_t* rf, std::uint8_t* output, int lines, int accumulate)

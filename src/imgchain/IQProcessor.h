@@ -25,12 +25,18 @@ void CalCosSinTables(MemoryBlock& cosTable, MemoryBlock& sinTable, int numRfSamp
 // cross-fade of focal zones the hardware acquired with overlap, and the log
 // table. A second table set (the "x" set) serves steered compound frames.
 // Every buffer is sized in Calculate; a frame allocates nothing.
+class HelperThread;
+
 class IQProcessor : public DopplerProcessor {
 public:
     // Lines the frame buffers hold, counted after lateral RF interpolation.
     static constexpr int maxLines = 768;
 
     IQProcessor();
+
+    // With a helper thread (null for none), the plain road shares its lines
+    // out in chunks between two threads; the results are the same.
+    void SetHelperThread(HelperThread* helper) { m_helper = helper; }
     virtual ~IQProcessor();
     IQProcessor(const IQProcessor&) = delete;
     IQProcessor& operator=(const IQProcessor&) = delete;
@@ -82,8 +88,9 @@ private:
     void detectEnvelopes(const std::int16_t* inI, const std::int16_t* inQ, const std::int16_t* inP, float* out,
                          int lines, int inStride, bool plain) const;
     // Gain, focus blending and log table of one envelope line.
+    // scratch: which of the two lines of gains to work in (the thread's: 0 or 1).
     void finishLine(const float* envelope, int count, const std::vector<float>& gains, std::uint8_t* out,
-                    const std::uint8_t* table, bool blend);
+                    const std::uint8_t* table, bool blend, int scratch = 0);
     void processMain(const std::int16_t* rf, std::uint8_t* output, int lines, int accumulate);
     void processMainByLine(const std::int16_t* rf, std::uint8_t* output, int lines, int accumulate);
     void processPulseInversion(const std::int16_t* rf, std::uint8_t* output, int lines);
@@ -94,6 +101,7 @@ private:
     void finishFrame(std::uint8_t* output, int lines, int delay);
 
     prmsRFIQ m_params;
+    HelperThread* m_helper = nullptr;
     bool m_recalc = false;
     bool m_calculated = false;
     LogCompression m_logComp;

@@ -1,5 +1,6 @@
 #include "imgchain/ScanConverter.h"
 
+#include "imgchain/HelperThread.h"
 #include "imgchain/ScanConvertTables.h"
 #include "imgchain/ScanFrameFilters.h"
 #include "imgchain/ScanGeometry.h"
@@ -83,6 +84,35 @@ void forEachPixel(std::uint8_t* image, int width, const ScanRun* runs, int runCo
 ScanConverter::ScanConverter() : m_tables(std::make_unique<ScanConvertTables>()) {}
 
 ScanConverter::~ScanConverter() = default;
+
+template <typename Convert>
+void ScanConverter::convertRuns(const Convert& convert) const
+{
+    // Below this a hand-over costs about what it saves.
+    constexpr std::uint32_t kSplitPixels = 65536;
+    constexpr int kChunks = 8;
+    const ScanConvertTables& t = *m_tables;
+    if (!m_helper || t.m_pixelCount < kSplitPixels || t.m_runCount < kChunks) {
+        convert(0u, 0, t.m_runCount);
+        return;
+    }
+    // Chunks of about equal pixel counts, each of whole runs.
+    int firstRun[kChunks + 1];
+    std::uint32_t firstPixel[kChunks + 1];
+    const ScanRun* runs = t.runs();
+    std::uint32_t k = 0;
+    int r = 0;
+    for (int c = 0; c < kChunks; ++c) {
+        const std::uint32_t end = std::uint32_t(std::uint64_t(t.m_pixelCount) * c / kChunks);
+        while (r < t.m_runCount && k + runs[r].length <= end)
+            k += runs[r++].length;
+        firstRun[c] = r;
+        firstPixel[c] = k;
+    }
+    firstRun[kChunks] = t.m_runCount;
+    firstPixel[kChunks] = t.m_pixelCount;
+    m_helper->run(kChunks, [&](int c, int) { convert(firstPixel[c], firstRun[c], firstRun[c + 1] - firstRun[c]); });
+}
 
 void ScanConverter::dump(const std::wstring&) const {}
 
@@ -169,12 +199,17 @@ bool ScanConverter::ScanConvertBW(const std::uint8_t* frame, std::uint8_t* image
     ScanFrameFilters::filterLaterally(t);
     const std::uint8_t* padded = t.m_paddedFrame.Ptr();
     const int stride = t.paddedStride();
-    if (interpolation == InterpBicubic)
-        ScanConvert4by4(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount, sharpness);
-    else if (interpolation == InterpBilinear)
-        ScanConvert2by2(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount);
-    else
-        ScanConvert4by2(padded, image, stride, t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount, sharpness);
+    convertRuns([&](std::uint32_t k, int first, int count) {
+        const std::uint32_t* index = t.pixelIndex() + k;
+        const std::uint8_t* weights = t.pixelWeights() + 2 * std::size_t(k);
+        const ScanRun* runs = t.runs() + first;
+        if (interpolation == InterpBicubic)
+            ScanConvert4by4(padded, image, stride, index, weights, runs, count, sharpness);
+        else if (interpolation == InterpBilinear)
+            ScanConvert2by2(padded, image, stride, index, weights, runs, count);
+        else
+            ScanConvert4by2(padded, image, stride, index, weights, runs, count, sharpness);
+    });
     return true;
 }
 
@@ -184,8 +219,10 @@ bool ScanConverter::ScanConvertColor(const std::uint8_t* frame, std::uint8_t* im
     if (!prepareFrame(frame, image, numSamples, false))
         return false;
     const ScanConvertTables& t = *m_tables;
-    ScanConvert2by2(t.m_paddedFrame.Ptr(), image, t.paddedStride(), t.pixelIndex(), t.pixelWeights(), t.runs(),
-                    t.m_runCount, wrapThreshold);
+    convertRuns([&](std::uint32_t k, int first, int count) {
+        ScanConvert2by2(t.m_paddedFrame.Ptr(), image, t.paddedStride(), t.pixelIndex() + k,
+                        t.pixelWeights() + 2 * std::size_t(k), t.runs() + first, count, wrapThreshold);
+    });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+class HelperThread;
 class KvzProbe;
 class prmsScanConvert;
 class ScanConvertTables;
@@ -63,9 +64,17 @@ public:
 
     const ScanConvertTables& tables() const { return *m_tables; }
 
+    // With a helper thread (null for none), large images are converted in
+    // chunks shared between two threads; the results are the same.
+    void SetHelperThread(HelperThread* helper) { m_helper = helper; }
+
 private:
     bool prepareFrame(const std::uint8_t* frame, const std::uint8_t* image, int numSamples, bool downsample) const;
     bool buildTables(const KvzProbe& probe, const prmsScanConvert& prms);
+    // Calls convert(first pixel, first run, run count) over all runs, in
+    // chunks shared with the helper when one is set and the image is large.
+    template <typename Convert>
+    void convertRuns(const Convert& convert) const;
 
     void ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* image, int stride, const std::uint32_t* index,
                          const std::uint8_t* weights, const ScanRun* runs, int runCount) const;
@@ -78,6 +87,7 @@ private:
                          const std::uint8_t* weights, const ScanRun* runs, int runCount, int sharpness) const;
 
     std::unique_ptr<ScanConvertTables> m_tables;
+    HelperThread* m_helper = nullptr;
     int m_boundLeft = 0;
     int m_boundRight = 0;
     int m_boundTop = 0;
