@@ -158,7 +158,8 @@ public:
     // off-screen image, so that a drawing never copies a half-written one.
     std::mutex& ImageMutex() { return m_imageMutex; }
     // True for a kind that merges into an image of its own and copies it in
-    // under ImageMutex, and whose Draw holds ImageMutex only while it copies
+    // under ImageMutex (or, when the merge is quicker than the copy, merges in
+    // place under it), and whose Draw holds ImageMutex only while it copies
     // the shown image out: its pass then runs while a drawing draws.
     virtual bool MergesOffScreen() const { return false; }
     // ImageMutex held over a whole processing or drawing pass, for a kind

@@ -204,10 +204,9 @@ void CDisplayB::Process()
     std::unique_lock<std::recursive_mutex> lock(m_processMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return;
-    std::int32_t* pixels = BackPixels();
     const CineBlock::Frame& bFrame = m_currentFrames[0];
     if (ColourShown() && holdsFrame(m_currentFrames[1]) && m_colorProcessor.GetDopplerMode() == DOPPLER_FLOW) {
-        ProcessFlow(pixels);
+        ProcessFlow(BackPixels());
         CDisplay::Process();
         return;
     }
@@ -222,8 +221,15 @@ void CDisplayB::Process()
         ++m_framesSinceUpdate;
     if (!m_bOnly && m_bProcessor.GetImage()) {
         WriteAnatMLines();
-        if (MergeColour(pixels))
+        if (!ColourShown()) {
+            // A grey merge takes less than a copy of the image: it writes the
+            // shown image in place, under the image lock.
+            std::lock_guard image(ImageMutex());
+            m_bProcessor.MergeToXRGB(reinterpret_cast<std::int32_t*>(m_imageBuffer.Ptr()), m_colorTable,
+                                     m_colorMask.Ptr());
+        } else if (MergeColour(BackPixels())) {
             ShowMerged();
+        }
     }
     CDisplay::Process();
 }
