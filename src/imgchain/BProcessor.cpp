@@ -28,13 +28,13 @@ BProcessor::~BProcessor() = default;
 
 void BProcessor::UseHelperThread(bool use)
 {
-    if (use && !m_helper)
-        m_helper = std::make_unique<HelperThread>();
-    HelperThread* helper = use ? m_helper.get() : nullptr;
-    m_iqProcessor.SetHelperThread(helper);
-    m_scanConverter.SetHelperThread(helper);
+    if (use && !m_helperThread)
+        m_helperThread = std::make_unique<HelperThread>();
+    m_helper = use ? m_helperThread.get() : nullptr;
+    m_iqProcessor.SetHelperThread(m_helper);
+    m_scanConverter.SetHelperThread(m_helper);
     if (!use)
-        m_helper.reset();
+        m_helperThread.reset();
 }
 
 bool BProcessor::SetImageDimensions(int width, int height)
@@ -250,7 +250,13 @@ bool BProcessor::Process(const std::uint8_t* frame)
     if (!m_iqProcessor.Process16Bits(rf, m_rawLines.Ptr(), acquired, accumulate, false))
         return false;
     const int processed = r > 0 ? m_iqProcessor.InterpolatedLines(acquired) : lines;
-    m_grayMap.Apply(m_rawLines.Ptr(), processed * samples);
+    // Lines map sample by sample, so chunks of lines are independent.
+    const int greyChunks = processed >= 32 ? 4 : 1;
+    shareWork(m_helper, greyChunks, [&](int chunk, int) {
+        const int first = int(std::int64_t(processed) * chunk / greyChunks);
+        const int end = int(std::int64_t(processed) * (chunk + 1) / greyChunks);
+        m_grayMap.Apply(m_rawLines.Ptr() + std::size_t(first) * samples, (end - first) * samples);
+    });
 
     const std::uint8_t* input = m_rawLines.Ptr();
     if (filterLines(m_rawLines.Ptr(), m_filteredLines.Ptr(), samples, processed))

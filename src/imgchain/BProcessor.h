@@ -54,8 +54,8 @@ public:
     // or settings not yet calculated (or lost to a failed allocation).
     bool Process(const std::uint8_t* frame);
 
-    // Shares the envelope detection and scan conversion of large frames with
-    // a second thread, started at the first such frame.
+    // Shares the envelope detection, grey map, scan conversion and merge of
+    // large frames with a second thread, started at the first such frame.
     void UseHelperThread(bool use);
 
     const std::uint8_t* GetImage() const { return m_outImage.Ptr(); }
@@ -86,7 +86,7 @@ private:
     prmsMapB m_mapParams;
     prmsFilterB m_filterParams;
     IQProcessor m_iqProcessor;
-    std::unique_ptr<HelperThread> m_helper;
+    std::unique_ptr<HelperThread> m_helperThread;
     ScanConverter m_scanConverter;
     std::unique_ptr<PersistenceFilter> m_persist;
     MemoryBlock m_rawLines;

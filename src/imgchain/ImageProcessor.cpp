@@ -1,5 +1,6 @@
 #include "imgchain/ImageProcessor.h"
 
+#include "imgchain/HelperThread.h"
 #include "imgchain/OptimizedFilters.h"
 
 bool ImageProcessor::SetImageDimensions(int width, int height)
@@ -31,6 +32,16 @@ bool ImageProcessor::MergeToXRGB(std::int32_t* destination, const std::int32_t* 
 {
     if (!destination || !table || !m_image)
         return false;
-    return OptimizedFilters::ApplyChroma(m_image, reinterpret_cast<std::uint32_t*>(destination),
-                                         reinterpret_cast<const std::uint32_t*>(table), m_width * m_height, mask, 0);
+    // Every pixel maps on its own, so chunks of pixels are independent.
+    constexpr int kSplitPixels = 65536;
+    const int count = m_width * m_height;
+    const int chunks = count >= kSplitPixels ? 4 : 1;
+    shareWork(m_helper, chunks, [&](int chunk, int) {
+        const int first = int(std::int64_t(count) * chunk / chunks);
+        const int end = int(std::int64_t(count) * (chunk + 1) / chunks);
+        OptimizedFilters::ApplyChroma(m_image + first, reinterpret_cast<std::uint32_t*>(destination) + first,
+                                      reinterpret_cast<const std::uint32_t*>(table), end - first,
+                                      mask ? mask + first : nullptr, 0);
+    });
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class HelperThread;
+
 class KvzProbe;
 
 // The base of every image processor. It holds the output image's size and
@@ -65,6 +67,8 @@ protected:
 
     int m_width = 0;
     int m_height = 0;
+    // Shares the merge of large images when set; owned by the derived processor.
+    HelperThread* m_helper = nullptr;
     // Points into one of the derived processor's buffers; null until the first frame.
     std::uint8_t* m_image = nullptr;
     const KvzProbe* m_probe = nullptr;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <tuple>
+#include <vector>
 
 using bmodetest::Road;
 
@@ -21,7 +23,7 @@ scantest::ScanSetup enlarged(scantest::ScanSetup s)
 
 class HelperThreadRoadTest : public testing::TestWithParam<std::tuple<int, int>> {};
 
-TEST_P(HelperThreadRoadTest, SharingFramesWithAHelperGivesTheSameLinesAndImages)
+TEST_P(HelperThreadRoadTest, SharingFramesWithAHelperGivesTheSameLinesImagesAndMerges)
 {
     const auto [interpolation, sharpness] = GetParam();
     for (const auto& setup : {scantest::convex(), scantest::linear(), scantest::phased()}) {
@@ -42,6 +44,12 @@ TEST_P(HelperThreadRoadTest, SharingFramesWithAHelperGivesTheSameLinesAndImages)
             ASSERT_TRUE(std::equal(alone.b.GetRawData(), alone.b.GetRawData() + rawBytes, shared.b.GetRawData()));
             const auto image = alone.image();
             ASSERT_EQ(shared.image(), image);
+            std::vector<std::int32_t> table(256), mergedAlone(image.size(), -1), mergedShared(image.size(), -2);
+            for (int v = 0; v < 256; ++v)
+                table[v] = v * 0x010203;
+            ASSERT_TRUE(alone.b.MergeToXRGB(mergedAlone.data(), table.data(), nullptr));
+            ASSERT_TRUE(shared.b.MergeToXRGB(mergedShared.data(), table.data(), nullptr));
+            ASSERT_EQ(mergedShared, mergedAlone);
             // More pixels than the least a helper is given a share of.
             ASSERT_GT(std::count_if(image.begin(), image.end(), [](std::uint8_t v) { return v != 0; }), 65536);
         }
