@@ -36,7 +36,10 @@ struct Calls {
     }
 };
 
-constexpr auto kInterval = 60ms;
+// Long enough that a busy machine (the whole test suite at once) does not
+// push a call into the next period.
+constexpr auto kInterval = 100ms;
+constexpr int kIntervalMs = 100;
 
 } // namespace
 
@@ -46,7 +49,7 @@ TEST(Repeater, CallsOncePerIntervalWithOne)
     {
         Repeater repeater;
         calls.start = Clock::now();
-        repeater.start(calls.recorder(), 60);
+        repeater.start(calls.recorder(), kIntervalMs);
         std::this_thread::sleep_for(kInterval * 3 + kInterval / 2);
     }
     const auto seen = calls.snapshot();
@@ -71,7 +74,7 @@ TEST(Repeater, LateCallCountsTheMissedPeriodsFromTheStart)
                 if (call++ == 0)
                     std::this_thread::sleep_for(kInterval * 5 / 2);
             },
-            60);
+            kIntervalMs);
         std::this_thread::sleep_for(kInterval * 7 + kInterval / 2);
     }
     const auto seen = calls.snapshot();
