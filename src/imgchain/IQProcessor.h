@@ -19,27 +19,27 @@ void CalCosSinTables(MemoryBlock& cosTable, MemoryBlock& sinTable, int numRfSamp
                      double endFreq, double samplingRate);
 } // namespace kvz::rfiq
 
+class HelperThread;
+
 // Turns frames of 16-bit RF lines into 8-bit log-compressed, gain-corrected
 // envelope lines: quadrature demodulation with a depth-swept carrier, a
 // windowed-sinc low pass with decimation, the envelope, a depth gain, the
 // cross-fade of focal zones the hardware acquired with overlap, and the log
 // table. A second table set (the "x" set) serves steered compound frames.
 // Every buffer is sized in Calculate; a frame allocates nothing.
-class HelperThread;
-
 class IQProcessor : public DopplerProcessor {
 public:
     // Lines the frame buffers hold, counted after lateral RF interpolation.
     static constexpr int maxLines = 768;
 
     IQProcessor();
+    virtual ~IQProcessor();
+    IQProcessor(const IQProcessor&) = delete;
+    IQProcessor& operator=(const IQProcessor&) = delete;
 
     // With a helper thread (null for none), the plain road shares its lines
     // out in chunks between two threads; the results are the same.
     void SetHelperThread(HelperThread* helper) { m_helper = helper; }
-    virtual ~IQProcessor();
-    IQProcessor(const IQProcessor&) = delete;
-    IQProcessor& operator=(const IQProcessor&) = delete;
 
     void SetRfIqParams(const prmsRFIQ& params);
     void GetRfIqParams(prmsRFIQ& params) const;

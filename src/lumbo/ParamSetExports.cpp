@@ -39,8 +39,6 @@ int probeElements()
 // Parameters that share a handling.
 constexpr std::array kPositionNames = {"m-mline pos", "pw-gate pos"};
 constexpr std::array kGateDepthNames = {"m-mline depth", "pw-gate depth"};
-constexpr std::array kDepthNames = {"b-depth", "bb-depth", "4b-depth a", "4b-depth b"};
-constexpr std::array kSectorNames = {"sector", "bb-sector", "4b-sector a", "4b-sector b"};
 constexpr std::array kStringListNames = {"b image", "b map", "mru filtering", "color mode", "hw-platform"};
 
 template <std::size_t N>
@@ -99,24 +97,45 @@ bool stepStringParam(const char* name, bool up, bool wrap)
     return stepParam<std::wstring>(&CVariableCollection::FindStringVariable, name, up, wrap);
 }
 
+// Each image's depth and sector parameters and the rectangle they fit.
+struct ImageRectNames {
+    const char* depth;
+    const char* sector;
+    const char* rect;
+};
+constexpr ImageRectNames kImageRects[] = {
+    {"b-depth", "sector", "b-image rect"},
+    {"bb-depth", "bb-sector", "bb-image rect"},
+    {"4b-depth a", "4b-sector a", "4b-image rect a"},
+    {"4b-depth b", "4b-sector b", "4b-image rect b"},
+};
+
+// The entry whose depth (or sector) parameter is name; null when none is.
+const ImageRectNames* imageRectEntry(const char* name, const char* ImageRectNames::*column)
+{
+    for (const auto& entry : kImageRects)
+        if (std::strcmp(name, entry.*column) == 0)
+            return &entry;
+    return nullptr;
+}
+
+bool isDepthName(const char* name)
+{
+    return imageRectEntry(name, &ImageRectNames::depth) != nullptr;
+}
+
+bool isSectorName(const char* name)
+{
+    return imageRectEntry(name, &ImageRectNames::sector) != nullptr;
+}
+
 // The image rectangle that belongs to a depth or sector parameter.
 const char* imageRectOf(const char* name)
 {
-    static const struct {
-        const char* depth;
-        const char* sector;
-        const char* rect;
-    } kRects[] = {
-        {"b-depth", "sector", "b-image rect"},
-        {"bb-depth", "bb-sector", "bb-image rect"},
-        {"4b-depth a", "4b-sector a", "4b-image rect a"},
-        {"4b-depth b", "4b-sector b", "4b-image rect b"},
-    };
-    for (const auto& entry : kRects) {
-        if (std::strcmp(name, entry.depth) == 0 || std::strcmp(name, entry.sector) == 0)
-            return entry.rect;
-    }
-    return nullptr;
+    const ImageRectNames* entry = imageRectEntry(name, &ImageRectNames::depth);
+    if (!entry)
+        entry = imageRectEntry(name, &ImageRectNames::sector);
+    return entry ? entry->rect : nullptr;
 }
 
 // Top 0 and bottom at the samples that a depth in millimetres spans at the
@@ -202,9 +221,9 @@ int lumboSetParamI(const char* name, int value)
     if (isOneOf(name, kGateDepthNames))
         return setIntParam(name, clampGateDepth(value));
     // A refused depth or sector leaves the rectangle as it was.
-    if (isOneOf(name, kDepthNames))
+    if (isDepthName(name))
         return setIntParam(name, value) ? fitImageRectToDepth(name) : 0;
-    if (isOneOf(name, kSectorNames))
+    if (isSectorName(name))
         return setIntParam(name, value) ? fitImageRectToSector(name) : 0;
     if (std::strcmp(name, "mru filtering") == 0) {
         setIntParam(name, value);
@@ -262,9 +281,9 @@ int lumboCycleParam(const char* name, int up, int wrap)
         return fitImageRectToSamplingFrequency(up != 0);
     if (!stepIntParam(name, up != 0, wrap != 0))
         return 0;
-    if (isOneOf(name, kDepthNames))
+    if (isDepthName(name))
         return fitImageRectToDepth(name);
-    if (isOneOf(name, kSectorNames))
+    if (isSectorName(name))
         return fitImageRectToSector(name);
     return 1;
 }
