@@ -44,6 +44,28 @@ constexpr int kWindowMicrons = 39424;
 
 constexpr int kLinesPerDraw = 16;
 
+// The variables of both M roads, with those a road adds.
+std::vector<std::pair<const char*, int>> mVariables(std::vector<std::pair<const char*, int>> more = {})
+{
+    std::vector<std::pair<const char*, int>> ints = {
+        {"Scroll Method", 1},       {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
+        {"Sampling Freq", 2500000}, {"LRP", 1000},                           {"iqFilterTapSize", 16},
+        {"Cutoff Frequency", 25},   {"Top Frequency", 2500000},              {"Bottom Frequency", 2500000}};
+    ints.insert(ints.end(), more.begin(), more.end());
+    return ints;
+}
+
+// One M line of decaying echoes, as long as the window needs.
+std::vector<std::int16_t> mEchoLine()
+{
+    const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
+    std::vector<std::int16_t> line(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < kRfSamples; ++i)
+        line[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(8000 * std::sin(i * 0.785) * std::exp(-((i % 97) / 30.0)));
+    return line;
+}
+
 class BenchDisplayM : public CDisplayM {
 public:
     using CDisplayM::m_mProcessor;
@@ -52,20 +74,11 @@ public:
 class MRoad {
 public:
     MRoad()
-        : m_variables("/tmp/mdisplaybenchXXXXXX", URect(0, 0, kWidth, kHeight),
-                      {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
-                       {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
-                       {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}})
+        : m_variables("/tmp/mdisplaybenchXXXXXX", URect(0, 0, kWidth, kHeight), mVariables())
     {
-        const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
-        for (auto& frame : m_frames) {
-            frame.assign(static_cast<std::size_t>(n), 0);
-            for (int i = 0; i < kRfSamples; ++i)
-                frame[static_cast<std::size_t>(i)] =
-                    static_cast<std::int16_t>(8000 * std::sin(i * 0.785) * std::exp(-((i % 97) / 30.0)));
-        }
+        m_frames[0] = m_frames[1] = mEchoLine();
         m_frames[1][100] = 20000;
-        m_ring.size(std::size_t(n) * 2, 8);
+        m_ring.size(m_frames[0].size() * 2, 8);
 
         m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
         m_display = new BenchDisplayM;
@@ -200,19 +213,13 @@ class ColourMRoad {
 public:
     ColourMRoad()
         : m_variables("/tmp/colourmbenchXXXXXX", URect(0, 0, kWidth, kHeight),
-                      {{"Scroll Method", 1}, {"Window Size Microns", kWindowMicrons}, {"B RF Decimation", kDecimation},
-                       {"Sampling Freq", 2500000}, {"LRP", 1000}, {"iqFilterTapSize", 16}, {"Cutoff Frequency", 25},
-                       {"Top Frequency", 2500000}, {"Bottom Frequency", 2500000}, {"Color Mode", DOPPLER_VELOCITY},
-                       {"Color Ensemble", 8}, {"Color PRP", 200}, {"Color WF Freq", 50}, {"Color Tx Freq", 5000000},
-                       {"Color Sampling Freq", 5000000}, {"Color RF Decimation", 1}, {"Color Window Factor", 1},
-                       {"Doppler Digital Gain Range", 40}})
+                      mVariables({{"Color Mode", DOPPLER_VELOCITY}, {"Color Ensemble", 8}, {"Color PRP", 200},
+                                  {"Color WF Freq", 50}, {"Color Tx Freq", 5000000},
+                                  {"Color Sampling Freq", 5000000}, {"Color RF Decimation", 1},
+                                  {"Color Window Factor", 1}, {"Doppler Digital Gain Range", 40}}))
     {
-        const int n = std::max(kRfSamples, sysutil::CalcNumRFSamples(kWindowMicrons, 1540, kDecimation));
-        m_mFrame.assign(static_cast<std::size_t>(n), 0);
-        for (int i = 0; i < kRfSamples; ++i)
-            m_mFrame[static_cast<std::size_t>(i)] =
-                static_cast<std::int16_t>(8000 * std::sin(i * 0.785) * std::exp(-((i % 97) / 30.0)));
-        m_mRing.size(std::size_t(n) * 2, 8);
+        m_mFrame = mEchoLine();
+        m_mRing.size(m_mFrame.size() * 2, 8);
 
         m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
         m_display = new BenchDisplayMColor;
