@@ -251,7 +251,7 @@ bool BProcessor::Process(const std::uint8_t* frame)
         return false;
     const int processed = r > 0 ? m_iqProcessor.InterpolatedLines(acquired) : lines;
     // Lines map sample by sample, so chunks of lines are independent.
-    const int greyChunks = processed >= 32 ? 4 : 1;
+    const int greyChunks = processed >= HelperThread::kLeastLines ? 4 : 1;
     shareWork(m_helper, greyChunks, [&](int chunk, int) {
         const int first = int(std::int64_t(processed) * chunk / greyChunks);
         const int end = int(std::int64_t(processed) * (chunk + 1) / greyChunks);

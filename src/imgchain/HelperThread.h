@@ -21,6 +21,11 @@ public:
     HelperThread(const HelperThread&) = delete;
     HelperThread& operator=(const HelperThread&) = delete;
 
+    // Smaller work is not worth a hand-over: frames of fewer lines, images of
+    // fewer pixels.
+    static constexpr int kLeastLines = 32;
+    static constexpr int kLeastPixels = 65536;
+
     // work(chunk, worker): worker is 0 on the caller's thread, 1 on the helper.
     template <typename Work>
     void run(int chunks, const Work& work)

@@ -14,9 +14,7 @@
 namespace {
 
 constexpr double kRfClock = 40e6;
-// Frames of fewer lines are not worth a hand-over to the helper thread; larger
-// ones go in this many chunks.
-constexpr int kSplitLines = 32;
+// Chunks of a frame large enough to share with the helper thread.
 constexpr int kChunks = 8;
 // Highest index of the log-compression tables.
 constexpr int kLogTableTop = 32766;
@@ -442,7 +440,7 @@ void IQProcessor::processMain(const std::int16_t* rf, std::uint8_t* output, int 
     const std::ptrdiff_t N = m_params.m_numSamples;
     // Every step works line by line, so chunks of lines are independent (each
     // thread with its own line of gains).
-    const int chunks = lines >= kSplitLines ? kChunks : 1;
+    const int chunks = lines >= HelperThread::kLeastLines ? kChunks : 1;
     shareWork(m_helper, chunks, [&](int chunk, int worker) {
         const int first = int(std::int64_t(lines) * chunk / chunks);
         const int count = int(std::int64_t(lines) * (chunk + 1) / chunks) - first;

@@ -33,9 +33,8 @@ bool ImageProcessor::MergeToXRGB(std::int32_t* destination, const std::int32_t* 
     if (!destination || !table || !m_image)
         return false;
     // Every pixel maps on its own, so chunks of pixels are independent.
-    constexpr int kSplitPixels = 65536;
     const int count = m_width * m_height;
-    const int chunks = count >= kSplitPixels ? 4 : 1;
+    const int chunks = count >= HelperThread::kLeastPixels ? 4 : 1;
     shareWork(m_helper, chunks, [&](int chunk, int) {
         const int first = int(std::int64_t(count) * chunk / chunks);
         const int end = int(std::int64_t(count) * (chunk + 1) / chunks);

@@ -88,11 +88,9 @@ ScanConverter::~ScanConverter() = default;
 template <typename Convert>
 void ScanConverter::convertRuns(const Convert& convert) const
 {
-    // Below this a hand-over costs about what it saves.
-    constexpr std::uint32_t kSplitPixels = 65536;
     constexpr int kChunks = 8;
     const ScanConvertTables& t = *m_tables;
-    if (!m_helper || t.m_pixelCount < kSplitPixels || t.m_runCount < kChunks) {
+    if (!m_helper || t.m_pixelCount < std::uint32_t(HelperThread::kLeastPixels) || t.m_runCount < kChunks) {
         convert(0u, 0, t.m_runCount);
         return;
     }
