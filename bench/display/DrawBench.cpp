@@ -96,7 +96,7 @@ Scene& scene()
     return *s;
 }
 
-void count(benchmark::State& state)
+void drawBenchCount(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
     state.SetBytesProcessed(state.iterations() * kFrameBytes);
@@ -111,7 +111,7 @@ void oursMaskedBlit(benchmark::State& state)
         s.display.DrawWithOverlay(&target.dc, &source.dc, 0, 0, kWidth, kHeight, 0, 0);
         benchmark::ClobberMemory();
     }
-    count(state);
+    drawBenchCount(state);
 }
 
 void oursMirror(benchmark::State& state)
@@ -121,7 +121,7 @@ void oursMirror(benchmark::State& state)
         target.dc.StretchBlt(kWidth - 1, kHeight - 1, -kWidth, -kHeight, &source.dc, 0, 0, kWidth, kHeight, SRCCOPY);
         benchmark::ClobberMemory();
     }
-    count(state);
+    drawBenchCount(state);
 }
 
 void frameCopy(benchmark::State& state)
@@ -131,7 +131,7 @@ void frameCopy(benchmark::State& state)
         std::memcpy(target.data(), source.data(), source.size());
         benchmark::ClobberMemory();
     }
-    count(state);
+    drawBenchCount(state);
 }
 
 #ifdef KVZ_BENCH_OPENCV
@@ -150,7 +150,7 @@ void referenceMaskedBlit(benchmark::State& state)
         source.copyTo(target, mask);
         benchmark::ClobberMemory();
     }
-    count(state);
+    drawBenchCount(state);
 }
 
 void referenceMirror(benchmark::State& state)
@@ -161,7 +161,7 @@ void referenceMirror(benchmark::State& state)
         cv::flip(source, target, -1);
         benchmark::ClobberMemory();
     }
-    count(state);
+    drawBenchCount(state);
 }
 BENCHMARK(referenceMaskedBlit)->Name("reference/masked_blit")->Unit(benchmark::kMicrosecond);
 BENCHMARK(referenceMirror)->Name("reference/mirror_both_axes")->Unit(benchmark::kMicrosecond);

@@ -44,9 +44,9 @@ public:
 // One display of the kind on its variables in a scratch file, its window,
 // and a ring of its RF frames.
 template <typename Kind>
-class Road {
+class FamilyRoad {
 public:
-    explicit Road(int windowWidth)
+    explicit FamilyRoad(int windowWidth)
         : m_variables("/tmp/familydisplaybenchXXXXXX", URect(0, 0, windowWidth, kWindowHeight),
                       {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
                        {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
@@ -72,13 +72,13 @@ public:
         m_ring.size(std::size_t(kLines) * kRfSamples * 2);
         m_display->AddCineBlock(udtRF, &m_ring.block());
     }
-    ~Road()
+    ~FamilyRoad()
     {
         m_display->DestroyWindow();
         VariableReader::m_probe = nullptr;
     }
-    Road(const Road&) = delete;
-    Road& operator=(const Road&) = delete;
+    FamilyRoad(const FamilyRoad&) = delete;
+    FamilyRoad& operator=(const FamilyRoad&) = delete;
 
     // Frame n, steered at angle n mod 5.
     void acquire(int n) { m_ring.write(frame(n).data(), 0, static_cast<short>(n % kAngles)); }
@@ -95,7 +95,7 @@ private:
     BenchRing m_ring;
 };
 
-void count(benchmark::State& state)
+void familyDisplayBenchCount(benchmark::State& state)
 {
     countFrames(state, kLines * kRfSamples);
 }
@@ -103,9 +103,9 @@ void count(benchmark::State& state)
 template <typename Kind>
 void displayRoad(benchmark::State& state, int windowWidth, bool draw)
 {
-    Road<Kind> road(windowWidth);
+    FamilyRoad<Kind> road(windowWidth);
     runRoad(state, road.display(), [&](int n) { road.acquire(n); }, draw);
-    count(state);
+    familyDisplayBenchCount(state);
 }
 
 // The chain alone: set up from the display's records, then step(display,
@@ -113,7 +113,7 @@ void displayRoad(benchmark::State& state, int windowWidth, bool draw)
 template <typename Kind, typename SetUp, typename Step>
 void chainAlone(benchmark::State& state, int windowWidth, SetUp setUp, Step step)
 {
-    Road<Kind> road(windowWidth);
+    FamilyRoad<Kind> road(windowWidth);
     setUp(road.display(), road.probe());
     std::vector<std::int16_t> frame;
     int n = 0;
@@ -128,7 +128,7 @@ void chainAlone(benchmark::State& state, int windowWidth, SetUp setUp, Step step
         ++n;
         benchmark::ClobberMemory();
     }
-    count(state);
+    familyDisplayBenchCount(state);
 }
 
 void compoundChain(benchmark::State& state)

@@ -75,9 +75,9 @@ std::vector<LaserFrame> liveSet()
 }
 
 // The display's variables, its window and its B ring.
-class Road {
+class OaRoad {
 public:
-    Road()
+    OaRoad()
         : m_variables("/tmp/oadisplaybenchXXXXXX", URect(0, 0, kOAWindowWidth, kOAWindowHeight),
                       {{"B Sampling Freq", kSamplingFrequency}, {"B Line Density", kLines}, {"iqFilterTapSize", 16},
                        {"Cutoff Frequency", 25}, {"Top Frequency", 10000000}, {"Bottom Frequency", 10000000},
@@ -105,7 +105,7 @@ public:
         m_ring.size(m_bFrame.size() * 2);
         m_display->AddCineBlock(udtRF, &m_ring.block());
     }
-    ~Road()
+    ~OaRoad()
     {
         m_display->DestroyWindow();
         VariableReader::m_probe = nullptr;
@@ -139,7 +139,7 @@ void deliver(BenchHex& display, std::vector<LaserFrame>& set)
 
 void oursRoad(benchmark::State& state, bool withB, bool draw = true)
 {
-    Road road;
+    OaRoad road;
     BenchHex& display = road.display();
     auto set = liveSet();
     const auto deliverSet = [&](int) { deliver(display, set); };
@@ -152,9 +152,9 @@ void oursRoad(benchmark::State& state, bool withB, bool draw = true)
 
 // The processors alone with the display's records and the set's images in
 // place: the B chain (when a B frame comes) and the six merges.
-void chainAlone(benchmark::State& state, bool withB)
+void oaBenchChainAlone(benchmark::State& state, bool withB)
 {
-    Road road;
+    OaRoad road;
     BenchHex& display = road.display();
     BProcessor b;
     b.SetImageDimensions(kPane, kPane);
@@ -196,7 +196,7 @@ void chainAlone(benchmark::State& state, bool withB)
 // queue, and taking the queue back.
 void oursCallbackCopy(benchmark::State& state)
 {
-    Road road;
+    OaRoad road;
     BenchHex& display = road.display();
     auto set = liveSet();
     for (auto _ : state) {
@@ -223,8 +223,8 @@ void memcpyCopy(benchmark::State& state)
 
 void oursRoadWithB(benchmark::State& s) { oursRoad(s, true); }
 void oursRoadSetOnly(benchmark::State& s) { oursRoad(s, false); }
-void chainWithB(benchmark::State& s) { chainAlone(s, true); }
-void chainSetOnly(benchmark::State& s) { chainAlone(s, false); }
+void chainWithB(benchmark::State& s) { oaBenchChainAlone(s, true); }
+void chainSetOnly(benchmark::State& s) { oaBenchChainAlone(s, false); }
 void oursProcessSetOnly(benchmark::State& s) { oursRoad(s, false, false); }
 
 BENCHMARK(oursRoadWithB)->Name("ours/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond);

@@ -35,8 +35,8 @@ namespace {
 
 using namespace displaybench;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 256;
+constexpr int kSweepDisplayBenchWidth = 1024;
+constexpr int kSweepDisplayBenchHeight = 256;
 constexpr int kRfSamples = 512;
 // 512 samples at 10 MHz (40 MHz >> 2) span this window.
 constexpr int kDecimation = 2;
@@ -74,13 +74,13 @@ public:
 class MRoad {
 public:
     MRoad()
-        : m_variables("/tmp/mdisplaybenchXXXXXX", URect(0, 0, kWidth, kHeight), mVariables())
+        : m_variables("/tmp/mdisplaybenchXXXXXX", URect(0, 0, kSweepDisplayBenchWidth, kSweepDisplayBenchHeight), mVariables())
     {
         m_frames[0] = m_frames[1] = mEchoLine();
         m_frames[1][100] = 20000;
         m_ring.size(m_frames[0].size() * 2, 8);
 
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kSweepDisplayBenchWidth + 20, kSweepDisplayBenchHeight + 20), nullptr, 0);
         m_display = new BenchDisplayM;
         DisplayInfo info;
         info.m_id = "M bench";
@@ -160,7 +160,7 @@ void chainM(benchmark::State& state)
 {
     MRoad road;
     MProcessor m;
-    m.SetImageDimensions(kWidth, kHeight);
+    m.SetImageDimensions(kSweepDisplayBenchWidth, kSweepDisplayBenchHeight);
     takeMRecords(road.display().m_mProcessor, m);
     std::vector<std::int16_t> line;
     int n = 0;
@@ -212,7 +212,7 @@ public:
 class ColourMRoad {
 public:
     ColourMRoad()
-        : m_variables("/tmp/colourmbenchXXXXXX", URect(0, 0, kWidth, kHeight),
+        : m_variables("/tmp/colourmbenchXXXXXX", URect(0, 0, kSweepDisplayBenchWidth, kSweepDisplayBenchHeight),
                       mVariables({{"Color Mode", DOPPLER_VELOCITY}, {"Color Ensemble", 8}, {"Color PRP", 200},
                                   {"Color WF Freq", 50}, {"Color Tx Freq", 5000000},
                                   {"Color Sampling Freq", 5000000}, {"Color RF Decimation", 1},
@@ -221,7 +221,7 @@ public:
         m_mFrame = mEchoLine();
         m_mRing.size(m_mFrame.size() * 2, 8);
 
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kSweepDisplayBenchWidth + 20, kSweepDisplayBenchHeight + 20), nullptr, 0);
         m_display = new BenchDisplayMColor;
         DisplayInfo info;
         info.m_id = "Colour M bench";
@@ -275,10 +275,10 @@ void chainColourM(benchmark::State& state)
     ColourMRoad road;
     BenchDisplayMColor& source = road.display();
     MProcessor m;
-    m.SetImageDimensions(1, kHeight);
+    m.SetImageDimensions(1, kSweepDisplayBenchHeight);
     takeMRecords(source.m_mProcessor, m);
     ColorMProcessor colour;
-    colour.SetImageDimensions(1, kHeight);
+    colour.SetImageDimensions(1, kSweepDisplayBenchHeight);
     prmsScanConvert sc;
     prmsColorDoppler doppler;
     prmsFilterColor filter;
@@ -293,7 +293,7 @@ void chainColourM(benchmark::State& state)
     colour.SetFilterParams(filter);
     colour.SetThresholdParams(thresholds);
     colour.CalcAll();
-    std::vector<std::int32_t> column(kHeight);
+    std::vector<std::int32_t> column(kSweepDisplayBenchHeight);
     std::vector<std::int16_t> mLine, colourFrame;
     int n = 0;
     for (auto _ : state) {
@@ -327,7 +327,7 @@ public:
 class SpectrumRoad {
 public:
     SpectrumRoad()
-        : m_variables("/tmp/spectrumbenchXXXXXX", URect(0, 0, kWidth, kHeight),
+        : m_variables("/tmp/spectrumbenchXXXXXX", URect(0, 0, kSweepDisplayBenchWidth, kSweepDisplayBenchHeight),
                       {{"Scroll Type", 1}, {"Lrp", kPrp * kPacketsPerLine}, {"Prp", kPrp}, {"Live", 1},
                        {"Gate Size", kGateMicrons}, {"PW Tx Freq", 5000000}, {"Frames Before Skip", 1},
                        {"Doppler Digital Gain Range", 20}, {"Gamma", 100}, {"Saturation Level", 255}})
@@ -345,7 +345,7 @@ public:
         }
         m_ring.size(kGateSamples * 2, 4 * kPacketsPerLine);
 
-        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, 0);
+        m_parent.CreateEx(0, nullptr, nullptr, WS_VISIBLE, CRect(0, 0, kSweepDisplayBenchWidth + 20, kSweepDisplayBenchHeight + 20), nullptr, 0);
         m_display = new BenchDisplaySpectrum;
         DisplayInfo info;
         info.m_id = "Spectrum bench";
@@ -413,7 +413,7 @@ void chainSpectrum(benchmark::State& state)
     SpectrumRoad road;
     const PWProcessor& source = road.display().m_processor;
     PWProcessor pw;
-    pw.SetImageDimensions(kWidth, kHeight);
+    pw.SetImageDimensions(kSweepDisplayBenchWidth, kSweepDisplayBenchHeight);
     pw.SetPWMode(source.GetPWMode());
     SpectralRecords::Of(source).GiveTo(pw);
     pw.CalcAll();

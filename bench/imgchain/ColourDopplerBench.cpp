@@ -229,7 +229,7 @@ void BM_SpatialReference(benchmark::State& state)
 }
 #endif
 
-void registerAll()
+void colourDopplerBenchRegisterAll()
 {
     benchmark::RegisterBenchmark("ours/colour/frame", BM_Frame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ours/colour/demodulation_and_gate", BM_Stage<&Stages::demodulateAndGate>)
@@ -248,5 +248,5 @@ void registerAll()
 #endif
 }
 
-const bool registered = (registerAll(), true);
+const bool registeredColourDoppler = (colourDopplerBenchRegisterAll(), true);
 } // namespace

@@ -304,7 +304,7 @@ void BM_CompoundingReference(benchmark::State& state)
 }
 #endif
 
-void registerAll()
+void compoundBenchRegisterAll()
 {
     benchmark::RegisterBenchmark("ours/compound/cycle_registered", BM_Cycle, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ours/compound/cycle_plain", BM_Cycle, false)->Unit(benchmark::kMillisecond);
@@ -320,5 +320,5 @@ void registerAll()
 #endif
 }
 
-const bool registered = (registerAll(), true);
+const bool registeredCompound = (compoundBenchRegisterAll(), true);
 } // namespace

@@ -18,14 +18,14 @@
 namespace
 {
 constexpr int kLines = 100;
-constexpr int kSamples = 1000;
+constexpr int kElastographyBenchSamples = 1000;
 
 // Band-limited noise moving one sample deeper from line to line.
 std::vector<std::int16_t> movingSpeckle()
 {
     std::mt19937 random(5);
     std::normal_distribution<double> noise(0.0, 1.0);
-    std::vector<double> white(kSamples + kLines + 16);
+    std::vector<double> white(kElastographyBenchSamples + kLines + 16);
     for (double& v : white)
         v = noise(random);
     std::vector<double> echo(white.size(), 0.0);
@@ -34,7 +34,7 @@ std::vector<std::int16_t> movingSpeckle()
             echo[i] += white[std::size_t(int(i) + k)] * std::exp(-k * k / 4.5) * std::cos(2 * std::numbers::pi * 0.2 * k);
     std::vector<std::int16_t> frame;
     for (int line = 0; line < kLines; ++line)
-        for (int s = 0; s < kSamples; ++s)
+        for (int s = 0; s < kElastographyBenchSamples; ++s)
             frame.push_back(std::int16_t(3000 * echo[std::size_t(kLines - line + s)]));
     return frame;
 }
@@ -47,7 +47,7 @@ void process(benchmark::State& state)
         prmsFibro p;
         p.m_ensemble = kLines;
         p.m_prpO = 400;
-        p.m_samplesPerLine = kSamples;
+        p.m_samplesPerLine = kElastographyBenchSamples;
         p.m_filteringWindowSize = 32;
         p.m_upsamplingRepetitions = int(state.range(0));
         p.m_scale = 1;
@@ -63,7 +63,7 @@ void process(benchmark::State& state)
         const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
         for (auto _ : state)
             benchmark::DoNotOptimize(f.Process(bytes));
-        state.SetItemsProcessed(state.iterations() * kLines * kSamples);
+        state.SetItemsProcessed(state.iterations() * kLines * kElastographyBenchSamples);
         state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     }
     platform::setWaveOutBackend(nullptr);

@@ -25,8 +25,8 @@
 
 namespace
 {
-constexpr int kLines = 256;
-constexpr int kSamples = 512;
+constexpr int kScanConverterBenchLines = 256;
+constexpr int kScanConverterBenchSamples = 512;
 
 struct Setup
 {
@@ -48,9 +48,9 @@ Setup convexSetup(int width, int extensionMillidegrees)
     s.prms.m_microns = UPoint(micron, micron);
     s.prms.m_origin = UPoint(width / 2, -52000 / micron);
     s.prms.m_samplingFreq = 5000000;
-    s.prms.m_lineDensity = kLines;
+    s.prms.m_lineDensity = kScanConverterBenchLines;
     s.prms.m_extensionAngle = extensionMillidegrees;
-    s.prms.m_imageRect = URect(0, 0, 127, kSamples);
+    s.prms.m_imageRect = URect(0, 0, 127, kScanConverterBenchSamples);
     return s;
 }
 
@@ -67,9 +67,9 @@ Setup linearSetup(int width, int extensionMillidegrees)
     s.prms.m_microns = UPoint(micron, micron);
     s.prms.m_origin = UPoint(width / 2, 0);
     s.prms.m_samplingFreq = 10000000;
-    s.prms.m_lineDensity = kLines;
+    s.prms.m_lineDensity = kScanConverterBenchLines;
     s.prms.m_extensionAngle = extensionMillidegrees;
-    s.prms.m_imageRect = URect(0, 0, 191, kSamples);
+    s.prms.m_imageRect = URect(0, 0, 191, kScanConverterBenchSamples);
     return s;
 }
 
@@ -80,7 +80,7 @@ Setup setupOf(bool convex, int width, int extension)
 
 std::vector<std::uint8_t> randomFrame()
 {
-    std::vector<std::uint8_t> frame(std::size_t(kLines) * kSamples);
+    std::vector<std::uint8_t> frame(std::size_t(kScanConverterBenchLines) * kScanConverterBenchSamples);
     std::mt19937 rng(7);
     for (auto& v : frame)
         v = static_cast<std::uint8_t>(rng());
@@ -91,14 +91,14 @@ void BM_Convert(benchmark::State& state, bool convex, int width, int height, Sca
 {
     const Setup s = setupOf(convex, width, 0);
     ScanConverter converter;
-    if (!converter.CalcTables(&s.probe, s.prms, width, height) || s.prms.GetNumLines(&s.probe) != kLines) {
+    if (!converter.CalcTables(&s.probe, s.prms, width, height) || s.prms.GetNumLines(&s.probe) != kScanConverterBenchLines) {
         state.SkipWithError("tables not built");
         return;
     }
     const auto frame = randomFrame();
     std::vector<std::uint8_t> image(std::size_t(width) * height);
     for (auto _ : state) {
-        converter.ScanConvertBW(frame.data(), image.data(), kSamples, kLines, ScanConverter::SharpnessLines, type);
+        converter.ScanConvertBW(frame.data(), image.data(), kScanConverterBenchSamples, kScanConverterBenchLines, ScanConverter::SharpnessLines, type);
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -108,7 +108,7 @@ void BM_Convert(benchmark::State& state, bool convex, int width, int height, Sca
 #if defined(KVZ_BENCH_OPENCV)
 // The source position of every valid pixel, in (sample, line) of the frame;
 // the rest points outside it and stays 0.
-void mapsFromTables(const ScanConvertTables& t, cv::Mat& mapX, cv::Mat& mapY)
+void scanConverterBenchMapsFromTables(const ScanConvertTables& t, cv::Mat& mapX, cv::Mat& mapY)
 {
     mapX = cv::Mat(t.m_height, t.m_width, CV_32F, cv::Scalar(-10));
     mapY = cv::Mat(t.m_height, t.m_width, CV_32F, cv::Scalar(-10));
@@ -132,10 +132,10 @@ void BM_Remap(benchmark::State& state, bool convex, int width, int height, int i
     ScanConverter converter;
     converter.CalcTables(&s.probe, s.prms, width, height);
     cv::Mat mapX, mapY, fixedXY, fixedFraction;
-    mapsFromTables(converter.tables(), mapX, mapY);
+    scanConverterBenchMapsFromTables(converter.tables(), mapX, mapY);
     cv::convertMaps(mapX, mapY, fixedXY, fixedFraction, CV_16SC2);
     auto frame = randomFrame();
-    const cv::Mat source(kLines, kSamples, CV_8U, frame.data());
+    const cv::Mat source(kScanConverterBenchLines, kScanConverterBenchSamples, CV_8U, frame.data());
     cv::Mat image(height, width, CV_8U, cv::Scalar(0));
     for (auto _ : state) {
         cv::remap(source, image, fixedXY, fixedFraction, interpolation, cv::BORDER_CONSTANT, cv::Scalar(0));
@@ -159,7 +159,7 @@ struct Size
     int width, height;
 };
 
-void registerAll()
+void scanConverterBenchRegisterAll()
 {
     const Size sizes[] = {{1024, 768}, {800, 600}};
     const struct
@@ -195,5 +195,5 @@ void registerAll()
     }
 }
 
-const bool registered = (registerAll(), true);
+const bool registeredScanConverter = (scanConverterBenchRegisterAll(), true);
 } // namespace

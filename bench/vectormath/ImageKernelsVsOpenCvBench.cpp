@@ -33,15 +33,15 @@ constexpr int kCols = 1024;
 constexpr int kRows = 768;
 constexpr int kPixels = kCols * kRows;
 
-struct AlignedDeleter
+struct ImageKernelsVsOpenCvBenchAlignedDeleter
 {
     void operator()(void* p) const { CVectormath::aligned_free(p); }
 };
 
 template <typename T>
-std::unique_ptr<T[], AlignedDeleter> alignedBuffer(std::size_t n)
+std::unique_ptr<T[], ImageKernelsVsOpenCvBenchAlignedDeleter> alignedBuffer(std::size_t n)
 {
-    return std::unique_ptr<T[], AlignedDeleter>(static_cast<T*>(CVectormath::aligned_malloc(unsigned(n * sizeof(T)), 16)));
+    return std::unique_ptr<T[], ImageKernelsVsOpenCvBenchAlignedDeleter>(static_cast<T*>(CVectormath::aligned_malloc(unsigned(n * sizeof(T)), 16)));
 }
 
 std::vector<unsigned char> testFrame(unsigned seed)

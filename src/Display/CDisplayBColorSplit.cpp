@@ -4,7 +4,7 @@
 
 namespace {
 
-bool holdsFrame(const CineBlock::Frame& frame)
+bool displayBColorSplitHoldsFrame(const CineBlock::Frame& frame)
 {
     return frame.data && frame.id >= 0;
 }
@@ -31,7 +31,7 @@ void CDisplayBColorSplit::Process()
 {
     const CineBlock::Frame bFrame = m_currentFrames[0];
     const CineBlock::Frame colourFrame = m_currentFrames[1];
-    if (!holdsFrame(bFrame) || !holdsFrame(colourFrame))
+    if (!displayBColorSplitHoldsFrame(bFrame) || !displayBColorSplitHoldsFrame(colourFrame))
         return;
     std::lock_guard<std::recursive_mutex> lock(m_processMutex);
     m_frameId = bFrame.id;

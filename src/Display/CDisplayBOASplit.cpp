@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int kRequestedImages = 16;
+constexpr int kDisplayBOASplitRequestedImages = 16;
 
 } // namespace
 
 CDisplayBOASplit::CDisplayBOASplit()
-    : CDisplayBOA(Traits{Intake::combinedAndAlpha, kRequestedImages, false, false, false, true, true, 2, 1})
+    : CDisplayBOA(Traits{Intake::combinedAndAlpha, kDisplayBOASplitRequestedImages, false, false, false, true, true, 2, 1})
 {
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kRfRate = 40000000;
+constexpr int kDisplayBXSettingsRfRate = 40000000;
 constexpr int kDefaultElements = 128;
 
 constexpr const char* kIntegers[] = {
@@ -171,7 +171,7 @@ void CDisplayBX::FillRfIq(const prmsScanConvertBxIq& sc, prmsRFIQ& rfiq)
     rfiq.m_bottomFrequency = readInt("Bottom Frequency Ctr");
 
     const auto rfSamplesAt = [&](const char* id) {
-        return sysutil::MicronsToUSSamples(readInt(id) * 1000, kRfRate >> dec, c);
+        return sysutil::MicronsToUSSamples(readInt(id) * 1000, kDisplayBXSettingsRfRate >> dec, c);
     };
     rfiq.m_bottomFreqDepth = rfSamplesAt("Bottom Freq Depth Ctr") - top;
     rfiq.m_bottomFreqDepthBase = rfSamplesAt("Bottom Freq Depth Base") - top;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRfRate = 40000000;
+constexpr int kDisplayContrastRfRate = 40000000;
 
 constexpr const char* kSettings[] = {
     "Contrast Blend Depth Base 1", "Contrast Blend Depth Base 2", "Contrast Blend Percent Base", "Contrast Chroma",
@@ -112,7 +112,7 @@ void CDisplayContrast::UpdateDisplay(bool force)
         rfiq.m_generalGain = readInt("Contrast Gain Offset") + readInt("B General gain");
         // An empty image has no RF samples: no blend depth then.
         const auto blendDepth = [&](const char* id) {
-            const int at = sysutil::MicronsToUSSamples(readInt(id) * 1000, kRfRate >> rfiq.m_rfDecimation,
+            const int at = sysutil::MicronsToUSSamples(readInt(id) * 1000, kDisplayContrastRfRate >> rfiq.m_rfDecimation,
                                                        sc.m_soundVelocity);
             return rfiq.m_numRfSamples > 0 ? at * rfiq.m_numSamples / rfiq.m_numRfSamples : 0;
         };

@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr int kRfRate = 40000000;
+constexpr int kDisplayMRfRate = 40000000;
 constexpr int kEightBitMode = 17;
 constexpr std::int64_t kLongGapMs = 2000;
 
-struct Assignment {
+struct DisplayMAssignment {
     const char* id;
     EVariableType type;
 };
 
-const Assignment kAssignments[] = {
+const DisplayMAssignment kDisplayMAssignments[] = {
     {"Brightness", VARTYPE_INTEGER},
     {"Map Center", VARTYPE_INTEGER},
     {"Invert Map", VARTYPE_INTEGER},
@@ -147,7 +147,7 @@ bool CDisplayM::Init()
 void CDisplayM::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 {
     CDisplay::GetVariablesToAssign(assignments);
-    for (const Assignment& a : kAssignments)
+    for (const DisplayMAssignment& a : kDisplayMAssignments)
         assignments.push_back(varAssignments{a.id, a.type, ACCESS_READ});
 }
 
@@ -184,7 +184,7 @@ void CDisplayM::UpdateDisplay(bool force)
     const int dec = readInt("B RF Decimation");
     const int rfSamples = sysutil::CalcNumRFSamples(m_windowSizeMicrons, c, dec);
     // A sampling frequency above the RF rate has no whole decimation: no samples.
-    const int ratio = fs > 0 ? (kRfRate >> dec) / fs : 0;
+    const int ratio = fs > 0 ? (kDisplayMRfRate >> dec) / fs : 0;
     int samples = ratio > 0 ? rfSamples / ratio : 0;
     if (m_eightBitInput)
         samples = m_cineBlocks.empty() ? 0 : static_cast<int>(m_cineBlocks.front().second->GetLineSize());
@@ -243,7 +243,7 @@ void CDisplayM::FillRfIq(prmsRFIQ& rfiq, int fs, int c, int dec, int rfSamples, 
     rfiq.m_topFrequencyBase = readInt("Top Frequency Base");
     rfiq.m_bottomFrequencyBase = readInt("Bottom Frequency Base");
     const auto rfSamplesAt = [&](const char* id) {
-        return sysutil::MicronsToUSSamples(readInt(id) * 1000 - start, kRfRate >> dec, c);
+        return sysutil::MicronsToUSSamples(readInt(id) * 1000 - start, kDisplayMRfRate >> dec, c);
     };
     rfiq.m_bottomFreqDepth = rfSamplesAt("Bottom Freq Depth");
     rfiq.m_bottomFreqDepthBase = rfSamplesAt("Bottom Freq Depth Base");

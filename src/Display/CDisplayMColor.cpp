@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::int64_t kLongGapMs = 2000;
+constexpr std::int64_t kDisplayMColorLongGapMs = 2000;
 
-bool holdsFrame(const CineBlock::Frame& frame)
+bool displayMColorHoldsFrame(const CineBlock::Frame& frame)
 {
     return frame.data && frame.id >= 0;
 }
@@ -108,7 +108,7 @@ void CDisplayMColor::WritePendingColumns()
 
 void CDisplayMColor::Process()
 {
-    if (m_cineBlocks.size() < 2 || !holdsFrame(m_currentFrames[0]) || !holdsFrame(m_currentFrames[1]))
+    if (m_cineBlocks.size() < 2 || !displayMColorHoldsFrame(m_currentFrames[0]) || !displayMColorHoldsFrame(m_currentFrames[1]))
         return;
     std::lock_guard<std::recursive_mutex> lock(m_processMutex);
     if (IsImageFrozen()) {
@@ -127,7 +127,7 @@ void CDisplayMColor::Process()
         for (int i = 0; i < count; ++i) {
             const CineBlock::Frame m = mBlock.GetCurrentFrame();
             const CineBlock::Frame colour = colourBlock.GetCurrentFrame();
-            if (!holdsFrame(m) || !holdsFrame(colour))
+            if (!displayMColorHoldsFrame(m) || !displayMColorHoldsFrame(colour))
                 return;
             m_frameId = m.id;
             MergeColumn(m.data, colour.data);
@@ -196,7 +196,7 @@ bool CDisplayMColor::ProcessCineStore(int, int from, int to, int)
         const auto at = static_cast<unsigned>(from + i);
         const CineBlock::Frame m = mBlock.GetFrame(at);
         const CineBlock::Frame colour = colourBlock.GetFrame(at);
-        if (!holdsFrame(m) || !holdsFrame(colour))
+        if (!displayMColorHoldsFrame(m) || !displayMColorHoldsFrame(colour))
             break;
         MergeColumn(m.data, colour.data);
     }
@@ -219,7 +219,7 @@ bool CDisplayMColor::EndNoData(bool suppress)
 {
     const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     const int W = m_clientRect.Width();
-    if (ms < kLongGapMs && !suppress && W > 0) {
+    if (ms < kDisplayMColorLongGapMs && !suppress && W > 0) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         const int lost = SweepColumns::LostLines(ms, static_cast<std::int64_t>(m_lineDuration));
         // Put-off columns the gap paints over go in first, or they would

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRfRate = 40000000;
+constexpr int kDisplayMColorSettingsRfRate = 40000000;
 
 const char* const kColourVariables[] = {
     "Color Map", "Color Persistence", "Color Baseline", "B Sampling Freq", "B Deviation Angle", "Gamma", "Chroma",
@@ -74,7 +74,7 @@ void CDisplayMColor::UpdateDisplay(bool force)
     const double sampleSize = sysutil::GetSampleSize(fs, c);
     int samples = sampleSize > 0 ? static_cast<int>(m_windowSizeMicrons / sampleSize) : 0;
     const int dec = readInt("B RF Decimation");
-    const int g = fs > 0 ? (kRfRate >> dec) / fs : 0;
+    const int g = fs > 0 ? (kDisplayMColorSettingsRfRate >> dec) / fs : 0;
     // An even number of RF samples.
     if (g > 0)
         samples = 2 * sysutil::CeilDivide(g * samples, 2) / g;
@@ -101,7 +101,7 @@ void CDisplayMColor::UpdateDisplay(bool force)
     rfiq.m_topFrequency = readInt("Top Frequency");
     rfiq.m_bottomFrequency = readInt("Bottom Frequency");
     rfiq.m_bottomFreqDepth = sysutil::MicronsToUSSamples(
-        (readInt("Bottom Freq Depth") - readInt("Window Start Microns")) * 1000, kRfRate >> dec, c);
+        (readInt("Bottom Freq Depth") - readInt("Window Start Microns")) * 1000, kDisplayMColorSettingsRfRate >> dec, c);
     rfiq.m_logComp.m_outputPivot = readInt("OutputPivot");
     rfiq.m_logComp.m_dynRange2 = readInt("DynRange 2");
     rfiq.m_logComp.m_dynRange1 = readInt("DynRange 1");

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTraceSet = 2;
+constexpr int kDisplaySpectrumDrawTraceSet = 2;
 
 } // namespace
 
@@ -25,7 +25,7 @@ bool CDisplaySpectrum::DrawTrace(CDC& dc)
 {
     if (m_systemvariables && m_systemvariables->IsUserModeMeasurements())
         return false;
-    return SweepColumns::PlotTrace(dc, m_processor.GetTraceData(kTraceSet),
+    return SweepColumns::PlotTrace(dc, m_processor.GetTraceData(kDisplaySpectrumDrawTraceSet),
                                    std::min(m_clientRect.Width(), m_processor.getTraceSize()),
                                    m_clientRect.Height(), m_traceColor);
 }

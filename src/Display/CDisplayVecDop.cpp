@@ -12,11 +12,11 @@
 namespace {
 
 // Samples the transform needs before its first line is whole.
-constexpr int kLeadSamples = 512;
+constexpr int kDisplayVecDopLeadSamples = 512;
 // Lines a frozen pass produces unless it redraws the whole range.
 constexpr int kFrozenLines = 4;
 
-bool holdsFrame(const CineBlock::Frame& frame)
+bool displayVecDopHoldsFrame(const CineBlock::Frame& frame)
 {
     return frame.data && frame.id >= 0;
 }
@@ -57,13 +57,13 @@ void CDisplayVecDop::CopyLines(int from, int count, int skipBefore)
 
 void CDisplayVecDop::Process()
 {
-    if (!holdsFrame(m_currentFrames[0]) || m_cineBlocks.empty() || m_pendingFrames[0] < 1)
+    if (!displayVecDopHoldsFrame(m_currentFrames[0]) || m_cineBlocks.empty() || m_pendingFrames[0] < 1)
         return;
     const bool frozen = IsImageFrozen();
     const int p = m_pendingFrames[0] - (frozen ? 2 : 0);
     const int r = m_cineFrame;
     // A frozen pass of two pending frames or fewer has no batch to lead.
-    int d = p > 0 && !m_cinePlaying ? kLeadSamples / p : 0;
+    int d = p > 0 && !m_cinePlaying ? kDisplayVecDopLeadSamples / p : 0;
     if (r < d)
         d = std::max(0, r);
     m_lead = d;
@@ -115,7 +115,7 @@ void CDisplayVecDop::Process()
     CineBlock::Frame frame = block.GetCurrentFrame();
     for (int line = start; line < lines; ++line) {
         for (int k = 0; k < p; ++k) {
-            if (!holdsFrame(frame))
+            if (!displayVecDopHoldsFrame(frame))
                 break;
             total += m_processor.Process(frame.data, newOnly && firstLine >= c, HasMissingSamples(frame.id));
             const int moved = block.Increment(1);
@@ -170,10 +170,10 @@ bool CDisplayVecDop::ProcessAudio(int firstLine, int lines)
     block.SetFrame(firstLine * samples);
     m_pendingFrames[0] = samples;
     m_currentFrames[0] = block.GetCurrentFrame();
-    const bool valid = holdsFrame(m_currentFrames[0]);
+    const bool valid = displayVecDopHoldsFrame(m_currentFrames[0]);
     for (int i = 0; valid && i < lines * samples; ++i) {
         const CineBlock::Frame frame = block.GetCurrentFrame();
-        if (!holdsFrame(frame))
+        if (!displayVecDopHoldsFrame(frame))
             break;
         m_processor.SetProcessAudioOnly(true);
         m_processor.Process(frame.data, true, false);
@@ -194,10 +194,10 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
     WritePendingColumns();
     CineBlock& block = *m_cineBlocks.front().second;
     CriticalSectionLock blockLock(block.GetCriticalSection());
-    if (!block.SetFrame(offset * samples) || !holdsFrame(block.GetCurrentFrame()))
+    if (!block.SetFrame(offset * samples) || !displayVecDopHoldsFrame(block.GetCurrentFrame()))
         return false;
     const int limit = std::min(width, m_clientRect.Width());
-    int lead = kLeadSamples / samples;
+    int lead = kDisplayVecDopLeadSamples / samples;
     int g = 0;
     if (shift >= 1) {
         g = ShiftForStore(shift, limit, lead);
@@ -213,7 +213,7 @@ bool CDisplayVecDop::ProcessCineStore(int, int offset, int width, int shift)
         bool more = true;
         for (int k = 0; k < samples && more; ++k) {
             const CineBlock::Frame frame = block.GetCurrentFrame();
-            if (!holdsFrame(frame)) {
+            if (!displayVecDopHoldsFrame(frame)) {
                 more = false;
                 break;
             }

@@ -9,7 +9,7 @@ int CAreaReductionTraceEllipse::s_lastWidthY = -1;
 
 namespace {
 
-bool DirectPointing()
+bool AreaReductionTraceEllipseDirectPointing()
 {
     return MouseCapture::GetInput() == eInputTouch;
 }
@@ -51,7 +51,7 @@ void CAreaReductionTraceEllipse::Trigger()
         m_traceDone = true;
         AddCaliper(GetCurrentPt());
         LockToCaliper(3);
-    } else if (!DirectPointing()) {
+    } else if (!AreaReductionTraceEllipseDirectPointing()) {
         // The editing cycle: 0 → 1 → width → 2 → 3 → 0.
         if (active == -1 && wasAdjusting) {
             LockToCaliper(2);
@@ -84,7 +84,7 @@ void CAreaReductionTraceEllipse::Move(const UPoint& point)
         adjustWidth(0, point, window, s_lastWidthY);
     } else if ((active == 2 || active == 3) && count == 4) {
         addTracePoint(m_trace, point, active == 2);
-    } else if (DirectPointing() && count == 3 && active != -1) {
+    } else if (AreaReductionTraceEllipseDirectPointing() && count == 3 && active != -1) {
         // The trace starts with the first movement after caliper 2 was put
         // at the ellipse's centre; caliper 2 stays on its back end.
         m_traceDone = true;

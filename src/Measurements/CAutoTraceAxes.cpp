@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Measurements/AutoTrace";
+constexpr const char* kAutoTraceAxesSource = "src/Measurements/AutoTrace";
 
 kvzLogger::kvzLogHelper traceLog(const char* function, int line)
 {
-    return kvzLogger::kvzLogHelper(kSource, function, line, kvzLogger::LOG_TRACE, 0);
+    return kvzLogger::kvzLogHelper(kAutoTraceAxesSource, function, line, kvzLogger::LOG_TRACE, 0);
 }
 
 std::int64_t squaredDistance(const UPoint& a, const UPoint& b)

@@ -12,7 +12,7 @@ int CAutoTraceComputeEngine::m_maskHeight = 0;
 
 namespace {
 
-constexpr const char* kSource = "src/Measurements/AutoTraceComputeEngine";
+constexpr const char* kAutoTraceComputeEngineSource = "src/Measurements/AutoTraceComputeEngine";
 
 // 0 as well for a size past what one block holds, rather than a wrapped one.
 unsigned areaOf(int width, int height)
@@ -55,7 +55,7 @@ void CAutoTraceComputeEngine::ResetSeed(const UPoint& seed, float roiX, float ro
     m_seed = seed;
     m_roiX = roiX;
     m_roiY = roiY;
-    kvzLogger::kvzLogHelper(kSource, "CAutoTraceComputeEngine::ResetSeed", __LINE__, kvzLogger::LOG_DEBUG, 0)(
+    kvzLogger::kvzLogHelper(kAutoTraceComputeEngineSource, "CAutoTraceComputeEngine::ResetSeed", __LINE__, kvzLogger::LOG_DEBUG, 0)(
         L"current seed[%d, %d]", seed.x, seed.y);
 }
 
@@ -69,7 +69,7 @@ const unsigned char* CAutoTraceComputeEngine::GetImageMask() const
     if (m_maskWidth == m_inputRect.Width && m_maskHeight == m_inputRect.Height && m_orgImgMask.Ptr()
         && m_orgImgMask.GetSize() >= areaOf(m_inputRect.Width, m_inputRect.Height))
         return m_orgImgMask.Ptr();
-    kvzLogger::kvzLogHelper(kSource, "CAutoTraceComputeEngine::GetImageMask", __LINE__, kvzLogger::LOG_DEBUG, 0)(
+    kvzLogger::kvzLogHelper(kAutoTraceComputeEngineSource, "CAutoTraceComputeEngine::GetImageMask", __LINE__, kvzLogger::LOG_DEBUG, 0)(
         L"image mask %d x %d does not fit the input image %d x %d, used without mask", m_maskWidth, m_maskHeight,
         m_inputRect.Width, m_inputRect.Height);
     return nullptr;

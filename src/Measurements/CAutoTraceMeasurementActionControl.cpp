@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Measurements/MeasurementAutoTraceActionControl";
+constexpr const char* kAutoTraceActionControlSource = "src/Measurements/MeasurementAutoTraceActionControl";
 
-kvzLogger::kvzLogHelper debugLog(const char* function, int line)
+kvzLogger::kvzLogHelper autoTraceActionControlDebugLog(const char* function, int line)
 {
-    return kvzLogger::kvzLogHelper(kSource, function, line, kvzLogger::LOG_DEBUG, 0);
+    return kvzLogger::kvzLogHelper(kAutoTraceActionControlSource, function, line, kvzLogger::LOG_DEBUG, 0);
 }
 
 CAutoTrace* asAutoTrace(CMeasurement* tool)
@@ -98,7 +98,7 @@ void CAutoTraceMeasurementActionControl::enterAutoTrace(bool startNew)
     else
         NextAvailableIndex();
     if (CAutoTrace* active = asAutoTrace(m_collection->GetActiveMmt())) {
-        debugLog(__func__, __LINE__)(L"current mmt desc[%s]", active->GetID().c_str());
+        autoTraceActionControlDebugLog(__func__, __LINE__)(L"current mmt desc[%s]", active->GetID().c_str());
         active->SetAutoMode(true);
     }
 }
@@ -127,7 +127,7 @@ int CAutoTraceMeasurementActionControl::setCurrMmtInd(int index, bool create, bo
     if (index < 0 || index >= package.GetMmtCount())
         index = 0;
     m_currIndex = index;
-    debugLog(__func__, __LINE__)(L"setCurrMmtInd %d", m_currIndex);
+    autoTraceActionControlDebugLog(__func__, __LINE__)(L"setCurrMmtInd %d", m_currIndex);
     m_currMmtDesc = package.GetMeasurement(index);
     if (!m_currMmtDesc)
         return m_currIndex;
@@ -137,7 +137,7 @@ int CAutoTraceMeasurementActionControl::setCurrMmtInd(int index, bool create, bo
             m_collection->ConvertAutoTrace(m_currMmtDesc);
         CMeasurementDescriptor copy(*m_currMmtDesc);
         m_collection->CreateMmt(copy);
-        kvzLogger::kvzLogHelper(kSource, __func__, __LINE__, kvzLogger::LOG_INFO, 0)(
+        kvzLogger::kvzLogHelper(kAutoTraceActionControlSource, __func__, __LINE__, kvzLogger::LOG_INFO, 0)(
             L"setCurrMmtInd: newMmtDesc ID[%s], Name[%s], Type[%d]", m_currMmtDesc->getId().c_str(),
             m_currMmtDesc->getName().c_str(), static_cast<int>(m_currMmtDesc->getType()));
     }
@@ -217,7 +217,7 @@ int CAutoTraceMeasurementActionControl::reverseFindNextAvailableIndex()
 
 void CAutoTraceMeasurementActionControl::EnsureActivateMmt()
 {
-    debugLog(__func__, __LINE__)(L"m_currMmtDesc[%s]",
+    autoTraceActionControlDebugLog(__func__, __LINE__)(L"m_currMmtDesc[%s]",
                                  m_currMmtDesc ? m_currMmtDesc->toString().str() : L"NULL");
     if (!m_currMmtDesc || !m_collection || m_collection->GetActiveMmt())
         return;
@@ -243,7 +243,7 @@ void CAutoTraceMeasurementActionControl::calcMeasurementTool(const UPoint& seed,
         active = m_collection->GetActiveMmt();
     }
     CAutoTrace* traced = asAutoTrace(m_collection->GetLastMeasurementInPackage(-1));
-    debugLog(__func__, __LINE__)(
+    autoTraceActionControlDebugLog(__func__, __LINE__)(
         L"calcMeasurementTool for tool[%s], autotrace[%s], seed point[%d, %d], ROI[%.2f, %.2f], mmt ind[%d]",
         active->GetID().c_str(), traced ? traced->GetID().c_str() : L"null", seed.x, seed.y,
         static_cast<double>(regionWidth), static_cast<double>(regionHeight), m_currIndex);
@@ -252,7 +252,7 @@ void CAutoTraceMeasurementActionControl::calcMeasurementTool(const UPoint& seed,
     traced->SetSeedPos(seed, regionWidth, regionHeight);
     traced->CalcValue();
     if (!traced->isValid()) {
-        debugLog(__func__, __LINE__)(L"Boundary was not calculated successfully\n");
+        autoTraceActionControlDebugLog(__func__, __LINE__)(L"Boundary was not calculated successfully\n");
         return;
     }
     readFineTune(*traced);
@@ -262,7 +262,7 @@ void CAutoTraceMeasurementActionControl::calcMeasurementTool(const UPoint& seed,
 
 void CAutoTraceMeasurementActionControl::UpdateActiveAutoTrace(eMmtType type, paramUpdateType update, int value)
 {
-    debugLog(__func__, __LINE__)(L"mmtType[%d] index[%d] updateType[%d] value[%d]", static_cast<int>(type),
+    autoTraceActionControlDebugLog(__func__, __LINE__)(L"mmtType[%d] index[%d] updateType[%d] value[%d]", static_cast<int>(type),
                                  m_currIndex, static_cast<int>(update), value);
     CAutoTrace* traced = GetAutoTraceInPackage(type, m_currIndex);
     if (traced && traced->IsAutoMode()) {
@@ -311,7 +311,7 @@ CAutoTrace* CAutoTraceMeasurementActionControl::GetAutoTraceInPackage(int type, 
             highestTool = traced;
         }
     }
-    debugLog(__func__, __LINE__)(L"Auto trace found[%s], seek[%d], last auto[%d], last overall[%d]",
+    autoTraceActionControlDebugLog(__func__, __LINE__)(L"Auto trace found[%s], seek[%d], last auto[%d], last overall[%d]",
                                  found ? L"y" : L"n", index, highestAuto, highestOverall);
     if (found)
         return found;

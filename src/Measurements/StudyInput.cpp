@@ -6,7 +6,7 @@
 
 namespace {
 
-std::wstring upper(std::wstring name)
+std::wstring studyInputUpper(std::wstring name)
 {
     const auto& facet = std::use_facet<std::ctype<wchar_t>>(std::locale());
     facet.toupper(name.data(), name.data() + name.size());
@@ -17,12 +17,12 @@ std::wstring upper(std::wstring name)
 
 void StudyInput::Set(const std::wstring& name, const CValue& value)
 {
-    m_values.insert_or_assign(upper(name), value);
+    m_values.insert_or_assign(studyInputUpper(name), value);
 }
 
 bool StudyInput::Get(const std::wstring& name, CValue& out) const
 {
-    const auto found = m_values.find(upper(name));
+    const auto found = m_values.find(studyInputUpper(name));
     if (found == m_values.end())
         return false;
     out = found->second;

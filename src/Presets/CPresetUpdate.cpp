@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kLogFile = "src/Presets/CPresetUpdate";
+constexpr const char* kPresetUpdateLogFile = "src/Presets/CPresetUpdate";
 
 // The names of the optimization values by the index the old presets stored.
 // 5 to 7 and 13 to 15 were the frame rates of two different optimizations.
@@ -226,7 +226,7 @@ bool CPresetUpdate::CopyPreset(int hwVersion, const kvzXMLNode& root, const std:
         const int number = old.getAttributeInt(L"id", -1);
         const auto mapped = m_variableMap.find(number);
         if (mapped == m_variableMap.end()) {
-            kvzLogger::kvzLogHelper(kLogFile, "CPresetUpdate::CopyPreset", __LINE__, kvzLogger::LOG_ERROR, 0)(
+            kvzLogger::kvzLogHelper(kPresetUpdateLogFile, "CPresetUpdate::CopyPreset", __LINE__, kvzLogger::LOG_ERROR, 0)(
                 L"Found unknown variable with ID %d in user preset %s", number, path.c_str());
             continue;
         }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::wstring FromWide(const wchar_t* text)
+std::wstring InfoFromWide(const wchar_t* text)
 {
     return text ? std::wstring(text) : std::wstring();
 }
@@ -31,7 +31,7 @@ ActionStateInfo::ActionStateInfo(const std::wstring& sender, ActionStateType typ
 }
 
 ActionStateInfo::ActionStateInfo(const std::wstring& sender, ActionStateType type, const wchar_t* method)
-    : sender(sender), type(type), method(FromWide(method))
+    : sender(sender), type(type), method(InfoFromWide(method))
 {
 }
 
@@ -41,22 +41,22 @@ ActionStateInfo::ActionStateInfo(const std::wstring& sender, ActionStateType typ
 }
 
 ActionStateInfo::ActionStateInfo(const wchar_t* sender, ActionStateType type)
-    : sender(FromWide(sender)), type(type)
+    : sender(InfoFromWide(sender)), type(type)
 {
 }
 
 ActionStateInfo::ActionStateInfo(const wchar_t* sender, ActionStateType type, const std::wstring& method)
-    : sender(FromWide(sender)), type(type), method(method)
+    : sender(InfoFromWide(sender)), type(type), method(method)
 {
 }
 
 ActionStateInfo::ActionStateInfo(const wchar_t* sender, ActionStateType type, const wchar_t* method)
-    : sender(FromWide(sender)), type(type), method(FromWide(method))
+    : sender(InfoFromWide(sender)), type(type), method(InfoFromWide(method))
 {
 }
 
 ActionStateInfo::ActionStateInfo(const wchar_t* sender, ActionStateType type, const char* method)
-    : sender(FromWide(sender)), type(type), method(FromAnsi(method))
+    : sender(InfoFromWide(sender)), type(type), method(FromAnsi(method))
 {
 }
 

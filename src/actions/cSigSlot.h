@@ -202,27 +202,27 @@ public:
 
     R operator()(A1 a1, A2 a2, A3 a3, A4 a4, A5 a5) override
     {
-        return emit([&](Base& slot) { return slot(a1, a2, a3, a4, a5); });
+        return callSlots([&](Base& slot) { return slot(a1, a2, a3, a4, a5); });
     }
     R operator()(A1 a1, A2 a2, A3 a3, A4 a4) override
     {
-        return emit([&](Base& slot) { return slot(a1, a2, a3, a4); });
+        return callSlots([&](Base& slot) { return slot(a1, a2, a3, a4); });
     }
     R operator()(A1 a1, A2 a2, A3 a3) override
     {
-        return emit([&](Base& slot) { return slot(a1, a2, a3); });
+        return callSlots([&](Base& slot) { return slot(a1, a2, a3); });
     }
     R operator()(A1 a1, A2 a2) override
     {
-        return emit([&](Base& slot) { return slot(a1, a2); });
+        return callSlots([&](Base& slot) { return slot(a1, a2); });
     }
     R operator()(A1 a1) override
     {
-        return emit([&](Base& slot) { return slot(a1); });
+        return callSlots([&](Base& slot) { return slot(a1); });
     }
     R operator()() override
     {
-        return emit([&](Base& slot) { return slot(); });
+        return callSlots([&](Base& slot) { return slot(); });
     }
 
     static bool defaultCombiner(Result*, Result) { return true; }
@@ -231,10 +231,11 @@ public:
     Combiner m_combiner = &defaultCombiner;
 
 private:
+    // Not named emit: Qt defines that word as an empty macro.
     // The peers are walked by position and their number re-read on every
     // step, so a slot connected at the back during the emission is reached.
     template <typename Call>
-    R emit(Call&& call)
+    R callSlots(Call&& call)
     {
         const auto admission = this->admit();
         if (admission != Base::Admission::Pass)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\Capture";
+const wchar_t* const kStageNameSection = L"Settings\\Capture";
 const wchar_t* const kActiveSequence = L"ActiveLabelSequence";
 
 // The capture thread steps and reloads the label while the GUI thread reads it.
@@ -32,8 +32,8 @@ void CStageName::Init()
 {
     std::lock_guard lock(labelMutex());
     m_index = 0;
-    m_enabled = sysutil::GetProfileIntW(kSection, L"CaptureLabels", 0) == 1;
-    m_autoinc = sysutil::GetProfileIntW(kSection, L"CaptureLabelsInc", 0) == 1;
+    m_enabled = sysutil::GetProfileIntW(kStageNameSection, L"CaptureLabels", 0) == 1;
+    m_autoinc = sysutil::GetProfileIntW(kStageNameSection, L"CaptureLabelsInc", 0) == 1;
     m_currentLabel = CString();
     m_names.RemoveAll();
 
@@ -41,7 +41,7 @@ void CStageName::Init()
     CEntity root(file.c_str(), 0);
     if (!root.IsValid())
         return;
-    const std::wstring active = sysutil::GetProfileStringW(kSection, kActiveSequence, L"");
+    const std::wstring active = sysutil::GetProfileStringW(kStageNameSection, kActiveSequence, L"");
     CEntity sequence;
     if (!active.empty())
         sequence = root.Query(L"./Sequence[@name = %s]", CEntity::QuoteStr(active).c_str());
@@ -51,7 +51,7 @@ void CStageName::Init()
         return;
     // A name that was set but not found stays, although the first sequence is used.
     if (active.empty())
-        sysutil::WriteProfileStringW(kSection, kActiveSequence, sequence.GetAttribute(L"name", L"").c_str());
+        sysutil::WriteProfileStringW(kStageNameSection, kActiveSequence, sequence.GetAttribute(L"name", L"").c_str());
 
     for (CEntity label = sequence.GetFirstChildEntity(); label.IsValid(); ++label)
         m_names.Add(CString(label.GetText(L"")));
@@ -68,7 +68,7 @@ CString CStageName::GetCurrent()
 void CStageName::SetEnabled(bool on)
 {
     m_enabled = on;
-    sysutil::WriteProfileInt(kSection, L"CaptureLabels", on ? 1 : 0);
+    sysutil::WriteProfileInt(kStageNameSection, L"CaptureLabels", on ? 1 : 0);
     redraw();
 }
 

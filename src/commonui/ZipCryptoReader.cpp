@@ -6,7 +6,7 @@ namespace {
 
 constexpr unsigned kHeaderSize = 12;
 
-unzFile handle(void* unzip)
+unzFile zipCryptoReaderHandle(void* unzip)
 {
     return static_cast<unzFile>(unzip);
 }
@@ -42,12 +42,12 @@ bool ZipCryptoReader::open(void* unzip, const char* password)
 {
     close();
     unz_file_info info{};
-    if (!unzip || !password || unzGetCurrentFileInfo(handle(unzip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+    if (!unzip || !password || unzGetCurrentFileInfo(zipCryptoReaderHandle(unzip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
         || (info.compression_method != 0 && info.compression_method != Z_DEFLATED))
         return false;
     int method = 0;
     int level = 0;
-    if (unzOpenCurrentFile2(handle(unzip), &method, &level, 1) != UNZ_OK)
+    if (unzOpenCurrentFile2(zipCryptoReaderHandle(unzip), &method, &level, 1) != UNZ_OK)
         return false;
     m_unzip = unzip;
     m_open = true;
@@ -57,7 +57,7 @@ bool ZipCryptoReader::open(void* unzip, const char* password)
     for (const char* p = password; *p; ++p)
         updateKeys(static_cast<unsigned char>(*p));
     unsigned char header[kHeaderSize];
-    if (unzReadCurrentFile(handle(unzip), header, kHeaderSize) != static_cast<int>(kHeaderSize)) {
+    if (unzReadCurrentFile(zipCryptoReaderHandle(unzip), header, kHeaderSize) != static_cast<int>(kHeaderSize)) {
         close();
         return false;
     }
@@ -88,7 +88,7 @@ bool ZipCryptoReader::open(void* unzip, const char* password)
 // Reads and decrypts the next raw bytes into the input buffer.
 int ZipCryptoReader::fill()
 {
-    const int count = unzReadCurrentFile(handle(m_unzip), m_input.data(), static_cast<unsigned>(m_input.size()));
+    const int count = unzReadCurrentFile(zipCryptoReaderHandle(m_unzip), m_input.data(), static_cast<unsigned>(m_input.size()));
     for (int i = 0; i < count; ++i)
         m_input[static_cast<size_t>(i)] = decrypt(m_input[static_cast<size_t>(i)]);
     return count;
@@ -100,7 +100,7 @@ int ZipCryptoReader::read(char* out, unsigned size)
         return UNZ_PARAMERROR;
     int produced = 0;
     if (!m_deflated) {
-        const int count = m_finished ? 0 : unzReadCurrentFile(handle(m_unzip), out, size);
+        const int count = m_finished ? 0 : unzReadCurrentFile(zipCryptoReaderHandle(m_unzip), out, size);
         for (int i = 0; i < count; ++i)
             out[i] = static_cast<char>(decrypt(static_cast<unsigned char>(out[i])));
         if (count < 0)
@@ -143,5 +143,5 @@ int ZipCryptoReader::close()
     if (!m_open)
         return UNZ_OK;
     m_open = false;
-    return unzCloseCurrentFile(handle(m_unzip));
+    return unzCloseCurrentFile(zipCryptoReaderHandle(m_unzip));
 }

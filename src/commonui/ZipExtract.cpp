@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/ZipArchive";
+constexpr const char* kZipExtractSourceFile = "src/commonui/ZipArchive";
 
-unzFile handle(void* unzip)
+unzFile zipExtractHandle(void* unzip)
 {
     return static_cast<unzFile>(unzip);
 }
@@ -77,7 +77,7 @@ bool ZipExtract::Open(const wchar_t* path)
 void ZipExtract::Close()
 {
     if (m_unzip)
-        unzClose(handle(m_unzip));
+        unzClose(zipExtractHandle(m_unzip));
     m_unzip = nullptr;
 }
 
@@ -86,15 +86,15 @@ void ZipExtract::Close()
 bool ZipExtract::readEntryName(std::wstring& name, bool& encrypted)
 {
     unz_file_info info{};
-    int result = unzGetCurrentFileInfo(handle(m_unzip), &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    int result = unzGetCurrentFileInfo(zipExtractHandle(m_unzip), &info, nullptr, 0, nullptr, 0, nullptr, 0);
     std::string narrow;
     if (result == UNZ_OK) {
         narrow.assign(info.size_filename + 1, '\0');
-        result = unzGetCurrentFileInfo(handle(m_unzip), &info, narrow.data(), static_cast<uLong>(narrow.size()),
+        result = unzGetCurrentFileInfo(zipExtractHandle(m_unzip), &info, narrow.data(), static_cast<uLong>(narrow.size()),
                                        nullptr, 0, nullptr, 0);
     }
     if (result != UNZ_OK) {
-        kvzLogger::kvzLogHelper(kSourceFile, "ZipExtract::ExtractNext", __LINE__, kvzLogger::LOG_ERROR, 0)(
+        kvzLogger::kvzLogHelper(kZipExtractSourceFile, "ZipExtract::ExtractNext", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"error %d with zipfile in unzGetCurrentFileInfo\n", result);
         return false;
     }
@@ -113,9 +113,9 @@ bool ZipExtract::ExtractNext(const wchar_t* folder, const char* password)
     if (!readEntryName(name, encrypted))
         return false;
     if (!relativeEntryName(name)) {
-        kvzLogger::kvzLogHelper(kSourceFile, "ZipExtract::ExtractNext", __LINE__, kvzLogger::LOG_ERROR, 0)(
+        kvzLogger::kvzLogHelper(kZipExtractSourceFile, "ZipExtract::ExtractNext", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"entry %s leaves the target folder: skipped", name.c_str());
-        unzGoToNextFile(handle(m_unzip));
+        unzGoToNextFile(zipExtractHandle(m_unzip));
         return false;
     }
     const size_t split = name.rfind(L'/');
@@ -125,10 +125,10 @@ bool ZipExtract::ExtractNext(const wchar_t* folder, const char* password)
     const bool created = osUtils::CreateDirectoryW(targetFolder) == 1;
 
     if (filePart.empty())
-        return (created || isDirectory(targetFolder)) && unzGoToNextFile(handle(m_unzip)) == UNZ_OK;
+        return (created || isDirectory(targetFolder)) && unzGoToNextFile(zipExtractHandle(m_unzip)) == UNZ_OK;
 
     bool answer = extractFile(targetFolder + filePart, password, encrypted);
-    if (unzGoToNextFile(handle(m_unzip)) != UNZ_OK)
+    if (unzGoToNextFile(zipExtractHandle(m_unzip)) != UNZ_OK)
         answer = false;
     return answer;
 }
@@ -138,16 +138,16 @@ bool ZipExtract::ExtractNext(const wchar_t* folder, const char* password)
 bool ZipExtract::extractFile(const std::wstring& target, const char* password, bool encrypted)
 {
     m_encrypted = encrypted;
-    const bool opened = encrypted ? m_crypto.open(m_unzip, password) : unzOpenCurrentFile(handle(m_unzip)) == UNZ_OK;
+    const bool opened = encrypted ? m_crypto.open(m_unzip, password) : unzOpenCurrentFile(zipExtractHandle(m_unzip)) == UNZ_OK;
     if (!opened) {
         if (!encrypted)
-            unzCloseCurrentFile(handle(m_unzip));
+            unzCloseCurrentFile(zipExtractHandle(m_unzip));
         return false;
     }
     const std::string targetPath = platform::toUtf8(target);
     std::string temporary = targetPath + ".part";
     bool answer = copyEntryTo(temporary);
-    if ((encrypted ? m_crypto.close() : unzCloseCurrentFile(handle(m_unzip))) != UNZ_OK)
+    if ((encrypted ? m_crypto.close() : unzCloseCurrentFile(zipExtractHandle(m_unzip))) != UNZ_OK)
         answer = false;
     if (temporary.empty())
         return false;
@@ -160,7 +160,7 @@ bool ZipExtract::extractFile(const std::wstring& target, const char* password, b
 int ZipExtract::readEntry()
 {
     const unsigned size = static_cast<unsigned>(m_buffer.size());
-    return m_encrypted ? m_crypto.read(m_buffer.data(), size) : unzReadCurrentFile(handle(m_unzip), m_buffer.data(), size);
+    return m_encrypted ? m_crypto.read(m_buffer.data(), size) : unzReadCurrentFile(zipExtractHandle(m_unzip), m_buffer.data(), size);
 }
 
 // path is emptied when the file cannot be made. True when the entry was

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/commonui";
+constexpr const char* kUtilsOrvenaPathsSourceFile = "src/commonui/commonui";
 
 std::wstring text(const wchar_t* value)
 {
@@ -126,7 +126,7 @@ CString utilsOrvena::GetPatientPath(const wchar_t* objectPath)
 CString utilsOrvena::GetStudyPath(const wchar_t* objectPath)
 {
     const std::wstring folder = descriptionFolder(objectPath, 1, L"study.xml");
-    kvzLogger::checkPath(kSourceFile, "utilsOrvena::GetStudyPath", __LINE__, folder.c_str());
+    kvzLogger::checkPath(kUtilsOrvenaPathsSourceFile, "utilsOrvena::GetStudyPath", __LINE__, folder.c_str());
     return CString(folder + L"/study.xml");
 }
 
@@ -165,7 +165,7 @@ CString utilsOrvena::GetBaseProtocolFile(const wchar_t* fileName)
     // The two optional files are often absent on purpose.
     const CString name(fileName);
     if (name.CompareNoCase(L"worksheet.xml") != 0 && name.CompareNoCase(L"measurements-custom.xml") != 0)
-        kvzLogger::kvzLogHelper(kSourceFile, "utilsOrvena::GetBaseProtocolFile", __LINE__, kvzLogger::LOG_ERROR, 0)(
+        kvzLogger::kvzLogHelper(kUtilsOrvenaPathsSourceFile, "utilsOrvena::GetBaseProtocolFile", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"Neither the Base Protocol Suite (%s) nor Factory Settings Folder (%s) contain %s.",
             kvzPath::getPath(kvzPath::BaseProtocol, L"").c_str(), kvzPath::getPath(kvzPath::Settings, L"").c_str(),
             name.str().c_str());
@@ -203,7 +203,7 @@ CString utilsOrvena::ParsePath(const wchar_t* basePath, const wchar_t* path)
     for (const auto& candidate : candidates)
         if (exists(candidate))
             return CString(candidate);
-    kvzLogger::kvzLogHelper(kSourceFile, "utilsOrvena::ParsePath", __LINE__, kvzLogger::LOG_WARN, 0)(
+    kvzLogger::kvzLogHelper(kUtilsOrvenaPathsSourceFile, "utilsOrvena::ParsePath", __LINE__, kvzLogger::LOG_WARN, 0)(
         L"Layout File - File %s not found.", relative.str().c_str());
     return CString();
 }

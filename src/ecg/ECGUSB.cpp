@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kBaudRate = 230400;
+constexpr int kUsbBaudRate = 230400;
 constexpr unsigned char kStartFlag = 0xFC;
 constexpr unsigned char kEndFlag = 0xFD;
 constexpr unsigned char kEscape = 0xFE;
 constexpr unsigned char kEscapeXor = 0x20;
-constexpr unsigned kMaxRead = 1024;
+constexpr unsigned kUsbMaxRead = 1024;
 constexpr unsigned kMinPacket = 7;
 constexpr unsigned kMaxSamples = 204;
 constexpr unsigned kEcmPayload = 32;
@@ -239,7 +239,7 @@ bool CEcgCorscience::ApplyGainLead(ecgGainLevel gain, ecgLead)
 
 void CEcgCorscience::SetupDCB(DCB& dcb)
 {
-    dcb.BaudRate = kBaudRate;
+    dcb.BaudRate = kUsbBaudRate;
     dcb.ByteSize = 8;
     m_sampleIndex = 0;
 }
@@ -355,7 +355,7 @@ bool CEcgCorscience::Connect(int port)
     const long modulePort = FTDIPort::GetCOMPortNum(FTDIPort::PORT_ECG);
     if (modulePort < 0 || (port >= 0 && port != modulePort))
         return false;
-    if (!Open(static_cast<int>(modulePort), kBaudRate))
+    if (!Open(static_cast<int>(modulePort), kUsbBaudRate))
         return false;
     bool ready = SendStopData();
     if (ready) {
@@ -425,10 +425,10 @@ bool CEcgCorscience::StopStreaming()
 
 void CEcgCorscience::Tokenize(CCircularBuffer& ring)
 {
-    const unsigned count = std::min(ring.GetNumValidBytes(), kMaxRead);
+    const unsigned count = std::min(ring.GetNumValidBytes(), kUsbMaxRead);
     if (count == 0)
         return;
-    unsigned char bytes[kMaxRead];
+    unsigned char bytes[kUsbMaxRead];
     if (!ring.Read(bytes, count)) {
         ECG_LOG(LOG_ERROR)(L"Tokenize - Could not read %d valid bytes from circular buffer", count);
         return;
@@ -454,7 +454,7 @@ void CEcgCorscience::Tokenize(CCircularBuffer& ring)
     // A full read without an end flag holds no frame the module can send
     // (escaped, a frame is at most twice its 227 bytes): it is noise. Keep
     // only what follows its last start flag, or the line would stall on it.
-    if (p == 0 && count == kMaxRead) {
+    if (p == 0 && count == kUsbMaxRead) {
         const int start = findLastFlag(bytes, 0, n, kStartFlag);
         p = start > 0 ? start : n;
     }

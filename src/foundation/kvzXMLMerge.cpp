@@ -31,7 +31,7 @@ std::wstring nameOf(const kvzXMLNode& node)
     return node.getName(buffer, kCopyLimit) ? std::wstring(buffer) : std::wstring();
 }
 
-std::wstring attributeOf(const kvzXMLNode& node, const std::wstring& name)
+std::wstring mergedAttribute(const kvzXMLNode& node, const std::wstring& name)
 {
     wchar_t buffer[kCopyLimit];
     return node.getAttribute(buffer, kCopyLimit, name.c_str()) ? std::wstring(buffer) : std::wstring();
@@ -41,7 +41,7 @@ bool matchesAttributes(const kvzXMLNode& node, const QueryRecord& record)
 {
     for (std::size_t i = 0; i < record.attributeNames.size(); ++i) {
         const std::wstring wanted = i < record.attributeValues.size() ? record.attributeValues[i] : std::wstring();
-        if (attributeOf(node, record.attributeNames[i]) != wanted)
+        if (mergedAttribute(node, record.attributeNames[i]) != wanted)
             return false;
     }
     return true;
@@ -264,7 +264,7 @@ int kvzXMLNode::findEqualNodes(std::vector<kvzXMLNode>& out, const kvzXMLNode& s
         schemaLevel.getAttributes(path[k].attributeNames, values, false);
         path[k].attributeValues.assign(path[k].attributeNames.size(), std::wstring());
         for (std::size_t i = 0; i < path[k].attributeNames.size(); ++i)
-            path[k].attributeValues[i] = attributeOf(chain[k], path[k].attributeNames[i]);
+            path[k].attributeValues[i] = mergedAttribute(chain[k], path[k].attributeNames[i]);
         if (schemaLevel == schemaRoot)
             break;
         schemaLevel = schemaLevel.getParent();

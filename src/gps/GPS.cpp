@@ -44,8 +44,8 @@ Dll* Dll::_gpsdll = nullptr;
 Dll::Dll() : m_library(platform::TrackerLibrary::installed())
 {
     m_fiducialPorts.reserve(3);
-    m_probeRing.slots = std::make_unique<Record[]>(kRingSize);
-    m_needleRing.slots = std::make_unique<Record[]>(kRingSize);
+    m_probeRing.records = std::make_unique<Record[]>(kRingSize);
+    m_needleRing.records = std::make_unique<Record[]>(kRingSize);
 }
 
 Dll* Dll::getInstance(bool initialize)
@@ -253,7 +253,7 @@ int Dll::GetNeedleInfo()
 
 void Dll::Store(Ring& ring, const Record& record, uData type)
 {
-    Record& slot = ring.slots[static_cast<size_t>(ring.index)];
+    Record& slot = ring.records[static_cast<size_t>(ring.index)];
     slot = record;
     if (m_notifyCallback)
         m_notifyCallback(m_notifyUser, &slot, ring.index, type, kRecordSize);
@@ -339,7 +339,7 @@ void* Dll::GetRawDataFrame(uData type, int frame)
     int slot = ring->index;
     if (frame < kRingSize)
         slot = ring->wrapped ? (ring->index + frame) % kRingSize : frame;
-    return &ring->slots[static_cast<size_t>(slot)];
+    return &ring->records[static_cast<size_t>(slot)];
 }
 
 Params Dll::getGpsParams() const

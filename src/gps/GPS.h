@@ -131,7 +131,7 @@ private:
     using Record = tagDOUBLE_ALL_TIME_STAMP_Q_RECORD;
 
     struct Ring {
-        std::unique_ptr<Record[]> slots;
+        std::unique_ptr<Record[]> records; // not "slots": Qt defines that word as a macro
         int index = 0;
         bool wrapped = false;
     };

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const wchar_t* kTrackingSection = L"Settings\\GPSTracking";
+constexpr const wchar_t* kOrganRegisterTrackingSection = L"Settings\\GPSTracking";
 constexpr int kFinetuneStates = 6;
 
 const wchar_t* const kFinetuneLabels[kFinetuneStates] = {L"Off", L"Lt/Rt", L"Up/Dn", L"Fw/Bk", L"Rotate ST/RST",
@@ -19,7 +19,7 @@ const wchar_t* const kFinetuneLabels[kFinetuneStates] = {L"Off", L"Lt/Rt", L"Up/
 
 int trackingSetting(const wchar_t* name, int defaultValue)
 {
-    return sysutil::GetProfileIntW(kTrackingSection, name, defaultValue);
+    return sysutil::GetProfileIntW(kOrganRegisterTrackingSection, name, defaultValue);
 }
 
 XMatrix3by3 identityMatrix()

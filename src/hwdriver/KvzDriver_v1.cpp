@@ -6,7 +6,7 @@ namespace {
 constexpr int kRegControl = 0;
 constexpr int kRegRayline = 1;
 constexpr int kRegAdc = 6;
-constexpr int kRegSupplyWord = 5;
+constexpr int kRegSupplyWordV1 = 5;
 constexpr int kRegMemoryData = 8;
 constexpr int kRegMemoryCommand = 9;
 constexpr int kRegSequence = 11;
@@ -195,10 +195,10 @@ void KvzDriver_v1::writePowerSerial(int value)
     if (m_moduleVersion != 3)
         return;
     const auto clocked = [this](int word) {
-        writeRegister(kRegSupplyWord, word);
+        writeRegister(kRegSupplyWordV1, word);
         supplyClock();
     };
-    writeRegister(kRegSupplyWord, 9);
+    writeRegister(kRegSupplyWordV1, 9);
     clocked(36);
     for (int bit = 23; bit >= 0; --bit) {
         clocked((value >> bit) & 1 ? 44 : 36);

@@ -13,7 +13,7 @@ namespace lumbo {
 namespace {
 
 using Fx = prmsFilterBxIq;
-constexpr IntParam<Fx> kFilterParams[] = {
+constexpr IntParam<Fx> kDisplayBXFilterParams[] = {
     {"Frame Gain 1", 0, LUMBO_FIELD(Fx, m_frameGain[0])},
     {"Frame Gain 2", 0, LUMBO_FIELD(Fx, m_frameGain[1])},
     {"Frame Gain 3", 0, LUMBO_FIELD(Fx, m_frameGain[2])},
@@ -53,7 +53,7 @@ constexpr IntParam<Fx> kFilterParams[] = {
 };
 
 using Sx = prmsScanConvertBxIq;
-constexpr IntParam<Sx> kScanParams[] = {
+constexpr IntParam<Sx> kDisplayBXScanParams[] = {
     {"B Extension Angle", 0, LUMBO_FIELD(Sx, m_extensionAngle)},
     {"B Sampling Freq", 5000000, LUMBO_FIELD(Sx, m_samplingFreq)},
     {"B Deviation Angle", 0, LUMBO_FIELD(Sx, m_deviationAngle)},
@@ -77,7 +77,7 @@ constexpr IntParam<Sx> kScanParams[] = {
 
 // Beside the rows the B display shares.
 using Rf = prmsRFIQ;
-constexpr IntParam<Rf> kRfIqParams[] = {
+constexpr IntParam<Rf> kDisplayBXRfIqParams[] = {
     {"B Focus Blend Length", 0, LUMBO_FIELD(Rf, m_focusBlendLength)},
     {"Top Frequency Ctr", 0, LUMBO_FIELD(Rf, m_topFrequency)},
     {"Bottom Frequency Ctr", 0, LUMBO_FIELD(Rf, m_bottomFrequency)},
@@ -93,9 +93,9 @@ constexpr IntParam<Rf> kRfIqParams[] = {
 
 } // namespace
 
-IntParamTable<prmsFilterBxIq> CDisplayBX::FilterTable() { return kFilterParams; }
-IntParamTable<prmsScanConvertBxIq> CDisplayBX::ScanTable() { return kScanParams; }
-IntParamTable<prmsRFIQ> CDisplayBX::RfIqTable() { return kRfIqParams; }
+IntParamTable<prmsFilterBxIq> CDisplayBX::FilterTable() { return kDisplayBXFilterParams; }
+IntParamTable<prmsScanConvertBxIq> CDisplayBX::ScanTable() { return kDisplayBXScanParams; }
+IntParamTable<prmsRFIQ> CDisplayBX::RfIqTable() { return kDisplayBXRfIqParams; }
 
 CDisplayBX::CDisplayBX() = default;
 CDisplayBX::~CDisplayBX() = default;

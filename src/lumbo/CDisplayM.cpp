@@ -20,7 +20,7 @@ namespace {
 constexpr int kRfRate = 40000000;
 
 using Rf = prmsRFIQ;
-constexpr IntParam<Rf> kRfIqParams[] = {
+constexpr IntParam<Rf> kDisplayMRfIqParams[] = {
     {"Cutoff Frequency", 0, LUMBO_FIELD(Rf, m_cutoffFrequency)},
     {"Top Frequency", 0, LUMBO_FIELD(Rf, m_topFrequency)},
     {"Bottom Frequency", 0, LUMBO_FIELD(Rf, m_bottomFrequency)},
@@ -43,7 +43,7 @@ int divided(int value, int divisor)
 
 IntParamTable<prmsRFIQ> CDisplayM::RfIqTable()
 {
-    return kRfIqParams;
+    return kDisplayMRfIqParams;
 }
 
 CDisplayM::CDisplayM()

@@ -6,7 +6,7 @@
 namespace lumbo {
 
 namespace {
-constexpr int kRfRate = 40000000;
+constexpr int kDepthScaleRfRate = 40000000;
 }
 
 DepthScale::DepthScale(const prmsScanConvert& record, int decimation)
@@ -21,7 +21,7 @@ DepthScale::DepthScale(const prmsScanConvert& record, int decimation)
 
 int DepthScale::ToSamples(int millimetres) const
 {
-    return sysutil::MicronsToUSSamples(millimetres * 1000, kRfRate >> m_decimation, m_soundSpeed);
+    return sysutil::MicronsToUSSamples(millimetres * 1000, kDepthScaleRfRate >> m_decimation, m_soundSpeed);
 }
 
 int DepthScale::ToOutput(int rfSamples) const

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kDefaultSpeedOfSound = 1540;
 
-CModeVariableCollection* modes()
+CModeVariableCollection* paramSetExportsModes()
 {
     return LumboState::Get().modeVariables.get();
 }
@@ -51,7 +51,7 @@ bool isOneOf(const char* name, const std::array<const char*, N>& names)
 template <typename T>
 int setParam(const char* name, const T& value)
 {
-    CModeVariableCollection* m = modes();
+    CModeVariableCollection* m = paramSetExportsModes();
     return m && lumbo::setVariable(*m, name, value) ? 1 : 0;
 }
 
@@ -71,7 +71,7 @@ int setRectParam(const char* name, const URect& rect)
 template <typename T>
 bool stepParam(CVariable<T>* (CVariableCollection::*find)(const char*) const, const char* name, bool up, bool wrap)
 {
-    const CModeVariableCollection* m = modes();
+    const CModeVariableCollection* m = paramSetExportsModes();
     CVariable<T>* variable = m && name ? (m->*find)(name) : nullptr;
     if (!variable)
         return false;
@@ -144,7 +144,7 @@ const char* imageRectOf(const char* name)
 // is and the result is 0.
 int fitRectToDepth(const char* rectName, int depthMm)
 {
-    const CModeVariableCollection* m = modes();
+    const CModeVariableCollection* m = paramSetExportsModes();
     const CVariable<URect>* variable = m && rectName ? m->FindRectVariable(rectName) : nullptr;
     if (!variable)
         return 0;
@@ -177,7 +177,7 @@ int fitImageRectToSector(const char* name)
     lumboCycleParam("b-extension angle", 0, 0);
     const int elements = probeElements();
     const char* rectName = imageRectOf(name);
-    const CModeVariableCollection* m = modes();
+    const CModeVariableCollection* m = paramSetExportsModes();
     const CVariable<URect>* variable = m ? m->FindRectVariable(rectName) : nullptr;
     // No probe, or no sector: nothing to fit the lines to.
     if (!variable || elements <= 0 || percent < 0)
@@ -214,7 +214,7 @@ int clampGateDepth(int value)
 
 int lumboSetParamI(const char* name, int value)
 {
-    if (!name || !modes())
+    if (!name || !paramSetExportsModes())
         return 0;
     if (isOneOf(name, kPositionNames))
         return setIntParam(name, std::clamp(value, 0, std::max(probeElements() - 1, 0)));
@@ -270,7 +270,7 @@ int lumboSetParamA(const char* name, const int* values, int count)
 
 int lumboCycleParam(const char* name, int up, int wrap)
 {
-    if (!name || !modes())
+    if (!name || !paramSetExportsModes())
         return 0;
     if (isOneOf(name, kStringListNames)) {
         if (!stepStringParam(name, up != 0, wrap != 0))

@@ -30,14 +30,14 @@ public:
     }
 };
 
-struct Registry {
+struct TrackerRegistry {
     std::mutex lock;
     std::shared_ptr<TrackerLibrary> tracker;
 };
 
-Registry& registry()
+TrackerRegistry& trackerRegistry()
 {
-    static Registry instance;
+    static TrackerRegistry instance;
     return instance;
 }
 
@@ -45,14 +45,14 @@ Registry& registry()
 
 void TrackerLibrary::install(std::shared_ptr<TrackerLibrary> tracker)
 {
-    Registry& r = registry();
+    TrackerRegistry& r = trackerRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     r.tracker = std::move(tracker);
 }
 
 std::shared_ptr<TrackerLibrary> TrackerLibrary::installed()
 {
-    Registry& r = registry();
+    TrackerRegistry& r = trackerRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     if (!r.tracker)
         return std::make_shared<NoTracker>();

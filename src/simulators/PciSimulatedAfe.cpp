@@ -3,7 +3,7 @@
 namespace simulators {
 
 namespace {
-constexpr uint32_t kStrobe = 0x20;
+constexpr uint32_t kAfeStrobe = 0x20;
 constexpr uint32_t kWriteEnable = 0x10;
 } // namespace
 
@@ -18,7 +18,7 @@ void PciSimulatedAfe::written(uint32_t bus, uint32_t device, uint32_t reg, uint3
         low_ = value & 0xFF;
         armed_ = true;
     } else if (reg == 8) {
-        const bool rising = (value & kStrobe) && !(strobe_ & kStrobe);
+        const bool rising = (value & kAfeStrobe) && !(strobe_ & kAfeStrobe);
         strobe_ = value;
         if (!rising)
             return;

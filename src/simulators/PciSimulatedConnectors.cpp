@@ -3,7 +3,7 @@
 namespace simulators {
 
 namespace {
-constexpr uint32_t kStrobe = 0x80;
+constexpr uint32_t kCodeStrobe = 0x80;
 constexpr uint32_t kCoil = 0x40;
 } // namespace
 
@@ -35,9 +35,9 @@ void PciSimulatedConnectors::written(uint32_t bus, uint32_t device, uint32_t reg
         --shiftPosition_;
     }
 
-    if ((value & kStrobe) && !(last_ & kStrobe) && (value & ~kStrobe) == last_) {
+    if ((value & kCodeStrobe) && !(last_ & kCodeStrobe) && (value & ~kCodeStrobe) == last_) {
         armed_ = last_;
-    } else if (armed_ && value == *armed_ && last_ == (value | kStrobe)) {
+    } else if (armed_ && value == *armed_ && last_ == (value | kCodeStrobe)) {
         strobed(value);
         armed_.reset();
     } else {

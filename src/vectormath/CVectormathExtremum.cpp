@@ -13,7 +13,7 @@ using namespace vectormath_detail;
 namespace
 {
 constexpr int kMidGrey = 127;
-constexpr int kPrefetchAhead = 1024;
+constexpr int kExtremumPrefetchAhead = 1024;
 
 int distance(int v)
 {
@@ -60,7 +60,7 @@ void extremumGroup(unsigned char* dst, const unsigned char* const in[N], int i)
     __m128i sumLo = zero;
     __m128i sumHi = zero;
     for (int r = 0; r < N; ++r) {
-        prefetchNta(in[r] + i + kPrefetchAhead);
+        prefetchNta(in[r] + i + kExtremumPrefetchAhead);
         v[r] = loadu(in[r] + i);
         d[r] = distance16(v[r]);
         m = _mm_max_epu8(m, d[r]);
@@ -138,8 +138,8 @@ void CVectormath::Filter2x2(unsigned char* dst, const unsigned char* src, int co
         const int grouped = ((cols - 1) >> 4) * 16;
         int x = 0;
         for (; x < grouped; x += 16) {
-            prefetchNta(top + x + kPrefetchAhead);
-            prefetchNta(below + x + kPrefetchAhead);
+            prefetchNta(top + x + kExtremumPrefetchAhead);
+            prefetchNta(below + x + kExtremumPrefetchAhead);
             const __m128i lo = _mm_srli_epi16(_mm_add_epi16(pairSum(top + x), pairSum(below + x)), 2);
             const __m128i hi = _mm_srli_epi16(_mm_add_epi16(pairSumHi(top + x), pairSumHi(below + x)), 2);
             storeu(out + x, _mm_packus_epi16(lo, hi));

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFile = "order.xml";
+constexpr const char* kButtonOrderTestFile = "order.xml";
 
 constexpr const char* kFactoryOrder = R"(<Order>
   <Layout name="B">
@@ -105,8 +105,8 @@ protected:
 
 TEST_F(ButtonOrders, UserListsComeBeforeFactoryLists)
 {
-    suite.factory(kFile, kFactoryOrder);
-    suite.user(kFile, R"(<Order><Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout></Order>)");
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
+    suite.user(kButtonOrderTestFile, R"(<Order><Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout></Order>)");
     FakeHolder measure(L"Measure"), nobody(L"Nobody"), empty(L"Empty");
     ButtonOrder::SetCurrentLayout(L"B");
 
@@ -126,29 +126,29 @@ TEST_F(ButtonOrders, UserListsComeBeforeFactoryLists)
 
 TEST_F(ButtonOrders, FirstChangedSaveWritesTheUsersCopyInNameOrder)
 {
-    suite.factory(kFile, kFactoryOrder);
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
     FakeHolder measure(L"Measure"), zeta(L"Zeta"), alpha(L"Alpha");
     ButtonOrder::SetCurrentLayout(L"B");
     const ButtonPlacementList factory = *ButtonOrder::GetFactoryList(&measure);
 
     // The factory list again: nothing to keep, nothing written.
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&measure, factory));
-    EXPECT_FALSE(fs::exists(suite.userPath(kFile)));
+    EXPECT_FALSE(fs::exists(suite.userPath(kButtonOrderTestFile)));
 
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&zeta, listOf({L"Zoom", L"Gain"})));
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&alpha, {}));
     ButtonOrder::SetCurrentLayout(L"A");
     FakeHolder late(L"Late");
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&late, listOf({L"Depth"})));
-    EXPECT_EQ(outline(suite.userPath(kFile)),
+    EXPECT_EQ(outline(suite.userPath(kButtonOrderTestFile)),
               (std::vector<std::wstring>{L"A/Late:Depth,", L"B/Alpha:", L"B/Zeta:Zoom,Gain,"}));
-    EXPECT_EQ(ProtocolSuiteFolders::read(suite.factoryPath(kFile)), kFactoryOrder);
+    EXPECT_EQ(ProtocolSuiteFolders::read(suite.factoryPath(kButtonOrderTestFile)), kFactoryOrder);
 }
 
 TEST_F(ButtonOrders, SavingTheFactoryListDropsTheUsersEntry)
 {
-    suite.factory(kFile, kFactoryOrder);
-    suite.user(kFile, R"(<Order>
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
+    suite.user(kButtonOrderTestFile, R"(<Order>
   <Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout>
   <Layout name="C"><Panel name="Measure"><Button name="Trace"/></Panel><Panel name="Other"/></Layout>
 </Order>)");
@@ -161,41 +161,41 @@ TEST_F(ButtonOrders, SavingTheFactoryListDropsTheUsersEntry)
     // The last entry of its layout takes the layout with it.
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&inB, factory));
     EXPECT_EQ(names(ButtonOrder::GetUserList(&inB)), names(&factory));
-    EXPECT_EQ(outline(suite.userPath(kFile)), (std::vector<std::wstring>{L"C/Measure:Trace,", L"C/Other:"}));
+    EXPECT_EQ(outline(suite.userPath(kButtonOrderTestFile)), (std::vector<std::wstring>{L"C/Measure:Trace,", L"C/Other:"}));
 
     // C has no factory list for the panel, so an empty list is a change.
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&inC, {}));
-    EXPECT_EQ(outline(suite.userPath(kFile)), (std::vector<std::wstring>{L"C/Measure:", L"C/Other:"}));
+    EXPECT_EQ(outline(suite.userPath(kButtonOrderTestFile)), (std::vector<std::wstring>{L"C/Measure:", L"C/Other:"}));
 }
 
 TEST_F(ButtonOrders, SavingTheStoredListWritesNothing)
 {
     const std::string userText =
         R"(<Order><Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout></Order>)";
-    suite.factory(kFile, kFactoryOrder);
-    suite.user(kFile, userText);
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
+    suite.user(kButtonOrderTestFile, userText);
     FakeHolder measure(L"Measure");
     ButtonOrder::SetCurrentLayout(L"B");
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&measure, listOf({L"Trace"})));
-    EXPECT_EQ(ProtocolSuiteFolders::read(suite.userPath(kFile)), userText);
+    EXPECT_EQ(ProtocolSuiteFolders::read(suite.userPath(kButtonOrderTestFile)), userText);
 }
 
 TEST_F(ButtonOrders, DeveloperModeEditsTheFactorySetAndWritesItWhole)
 {
-    suite.factory(kFile, kFactoryOrder);
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
     utilsOrvena::DevMode = true;
     FakeHolder measure(L"Measure");
     ButtonOrder::SetCurrentLayout(L"B");
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&measure, listOf({L"Trace"})));
     EXPECT_EQ(names(ButtonOrder::GetFactoryList(&measure)), std::vector<std::wstring>{L"Trace"});
-    EXPECT_EQ(outline(suite.userPath(kFile)),
+    EXPECT_EQ(outline(suite.userPath(kButtonOrderTestFile)),
               (std::vector<std::wstring>{L"B/Empty:", L"B/Measure:Trace,", L"Common/Shared:Freeze,"}));
-    EXPECT_EQ(ProtocolSuiteFolders::read(suite.factoryPath(kFile)), kFactoryOrder);
+    EXPECT_EQ(ProtocolSuiteFolders::read(suite.factoryPath(kButtonOrderTestFile)), kFactoryOrder);
 }
 
 TEST_F(ButtonOrders, HoldersKeepTheLayoutTheyFirstAskedIn)
 {
-    suite.factory(kFile, R"(<Order>
+    suite.factory(kButtonOrderTestFile, R"(<Order>
   <Layout name="X"><Panel name="P"><Button name="InX"/></Panel></Layout>
   <Layout name="Y"><Panel name="P"><Button name="InY"/></Panel></Layout>
 </Order>)");
@@ -216,7 +216,7 @@ TEST_F(ButtonOrders, HoldersKeepTheLayoutTheyFirstAskedIn)
 
 TEST_F(ButtonOrders, SavingASharedPanelReloadsItsInstancesFirst)
 {
-    suite.factory(kFile, kFactoryOrder);
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
     FakeHolder first(L"Shared"), second(L"Shared"), inLayout(L"Shared"), other(L"Measure");
     ButtonOrder::SetLayoutCommon();
     ButtonOrder::GetUserList(&first);
@@ -229,7 +229,7 @@ TEST_F(ButtonOrders, SavingASharedPanelReloadsItsInstancesFirst)
     bool fileExistedOnReload = true;
     second.onReload = [&] {
         seenOnReload = names(ButtonOrder::GetUserList(&second));
-        fileExistedOnReload = fs::exists(suite.userPath(kFile));
+        fileExistedOnReload = fs::exists(suite.userPath(kButtonOrderTestFile));
     };
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&first, listOf({L"Live"})));
     EXPECT_EQ(first.reloads, 1);
@@ -238,7 +238,7 @@ TEST_F(ButtonOrders, SavingASharedPanelReloadsItsInstancesFirst)
     EXPECT_EQ(other.reloads, 0);
     EXPECT_EQ(seenOnReload, std::vector<std::wstring>{L"Live"});
     EXPECT_FALSE(fileExistedOnReload);
-    EXPECT_TRUE(fs::exists(suite.userPath(kFile)));
+    EXPECT_TRUE(fs::exists(suite.userPath(kButtonOrderTestFile)));
 
     // Outside "Common" nobody reloads, not even the saving panel.
     EXPECT_TRUE(ButtonOrder::SaveButtonList(&inLayout, listOf({L"Live"})));
@@ -248,7 +248,7 @@ TEST_F(ButtonOrders, SavingASharedPanelReloadsItsInstancesFirst)
 
 TEST_F(ButtonOrders, MissingFactoryFileIsLoggedOnce)
 {
-    suite.user(kFile, R"(<Order><Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout></Order>)");
+    suite.user(kButtonOrderTestFile, R"(<Order><Layout name="B"><Panel name="Measure"><Button name="Trace"/></Panel></Layout></Order>)");
     FakeHolder measure(L"Measure"), nobody(L"Nobody");
     ButtonOrder::SetCurrentLayout(L"B");
     const auto lines = LogLineCapture::during([&] {
@@ -261,13 +261,13 @@ TEST_F(ButtonOrders, MissingFactoryFileIsLoggedOnce)
 
 TEST_F(ButtonOrders, DestroyInstanceRereadsBothFilesAndForgetsLayouts)
 {
-    suite.factory(kFile, R"(<Order><Layout name="X"><Panel name="P"><Button name="Old"/></Panel></Layout></Order>)");
+    suite.factory(kButtonOrderTestFile, R"(<Order><Layout name="X"><Panel name="P"><Button name="Old"/></Panel></Layout></Order>)");
     FakeHolder holder(L"P");
     ButtonOrder::SetCurrentLayout(L"X");
     EXPECT_EQ(names(ButtonOrder::GetUserList(&holder)), std::vector<std::wstring>{L"Old"});
 
-    suite.factory(kFile, R"(<Order><Layout name="Y"><Panel name="P"><Button name="New"/></Panel></Layout></Order>)");
-    suite.user(kFile, R"(<Order><Layout name="Y"><Panel name="P"><Button name="Mine"/></Panel></Layout></Order>)");
+    suite.factory(kButtonOrderTestFile, R"(<Order><Layout name="Y"><Panel name="P"><Button name="New"/></Panel></Layout></Order>)");
+    suite.user(kButtonOrderTestFile, R"(<Order><Layout name="Y"><Panel name="P"><Button name="Mine"/></Panel></Layout></Order>)");
     EXPECT_EQ(names(ButtonOrder::GetUserList(&holder)), std::vector<std::wstring>{L"Old"});
 
     ButtonOrder::DestroyInstance();
@@ -278,15 +278,15 @@ TEST_F(ButtonOrders, DestroyInstanceRereadsBothFilesAndForgetsLayouts)
 
 TEST_F(ButtonOrders, FailedWriteKeepsTheChangeInMemory)
 {
-    suite.factory(kFile, kFactoryOrder);
+    suite.factory(kButtonOrderTestFile, kFactoryOrder);
     // A folder where the user's file belongs: it reads as no copy and
     // cannot be replaced.
-    fs::create_directories(suite.userPath(kFile) / "blocker");
+    fs::create_directories(suite.userPath(kButtonOrderTestFile) / "blocker");
     FakeHolder measure(L"Measure");
     ButtonOrder::SetCurrentLayout(L"B");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ButtonOrder::SaveButtonList(&measure, listOf({L"Trace"})));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(names(ButtonOrder::GetUserList(&measure)), std::vector<std::wstring>{L"Trace"});
-    EXPECT_TRUE(fs::is_directory(suite.userPath(kFile)));
+    EXPECT_TRUE(fs::is_directory(suite.userPath(kButtonOrderTestFile)));
 }

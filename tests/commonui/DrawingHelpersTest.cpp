@@ -12,7 +12,7 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kDrawingHelpersTestRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 struct Canvas {
@@ -43,20 +43,20 @@ struct Canvas {
 TEST(DrawingHelpers, DoubleGradientOfOneColourFillsSolidly)
 {
     Canvas canvas(4, 6);
-    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 4, 6), kRed, kRed, kRed, kRed);
+    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 4, 6), kDrawingHelpersTestRed, kDrawingHelpersTestRed, kDrawingHelpersTestRed, kDrawingHelpersTestRed);
     for (int y = 0; y < 6; ++y)
-        EXPECT_EQ(canvas.row(y, 4, kRed, kRed), "TTTT") << y;
+        EXPECT_EQ(canvas.row(y, 4, kDrawingHelpersTestRed, kDrawingHelpersTestRed), "TTTT") << y;
 }
 
 TEST(DrawingHelpers, DoubleGradientGivesTheOddRowToTheLowerPart)
 {
     Canvas canvas(2, 7);
-    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 2, 5), kRed, kRed, kBlue, kBlue);
+    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 2, 5), kDrawingHelpersTestRed, kDrawingHelpersTestRed, kBlue, kBlue);
     for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(canvas.row(y, 2, kRed, kBlue), "TT") << y;
+        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kBlue), "TT") << y;
     for (int y = 2; y < 5; ++y)
-        EXPECT_EQ(canvas.row(y, 2, kRed, kBlue), "BB") << y;
-    EXPECT_EQ(canvas.row(5, 2, kRed, kBlue), "WW");
+        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kBlue), "BB") << y;
+    EXPECT_EQ(canvas.row(5, 2, kDrawingHelpersTestRed, kBlue), "WW");
 }
 
 TEST(DrawingHelpers, GradientRunsFromTopToBottom)
@@ -89,10 +89,10 @@ TEST(DrawingHelpers, BorderDrawsEachSideItsBitAsks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sides);
         Canvas canvas(6, 5);
-        const COLORREF colour = c.sides == 8 ? kBlue : kRed;
+        const COLORREF colour = c.sides == 8 ? kBlue : kDrawingHelpersTestRed;
         utilsOrvena::DrawBorder(&canvas.dc, CRect(0, 0, 6, 5), c.sides, colour, colour);
         for (int y = 0; y < 5; ++y)
-            EXPECT_EQ(canvas.row(y, 6, kRed, kBlue), c.rows[static_cast<std::size_t>(y)]) << y;
+            EXPECT_EQ(canvas.row(y, 6, kDrawingHelpersTestRed, kBlue), c.rows[static_cast<std::size_t>(y)]) << y;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(DrawingHelpers, AddImageScalesWithHalftoneAndMasksTheColour)
     // Two images side by side, each shrunk to half: red beside the mask
     // colour, then black and white stripes one pixel wide.
     Canvas source(8, 2);
-    source.dc.FillSolidRect(CRect(0, 0, 2, 2), kRed);
+    source.dc.FillSolidRect(CRect(0, 0, 2, 2), kDrawingHelpersTestRed);
     source.dc.FillSolidRect(CRect(2, 0, 4, 2), kMagenta);
     for (int x = 4; x < 8; ++x)
         source.dc.FillSolidRect(CRect(x, 0, x + 1, 2), x % 2 ? kWhite : kBlack);
@@ -145,7 +145,7 @@ TEST(DrawingHelpers, AddImageScalesWithHalftoneAndMasksTheColour)
     target.dc.FillSolidRect(CRect(0, 0, 4, 1), kBlue);
     ASSERT_TRUE(list.Draw(&target.dc, 0, POINT{0, 0}));
     ASSERT_TRUE(list.Draw(&target.dc, 1, POINT{2, 0}));
-    EXPECT_EQ(target.dc.GetPixel(0, 0), kRed);
+    EXPECT_EQ(target.dc.GetPixel(0, 0), kDrawingHelpersTestRed);
     // The mask colour lets what lies beneath show.
     EXPECT_EQ(target.dc.GetPixel(1, 0), kBlue);
     // Black and white averaged, not picked.

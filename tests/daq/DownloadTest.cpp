@@ -10,7 +10,7 @@
 namespace daqtest {
 namespace {
 
-struct Progress {
+struct DownloadTestProgress {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int32_t> downloaded;
@@ -22,7 +22,7 @@ struct Progress {
 
 void onEvent(void* user, int32_t value, ECallbackSources source)
 {
-    auto* p = static_cast<Progress*>(user);
+    auto* p = static_cast<DownloadTestProgress*>(user);
     if (source == eCallbackDownload && p->stopOnFirst && p->downloaded.empty())
         std::thread([] { daqStopDownload(0); }).join();
     if (source == eCallbackMonitor && p->downloadOnAcquired)
@@ -153,7 +153,7 @@ protected:
     }
 
     TempDir dir;
-    Progress progress;
+    DownloadTestProgress progress;
     uint32_t masks[4] = {0x5, 0, 0xFFFFFFFF, 0x80000001};
     int samples = 3;
 };

@@ -33,7 +33,7 @@ public:
     }
 };
 
-struct Records {
+struct CompoundDisplayTestRecords {
     prmsScanConvertBxIq sc;
     prmsFilterBxIq filter;
     prmsMapB map;
@@ -42,57 +42,57 @@ struct Records {
 
 // One integer setting: its value and the field it must reach (null for a
 // summand checked in its partner's row).
-struct Row {
+struct CompoundDisplayTestRow {
     const char* id;
     int value;
-    std::function<int(const Records&)> field;
+    std::function<int(const CompoundDisplayTestRecords&)> field;
     int expected;
 };
 
-const std::vector<Row>& rows()
+const std::vector<CompoundDisplayTestRow>& compoundDisplayTestRows()
 {
-    static const std::vector<Row> table = {
-        {"Frame Gain 3", 7, [](const Records& r) { return r.filter.m_frameGain[2]; }, 7},
-        {"Flag Needle", 1, [](const Records& r) { return r.filter.m_flagNeedle; }, 1},
-        {"Needle Gamma Thres", 9, [](const Records& r) { return r.filter.m_needleGammaThres; }, 9},
-        {"B Persistence", 3, [](const Records& r) { return r.filter.m_persistence; }, 3},
-        {"Accumulator", 2, [](const Records& r) { return r.filter.m_accumulator; }, 2},
-        {"ASR Weight", 4, [](const Records& r) { return r.filter.m_asrWeight; }, 4},
-        {"AsrLinestrength 4", 6, [](const Records& r) { return r.filter.m_asrLineStrengthN[4]; }, 6},
-        {"AsrSmoothLevel 0", 3, [](const Records& r) { return r.filter.m_asrSmoothLevelN[0]; }, 3},
-        {"AsrWeight 2", 5, [](const Records& r) { return r.filter.m_asrWeightN[2]; }, 5},
-        {"CVSettingIndexBX", 2, [](const Records& r) { return r.filter.m_cvSettingIndex; }, 2},
-        {"CVSettingGOPIndexBX", 3, [](const Records& r) { return r.filter.m_cvSettingGopIndex; }, 3},
-        {"BX Compound Method", 1, [](const Records& r) { return r.filter.m_compoundMethod; }, 1},
-        {"BX Compound Axial Search Distance", 4, [](const Records& r) { return r.filter.m_axialSearch; }, 4},
+    static const std::vector<CompoundDisplayTestRow> table = {
+        {"Frame Gain 3", 7, [](const CompoundDisplayTestRecords& r) { return r.filter.m_frameGain[2]; }, 7},
+        {"Flag Needle", 1, [](const CompoundDisplayTestRecords& r) { return r.filter.m_flagNeedle; }, 1},
+        {"Needle Gamma Thres", 9, [](const CompoundDisplayTestRecords& r) { return r.filter.m_needleGammaThres; }, 9},
+        {"B Persistence", 3, [](const CompoundDisplayTestRecords& r) { return r.filter.m_persistence; }, 3},
+        {"Accumulator", 2, [](const CompoundDisplayTestRecords& r) { return r.filter.m_accumulator; }, 2},
+        {"ASR Weight", 4, [](const CompoundDisplayTestRecords& r) { return r.filter.m_asrWeight; }, 4},
+        {"AsrLinestrength 4", 6, [](const CompoundDisplayTestRecords& r) { return r.filter.m_asrLineStrengthN[4]; }, 6},
+        {"AsrSmoothLevel 0", 3, [](const CompoundDisplayTestRecords& r) { return r.filter.m_asrSmoothLevelN[0]; }, 3},
+        {"AsrWeight 2", 5, [](const CompoundDisplayTestRecords& r) { return r.filter.m_asrWeightN[2]; }, 5},
+        {"CVSettingIndexBX", 2, [](const CompoundDisplayTestRecords& r) { return r.filter.m_cvSettingIndex; }, 2},
+        {"CVSettingGOPIndexBX", 3, [](const CompoundDisplayTestRecords& r) { return r.filter.m_cvSettingGopIndex; }, 3},
+        {"BX Compound Method", 1, [](const CompoundDisplayTestRecords& r) { return r.filter.m_compoundMethod; }, 1},
+        {"BX Compound Axial Search Distance", 4, [](const CompoundDisplayTestRecords& r) { return r.filter.m_axialSearch; }, 4},
         {"x Line Density 1", 64,
-         [](const Records& r) { return r.filter.m_xLineDensity1 + r.sc.m_xLineDensity1; }, 128},
-        {"B Line Density (Adjust)", 2, [](const Records& r) { return r.sc.m_lineDensity; }, 130},
-        {"BXIQ Num Angles", 5, [](const Records& r) { return r.sc.m_numAngles; }, 5},
-        {"BXIQ Angle 2", 7000, [](const Records& r) { return r.sc.m_angles[1]; }, 7000},
-        {"BXIQ Angle New 3", 9000, [](const Records& r) { return r.sc.m_newAngles[2]; }, 9000},
-        {"Brilvo Steer Side", 1, [](const Records& r) { return r.sc.m_steerSide; }, 1},
-        {"Brightness", 10, [](const Records& r) { return r.map.m_brightness; }, 10},
-        {"B General gain", 100, [](const Records& r) { return r.rfiq.m_generalGain; }, 105},
+         [](const CompoundDisplayTestRecords& r) { return r.filter.m_xLineDensity1 + r.sc.m_xLineDensity1; }, 128},
+        {"B Line Density (Adjust)", 2, [](const CompoundDisplayTestRecords& r) { return r.sc.m_lineDensity; }, 130},
+        {"BXIQ Num Angles", 5, [](const CompoundDisplayTestRecords& r) { return r.sc.m_numAngles; }, 5},
+        {"BXIQ Angle 2", 7000, [](const CompoundDisplayTestRecords& r) { return r.sc.m_angles[1]; }, 7000},
+        {"BXIQ Angle New 3", 9000, [](const CompoundDisplayTestRecords& r) { return r.sc.m_newAngles[2]; }, 9000},
+        {"Brilvo Steer Side", 1, [](const CompoundDisplayTestRecords& r) { return r.sc.m_steerSide; }, 1},
+        {"Brightness", 10, [](const CompoundDisplayTestRecords& r) { return r.map.m_brightness; }, 10},
+        {"B General gain", 100, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_generalGain; }, 105},
         {"B General gain offset", 5, nullptr, 0},
-        {"TGC Digital Gain Range offset in dB", 4, [](const Records& r) { return r.rfiq.m_tgcDigitalGainRange; }, 24},
-        {"Dyn Range 1 Offset", 5, [](const Records& r) { return r.rfiq.m_logComp.m_dynRange1; }, 75},
-        {"New Reject Offset", 3, [](const Records& r) { return r.rfiq.m_logComp.m_rejectLevel; }, 23},
-        {"OutputPivot", 3, [](const Records& r) { return r.rfiq.m_logComp.m_outputPivot; }, 3},
-        {"xOutputPivot Offset Level", 4, [](const Records& r) { return r.rfiq.m_xLogComp.m_outputPivot; }, 7},
-        {"xTopFreq", 1, [](const Records& r) { return r.rfiq.m_xTopFreq; }, 1},
-        {"x DynRange 1 Level", 4, [](const Records& r) { return r.rfiq.m_xLogComp.m_dynRange1; }, 4},
-        {"x New Reject Level", 5, [](const Records& r) { return r.rfiq.m_xLogComp.m_rejectLevel; }, 5},
-        {"xWindowFactor", 6, [](const Records& r) { return r.rfiq.m_xWindowFactor; }, 6},
-        {"x Zero Gain Samples", 8, [](const Records& r) { return r.rfiq.m_xZeroGainSamples; }, 8},
-        {"Top Frequency Ctr", 11, [](const Records& r) { return r.rfiq.m_topFrequency; }, 11},
+        {"TGC Digital Gain Range offset in dB", 4, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_tgcDigitalGainRange; }, 24},
+        {"Dyn Range 1 Offset", 5, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_logComp.m_dynRange1; }, 75},
+        {"New Reject Offset", 3, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_logComp.m_rejectLevel; }, 23},
+        {"OutputPivot", 3, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_logComp.m_outputPivot; }, 3},
+        {"xOutputPivot Offset Level", 4, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xLogComp.m_outputPivot; }, 7},
+        {"xTopFreq", 1, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xTopFreq; }, 1},
+        {"x DynRange 1 Level", 4, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xLogComp.m_dynRange1; }, 4},
+        {"x New Reject Level", 5, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xLogComp.m_rejectLevel; }, 5},
+        {"xWindowFactor", 6, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xWindowFactor; }, 6},
+        {"x Zero Gain Samples", 8, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_xZeroGainSamples; }, 8},
+        {"Top Frequency Ctr", 11, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_topFrequency; }, 11},
         // The fixture's geometry: 616 µm per image sample, top at sample 10,
         // four RF samples per image sample.
-        {"Gain Ramp Depth", 20, [](const Records& r) { return r.rfiq.m_gainRampDepth; }, 22},
-        {"Gain Ramp Start", 50, [](const Records& r) { return r.rfiq.m_gainRampStart; }, 65},
-        {"Bottom Freq Depth Ctr", 10, [](const Records& r) { return r.rfiq.m_bottomFreqDepth; }, 54},
-        {"Blend Depth Base 1", 10, [](const Records& r) { return r.rfiq.m_blendDepthBase1; }, 16},
-        {"B Focus Blend Length", 8, [](const Records& r) { return r.rfiq.m_focusBlendLength; }, 8},
+        {"Gain Ramp Depth", 20, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_gainRampDepth; }, 22},
+        {"Gain Ramp Start", 50, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_gainRampStart; }, 65},
+        {"Bottom Freq Depth Ctr", 10, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_bottomFreqDepth; }, 54},
+        {"Blend Depth Base 1", 10, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_blendDepthBase1; }, 16},
+        {"B Focus Blend Length", 8, [](const CompoundDisplayTestRecords& r) { return r.rfiq.m_focusBlendLength; }, 8},
     };
     return table;
 }
@@ -104,7 +104,7 @@ std::vector<BVariables::Declaration> compoundDeclarations()
                                                 {"Image Flip", "integer"},
                                                 {"Bottom Frequency Ctr", "integer"},
                                                 {"B Focus Boundaries", "array"}};
-    for (const Row& row : rows())
+    for (const CompoundDisplayTestRow& row : compoundDisplayTestRows())
         all.emplace_back(row.id, "integer");
     return all;
 }
@@ -140,9 +140,9 @@ protected:
         for (int f = first; f <= last; ++f)
             ring->write(rf.data(), static_cast<short>(f + 1), static_cast<short>(f % 5));
     }
-    Records records() const
+    CompoundDisplayTestRecords records() const
     {
-        Records r;
+        CompoundDisplayTestRecords r;
         compound->m_compoundProcessor.GetScParamsBxIq(r.sc);
         compound->m_compoundProcessor.GetFilterParamsBxIq(r.filter);
         compound->m_compoundProcessor.GetMapCompressionParams(r.map);
@@ -246,12 +246,12 @@ TEST_F(CompoundDisplayTest, RecordsCarryTheCycleAndTheNewFrameFlagFollowsTheFirs
 
 TEST_F(CompoundDisplayTest, EverySettingReachesItsRecordField)
 {
-    for (const Row& row : rows())
+    for (const CompoundDisplayTestRow& row : compoundDisplayTestRows())
         variables.setInt(row.id, row.value);
     variables.setArray("B Focus Boundaries", {30, 50});
     compound->Update(false);
-    const Records r = records();
-    for (const Row& row : rows()) {
+    const CompoundDisplayTestRecords r = records();
+    for (const CompoundDisplayTestRow& row : compoundDisplayTestRows()) {
         if (row.field) {
             EXPECT_EQ(row.field(r), row.expected) << row.id;
         }

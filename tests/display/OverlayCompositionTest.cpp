@@ -4,7 +4,7 @@ using namespace display_test;
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kOverlayCompositionTestRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(OverlayCompositionTest, TheMaskIsOneWhereACarrierLiesAndNoElementIsOpaque)
 {
-    Zone plain(kRed, false), shaped(kBlue, true);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true);
     add(plain, CRect(10, 10, 20, 20));
     add(shaped, CRect(30, 10, 50, 20));
     overlay.CallOnPaint();
@@ -79,7 +79,7 @@ TEST_F(OverlayCompositionTest, TheMaskIsOneWhereACarrierLiesAndNoElementIsOpaque
 
 TEST_F(OverlayCompositionTest, TheComposedImageLeavesUncoveredDisplayAreasAlone)
 {
-    Zone plain(kRed, false), shaped(kBlue, true);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true);
     add(plain, CRect(10, 10, 20, 20));
     add(shaped, CRect(30, 10, 50, 20));
     Canvas mask(120, 80, 1), image(120, 80);
@@ -88,7 +88,7 @@ TEST_F(OverlayCompositionTest, TheComposedImageLeavesUncoveredDisplayAreasAlone)
     overlay.Draw(&image.dc);
 
     EXPECT_EQ(image.dc.GetPixel(5, 5), kGreen);
-    EXPECT_EQ(image.dc.GetPixel(15, 15), kRed);
+    EXPECT_EQ(image.dc.GetPixel(15, 15), kOverlayCompositionTestRed);
     EXPECT_EQ(image.dc.GetPixel(35, 15), kGreen);
     EXPECT_EQ(image.dc.GetPixel(45, 15), kBlue);
     EXPECT_EQ(image.dc.GetPixel(70, 10), RGB(0, 0, 0));
@@ -96,7 +96,7 @@ TEST_F(OverlayCompositionTest, TheComposedImageLeavesUncoveredDisplayAreasAlone)
 
 TEST_F(OverlayCompositionTest, DeregisteringAMiddleElementRecomposesFromItsIndex)
 {
-    Zone zones[] = {{kRed, false}, {kBlue, true}, {kRed, true}, {kBlue, false}, {kRed, false}};
+    Zone zones[] = {{kOverlayCompositionTestRed, false}, {kBlue, true}, {kOverlayCompositionTestRed, true}, {kBlue, false}, {kOverlayCompositionTestRed, false}};
     for (int i = 0; i < 5; ++i)
         add(zones[i], CRect(i * 10, 0, i * 10 + 8, 8));
     overlay.CallOnPaint();
@@ -118,7 +118,7 @@ TEST_F(OverlayCompositionTest, DeregisteringAMiddleElementRecomposesFromItsIndex
 
 TEST_F(OverlayCompositionTest, EveryTwentyInvalidationsTheBusiestElementsMoveUp)
 {
-    Zone a(kRed, false), b(kBlue, false), c(kGreen, false);
+    Zone a(kOverlayCompositionTestRed, false), b(kBlue, false), c(kGreen, false);
     add(a, CRect(0, 0, 5, 5));
     add(b, CRect(10, 0, 15, 5));
     add(c, CRect(20, 0, 25, 5));
@@ -141,7 +141,7 @@ TEST_F(OverlayCompositionTest, EveryTwentyInvalidationsTheBusiestElementsMoveUp)
 
 TEST_F(OverlayCompositionTest, RepeatedOrUnknownRegistrationsChangeNothing)
 {
-    Zone a(kRed, false), stranger(kBlue, false);
+    Zone a(kOverlayCompositionTestRed, false), stranger(kBlue, false);
     add(a, CRect(0, 0, 5, 5));
     overlay.RegisterOverlay(&a);
     overlay.CallOnPaint();
@@ -158,7 +158,7 @@ TEST_F(OverlayCompositionTest, RepeatedOrUnknownRegistrationsChangeNothing)
 TEST_F(OverlayCompositionTest, ElementsRegisteredBeforeTheWindowGetBitmapsAtTheNextSize)
 {
     TestOverlay early;
-    Zone a(kRed, false);
+    Zone a(kOverlayCompositionTestRed, false);
     a.show(&parent, CRect(0, 0, 5, 5), &early);
     EXPECT_EQ(early.Elements()[0]->mask.GetSafeHandle(), nullptr);
     ASSERT_TRUE(early.Create(WS_CHILD | WS_VISIBLE, &parent, CRect(0, 0, 30, 20), 8));
@@ -172,7 +172,7 @@ TEST_F(OverlayCompositionTest, ElementsRegisteredBeforeTheWindowGetBitmapsAtTheN
 
 TEST_F(OverlayCompositionTest, TheCineMaskHoldsOnlyRecordableZones)
 {
-    Zone plain(kRed, false), shaped(kBlue, true), hidden(kGreen, false, false);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true), hidden(kGreen, false, false);
     add(plain, CRect(0, 0, 10, 10));
     add(shaped, CRect(20, 0, 40, 10));
     add(hidden, CRect(50, 0, 60, 10));
@@ -180,7 +180,7 @@ TEST_F(OverlayCompositionTest, TheCineMaskHoldsOnlyRecordableZones)
     target.dc.FillSolidRect(CRect(0, 0, 120, 80), RGB(1, 2, 3));
     overlay.GenerateCineMask(&target.dc, &mask.bitmap);
 
-    EXPECT_EQ(target.dc.GetPixel(5, 5), kRed);
+    EXPECT_EQ(target.dc.GetPixel(5, 5), kOverlayCompositionTestRed);
     EXPECT_EQ(target.dc.GetPixel(25, 5), RGB(1, 2, 3));
     EXPECT_EQ(target.dc.GetPixel(35, 5), kBlue);
     EXPECT_EQ(target.dc.GetPixel(55, 5), RGB(1, 2, 3));

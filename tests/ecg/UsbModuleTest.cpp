@@ -33,7 +33,7 @@ protected:
 
 using Clock = std::chrono::steady_clock;
 
-long msSince(Clock::time_point start)
+long usbModuleTestMsSince(Clock::time_point start)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
@@ -104,7 +104,7 @@ TEST_F(UsbModuleTest, MissingAcknowledgementFailsAfter200Milliseconds)
         CEcgCorscience module;
         const auto start = Clock::now();
         connected = module.Connect(-1);
-        elapsed = msSince(start);
+        elapsed = usbModuleTestMsSince(start);
         EXPECT_FALSE(module.IsConnected());
     }
     const auto lines = log.stop();
@@ -131,7 +131,7 @@ TEST_F(UsbModuleTest, ContactDataIsAwaitedButNotRequired)
             RecordedCallbacks recorded(module);
             const auto start = Clock::now();
             connected = module.Connect(-1);
-            elapsed = msSince(start);
+            elapsed = usbModuleTestMsSince(start);
             // Data that follows the start's acknowledgement at once is measured too.
             EXPECT_EQ(EcgRecorder::instance().hasMessage(ECG_INFO_CONTACT_OK, 0), !c.withheld);
         }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kPage = 4096;
+constexpr uint32_t kDmaTransferTestPage = 4096;
 constexpr uint32_t kLineWords = 300;
 constexpr uint32_t kLineBytes = kLineWords * 4;
 constexpr uint32_t kGuard = 100; // bytes before the block, and after it
@@ -98,11 +98,11 @@ protected:
         for (uint32_t p = 0; p < kPages; ++p)
             plan.runs.push_back({base + p * 0x10000ull, 1});
         kit->kernel().setPagePlan(plan);
-        cine.reset(static_cast<unsigned char*>(std::aligned_alloc(kPage, kPages * kPage)));
-        std::memset(cine.get(), kGuardByte, kPages * kPage);
+        cine.reset(static_cast<unsigned char*>(std::aligned_alloc(kDmaTransferTestPage, kPages * kDmaTransferTestPage)));
+        std::memset(cine.get(), kGuardByte, kPages * kDmaTransferTestPage);
 
         locker = driverBuild::createMemoryLocker(driver.getWinDriverHandle(), static_cast<uint32_t>(driver.getCardHandle()));
-        ASSERT_TRUE(controller->create(locker, cine.get(), kPages * kPage));
+        ASSERT_TRUE(controller->create(locker, cine.get(), kPages * kDmaTransferTestPage));
         controller->addBlock(ltRF, kFrameBytes, 1);
         ASSERT_TRUE(controller->addLineTransfer(kLineBytes, ltRF, true, 0));
         ASSERT_TRUE(controller->addLineTransfer(kLineBytes, ltRF, false, 0));
@@ -125,7 +125,7 @@ protected:
                     ASSERT_EQ(wordAt(at + 4 + (line * kLineWords + s) * 4), sample(line, s))
                         << slot << " " << line << " " << s;
         }
-        for (uint32_t at = 0; at < kPages * kPage; ++at) {
+        for (uint32_t at = 0; at < kPages * kDmaTransferTestPage; ++at) {
             if (at < kGuard || at >= kGuard + kSlots * kFrameBytes) {
                 ASSERT_EQ(cine.get()[at], kGuardByte) << at;
             }
@@ -301,13 +301,13 @@ TEST_F(DmaTransferTest, UnlockingUnderTheBoardThreadThenClosingTheCardEndsIt)
     controller.reset();
     locker.reset();
     EXPECT_EQ(kit->kernel().locksHeld(), 0u);
-    std::memset(cine.get(), kGuardByte, kPages * kPage);
+    std::memset(cine.get(), kGuardByte, kPages * kDmaTransferTestPage);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (board->dmaRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(board->dmaRunning());
     EXPECT_EQ(board->dmaFaults(), 1u);
-    for (uint32_t at = 0; at < kPages * kPage; ++at)
+    for (uint32_t at = 0; at < kPages * kDmaTransferTestPage; ++at)
         ASSERT_EQ(cine.get()[at], kGuardByte) << at;
 
     driver.closeHW();

@@ -10,7 +10,7 @@ using Steps = std::vector<std::string>;
 using Memory = simulators::PciSimulatedBoard::Memory;
 using Echo = simulators::PciSimulatedBoard::Echo;
 
-std::vector<std::wstring> errors(KvzDriver& driver, int category)
+std::vector<std::wstring> hardwareSelfTestErrors(KvzDriver& driver, int category)
 {
     const auto& list = driver.getErrors(category);
     return {list.begin(), list.end()};
@@ -33,7 +33,7 @@ TEST_F(HardwareSelfTest, HealthyBoardsPassEveryComponent)
             SCOPED_TRACE(component);
             EXPECT_TRUE(driver.testComponent(component));
         }
-        EXPECT_TRUE(errors(driver, 2).empty());
+        EXPECT_TRUE(hardwareSelfTestErrors(driver, 2).empty());
 
         board->clearTrace();
         EXPECT_TRUE(driver.testComponent(9));
@@ -76,7 +76,7 @@ TEST_F(HardwareSelfTest, InjectedFaultsAreNamed)
         KvzDriver& driver = open(c.generation);
         c.inject(*board);
         EXPECT_FALSE(driver.testComponent(c.component));
-        EXPECT_EQ(errors(driver, 2), c.messages);
+        EXPECT_EQ(hardwareSelfTestErrors(driver, 2), c.messages);
         unplug(driver);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(HardwareSelfTest, DelayBanksFollowTheReceiveConfiguration)
         for (uint32_t w : c.failing)
             board->failMemoryWord(Memory::Delay, w);
         EXPECT_EQ(driver.testComponent(6), c.passes);
-        const auto list = errors(driver, 2);
+        const auto list = hardwareSelfTestErrors(driver, 2);
         if (!c.passes) {
             ASSERT_FALSE(list.empty());
             EXPECT_EQ(list.back(), L"KvzDriver::testComponent - Failed DL Mems" + c.message);
@@ -144,7 +144,7 @@ TEST_F(HardwareSelfTest, RaylineBlocksPerPciVersion)
     KvzDriver& fourth = open(3, 4);
     board->failMemoryWord(Memory::Rayline, 10);
     EXPECT_FALSE(fourth.testComponent(1));
-    EXPECT_EQ(errors(fourth, 2), (std::vector<std::wstring>{
+    EXPECT_EQ(hardwareSelfTestErrors(fourth, 2), (std::vector<std::wstring>{
                                      L"testMemory (11/10 at 10)",
                                      L"KvzDriver::testComponent - PCI Memory Blocks 0 and 1 failed"}));
     for (uint32_t bank : {1u, 2u, 3u})
@@ -162,7 +162,7 @@ TEST_F(HardwareSelfTest, RaylineBlocksPerPciVersion)
     KvzDriver& upper = open(3, 4);
     board->failMemoryWord(Memory::Rayline, 2 * 0x20000 + 1);
     EXPECT_FALSE(upper.testComponent(1));
-    EXPECT_EQ(errors(upper, 2).back(), L"KvzDriver::testComponent - PCI Memory Block 2 and 3 failed");
+    EXPECT_EQ(hardwareSelfTestErrors(upper, 2).back(), L"KvzDriver::testComponent - PCI Memory Block 2 and 3 failed");
 }
 
 TEST_F(HardwareSelfTest, FifoCheckLengthPerPciVersion)
@@ -192,7 +192,7 @@ TEST_F(HardwareSelfTest, PowerComponentsOverADeadSupply)
     KvzDriver& driver = open({.generation = 3, .moduleVersion = 5});
     board->supplies().setFactors(1.0, 0.0);
     EXPECT_FALSE(driver.testComponent(11));
-    auto list = errors(driver, 2);
+    auto list = hardwareSelfTestErrors(driver, 2);
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list.back(), L"Test power voltage failed failcount 4");
     EXPECT_TRUE(std::all_of(list.begin(), list.end() - 1,
@@ -200,7 +200,7 @@ TEST_F(HardwareSelfTest, PowerComponentsOverADeadSupply)
 
     driver.clearErrors();
     EXPECT_FALSE(driver.testComponent(12));
-    list = errors(driver, 2);
+    list = hardwareSelfTestErrors(driver, 2);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.back(), L"Test minial power voltage failed");
 
@@ -209,7 +209,7 @@ TEST_F(HardwareSelfTest, PowerComponentsOverADeadSupply)
     const int none[1] = {0};
     driver.setPowerTestParams(0, 0, none);
     EXPECT_TRUE(driver.testComponent(12));
-    EXPECT_TRUE(errors(driver, 2).empty());
+    EXPECT_TRUE(hardwareSelfTestErrors(driver, 2).empty());
 }
 
 } // namespace

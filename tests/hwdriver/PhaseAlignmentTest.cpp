@@ -7,7 +7,7 @@ namespace {
 using Steps = std::vector<std::string>;
 using PhaseAlignmentTest = DriverTest;
 
-std::vector<std::wstring> errors(KvzDriver& driver, int category)
+std::vector<std::wstring> phaseAlignmentTestErrors(KvzDriver& driver, int category)
 {
     const auto& list = driver.getErrors(category);
     return {list.begin(), list.end()};
@@ -48,9 +48,9 @@ TEST_F(PhaseAlignmentTest, SweepSettlesInTheMiddleOfTheWidestWindow)
             EXPECT_EQ(driver.ddrPhaseAlign(path.mode), c.message.empty());
             if (c.message.empty()) {
                 EXPECT_EQ(board->clocks().phase(path.generation == 3 ? path.mode : 0), c.phase);
-                EXPECT_TRUE(errors(driver, 3).empty());
+                EXPECT_TRUE(phaseAlignmentTestErrors(driver, 3).empty());
             } else {
-                EXPECT_EQ(errors(driver, 3), std::vector<std::wstring>{c.message});
+                EXPECT_EQ(phaseAlignmentTestErrors(driver, 3), std::vector<std::wstring>{c.message});
             }
             unplug(driver);
         }
@@ -79,7 +79,7 @@ TEST_F(PhaseAlignmentTest, FailedStepsAndVerificationAreNamed)
                 board->clocks().failStep(c.failingStep);
             board->clocks().failCounting(c.failCounting);
             EXPECT_FALSE(driver.ddrPhaseAlign(path.mode));
-            EXPECT_EQ(errors(driver, 3), std::vector<std::wstring>{c.message});
+            EXPECT_EQ(phaseAlignmentTestErrors(driver, 3), std::vector<std::wstring>{c.message});
             unplug(driver);
         }
     }
@@ -89,7 +89,7 @@ TEST_F(PhaseAlignmentTest, UnknownModeAndUnlockedClocksStopBeforeTheSweep)
 {
     KvzDriver& second = open(2);
     EXPECT_FALSE(second.ddrPhaseAlign(2));
-    EXPECT_EQ(errors(second, 3),
+    EXPECT_EQ(phaseAlignmentTestErrors(second, 3),
               std::vector<std::wstring>{L"Failed in PCI DDR Clock Phase Align: it's not in 80MHz or 20MHz mode"});
     EXPECT_TRUE(board->trace().empty());
     unplug(second);
@@ -111,7 +111,7 @@ TEST_F(PhaseAlignmentTest, UnknownModeAndUnlockedClocksStopBeforeTheSweep)
         KvzDriver& driver = open(c.generation);
         board->clocks().setLocked(c.locked20, c.locked80);
         EXPECT_FALSE(driver.ddrPhaseAlign(c.mode));
-        EXPECT_EQ(errors(driver, 3), std::vector<std::wstring>{c.message});
+        EXPECT_EQ(phaseAlignmentTestErrors(driver, 3), std::vector<std::wstring>{c.message});
         EXPECT_EQ(board->clocks().steps(), 0);
         unplug(driver);
     }
@@ -126,7 +126,7 @@ TEST_F(PhaseAlignmentTest, TooManyWindowsFailTheAlignment)
         windows.emplace_back(2 * i, 2 * i);
     board->clocks().setPassingWindows(windows);
     EXPECT_FALSE(driver.ddrPhaseAlign(0));
-    EXPECT_EQ(errors(driver, 3), std::vector<std::wstring>{kFailed + L": too many windows."});
+    EXPECT_EQ(phaseAlignmentTestErrors(driver, 3), std::vector<std::wstring>{kFailed + L": too many windows."});
     // It stopped where the 33rd window opened.
     EXPECT_EQ(board->clocks().phase(0), 64);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kAngleRegistrationTestSide = 64;
 using Image = std::vector<std::uint8_t>;
 
 // Speckle-like texture: a hash of the position, kept within 20..230.
@@ -24,17 +24,17 @@ std::uint8_t texture(int x, int y)
 
 Image textured(int shiftX = 0, int shiftY = 0)
 {
-    Image img(std::size_t(kSide * kSide));
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            img[std::size_t(y * kSide + x)] = texture(x + shiftX, y + shiftY);
+    Image img(std::size_t(kAngleRegistrationTestSide * kAngleRegistrationTestSide));
+    for (int y = 0; y < kAngleRegistrationTestSide; ++y)
+        for (int x = 0; x < kAngleRegistrationTestSide; ++x)
+            img[std::size_t(y * kAngleRegistrationTestSide + x)] = texture(x + shiftX, y + shiftY);
     return img;
 }
 
 AngleRegistration registration(int lateral, int axial)
 {
     AngleRegistration r;
-    r.SetImageDimensions(kSide, kSide);
+    r.SetImageDimensions(kAngleRegistrationTestSide, kAngleRegistrationTestSide);
     r.SetSearch(lateral, axial);
     return r;
 }
@@ -70,9 +70,9 @@ TEST(AngleRegistration, FindsOnlyOffsetsInsideTheHalfOpenSearchRange)
         EXPECT_EQ(sad, 0);
         // Shifted back, the moving image matches the reference wherever
         // the shift brought content.
-        for (int y = 2; y < kSide - 2; ++y)
-            for (int x = 2; x < kSide - 2; ++x)
-                ASSERT_EQ(moving[std::size_t(y * kSide + x)], reference[std::size_t(y * kSide + x)]) << x << "," << y;
+        for (int y = 2; y < kAngleRegistrationTestSide - 2; ++y)
+            for (int x = 2; x < kAngleRegistrationTestSide - 2; ++x)
+                ASSERT_EQ(moving[std::size_t(y * kAngleRegistrationTestSide + x)], reference[std::size_t(y * kAngleRegistrationTestSide + x)]) << x << "," << y;
     }
 }
 
@@ -80,14 +80,14 @@ TEST(AngleRegistration, TiesKeepTheFirstOffsetTried)
 {
     // Columns alternate 20 / 200 on every row, so dx -2 and 0 with either
     // dy match equally; (-2, -1) is tried first.
-    Image reference(std::size_t(kSide * kSide));
+    Image reference(std::size_t(kAngleRegistrationTestSide * kAngleRegistrationTestSide));
     for (std::size_t i = 0; i < reference.size(); ++i)
         reference[i] = i % 2 ? 200 : 20;
     Image moving = reference;
-    moving[40 * kSide + 40] = 77; // outside the window, to see the shift
+    moving[40 * kAngleRegistrationTestSide + 40] = 77; // outside the window, to see the shift
     auto r = registration(2, 1);
     EXPECT_EQ(r.RegisterImages(moving.data(), reference.data()), 0);
-    EXPECT_EQ(moving[39 * kSide + 38], 77) << "moved by (-2, -1) onto the reference";
+    EXPECT_EQ(moving[39 * kAngleRegistrationTestSide + 38], 77) << "moved by (-2, -1) onto the reference";
 }
 
 TEST(AngleRegistration, UntexturedWindowsAreNotMatched)
@@ -100,7 +100,7 @@ TEST(AngleRegistration, UntexturedWindowsAreNotMatched)
     // A flat window has no variance; a dark one (mean 9 or less) too little signal.
     const Case cases[] = {{"flat", 100, 0}, {"dark", 2, 14}};
     for (const Case& c : cases) {
-        Image moving(std::size_t(kSide * kSide));
+        Image moving(std::size_t(kAngleRegistrationTestSide * kAngleRegistrationTestSide));
         for (std::size_t i = 0; i < moving.size(); ++i)
             moving[i] = std::uint8_t(c.base + (c.swing ? int(i * 7 % unsigned(c.swing)) : 0));
         const Image before = moving;

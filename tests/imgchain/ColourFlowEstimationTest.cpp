@@ -29,7 +29,7 @@ double powerDb(double magnitudeSquared)
     return 10 * std::log10(magnitudeSquared + 1);
 }
 
-struct Road : ::testing::Test {
+struct FlowRoad : ::testing::Test {
     KvzProbe probe = linearProbe();
     ColourProbe p;
     int lines = 0;
@@ -138,7 +138,7 @@ TEST(ColourRangeFilter, CutOffZeroAveragesAndOtherwiseSumsToOne)
     EXPECT_FLOAT_EQ(taps[3], taps[5]);
 }
 
-TEST_F(Road, SettersRaiseTheirStagesFlags)
+TEST_F(FlowRoad, SettersRaiseTheirStagesFlags)
 {
     configure(p, probe);
     ASSERT_FALSE(p.m_needDopplerCalc || p.NeedScanConversionCalc() || p.NeedFilterCalc());
@@ -194,7 +194,7 @@ struct StageOrder : ColorProcessor {
 };
 } // namespace
 
-TEST_F(Road, CalcAllRunsDopplerThenScanConversionThenDopplerForTheFilter)
+TEST_F(FlowRoad, CalcAllRunsDopplerThenScanConversionThenDopplerForTheFilter)
 {
     StageOrder s;
     s.SetProbe(&probe);
@@ -209,7 +209,7 @@ TEST_F(Road, CalcAllRunsDopplerThenScanConversionThenDopplerForTheFilter)
     EXPECT_EQ(s.order, "");
 }
 
-TEST_F(Road, RecalculationPreparesTablesAndClearsHistories)
+TEST_F(FlowRoad, RecalculationPreparesTablesAndClearsHistories)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_upsampling = 7;
@@ -235,7 +235,7 @@ TEST_F(Road, RecalculationPreparesTablesAndClearsHistories)
     EXPECT_TRUE(std::all_of(p.m_upPower.begin(), p.m_upPower.end(), [](float v) { return v == 0; }));
 }
 
-TEST_F(Road, DesignedWallMatricesComeFromTheChebyshevHighPass)
+TEST_F(FlowRoad, DesignedWallMatricesComeFromTheChebyshevHighPass)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_wallFilterCutoff = 400;
@@ -252,7 +252,7 @@ TEST_F(Road, DesignedWallMatricesComeFromTheChebyshevHighPass)
     EXPECT_NE(p.m_wallMatrixPower, p.m_wallMatrixVelocity);
 }
 
-TEST_F(Road, ConstantEnsembleHasNoVarianceAndThePowerOfItsSquaredMagnitude)
+TEST_F(FlowRoad, ConstantEnsembleHasNoVarianceAndThePowerOfItsSquaredMagnitude)
 {
     configure(p, probe);
     ASSERT_TRUE(p.Process(bytes(frame(2000, advancing(0))), true, 0));
@@ -264,7 +264,7 @@ TEST_F(Road, ConstantEnsembleHasNoVarianceAndThePowerOfItsSquaredMagnitude)
         }
 }
 
-TEST_F(Road, QuarterTurnAdvanceGivesHalfTheNyquistVelocityOfTheOppositeSign)
+TEST_F(FlowRoad, QuarterTurnAdvanceGivesHalfTheNyquistVelocityOfTheOppositeSign)
 {
     configure(p, probe);
     const struct {
@@ -278,7 +278,7 @@ TEST_F(Road, QuarterTurnAdvanceGivesHalfTheNyquistVelocityOfTheOppositeSign)
     }
 }
 
-TEST_F(Road, ClutterRotationRemovesTheFlashFractionFromTheVelocityOnly)
+TEST_F(FlowRoad, ClutterRotationRemovesTheFlashFractionFromTheVelocityOnly)
 {
     const struct {
         int flashSuppress;
@@ -297,7 +297,7 @@ TEST_F(Road, ClutterRotationRemovesTheFlashFractionFromTheVelocityOnly)
     }
 }
 
-TEST_F(Road, PersistenceZeroAndTenKeepTheFrameAndFiveAveragesIt)
+TEST_F(FlowRoad, PersistenceZeroAndTenKeepTheFrameAndFiveAveragesIt)
 {
     const auto first = frame(4000, advancing(0));
     const auto second = frame(1000, advancing(0));
@@ -315,7 +315,7 @@ TEST_F(Road, PersistenceZeroAndTenKeepTheFrameAndFiveAveragesIt)
     }
 }
 
-TEST_F(Road, ThresholdWeighsClutterAndTestsTheMinimumPower)
+TEST_F(FlowRoad, ThresholdWeighsClutterAndTestsTheMinimumPower)
 {
     configure(p, probe);
     const struct {
@@ -338,7 +338,7 @@ TEST_F(Road, ThresholdWeighsClutterAndTestsTheMinimumPower)
     }
 }
 
-TEST_F(Road, NoiseGateAppliesOnlyWithANoiseLimitAndNotToTissue)
+TEST_F(FlowRoad, NoiseGateAppliesOnlyWithANoiseLimitAndNotToTissue)
 {
     prmsColorThresholds t;
     t.m_minR0 = 2000; // far above any power of this frame
@@ -353,7 +353,7 @@ TEST_F(Road, NoiseGateAppliesOnlyWithANoiseLimitAndNotToTissue)
     }
 }
 
-TEST_F(Road, TissueModeSkipsTheWallMatrices)
+TEST_F(FlowRoad, TissueModeSkipsTheWallMatrices)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_wallFilterCutoff = 400;
@@ -373,7 +373,7 @@ TEST_F(Road, TissueModeSkipsTheWallMatrices)
     }
 }
 
-TEST_F(Road, LastWindowSamplesAreNotEstimatedAndPlanesSitAtTheGateDelay)
+TEST_F(FlowRoad, LastWindowSamplesAreNotEstimatedAndPlanesSitAtTheGateDelay)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_windowFactor = 4; // 16 taps: the gate's centre lies one output sample in
@@ -387,7 +387,7 @@ TEST_F(Road, LastWindowSamplesAreNotEstimatedAndPlanesSitAtTheGateDelay)
         }
 }
 
-TEST_F(Road, DefaultThresholdsEncodeThePowerAsAboveOrBelowTheMinimum)
+TEST_F(FlowRoad, DefaultThresholdsEncodeThePowerAsAboveOrBelowTheMinimum)
 {
     // A power range of 0 would divide by zero; the plane says only above or below.
     configure(p, probe);
@@ -398,7 +398,7 @@ TEST_F(Road, DefaultThresholdsEncodeThePowerAsAboveOrBelowTheMinimum)
     EXPECT_EQ(p.plane(0)[at(0, 3)], 127);
 }
 
-TEST_F(Road, FlowModeKeepsOnePowerImagePerEnsembleIndexPastTheWallOrder)
+TEST_F(FlowRoad, FlowModeKeepsOnePowerImagePerEnsembleIndexPastTheWallOrder)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_wallFilterOrder = 2; // no cut-off: the matrix still passes the ensemble
@@ -420,7 +420,7 @@ TEST_F(Road, FlowModeKeepsOnePowerImagePerEnsembleIndexPastTheWallOrder)
     EXPECT_FALSE(p.Process(bytes(rf), false, -1));
 }
 
-TEST_F(Road, ThresholdChangeReachesThePlanesAtOnceButTheFlowTableOnlyAfterRecalculation)
+TEST_F(FlowRoad, ThresholdChangeReachesThePlanesAtOnceButTheFlowTableOnlyAfterRecalculation)
 {
     configure(p, probe);
     const auto rf = frame(4000, advancing(kPi / 2));
@@ -438,7 +438,7 @@ TEST_F(Road, ThresholdChangeReachesThePlanesAtOnceButTheFlowTableOnlyAfterRecalc
     EXPECT_EQ(p.m_flowCompression.GetTable()[100], 0);
 }
 
-TEST_F(Road, OnlyHeightsInStepsOfFourAndPreparedBuffersAreProcessed)
+TEST_F(FlowRoad, OnlyHeightsInStepsOfFourAndPreparedBuffersAreProcessed)
 {
     const auto rf = frame(4000, advancing(kPi / 2));
     EXPECT_FALSE(p.Process(bytes(rf), true, 0)); // before any recalculation
@@ -454,7 +454,7 @@ TEST_F(Road, OnlyHeightsInStepsOfFourAndPreparedBuffersAreProcessed)
     EXPECT_TRUE(p.Process(bytes(rf), true, 0));
 }
 
-TEST_F(Road, SettingsWithoutAPulsePeriodOrAnEnsembleAreNotProcessed)
+TEST_F(FlowRoad, SettingsWithoutAPulsePeriodOrAnEnsembleAreNotProcessed)
 {
     for (const auto& [prp, ensemble] : {std::pair{0, kEnsemble}, {200, 1}}) {
         prmsColorDoppler d = dopplerParams();
@@ -466,7 +466,7 @@ TEST_F(Road, SettingsWithoutAPulsePeriodOrAnEnsembleAreNotProcessed)
     }
 }
 
-TEST_F(Road, ColourBoxFollowsTheScannedAreaInsideTheImage)
+TEST_F(FlowRoad, ColourBoxFollowsTheScannedAreaInsideTheImage)
 {
     configure(p, probe);
     URect linearBox;
@@ -502,7 +502,7 @@ TEST_F(Road, ColourBoxFollowsTheScannedAreaInsideTheImage)
     EXPECT_LE(box.right, 159);
 }
 
-TEST_F(Road, UpsampledLinesFillTheScanConvertedBox)
+TEST_F(FlowRoad, UpsampledLinesFillTheScanConvertedBox)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_upsampling = 2;
@@ -632,7 +632,7 @@ TEST(ColourSpatialFilter, GaussianMatchesPlainConvolutionAtEveryWidth)
     }
 }
 
-TEST_F(Road, FramesAllocateNothing)
+TEST_F(FlowRoad, FramesAllocateNothing)
 {
     prmsColorDoppler d = dopplerParams();
     d.m_upsampling = 2;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using compoundtest::Road;
+using CompoundRoad = compoundtest::Road;
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(CompoundBlanking, WeightTapersOverTwelveLinesAtEachEdge)
 
 // The weight of pixel (x, y) in the frame steered by `deviation`, found
 // through the scan converter's own inverse mapping.
-int rawWeight(const Road& r, int deviation, int x, int y)
+int rawWeight(const CompoundRoad& r, int deviation, int x, int y)
 {
     const URect rect = r.sc.getImageRectLD(&r.s.probe);
     int line = -1, sample = 0;
@@ -39,7 +39,7 @@ int rawWeight(const Road& r, int deviation, int x, int y)
 
 TEST(CompoundBlanking, CentreCountsTwiceAndUncoveredPixelsAreBlankEverywhere)
 {
-    Road r(3);
+    CompoundRoad r(3);
     // Steep enough that the steered frames pass the centre's taper.
     r.sc.m_angles[0] = 30000;
     r.configure();
@@ -77,7 +77,7 @@ TEST(CompoundBlanking, ConvexArraysWithPositiveRadiusSteerTheMaskTheOtherWay)
         int sign; // of the angle the first mask is computed with
     } cases[] = {{"convex", scantest::convex(), +1}, {"linear", scantest::linear(), -1}};
     for (const auto& c : cases) {
-        Road r(3, 0, c.setup);
+        CompoundRoad r(3, 0, c.setup);
         r.configure();
         const int a = r.sc.m_angles[0];
         int covered = 0;

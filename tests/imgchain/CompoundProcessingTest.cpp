@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-using compoundtest::Road;
+using CompoundRoad = compoundtest::Road;
 using Image = std::vector<std::uint8_t>;
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // The compounded image as it must come out of the current angle images:
 // each weighted by its blanking mask (side frames by the centre's) and by
 // its frame gain for its distance from the centre.
-Image expectedCompound(const Road& r)
+Image expectedCompound(const CompoundRoad& r)
 {
     const int A = r.sc.m_numAngles;
     const int M = A - r.sc.m_numSideFrames;
@@ -37,7 +37,7 @@ Image expectedCompound(const Road& r)
 
 // The side frame's image converted here from lines, with the geometry the
 // processor must use for it.
-Image convertSide(const Road& r, int angle, const Image& lines)
+Image convertSide(const CompoundRoad& r, int angle, const Image& lines)
 {
     prmsScanConvert g = r.sc;
     g.m_deviationAngle = compound::GetBXAngle(r.sc, angle);
@@ -61,7 +61,7 @@ bool anyNonZero(const Image& image)
 
 TEST(CompoundProcessing, RefusesWhatItCannotProcessAndChangesNothing)
 {
-    Road r(3);
+    CompoundRoad r(3);
     r.configure();
     const auto rf = r.frame(r.mainLines());
     ASSERT_TRUE(r.process(rf, 0, true));
@@ -75,24 +75,24 @@ TEST(CompoundProcessing, RefusesWhatItCannotProcessAndChangesNothing)
     EXPECT_EQ(r.angle(0), first);
     EXPECT_EQ(r.angle(1), centre);
 
-    Road odd(3);
+    CompoundRoad odd(3);
     odd.configure(odd.s.height - 2);
     EXPECT_FALSE(odd.process(rf, 1));
     EXPECT_FALSE(anyNonZero(odd.angle(1)));
 
     // An empty image, and a cycle of more angles than there are converters.
-    Road empty(3);
+    CompoundRoad empty(3);
     empty.s.width = empty.s.height = 0;
     empty.configure();
     EXPECT_FALSE(empty.process(rf, 1));
-    Road tooMany(10);
+    CompoundRoad tooMany(10);
     tooMany.configure();
     EXPECT_FALSE(tooMany.process(rf, 1));
 }
 
 TEST(CompoundProcessing, NoCompoundOnlyStoresTheAngleImage)
 {
-    Road r(3);
+    CompoundRoad r(3);
     r.configure();
     r.cycleMain();
     const Image out = r.image();
@@ -110,14 +110,14 @@ TEST(CompoundProcessing, WithoutCompoundingTheFrameGainScalesAndCopies)
         int angles, method, angle, gain;
     } cases[] = {{3, 0, 1, 24}, {3, 0, 0, 8}, {3, 0, 2, 16}, {1, 1, 0, 40}};
     for (const auto& c : cases) {
-        Road unit(c.angles);
+        CompoundRoad unit(c.angles);
         unit.filter.m_compoundMethod = c.method;
         unit.configure();
         ASSERT_TRUE(unit.process(unit.frame(unit.mainLines()), c.angle));
         const Image plain = unit.image();
         ASSERT_TRUE(anyNonZero(plain));
 
-        Road r(c.angles);
+        CompoundRoad r(c.angles);
         r.filter.m_compoundMethod = c.method;
         r.filter.m_frameGain[std::size_t(std::abs(c.angle - c.angles / 2))] = c.gain;
         r.configure();
@@ -132,7 +132,7 @@ TEST(CompoundProcessing, WithoutCompoundingTheFrameGainScalesAndCopies)
 
 TEST(CompoundProcessing, SumsMaskedAnglesWithTheirGainsAndSideFramesUnderTheCentreMask)
 {
-    Road r(3, 1);
+    CompoundRoad r(3, 1);
     r.filter.m_frameGain = {16, 12, 20, 16, 16};
     r.configure();
     r.cycleMain();
@@ -152,7 +152,7 @@ TEST(CompoundProcessing, SideFramesAreLiftedOrSpeckleFilteredForTheNeedle)
         int needle, weight;
     } cases[] = {{"lifted", 0, 2}, {"needle, plain", 1, 0}, {"needle, filtered", 1, 2}};
     for (const auto& c : cases) {
-        Road r(3, 1);
+        CompoundRoad r(3, 1);
         r.filter.m_flagNeedle = c.needle;
         r.filter.m_asrLineStrengthN = {0, 0, 0, 0, 28};
         r.filter.m_asrSmoothLevelN = {0, 0, 0, 0, 32};
@@ -185,7 +185,7 @@ TEST(CompoundProcessing, SideFrameLinesFollowTheirUpsampledDensity)
         int density, lines, acquired, doublings;
     } cases[] = {{64, 64, 64, 0}, {48, 96, 48, 1}, {32, 64, 32, 1}, {16, 64, 16, 2}, {8, 64, 8, 3}};
     for (const auto& c : cases) {
-        Road r(3, 1);
+        CompoundRoad r(3, 1);
         r.sc.m_xLineDensity1 = c.density;
         r.configure();
         // Exactly the acquired lines: reading one more is an error here.
@@ -214,11 +214,11 @@ TEST(CompoundProcessing, AngleImagesPersistUntilARecalculationClearsThem)
 {
     const struct {
         const char* change;
-        void (*apply)(Road&);
-    } cases[] = {{"filter", [](Road& r) { r.filter.m_frameGain[1] = 8; }},
-                 {"scan conversion", [](Road& r) { r.sc.m_angles[0] = 5000; }}};
+        void (*apply)(CompoundRoad&);
+    } cases[] = {{"filter", [](CompoundRoad& r) { r.filter.m_frameGain[1] = 8; }},
+                 {"scan conversion", [](CompoundRoad& r) { r.sc.m_angles[0] = 5000; }}};
     for (const auto& c : cases) {
-        Road r(3);
+        CompoundRoad r(3);
         r.configure();
         r.cycleMain();
         const Image last = r.angle(2);
@@ -242,7 +242,7 @@ TEST(CompoundProcessing, RegistrationAlignsTheAnglesUnlessSkippedOrFailed)
                  {"skipped", L"Comp Brilvo", 2, false},
                  {"search leaves the image", L"Comp Mid", 200, false}};
     for (const auto& c : cases) {
-        Road r(3);
+        CompoundRoad r(3);
         // Unsteered, so that all angles see the same image.
         r.sc.m_angles = {0, 0, 0, 0};
         r.filter.m_compoundMethod = 2;
@@ -281,7 +281,7 @@ TEST(CompoundProcessing, RegistrationAlignsTheAnglesUnlessSkippedOrFailed)
 TEST(CompoundProcessing, EnhancementFiltersTheMainLinesOfItsSetUpSize)
 {
     enhancetest::InstalledKit kit;
-    auto r = std::make_unique<Road>(3);
+    auto r = std::make_unique<CompoundRoad>(3);
     r->filter.m_filterType = CompoundProcessor::EnhanceOnLines;
     r->filter.m_cvSettingIndex = 4;
     r->configure();
@@ -296,7 +296,7 @@ TEST(CompoundProcessing, EnhancementFiltersTheMainLinesOfItsSetUpSize)
     EXPECT_EQ(filtered[0].numbers[0], 4);
     const Image enhanced = r->angle(1);
 
-    Road plain(3);
+    CompoundRoad plain(3);
     plain.configure();
     ASSERT_TRUE(plain.process(plain.frame(plain.mainLines()), 1));
     EXPECT_NE(enhanced, plain.angle(1));
@@ -304,7 +304,7 @@ TEST(CompoundProcessing, EnhancementFiltersTheMainLinesOfItsSetUpSize)
 
 TEST(CompoundProcessing, FramesAllocateNothing)
 {
-    Road r(3, 1);
+    CompoundRoad r(3, 1);
     r.filter.m_compoundMethod = 2;
     r.filter.m_lateralSearch = 2;
     r.configure();

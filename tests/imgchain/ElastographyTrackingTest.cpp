@@ -13,7 +13,7 @@ constexpr double kShearOmega = 2 * std::numbers::pi * 75.0;
 
 static_assert(!std::is_copy_constructible_v<FibroProcessor> && !std::is_copy_assignable_v<FibroProcessor>);
 
-void ready(FibroProbe& f, const prmsFibro& p)
+void readyForTracking(FibroProbe& f, const prmsFibro& p)
 {
     f.SetImageDimensions(200, 300);
     f.SetFibroParams(p);
@@ -62,7 +62,7 @@ TEST(ElastographySetup, SizesFollowTheLineTheUpsamplingAndTheWindow)
         FibroProbe f;
         prmsFibro p = fibroSettings(c.upsampling, c.samples);
         p.m_filteringWindowSize = c.window;
-        ready(f, p);
+        readyForTracking(f, p);
         EXPECT_EQ(c.stride, f.lineStride()) << c.samples;
         EXPECT_EQ(c.upsampled, f.upsampled()) << c.samples;
         EXPECT_EQ(c.step, f.windowStep()) << c.window;
@@ -74,7 +74,7 @@ TEST(ElastographySetup, SizesFollowTheLineTheUpsamplingAndTheWindow)
 TEST(ElastographySetup, LockInTablesHoldThe75HzReferenceAtEachLineTime)
 {
     FibroProbe f;
-    ready(f, fibroSettings());
+    readyForTracking(f, fibroSettings());
     for (int t : {0, 1, 33, 99}) {
         const double angle = kShearOmega * 400e-6 * t;
         EXPECT_NEAR(std::cos(angle), f.lockInCos()[t], 1e-6) << t;
@@ -87,7 +87,7 @@ TEST(ElastographySetup, LockInTablesHoldThe75HzReferenceAtEachLineTime)
 TEST(ElastographySetup, AudioOpensForTheBurstButNeverPlaysIt)
 {
     FibroProbe f;
-    ready(f, fibroSettings());
+    readyForTracking(f, fibroSettings());
     ASSERT_NE(nullptr, f.sink().device());
     const platform::WaveFormat& format = f.sink().device()->format();
     EXPECT_EQ(44100u, format.samplesPerSec);
@@ -145,7 +145,7 @@ TEST(ElastographyProcess, FewWindowsOnlyCopyTheFrame)
         prmsFibro p = fibroSettings(0, samples);
         p.m_filteringWindowSize = window;
         p.m_ensemble = 10;
-        ready(f, p);
+        readyForTracking(f, p);
         ASSERT_LE(f.windows(), 8);
         std::vector<std::int16_t> frame(std::size_t(10 * samples));
         for (std::size_t i = 0; i < frame.size(); ++i)
@@ -190,7 +190,7 @@ TEST(ElastographyTracking, SpeckleShiftedBySubSampleAmountsIsTrackedToThoseAmoun
         prmsFibro p = fibroSettings(c.upsampling);
         p.m_searchSize = c.search;
         p.m_lineSkip = c.lineSkip;
-        ready(f, p);
+        readyForTracking(f, p);
         const Speckle speckle(1000);
         ASSERT_TRUE(f.Process(bytes(speckle.frame(100, 1000, c.shift))));
         const double unit = 1 << c.upsampling;
@@ -212,7 +212,7 @@ TEST(ElastographyTracking, SearchSizesOneAndThreeAreTheSameSearchAndFramesAreInd
         prmsFibro p = fibroSettings();
         p.m_searchSize = s;
         p.m_lineSkip = 3; // four untracked lines, more than the median clears
-        ready(f, p);
+        readyForTracking(f, p);
         ASSERT_TRUE(f.Process(bytes(frame)));
         results[s / 2].assign(f.displacement(), f.displacement() + f.windows() * f.ensemble());
         // Nothing of one frame's smoothing carries into the next.
@@ -231,7 +231,7 @@ TEST(ElastographyTracking, SearchWiderThanTheMarginStaysOnTheLine)
         FibroProbe f;
         prmsFibro p = fibroSettings(upsampling);
         p.m_searchSize = 41;
-        ready(f, p);
+        readyForTracking(f, p);
         const Speckle speckle(1000);
         ASSERT_TRUE(f.Process(bytes(speckle.frame(100, 1000, 1.0))));
         EXPECT_LT(trackingError(f, upsampling ? 2.0 : 1.0).worst, 0.1 * (1 << upsampling)) << upsampling;
@@ -242,7 +242,7 @@ TEST(ElastographyTracking, SearchWiderThanTheMarginStaysOnTheLine)
     p.m_filteringWindowSize = 16;
     p.m_ensemble = 10;
     p.m_searchSize = std::numeric_limits<int>::max();
-    ready(f, p);
+    readyForTracking(f, p);
     const Speckle speckle(80);
     EXPECT_TRUE(f.Process(bytes(speckle.frame(10, 80, 0.5))));
 }
@@ -281,7 +281,7 @@ TEST(ElastographyStrain, LinearDisplacementRampGivesItsSlopeTimes100)
 {
     for (double slope : {0.02, -0.005}) {
         FibroProbe f;
-        ready(f, fibroSettings());
+        readyForTracking(f, fibroSettings());
         for (int h = 0; h < f.windows(); ++h)
             for (int t = 0; t < f.ensemble(); ++t)
                 f.at(f.displacement(), h, t) = float(0.4 + slope * h);
@@ -302,7 +302,7 @@ TEST(ElastographyStiffness, ShearWavePhaseGradientGivesThreeTimesTheSpeedSquared
     const std::pair<int, double> cases[] = {{0, 1.5}, {0, 3.0}, {0, 6.0}, {1, 3.0}, {3, 3.0}};
     for (const auto& [upsampling, speed] : cases) {
         FibroProbe f;
-        ready(f, fibroSettings(upsampling));
+        readyForTracking(f, fibroSettings(upsampling));
         const double spacing = 8 / (40e6 * (upsampling == 1 ? 2 : 1)) * 1540 * 0.5; // depth of one window step
         const double k = kShearOmega / speed;
         for (int h = 0; h < f.windows(); ++h)
@@ -320,7 +320,7 @@ TEST(ElastographyStiffness, NoPhaseSlopeOrNoWaveFrontAngleGivesZeroNotInfinity)
     FibroProbe f;
     prmsFibro p = fibroSettings();
     p.m_angle = 0;
-    ready(f, p);
+    readyForTracking(f, p);
     // Every depth vibrates in phase: the wave does not travel.
     for (int h = 0; h < f.windows(); ++h)
         for (int t = 0; t < f.ensemble(); ++t)
@@ -336,7 +336,7 @@ TEST(ElastographyStiffness, WaveFrontAngleGivesDepthOverTimeOnASquareImage)
     // A front drawn at 45 degrees across a square image crosses the tracked
     // depth span in the frame's time.
     FibroProbe f;
-    ready(f, fibroSettings());
+    readyForTracking(f, fibroSettings());
     f.SetImageDimensions(300, 300);
     f.CalcAll();
     // 1000 samples less the 24 left outside the windows and nLse = 4 steps.

@@ -53,7 +53,7 @@ std::vector<std::int16_t> rfFrame(int lines, int length, double frequency, doubl
 
 // The conversion in double precision from the record alone: continuous-phase
 // mixing, windowed-sinc low pass, magnitude, the record's gain and log table.
-struct Reference {
+struct RfToEnvelopeTestReference {
     const prmsRFIQ& p;
     bool xSet = false;
 
@@ -136,7 +136,7 @@ int worstDifference(const std::vector<std::uint8_t>& out, int offset, const prms
                     const std::vector<std::int16_t>& rf, int lines, int rfStride, int count, bool xSet, int tapCount,
                     int first = 0)
 {
-    const Reference ref{p, xSet};
+    const RfToEnvelopeTestReference ref{p, xSet};
     const auto table = logTable(xSet ? p.m_xLogComp : p.m_logComp);
     int worst = 0;
     for (int l = 0; l < lines; ++l) {
@@ -231,7 +231,7 @@ TEST(RfToEnvelope, XSetPathsZeroTheirFirstSamples)
     for (int m = 0; m < 10; ++m)
         EXPECT_EQ(out[std::size_t(p.m_numSamples + delay + m)], table[0]);
     std::vector<std::uint8_t> shifted(out.begin(), out.end());
-    Reference ref{p, true};
+    RfToEnvelopeTestReference ref{p, true};
     const auto expected = ref.line(rf.data() + L, S, table.data(), 12);
     for (int m = 10; m < S - delay; ++m)
         EXPECT_NEAR(out[std::size_t(p.m_numSamples + delay + m)], expected[std::size_t(m)], 1) << m;
@@ -263,7 +263,7 @@ TEST(RfToEnvelope, InterpolatedIdenticalLinesKeepTheirEnvelope)
     std::vector<std::uint8_t> out(std::size_t(2 * lines) * p.m_numSamples + 64, 0);
     ASSERT_TRUE(iq.Process16Bits(rf.data(), out.data(), lines, 1, false));
     const auto table = logTable(p.m_logComp);
-    const auto expected = Reference{p}.line(one.data(), 100, table.data(), 16);
+    const auto expected = RfToEnvelopeTestReference{p}.line(one.data(), 100, table.data(), 16);
     // Rows whose smoothing neighbours are all interpolated copies of the line.
     for (int row = 2; row < 2 * lines - 3; ++row)
         for (int m = 0; m < 100 - iq.OutputDelay(); ++m)

@@ -22,7 +22,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 
 namespace
 {
-std::vector<std::uint8_t> randomFrame(int lines, int samples, unsigned seed)
+std::vector<std::uint8_t> scanInterpolationTestRandomFrame(int lines, int samples, unsigned seed)
 {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> frame(std::size_t(lines) * samples);
@@ -140,7 +140,7 @@ TEST(ScanInterpolation, EachInterpolatorFollowsItsIntegerFormula)
         ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
         const ScanConvertTables& t = converter.tables();
         for (unsigned seed : {1u, 2u}) {
-            const auto frame = randomFrame(s.lines(), s.samples(), seed);
+            const auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), seed);
             const std::vector<int> p = padded(frame, s.lines(), s.samples());
             for (int type : {0, 1, 2, 7}) {
                 for (int sharpness : {0, 1, 2}) {
@@ -239,7 +239,7 @@ TEST(ScanInterpolation, FramesAllocateNothingAtTheLargestImage)
     const int side = ScanConverter::maxImageSide;
     ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, side, side));
     ASSERT_GT(converter.tables().m_pixelCount, 1000000u);
-    const auto frame = randomFrame(s.lines(), s.samples(), 4);
+    const auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), 4);
     std::vector<std::uint8_t> image(std::size_t(side) * side);
 
     MemoryBlockHeap::setRealloc(countingRealloc);

@@ -66,7 +66,7 @@ struct Received {
     }
 };
 
-void onImage(void* user, int, int) { ++static_cast<Received*>(user)->images; }
+void endToEndImagingTestOnImage(void* user, int, int) { ++static_cast<Received*>(user)->images; }
 void onFrame(void* user, void* frame, int, unsigned tag)
 {
     auto* received = static_cast<Received*>(user);

@@ -16,7 +16,7 @@ namespace {
 
 using simulators::PciTraceEntry;
 
-std::vector<int> imageRect()
+std::vector<int> parameterResequencingTestImageRect()
 {
     LumboRect r{-1, -1, -1, -1};
     EXPECT_EQ(lumboGetParamR("b-image rect", &r), 1);
@@ -51,14 +51,14 @@ protected:
 TEST_F(ParameterResequencingTest, TheShippedConfigurationFitsDepthAndSector)
 {
     ASSERT_EQ(lumboSetParamI("b-depth", 40), 1);
-    EXPECT_EQ(imageRect(), std::vector<int>({0, 0, 127, 2072}));
+    EXPECT_EQ(parameterResequencingTestImageRect(), std::vector<int>({0, 0, 127, 2072}));
     ASSERT_EQ(lumboSetParamI("b-depth", 50), 1);
     EXPECT_EQ(lumboGetParam("B Image Depth"), 50000) << "the sequencer's depth follows";
 
     ASSERT_EQ(lumboSetParamI("b-extension angle", 10), 1);
     ASSERT_EQ(lumboSetParamI("sector", 50), 1);
     EXPECT_EQ(lumboGetParam("b-extension angle"), 0);
-    EXPECT_EQ(imageRect(), std::vector<int>({32, 0, 95, 2592}));
+    EXPECT_EQ(parameterResequencingTestImageRect(), std::vector<int>({32, 0, 95, 2592}));
 
     ASSERT_EQ(lumboCycleParam("b-sampl freq", 1, 1), 1);
     EXPECT_EQ(lumboGetParam("b-sampl freq"), 40000000) << "never wraps";

@@ -10,7 +10,7 @@
 namespace {
 
 // Opens the stages so that each can be fed and read on its own buffers.
-class Engine : public CIMTEngine {
+class IMTEngineTestEngine : public CIMTEngine {
 public:
     using CIMTEngine::CalcCanny;
     using CIMTEngine::ClosingOperation;
@@ -29,7 +29,7 @@ public:
     using CIMTEngine::m_leftEnds;
 
     // An engine whose region is a blank width × height image.
-    Engine(int width, int height)
+    IMTEngineTestEngine(int width, int height)
         : m_blank(std::size_t(width) * height, 0)
     {
         SetDimension(width, height);
@@ -70,7 +70,7 @@ int runChain(CIMTEngine& engine, const std::vector<unsigned char>& image, int wi
 
 TEST(IMTEngineTest, KernelIsTheUnitGaussianOfSevenTaps)
 {
-    Engine engine(8, 8);
+    IMTEngineTestEngine engine(8, 8);
     const float expected[] = {0.004433f, 0.054006f, 0.242036f, 0.399050f, 0.242036f, 0.054006f, 0.004433f};
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR(engine.m_kernel[i], expected[i], 1e-6) << i;
@@ -101,7 +101,7 @@ TEST(IMTEngineTest, BlockClosingEqualsABruteForceClosingUpToTheLineEnds)
     };
     for (const auto& [w, h] : {std::pair{97, 23}, std::pair{80, 12}, std::pair{13, 5}}) {
         // The closing, and its dilation and erosion one after the other.
-        Engine engine(w, h), apart(w, h);
+        IMTEngineTestEngine engine(w, h), apart(w, h);
         std::mt19937 random(w);
         std::vector<int> image(std::size_t(w) * h);
         for (std::size_t i = 0; i < image.size(); ++i) {
@@ -126,7 +126,7 @@ TEST(IMTEngineTest, SmoothingAndGradientEqualPlainPerPixelSums)
     // gradient against a per-pixel form that reads 0 outside the image; the
     // sizes include lines narrower than the kernel.
     for (const auto& [w, h] : {std::pair{31, 17}, std::pair{3, 9}, std::pair{1, 5}, std::pair{6, 1}, std::pair{2, 2}}) {
-        Engine engine(std::max(w, 8), std::max(h, 8));
+        IMTEngineTestEngine engine(std::max(w, 8), std::max(h, 8));
         std::mt19937 random(w * 100 + h);
         std::vector<unsigned char> image(std::size_t(w) * h);
         for (auto& v : image)
@@ -182,7 +182,7 @@ TEST(IMTEngineTest, DirectionCodesAtTheSectorBorders)
 
 TEST(IMTEngineTest, SuppressionSaturatesStrongMagnitudes)
 {
-    Engine engine(8, 8);
+    IMTEngineTestEngine engine(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             engine.m(x, y) = y == 4 ? 300.0f : 10.0f; // a horizontal ridge: code 0 everywhere it counts
@@ -194,7 +194,7 @@ TEST(IMTEngineTest, SuppressionSaturatesStrongMagnitudes)
 TEST(IMTEngineTest, HysteresisSeedsOnlyAboveTheHighThreshold)
 {
     for (const auto& [peak, edges] : {std::pair{50, 0}, std::pair{51, 3}}) {
-        Engine engine(10, 10);
+        IMTEngineTestEngine engine(10, 10);
         engine.SetNewThreshold(50, 5);
         engine.r(3, 5) = 6;
         engine.r(4, 5) = static_cast<unsigned char>(peak);
@@ -210,7 +210,7 @@ TEST(IMTEngineTest, HysteresisSeedsOnlyAboveTheHighThreshold)
 
 TEST(IMTEngineTest, ShortGapTakesTheLeftMagnitude)
 {
-    Engine engine(10, 5);
+    IMTEngineTestEngine engine(10, 5);
     for (int x = 1; x < 9; ++x) {
         engine.e(x, 2) = x == 4 ? 0 : 255;
         engine.r(x, 2) = static_cast<unsigned char>(10 * x);
@@ -223,7 +223,7 @@ TEST(IMTEngineTest, ShortGapTakesTheLeftMagnitude)
 TEST(IMTEngineTest, IsolatedPointJoinsALeftEndUnderTwelvePointThreePixels)
 {
     for (const auto& [gap, joined] : {std::pair{12, true}, std::pair{13, false}}) {
-        Engine engine(40, 7);
+        IMTEngineTestEngine engine(40, 7);
         engine.e(2, 3) = 255;
         engine.r(2, 3) = 77;
         for (int x = 2 + gap; x < 38; ++x)
@@ -248,7 +248,7 @@ TEST(IMTEngineTest, PairingNeedsAStrongerSecondEdge)
     // first, row 10 pairs only when stronger.
     for (const Case c : {Case{true, 40, 90, 4, 2}, {true, 90, 40, 0, 1}, {false, 40, 90, 0, 1},
                          {false, 90, 40, 4, 2}}) {
-        Engine engine(1, 20);
+        IMTEngineTestEngine engine(1, 20);
         engine.e(0, 10) = engine.e(0, 14) = 255;
         engine.r(0, 10) = static_cast<unsigned char>(c.magnitude10);
         engine.r(0, 14) = static_cast<unsigned char>(c.magnitude14);

@@ -34,7 +34,7 @@ protected:
     COBTable tables;
 };
 
-CValue mm(double value)
+CValue tableMm(double value)
 {
     return CValue(value, CValue::UNIT_MM);
 }
@@ -164,14 +164,14 @@ TEST_F(ObstetricTableTest, RangeTextsAndPercentiles)
     EXPECT_EQ(tables.GetRangeText(L"BPD", L"GrowthAuthor", &low, &high), L"");
 
     // At the mean the percentile is the middle; one sd (2 mm) above it is Φ(1).
-    EXPECT_NEAR(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), mm(100)).getValue(), 0.5, 1e-7);
-    EXPECT_NEAR(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), mm(102)).getValue(), 0.8413447461, 1e-7);
-    EXPECT_EQ(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), mm(102)).getUnit(), CValue::UNIT_RATIO);
-    EXPECT_EQ(tables.GetPercentile(L"GrowthAuthor", L"HC", days(0), mm(102)).getValue(), 0.0);
+    EXPECT_NEAR(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), tableMm(100)).getValue(), 0.5, 1e-7);
+    EXPECT_NEAR(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), tableMm(102)).getValue(), 0.8413447461, 1e-7);
+    EXPECT_EQ(tables.GetPercentile(L"GrowthAuthor", L"HC", days(110), tableMm(102)).getUnit(), CValue::UNIT_RATIO);
+    EXPECT_EQ(tables.GetPercentile(L"GrowthAuthor", L"HC", days(0), tableMm(102)).getValue(), 0.0);
     // 10 mm between the mean and the 95th percentile is 1.644853627 sd, so
     // the bound itself lies at 0.95.
-    EXPECT_NEAR(tables.GetPercentile(L"Percent", L"AC", days(110), mm(110)).getValue(), 0.95, 1e-6);
-    EXPECT_NEAR(tables.GetPercentile(L"Percent", L"AC", days(110), mm(90)).getValue(), 0.05, 1e-6);
+    EXPECT_NEAR(tables.GetPercentile(L"Percent", L"AC", days(110), tableMm(110)).getValue(), 0.95, 1e-6);
+    EXPECT_NEAR(tables.GetPercentile(L"Percent", L"AC", days(110), tableMm(90)).getValue(), 0.05, 1e-6);
 
     EXPECT_EQ(tables.GetMinInput(L"HC", L"GrowthAuthor").getValue(), 100.0);
     EXPECT_EQ(tables.GetMaxInput(L"HC", L"GrowthAuthor").getValue(), 120.0);
@@ -213,7 +213,7 @@ TEST_F(ObstetricTableTest, AgeEquationsByInputRangePriorityAndWholeNames)
         {L"FL", 10, 40},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(tables.GetValue(c.measurement, mm(c.input), L"Eq", nullptr, nullptr, false).getValue(), c.age,
+        EXPECT_NEAR(tables.GetValue(c.measurement, tableMm(c.input), L"Eq", nullptr, nullptr, false).getValue(), c.age,
                     1e-9)
             << c.measurement << " " << c.input;
 
@@ -222,9 +222,9 @@ TEST_F(ObstetricTableTest, AgeEquationsByInputRangePriorityAndWholeNames)
       <equation type="age" name="BPD" formula="[BPD]*2"><input unit="mm" low="10" high="100"/>
         <output unit="days" high="180"/></equation></tables>)");
     tables.Load(true);
-    EXPECT_EQ(tables.GetValue(L"BPD", mm(5), L"Eq", nullptr, nullptr, false).getValue(), 0.0);
-    EXPECT_EQ(tables.GetValue(L"BPD", mm(95), L"Eq", nullptr, nullptr, false).getValue(), 0.0);
-    EXPECT_EQ(tables.GetValue(L"BPD", mm(90), L"Eq", nullptr, nullptr, false).getValue(), 180.0);
+    EXPECT_EQ(tables.GetValue(L"BPD", tableMm(5), L"Eq", nullptr, nullptr, false).getValue(), 0.0);
+    EXPECT_EQ(tables.GetValue(L"BPD", tableMm(95), L"Eq", nullptr, nullptr, false).getValue(), 0.0);
+    EXPECT_EQ(tables.GetValue(L"BPD", tableMm(90), L"Eq", nullptr, nullptr, false).getValue(), 180.0);
     EXPECT_EQ(tables.GetMinInput(L"BPD", L"Eq").getValue(), 10.0);
     EXPECT_EQ(tables.GetMaxInput(L"BPD", L"Eq").getValue(), 100.0);
 }
@@ -244,10 +244,10 @@ TEST_F(ObstetricTableTest, EquationListsAndRanges)
     // past it, so the default band (10) serves.
     CValue low;
     CValue high;
-    tables.GetValue(L"FL", mm(10), L"Eq", &low, &high, false);
+    tables.GetValue(L"FL", tableMm(10), L"Eq", &low, &high, false);
     EXPECT_DOUBLE_EQ(low.getValue(), 28.0);
     EXPECT_DOUBLE_EQ(high.getValue(), 52.0);
-    tables.GetValue(L"FL", mm(30), L"Eq", &low, &high, false);
+    tables.GetValue(L"FL", tableMm(30), L"Eq", &low, &high, false);
     EXPECT_DOUBLE_EQ(low.getValue(), 100.0);
     EXPECT_DOUBLE_EQ(high.getValue(), 140.0);
 }

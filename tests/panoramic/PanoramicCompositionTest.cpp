@@ -21,7 +21,7 @@ namespace {
 
 // 9 dx × 5 dy × 5 θ tables of 32 × 40 pixels. The θ step is large enough for
 // a 32-pixel-wide frame to tell the rotations apart.
-constexpr int kSmall[CPanoTable::ParamCount] = {2, 1, 30, 32, 40, 4, 1, 2, 1, 60, 30};
+constexpr int kPanoramicCompositionTestSmall[CPanoTable::ParamCount] = {2, 1, 30, 32, 40, 4, 1, 2, 1, 60, 30};
 constexpr int kWidth = 32;
 constexpr int kHeight = 40;
 
@@ -35,7 +35,7 @@ class Sweep {
 public:
     Sweep() : m_frame(kWidth * kHeight)
     {
-        EXPECT_TRUE(m_table.CreateTable(kSmall));
+        EXPECT_TRUE(m_table.CreateTable(kPanoramicCompositionTestSmall));
         for (auto& pixel : m_frame)
             pixel = Speckle();
     }
@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         kvzPath::setPath(kvzPath::Panoramic, m_folder.file("settings/Panoramic") + L"/");
-        m_pano.SetRebuildParams(kSmall);
+        m_pano.SetRebuildParams(kPanoramicCompositionTestSmall);
         m_pano.SetBalloonObserver([this](const char* key) {
             std::lock_guard guard(m_lock);
             m_balloons.emplace_back(key);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr imagingMode B = imagingMode(0), M = imagingMode(1), ColorDoppler = imagingMode(2),
+constexpr imagingMode kModeB = imagingMode(0), kModeM = imagingMode(1), ColorDoppler = imagingMode(2),
                       PulsedWave = imagingMode(3), Triplex = imagingMode(4), DualB = imagingMode(6),
                       Compound = imagingMode(8), FourD = imagingMode(13);
 
@@ -30,22 +30,22 @@ protected:
 
 TEST_F(ImagingModeTest, AModeTheSetupDoesNotOfferIsRefused)
 {
-    ASSERT_TRUE(modes.SetModeID(M));
+    ASSERT_TRUE(modes.SetModeID(kModeM));
     EXPECT_FALSE(modes.SetModeID(PulsedWave));
-    EXPECT_EQ(M, modes.GetModeID());
-    EXPECT_EQ(B, modes.GetLastModeID());
+    EXPECT_EQ(kModeM, modes.GetModeID());
+    EXPECT_EQ(kModeB, modes.GetLastModeID());
     EXPECT_EQ(L"M", text("mode id"));
 }
 
 TEST_F(ImagingModeTest, MultiImageModesSetTheirBaseMode)
 {
-    ASSERT_TRUE(modes.SetModeID(B));
-    EXPECT_EQ(B, modes.GetLastModeID());
-    EXPECT_EQ(B, modes.GetModeID()) << "the same mode again makes both equal";
+    ASSERT_TRUE(modes.SetModeID(kModeB));
+    EXPECT_EQ(kModeB, modes.GetLastModeID());
+    EXPECT_EQ(kModeB, modes.GetModeID()) << "the same mode again makes both equal";
 
     ASSERT_TRUE(modes.SetModeID(Triplex));
-    EXPECT_EQ(B, modes.GetLastModeID());
-    EXPECT_EQ(B, modes.GetBaseMode());
+    EXPECT_EQ(kModeB, modes.GetLastModeID());
+    EXPECT_EQ(kModeB, modes.GetBaseMode());
     EXPECT_EQ(Triplex, modes.GetPresetModeID());
 
     ASSERT_TRUE(modes.SetModeID(Compound));
@@ -57,7 +57,7 @@ TEST_F(ImagingModeTest, MultiImageModesSetTheirBaseMode)
 
 TEST_F(ImagingModeTest, SupportFollowsTheModeListAndTheSupportsVariables)
 {
-    EXPECT_TRUE(modes.isModeSupported(M)) << "no supports variable: the list alone";
+    EXPECT_TRUE(modes.isModeSupported(kModeM)) << "no supports variable: the list alone";
     EXPECT_FALSE(modes.isModeSupported(PulsedWave));
     EXPECT_TRUE(modes.isModeSupported(ColorDoppler));
     modes.SetVariable("supports mode color doppler", false, nullptr, CVariableCollection::UPDATE_NONE);
@@ -65,7 +65,7 @@ TEST_F(ImagingModeTest, SupportFollowsTheModeListAndTheSupportsVariables)
     EXPECT_FALSE(modes.IsModeAvailable(ColorDoppler));
 
     CModeVariableCollection empty(false);
-    EXPECT_FALSE(empty.isModeSupported(B)) << "without a mode variable";
+    EXPECT_FALSE(empty.isModeSupported(kModeB)) << "without a mode variable";
 }
 
 TEST_F(ImagingModeTest, FourDNeedsAFreeHandOrMotorProbe)
@@ -75,7 +75,7 @@ TEST_F(ImagingModeTest, FourDNeedsAFreeHandOrMotorProbe)
     for (auto [probe, available] : probes) {
         setup(probe);
         EXPECT_EQ(available, modes.IsModeAvailable(FourD)) << probe;
-        EXPECT_TRUE(modes.IsModeAvailable(B)) << probe;
+        EXPECT_TRUE(modes.IsModeAvailable(kModeB)) << probe;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kMaster = "GEN-General (AB 12mm)";
+constexpr const char* kSetupLoadingTestMaster = "GEN-General (AB 12mm)";
 constexpr const wchar_t* kMasterName = L"GEN-General (AB 12mm)";
 constexpr const char* kMasterAttributes = R"(probe="3,5,7" app="3" master="1" factory="1")";
 
@@ -16,7 +16,7 @@ class SetupLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mode.setup("Imaging", kMaster, kMasterAttributes,
+        mode.setup("Imaging", kSetupLoadingTestMaster, kMasterAttributes,
                    ModeFolders::value("gain", "10") + ModeFolders::value("depth", "50") +
                        ModeFolders::value("hw-platform", "V7"));
         ASSERT_TRUE(modes.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
@@ -85,7 +85,7 @@ TEST_F(SetupLoadingTest, WithNeitherFileTheProbesMasterServesAndInDevelopmentAnI
     EXPECT_EQ(10, gain());
 
     // A master without "factory" is one the operator saved: invalid as a master.
-    mode.setup("Imaging", kMaster, R"(probe="3,5,7" app="3" master="1")", ModeFolders::value("gain", "12"));
+    mode.setup("Imaging", kSetupLoadingTestMaster, R"(probe="3,5,7" app="3" master="1")", ModeFolders::value("gain", "12"));
     utilsOrvena::DevMode = true;
     const auto lines = LogLineCapture::during([&] { EXPECT_TRUE(modes.LoadSetup(L"Missing", 7, 1)); });
     EXPECT_EQ(12, gain());

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr const char* kMaster = "GEN-General (AB 12mm)";
-constexpr const wchar_t* kMasterName = L"GEN-General (AB 12mm)";
+constexpr const char* kSetupSavingTestMaster = "GEN-General (AB 12mm)";
+constexpr const wchar_t* kSetupSavingTestMasterName = L"GEN-General (AB 12mm)";
 
 class SetupSavingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mode.setup("Imaging", kMaster, R"(probe="3,5,7" app="3" master="1" factory="1")",
+        mode.setup("Imaging", kSetupSavingTestMaster, R"(probe="3,5,7" app="3" master="1" factory="1")",
                    ModeFolders::value("gain", "10") + ModeFolders::value("depth", "50"));
         ASSERT_TRUE(modes.LoadVariablesList(SOURCE_IMAGING, false, nullptr));
-        ASSERT_TRUE(modes.LoadSetup(CString(kMasterName), 7, 1));
+        ASSERT_TRUE(modes.LoadSetup(CString(kSetupSavingTestMasterName), 7, 1));
     }
     void TearDown() override { utilsOrvena::DevMode = false; }
 
@@ -96,7 +96,7 @@ TEST_F(SetupSavingTest, WithoutAMasterTheSaveFailsAndTheOldFileStays)
 {
     const std::string old = R"(<preset probe="7" app="3" master="0" factory="0"><variables/></preset>)";
     mode.folders.root.write("UserImaging/Mine.xml", old);
-    std::filesystem::remove(mode.folders.path(std::string("Imaging/") + kMaster + ".xml"));
+    std::filesystem::remove(mode.folders.path(std::string("Imaging/") + kSetupSavingTestMaster + ".xml"));
 
     EXPECT_FALSE(modes.Save(L"Mine", -1));
     EXPECT_EQ(old, mode.read("UserImaging/Mine.xml"));
@@ -122,10 +122,10 @@ TEST_F(SetupSavingTest, NamesThatLeaveTheUserFolderAreRefused)
     EXPECT_FALSE(mode.exists("Imaging/Escape.xml"));
     EXPECT_FALSE(mode.exists("b.xml"));
 
-    const std::wstring master = std::wstring(L"../Imaging/") + kMasterName;
+    const std::wstring master = std::wstring(L"../Imaging/") + kSetupSavingTestMasterName;
     EXPECT_FALSE(CModeVariableCollection::RemoveSetup(master));
     EXPECT_FALSE(CModeVariableCollection::ChangeSetupApp(CString(master), 5));
-    EXPECT_EQ(3, root(std::string("Imaging/") + kMaster + ".xml").GetAttributeInt(L"app", 0));
+    EXPECT_EQ(3, root(std::string("Imaging/") + kSetupSavingTestMaster + ".xml").GetAttributeInt(L"app", 0));
 }
 
 TEST_F(SetupSavingTest, TheDumpIsAMasterFileNamedByTheTime)

@@ -136,9 +136,9 @@ TEST_F(ChannelDataLinkTest, FrameNumberWrapsInTheBlockAndTagKeepsItsLowHalf)
     acquire();
     call();
     EXPECT_EQ(link.m_frameCount, 70002);
-    const int slots = static_cast<int>((block->GetActualEnd() - block->GetBegin()) / kFrameBytes);
-    EXPECT_EQ(tagAt(70000 % slots), 4464u | 5u << 16);
-    EXPECT_EQ(tagAt(70001 % slots), 4465u | 5u << 16);
+    const int slotCount = static_cast<int>((block->GetActualEnd() - block->GetBegin()) / kFrameBytes);
+    EXPECT_EQ(tagAt(70000 % slotCount), 4464u | 5u << 16);
+    EXPECT_EQ(tagAt(70001 % slotCount), 4465u | 5u << 16);
 }
 
 TEST_F(ChannelDataLinkTest, OnlyAFinishedAcquisitionIsHandled)

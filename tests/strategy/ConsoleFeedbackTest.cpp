@@ -20,7 +20,7 @@ std::wstring Text(const ActionStateInfo& key, const std::wstring& label, int val
     return ActionStateRecorder::TextLine(key, label, std::to_wstring(value));
 }
 
-using Lines = std::vector<std::wstring>;
+using WideLines = std::vector<std::wstring>;
 
 // The eight variables of the automatic configuration in the order it writes
 // them, with the values it switches on.
@@ -77,13 +77,13 @@ TEST(AutomaticDaq, WritesItsColumnInOrderUntilARefusedWrite)
     EXPECT_EQ(box.Value("daqSyncMode"), 3);
     EXPECT_EQ(box.Value("daqTransferMode"), 5) << "refused";
     EXPECT_EQ(box.Value("mux_openconn"), 5) << "after the refused write";
-    EXPECT_EQ(box.recorder.lines, Lines{State(kAutomatic, 1)}) << "switched all the same";
+    EXPECT_EQ(box.recorder.lines, WideLines{State(kAutomatic, 1)}) << "switched all the same";
 
     // Switching off writes the other column; the box takes all of it.
     EXPECT_TRUE(box.Act(0));
     for (const auto& [name, on] : kConfiguration)
         EXPECT_EQ(box.Value(name), std::string(name) == "daqRLP_sampling" ? 40 : 0) << name;
-    EXPECT_EQ(box.recorder.lines, (Lines{State(kAutomatic, 1), State(kAutomatic, 0)}));
+    EXPECT_EQ(box.recorder.lines, (WideLines{State(kAutomatic, 1), State(kAutomatic, 0)}));
 }
 
 TEST(AutomaticDaq, AnOperatorChangeEndsTheAutomaticState)
@@ -95,11 +95,11 @@ TEST(AutomaticDaq, AnOperatorChangeEndsTheAutomaticState)
         EXPECT_EQ(box.Value(name), on) << name;
     // The host hands the posted column back: it is the automatic one.
     box.rig->Deliver({"daqSyncMode", "daqTransferMode", "mux_openconn", "trigger_out"});
-    EXPECT_EQ(box.recorder.lines, Lines{State(kAutomatic, 1)});
+    EXPECT_EQ(box.recorder.lines, WideLines{State(kAutomatic, 1)});
 
     EXPECT_TRUE(box.rig->Change("daqSyncMode", 0).empty()) << "nothing written back";
     EXPECT_EQ(box.Value("daqSyncMode"), 0);
-    EXPECT_EQ(box.recorder.lines, (Lines{State(kAutomatic, 1), State(kAutomatic, 0)}));
+    EXPECT_EQ(box.recorder.lines, (WideLines{State(kAutomatic, 1), State(kAutomatic, 0)}));
     // Off now, so the command switches it on again.
     EXPECT_TRUE(box.Act(0));
     EXPECT_EQ(box.Value("daqSyncMode"), 3);
@@ -115,13 +115,13 @@ TEST(DaqSteps, PublishTheCurrentValueEvenAtTheEnds)
         int value;
     };
     DaqBox box;
-    EXPECT_EQ(box.recorder.lines, (Lines{Text(kPrf, L"DAQ PRF", 2000), Text(kPlaneWaves, L"DAQ PWTx #", 1)}));
+    EXPECT_EQ(box.recorder.lines, (WideLines{Text(kPrf, L"DAQ PRF", 2000), Text(kPlaneWaves, L"DAQ PWTx #", 1)}));
     for (const Case& c : {Case{1, false, &kPrf, L"DAQ PRF", 2000}, Case{2, true, &kPrf, L"DAQ PRF", 1500},
                           Case{4, false, &kPlaneWaves, L"DAQ PWTx #", 1}, Case{3, true, &kPlaneWaves, L"DAQ PWTx #", 3}}) {
         SCOPED_TRACE(c.action);
         box.recorder.Rearm();
         EXPECT_EQ(box.Act(c.action), c.stepped);
-        EXPECT_EQ(box.recorder.lines, Lines{Text(*c.key, c.label, c.value)});
+        EXPECT_EQ(box.recorder.lines, WideLines{Text(*c.key, c.label, c.value)});
     }
     EXPECT_FALSE(box.Act(5));
 }
@@ -161,7 +161,7 @@ TEST(TriggerButtons, StepsPublishTheirLabels)
                            {"out2", "integer", "0", "<range start=\"0\" stop=\"1\" step=\"1\"/>"}});
     CollectionRig rig(folders, {Entry("Synchronization Access Control", "sync",
                                       {{"trigger in", "in"}, {"trigger out", "out"}, {"trigger out 2", "out2"}})});
-    const Lines shown{Text({kSync, ActionStateType(0), kMethods[0]}, L"Trigger In", 0),
+    const WideLines shown{Text({kSync, ActionStateType(0), kMethods[0]}, L"Trigger In", 0),
                       Text({kSync, ActionStateType(0), kMethods[1]}, L"First Trigger Out", 1),
                       Text({kSync, ActionStateType(0), kMethods[2]}, L"Second Trigger Out", 0)};
     EXPECT_EQ(recorder.lines, shown);
@@ -180,12 +180,12 @@ TEST(TriggerButtons, StepsPublishTheirLabels)
         recorder.Rearm();
         rig.collection.DoCommand(StrategyCommand(c.command), 0, 1);
         EXPECT_EQ(folders.Int(c.id), c.value);
-        EXPECT_EQ(recorder.lines, Lines{Text({kSync, ActionStateType(0), kMethods[c.button]}, c.label, c.value)});
+        EXPECT_EQ(recorder.lines, WideLines{Text({kSync, ActionStateType(0), kMethods[c.button]}, c.label, c.value)});
     }
     // At the end of its values the step fails and still shows the value.
     recorder.Rearm();
     EXPECT_FALSE(rig.First(18)->DoAction(4, 0));
-    EXPECT_EQ(recorder.lines, Lines{Text({kSync, ActionStateType(0), kMethods[1]}, L"First Trigger Out", 1)});
+    EXPECT_EQ(recorder.lines, WideLines{Text({kSync, ActionStateType(0), kMethods[1]}, L"First Trigger Out", 1)});
 }
 
 TEST(TriggerButtons, ShowAndHideWithoutAnyTriggerBound)
@@ -196,7 +196,7 @@ TEST(TriggerButtons, ShowAndHideWithoutAnyTriggerBound)
     CollectionRig rig(folders, {Entry("Synchronization Access Control", "sync", {})});
     recorder.Rearm();
     EXPECT_TRUE(rig.First(18)->DoAction(1, 0));
-    Lines hidden;
+    WideLines hidden;
     for (const wchar_t* method : kMethods)
         hidden.push_back(State({kSync, ActionStateType(2), method}, 0));
     EXPECT_EQ(recorder.lines, hidden);

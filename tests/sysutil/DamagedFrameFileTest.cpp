@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr unsigned kFrames = 4;
-constexpr unsigned kLineSize = 8;
-constexpr unsigned kLines = 3;
+constexpr unsigned kDamagedFrameFileTestFrames = 4;
+constexpr unsigned kDamagedFrameFileTestLineSize = 8;
+constexpr unsigned kDamagedFrameFileTestLines = 3;
 constexpr size_t kRecordBytes = 6;
 constexpr size_t kBareHeaderBytes = 12;
 // The files are a few hundred bytes: a store sized from a damaged header
@@ -27,13 +27,13 @@ void putU32(std::string& bytes, uint32_t value)
         bytes.push_back(static_cast<char>(value >> (8 * b)));
 }
 
-// A store of kFrames frames of kLines lines of kLineSize bytes, each byte and
+// A store of kDamagedFrameFileTestFrames frames of kDamagedFrameFileTestLines lines of kDamagedFrameFileTestLineSize bytes, each byte and
 // record telling its frame apart.
 std::unique_ptr<FrameHolder> patternStore()
 {
-    auto store = std::make_unique<FrameHolder>(kLineSize, kLines, kFrames);
-    for (unsigned f = 0; f < kFrames; ++f) {
-        for (unsigned i = 0; i < kLineSize * kLines; ++i)
+    auto store = std::make_unique<FrameHolder>(kDamagedFrameFileTestLineSize, kDamagedFrameFileTestLines, kDamagedFrameFileTestFrames);
+    for (unsigned f = 0; f < kDamagedFrameFileTestFrames; ++f) {
+        for (unsigned i = 0; i < kDamagedFrameFileTestLineSize * kDamagedFrameFileTestLines; ++i)
             store->GetFrame(f)[i] = static_cast<unsigned char>(f * 40 + i);
         *store->GetInfo(f) = {static_cast<int16_t>(f), static_cast<int16_t>(100 + f), static_cast<int16_t>(-1)};
     }
@@ -76,20 +76,20 @@ TEST_F(DamagedFrameFileTest, ADamagedFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
         int32_t extra;
         unsigned seed;
     };
-    for (const Kind& kind : {Kind{0x10, kLines, 0, 51}, Kind{0x200, 1, kLines, 53}}) {
+    for (const Kind& kind : {Kind{0x10, kDamagedFrameFileTestLines, 0, 51}, Kind{0x200, 1, kDamagedFrameFileTestLines, 53}}) {
         uFileHeader header;
         header.word[uFileHeader::DataType] = kind.dataType;
         header.word[uFileHeader::Lines] = kind.lines;
-        header.word[uFileHeader::Samples] = kLineSize;
+        header.word[uFileHeader::Samples] = kDamagedFrameFileTestLineSize;
         header.word[uFileHeader::BitsPerSample] = 8;
         header.word[uFileHeader::Extra] = kind.extra;
         const std::wstring path = m_folder.wide(L"/valid.bin");
-        ASSERT_TRUE(patternStore()->Save(header, path.c_str(), 0, kFrames));
+        ASSERT_TRUE(patternStore()->Save(header, path.c_str(), 0, kDamagedFrameFileTestFrames));
         std::ifstream in(std::filesystem::path(path), std::ios::binary);
         const std::string valid{std::istreambuf_iterator<char>(in), {}};
         auto [type, loaded] = FrameHolder::Load(path.c_str(), true);
         ASSERT_NE(loaded, nullptr);
-        ASSERT_EQ(loaded->GetNumLines(), kLines);
+        ASSERT_EQ(loaded->GetNumLines(), kDamagedFrameFileTestLines);
 
         readEachMutant(valid, 300, kind.seed, kHeapBound,
                        [&](const std::string& bytes) { loadChecked(bytes, true, uFileHeader::kBytes); });
@@ -99,13 +99,13 @@ TEST_F(DamagedFrameFileTest, ADamagedFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
 TEST_F(DamagedFrameFileTest, ADamagedBareFileIsRefusedOrHoldsOnlyWhatTheFileHolds)
 {
     std::string valid;
-    putU32(valid, kLineSize);
-    putU32(valid, kLines);
-    putU32(valid, kFrames);
-    for (unsigned f = 0; f < kFrames; ++f)
+    putU32(valid, kDamagedFrameFileTestLineSize);
+    putU32(valid, kDamagedFrameFileTestLines);
+    putU32(valid, kDamagedFrameFileTestFrames);
+    for (unsigned f = 0; f < kDamagedFrameFileTestFrames; ++f)
         valid += std::string("\x01\x00\x02\x00\x03\x00", kRecordBytes);
-    for (unsigned f = 0; f < kFrames; ++f)
-        valid += std::string(kLineSize * kLines, static_cast<char>('a' + f));
+    for (unsigned f = 0; f < kDamagedFrameFileTestFrames; ++f)
+        valid += std::string(kDamagedFrameFileTestLineSize * kDamagedFrameFileTestLines, static_cast<char>('a' + f));
 
     readEachMutant(valid, 400, 52, kHeapBound,
                    [&](const std::string& bytes) { loadChecked(bytes, false, kBareHeaderBytes); });

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::filesystem::path kData = kvztest::dataFolder() / "variables";
+const std::filesystem::path kVariableFilesTestData = kvztest::dataFolder() / "variables";
 
 // A PresetRoot folder in a scratch folder, filled with copies of fixtures.
 class VariableFilesTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
 
     void Copy(const std::string& fixture, const std::string& as)
     {
-        std::filesystem::copy_file(kData / fixture, m_folder.path() / as,
+        std::filesystem::copy_file(kVariableFilesTestData / fixture, m_folder.path() / as,
                                    std::filesystem::copy_options::overwrite_existing);
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(m_folder.path() / name); }
@@ -121,7 +121,7 @@ TEST_F(VariableFilesTest, UserPresetsReadOnlyWhatTheyMay)
     TestCollection store;
     LoadSystem(store);
     kvzXMLFile preset;
-    ASSERT_TRUE(preset.open((kData / "user-preset.xml").wstring(), true));
+    ASSERT_TRUE(preset.open((kVariableFilesTestData / "user-preset.xml").wstring(), true));
     ASSERT_TRUE(store.LoadPresetValues(preset.getRootElement(), PRESET_USER));
     EXPECT_EQ(store.GetIntVariable("user", -1), 30);
     EXPECT_EQ(store.GetIntVariable("factory", -1), 4);
@@ -160,7 +160,7 @@ TEST_F(VariableFilesTest, AnOptimizedDeclaredAliasGetsAliasChildren)
     TestCollection store;
     LoadSystem(store);
     kvzXMLFile document;
-    ASSERT_TRUE(document.open((kData / "declared-alias.set.xml").wstring(), true));
+    ASSERT_TRUE(document.open((kVariableFilesTestData / "declared-alias.set.xml").wstring(), true));
     ASSERT_TRUE(store.LoadPresetValues(document.getRootElement(), PRESET_FACTORY));
     CVariableBase* child = store.FindVariable("link?probe?A", false);
     ASSERT_NE(child, nullptr);

@@ -13,7 +13,7 @@ namespace
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool inGroup(int i, int count, int group)
+bool pixelConversionTestInGroup(int i, int count, int group)
 {
     return i < count / group * group;
 }
@@ -90,7 +90,7 @@ TEST(FloatToByte, ScaledRoundsInGroupsTruncatesLeftOversAndHandlesNonFinite)
             std::vector<unsigned char> d(static_cast<std::size_t>(count) + 1, 7);
             CVectormath::FloatToByte(d.data(), src.data(), scale, count);
             for (int i = 0; i < count; ++i)
-                ASSERT_EQ(d[i], ref2::floatToByteScaled(src[i] * scale, inGroup(i, count, 16)))
+                ASSERT_EQ(d[i], ref2::floatToByteScaled(src[i] * scale, pixelConversionTestInGroup(i, count, 16)))
                     << scale << " " << count << " " << src[i];
             ASSERT_EQ(d[count], 7);
         }
@@ -123,7 +123,7 @@ TEST(FloatToByte, TableIndexAlwaysStaysInsideSixteenBits)
         std::vector<unsigned char> d(static_cast<std::size_t>(count) + 1, 7);
         CVectormath::FloatToByte(d.data(), src.data(), table.data(), count);
         for (int i = 0; i < count; ++i)
-            ASSERT_EQ(d[i], table[ref2::tableIndex(src[i], inGroup(i, count, 16))]) << count << " " << src[i];
+            ASSERT_EQ(d[i], table[ref2::tableIndex(src[i], pixelConversionTestInGroup(i, count, 16))]) << count << " " << src[i];
         ASSERT_EQ(d[count], 7);
     }
     const float v[2] = {5.0f, -1.0f};
