@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTraceSet = 2;
+constexpr int kTraceSet = TRACE_FARTHER;
 
 } // namespace
 
