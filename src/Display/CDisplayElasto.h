@@ -3,7 +3,7 @@
 #include "Display/CDisplay.h"
 #include "imgchain/BProcessor.h"
 #include "imgchain/ColorMap.h"
-#include "platform/elasto/CElastProcessor.h"
+#include "elasto/CElastProcessor.h"
 
 #include <cstdint>
 #include <vector>

@@ -16,8 +16,8 @@ namespace {
 constexpr std::int64_t kLongGapMs = 2000;
 constexpr int kSpectrumRows = 128;
 // The trace drawn over the spectrum and burnt into stored cines.
-constexpr int kTraceSet = 2;
-constexpr int kTraceSets = 4;
+constexpr int kTraceSet = TRACE_FARTHER;
+constexpr int kTraceSets = TRACE_COUNT;
 
 } // namespace
 

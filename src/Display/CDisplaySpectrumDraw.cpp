@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kDisplaySpectrumDrawTraceSet = 2;
+constexpr int kDisplaySpectrumDrawTraceSet = TRACE_FARTHER;
 
 } // namespace
 

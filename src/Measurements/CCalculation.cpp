@@ -241,7 +241,12 @@ bool CCalculation::solve(CValue& result, std::wstring& error) const
             error = platform::fromUtf8(failure.GetMsg());
         }
     }
-    if (solved && m_low != m_high && (result < m_low || result > m_high)) {
+    // Limits of 0 and 0 mean none. The result and the limits share the
+    // calculation's unit, so they are compared as plain numbers: the
+    // unit-aware comparisons find values without a unit always unequal, and
+    // any positive one above its limits.
+    const double value = result.getValue(), low = m_low.getValue(), high = m_high.getValue();
+    if (solved && low != high && (value < low || value > high)) {
         error = L"OOB";
         return false;
     }

@@ -155,7 +155,7 @@ const unsigned char* DopplerTraceTool::Envelope() const
 {
     if (!m_traceData || m_traceData->isEmpty())
         return nullptr;
-    return m_traceData->getDataSet(eTraceType2);
+    return m_traceData->getDataSet(TRACE_FARTHER);
 }
 
 bool DopplerTraceTool::SampleLine(const std::vector<UPoint>& line, CDopplerTrace& trace, int clientHeight)

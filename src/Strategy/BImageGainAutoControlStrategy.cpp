@@ -308,13 +308,19 @@ std::unique_ptr<VariableChangeSet> BImageGainAutoControlStrategy::measure(IDispl
     const bool clipped =
         std::any_of(m_regions.begin(), m_regions.end(), [](const imgRegion& r) { return r.m_saturation != 0; });
     int next = kCurveApplied;
-    if (state == kRun && (clipped || m_userTGC != m_flatTGC)) {
+    const bool update = std::any_of(m_regions.begin(), m_regions.end(),
+                                    [](const imgRegion& r) { return r.needsUpdate(); });
+    // A new curve replaces the operator's gain and any earlier curve: made
+    // from a frame with either, it would miss its targets by them.
+    const bool madeWithReset = m_overallGain == 0 && std::all_of(m_autoGainCurve.begin(), m_autoGainCurve.end(),
+                                                                 [](int percent) { return percent == 0; });
+    if (state == kRun && (clipped || m_userTGC != m_flatTGC || (update && !madeWithReset))) {
         AutoGainDebugLog(__func__, __LINE__)(L"Only update B-gain and reset user TGC...");
         resetOperatorGain(*changed);
         forgetBrightness();
         next = kGainReset;
     } else {
-        if (m_regions[0].needsUpdate() || m_regions[1].needsUpdate() || m_regions[2].needsUpdate()) {
+        if (update) {
             AutoGainDebugLog(__func__, __LINE__)(L"Do transformTGC...");
             transformTGC();
             UpdateVariable(kAutoCurve, m_autoGainCurve, changed.get());
@@ -352,7 +358,12 @@ std::unique_ptr<VariableChangeSet> BImageGainAutoControlStrategy::check(IDisplay
                                                    : L"new(%d): aveBrightness %4.2lf (%4.2lf, %4.2lf",
                                              frame, r.m_aveBrightness, r.m_maxBrightness, r.m_minBrightness);
     }
-    rememberBrightness();
+    // The brightness a curve was made for is what a later run compares with;
+    // after a reset there is no curve, and the next run makes one.
+    if (m_currenableAutoMode == kReset)
+        forgetBrightness();
+    else
+        rememberBrightness();
     auto changed = std::make_unique<VariableChangeSet>();
     UpdateVariable(kEnable, kIdle, changed.get());
     return changed;

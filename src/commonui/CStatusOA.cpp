@@ -11,7 +11,7 @@ std::unique_ptr<IStatusItem> CStatusOA::createInstance()
 void CStatusOA::setState(oaStatusMsg kind, const CString& text)
 {
     auto me = live();
-    if (!me || kind != oaLaserStatus)
+    if (!me || kind != OA_STATUS_STATE_TEXT)
         return;
     me->m_kind = kind;
     {
@@ -43,7 +43,7 @@ void CStatusOA::updateVisibleState()
 
 std::wstring CStatusOA::getPath() const
 {
-    if (m_kind != oaLaserStatus)
+    if (m_kind != OA_STATUS_STATE_TEXT)
         return {};
     std::lock_guard<std::mutex> guard(m_textLock);
     // The text comes from the laser controller: it names an icon, never a folder.

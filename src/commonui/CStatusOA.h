@@ -2,17 +2,15 @@
 
 #include "commonui/LiveStatusItem.h"
 #include "platform/CString.h"
+#include "platform/OaLinkRecords.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
-// Messages of the opto-acoustic laser controller; only the laser status
-// report is shown.
-enum oaStatusMsg : std::int32_t { oaLaserStatus = 96 };
-
-// The opto-acoustic laser status, one icon per status text.
+// The opto-acoustic laser status, one icon per status text: of the laser
+// controller's messages only the status report (OA_STATUS_STATE_TEXT) is shown.
 class CStatusOA : public LiveStatusItem<CStatusOA> {
 public:
     static std::unique_ptr<IStatusItem> createInstance();

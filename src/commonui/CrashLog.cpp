@@ -153,6 +153,16 @@ bool CrashLog::write(const char* path, const char* baseName, const EXCEPTION_POI
     return true;
 }
 
+void CrashLog::cutShort(int signal)
+{
+    if (m_fd < 0)
+        return;
+    line("\r\n===== [report cut short by signal %d] =====\r\n", signal);
+    flush();
+    ::close(m_fd);
+    m_fd = -1;
+}
+
 void CrashLog::writeHeader(const EXCEPTION_POINTERS& exception, const CrashFacts& facts, double now)
 {
     const platform::FaultDescription fault = platform::describeFault(exception.signal, exception.info,

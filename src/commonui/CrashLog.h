@@ -37,6 +37,9 @@ public:
     // path is UTF-8; false when the file cannot be created.
     bool write(const char* path, const char* baseName, const EXCEPTION_POINTERS& exception, const CrashFacts& facts,
                double now);
+    // A fault of the report's own while write runs: what the log holds so
+    // far goes to the file, with a line that says why it ends there.
+    void cutShort(int signal);
 
     // The state of one walk over the loaded modules.
     struct ModuleWalk;

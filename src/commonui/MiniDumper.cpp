@@ -44,6 +44,8 @@ struct Settings {
 Settings g_settings;
 // The report is written once per process.
 volatile sig_atomic_t g_armed = 1;
+// Set while the report is written, so that a fault of its own keeps what it has.
+volatile sig_atomic_t g_reporting = 0;
 CrashLog g_log;
 
 struct Paths {
@@ -264,6 +266,10 @@ void writeIni(bool hasActionLog)
 
 void onFault(int signal, siginfo_t* info, void* context)
 {
+    if (g_reporting) {
+        g_log.cutShort(signal);
+        return;
+    }
     EXCEPTION_POINTERS exception{signal, info, context};
     MiniDumper::TopLevelFilter(&exception);
 }
@@ -302,7 +308,10 @@ int MiniDumper::TopLevelFilter(EXCEPTION_POINTERS* exception)
 
     EXCEPTION_POINTERS none{};
     const EXCEPTION_POINTERS& fault = exception ? *exception : none;
-    if (!g_log.write(g_paths.log, g_paths.base, fault, s.facts, now)) {
+    g_reporting = 1;
+    const bool logged = g_log.write(g_paths.log, g_paths.base, fault, s.facts, now);
+    g_reporting = 0;
+    if (!logged) {
         const char message[] = "Error creating exception report\r\n";
         ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
         (void)ignored;

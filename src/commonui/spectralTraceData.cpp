@@ -8,7 +8,7 @@ void spectralTraceData::close()
     m_setSize = 0;
 }
 
-void spectralTraceData::setData(std::array<unsigned char*, 4> sets, int size)
+void spectralTraceData::setData(std::array<unsigned char*, TRACE_COUNT> sets, int size)
 {
     m_sets = sets;
     m_setSize = size;

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
+#include "imgchain/SpectralTraceType.h"
 
-// The four traces of the spectral Doppler processor, in its order.
-enum eTraceType : int { eTraceType0 = 0, eTraceType1 = 1, eTraceType2 = 2, eTraceType3 = 3 };
+#include <array>
 
 // A view of the spectral Doppler trace buffers that the spectrum display
 // hands to the zones and the measurement tools. It owns nothing: the
@@ -13,7 +12,7 @@ public:
     spectralTraceData() { close(); }
 
     void close();
-    void setData(std::array<unsigned char*, 4> sets, int size);
+    void setData(std::array<unsigned char*, TRACE_COUNT> sets, int size);
     // Null for a type outside the four traces.
     unsigned char* getDataSet(eTraceType type) const;
     int getSetSize() const { return m_setSize; }
@@ -29,7 +28,7 @@ public:
     bool isEmpty() const { return false; }
 
 private:
-    std::array<unsigned char*, 4> m_sets{};
+    std::array<unsigned char*, TRACE_COUNT> m_sets{};
     const int* m_currentLine = nullptr;
     const int* m_frozenLine = nullptr;
     int m_setSize = 0;

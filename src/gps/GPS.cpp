@@ -75,8 +75,11 @@ void Dll::destroy()
 
 Dll::~Dll()
 {
-    StopTracking();
+    // Quitting before the stop: a start asked for meanwhile (a listener
+    // called by the stop, or another thread) would switch the transmitter
+    // on again after it.
     m_quit = true;
+    StopTracking();
     LocatorFactory::DestroyLocator();
     FiducialFactory::DestroyFiducial();
     if (IsThreadAlive()) {

@@ -122,10 +122,14 @@ bool ScanInverseMapping::extendedPhased(double X, double Y, bool above, Position
 {
     int q = 0, qs = 0;
     const double angle = std::atan2(X, Y) + m_steer + m_extension / 2.0;
+    // The tables spread the sector from the first line to the last and count
+    // the depth from the probe's curve, if it has one: so does the inverse.
+    const double angleStep = m_extension / (m_lineDensity - 1.0);
     double distance = std::hypot(X, Y);
     if (above)
         distance = -distance;
-    if (!truncated(angle / (m_extension / m_lineDensity) * 16.0, q) || !truncated(distance * 16.0 / m_sampleSize, qs))
+    distance -= m_radius;
+    if (!truncated(angle / angleStep * 16.0, q) || !truncated(distance * 16.0 / m_sampleSize, qs))
         return false;
     out.line = (q >> 4) - m_left;
     out.lineFrac = static_cast<unsigned>(q & 15);

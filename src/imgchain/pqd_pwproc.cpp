@@ -685,12 +685,12 @@ void PWProcessor::ShiftSpectrumData(int n)
 
 unsigned char* PWProcessor::GetTraceData(int k) const
 {
-    return k >= 0 && k < 4 ? m_holder.GetBlock(kTraceBlock + k) : nullptr;
+    return k >= TRACE_UPPER && k < TRACE_COUNT ? m_holder.GetBlock(kTraceBlock + k) : nullptr;
 }
 
 std::array<unsigned char*, 4> PWProcessor::getTraceData() const
 {
-    return {GetTraceData(0), GetTraceData(1), GetTraceData(2), GetTraceData(3)};
+    return {GetTraceData(TRACE_UPPER), GetTraceData(TRACE_LOWER), GetTraceData(TRACE_FARTHER), GetTraceData(TRACE_MEAN)};
 }
 
 void PWProcessor::resetTrace()

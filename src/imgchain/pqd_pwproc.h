@@ -7,6 +7,7 @@
 #include "imgchain/GapFilter.h"
 #include "imgchain/GrayMap.h"
 #include "imgchain/ImageProcessor.h"
+#include "imgchain/SpectralTraceType.h"
 #include "imgchain/SpectrumHolder.h"
 #include "imgchain/prmsMapPw.h"
 #include "imgchain/prmsPwDoppler.h"
@@ -79,8 +80,7 @@ public:
     const int* getCurrentLinePtr() const { return m_holder.GetCurrentLinePtr(); }
     void ShiftSpectrumData(int n);
 
-    // k: 0 upper envelope, 1 lower, 2 the one farther from the baseline,
-    // 3 mean frequency.
+    // k: an eTraceType; null for any other value.
     unsigned char* GetTraceData(int k) const;
     std::array<unsigned char*, 4> getTraceData() const;
     int getTraceSize() const { return m_width; }

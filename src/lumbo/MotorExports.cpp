@@ -3,6 +3,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -23,6 +24,9 @@ double degreesPerStep()
 // A motor that stays busy (first status flag) longer than this is taken as
 // stuck.
 constexpr std::chrono::seconds kBusyLimit{1};
+
+// Bits 0 to 5 of the motor command byte.
+constexpr int kMostStepsPerCommand = 63;
 
 bool waitWhileBusy(KvzDriverBase& driver)
 {
@@ -85,11 +89,19 @@ double lumboStepMotor(int direction, int steps)
 {
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     const double perStep = degreesPerStep();
-    if (!driver || perStep == 0.0)
+    if (!driver || perStep == 0.0 || steps <= 0)
         return 0.0;
     prepareMotor(*driver);
-    if (!waitWhileBusy(*driver) || !driver->stepMotor(direction != 0, false, steps))
-        return 0.0;
-    const double angle = steps * perStep;
+    // The count shares the motor command byte with the direction and a flag:
+    // a longer move goes out as several commands of at most kMostStepsPerCommand.
+    int moved = 0;
+    while (moved < steps) {
+        const int count = std::min(steps - moved, kMostStepsPerCommand);
+        if (!waitWhileBusy(*driver) || !driver->stepMotor(direction != 0, false, count))
+            break;
+        moved += count;
+    }
+    // A motor that stuck on the way reports the steps it was sent.
+    const double angle = moved * perStep;
     return direction ? -angle : angle;
 }

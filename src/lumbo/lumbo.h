@@ -56,8 +56,10 @@ int lumboStopImage(void);
 int lumboIsImaging(void);
 
 /* The 3D probe motor. Angles are in degrees; a probe without motor, or no
-   driver, gives 0. A motor that stays busy for a second is taken as stuck:
-   lumboGoToPosition then gives the angle where it stopped, lumboStepMotor 0. */
+   driver, gives 0. lumboStepMotor sends a move of more than 63 steps as
+   several motor commands; a count of 0 or less moves nothing. A motor that
+   stays busy for a second is taken as stuck: both then give the angle where
+   it stopped (lumboStepMotor 0 when it never moved). */
 int lumboSetMotorActive(int active);
 double lumboGoToPosition(double angle);
 double lumboStepMotor(int direction, int steps);

@@ -35,12 +35,19 @@ const ucontext_t* userContext(const void* context)
     return static_cast<const ucontext_t*>(context);
 }
 
+// Faults in progress: the callback's own fault comes back here, since no
+// fault signal is blocked while the callback runs.
+volatile sig_atomic_t g_depth = 0;
+
 void onSignal(int signal, siginfo_t* info, void* context)
 {
-    if (g_callback)
+    // The callback hears of a fault of its own once, so that it can keep
+    // what it had done; a fault beyond that ends the process at once.
+    g_depth = g_depth + 1;
+    if (g_callback && g_depth <= 2)
         g_callback(signal, info, context);
-    // SA_RESETHAND has put the default action back: raised again, the
-    // signal ends the process as it would have without us.
+    // Raised again with the default action, the signal ends the process as
+    // it would have without us.
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -58,7 +65,7 @@ void installFaultHandler(FaultCallback callback)
     sigaltstack(&stack, nullptr);
     struct sigaction action {};
     action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         sigaction(signal, &action, nullptr);

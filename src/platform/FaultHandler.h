@@ -10,8 +10,9 @@ namespace platform {
 // callback runs on an alternate stack of the installing thread (so that a
 // stack overflow there can still be reported) and on the faulting thread's
 // own stack elsewhere; once it returns, the signal takes its default action
-// and ends the process. A signal raised while the callback runs goes to the
-// default action too, or back into the callback for another signal.
+// and ends the process. A fault raised while the callback runs comes into
+// the callback once more, on top of the first call, so that it can save what
+// it had done; that signal then ends the process. A third ends it at once.
 using FaultCallback = void (*)(int signal, siginfo_t* info, void* context);
 void installFaultHandler(FaultCallback callback);
 

@@ -1,5 +1,7 @@
 #include "platform/WorkerThread.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,13 +10,31 @@ namespace platform {
 
 namespace {
 
+// The lowest nice value this process may give its threads without
+// privileges: 20 less the soft RLIMIT_NICE, which holds 20 - nice.
+int unprivilegedFloor()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0)
+        return 20;
+    return 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40));
+}
+
 // Each step of priority is two steps of nice value, the way the scheduler
-// weighs them roughly alike.
+// weighs them roughly alike. A raise that needs privileges the process
+// lacks goes as far as its nice limit allows, never below where the thread
+// started: the best an unprivileged process can have.
 void applyPriority(int priority)
 {
-    const int nice = -2 * priority;
-    if (nice != 0)
-        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+    const int wanted = -2 * priority;
+    const auto self = static_cast<id_t>(gettid());
+    if (wanted == 0 || setpriority(PRIO_PROCESS, self, wanted) == 0 || wanted > 0)
+        return;
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    const int best = std::max(wanted, unprivilegedFloor());
+    if (errno == 0 && best < current)
+        (void)setpriority(PRIO_PROCESS, self, best);
 }
 
 } // namespace

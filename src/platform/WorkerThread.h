@@ -10,8 +10,9 @@ namespace platform {
 
 // A thread that starts suspended and runs its body once resumed. Its
 // priority (-2 lowest .. 2 highest) is recorded and applied as a nice value
-// of the thread on a best-effort basis: raising it needs privileges this
-// process may lack, and no real-time class is ever used. It ends only on
+// of the thread: raising it fully needs privileges this process may lack,
+// and without them it is raised as far as the process's nice limit
+// (RLIMIT_NICE) allows; no real-time class is ever used. It ends only on
 // its own, when its body returns (bodies look at stopRequested or at their
 // own events); there is no forced termination, and the destructor waits.
 class WorkerThread {

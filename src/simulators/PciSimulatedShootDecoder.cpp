@@ -36,6 +36,53 @@ int polarity(const uint32_t* words, int pulseWords, int bit)
     return positive == negative ? 0 : positive ? 1 : -1;
 }
 
+// One delay slot's fields.
+struct Slot {
+    bool on = false;
+    bool upperOnly = false; // revisions 1 and 2: the pair's upper channel alone
+    bool upperBank = false; // revision 4 continuous wave: channels 64 to 127
+    bool marked = false;    // the continuous-wave mark
+    int delay = 0;
+    int clock = 0;
+};
+
+Slot pulsedSlot(uint32_t v, int revision)
+{
+    switch (revision) {
+    case 1: return {.on = (v & 0x400) != 0, .upperOnly = (v & 0x800) != 0, .delay = static_cast<int>(v & 0x3FF)};
+    case 2:
+        return {.on = (v & 0x4000) != 0,
+                .upperOnly = (v & 0x8000) != 0,
+                .delay = static_cast<int>(v & 0x3FF),
+                .clock = static_cast<int>((v >> 10) & 0xF)};
+    case 3: return {.on = (v & 0x800) != 0, .delay = static_cast<int>(v & 0x7FF)};
+    default:
+        return {.on = (v & 0x10000) != 0,
+                .delay = static_cast<int>(v & 0x7FF),
+                .clock = static_cast<int>((v >> 11) & 0x1F)};
+    }
+}
+
+// Revisions 2 and 4 only; the others have no continuous-wave slots. A slot
+// without the mark drives nothing.
+Slot continuousSlot(uint32_t v, int revision)
+{
+    if (revision == 2) {
+        const bool marked = v & 0x10000;
+        return {.on = marked && (v & 0x4000) != 0,
+                .upperOnly = (v & 0x8000) != 0,
+                .marked = marked,
+                .delay = static_cast<int>((v >> 6) & 0x3F),
+                .clock = static_cast<int>(v & 0x3F)};
+    }
+    const bool marked = v & 0x20000;
+    return {.on = marked && (v & 0x10000) != 0,
+            .upperBank = (v & 0x4000) != 0,
+            .marked = marked,
+            .delay = static_cast<int>((v >> 7) & 0x7F),
+            .clock = static_cast<int>(v & 0x7F)};
+}
+
 } // namespace
 
 double PciSimulatedShoot::frequency() const
@@ -45,7 +92,10 @@ double PciSimulatedShoot::frequency() const
     return 40e6 / (shortestRun * (clockCount + 1));
 }
 
-PciSimulatedShootDecoder::PciSimulatedShootDecoder(int revision) : revision_(revision) {}
+PciSimulatedShootDecoder::PciSimulatedShootDecoder(int revision, bool continuous)
+    : revision_(revision), continuous_(continuous)
+{
+}
 
 size_t PciSimulatedShootDecoder::blockWords() const
 {
@@ -88,43 +138,22 @@ PciSimulatedShoot PciSimulatedShootDecoder::decode(const uint32_t* words) const
             uint32_t v = 0;
             for (int j = 0; j < layout.planes; ++j)
                 v |= ((planes[j] >> i) & 1u) << j;
-            int delay = 0;
-            bool on = false;
-            bool upperOnly = false;
-            int clock = 0;
-            switch (revision_) {
-            case 1:
-                on = v & 0x400;
-                upperOnly = v & 0x800;
-                delay = static_cast<int>(v & 0x3FF);
-                break;
-            case 2:
-                on = v & 0x4000;
-                upperOnly = v & 0x8000;
-                clock = static_cast<int>((v >> 10) & 0xF);
-                delay = static_cast<int>(v & 0x3FF);
-                break;
-            case 3:
-                on = v & 0x800;
-                delay = static_cast<int>(v & 0x7FF);
-                break;
-            default:
-                on = v & 0x10000;
-                clock = static_cast<int>((v >> 11) & 0x1F);
-                delay = static_cast<int>(v & 0x7FF);
-                break;
-            }
-            if (!on)
+            const bool continuous = continuous_ && (revision_ == 2 || revision_ == 4);
+            const Slot slot = continuous ? continuousSlot(v, revision_) : pulsedSlot(v, revision_);
+            shoot.continuousSlots += slot.marked ? 1 : 0;
+            if (!slot.on)
                 continue;
             if (!clockSeen) {
-                shoot.clockCount = clock;
+                shoot.clockCount = slot.clock;
                 clockSeen = true;
             }
             if (revision_ <= 2) {
                 // A pair's value drives its lower channel, or its upper one alone.
-                active[32 * b + i + (upperOnly ? 64 : 0)] = delay;
+                active[32 * b + i + (slot.upperOnly ? 64 : 0)] = slot.delay;
             } else {
-                active[i / 2 + (i % 2 ? 64 : 0) + kOffsets[b]] = delay;
+                // A continuous-wave slot names its bank itself.
+                const bool upper = continuous ? slot.upperBank : i % 2 != 0;
+                active[i / 2 + (upper ? 64 : 0) + kOffsets[b]] = slot.delay;
             }
         }
     }

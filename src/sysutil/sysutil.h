@@ -60,6 +60,8 @@ public:
     // sysutil/KvzProbe.h to call these. Line in element units, sample along
     // the line, angles in thousandths of a degree. The pixel is written only
     // with a probe whose geometry places it; (0, 0) for an unknown array kind.
+    // A phased array's lines leave one point, spread from the first line to
+    // the last over the extension angle, as its scan-converted image shows.
     static void GetPixelCoordinates(int line, int sample, int& x, int& y, const class UPoint& microns,
                                     const UPoint& origin, int samplingFrequency, int deviationAngle,
                                     int extensionAngle, const class KvzProbe* probe, int speedOfSound);

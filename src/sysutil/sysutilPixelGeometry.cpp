@@ -21,7 +21,7 @@ constexpr double K = 0.000017453292519943296;
 struct LineSpread {
     double steering;      // N or M
     double convexAngle;   // N - 1 or M
-    double linearLength;  // N - 1 or M - 1
+    double linearLength;  // N - 1 or M - 1; also the steps across a phased sector
     int convexSampleShift;
 };
 
@@ -78,6 +78,21 @@ bool linearBeam(const KvzProbe& probe, int line, int sample, int deviationAngle,
     return true;
 }
 
+// A phased array fans its lines out from one point, the middle of the array
+// (or the centre of its curve), evenly over the sector from the first line
+// to the last: the image the scan converter draws.
+bool phasedBeam(const KvzProbe& probe, int line, int sample, int deviationAngle, double halfExtension,
+                double largestSteering, const LineSpread& spread, Beam& beam)
+{
+    if (spread.linearLength == 0)
+        return false;
+    const double steering = limitSteering(
+        halfExtension - 2 * halfExtension * line / spread.linearLength + deviationAngle * K, largestSteering);
+    const double radius = std::abs(static_cast<double>(probe.m_radius));
+    beam = {-radius * std::sin(steering), radius * std::cos(steering), steering, sample};
+    return true;
+}
+
 // Writes the pixel of one echo position; writes nothing without a probe or
 // for geometry without a position, and (0, 0) for an unknown array kind.
 void mapPixel(int line, int sample, int& x, int& y, const UPoint& microns, const UPoint& origin,
@@ -95,7 +110,9 @@ void mapPixel(int line, int sample, int& x, int& y, const UPoint& microns, const
         placed = convexBeam(*probe, line, sample, halfExtension, largestSteering, spread, beam);
         break;
     case 2:
-        placed = linearBeam(*probe, line, sample, deviationAngle, halfExtension, largestSteering, spread, beam);
+        placed = probe->isPhasedArray()
+                     ? phasedBeam(*probe, line, sample, deviationAngle, halfExtension, largestSteering, spread, beam)
+                     : linearBeam(*probe, line, sample, deviationAngle, halfExtension, largestSteering, spread, beam);
         break;
     default:
         x = 0;

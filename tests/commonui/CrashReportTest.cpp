@@ -62,6 +62,15 @@ __attribute__((noinline)) void jumpToUnmappedCodeForTheCrashReport()
     reinterpret_cast<void (*)()>(uintptr_t{64})();
 }
 
+// The report reads the registers through a context that is not there: the
+// handler faults while it writes the log.
+__attribute__((noinline)) void reportThroughABrokenContext()
+{
+    siginfo_t info{};
+    EXCEPTION_POINTERS broken{SIGFPE, &info, reinterpret_cast<void*>(uintptr_t{64})};
+    MiniDumper::TopLevelFilter(&broken);
+}
+
 namespace {
 
 // The crash log as UTF-8; empty when it does not start with the UTF-16LE
@@ -359,6 +368,19 @@ TEST_F(CrashReport, SecondFaultFindsTheHandlerSpent)
         ::testing::KilledBySignal(SIGFPE), "");
     EXPECT_TRUE(filesEndingWith(scratch.path() / "logs", ".txt").empty());
     EXPECT_EQ(filesEndingWith(scratch.path() / "logs", ".dmp").size(), 1u);
+}
+
+TEST_F(CrashReport, AFaultInsideTheHandlerStillLeavesTheReportSoFar)
+{
+    EXPECT_EXIT(
+        {
+            prepareChild();
+            reportThroughABrokenContext();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string text = readCrashLog(onlyCrashLog());
+    EXPECT_NE(text.find("===== [report cut short by signal 11] ====="), std::string::npos) << text.substr(0, 1000);
+    EXPECT_TRUE(filesEndingWith(scratch.path() / "logs", ".dmp").empty()) << "nothing after the log";
 }
 
 #if defined(KVZ_CAN_COUNT_ALLOCATIONS)

@@ -1,4 +1,5 @@
 #include "GeometrySetups.h"
+#include "imgchain/ScanTestSetups.h"
 
 #include "commonui/CImgGeometry.h"
 #include "platform/gui/CBitmap.h"
@@ -148,10 +149,17 @@ TEST(ImageGeometryTest, CollinearTopPointsGiveAStraightTopEdge)
 
 TEST(ImageGeometryTest, UsCoordinatesMapPixelsBackWithinOne)
 {
-    for (const GeometrySetup& s : {linearSetup(), linearSetup(10000), convexSetup()}) {
+    // Near its apex a phased sector's lines lie closer than a pixel: there
+    // a pixel cannot tell one line from the next.
+    const std::vector<int> all{15, 30, 55}, deep{30, 55};
+    const std::pair<GeometrySetup, std::vector<int>> setups[] = {
+        {linearSetup(), all},  {linearSetup(10000), all},  {convexSetup(), all},
+        {phasedSetup(), deep}, {phasedSetup(10000), deep}, {phasedSetup(-10000), deep},
+    };
+    for (const auto& [s, samples] : setups) {
         const int n = s.probe.m_numberOfElements;
         for (int line : {8, 20, 32, 50}) {
-            for (int sample : {15, 30, 55}) {
+            for (int sample : samples) {
                 const UPoint p = sysutil::GetPixelCoordinatesLD(line, sample, s.origin, s.scale, s.samplingFrequency,
                                                                 s.steering, s.sector, &s.probe, 1540, s.lineCount, 0,
                                                                 0, 0, 0);
@@ -168,6 +176,45 @@ TEST(ImageGeometryTest, UsCoordinatesMapPixelsBackWithinOne)
     EXPECT_EQ(CImgGeometry::GetUSCoordinates(10, 10, s.origin, s.scale, s.samplingFrequency, 0, 0, 64, nullptr,
                                              1540, 0, 0, 0, 0),
               UPoint(0, 0));
+}
+
+// Every pixel the scan converter draws of a phased sector, steered or not,
+// maps to a line and sample that the pixel mapping puts back on that pixel:
+// a measurement lands where the operator pointed.
+TEST(ImageGeometryTest, PhasedPixelsMapToLinesAndSamplesDrawnOnThem)
+{
+    for (int steering : {0, 10000, -10000}) {
+        // 64 elements and 64 lines over 60 degrees, 0.25 mm samples, 1 mm
+        // pixels: lines and samples lie less than half a pixel apart all over
+        // the image, so whole lines and samples can come back within one.
+        scantest::ScanSetup s;
+        s.probe = probeOf(2, 64, 150, 0, 1.5);
+        s.prms.m_microns = UPoint(1000, 1000);
+        s.prms.m_origin = UPoint(40, 2);
+        s.prms.m_samplingFreq = 3080000;
+        s.prms.m_lineDensity = 64;
+        s.prms.m_extensionAngle = 60000;
+        s.prms.m_deviationAngle = steering;
+        s.prms.m_imageRect = URect(0, 0, 63, 120);
+        s.width = 80;
+        s.height = 40;
+        const prmsScanConvert& p = s.prms;
+        ScanConverter converter;
+        ASSERT_TRUE(converter.CalcTables(&s.probe, p, s.width, s.height));
+        int drawn = 0;
+        scantest::forEachEntry(converter.tables(), [&](int column, int row, std::uint32_t) {
+            ++drawn;
+            const UPoint us = CImgGeometry::GetUSCoordinates(column, row, p.m_origin, p.m_microns, p.m_samplingFreq,
+                                                             steering, p.m_extensionAngle, p.m_lineDensity, &s.probe,
+                                                             p.m_soundVelocity, 0, 0, 0, 0);
+            const UPoint back = sysutil::GetPixelCoordinatesLD(us.x, us.y, p.m_origin, p.m_microns, p.m_samplingFreq,
+                                                               steering, p.m_extensionAngle, &s.probe,
+                                                               p.m_soundVelocity, p.m_lineDensity, 0, 0, 0, 0);
+            EXPECT_LE(std::abs(back.x - column), 1) << "steering " << steering << " at " << column << "," << row;
+            EXPECT_LE(std::abs(back.y - row), 1) << "steering " << steering << " at " << column << "," << row;
+        });
+        EXPECT_GT(drawn, 300) << "steering " << steering;
+    }
 }
 
 struct Canvas {

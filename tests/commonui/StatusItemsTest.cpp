@@ -7,6 +7,8 @@
 #include "commonui/CStatusRecording.h"
 #include "commonui/CStatusStreaming.h"
 #include "commonui/CStatusWireless.h"
+// The status item takes the link's own message kinds: both headers together.
+#include "platform/OaLinkRecords.h"
 
 #include <chrono>
 #include <thread>
@@ -80,18 +82,18 @@ TEST_F(StatusItems, OpticalLaserStatusTakesOnlyTheStatusReport)
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(draw(item, target, CRect(0, 0, 10, 6)), 0);
 
-    CStatusOA::setState(oaLaserStatus, L"ready");
-    CStatusOA::setState(oaStatusMsg(12), L"firing");
+    CStatusOA::setState(OA_STATUS_STATE_TEXT, L"ready");
+    CStatusOA::setState(OA_STATUS_LASER_TEXT, L"firing");
     draw(item, target, CRect(0, 0, 10, 6));
     EXPECT_EQ(at(target, 8, 3), kColours[0]);
-    CStatusOA::setState(oaLaserStatus, L"firing");
+    CStatusOA::setState(OA_STATUS_STATE_TEXT, L"firing");
     EXPECT_EQ(draw(item, target, CRect(0, 0, 10, 6)), 6);
     EXPECT_EQ(at(target, 8, 3), kColours[1]);
     EXPECT_EQ(redraws, 2);
     // A status text never leads out of the icon store.
     icon("../oa_up.png", 6, 6, kColours[2]);
     std::filesystem::create_directories(scratch.path() / "icons" / "status" / "oa_x");
-    CStatusOA::setState(oaLaserStatus, L"x/../../oa_up");
+    CStatusOA::setState(OA_STATUS_STATE_TEXT, L"x/../../oa_up");
     EXPECT_EQ(draw(item, target, CRect(0, 0, 10, 6)), 0);
 }
 
@@ -223,7 +225,7 @@ TEST_F(StatusItems, WithoutALiveInstanceEveryCallDoesNothing)
     CStatusFtpTransfer::setState(true);
     CStatusGps::setState(true);
     CStatusNetwork::setState(true);
-    CStatusOA::setState(oaLaserStatus, L"ready");
+    CStatusOA::setState(OA_STATUS_STATE_TEXT, L"ready");
     CStatusRecording::setState(true);
     CStatusRecording::setBlink(true);
     CStatusStreaming::setState(CStatusStreaming::eStreamingDisk);

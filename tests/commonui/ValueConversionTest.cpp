@@ -85,7 +85,7 @@ TEST(SpectralTraceData, ViewsTheProcessorBuffers)
     spectralTraceData view;
     EXPECT_EQ(view.getCurrentLine(), 0);
     view.setData({a, b, c, d}, 2);
-    EXPECT_EQ(view.getDataSet(eTraceType3), d);
+    EXPECT_EQ(view.getDataSet(TRACE_MEAN), d);
     EXPECT_EQ(view.getDataSet(static_cast<eTraceType>(4)), nullptr);
     EXPECT_EQ(view.getDataSet(static_cast<eTraceType>(-1)), nullptr);
     EXPECT_EQ(view.getSetSize(), 2);
@@ -100,7 +100,7 @@ TEST(SpectralTraceData, ViewsTheProcessorBuffers)
     EXPECT_EQ(view.getCurrentLine(), 18);
 
     view.close();
-    EXPECT_EQ(view.getDataSet(eTraceType0), nullptr);
+    EXPECT_EQ(view.getDataSet(TRACE_UPPER), nullptr);
     EXPECT_EQ(view.getCurrentLine(), 0);
     EXPECT_EQ(view.getSetSize(), 0);
 }

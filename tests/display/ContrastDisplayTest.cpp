@@ -17,6 +17,7 @@ public:
     using CDisplay::m_frameId;
     using CDisplay::m_imageBuffer;
     using CDisplayB::m_bProcessor;
+    using CDisplayB::m_colorMask;
     using CDisplayB::m_colorTable;
     using CDisplayBColorSplit::m_bOnlyBuffer;
     using CDisplayContrast::m_contrastColorTable;
@@ -124,6 +125,41 @@ TEST_F(ContrastDisplayTest, AContrastChromaChangeAloneRebuildsTheTablesFromTheBS
     EXPECT_TRUE(std::equal(bTable.begin(), bTable.end(), std::begin(contrast->m_colorTable)));
     contrast->Update(false);
     EXPECT_EQ(contrast->mapBuilds, 1);
+}
+
+TEST_F(ContrastDisplayTest, AChromaChangeKeepsTheMasksAndRecoloursOnlyTheContrastHalf)
+{
+    contrast->Update(true);
+    const auto rf = echoes({{lines() / 2, 40}, {lines() / 4, 20}});
+    struct Halves {
+        std::vector<std::uint32_t> contrast, b;
+    };
+    auto shown = [&](short id) {
+        ring->write(rf.data(), id);
+        EXPECT_TRUE(pass());
+        return Halves{{contrast->left(), contrast->left() + contrast->halfPixels()},
+                      {contrast->right(), contrast->right() + contrast->halfPixels()}};
+    };
+    auto mask = [&] {
+        const auto* bytes = static_cast<const std::uint8_t*>(contrast->m_colorMask.Ptr());
+        return bytes ? std::vector<std::uint8_t>(bytes, bytes + contrast->m_colorMask.GetSize())
+                     : std::vector<std::uint8_t>();
+    };
+    const Halves before = shown(1);
+    const auto maskBefore = mask();
+    variables.setInt("Contrast Chroma", 3);
+    contrast->Update(false);
+    EXPECT_EQ(mask(), maskBefore);
+    const Halves after = shown(2);
+    EXPECT_EQ(after.b, before.b);
+    ASSERT_EQ(after.contrast.size(), before.contrast.size());
+    int recoloured = 0;
+    for (std::size_t i = 0; i < after.contrast.size(); ++i) {
+        // The same pixels shown: only their colour may change.
+        ASSERT_EQ((after.contrast[i] & 0xFFFFFF) != 0, (before.contrast[i] & 0xFFFFFF) != 0) << i;
+        recoloured += after.contrast[i] != before.contrast[i];
+    }
+    EXPECT_GT(recoloured, 0);
 }
 
 TEST_F(ContrastDisplayTest, ContrastOnTheLeftBOnTheRightAndAFrameWithoutIdIsNotProcessed)

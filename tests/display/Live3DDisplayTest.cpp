@@ -141,6 +141,29 @@ TEST_F(Live3DDisplayTest, WithoutFramesPerVolumeNothingIsProcessedOrSkipped)
     EXPECT_EQ(sweep->m_currentFrames[0].id, 1);
 }
 
+TEST_F(Live3DDisplayTest, WithoutAViewerItDrawsTheBImageItselfAndInMode1LeavesItToTheViewer)
+{
+    // Its maps made, as the display collection makes them for a new display.
+    sweep->Update(true);
+    feed(1);
+    auto litPixels = [&] {
+        Canvas canvas(kWidth, kHeight);
+        sweep->Draw(&canvas.dc);
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                lit += (canvas.dc.GetPixel(x, y) & 0xFFFFFF) != 0;
+        return lit;
+    };
+    EXPECT_GT(litPixels(), 0) << "no viewer attached";
+    sweep->Set3DViewer(&viewer);
+    viewer.mode = 1;
+    EXPECT_EQ(litPixels(), 0) << "the viewer shows the sweep";
+    viewer.mode = 0;
+    EXPECT_GT(litPixels(), 0) << "a viewer that collects volumes only";
+    sweep->Set3DViewer(nullptr);
+}
+
 TEST_F(Live3DDisplayTest, WritesItsWordsOverTheViewersRecordWhenTheSweepChanges)
 {
     viewer.own.fill(0x5A5A5A5A);

@@ -151,19 +151,22 @@ TEST_F(SpectrumDisplayTest, TheLiveDisplayPublishesItsTraceAndACopyNeverTouchesT
         ~Installed() { CDisplay::m_pDopplerTraceData = nullptr; }
     } installed(&record);
     display->Init();
-    ASSERT_NE(record.getDataSet(eTraceType2), nullptr);
+    ASSERT_NE(record.getDataSet(TRACE_FARTHER), nullptr);
     EXPECT_EQ(record.getSetSize(), kW);
-    unsigned char* published = record.getDataSet(eTraceType2);
+    unsigned char* published = record.getDataSet(TRACE_FARTHER);
+    // The record's trace types are the processor's own.
+    for (eTraceType type : {TRACE_UPPER, TRACE_LOWER, TRACE_FARTHER, TRACE_MEAN})
+        EXPECT_EQ(record.getDataSet(type), display->m_processor.GetTraceData(type)) << type;
     {
         write(3 * kSamplesPerLine);
         std::unique_ptr<OpenSweep<CDisplaySpectrum>, DestroyWnd> copy(new OpenSweep<CDisplaySpectrum>);
         copy->CopyInit(display);
         copy->AddCineBlock(udtPWSpectrum, &ring->block);
         copy->ProcessCineStore(0, 0, kW, 5);
-        EXPECT_EQ(record.getDataSet(eTraceType2), published);
+        EXPECT_EQ(record.getDataSet(TRACE_FARTHER), published);
     }
     // The copy is gone and the record still holds the live display's trace.
-    EXPECT_EQ(record.getDataSet(eTraceType2), published);
+    EXPECT_EQ(record.getDataSet(TRACE_FARTHER), published);
 }
 
 TEST_F(SpectrumDisplayTest, TheTraceIsBurntIntoStoredCinesButNotDrawnInMeasurements)

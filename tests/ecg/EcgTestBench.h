@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GenerousWait.h"
+
 #include "ecg/ECGConnection.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
@@ -92,6 +94,7 @@ public:
         {
             std::lock_guard<std::mutex> guard(r.m_mutex);
             r.m_blocks.emplace_back(samples, samples + count);
+            ++r.m_changes;
         }
         r.m_changed.notify_all();
     }
@@ -101,6 +104,7 @@ public:
         {
             std::lock_guard<std::mutex> guard(r.m_mutex);
             r.m_messages.emplace_back(kind, value);
+            ++r.m_changes;
         }
         r.m_changed.notify_all();
     }
@@ -123,16 +127,19 @@ public:
         std::lock_guard<std::mutex> guard(m_mutex);
         return m_messages;
     }
-    bool waitFor(const std::function<bool(const EcgRecorder&)>& test, int timeoutMs = 3000)
+    // The test reads the recorder itself, so it runs outside the lock; a
+    // change made meanwhile is not missed, it is counted.
+    bool waitFor(const std::function<bool(const EcgRecorder&)>& test, int timeoutMs = kGenerousWaitMs)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
+            const unsigned long seen = m_changes;
             lock.unlock();
             if (test(*this))
                 return true;
             lock.lock();
-            if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+            if (!m_changed.wait_until(lock, deadline, [&] { return m_changes != seen; })) {
                 lock.unlock();
                 return test(*this);
             }
@@ -149,6 +156,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::vector<uint8_t>> m_blocks;
     std::vector<std::pair<int, int>> m_messages;
+    unsigned long m_changes = 0;
 };
 
 // Installs the recorder's callbacks on a connection for the life of the object.

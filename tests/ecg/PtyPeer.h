@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GenerousWait.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -26,7 +28,7 @@ public:
     // Every byte the host sent, in order.
     std::vector<uint8_t> received() const;
     // Waits until the received bytes satisfy the test; false on time-out.
-    bool waitReceived(const std::function<bool(const std::vector<uint8_t>&)>& test, int timeoutMs = 3000) const;
+    bool waitReceived(const std::function<bool(const std::vector<uint8_t>&)>& test, int timeoutMs = kGenerousWaitMs) const;
 
     void write(const std::vector<uint8_t>& bytes);
     // The line settings the host applied, as the slave side reads them back.

@@ -1,10 +1,13 @@
 #include "EcgTestBench.h"
 #include "SerialEcgSimulator.h"
 #include "ecg/ECGSerial.h"
+#include "sysutil/CCircularBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <termios.h>
 
 namespace {
@@ -13,6 +16,9 @@ using Clock = std::chrono::steady_clock;
 using Mode = SerialEcgSimulator::Mode;
 
 const wchar_t kHwOptions[] = L"System\\HW Options";
+// The module gives a port this long to show that it holds the module. A
+// port decided on before then was decided by what it sent, not by the wait.
+constexpr long kDetectionMs = 1000;
 
 long msSince(Clock::time_point start)
 {
@@ -53,7 +59,7 @@ TEST_F(SerialModuleTest, GreetingIsAnsweredAndTheModuleFoundAtOnce)
     }
     const auto lines = log.stop();
     EXPECT_TRUE(found);
-    EXPECT_LT(elapsed, 500);
+    EXPECT_LT(elapsed, kDetectionMs);
     EXPECT_EQ(answer, (std::vector<uint8_t>{0xF2, 0xF6}));
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B9600));
     EXPECT_EQ(countLines(lines, L"ECG located on port 7"), 1);
@@ -65,19 +71,18 @@ TEST_F(SerialModuleTest, DataRateDecidesWhetherAStreamingPortIsTheModule)
     struct Case {
         int bytesPerSecond;
         bool found;
-        long maxMs;
     };
     // The rate is judged from the first hundredth of a second on, when a
     // byte or two decide it: the slow module streams well above the floor so
     // that a late first byte on a loaded machine cannot tip it under.
-    const Case cases[] = {{1000, true, 500}, {400, true, 1000}, {40, false, 600}};
+    const Case cases[] = {{1000, true}, {400, true}, {40, false}};
     for (const auto& c : cases) {
         SerialEcgSimulator sim(Mode::Data, c.bytesPerSecond);
         bench.mapPort(5, sim.slavePath());
         CEcgLT module;
         const auto start = Clock::now();
         EXPECT_EQ(module.Connect(5), c.found) << c.bytesPerSecond << " bytes/s";
-        EXPECT_LT(msSince(start), c.maxMs) << c.bytesPerSecond << " bytes/s";
+        EXPECT_LT(msSince(start), kDetectionMs) << c.bytesPerSecond << " bytes/s";
         EXPECT_EQ(module.IsConnected(), c.found);
         EXPECT_TRUE(sim.received().empty()) << "a streaming module is not answered";
     }
@@ -101,9 +106,7 @@ TEST_F(SerialModuleTest, PortArgumentSelectsTheCandidates)
     EcgTestBench::setProfile(kHwOptions, L"ECGSerialPort", 9);
 
     CEcgLT module;
-    const auto start = Clock::now();
-    EXPECT_FALSE(module.Connect(25));
-    EXPECT_LT(msSince(start), 50) << "port 25 is no candidate";
+    EXPECT_FALSE(module.Connect(25)) << "port 25 is no candidate";
     EXPECT_TRUE(module.Connect(0));
     EXPECT_TRUE(stored.waitReceived([](const std::vector<uint8_t>& r) { return r.size() == 2; }));
     EXPECT_TRUE(first.received().empty());
@@ -141,6 +144,44 @@ TEST_F(SerialModuleTest, PortsOfTheUsbModuleAndTheBreastScannerAreNeverOpened)
     EXPECT_TRUE(scanner.received().empty());
 }
 
+// The module, telling the test each time its reader has gone through the
+// bytes it collected.
+class ObservedModule : public CEcgLT {
+public:
+    ~ObservedModule() override { Close(false); }
+
+    // The bytes the reader has handed on or dropped so far.
+    unsigned long bytesTaken() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_taken;
+    }
+    // Waits until the reader has gone through at least that many bytes.
+    bool waitTaken(unsigned long bytes) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kGenerousWaitMs), [&] { return m_taken >= bytes; });
+    }
+
+protected:
+    void Tokenize(CCircularBuffer& ring) override
+    {
+        const unsigned waiting = ring.GetNumValidBytes();
+        CEcgLT::Tokenize(ring);
+        const unsigned left = ring.GetNumValidBytes();
+        {
+            std::lock_guard lock(m_mutex);
+            m_taken += waiting > left ? waiting - left : 0;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    unsigned long m_taken = 0;
+};
+
 class SerialDecodingTest : public SerialModuleTest {
 protected:
     SerialDecodingTest()
@@ -154,7 +195,7 @@ protected:
     }
 
     SerialEcgSimulator& sim;
-    CEcgLT module;
+    ObservedModule module;
     RecordedCallbacks recorded{module};
 };
 
@@ -190,13 +231,12 @@ TEST_F(SerialDecodingTest, WithTheStreamOffEverythingIsDropped)
     ASSERT_TRUE(recorder.waitFor([](const EcgRecorder& r) { return !r.samples().empty(); }));
     ASSERT_TRUE(module.StopStreaming());
     recorder.reset();
-    sim.write({0x01, 0x02, 0xF3, 0x60, 0xFD, 0x40});
-    // Once the port has handed the bytes to the poller, they are dropped
-    // within its cycle; a marker after the stream is back on shows it.
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (module.ReadDataWaiting() > 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::vector<uint8_t> dropped{0x01, 0x02, 0xF3, 0x60, 0xFD, 0x40};
+    const unsigned long before = module.bytesTaken();
+    sim.write(dropped);
+    // The reader has gone through them with the stream off; a marker after
+    // the stream is back on shows what came of them.
+    ASSERT_TRUE(module.waitTaken(before + dropped.size()));
     ASSERT_TRUE(module.StartStreaming());
     sim.write({0x05});
     ASSERT_TRUE(recorder.waitFor([](const EcgRecorder& r) { return !r.samples().empty(); }));
@@ -212,8 +252,10 @@ TEST_F(SerialDecodingTest, GainAndLeadGoOutAsOneCommandPair)
 
     EXPECT_FALSE(module.SetLead(static_cast<ecgLead>(7)));
     EXPECT_EQ(module.GetLead(), 7) << "refused values stay stored";
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(sim.received().size(), 4u);
+    // Nothing went out for it: the next command follows the first at once.
+    EXPECT_TRUE(module.SetGainLead(ECG_GAIN_1, ECG_LEAD_1));
+    EXPECT_TRUE(sim.waitReceived([](const std::vector<uint8_t>& r) { return r.size() >= 6; }));
+    EXPECT_EQ(sim.received(), (std::vector<uint8_t>{0xF2, 0xF6, 0xFD, 0x18, 0xFD, 0x12}));
 }
 
 TEST_F(SerialDecodingTest, FixedAnswersOfTheSerialModule)

@@ -28,7 +28,7 @@ public:
     int sequenceErrors() const;
     int frameErrors() const;
     int countOf(uint16_t command, int firstPayloadByte = -1) const;
-    bool waitForFrame(uint16_t command, int firstPayloadByte, int timeoutMs = 3000) const;
+    bool waitForFrame(uint16_t command, int firstPayloadByte, int timeoutMs = kGenerousWaitMs) const;
 
     // Sends a frame as the module would; badCrc spoils its check sum.
     void sendFrame(uint16_t command, const std::vector<uint8_t>& payload, bool badCrc = false);

@@ -1,6 +1,6 @@
 #include "imgchain/ScanTestSetups.h"
 #include "imgchain/ColorMap.h"
-#include "platform/elasto/CElastProcessor.h"
+#include "elasto/CElastProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -227,6 +227,28 @@ TEST_F(DmaChainTest, FailuresAreLoggedWithTheirTexts)
     EXPECT_EQ(linesWith(lines, L"Unable to retrieve a PhysicialAddressList object").size(), 1u);
 }
 
+TEST_F(DmaChainTest, AKernelBufferRefusedAtFirstIsAskedForAgainByTheNextSetup)
+{
+    createCine(4);
+    controller->addBlock(ltRF, 64, 1);
+    ASSERT_TRUE(controller->addLineTransfer(64 - tag, ltRF, true, 0));
+    controller->setFrameCount(2);
+    ASSERT_TRUE(controller->finishDMA({{ltRF, {0}}}));
+    // No kernel memory to be had: no chain is offered, and the log says why.
+    kernel().setPagePlan({.runs = {}, .maxPieces = 0, .refusal = 0, .kernelBuffers = 0});
+    const auto lines = LogLineCapture::during([&] { controller->setupforTransfer(false); });
+    EXPECT_EQ(linesWith(lines, L"Could not allocate kernel buffer").size(), 1u);
+    EXPECT_EQ(controller->getFirstDMAAddr(), nullptr);
+    EXPECT_EQ(controller->getKernelBuffer(), nullptr);
+    // Once the kernel grants memory again, the next setup gets the buffer.
+    kernel().setPagePlan({});
+    const auto entries = chain();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].count, 128u);
+    EXPECT_EQ(kernel().hostBytes(entries[0].host, 128), cine.get());
+    EXPECT_NE(controller->getKernelBuffer(), nullptr);
+}
+
 TEST_F(DmaChainTest, AChainMissingAKernelBufferIsNotOffered)
 {
     createCine(512);

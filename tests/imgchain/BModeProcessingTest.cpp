@@ -4,6 +4,7 @@
 #include "imgchain/ChromaMap.h"
 #include "imgchain/PersistenceFilter.h"
 #include "imgchain/RecordingEnhancementKit.h"
+#include "imgchain/SpeckleSettings.h"
 #include "sysutil/HeapHooks.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,30 @@ TEST(BModeProcessing, SpeckleFilterHonoursTheEnableAndItsSettingsOrder)
     ASRFilter::setEnabled(false);
     EXPECT_EQ(imageOfType(1), plain);
     EXPECT_EQ(imageOfType(2), plain); // the fallback skips the enable check, but a disabled filter copies
+}
+
+// The filter throws when it cannot have its working memory; whoever calls it
+// through the settings passes the image on unfiltered, also in place.
+TEST(BModeProcessing, ASpeckleFilterThatThrowsLeavesTheImageUnfiltered)
+{
+    SpeckleEnabled enabled;
+    prmsFilterB f;
+    speckleSettings(f);
+    const kvz::speckle::Settings settings = kvz::speckle::FromFilterB(f);
+    ASRFilter filter;
+    std::vector<std::uint8_t> image(64 * 64);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    const auto original = image;
+    // Too many pixels for any working memory: the filter gives up before it
+    // reads or writes one.
+    constexpr int kHuge = 1 << 20;
+    EXPECT_FALSE(kvz::speckle::Apply(filter, settings, image.data(), image.data(), kHuge, kHuge));
+    EXPECT_EQ(image, original);
+    // The filter goes on with an image it can hold.
+    std::vector<std::uint8_t> filtered(image.size());
+    EXPECT_TRUE(kvz::speckle::Apply(filter, settings, image.data(), filtered.data(), 64, 64));
+    EXPECT_NE(filtered, original);
 }
 
 TEST(BModeProcessing, ImageSpeckleFilterStaysInsideTheConvertedArea)

@@ -89,16 +89,18 @@ TEST(ScanInverseMapping, LeavesTheOutputsAloneWhereItHasNoInverse)
 
 TEST(ScanInverseMapping, PhasedSectorCountsLinesAcrossTheSectorAngle)
 {
-    const ScanSetup s = phased(); // 80 degrees over 64 lines, 1 mm samples, 0.6 mm pixels
+    // 80 degrees from the first line to the last of 64, 1 mm samples, 0.6 mm
+    // pixels: straight down lies half-way between the middle lines.
+    const ScanSetup s = phased();
     const Located down = locate(s, 80, 5 + 100);
-    EXPECT_EQ(down.line, 32);
-    EXPECT_EQ(down.lineFrac, 0u);
+    EXPECT_EQ(down.line, 31);
+    EXPECT_EQ(down.lineFrac, 8u);
     EXPECT_EQ(down.sample, 60);
     EXPECT_EQ(down.sampleFrac, 0u);
     // 20 degrees to the right is a quarter of the sector further.
     const double angle = radians(20000);
     const Located right = locate(s, 80 + int(std::lround(100 * std::sin(angle))), 5 + int(std::lround(100 * std::cos(angle))));
-    EXPECT_NEAR(right.linePosition(), 48, 0.3);
+    EXPECT_NEAR(right.linePosition(), 31.5 + 63 / 4.0, 0.3);
 }
 
 TEST(ScanInverseMapping, AgreesWithTheTablesOnEveryPixel)
@@ -119,6 +121,9 @@ TEST(ScanInverseMapping, AgreesWithTheTablesOnEveryPixel)
         {"linear steered", steered(linear(), 10000), 0.0},
         {"convex extended", with20DegreeExtension(convex()), 1.0},
         {"linear extended", with20DegreeExtension(linear()), 0.0},
+        {"phased", phased(), 0.0},
+        {"phased steered right", steered(phased(), 10000), 0.0},
+        {"phased steered left", steered(phased(), -10000), 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,30 @@ TEST_F(MotorTest, AnglesFollowTheProbesFieldOfViewAndSteps)
     ASSERT_GE(moves.size(), 120u);
     for (auto it = moves.end() - 120; it != moves.end(); ++it)
         EXPECT_EQ(std::abs(*it), 1);
+}
+
+// The step count has six bits of the motor command byte: a longer move is
+// split, never ORed into the direction and flag bits.
+TEST_F(MotorTest, LongMovesGoOutAsCommandsOfAtMost63Steps)
+{
+    ASSERT_EQ(lumboSelectProbe(9), 1);
+    const struct {
+        int direction, steps;
+        std::vector<int> moves;
+    } cases[] = {
+        {1, 63, {63}},
+        {1, 64, {63, 1}},
+        {0, 200, {-63, -63, -63, -11}},
+        {1, 0, {}},
+        {0, -5, {}},
+    };
+    for (const auto& c : cases) {
+        defaults.board->motor().clearMoves();
+        const double angle = lumboStepMotor(c.direction, c.steps);
+        EXPECT_EQ(defaults.board->motor().moves(), c.moves) << c.direction << " " << c.steps;
+        const double degrees = std::max(c.steps, 0) * 0.25;
+        EXPECT_DOUBLE_EQ(angle, c.direction ? -degrees : degrees) << c.steps;
+    }
 }
 
 TEST_F(MotorTest, NoMotorOrAStuckOneEndsAtOnce)

@@ -68,24 +68,29 @@ TEST(CalculationSolve, ResultsOutsideTheRangeFailWithTheirValue)
         <calc id="IN" unit="mm" low="10" high="20"><formula>15</formula></calc>
         <calc id="OUT" unit="mm" low="10" high="20"><formula>25</formula></calc>
         <calc id="FREE" unit="mm"><formula>25</formula></calc>
+        <calc id="RATIO"><formula>0.7</formula></calc>
+        <calc id="RATIO_IN" low="0.5" high="1"><formula>0.7</formula></calc>
+        <calc id="RATIO_OUT" low="0.5" high="1"><formula>1.5</formula></calc>
     </calculations>)");
     const CEntity root(scratch.folder.file("Settings/calculations.xml").c_str(), 0);
     std::vector<CEntity> elements;
     root.Query(elements, L"calc");
-    ASSERT_EQ(elements.size(), 3u);
 
     struct Case {
         bool ok;
         double value;
         const wchar_t* error;
     };
-    const Case cases[] = {{true, 15, L""}, {false, 25, L"OOB"}, {true, 25, L""}};
-    for (std::size_t i = 0; i < 3; ++i) {
+    // Without a unit, limits of 0 and 0 are none as well.
+    const Case cases[] = {{true, 15, L""},   {false, 25, L"OOB"}, {true, 25, L""},
+                          {true, 0.7, L""}, {true, 0.7, L""},    {false, 1.5, L"OOB"}};
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
         CValue value;
         std::wstring error;
         EXPECT_EQ(CCalculation(elements[i]).solve(value, error), cases[i].ok);
-        EXPECT_EQ(value.getValue(), cases[i].value);
-        EXPECT_EQ(error, cases[i].error);
+        EXPECT_NEAR(value.getValue(), cases[i].value, 1e-6) << i;
+        EXPECT_EQ(error, cases[i].error) << i;
     }
 }
 

@@ -193,6 +193,17 @@ TEST_F(MeasurementResultsTest, ApplicationFourPublishesMagnitudesExceptVectorAng
 
 namespace {
 
+// The delivery date lies 280 days after the last menstrual date, which lies
+// the gestational age before today.
+std::wstring deliveryDateAtAge(int days)
+{
+    const auto edd = std::chrono::system_clock::now() + std::chrono::hours(24) * (280 - days);
+    const std::time_t when = std::chrono::system_clock::to_time_t(edd);
+    std::tm local{};
+    localtime_r(&when, &local);
+    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
+}
+
 // Calculation lines come from the registered collection's calculations, and
 // gestational ages may show as the expected date of delivery.
 TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
@@ -203,13 +214,7 @@ TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
         <calc id="ZERO" name="Zero" unit="mm"><formula>0</formula></calc>
         <calc id="NAMED" name="Named" unit="mm"><formula>3</formula></calc>
     </calculations>)xml");
-    // The delivery date lies 280 days after the last menstrual date, which
-    // lies the age (70 days) before today.
-    const auto edd = std::chrono::system_clock::now() + std::chrono::hours(24) * 210;
-    const std::time_t when = std::chrono::system_clock::to_time_t(edd);
-    std::tm local{};
-    localtime_r(&when, &local);
-    const std::wstring date = COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
+    const std::wstring date = deliveryDateAtAge(70);
 
     struct Case {
         int setting;
@@ -234,6 +239,41 @@ TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
         EXPECT_EQ(tool.GetDisplays()[1].first, L"GA_AC");
         EXPECT_TRUE(tool.GetDisplays()[1].second.second);
         EXPECT_FALSE(tool.GetDisplays()[0].second.second);
+    }
+}
+
+// With two fetuses each tool's lines carry its fetus letter, and the age and
+// the delivery date each come from that fetus's own measurement.
+TEST_F(MeasurementResultsTest, EachOfTwoFetusesGetsItsLetterAgeAndDeliveryDate)
+{
+    scratch.settings("calculations.xml", R"xml(<calculations>
+        <calc id="GA_AC" name="GA(AC)" unit="days"><formula>[Fet.D]*10</formula></calc>
+    </calculations>)xml");
+    struct Case {
+        int setting;
+        std::wstring a, b;
+    };
+    const std::vector<Case> cases{
+        {1, L"A EDD(AC): " + deliveryDateAtAge(70), L"B EDD(AC): " + deliveryDateAtAge(140)},
+        {2, L"A GA(AC): 10w0d EDD: " + deliveryDateAtAge(70), L"B GA(AC): 20w0d EDD: " + deliveryDateAtAge(140)},
+    };
+    for (const Case& c : cases) {
+        sysutil::WriteProfileInt(L"Settings\\Measurements", L"DisplayGAorEDD", c.setting);
+        CMeasurementCollection collection;
+        collection.m_calculations.Load();
+        ASSERT_TRUE(collection.SetFetusCount(2));
+        std::vector<TestTool*> fetuses;
+        for (int fetus : {0, 1}) {
+            TestTool& tool = makeTool(L"Fet", {{L"D", L"D"}}, static_cast<eMmtType>(21), nullptr, false,
+                                      {CToolItem(L"GA_AC", L"", CValue::UNIT_WEEKS, true)});
+            tool.SetFetus(fetus);
+            tool.SetMeasurement(L"D", CValue(7.0 * (fetus + 1), CValue::UNIT_MM));
+            fetuses.push_back(&tool);
+        }
+        for (TestTool* tool : fetuses)
+            tool->UpdateDisplay(true);
+        EXPECT_EQ(lines(*fetuses[0]), (std::vector<std::wstring>{L"A D: 7.00mm", c.a})) << c.setting;
+        EXPECT_EQ(lines(*fetuses[1]), (std::vector<std::wstring>{L"B D: 14.00mm", c.b})) << c.setting;
     }
 }
 

@@ -3,8 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace {
+
+void say(const char* text, size_t length)
+{
+    ssize_t ignored = ::write(STDERR_FILENO, text, length);
+    (void)ignored;
+}
+
+// Faults on its first call, as a crash report that meets bad memory would.
+void faultingCallback(int, siginfo_t*, void*)
+{
+    static volatile sig_atomic_t calls = 0;
+    calls = calls + 1;
+    if (calls == 1) {
+        say("first fault\n", 12);
+        // Not null, so the sanitizers let the store fault.
+        *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    }
+    say("its own fault\n", 14);
+}
+
+TEST(FaultHandlerTest, TheCallbackHearsOfAFaultOfItsOwnOnceBeforeItEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::installFaultHandler(&faultingCallback);
+            raise(SIGABRT);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "first fault\nits own fault\n");
+}
 
 TEST(FaultDescriptionTest, SignalsMapToExceptionCodes)
 {

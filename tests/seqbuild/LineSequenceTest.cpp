@@ -1,10 +1,12 @@
 #include "BModeRig.h"
+#include "RecordingDmaController.h"
 
 #include "seqbuild/Focus.h"
 #include "seqbuild/Shoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -212,6 +214,31 @@ TEST_F(LineSequenceTest, RFBlockHoldsTheFrameAndTheBlend)
     calculate();
     EXPECT_EQ(block->GetLineSize(), 2u * (2080 + 2 * 8));
     EXPECT_EQ(seq.DataBlockByType(udtDAQRF, 0), nullptr);
+}
+
+// The hardware sends the RF lines on their DMA stream into the block laid
+// out for them: the controller hears of the block, which image it is and how
+// many passes fit, and a sequencer without a controller lays out the same.
+TEST_F(LineSequenceTest, TheRFBlockIsRegisteredWithTheDmaController)
+{
+    RecordingDmaController recorder;
+    DmaControllerBase* const own = seq.m_dmaController;
+    seq.m_dmaController = &recorder;
+    calculate();
+    const DataBlock* block = seq.DataBlockByType(udtRF, 0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(recorder.blocks, (std::vector<RecordingDmaController::Block>{{ltRF, block->GetFrameSize(), 1}}));
+    ASSERT_FALSE(recorder.selections.empty());
+    EXPECT_TRUE(std::all_of(recorder.selections.begin(), recorder.selections.end(), [](int32_t i) { return i == 0; }))
+        << "one image";
+    const auto passes = static_cast<int32_t>(block->GetSize() / block->GetFrameSize());
+    ASSERT_EQ(recorder.frameCounts.size(), 1u);
+    EXPECT_EQ(recorder.frameCounts[0], passes);
+
+    seq.m_dmaController = nullptr;
+    calculate();
+    EXPECT_EQ(seq.DataBlockByType(udtRF, 0)->GetFrameSize(), block->GetFrameSize());
+    seq.m_dmaController = own;
 }
 
 TEST_F(LineSequenceTest, LineListsBecomeRecordsEntryByEntry)

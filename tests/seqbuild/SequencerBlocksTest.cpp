@@ -1,3 +1,4 @@
+#include "RecordingDmaController.h"
 #include "SequencerRig.h"
 
 #include "ecg/EcgTestBench.h"
@@ -6,6 +7,9 @@
 #include "sysutil/MemoryBlock.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,30 @@ TEST_F(SynchronizedBlocksTest, AGroupThatCannotHoldTwoFramesFailsButEverythingIs
     EXPECT_GT(seq.DataBlockByType(udtRF, 0)->GetSize(), 0u);
     EXPECT_GT(seq.DataBlockByType(udtMRF, 0)->GetSize(), 0u);
     EXPECT_EQ(used(seq.DataBlockByType(udtMRF, 0)), seq.DataBlockByType(udtMRF, 0)->GetSize() / 104 * 104);
+}
+
+TEST_F(SynchronizedBlocksTest, TheDmaGroupsWholeSequencesAreTheControllersFrameCount)
+{
+    // Channel data takes half the memory in a group of its own, so the two
+    // groups hold different numbers of sequences.
+    lay({{udtRF, 4, 100, 1, 0}, {udtDAQRF, 128, 16, 1, 1}});
+    RecordingDmaController recorder;
+    DmaControllerBase* const own = seq.m_dmaController;
+    seq.m_dmaController = &recorder;
+    const struct {
+        unsigned dmaGroup;
+        std::vector<int32_t> counts;
+    } cases[] = {{0, {0x8000 / 404}}, {1, {0x8000 / (128 * 16 + 4)}}, {2, {}}};
+    for (const auto& c : cases) {
+        recorder.frameCounts.clear();
+        EXPECT_TRUE(seq.SynchronizeBlocks(INT_MAX, c.dmaGroup));
+        EXPECT_EQ(recorder.frameCounts, c.counts) << "group " << c.dmaGroup;
+    }
+    // Without a controller the blocks are laid out all the same.
+    seq.m_dmaController = nullptr;
+    EXPECT_TRUE(seq.SynchronizeBlocks(INT_MAX, 0));
+    EXPECT_EQ(used(seq.DataBlockByType(udtRF, 0)), 0x8000u / 404 * 404);
+    seq.m_dmaController = own;
 }
 
 TEST_F(SynchronizedBlocksTest, MissingCineOrBlockFails)

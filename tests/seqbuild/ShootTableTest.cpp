@@ -1,11 +1,11 @@
 #include "FocusRecord.h"
-#include "ShootDecoder.h"
 
 #include "ecg/EcgTestBench.h"
 
 #include "platform/ScratchFolder.h"
 #include "seqbuild/ShootTable.h"
 #include "seqbuild/TimeDelays.h"
+#include "simulators/PciSimulatedShootDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include <set>
 
 namespace {
+
+using simulators::PciSimulatedShoot;
+using simulators::PciSimulatedShootDecoder;
 
 Shoot::shootInfo info(double centre, int halfApt, int txFreq = 5000000, const char* shape = "+-")
 {
@@ -26,20 +29,35 @@ Shoot::shootInfo info(double centre, int halfApt, int txFreq = 5000000, const ch
     return d;
 }
 
-DecodedBlock decodeFirst(const ShootTable& table, bool cw = false)
+// The first shoot as the board's transmit engine reads it.
+PciSimulatedShoot decodeFirst(const ShootTable& table, bool cw = false)
 {
-    return decodeShoot(table.getData() + table.getAddress(0), table.getRevision(), cw);
+    return PciSimulatedShootDecoder(table.getRevision(), cw).decode(table.getData() + table.getAddress(0));
 }
 
-std::set<int> activeChannels(const DecodedBlock& block)
+std::set<int> activeChannels(const PciSimulatedShoot& shoot)
 {
     std::set<int> channels;
-    for (int k = 0; k < block.slotCount; ++k) {
-        const DecodedSlot& s = block.slots[static_cast<size_t>(k)];
-        if (s.active)
-            channels.insert(s.upperOnly ? s.upper : s.lower);
-    }
+    for (const auto& c : shoot.active)
+        channels.insert(c.channel);
     return channels;
+}
+
+std::set<int> channelRange(int first, int last)
+{
+    std::set<int> channels;
+    for (int k = first; k <= last; ++k)
+        channels.insert(k);
+    return channels;
+}
+
+// The delay (continuous wave: the phase) of a driven channel; -1 when idle.
+int delayOf(const PciSimulatedShoot& shoot, int channel)
+{
+    for (const auto& c : shoot.active)
+        if (c.channel == channel)
+            return c.delay;
+    return -1;
 }
 
 TEST(ShootTableTest, KeysAndBlockSizes)
@@ -96,25 +114,22 @@ TEST(ShootTableTest, EveryRevisionPlacesTheApertureAndItsDelays)
     const KvzProbe probe = linearProbe();
     TimeDelays expected(&probe);
     ASSERT_TRUE(expected.compute(0.5, 20000, 0, 8, 1540, 2));
-    for (int revision = 1; revision <= 4; ++revision) {
-        ShootTable table(&probe, revision);
-        Shoot::shootInfo d = info(20.5, 8);
-        const Shoot* shoot = table.add(d, false);
-        ASSERT_NE(shoot, nullptr);
-        EXPECT_EQ(shoot->getShootInfo().halfApt, 8);
-        EXPECT_EQ(shoot->getTimeTillCenterAperture(), -expected.minDelay());
-        EXPECT_EQ(shoot->getShootDuration(), 16);
-        const DecodedBlock block = decodeFirst(table);
-        std::set<int> want;
-        for (int k = 13; k <= 28; ++k)
-            want.insert(k);
-        EXPECT_EQ(activeChannels(block), want) << "revision " << revision;
-        for (int k = 13; k <= 28; ++k)
-            EXPECT_EQ(slotOf(block, k)->delay, expected.delays()[static_cast<size_t>(k - 13)])
-                << "revision " << revision << " channel " << k;
-        if (revision >= 3) {
-            EXPECT_EQ(block.slots[64].lower, 0);
-            EXPECT_EQ(block.slots[65].lower, 64);
+    // The second aperture spans both banks of channels: the upper halves of
+    // the pairs (revisions 1 and 2) and the odd slots (3 and 4).
+    for (const auto& [centre, first] : {std::pair{20.5, 13}, std::pair{64.5, 57}}) {
+        for (int revision = 1; revision <= 4; ++revision) {
+            ShootTable table(&probe, revision);
+            Shoot::shootInfo d = info(centre, 8);
+            const Shoot* shoot = table.add(d, false);
+            ASSERT_NE(shoot, nullptr);
+            EXPECT_EQ(shoot->getShootInfo().halfApt, 8);
+            EXPECT_EQ(shoot->getTimeTillCenterAperture(), -expected.minDelay());
+            EXPECT_EQ(shoot->getShootDuration(), 16);
+            const PciSimulatedShoot decoded = decodeFirst(table);
+            EXPECT_EQ(activeChannels(decoded), channelRange(first, first + 15)) << "revision " << revision;
+            for (int k = 0; k < 16; ++k)
+                EXPECT_EQ(delayOf(decoded, first + k), expected.delays()[static_cast<size_t>(k)])
+                    << "revision " << revision << " channel " << first + k;
         }
     }
 }
@@ -124,23 +139,20 @@ TEST(ShootTableTest, PulseRepeatAndClockCountFollowTheFrequency)
     const KvzProbe probe = linearProbe();
     const struct {
         int revision, freq;
-        uint32_t positive, negative;
-        int clocks;
+        int bitsPerSymbol, clocks;
     } cases[] = {
-        {2, 10000000, 0x1, ~0x2u, 3},    // n = 4: one bit per symbol
-        {2, 1000000, 0x3, ~0xCu, 15},    // n = 40: two bits, count capped
-        {4, 2000000, 0x3, ~0xCu, 9},     // n = 20: two bits, count n/2 - 1
-        {1, 10000000, 0xF, ~0xF0u, 0},   // n bits per symbol
+        {2, 10000000, 1, 3}, // n = 4: one bit per symbol
+        {2, 1000000, 2, 15}, // n = 40: two bits, count capped
+        {4, 2000000, 2, 9},  // n = 20: two bits, count n/2 - 1
+        {1, 10000000, 4, 0}, // n bits per symbol
     };
     for (const auto& c : cases) {
         ShootTable table(&probe, c.revision);
         Shoot::shootInfo d = info(64, 4, c.freq, "+-");
         table.add(d, false);
-        const DecodedBlock block = decodeFirst(table);
-        const int negativeWord = c.revision == 2 ? 1 : 3;
-        EXPECT_EQ(block.pulse[0], c.positive) << "revision " << c.revision << " at " << c.freq;
-        EXPECT_EQ(block.pulse[static_cast<size_t>(negativeWord)], c.negative);
-        EXPECT_EQ(slotOf(block, 64)->clockCount, c.clocks);
+        const PciSimulatedShoot decoded = decodeFirst(table);
+        EXPECT_EQ(decoded.shortestRun, c.bitsPerSymbol) << "revision " << c.revision << " at " << c.freq;
+        EXPECT_EQ(decoded.clockCount, c.clocks) << "revision " << c.revision << " at " << c.freq;
     }
 }
 
@@ -151,11 +163,8 @@ TEST(ShootTableTest, MaskAndUpperOnlyPairsInPairedRevisions)
     Shoot::shootInfo d = info(64.0, 4);
     d.elementMask[63] = 0;
     table.add(d, false);
-    const DecodedBlock block = decodeFirst(table);
     // Channels 61..68: 63 masked; 64..68 share slots with 0..4 and use them alone.
-    EXPECT_EQ(activeChannels(block), (std::set<int>{61, 62, 64, 65, 66, 67, 68}));
-    EXPECT_TRUE(slotOf(block, 64)->upperOnly);
-    EXPECT_FALSE(slotOf(block, 62)->upperOnly);
+    EXPECT_EQ(activeChannels(decodeFirst(table)), (std::set<int>{61, 62, 64, 65, 66, 67, 68}));
 }
 
 TEST(ShootTableTest, MultiplexerWrapFoldsElementsOntoChannels)
@@ -166,10 +175,7 @@ TEST(ShootTableTest, MultiplexerWrapFoldsElementsOntoChannels)
     Shoot::shootInfo d = info(150.0, 4);
     table.add(d, false);
     // Elements 147..154 land on channels 19..26.
-    std::set<int> want;
-    for (int k = 19; k <= 26; ++k)
-        want.insert(k);
-    EXPECT_EQ(activeChannels(decodeFirst(table)), want);
+    EXPECT_EQ(activeChannels(decodeFirst(table)), channelRange(19, 26));
 }
 
 TEST(ShootTableTest, ContinuousWaveBlocks)
@@ -179,20 +185,14 @@ TEST(ShootTableTest, ContinuousWaveBlocks)
         ShootTable table(&probe, 4);
         Shoot::shootInfo d = info(64, 40, 4000000, "+++");
         table.add(d, true);
-        const DecodedBlock block = decodeFirst(table, true);
-        EXPECT_EQ(block.pulse[0], 0x1u);
-        EXPECT_EQ(block.pulse[3], ~0x2u);
+        const PciSimulatedShoot decoded = decodeFirst(table, true);
+        EXPECT_EQ(decoded.shortestRun, 1);
         EXPECT_EQ(table.getShoot(0)->getShootInfo().halfApt, 32);
-        for (int k = 0; k < 128; ++k) {
-            const DecodedSlot& s = *slotOf(block, k);
-            EXPECT_TRUE(s.cwMarker);
-            EXPECT_EQ(s.active, k >= 25 && k <= 104) << k;
-            if (s.active) {
-                EXPECT_EQ(s.upperBank, k >= 64);
-                EXPECT_EQ(s.clockCount, 9);
-                EXPECT_LT(s.delay, 20);
-            }
-        }
+        EXPECT_EQ(decoded.continuousSlots, 128) << "idle slots carry the mark too";
+        EXPECT_EQ(activeChannels(decoded), channelRange(25, 104));
+        EXPECT_EQ(decoded.clockCount, 9);
+        for (const auto& c : decoded.active)
+            EXPECT_LT(c.delay, 20) << "a phase within the period of " << c.channel;
     }
     {
         ShootTable table(&probe, 3);
@@ -206,11 +206,11 @@ TEST(ShootTableTest, ContinuousWaveBlocks)
         ShootTable table(&probe, 2);
         Shoot::shootInfo d = info(100, 4, 10000000);
         table.add(d, true);
-        const DecodedBlock block = decodeFirst(table, true);
-        EXPECT_TRUE(slotOf(block, 0)->cwMarker);
-        EXPECT_FALSE(slotOf(block, 0)->active);
-        EXPECT_TRUE(slotOf(block, 100)->upperOnly);
-        EXPECT_EQ(slotOf(block, 100)->clockCount, 3);
+        const PciSimulatedShoot decoded = decodeFirst(table, true);
+        EXPECT_EQ(decoded.continuousSlots, 64);
+        // Channels 97..104 use their pairs' slots alone.
+        EXPECT_EQ(activeChannels(decoded), channelRange(97, 104));
+        EXPECT_EQ(decoded.clockCount, 3);
     }
 }
 
@@ -223,14 +223,13 @@ TEST(ShootTableTest, WideDelaysAreClampedAndZeroFrequencyHasNoPulse)
         d.customDelays = {5000, 7, 0, 2047};
         ASSERT_NE(table.add(d, false), nullptr);
         EXPECT_TRUE(table.getShoot(0)->delayClamped());
-        const DecodedBlock block = decodeFirst(table);
+        const PciSimulatedShoot decoded = decodeFirst(table);
         const int field = revision <= 2 ? 0x3FF : 0x7FF;
-        EXPECT_EQ(slotOf(block, 63)->delay, field) << "revision " << revision;
-        EXPECT_EQ(slotOf(block, 66)->delay, std::min(2047, field));
-        EXPECT_EQ(activeChannels(block), (std::set<int>{63, 64, 65, 66}));
-        EXPECT_FALSE(slotOf(block, 63)->upperOnly);
-        EXPECT_EQ(slotOf(block, 63)->clockCount, 0);
-        EXPECT_EQ(block.pulse[0], 0u);
+        EXPECT_EQ(delayOf(decoded, 63), field) << "revision " << revision;
+        EXPECT_EQ(delayOf(decoded, 66), std::min(2047, field));
+        EXPECT_EQ(activeChannels(decoded), (std::set<int>{63, 64, 65, 66}));
+        EXPECT_EQ(decoded.clockCount, 0);
+        EXPECT_EQ(decoded.shortestRun, 0) << "no pulse";
         EXPECT_EQ(table.getShoot(0)->getShootDuration(), 0);
     }
 }

@@ -294,6 +294,35 @@ TEST_F(AutoGainFullRun, AFlatUnsaturatedStartGoesStraightToACurve)
     EXPECT_EQ(value<std::vector<int>>("Auto Gain Curve (Percent)"), std::vector<int>(samples(), 0));
 }
 
+// The operator's gain is replaced by the curve: whatever it was, the run
+// settles on the same image, each region at its target within a fifth.
+TEST_F(AutoGainFullRun, TheSettledImageIsTheSameWhateverTheOperatorsGainWas)
+{
+    std::vector<std::array<double, 3>> settled;
+    for (int gain : {-1000, 0, 1000}) {
+        SCOPED_TRACE(gain);
+        command(kReset);
+        runToIdle();
+        ASSERT_TRUE(shared.SetVariable("B overall gain", gain, nullptr, CVariableCollection::UPDATE_NONE));
+        updateDisplay();
+        frame();
+        states.clear();
+        command(kRun);
+        runToIdle();
+        ASSERT_EQ(states.back(), 0);
+        EXPECT_EQ(value<int>("B overall gain"), 0);
+        frame();
+        const auto means = regionMeans();
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(means[r], kTarget, 0.2 * kTarget) << "region " << r + 1;
+        settled.push_back(means);
+    }
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NEAR(settled[0][r], settled[1][r], 3) << "region " << r + 1;
+        EXPECT_NEAR(settled[2][r], settled[1][r], 3) << "region " << r + 1;
+    }
+}
+
 TEST_F(AutoGainFullRun, ASaturatedStartResetsTheOperatorsGainFirst)
 {
     ASSERT_TRUE(shared.SetVariable("B overall gain", 3000, nullptr, CVariableCollection::UPDATE_NONE));

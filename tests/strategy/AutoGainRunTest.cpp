@@ -34,7 +34,6 @@ TEST_F(AutoGainRun, ANewListenerWaitsForTheIdleState)
 
 TEST_F(AutoGainRun, AFlatUnsaturatedStartGoesStraightToACurve)
 {
-    folders.Set("B overall gain", 700);
     pass(1);
     EXPECT_EQ(frame(false), 5) << "the first frame of a run is measured whatever its flag";
     EXPECT_EQ(curve(), kCurveOf40);
@@ -49,13 +48,17 @@ TEST_F(AutoGainRun, AFlatUnsaturatedStartGoesStraightToACurve)
     EXPECT_EQ(gain().m_readFrameAction, 0);
 }
 
-TEST_F(AutoGainRun, AnOperatorTGCOrASaturatedRegionIsResetBeforeAnyCurve)
+// A curve is made from a frame of the gain it is applied to: "B overall
+// gain" 0, the user TGC flat and no curve.
+TEST_F(AutoGainRun, AnOperatorTGCOrGainOrASaturatedRegionIsResetBeforeAnyCurve)
 {
     struct Case {
         const char* name;
         UGainCurve tgc;
         int brightness;
-    } cases[] = {{"TGC not flat", UGainCurve(200), 40}, {"saturated", UGainCurve(127), 200}};
+    } cases[] = {{"TGC not flat", UGainCurve(200), 40},
+                 {"saturated", UGainCurve(127), 200},
+                 {"operator's gain and an earlier curve", UGainCurve(127), 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         folders.Set("User TGC Curve", c.tgc);
@@ -156,6 +159,8 @@ TEST_F(AutoGainRun, DiagnosticFilesOnlyWhereTheProfileNamesAFolder)
     bound.reset();
     sysutil::WriteProfileStringW(L"Settings", L"AutoGainLogPath", logs.path().wstring().c_str());
     bound.emplace(folders, 12);
+    // The first run's curve cleared, so that the second one is made as well.
+    folders.Set("Auto Gain Curve (Percent)", std::vector<int>{});
     EXPECT_EQ(gain().m_logPath, logs.path().wstring());
     pass(1);
     frame(false);
@@ -197,7 +202,9 @@ TEST_F(AutoGainRun, DegenerateSegmentsCoverEverySampleOnce)
         folders.Set("Target Brightness Curve", UCurve(40, 40, 40, c.c3));
         folders.Set("Max Digital Range (dB)", c.range);
         display.fill(c.brightness);
-        // A new strategy has no brightness to remember: it computes a curve.
+        // A new strategy has no brightness to remember: it computes a curve,
+        // over none (the last case's is cleared).
+        folders.Set("Auto Gain Curve (Percent)", std::vector<int>{});
         bound.reset();
         bound.emplace(folders, 12);
         pass(1);

@@ -7,6 +7,7 @@
 #include "volumeslicer/VolumeStore.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -126,6 +127,43 @@ TEST(ResliceView, PressPlacesTheCursorAndEachWheelNotchMovesItOneRow)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &wheel);
     EXPECT_EQ(view.cursor(), QPoint(120, 83));
+}
+
+// The depth along the needle under the cursor, written at the bottom left:
+// the view's own pen and font on black, compared with the view there.
+TEST(ResliceView, WritesTheDistanceAlongTheNeedleUnderTheCursor)
+{
+    qtTestApp();
+    ResliceSagittalDisplay view;
+    view.setDisplayParams(0, 1, 1, 0);
+    // Output pixels as the view's; the needle runs down column 300, two rows a mm.
+    const double origin[2] = {300, 0};
+    double steps[2] = {0, 2};
+    view.setNeedle(origin, steps, 450, 500, 1.0f);
+    const QRect corner(0, 400, 150, 50);
+    auto writtenAt = [&](int row) {
+        view.resize(500, 450);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, row), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+        return Shot(view, 500, 450).copy(corner);
+    };
+    auto expected = [&](const QString& text) {
+        QImage image(500, 450, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(view.font());
+        painter.setPen(QPen(QBrush(Qt::white), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.drawText(QRect(0, 0, 500, 450).bottomLeft(), text);
+        painter.end();
+        return image.copy(corner);
+    };
+    EXPECT_EQ(writtenAt(100), expected("50 mm"));
+    EXPECT_EQ(writtenAt(161), expected("80 mm"));
+    // A needle that does not go down gives no distance.
+    steps[1] = 0;
+    view.setNeedle(origin, steps, 450, 500, 1.0f);
+    EXPECT_EQ(writtenAt(100), expected(""));
 }
 
 // A recorded sweep plays its frames into the tool at their positions; a

@@ -1,4 +1,4 @@
-#include "platform/elasto/CElastProcessor.h"
+#include "elasto/CElastProcessor.h"
 
 #include "imgchain/ColorMap.h"
 
