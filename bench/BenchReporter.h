@@ -47,6 +47,13 @@ public:
         }
     }
 
+    // Seconds an iteration of a benchmark took; 0 for one that did not run.
+    double seconds(const std::string& name) const
+    {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+
     void printRatios() const
     {
         bool header = false;

@@ -361,7 +361,7 @@ void PciSimulatedBoard::writeWord(uint32_t offset, uint32_t value)
     record(windowEntry(PciTraceEntry::Kind::MemoryWrite, word, value, 1));
     if (uint32_t* cell = memoryWord(select_, word)) {
         *cell = value;
-        noteRaylineWrite(cell, 1);
+        noteMemoryWrite(cell, 1);
     }
 }
 
@@ -383,12 +383,14 @@ void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_
     const std::span<uint32_t> run = offset >= kWordAreaOffset ? memoryRun(select_, first, count) : std::span<uint32_t>();
     if (!run.empty()) {
         std::copy_n(words, run.size(), run.begin());
-        noteRaylineWrite(run.data(), run.size());
+        noteMemoryWrite(run.data(), run.size());
     }
 }
 
-void PciSimulatedBoard::noteRaylineWrite(const uint32_t* cell, size_t count)
+void PciSimulatedBoard::noteMemoryWrite(const uint32_t* cell, size_t count)
 {
+    ++changes_;
+    ++tableWrites_;
     if (cell < rayline_.data() || cell >= rayline_.data() + rayline_.size())
         return;
     // A load starts over at bank 0, word 0: the table is what it wrote since.
@@ -727,8 +729,10 @@ void PciSimulatedBoard::setLocalInterrupt(bool active)
 
 void PciSimulatedBoard::startAcquisitionLocked()
 {
-    // Frame counters start over at every run.
-    std::fill(std::begin(frameCounters_), std::end(frameCounters_), 0u);
+    // Frame counters and the shots' clock start over at every run.
+    frameCounters_.fill(0);
+    passesThisRun_ = 0;
+    ++changes_;
     wrappedMidTransfer_ = false;
     noiseLogged_ = false;
     acquiring_ = true;
@@ -752,16 +756,32 @@ void PciSimulatedBoard::stopAcquisitionLocked()
 void PciSimulatedBoard::autoRun(std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
-    auto next = std::chrono::steady_clock::now();
+    auto deadline = std::chrono::steady_clock::now();
     while (!stop.stop_requested()) {
         // An empty table still paces the thread rather than spinning it.
-        next += std::max<std::chrono::nanoseconds>(sequencePeriodLocked(), std::chrono::microseconds(100));
-        if (wake_.wait_until(lock, stop, next, [] { return false; }) || stop.stop_requested())
+        const auto period = std::max<std::chrono::nanoseconds>(sequencePeriodLocked(), std::chrono::microseconds(100));
+        deadline += period;
+        // The pass due at the deadline is made now, without the lock, while
+        // the driver reads the one before: the deadline stays on the period
+        // whenever synthesis fits in it.
+        std::optional<std::pair<PassOrder, PciSimulatedPass>> ahead;
+        if (acquiring_) {
+            PassOrder order = orderLocked();
+            lock.unlock();
+            PciSimulatedPass pass = synthesise(order);
+            lock.lock();
+            ahead.emplace(std::move(order), std::move(pass));
+        }
+        if (wake_.wait_until(lock, stop, deadline, [] { return false; }) || stop.stop_requested())
             break;
-        if (acquiring_)
-            runPassLocked();
-        // A thread that fell behind does not race to catch up.
-        next = std::max(next, std::chrono::steady_clock::now());
+        // A pass made before the tables, the phantom or the run changed is dropped.
+        if (ahead && acquiring_ && currentLocked(ahead->first))
+            deliverLocked(ahead->second);
+        // A thread that fell a period behind starts afresh rather than
+        // racing to catch up.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - deadline > period)
+            deadline = now;
     }
 }
 
@@ -770,63 +790,62 @@ uint32_t PciSimulatedBoard::runPasses(uint32_t n)
     std::lock_guard lock(mutex_);
     uint32_t run = 0;
     for (; run < n && acquiring_; ++run)
-        runPassLocked();
+        deliverLocked(synthesise(orderLocked()));
     return run;
 }
 
-void PciSimulatedBoard::runPassLocked()
+PciSimulatedBoard::PassOrder PciSimulatedBoard::orderLocked()
 {
-    const PciSimulatedRaylineTable table(config_.pciVersion, config_.moduleVersion);
-    const auto lines = table.decode(rayline_.data(), raylineWords_);
-    size_t words = 0;
-    for (const PciSimulatedRayline& line : lines)
-        if (line.samples > 0)
-            words += line.samples + (line.header ? 1 : 0);
-    std::vector<unsigned char> bytes(words * 4);
-    size_t at = 0;
-    const auto put = [&bytes, &at](uint32_t word) {
-        for (unsigned b = 0; b < 4; ++b)
-            bytes[at++] = static_cast<unsigned char>(word >> (8 * b));
-    };
-    bool tagged[4] = {};
-    uint32_t maxFrame[4] = {};
-    const int connector = std::max(connectors_.activeConnector(), 0);
-    PciSimulatedEchoes echoes(phantom_, config_.geometries[static_cast<size_t>(connector)],
-                              static_cast<int>(config_.rxFirmwareId & 0xF));
-    std::vector<uint32_t> samples;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const PciSimulatedRayline& line = lines[i];
-        if (line.samples == 0)
-            continue;
-        if (line.header) {
-            put((frameCounters_[line.headerId] & 0xFFFFu) | line.frameTag << 16);
-            tagged[line.headerId] = true;
-            maxFrame[line.headerId] = line.maxFrame;
-        }
-        if (config_.testPattern) {
-            for (uint32_t k = 0; k < line.samples; ++k)
-                put(static_cast<uint32_t>(i & 0xFFFF) << 16 | (k & 0xFFFF));
-            continue;
-        }
-        // The shoot fired before a line is programmed on the line before it.
-        const PciSimulatedRayline& previous = lines[(i + lines.size() - 1) % lines.size()];
-        const PciSimulatedBeam beam = echoes.beam(line, previous, transmit_);
-        // Once a run: a wrong table keeps making the same noise lines.
-        if (!beam.valid && !noiseLogged_ && log_.size() < kMaxLogLines)
-            log_.push_back("Line " + std::to_string(i) + ": noise only, " + beam.problem);
-        samples.resize(line.samples);
-        echoes.synthesise(beam, line, i, coefficient_, samples.data(), clipped_);
-        for (uint32_t word : samples)
-            put(word);
+    if (!tables_ || tablesCopied_ != tableWrites_) {
+        auto tables = std::make_shared<PciSimulatedTables>();
+        tables->rayline.assign(rayline_.begin(), rayline_.begin() + static_cast<std::ptrdiff_t>(raylineWords_));
+        tables->transmit = transmit_;
+        tables->coefficient = coefficient_;
+        tables->delay = delay_;
+        tables->pciVersion = config_.pciVersion;
+        tables->moduleVersion = config_.moduleVersion;
+        tables->revision = static_cast<int>(config_.rxFirmwareId & 0xF);
+        tables->testPattern = config_.testPattern;
+        tables_ = std::move(tables);
+        tablesCopied_ = tableWrites_;
     }
-    noiseLogged_ = true;
-    // One frame per pass for each header id the table uses.
-    for (uint32_t id = 0; id < 4; ++id)
-        if (tagged[id])
-            frameCounters_[id] = frameCounters_[id] >= maxFrame[id] ? 0 : frameCounters_[id] + 1;
+    // The probe follows the connector the driver selected last.
+    const int connector = std::max(connectors_.activeConnector(), 0);
+    const PciSimulatedProbeGeometry& probe = config_.geometries[static_cast<size_t>(connector)];
+    if (tables_->probe.elements != probe.elements || tables_->probe.pitch != probe.pitch ||
+        tables_->probe.radius != probe.radius) {
+        auto tables = std::make_shared<PciSimulatedTables>(*tables_);
+        tables->probe = probe;
+        tables_ = std::move(tables);
+    }
+    return {tables_, phantom_, passesThisRun_, frameCounters_, changes_};
+}
 
+bool PciSimulatedBoard::currentLocked(const PassOrder& order) const
+{
+    return order.changes == changes_ && order.pass == passesThisRun_ && order.tables == tables_;
+}
+
+PciSimulatedPass PciSimulatedBoard::synthesise(const PassOrder& order)
+{
+    std::lock_guard lock(synthesisMutex_);
+    return synthesis_.run(order.tables, order.phantom, order.pass, order.frameCounters);
+}
+
+void PciSimulatedBoard::deliverLocked(const PciSimulatedPass& pass)
+{
+    // Once a run: a wrong table keeps making the same noise lines.
+    if (!noiseLogged_)
+        for (const std::string& line : pass.noiseLines)
+            if (log_.size() < kMaxLogLines)
+                log_.push_back(line);
+    noiseLogged_ = true;
+    clipped_ += pass.clipped;
+    frameCounters_ = pass.frameCounters;
     ++passes_;
+    ++passesThisRun_;
     wrappedMidTransfer_ = false;
+    const std::vector<unsigned char>& bytes = pass.bytes;
     const size_t placed = transferLocked(bytes.data(), bytes.size());
     if (placed != bytes.size() || wrappedMidTransfer_) {
         ++passMismatches_;
@@ -842,10 +861,7 @@ void PciSimulatedBoard::runPassLocked()
 std::chrono::nanoseconds PciSimulatedBoard::sequencePeriodLocked() const
 {
     const PciSimulatedRaylineTable table(config_.pciVersion, config_.moduleVersion);
-    uint64_t ticks = 0;
-    for (const PciSimulatedRayline& line : table.decode(rayline_.data(), raylineWords_))
-        ticks += line.duration + 4;
-    return std::chrono::nanoseconds(ticks * 25);
+    return PciSimulatedPassSynthesis::period(table.decode(rayline_.data(), raylineWords_));
 }
 
 std::chrono::nanoseconds PciSimulatedBoard::sequencePeriod() const
@@ -880,14 +896,16 @@ uint64_t PciSimulatedBoard::clippedSamples() const
 
 void PciSimulatedBoard::setPhantom(const PciSimulatedPhantom& phantom)
 {
+    auto next = std::make_shared<const PciSimulatedPhantom>(phantom);
     std::lock_guard lock(mutex_);
-    phantom_ = phantom;
+    phantom_ = std::move(next);
+    ++changes_;
 }
 
 PciSimulatedPhantom PciSimulatedBoard::phantom() const
 {
     std::lock_guard lock(mutex_);
-    return phantom_;
+    return *phantom_;
 }
 
 bool PciSimulatedBoard::loadPhantom(const std::filesystem::path& file, std::string& error)

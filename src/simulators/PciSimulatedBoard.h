@@ -12,6 +12,7 @@
 #include "simulators/PciSimulatedKernel.h"
 #include "simulators/PciSimulatedMotor.h"
 #include "simulators/PciSimulatedMux.h"
+#include "simulators/PciSimulatedPassSynthesis.h"
 #include "simulators/PciSimulatedPhantom.h"
 #include "simulators/PciSimulatedRxCommands.h"
 #include "simulators/PciSimulatedSupplies.h"
@@ -48,8 +49,9 @@ struct PciSimulatedBoardConfig {
     // Which rayline layout the sequencer engine reads.
     int32_t pciVersion = 3;
     int32_t moduleVersion = 5;
-    // A board thread runs a pass per sequence period while acquiring; off,
-    // the test runs passes with runPasses.
+    // A board thread runs a pass per sequence period while acquiring,
+    // synthesising each while the one before is read; off, the test runs
+    // passes with runPasses.
     bool autoRun = false;
     // The probe codes on connectors 0 to 2 (31: empty), as the ids of the
     // probes.xml the system reads.
@@ -128,8 +130,10 @@ public:
     // ---- Acquisition ----
     // Acquisition runs from the DMA start to its abort (or a bridge reset).
     // Each pass walks the loaded rayline table and feeds the FIFO bytes of
-    // every line that stores data through the DMA channel. Runs up to n
-    // passes on the caller's thread; the passes run (none while idle).
+    // every line that stores data through the DMA channel; its shots fire
+    // at the sequence's own times from the start of the run, so passes run
+    // by the board thread and by runPasses give the same bytes. Runs up to
+    // n passes on the caller's thread; the passes run (none while idle).
     uint32_t runPasses(uint32_t n);
     bool acquiring() const;
     // The sum of the loaded lines' durations with the hardware's own 4 ticks
@@ -240,8 +244,23 @@ private:
     // joined once the lock is released (it takes the lock itself).
     void stopAcquisitionLocked();
     void joinRetired();
-    void noteRaylineWrite(const uint32_t* cell, size_t count);
-    void runPassLocked();
+    // A table memory changed under `cell`; a rayline load also sets the
+    // table's extent.
+    void noteMemoryWrite(const uint32_t* cell, size_t count);
+    // What the next pass reads, and whether a pass made from it still fits
+    // the board when it is due.
+    struct PassOrder {
+        std::shared_ptr<const PciSimulatedTables> tables;
+        std::shared_ptr<const PciSimulatedPhantom> phantom;
+        uint64_t pass = 0;
+        std::array<uint32_t, 4> frameCounters{};
+        uint64_t changes = 0;
+    };
+    PassOrder orderLocked();
+    bool currentLocked(const PassOrder& order) const;
+    // Needs no board lock: the board thread runs it while the driver goes on.
+    PciSimulatedPass synthesise(const PassOrder& order);
+    void deliverLocked(const PciSimulatedPass& pass);
     std::chrono::nanoseconds sequencePeriodLocked() const;
     void autoRun(std::stop_token stop);
 
@@ -304,11 +323,20 @@ private:
 
     size_t raylineWords_ = 0; // extent of the last table load
     bool acquiring_ = false;
-    uint32_t frameCounters_[4] = {};
+    std::array<uint32_t, 4> frameCounters_{};
     uint64_t passes_ = 0;
+    uint64_t passesThisRun_ = 0;
+    // Bumped by every table write, phantom and run: a pass made before is stale.
+    uint64_t changes_ = 0;
+    uint64_t tableWrites_ = 0;
+    // The copy of the tables the passes read, and the writes it holds.
+    std::shared_ptr<const PciSimulatedTables> tables_;
+    uint64_t tablesCopied_ = 0;
+    std::mutex synthesisMutex_;
+    PciSimulatedPassSynthesis synthesis_;
     uint32_t passMismatches_ = 0;
     std::vector<std::string> log_;
-    PciSimulatedPhantom phantom_;
+    std::shared_ptr<const PciSimulatedPhantom> phantom_ = std::make_shared<const PciSimulatedPhantom>();
     uint64_t clipped_ = 0;
     bool noiseLogged_ = false;
     std::condition_variable_any wake_;

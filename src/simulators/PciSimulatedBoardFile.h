@@ -9,8 +9,9 @@
 namespace simulators {
 
 // A simulated board described in text of the phantom file's form: one
-// statement a line, `#` starts a comment, lengths in micrometres. Beside the
-// phantom's own statements:
+// statement a line, `#` starts a comment, lengths in micrometres, speeds in
+// micrometres a second, periods in milliseconds; origin at the centre of
+// the array face, x along it, z down. The board's statements:
 //   generation <1 to 4>
 //   pci <rayline layout version>
 //   module <version>
@@ -20,6 +21,36 @@ namespace simulators {
 // A connector given a code of the fixture probes (1 to 3) and no element row
 // gets that probe's row. What the text leaves out keeps the starting
 // board's value; with no phantom statement, the phantom stays the built-in one.
+//
+// The phantom's statements (a phantom file holds only these):
+//   sound <m/s>
+//   speckle <seed> <per mm², 0 to 100> <amplitude>
+//   point <x> <z> <amplitude>
+//   cyst <x> <z> <radius>
+//       a disc without speckle
+//   vessel <x1> <z1> <x2> <z2> <radius> <peak velocity> [<period> <pulsatility>]
+//       blood flowing from (x1, z1) towards (x2, z2), the peak velocity on
+//       the axis falling parabolically to 0 at the radius; with a period the
+//       flow pulses, at a pulsatility of 1 (of 0 to 1) from the peak at
+//       times 0, period, ... down to standstill between. Blood replaces the
+//       speckle inside, four times as dense at an eighth of its amplitude
+//       (12 dB below the tissue); blood leaving the far end comes back in at
+//       the near one.
+//   wall <x1> <x2> <z> <amplitude> <displacement> <period>
+//       a reflecting layer from x1 to x2 at depth z + displacement ×
+//       sin(2π t / period), t from the start of the run; period 0 holds it
+//       still
+//   inclusion <x> <z> <radius> <stiffness ratio>
+//       a disc that takes the compression divided by its ratio
+//   compress <strain per frame, 0 to 0.05>
+//       the medium pressed from the face, the face staying: the strain
+//       grows by this each frame (each pass of the sequence) for ten frames,
+//       then falls back over ten, again and again
+// Every shot has a time, that of its line in the sequence (the durations of
+// the lines before it) plus the passes since the run started times the
+// sequence's period; moving scatterers are where that time puts them.
+// Without vessel, moving wall or compression nothing moves, and a file of
+// the statements before these reads as it always did.
 class PciSimulatedBoardFile {
 public:
     explicit PciSimulatedBoardFile(PciSimulatedBoardConfig start);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace simulators {
 
@@ -13,6 +14,7 @@ constexpr double kDelayTick = 12.5e-9;    // transmit delays
 constexpr double kGainStep = 385.0;       // µm of depth per gain point
 constexpr double kGainRange = 48.0;       // dB over the 12-bit analog code
 constexpr double kNoise = 2.0;            // counts, after the gain
+constexpr double kFocusMargin = 2000;     // µm beyond a line's samples that its focusing covers
 
 uint64_t mix(uint64_t v)
 {
@@ -58,8 +60,17 @@ double PciSimulatedEchoes::elementAngle(double element) const
     return probe_.radius > 0 ? (element - (probe_.elements - 1) / 2.0) * probe_.pitch / probe_.radius : 0.0;
 }
 
+std::pair<double, double> PciSimulatedEchoes::elementPlace(double element) const
+{
+    if (probe_.radius <= 0)
+        return {(element - (probe_.elements - 1) / 2.0) * probe_.pitch, 0.0};
+    const double phi = elementAngle(element);
+    return {probe_.radius * std::sin(phi), probe_.radius * std::cos(phi) - probe_.radius};
+}
+
 PciSimulatedBeam PciSimulatedEchoes::beam(const PciSimulatedRayline& line, const PciSimulatedRayline& previous,
-                                          const std::vector<uint32_t>& transmit) const
+                                          const std::vector<uint32_t>& transmit,
+                                          const std::vector<uint32_t>* delay) const
 {
     PciSimulatedBeam beam;
     beam.decimation = 1u << line.rfDecim;
@@ -103,19 +114,72 @@ PciSimulatedBeam PciSimulatedEchoes::beam(const PciSimulatedRayline& line, const
     }
     const double slope = sxx > 0 ? sxd / sxx : 0.0; // ticks per µm
     beam.sinSteer = std::clamp(slope * kDelayTick * phantom_.sound() * 1e6, -1.0, 1.0);
-    const double phi = elementAngle(centre);
-    if (probe_.radius > 0) {
-        beam.x = probe_.radius * std::sin(phi);
-        beam.z = probe_.radius * std::cos(phi) - probe_.radius;
-    } else {
-        beam.x = (centre - (probe_.elements - 1) / 2.0) * probe_.pitch;
-    }
-    const double theta = phi + std::asin(beam.sinSteer);
+    std::tie(beam.x, beam.z) = elementPlace(centre);
+    const double theta = elementAngle(centre) + std::asin(beam.sinSteer);
     beam.dirX = std::sin(theta);
     beam.dirZ = std::cos(theta);
     beam.aperture = (last - first + 1) * probe_.pitch;
     beam.valid = true;
+    if (delay)
+        beam.focusing = focusing(beam, centre, shoot, line, *delay);
     return beam;
+}
+
+std::shared_ptr<const PciSimulatedFocusing> PciSimulatedEchoes::focusing(const PciSimulatedBeam& beam, double centre,
+                                                                        const PciSimulatedShoot& shoot,
+                                                                        const PciSimulatedRayline& line,
+                                                                        const std::vector<uint32_t>& delay) const
+{
+    PciSimulatedFocusDecoder::Record record;
+    if (line.countDl + 1 != PciSimulatedFocusDecoder::kRecordWords ||
+        !PciSimulatedFocusDecoder::decode(delay, line.baseDl, record))
+        return nullptr;
+    // Where an element lies against the beam: down its axis and beside it.
+    const auto against = [&](double element) {
+        const auto [x, z] = elementPlace(element);
+        const double rx = x - beam.x, rz = z - beam.z;
+        return std::make_pair(rx * beam.dirX + rz * beam.dirZ, rx * beam.dirZ - rz * beam.dirX);
+    };
+    std::vector<PciSimulatedFocusing::Transmitter> transmitters;
+    for (const auto& c : shoot.active) {
+        const auto [along, across] = against(c.channel);
+        transmitters.push_back({across, along, static_cast<double>(c.delay)});
+    }
+    // The receive multiplexer gives channel h the element of h's place among
+    // every 32 or 64 (as many as the record serves) nearest the shoot's centre.
+    const bool upper = std::any_of(record.begin() + 32, record.end(), [](const auto& c) { return c.weight > 0; });
+    const int channels = upper ? 64 : 32;
+    std::vector<PciSimulatedFocusing::Receiver> receivers;
+    for (int h = 0; h < channels; ++h) {
+        const PciSimulatedFocusDecoder::Channel& channel = record[static_cast<size_t>(h)];
+        const double element = h + channels * std::round((centre - h) / channels);
+        if (channel.weight == 0 || element < 0 || element >= probe_.elements)
+            continue;
+        const auto [along, across] = against(element);
+        receivers.push_back({across, along, channel});
+    }
+    if (receivers.empty())
+        return nullptr;
+    const double sound = phantom_.sound();
+    const double umPerTick = sound * 1e6 * kTick / 2.0;
+    const double window = 2.0 * line.samples * beam.decimation;
+    const double nearest = std::max(0.0, beam.firstTick * umPerTick - kFocusMargin);
+    const double farthest = (beam.firstTick + window) * umPerTick + kFocusMargin;
+    const auto patterns = [this](const std::vector<double>& positions, const std::vector<double>& weights) {
+        // Rows alike but for where they sit share a pattern.
+        std::vector<int64_t> key;
+        for (size_t e = 0; e < positions.size(); ++e) {
+            key.push_back(std::llround(positions[e] - positions.front()));
+            key.push_back(std::llround(weights[e] * 256));
+        }
+        auto& pattern = patterns_[key];
+        if (!pattern)
+            pattern = std::make_shared<const PciSimulatedAperture>(positions, weights, probe_.pitch);
+        return pattern;
+    };
+    return std::make_shared<const PciSimulatedFocusing>(transmitters, receivers,
+                                                        PciSimulatedFocusing::Medium{sound, sound * 1e6 / beam.frequency},
+                                                        nearest, farthest, patterns);
 }
 
 void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimulatedRayline& line, size_t lineIndex,
@@ -182,33 +246,80 @@ void PciSimulatedEchoes::addEchoes(const PciSimulatedBeam& beam, size_t count)
         return;
     const double widthPerDepth = 0.7 * (c / f) / beam.aperture;
     const double attenuation = 0.5 * (f / 1e6) * 2.0 / 1e4 / 20.0 * std::numbers::ln10; // neper per µm
+    const PciSimulatedFocusing* focusing = beam.focusing.get();
+    const double reach = focusing ? focusing->reach() : 3.0 * std::max(widthPerDepth * farthest, probe_.pitch);
     // Only scatterers in the band the beam reaches count; its x extent
     // (x = axial × dirX + lateral × dirZ) bounds the search in the
     // phantom's x order.
-    const double side = 3.0 * std::max(widthPerDepth * farthest, probe_.pitch) * std::abs(beam.dirZ);
+    const double side = reach * std::abs(beam.dirZ);
     const double xFrom = beam.x + std::min(nearest * beam.dirX, farthest * beam.dirX) - side;
     const double xTo = beam.x + std::max(nearest * beam.dirX, farthest * beam.dirX) + side;
-    const std::vector<PciSimulatedPhantom::Point>& all = phantom_.scatterers();
-    auto p = std::lower_bound(all.begin(), all.end(), xFrom,
-                              [](const PciSimulatedPhantom::Point& s, double x) { return s.x < x; });
     const auto length = static_cast<long>(pulse.length());
-    for (; p != all.end() && p->x <= xTo; ++p) {
-        const double rx = p->x - beam.x;
-        const double rz = p->z - beam.z;
+    const auto add = [&](const PciSimulatedScatterer& p) {
+        const double rx = p.x - beam.x;
+        const double rz = p.z - beam.z;
         const double axial = rx * beam.dirX + rz * beam.dirZ;
         if (axial <= 0 || axial < nearest || axial > farthest)
-            continue;
+            return;
         const double lateral = rx * beam.dirZ - rz * beam.dirX;
-        const double width = std::max(widthPerDepth * axial, probe_.pitch);
-        if (std::abs(lateral) > 3.0 * width)
-            continue;
-        const auto weight = static_cast<float>(
-            p->amplitude * std::exp(-0.5 * lateral * lateral / (width * width) - attenuation * axial));
+        float weight = 0;
+        if (focusing) {
+            const float profile = std::abs(lateral) < reach ? focusing->weight(axial, lateral) : 0.0f;
+            if (profile == 0)
+                return;
+            weight = static_cast<float>(p.amplitude * profile * std::exp(-attenuation * axial));
+        } else {
+            const double width = std::max(widthPerDepth * axial, probe_.pitch);
+            if (std::abs(lateral) > 3.0 * width)
+                return;
+            weight = static_cast<float>(
+                p.amplitude * std::exp(-0.5 * lateral * lateral / (width * width) - attenuation * axial));
+        }
         const PciSimulatedPulse::Placement echo = pulse.place((axial / umPerTick - beam.firstTick) / step);
         const long from = std::max(0L, echo.first);
         const long to = std::min(static_cast<long>(count), echo.first + length);
         for (long k = from; k < to; ++k)
             rf_[static_cast<size_t>(k)] += weight * echo.row[k - echo.first];
+    };
+    const std::vector<PciSimulatedScatterer>& still = stillAt(beam.frame);
+    auto p = std::lower_bound(still.begin(), still.end(), xFrom,
+                              [](const PciSimulatedScatterer& s, double x) { return s.x < x; });
+    for (; p != still.end() && p->x <= xTo; ++p)
+        add(*p);
+    movingAt(beam, xFrom, xTo);
+    for (const PciSimulatedScatterer& m : moving_)
+        add(m);
+}
+
+const std::vector<PciSimulatedScatterer>& PciSimulatedEchoes::stillAt(uint64_t frame)
+{
+    const PciSimulatedMotion& motion = phantom_.motion();
+    const double strain = motion.strainAt(frame);
+    if (strain == 0)
+        return phantom_.scatterers();
+    if (compressedFrame_ != frame) {
+        // Compression moves scatterers only in depth: the x order holds.
+        compressed_ = phantom_.scatterers();
+        for (PciSimulatedScatterer& p : compressed_)
+            p.z = motion.compress(p.x, p.z, strain);
+        compressedFrame_ = frame;
+    }
+    return compressed_;
+}
+
+void PciSimulatedEchoes::movingAt(const PciSimulatedBeam& beam, double xFrom, double xTo)
+{
+    moving_.clear();
+    const PciSimulatedMotion& motion = phantom_.motion();
+    const double strain = motion.strainAt(beam.frame);
+    motion.bloodAt(beam.time, strain, xFrom, xTo, moving_);
+    for (const PciSimulatedMotion::Wall& wall : motion.walls()) {
+        // A layer echoes from where the axis crosses it, or from its end
+        // nearer the axis.
+        const double z = motion.wallDepth(wall, beam.time);
+        const double along = beam.dirZ > 0 ? (z - beam.z) / beam.dirZ : 0.0;
+        const double x = std::clamp(beam.x + along * beam.dirX, wall.x1, wall.x2);
+        moving_.push_back({x, motion.compress(x, z, strain), wall.amplitude});
     }
 }
 

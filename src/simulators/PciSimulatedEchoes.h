@@ -1,13 +1,18 @@
 #pragma once
 
+#include "simulators/PciSimulatedAperture.h"
+#include "simulators/PciSimulatedFocusing.h"
 #include "simulators/PciSimulatedPhantom.h"
 #include "simulators/PciSimulatedPulse.h"
 #include "simulators/PciSimulatedRaylineTable.h"
 #include "simulators/PciSimulatedShootDecoder.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simulators {
@@ -20,7 +25,7 @@ struct PciSimulatedProbeGeometry {
     double radius = 0;   // µm
 };
 
-// Where one line looks, as decoded from the board's tables.
+// Where one line looks, as decoded from the board's tables, and when it fires.
 struct PciSimulatedBeam {
     bool valid = false;     // false: a noise line
     double x = 0, z = 0;    // aperture centre, µm
@@ -31,6 +36,13 @@ struct PciSimulatedBeam {
     double firstTick = 0;   // round-trip time of sample 0, 25 ns ticks
     uint32_t decimation = 1;
     std::string problem;    // why a line is noise
+    // The shot's time (s) and frame, counted from the start of the run:
+    // moving scatterers are where they are then.
+    double time = 0;
+    uint64_t frame = 0;
+    // The transmit and receive focusing of the tables; without a receive
+    // focus record the lateral spread follows the transmit aperture alone.
+    std::shared_ptr<const PciSimulatedFocusing> focusing;
 };
 
 // Echo lines computed from the programmed tables and a phantom.
@@ -38,9 +50,10 @@ class PciSimulatedEchoes {
 public:
     PciSimulatedEchoes(const PciSimulatedPhantom& phantom, PciSimulatedProbeGeometry probe, int revision);
 
-    // The beam of `line`, whose shoot is the one programmed on `previous`.
+    // The beam of `line`, whose shoot is the one programmed on `previous`;
+    // with the delay memory, focused by the line's receive focus record.
     PciSimulatedBeam beam(const PciSimulatedRayline& line, const PciSimulatedRayline& previous,
-                          const std::vector<uint32_t>& transmit) const;
+                          const std::vector<uint32_t>& transmit, const std::vector<uint32_t>* delay = nullptr) const;
     // The line's line.samples words, two signed 16-bit samples each, the
     // earlier in the low half; lineIndex seeds the noise. Clipped samples
     // are counted.
@@ -53,8 +66,21 @@ private:
     // rf_ times the line's gain curve at each sample's depth.
     void applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,
                    const std::vector<uint32_t>& coefficient);
-    // Element position and normal angle along the row.
+    // Element position on the face (x, z) and its normal's angle.
     double elementAngle(double element) const;
+    std::pair<double, double> elementPlace(double element) const;
+    // The focusing of a valid beam, whose shoot is centred on element
+    // `centre`, from the record at line.baseDl; none when the line has no
+    // record or the record weights no channel.
+    std::shared_ptr<const PciSimulatedFocusing> focusing(const PciSimulatedBeam& beam, double centre,
+                                                         const PciSimulatedShoot& shoot,
+                                                         const PciSimulatedRayline& line,
+                                                         const std::vector<uint32_t>& delay) const;
+    // The still scatterers as compressed in a frame.
+    const std::vector<PciSimulatedScatterer>& stillAt(uint64_t frame);
+    // The moving scatterers a beam may reach between xFrom and xTo at its
+    // shot, into moving_: blood, and of each wall the point nearest the axis.
+    void movingAt(const PciSimulatedBeam& beam, double xFrom, double xTo);
 
     const PciSimulatedPhantom& phantom_;
     PciSimulatedProbeGeometry probe_;
@@ -66,6 +92,13 @@ private:
     // Receiver noise drawn once from the phantom's seed, in counts.
     static constexpr size_t kNoiseSamples = 1u << 16;
     std::vector<float> noise_;
+    // The still scatterers of the last compressed frame.
+    std::optional<uint64_t> compressedFrame_;
+    std::vector<PciSimulatedScatterer> compressed_;
+    std::vector<PciSimulatedScatterer> moving_;
+    // Beam patterns by row (positions to the µm, weights): the lines of a
+    // sequence mostly share a handful. Kept by beam(), which is otherwise const.
+    mutable std::map<std::vector<int64_t>, std::shared_ptr<const PciSimulatedAperture>> patterns_;
 };
 
 } // namespace simulators

@@ -9,7 +9,9 @@ namespace simulators {
 
 namespace {
 
-constexpr const char* kDefault = R"(# Points every 10 mm down the axis, a row at 30 mm, two cysts in speckle.
+constexpr const char* kDefault = R"(# Points every 10 mm down the axis, a row at 30 mm, two cysts in speckle,
+# a vessel rising at 45° through 25 mm on the left and a wall beating at 50 mm
+# on the right.
 sound 1540
 speckle 1 2 300
 point 0 10000 6000
@@ -24,7 +26,11 @@ point 5000 30000 6000
 point 10000 30000 6000
 cyst -8000 40000 4000
 cyst 8000 20000 2000
+vessel -18000 31000 -6000 19000 3000 400000
+wall 4000 18000 50000 4000 1000 1000
 )";
+
+constexpr double kMaxStrainPerFrame = 0.05;
 
 } // namespace
 
@@ -32,6 +38,11 @@ PciSimulatedPhantom::PciSimulatedPhantom()
 {
     std::string error;
     parse(kDefault, error);
+}
+
+const char* PciSimulatedPhantom::builtInText()
+{
+    return kDefault;
 }
 
 bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& error)
@@ -46,11 +57,66 @@ bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& e
     return parse(text.str(), error);
 }
 
+bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string& keyword,
+                                    const std::vector<double>& v, const char*& takes)
+{
+    const size_t n = v.size();
+    if (keyword == "sound") {
+        takes = "1";
+        if (n != 1 || v[0] <= 0)
+            return false;
+        next.sound_ = v[0];
+    } else if (keyword == "speckle") {
+        takes = "3";
+        if (n != 3 || v[0] < 0 || v[0] > 4294967295.0 || v[1] < 0 || v[1] > 100)
+            return false;
+        next.seed_ = static_cast<uint32_t>(v[0]);
+        next.speckleDensity_ = v[1];
+        next.speckleAmplitude_ = v[2];
+    } else if (keyword == "point") {
+        takes = "3";
+        if (n != 3)
+            return false;
+        next.points_.push_back({v[0], v[1], v[2]});
+    } else if (keyword == "cyst") {
+        takes = "3";
+        if (n != 3 || v[2] <= 0)
+            return false;
+        next.cysts_.push_back({v[0], v[1], v[2]});
+    } else if (keyword == "vessel") {
+        takes = "6 or 8";
+        if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 ||
+            (n == 8 && (v[6] <= 0 || v[7] < 0 || v[7] > 1)))
+            return false;
+        next.motion_.addVessel({v[0], v[1], v[2], v[3], v[4], v[5], n == 8 ? v[6] / 1000 : 0, n == 8 ? v[7] : 0});
+    } else if (keyword == "wall") {
+        takes = "6";
+        if (n != 6 || v[0] >= v[1] || v[5] < 0)
+            return false;
+        next.motion_.addWall({v[0], v[1], v[2], v[3], v[4], v[5] / 1000});
+    } else if (keyword == "inclusion") {
+        takes = "4";
+        if (n != 4 || v[2] <= 0 || v[3] <= 0)
+            return false;
+        next.motion_.addInclusion({v[0], v[1], v[2], v[3]});
+    } else if (keyword == "compress") {
+        takes = "1";
+        if (n != 1 || v[0] < 0 || v[0] > kMaxStrainPerFrame)
+            return false;
+        next.motion_.setStrainPerFrame(v[0]);
+    } else {
+        takes = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, const std::string& source)
 {
     PciSimulatedPhantom next(*this);
     next.points_.clear();
     next.cysts_.clear();
+    next.motion_ = {};
     next.sound_ = 1540;
     next.speckleDensity_ = 0;
     next.speckleAmplitude_ = 0;
@@ -63,41 +129,30 @@ bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, con
         std::string keyword;
         if (!(words >> keyword))
             continue;
-        const auto fail = [&](const std::string& why) {
-            error = source + " line " + std::to_string(number) + ": " + why;
-            return false;
-        };
-        double a = 0, b = 0, c = 0;
-        bool read = false;
-        size_t wanted = 0;
-        if (keyword == "sound") {
-            wanted = 1;
-            read = static_cast<bool>(words >> a) && a > 0;
-            next.sound_ = a;
-        } else if (keyword == "speckle") {
-            wanted = 3;
-            read = static_cast<bool>(words >> a >> b >> c) && a >= 0 && a <= 4294967295.0 && b >= 0 && b <= 100;
-            next.seed_ = static_cast<uint32_t>(a);
-            next.speckleDensity_ = b;
-            next.speckleAmplitude_ = c;
-        } else if (keyword == "point") {
-            wanted = 3;
-            read = static_cast<bool>(words >> a >> b >> c);
-            next.points_.push_back({a, b, c});
-        } else if (keyword == "cyst") {
-            wanted = 3;
-            read = static_cast<bool>(words >> a >> b >> c) && c > 0;
-            next.cysts_.push_back({a, b, c});
-        } else {
-            return fail("unknown statement \"" + keyword + "\"");
-        }
-        std::string extra;
-        if (!read || words >> extra)
-            return fail("\"" + keyword + "\" takes " + std::to_string(wanted) + " valid numbers");
+        std::vector<double> values;
+        double value = 0;
+        while (words >> value)
+            values.push_back(value);
+        // A word that is not a number stops the reading short of the end.
+        const bool numeric = words.eof();
+        const char* takes = nullptr;
+        if (statement(next, keyword, values, takes) && numeric)
+            continue;
+        error = source + " line " + std::to_string(number) + ": " +
+                (takes ? "\"" + keyword + "\" takes " + takes + " valid numbers"
+                       : "unknown statement \"" + keyword + "\"");
+        return false;
     }
     next.build();
     *this = std::move(next);
     return true;
+}
+
+bool PciSimulatedPhantom::still() const
+{
+    const auto moving = [](const PciSimulatedMotion::Wall& w) { return w.period > 0 && w.displacement != 0; };
+    return motion_.bloodCount() == 0 && motion_.strainPerFrame() == 0 &&
+           std::none_of(motion_.walls().begin(), motion_.walls().end(), moving);
 }
 
 void PciSimulatedPhantom::build()
@@ -112,13 +167,14 @@ void PciSimulatedPhantom::build()
     scatterers_.reserve(points_.size() + count);
     for (size_t k = 0; k < count; ++k) {
         const Point p{x(random), z(random), amplitude(random)};
-        bool inside = false;
+        bool inside = motion_.inVessel(p.x, p.z);
         for (const Cyst& cyst : cysts_)
             inside = inside || (p.x - cyst.x) * (p.x - cyst.x) + (p.z - cyst.z) * (p.z - cyst.z) < cyst.radius * cyst.radius;
         if (!inside)
             scatterers_.push_back(p);
     }
     std::stable_sort(scatterers_.begin(), scatterers_.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    motion_.fillVessels(seed_, kBloodDensity * speckleDensity_, kBloodAmplitude * speckleAmplitude_);
 }
 
 } // namespace simulators

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "simulators/PciSimulatedMotion.h"
+#include "simulators/PciSimulatedScatterer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,20 +11,11 @@
 namespace simulators {
 
 // What the simulated board images: scatterers in a plane, in micrometres,
-// origin at the centre of the array face, z down.
-//
-// File form, one statement a line, `#` starts a comment:
-//   sound <m/s>
-//   speckle <seed> <per mm²> <amplitude>
-//   point <x> <z> <amplitude>
-//   cyst <x> <z> <radius>        (no speckle inside)
+// origin at the centre of the array face, z down, some of them moving. Its
+// text is that of the phantom statements in PciSimulatedBoardFile.h.
 class PciSimulatedPhantom {
 public:
-    struct Point {
-        double x = 0;
-        double z = 0;
-        double amplitude = 0;
-    };
+    using Point = PciSimulatedScatterer;
     struct Cyst {
         double x = 0;
         double z = 0;
@@ -30,9 +24,14 @@ public:
     // Speckle fills this field (µm).
     static constexpr double kFieldHalfWidth = 40000.0;
     static constexpr double kFieldDepth = 100000.0;
+    // Blood against the speckle: scatterers per area, and amplitude.
+    static constexpr double kBloodDensity = 4.0;
+    static constexpr double kBloodAmplitude = 0.125;
 
     // The built-in phantom.
     PciSimulatedPhantom();
+    // Its text, in the file form.
+    static const char* builtInText();
 
     // Reads a phantom from text; on a malformed line returns false, leaves
     // this phantom as it was and puts a message naming the line in `error`,
@@ -44,11 +43,20 @@ public:
     uint32_t seed() const { return seed_; }
     const std::vector<Point>& points() const { return points_; }
     const std::vector<Cyst>& cysts() const { return cysts_; }
-    // Point targets and the speckle drawn from the seed, cysts left empty,
-    // in order of x, so that a beam finds the ones beside it by search.
+    // Point targets and the speckle drawn from the seed, cysts and vessels
+    // left empty, in order of x, so that a beam finds the ones beside it by
+    // search. They hold still but for compression.
     const std::vector<Point>& scatterers() const { return scatterers_; }
+    // Blood, walls and compression.
+    const PciSimulatedMotion& motion() const { return motion_; }
+    // Nothing moves: every frame the same.
+    bool still() const;
 
 private:
+    // One statement into `next`; false when its numbers do not fit it, with
+    // how many it takes in `takes` (null: no such statement).
+    static bool statement(PciSimulatedPhantom& next, const std::string& keyword, const std::vector<double>& v,
+                          const char*& takes);
     void build();
 
     double sound_ = 1540;
@@ -57,6 +65,7 @@ private:
     double speckleAmplitude_ = 0;
     std::vector<Point> points_;
     std::vector<Cyst> cysts_;
+    PciSimulatedMotion motion_;
     std::vector<Point> scatterers_;
 };
 

@@ -13,6 +13,8 @@ constexpr uint32_t kMaxFrameWide = 622;
 constexpr uint32_t kBaseShoot[2][2] = {{520, 17}, {648, 18}}; // group 2, from group 1's start
 constexpr uint32_t kBaseGain[2][2] = {{37, 17}, {38, 18}};
 constexpr uint32_t kCountGain[2] = {54, 56};
+constexpr uint32_t kBaseDl[2][2] = {{86, 17}, {88, 18}};
+constexpr uint32_t kCountDl[2][2] = {{103, 9}, {106, 11}};
 constexpr uint32_t kTempoRf[2] = {475, 581};
 constexpr uint32_t kEnableReception[2][2] = {{379, 11}, {448, 16}};
 constexpr uint32_t kLoadValueDl[2] = {112, 117};
@@ -52,6 +54,8 @@ std::vector<PciSimulatedRayline> PciSimulatedRaylineTable::decode(const uint32_t
         line.baseShoot = field(entry, {group1_ + kBaseShoot[w][0], kBaseShoot[w][1]});
         line.baseGain = field(entry, {group1_ + kBaseGain[w][0], kBaseGain[w][1]});
         line.countGain = field(entry, {group1_ + kCountGain[w], 12});
+        line.baseDl = field(entry, {group1_ + kBaseDl[w][0], kBaseDl[w][1]});
+        line.countDl = field(entry, {group1_ + kCountDl[w][0], kCountDl[w][1]});
         line.tempoRf = field(entry, {group1_ + kTempoRf[w], 16});
         line.enableReception = field(entry, {group1_ + kEnableReception[w][0], kEnableReception[w][1]});
         line.loadValueDl = field(entry, {group1_ + kLoadValueDl[w], 9});

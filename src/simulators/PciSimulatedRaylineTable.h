@@ -15,10 +15,13 @@ struct PciSimulatedRayline {
     uint32_t frameTag = 0;
     uint32_t maxFrame = 0;
     // What the echo synthesis reads: the shoot fired after the line, the
-    // gain curve, the receive timing (25 ns ticks) and the sampling.
+    // gain curve, the receive focus record and its length less one, the
+    // receive timing (25 ns ticks) and the sampling.
     uint32_t baseShoot = 0;
     uint32_t baseGain = 0;
     uint32_t countGain = 0;
+    uint32_t baseDl = 0;
+    uint32_t countDl = 0;
     uint32_t tempoRf = 0;
     uint32_t enableReception = 0;
     uint32_t loadValueDl = 0;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
@@ -295,7 +296,16 @@ TEST_F(AcquisitionRoadTest, TwoRunsGiveIdenticalFrames)
     EXPECT_EQ(counters, (std::vector<uint32_t>{0, 1}));
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first[0], first[1]); // the phantom holds still
+    // From one frame to the next only the built-in phantom's blood moves,
+    // inside the vessel between x = -21 and -3 mm: the lines beyond the
+    // reach of its side lobes repeat, those through it do not.
+    const auto lineOf = [&](const std::vector<int16_t>& frame, int l) {
+        return std::vector<int16_t>(frame.begin() + l * samples, frame.begin() + (l + 1) * samples);
+    };
+    for (int l = lineAt(2000); l < lines; ++l)
+        EXPECT_EQ(lineOf(first[0], l), lineOf(first[1], l)) << "line " << l;
+    for (int l = lineAt(-14000); l <= lineAt(-10000); ++l)
+        EXPECT_NE(lineOf(first[0], l), lineOf(first[1], l)) << "line " << l;
 }
 
 } // namespace
@@ -441,9 +451,15 @@ protected:
     // One pass over a target at x, z (µm); the frame of `type` it left.
     const unsigned char* onePassOver(double x, double z, uData type)
     {
+        return onePass("point " + std::to_string(x) + " " + std::to_string(z) + " 6000\n", type);
+    }
+
+    // One pass over the phantom the text describes; the frame of `type` it left.
+    const unsigned char* onePass(const std::string& text, uData type)
+    {
         simulators::PciSimulatedPhantom phantom;
         std::string error;
-        EXPECT_TRUE(phantom.parse("point " + std::to_string(x) + " " + std::to_string(z) + " 6000\n", error)) << error;
+        EXPECT_TRUE(phantom.parse(text, error)) << error;
         this->board->setPhantom(phantom);
         EXPECT_TRUE(this->seq.UpdateSequencing(true));
         this->seq.SetupForTransfer(true);
@@ -568,6 +584,55 @@ TEST_F(ColourRoadTest, LineThroughATargetEchoesItAtItsDepth)
         EXPECT_GT(heard, 20 * elsewhere) << "on the target's line " << heard << ", elsewhere " << elsewhere;
         EXPECT_GT(quietest, 0); // receiver noise, not silence
     }
+}
+
+// A vessel straight down the colour line through element 49, its blood
+// rising towards the probe at 0.2 m/s: from one shot of the ensemble to the
+// next the echoes along its axis turn in phase by 4π f v · PRP / c, with the
+// PRP the sequencer set and f the echoes' own mean frequency (the turn from
+// one sample to the next).
+TEST_F(ColourRoadTest, EnsembleShotsTurnInPhaseByTheFlowOverTheSequencersPrp)
+{
+    constexpr double kX = -4350, kSpeed = 0.2; // under colour line 24
+    constexpr int kTargetLine = 24, kPrp = 250; // µs
+    setInt("PW Live", 0);
+    createB(0x2000000);
+    setInt("Color Sampling Freq", 40000000);
+    setInt("Color RF Decimation", 0);
+    setInt("Color PRP", kPrp);
+    setText("Color Rect", L"[R] 0, 1950, 32, 93");
+    read();
+    const std::string vessel = "vessel " + std::to_string(kX) + " 38000 " + std::to_string(kX) + " 12000 5000 " +
+                               std::to_string(kSpeed * 1e6) + "\n";
+    const unsigned char* frame = onePass("speckle 5 5 2000\n" + vessel, udtColorRF);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(seq.m_colorPRP, kPrp);
+    const auto samples = static_cast<size_t>(seq.m_colorLineSamples);
+    const auto ensemble = static_cast<size_t>(seq.m_colorEnsemble);
+    const auto line = static_cast<size_t>(kTargetLine - seq.m_colorLineRect.left);
+    const auto sample = [&](size_t e, size_t k) {
+        int16_t value = 0;
+        std::memcpy(&value, frame + 4 + 2 * ((line * ensemble + e) * samples + k), 2);
+        return static_cast<double>(value);
+    };
+    // Brought down from 5 MHz and summed over a period of 8 samples.
+    const auto iq = [&](size_t e, size_t k) {
+        std::complex<double> sum = 0;
+        for (size_t m = k - 4; m < k + 4; ++m)
+            sum += sample(e, m) * std::polar(1.0, -2 * std::numbers::pi * 5e6 * static_cast<double>(m) * 25e-9);
+        return sum;
+    };
+    constexpr double kTick = 1540e6 / 80e6; // µm of depth a sample
+    std::complex<double> acrossShots = 0, alongLine = 0;
+    for (auto k = static_cast<size_t>(16000 / kTick); k < static_cast<size_t>(34000 / kTick); ++k)
+        for (size_t e = 0; e < ensemble; ++e) {
+            if (e + 1 < ensemble)
+                acrossShots += iq(e + 1, k) * std::conj(iq(e, k));
+            alongLine += iq(e, k + 1) * std::conj(iq(e, k));
+        }
+    const double frequency = 5e6 + std::arg(alongLine) / (2 * std::numbers::pi * 25e-9);
+    const double expected = 4 * std::numbers::pi * frequency * kSpeed * kPrp * 1e-6 / 1540;
+    EXPECT_NEAR(std::arg(acrossShots), expected, 0.05 * expected);
 }
 
 } // namespace

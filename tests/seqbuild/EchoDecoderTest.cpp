@@ -3,7 +3,9 @@
 
 #include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/ShootTable.h"
+#include "seqbuild/FocusTable.h"
 #include "simulators/PciSimulatedEchoes.h"
+#include "simulators/PciSimulatedFocusDecoder.h"
 #include "simulators/PciSimulatedShootDecoder.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,68 @@ TEST_F(FirstSampleTest, EveryZoneStartsAtItsDepthWhateverTheDecimation)
         }
         EXPECT_EQ(data, 128 * c.zones) << what;
     }
+}
+
+} // namespace
+
+namespace {
+
+using BoardFocusingTest = seqbuild_test::BModeRig;
+
+// The board reads every receive focus record the sequencer loads channel
+// for channel as the sequencer packed it, and each line's shoot focuses at
+// the depth of the sequencer's focal zone, on the board's transmit layout.
+TEST_F(BoardFocusingTest, RecordsReadAsPackedAndShootsFocusAtTheZone)
+{
+    createB();
+    setInt("B Focus Count", 1);
+    setInt("B Focus Depth", 20000);
+    read();
+    seq.m_updateMask = -1;
+    ASSERT_TRUE(seq.Calculate(true));
+    ASSERT_TRUE(seq.Load(true));
+    using Memory = simulators::PciSimulatedBoard::Memory;
+    using simulators::PciSimulatedFocusDecoder;
+    const std::vector<uint32_t> delay = board->memory(Memory::Delay, 0, 4 * PciSimulatedFocusDecoder::kTableWords);
+    const FocusTable& foci = *seq.m_focusTable;
+    ASSERT_GT(foci.getFocusCount(), 0);
+    for (unsigned i = 0; i < static_cast<unsigned>(foci.getFocusCount()); ++i) {
+        const Focus& focus = *foci.getFocus(i);
+        PciSimulatedFocusDecoder::Record record;
+        ASSERT_TRUE(PciSimulatedFocusDecoder::decode(delay, static_cast<uint32_t>(foci.getAddress(i)), record));
+        for (int c = 0; c < 64; ++c) {
+            const ChannelRecord packed = unpackChannel(focus, c);
+            const auto& read = record[static_cast<size_t>(c)];
+            ASSERT_EQ(read.startDepth, packed.startDepth) << "focus " << i << ", channel " << c;
+            ASSERT_EQ(read.weight, packed.weight) << "focus " << i << ", channel " << c;
+            ASSERT_EQ(read.startDelay * 128, packed.startDelay) << "focus " << i << ", channel " << c;
+            ASSERT_EQ(read.focusDelay * 128, packed.focusDelay) << "focus " << i << ", channel " << c;
+            for (size_t n = 0; n < 5; ++n)
+                ASSERT_EQ(read.slopes[n] * 32768, packed.slopes[n]) << "focus " << i << ", channel " << c;
+        }
+    }
+
+    const auto& rays = *seq.m_raylineParams;
+    const std::vector<uint32_t> words = board->memory(Memory::Rayline, 0, rays.m_bytesPerLine * rays.m_lineCount);
+    const auto lines = simulators::PciSimulatedRaylineTable(3, 3).decode(words.data(), words.size());
+    const std::vector<uint32_t> transmit = board->memory(Memory::Transmit, 0, 0x40000);
+    const simulators::PciSimulatedPhantom phantom;
+    const simulators::PciSimulatedEchoes echoes(phantom, {128, 300, 0},
+                                                static_cast<int>(board->config().rxFirmwareId & 0xF));
+    int focused = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].samples == 0)
+            continue;
+        const auto beam = echoes.beam(lines[i], lines[(i + lines.size() - 1) % lines.size()], transmit, &delay);
+        ASSERT_TRUE(beam.focusing) << "line " << i;
+        // Apertures cut short by the probe's ends keep few elements, whose
+        // 12.5 ns delays tell their focus less sharply.
+        const bool central = focused >= 16 && focused < 112;
+        const double depth = seq.m_focusDepths.front();
+        EXPECT_NEAR(beam.focusing->transmitFocus(), depth, (central ? 0.02 : 0.1) * depth) << "line " << i;
+        ++focused;
+    }
+    EXPECT_EQ(focused, 128);
 }
 
 } // namespace

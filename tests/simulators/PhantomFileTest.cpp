@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,20 @@ TEST(PhantomFileTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing)
         {"sound -5\n", "line 1"},
         {"point 0 0 1\n\n\nspeckle 1 200 3\n", "line 4"},
         {"point x 2 3\n", "line 1"},
+        {"vessel 0 0 0 0 100 5\n", "line 1"},              // no length
+        {"vessel 1 2 3 4 5\n", "line 1"},
+        {"vessel 1 2 3 4 5 6 7\n", "line 1"},
+        {"vessel 1 2 3 4 0 6\n", "line 1"},                // no radius
+        {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1"},        // pulsing past standstill
+        {"vessel 1 2 3 4 5 6 0 0.5\n", "line 1"},          // pulsing without a period
+        {"sound 1540\nwall 5 1 30000 100 10 100\n", "line 2"}, // ends swapped
+        {"wall 1 5 30000 100 10 -1\n", "line 1"},
+        {"wall 1 5 30000 100 10\n", "line 1"},
+        {"inclusion 0 0 0 2\n", "line 1"},
+        {"inclusion 0 0 10 0\n", "line 1"},
+        {"compress 0.2\n", "line 1"},
+        {"compress -0.01\n", "line 1"},
+        {"compress 0.01 2\n", "line 1"},
     };
     PciSimulatedPhantom phantom;
     std::string error;
@@ -87,6 +104,70 @@ TEST(PhantomFileTest, SameSeedGivesTheSameScatterers)
     // No speckle scatterer is left inside the cyst.
     for (const auto& p : a.scatterers())
         EXPECT_GE((p.x) * (p.x) + (p.z - 30000) * (p.z - 30000), 3000.0 * 3000.0 - 1e-6);
+}
+
+// Statements that move things read in their units (periods in ms), and
+// leave the still scatterers as the same file without them has them; a
+// vessel takes the speckle inside it for its blood and leaves the rest in
+// order.
+TEST(PhantomFileTest, MovingStatementsLeaveTheStillScatterersAsBefore)
+{
+    PciSimulatedPhantom before, moving, flowing;
+    std::string error;
+    ASSERT_TRUE(before.parse(kSmall, error)) << error;
+    EXPECT_TRUE(before.still());
+    ASSERT_TRUE(moving.parse(std::string(kSmall) + "wall -5000 5000 40000 800 1000 500\n"
+                                                   "inclusion 0 20000 4000 3\n"
+                                                   "compress 0.01\n",
+                             error))
+        << error;
+    EXPECT_TRUE(sameBytes(moving.scatterers(), before.scatterers()));
+    EXPECT_FALSE(moving.still());
+    const auto& motion = moving.motion();
+    ASSERT_EQ(motion.walls().size(), 1u);
+    EXPECT_DOUBLE_EQ(motion.walls()[0].period, 0.5);
+    EXPECT_DOUBLE_EQ(motion.walls()[0].displacement, 1000);
+    ASSERT_EQ(motion.inclusions().size(), 1u);
+    EXPECT_DOUBLE_EQ(motion.inclusions()[0].ratio, 3);
+    EXPECT_DOUBLE_EQ(motion.strainPerFrame(), 0.01);
+
+    // A vessel 4 mm wide along x from -10 to 10 mm at 40 mm, pulsing once a second.
+    ASSERT_TRUE(flowing.parse(std::string(kSmall) + "vessel -10000 40000 10000 40000 2000 250000 1000 0.5\n", error))
+        << error;
+    ASSERT_EQ(flowing.motion().vessels().size(), 1u);
+    EXPECT_DOUBLE_EQ(flowing.motion().vessels()[0].period, 1.0);
+    EXPECT_DOUBLE_EQ(flowing.motion().vessels()[0].pulsatility, 0.5);
+    std::vector<PciSimulatedPhantom::Point> outside;
+    for (const auto& p : before.scatterers())
+        if (std::abs(p.x) > 10000 || std::abs(p.z - 40000) >= 2000)
+            outside.push_back(p);
+    EXPECT_LT(outside.size(), before.scatterers().size());
+    EXPECT_TRUE(sameBytes(flowing.scatterers(), outside));
+    // Blood four times as dense as the speckle: 80 mm² at 2 per mm².
+    EXPECT_EQ(flowing.motion().bloodCount(), 160u);
+    EXPECT_FALSE(flowing.still());
+}
+
+TEST(PhantomFileTest, BuiltInPhantomHasItsVesselAndWall)
+{
+    const PciSimulatedPhantom builtIn;
+    EXPECT_EQ(builtIn.points().size(), 10u);
+    EXPECT_EQ(builtIn.cysts().size(), 2u);
+    const auto& vessels = builtIn.motion().vessels();
+    ASSERT_EQ(vessels.size(), 1u);
+    const auto& v = vessels[0];
+    EXPECT_DOUBLE_EQ(2 * v.radius, 6000);
+    EXPECT_DOUBLE_EQ((v.z1 + v.z2) / 2, 25000);
+    EXPECT_DOUBLE_EQ(std::abs(v.z2 - v.z1), std::abs(v.x2 - v.x1)); // 45° to the face
+    EXPECT_DOUBLE_EQ(v.peak, 400000);
+    const auto& walls = builtIn.motion().walls();
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_DOUBLE_EQ(walls[0].z, 50000);
+    EXPECT_DOUBLE_EQ(walls[0].displacement, 1000);
+    EXPECT_DOUBLE_EQ(walls[0].period, 1.0);
+    // The targets lie clear of the vessel.
+    for (const auto& p : builtIn.points())
+        EXPECT_FALSE(builtIn.motion().inVessel(p.x, p.z)) << p.x << ", " << p.z;
 }
 
 } // namespace

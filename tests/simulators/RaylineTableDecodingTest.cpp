@@ -9,20 +9,22 @@ using simulators::PciSimulatedRaylineTable;
 
 // Bit places written out by hand for each board: first bit of the second
 // group, and the second group's bits of the data count, header flag, header
-// id, frame tag and maximum frame (0: none in that layout).
+// id, frame tag and maximum frame (0: none in that layout), then the receive
+// focus record's base and count, each with its width.
 struct Board {
     int32_t pciVersion;
     int32_t moduleVersion;
     size_t entryWords;
     uint32_t group1;
     uint32_t dataCount, dataBits, header, headerId, frameTag, maxFrame;
+    uint32_t baseDl, baseDlBits, countDl, countDlBits;
 };
 
 const Board kBoards[] = {
-    {2, 3, 72, 24, 281, 14, 494, 495, 499, 0},
-    {2, 5, 77, 64, 281, 14, 494, 495, 499, 0},
-    {3, 3, 89, 24, 288, 12, 601, 602, 606, 622},
-    {4, 5, 94, 64, 288, 12, 601, 602, 606, 622},
+    {2, 3, 72, 24, 281, 14, 494, 495, 499, 0, 86, 17, 103, 9},
+    {2, 5, 77, 64, 281, 14, 494, 495, 499, 0, 86, 17, 103, 9},
+    {3, 3, 89, 24, 288, 12, 601, 602, 606, 622, 88, 18, 106, 11},
+    {4, 5, 94, 64, 288, 12, 601, 602, 606, 622, 88, 18, 106, 11},
 };
 
 void setBits(std::vector<uint32_t>& table, size_t entryStart, size_t entryWords, uint32_t firstBit, uint32_t bits,
@@ -52,6 +54,9 @@ TEST(RaylineTableDecodingTest, FieldsComeFromEachBoardsLayout)
             setBits(table, at, b.entryWords, b.group1 + b.frameTag, 16, 0xA55A + line);
             if (b.maxFrame)
                 setBits(table, at, b.entryWords, b.group1 + b.maxFrame, 14, 0x2ABC + line);
+            // The widest values each field holds, less the line.
+            setBits(table, at, b.entryWords, b.group1 + b.baseDl, b.baseDlBits, (1u << b.baseDlBits) - 1 - line);
+            setBits(table, at, b.entryWords, b.group1 + b.countDl, b.countDlBits, (1u << b.countDlBits) - 1 - line);
         }
         table.back() = 0xFF;
 
@@ -64,6 +69,8 @@ TEST(RaylineTableDecodingTest, FieldsComeFromEachBoardsLayout)
             EXPECT_EQ(lines[line].headerId, 3 - line);
             EXPECT_EQ(lines[line].frameTag, 0xA55A + line);
             EXPECT_EQ(lines[line].maxFrame, b.maxFrame ? 0x2ABC + line : PciSimulatedRaylineTable::kDefaultMaxFrame);
+            EXPECT_EQ(lines[line].baseDl, (1u << b.baseDlBits) - 1 - line);
+            EXPECT_EQ(lines[line].countDl, (1u << b.countDlBits) - 1 - line);
         }
     }
 }

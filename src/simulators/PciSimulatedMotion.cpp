@@ -1,0 +1,127 @@
+#include "simulators/PciSimulatedMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace simulators {
+
+void PciSimulatedMotion::addVessel(const Vessel& vessel)
+{
+    const double dx = vessel.x2 - vessel.x1;
+    const double dz = vessel.z2 - vessel.z1;
+    const double length = std::hypot(dx, dz);
+    vessels_.push_back(vessel);
+    // The segment's x extent widened by the radius on both sides, whatever its slope.
+    axes_.push_back({length, 1 / length, dx / length, dz / length, std::min(vessel.x1, vessel.x2) - vessel.radius,
+                     std::max(vessel.x1, vessel.x2) + vessel.radius});
+}
+
+bool PciSimulatedMotion::inVessel(double x, double z) const
+{
+    for (size_t v = 0; v < vessels_.size(); ++v) {
+        const Axis& axis = axes_[v];
+        const double rx = x - vessels_[v].x1;
+        const double rz = z - vessels_[v].z1;
+        const double along = rx * axis.dirX + rz * axis.dirZ;
+        const double across = rz * axis.dirX - rx * axis.dirZ;
+        if (along >= 0 && along <= axis.length && std::abs(across) < vessels_[v].radius)
+            return true;
+    }
+    return false;
+}
+
+void PciSimulatedMotion::fillVessels(uint32_t seed, double density, double amplitude)
+{
+    blood_.clear();
+    if (density <= 0 || amplitude <= 0)
+        return;
+    // A generator of its own, so that the speckle drawn before stays as it was.
+    std::mt19937 random(seed ^ 0xB100D5EEu);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::normal_distribution<double> level(0.0, amplitude);
+    for (size_t v = 0; v < vessels_.size(); ++v) {
+        const double radius = vessels_[v].radius;
+        const double area = axes_[v].length * 2 * radius / 1e6; // mm²
+        const auto count = static_cast<size_t>(area * density);
+        for (size_t k = 0; k < count; ++k) {
+            const double along = unit(random) * axes_[v].length;
+            const double across = (2 * unit(random) - 1) * radius;
+            const double r = across / radius;
+            blood_.push_back({v, along, across, vessels_[v].peak * (1 - r * r), level(random)});
+        }
+    }
+}
+
+double PciSimulatedMotion::flowTime(const Vessel& vessel, double time)
+{
+    if (vessel.period <= 0 || vessel.pulsatility == 0)
+        return time;
+    // The flow swings as 1 − p (1 − cos ωt) / 2 of its peak; its integral.
+    const double omega = 2 * std::numbers::pi / vessel.period;
+    const double p = vessel.pulsatility;
+    return (1 - p / 2) * time + p / 2 * std::sin(omega * time) / omega;
+}
+
+double PciSimulatedMotion::strainAt(uint64_t frame) const
+{
+    const uint64_t phase = frame % (2 * kPressFrames);
+    const uint64_t pressed = phase <= kPressFrames ? phase : 2 * kPressFrames - phase;
+    return strainPerFrame_ * static_cast<double>(pressed);
+}
+
+double PciSimulatedMotion::compress(double x, double z, double strain) const
+{
+    if (strain == 0)
+        return z;
+    // The layers between the face and z, each inclusion's chord counting
+    // only by its share of the strain.
+    double soft = z;
+    for (const Inclusion& inc : inclusions_) {
+        const double h2 = inc.radius * inc.radius - (x - inc.x) * (x - inc.x);
+        if (h2 <= 0)
+            continue;
+        const double h = std::sqrt(h2);
+        const double overlap = std::min(z, inc.z + h) - std::max(0.0, inc.z - h);
+        if (overlap > 0)
+            soft -= (1 - 1 / inc.ratio) * overlap;
+    }
+    return z - strain * soft;
+}
+
+void PciSimulatedMotion::bloodAt(double time, double strain, double xFrom, double xTo,
+                                 std::vector<PciSimulatedScatterer>& out) const
+{
+    std::vector<double> flow(vessels_.size());
+    std::vector<bool> near(vessels_.size());
+    for (size_t v = 0; v < vessels_.size(); ++v) {
+        flow[v] = flowTime(vessels_[v], time);
+        near[v] = axes_[v].right >= xFrom && axes_[v].left <= xTo;
+    }
+    for (const Blood& b : blood_) {
+        if (!near[b.vessel])
+            continue;
+        const Vessel& vessel = vessels_[b.vessel];
+        const Axis& axis = axes_[b.vessel];
+        // Blood that leaves the segment's far end comes back in at its start.
+        double along = b.along + b.speed * flow[b.vessel];
+        along -= axis.length * static_cast<double>(static_cast<int64_t>(along * axis.inverse));
+        if (along < 0)
+            along += axis.length;
+        const double x = vessel.x1 + along * axis.dirX - b.across * axis.dirZ;
+        if (x < xFrom || x > xTo)
+            continue;
+        const double z = vessel.z1 + along * axis.dirZ + b.across * axis.dirX;
+        out.push_back({x, compress(x, z, strain), b.amplitude});
+    }
+}
+
+double PciSimulatedMotion::wallDepth(const Wall& wall, double time) const
+{
+    if (wall.period <= 0)
+        return wall.z;
+    return wall.z + wall.displacement * std::sin(2 * std::numbers::pi * time / wall.period);
+}
+
+} // namespace simulators

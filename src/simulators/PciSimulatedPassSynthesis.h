@@ -1,0 +1,71 @@
+#pragma once
+
+#include "simulators/PciSimulatedEchoes.h"
+#include "simulators/PciSimulatedPhantom.h"
+#include "simulators/PciSimulatedRaylineTable.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simulators {
+
+// What one pass reads of the board, copied from it: the loaded rayline
+// table, the transmit, coefficient and delay memories, and the settings
+// that place the echoes.
+struct PciSimulatedTables {
+    std::vector<uint32_t> rayline;
+    std::vector<uint32_t> transmit;
+    std::vector<uint32_t> coefficient;
+    std::vector<uint32_t> delay;
+    int32_t pciVersion = 3;
+    int32_t moduleVersion = 5;
+    int revision = 1; // of the receive firmware, which lays out the transmit blocks
+    PciSimulatedProbeGeometry probe;
+    bool testPattern = false;
+};
+
+// One pass's FIFO bytes and what it leaves behind.
+struct PciSimulatedPass {
+    std::vector<unsigned char> bytes;
+    std::array<uint32_t, 4> frameCounters{}; // by header id, after the pass
+    uint64_t clipped = 0;
+    std::vector<std::string> noiseLines; // lines that hear only noise, and why
+};
+
+// Computes the passes of a loaded sequence: per line that stores data its
+// header tag and its samples. Each shot fires at its own time, the pass's
+// start (passes × the sequence period) plus the durations of the lines
+// before it, so moving scatterers are where the sequence finds them. The
+// lines' beams are decoded once for a set of tables and phantom.
+class PciSimulatedPassSynthesis {
+public:
+    // Pass `pass` of a run (0 first) over the phantom, with the frame
+    // counters as they stand before it.
+    PciSimulatedPass run(const std::shared_ptr<const PciSimulatedTables>& tables,
+                         const std::shared_ptr<const PciSimulatedPhantom>& phantom, uint64_t pass,
+                         const std::array<uint32_t, 4>& frameCounters);
+
+    // The sum of the lines' durations with the hardware's own 4 ticks each,
+    // at 25 ns a tick.
+    static std::chrono::nanoseconds period(const std::vector<PciSimulatedRayline>& lines);
+
+private:
+    void plan(const std::shared_ptr<const PciSimulatedTables>& tables,
+              const std::shared_ptr<const PciSimulatedPhantom>& phantom);
+
+    std::shared_ptr<const PciSimulatedTables> tables_;
+    std::shared_ptr<const PciSimulatedPhantom> phantom_;
+    std::optional<PciSimulatedEchoes> echoes_;
+    std::vector<PciSimulatedRayline> lines_;
+    std::vector<PciSimulatedBeam> beams_;
+    std::vector<double> starts_; // s from the pass's start to each line's shot
+    double period_ = 0;          // s
+    std::vector<std::string> noiseLines_;
+};
+
+} // namespace simulators
