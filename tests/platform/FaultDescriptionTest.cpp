@@ -32,7 +32,7 @@ TEST(FaultHandlerTest, TheCallbackHearsOfAFaultOfItsOwnOnceBeforeItEndsTheProces
     EXPECT_EXIT(
         {
             platform::installFaultHandler(&faultingCallback);
-            raise(SIGABRT);
+            raise(SIGSEGV); // the same signal as the callback's own fault
         },
         ::testing::KilledBySignal(SIGSEGV), "first fault\nits own fault\n");
 }
