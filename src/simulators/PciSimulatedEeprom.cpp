@@ -4,10 +4,10 @@ namespace simulators {
 
 namespace {
 constexpr int kOpcodeBits = 2;
-constexpr int kAddressBits = 8;
+constexpr int kEepromAddressBits = 8;
 constexpr int kDataBits = 16;
 constexpr uint32_t kRead = 2;
-constexpr uint32_t kWrite = 1;
+constexpr uint32_t kEepromWrite = 1;
 constexpr uint32_t kExtended = 0;
 } // namespace
 
@@ -48,7 +48,7 @@ void PciSimulatedEeprom::clockIn(bool bit)
         return;
     case Phase::Address:
         address_ = (address_ << 1) | (bit ? 1u : 0u);
-        if (++bits_ < kAddressBits)
+        if (++bits_ < kEepromAddressBits)
             return;
         bits_ = 0;
         data_ = 0;
@@ -56,11 +56,11 @@ void PciSimulatedEeprom::clockIn(bool bit)
             phase_ = Phase::ReadData;
             data_ = words_[address_ % kWords];
             ++wordsRead_;
-        } else if (opcode_ == kWrite) {
+        } else if (opcode_ == kEepromWrite) {
             phase_ = Phase::WriteData;
         } else {
             // Extended commands: the two top address bits tell enable (11) from disable (00).
-            const uint32_t sub = address_ >> (kAddressBits - 2);
+            const uint32_t sub = address_ >> (kEepromAddressBits - 2);
             if (opcode_ == kExtended && sub == 3)
                 writeEnabled_ = true;
             else if (opcode_ == kExtended && sub == 0)

@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kCommand = 0x40008;
 constexpr uint32_t kStep = 0x40009;
 constexpr uint32_t kControl = 0x4000A;
-constexpr uint32_t kData = 0x4000B;
+constexpr uint32_t kMotorData = 0x4000B;
 constexpr uint32_t kAddress = 0x4000C;
 constexpr uint32_t kLength = 0x4000D;
 constexpr uint32_t kConfig = 0x4000E;
@@ -46,7 +46,7 @@ void PciSimulatedMotor::written(uint32_t bus, uint32_t device, uint32_t reg, uin
         case kCommand: commanded(value); break;
         case kStep: step_ = value; break;
         case kControl: controlled(value); break;
-        case kData: data_ = value; break;
+        case kMotorData: data_ = value; break;
         case kAddress: addressLow_ = value; break;
         case kLength: lengthLow_ = value; break;
         case kConfig:

@@ -4,7 +4,7 @@ namespace simulators {
 
 namespace {
 
-constexpr double kTick = 25e-9;
+constexpr double kPassTick = 25e-9;
 constexpr uint32_t kOwnTicks = 4; // the hardware's own, per line
 
 } // namespace
@@ -33,7 +33,7 @@ void PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTab
         // The shoot fired before a line is programmed on the line before it.
         const PciSimulatedRayline& previous = lines_[(i + lines_.size() - 1) % lines_.size()];
         starts_.push_back(start);
-        start += (lines_[i].duration + kOwnTicks) * kTick;
+        start += (lines_[i].duration + kOwnTicks) * kPassTick;
         if (lines_[i].samples == 0 || tables->testPattern) {
             beams_.emplace_back();
             continue;

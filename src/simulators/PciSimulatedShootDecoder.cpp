@@ -7,14 +7,14 @@ namespace simulators {
 
 namespace {
 
-struct Layout {
+struct ShootLayout {
     int pulseWords;
     int blocks;
     int planes;
     size_t words;
 };
 
-Layout layoutOf(int revision)
+ShootLayout layoutOf(int revision)
 {
     switch (revision) {
     case 1: return {6, 2, 12, 30};
@@ -105,7 +105,7 @@ size_t PciSimulatedShootDecoder::blockWords() const
 PciSimulatedShoot PciSimulatedShootDecoder::decode(const uint32_t* words) const
 {
     PciSimulatedShoot shoot;
-    const Layout layout = layoutOf(revision_);
+    const ShootLayout layout = layoutOf(revision_);
     if (layout.words == 0)
         return shoot;
 

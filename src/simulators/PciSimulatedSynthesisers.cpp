@@ -4,7 +4,7 @@ namespace simulators {
 
 namespace {
 constexpr uint32_t kClock = 0x01;
-constexpr uint32_t kData = 0x02;
+constexpr uint32_t kSynthData = 0x02;
 constexpr uint32_t kLatch = 0x04;
 constexpr uint32_t kReadRequest = 14;
 constexpr uint32_t kClosing = 15;
@@ -37,7 +37,7 @@ void PciSimulatedSynthesisers::lines(Chip& chip, uint32_t value)
         if (chip.reading)
             ++chip.outBits;
         else
-            chip.shift = chip.shift >> 1 | ((value & kData) ? 0x80000000u : 0);
+            chip.shift = chip.shift >> 1 | ((value & kSynthData) ? 0x80000000u : 0);
         ++chip.bits;
     }
     if (!latchRose)

@@ -3,8 +3,8 @@
 namespace simulators {
 
 namespace {
-constexpr uint32_t kData = 0x40004;
-constexpr uint32_t kControl = 0x40005;
+constexpr uint32_t kTimerData = 0x40004;
+constexpr uint32_t kTimerControl = 0x40005;
 constexpr uint32_t kFourthControl = 7;
 } // namespace
 
@@ -14,9 +14,9 @@ void PciSimulatedTimer::written(uint32_t bus, uint32_t device, uint32_t reg, uin
         writtenFourth(bus, device, reg, value);
         return;
     }
-    if (reg == kData) {
+    if (reg == kTimerData) {
         shift_ = shift_ << 8 | (value & 0xFF);
-    } else if (reg == kControl) {
+    } else if (reg == kTimerControl) {
         if (value == 1 && control_ != 1)
             loaded_ = shift_;
         control_ = value;
@@ -47,7 +47,7 @@ bool PciSimulatedTimer::read(uint32_t bus, uint32_t device, uint32_t reg, uint32
         value = count >> (8 * (reg - 3)) & 0xFF;
         return true;
     }
-    if (reg != kData)
+    if (reg != kTimerData)
         return false;
     value = (count >> (8 * ((control_ / 2) & 3))) & 0xFF;
     return true;
