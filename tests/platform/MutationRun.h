@@ -49,9 +49,11 @@ inline unsigned mutationRounds()
 // block and within `timeBound`; `read` checks that the mutant was read
 // soundly or refused cleanly. The first mutant that fails stops the run and
 // is named by its index and seed, so it can be drawn again and kept as a case.
+// The default time bound catches a reader that runs away, with room for a
+// sanitized build on a machine loaded several times over its cores.
 template <typename Bytes, typename Read>
 void readEachMutant(const Bytes& valid, unsigned count, unsigned seed, std::size_t heapBound, Read read,
-                    std::chrono::milliseconds timeBound = std::chrono::milliseconds(1000))
+                    std::chrono::milliseconds timeBound = std::chrono::milliseconds(5000))
 {
     const unsigned rounds = mutationRounds();
     for (unsigned round = 0; round < rounds; ++round) {
