@@ -27,6 +27,7 @@ public:
                 continue;
             const std::string name = run.benchmark_name();
             seconds_[name] = run.GetAdjustedRealTime();
+            cpuSeconds_[name] = run.GetAdjustedCPUTime();
             Rates& r = rates_[name];
             if (const auto it = run.counters.find("items_per_second"); it != run.counters.end())
                 r.msamples = it->second.value / 1e6;
@@ -47,11 +48,13 @@ public:
         }
     }
 
-    // Seconds an iteration of a benchmark took; 0 for one that did not run.
-    double seconds(const std::string& name) const
+    // Processor time an iteration of a benchmark took (in its unit), less
+    // upset than the clock by other work on the machine; 0 for one that did
+    // not run.
+    double cpuSeconds(const std::string& name) const
     {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
+        const auto it = cpuSeconds_.find(name);
+        return it == cpuSeconds_.end() ? 0.0 : it->second;
     }
 
     void printRatios() const
@@ -81,6 +84,7 @@ private:
     std::string ours_;
     std::string title_;
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> cpuSeconds_;
     std::map<std::string, Rates> rates_;
 };
 

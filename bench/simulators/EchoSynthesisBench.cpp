@@ -167,12 +167,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRates();
     reporter.printRatios();
-    const double still = reporter.seconds("ours/frames");
+    const double still = reporter.cpuSeconds("ours/frames");
     const std::pair<const char*, const char*> others[] = {{"ours/moving frames", " (goal: within 1.3x)"},
                                                           {"ours/focused frames", ""}};
     for (const auto& [name, goal] : others)
-        if (still > 0 && reporter.seconds(name) > 0)
-            std::printf("%-44s %6.2fx the time of a still frame%s\n", name, reporter.seconds(name) / still, goal);
+        if (still > 0 && reporter.cpuSeconds(name) > 0)
+            std::printf("%-44s %6.2fx the processor time of a still frame%s\n", name,
+                        reporter.cpuSeconds(name) / still, goal);
     printPace();
     benchmark::Shutdown();
     return 0;

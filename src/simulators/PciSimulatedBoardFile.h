@@ -33,9 +33,9 @@ namespace simulators {
 //       the axis falling parabolically to 0 at the radius; with a period the
 //       flow pulses, at a pulsatility of 1 (of 0 to 1) from the peak at
 //       times 0, period, ... down to standstill between. Blood replaces the
-//       speckle inside, four times as dense at an eighth of its amplitude
-//       (12 dB below the tissue); blood leaving the far end comes back in at
-//       the near one.
+//       speckle inside, twice as dense at 1/√32 of its amplitude (12 dB
+//       below the tissue); blood leaving the far end comes back in at the
+//       near one.
 //   wall <x1> <x2> <z> <amplitude> <displacement> <period>
 //       a reflecting layer from x1 to x2 at depth z + displacement ×
 //       sin(2π t / period), t from the start of the run; period 0 holds it

@@ -16,9 +16,10 @@ namespace simulators {
 // converge, times the receive pattern of the channels that the focus record
 // has opened at that depth, weighted by its apodisation and focused where
 // its delays converge there. In focus a pattern is the row's focal pattern
-// (width about wavelength × range / row width); out of focus it widens to
-// the row's shadow. Lengths in micrometres; the beam's axis runs from its
-// origin along its direction, `along` counts down it and `across` beside it.
+// (width about wavelength × range / row width) with its side lobes; out of
+// focus its main lobe widens to the row's shadow and the side lobes are
+// gone. Lengths in micrometres; the beam's axis runs from its origin along
+// its direction, `along` counts down it and `across` beside it.
 class PciSimulatedFocusing {
 public:
     struct Transmitter {

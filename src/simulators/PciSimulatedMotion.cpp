@@ -34,7 +34,7 @@ bool PciSimulatedMotion::inVessel(double x, double z) const
 
 void PciSimulatedMotion::fillVessels(uint32_t seed, double density, double amplitude)
 {
-    blood_.clear();
+    blood_.assign(vessels_.size(), {});
     if (density <= 0 || amplitude <= 0)
         return;
     // A generator of its own, so that the speckle drawn before stays as it was.
@@ -45,13 +45,25 @@ void PciSimulatedMotion::fillVessels(uint32_t seed, double density, double ampli
         const double radius = vessels_[v].radius;
         const double area = axes_[v].length * 2 * radius / 1e6; // mm²
         const auto count = static_cast<size_t>(area * density);
+        Blood& blood = blood_[v];
         for (size_t k = 0; k < count; ++k) {
             const double along = unit(random) * axes_[v].length;
             const double across = (2 * unit(random) - 1) * radius;
             const double r = across / radius;
-            blood_.push_back({v, along, across, vessels_[v].peak * (1 - r * r), level(random)});
+            blood.along.push_back(along);
+            blood.across.push_back(across);
+            blood.speed.push_back(vessels_[v].peak * (1 - r * r));
+            blood.amplitude.push_back(level(random));
         }
     }
+}
+
+size_t PciSimulatedMotion::bloodCount() const
+{
+    size_t count = 0;
+    for (const Blood& blood : blood_)
+        count += blood.along.size();
+    return count;
 }
 
 double PciSimulatedMotion::flowTime(const Vessel& vessel, double time)
@@ -93,27 +105,38 @@ double PciSimulatedMotion::compress(double x, double z, double strain) const
 void PciSimulatedMotion::bloodAt(double time, double strain, double xFrom, double xTo,
                                  std::vector<PciSimulatedScatterer>& out) const
 {
-    std::vector<double> flow(vessels_.size());
-    std::vector<bool> near(vessels_.size());
-    for (size_t v = 0; v < vessels_.size(); ++v) {
-        flow[v] = flowTime(vessels_[v], time);
-        near[v] = axes_[v].right >= xFrom && axes_[v].left <= xTo;
-    }
-    for (const Blood& b : blood_) {
-        if (!near[b.vessel])
+    // Adding and taking away 1.5 × 2^52 rounds a double to a whole number
+    // the way the processor rounds, with no branch: the first loop runs a
+    // vector at a time, the second keeps what lies between xFrom and xTo.
+    constexpr double kRound = 6755399441055744.0;
+    for (size_t v = 0; v < blood_.size(); ++v) {
+        const Axis& axis = axes_[v];
+        if (axis.right < xFrom || axis.left > xTo)
             continue;
-        const Vessel& vessel = vessels_[b.vessel];
-        const Axis& axis = axes_[b.vessel];
-        // Blood that leaves the segment's far end comes back in at its start.
-        double along = b.along + b.speed * flow[b.vessel];
-        along -= axis.length * static_cast<double>(static_cast<int64_t>(along * axis.inverse));
-        if (along < 0)
-            along += axis.length;
-        const double x = vessel.x1 + along * axis.dirX - b.across * axis.dirZ;
-        if (x < xFrom || x > xTo)
-            continue;
-        const double z = vessel.z1 + along * axis.dirZ + b.across * axis.dirX;
-        out.push_back({x, compress(x, z, strain), b.amplitude});
+        const Vessel& vessel = vessels_[v];
+        const Blood& blood = blood_[v];
+        const double flow = flowTime(vessel, time);
+        const size_t from = out.size(), count = blood.along.size();
+        out.resize(from + count);
+        PciSimulatedScatterer* placed = out.data() + from;
+        for (size_t b = 0; b < count; ++b) {
+            // Blood that leaves the segment's far end comes back in at its start.
+            const double travelled = blood.along[b] + blood.speed[b] * flow;
+            const double turns = travelled * axis.inverse;
+            const double nearest = (turns + kRound) - kRound;
+            const double along = travelled - axis.length * (nearest - (nearest > turns ? 1.0 : 0.0));
+            placed[b] = {vessel.x1 + along * axis.dirX - blood.across[b] * axis.dirZ,
+                         vessel.z1 + along * axis.dirZ + blood.across[b] * axis.dirX, blood.amplitude[b]};
+        }
+        size_t kept = from;
+        for (size_t b = from; b < from + count; ++b) {
+            if (out[b].x < xFrom || out[b].x > xTo)
+                continue;
+            out[kept] = out[b];
+            out[kept].z = compress(out[kept].x, out[kept].z, strain);
+            ++kept;
+        }
+        out.resize(kept);
     }
 }
 

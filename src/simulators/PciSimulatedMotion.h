@@ -59,7 +59,7 @@ public:
     // Fills the vessels with blood scatterers, `density` per mm², amplitudes
     // from `amplitude` (a normal draw with that deviation), seeded.
     void fillVessels(uint32_t seed, double density, double amplitude);
-    size_t bloodCount() const { return blood_.size(); }
+    size_t bloodCount() const;
 
     // The strain the medium holds in a frame (counted from the run's start).
     double strainAt(uint64_t frame) const;
@@ -73,12 +73,12 @@ public:
     double wallDepth(const Wall& wall, double time) const;
 
 private:
+    // A vessel's blood, scatterer by scatterer, at time 0.
     struct Blood {
-        size_t vessel = 0;
-        double along = 0;  // µm from (x1, z1), at time 0
-        double across = 0; // µm off the axis
-        double speed = 0;  // at the flow's peak, µm/s
-        double amplitude = 0;
+        std::vector<double> along;  // µm from (x1, z1)
+        std::vector<double> across; // µm off the axis
+        std::vector<double> speed;  // at the flow's peak, µm/s
+        std::vector<double> amplitude;
     };
     struct Axis {
         double length = 0;
@@ -95,7 +95,7 @@ private:
     std::vector<Wall> walls_;
     std::vector<Inclusion> inclusions_;
     double strainPerFrame_ = 0;
-    std::vector<Blood> blood_;
+    std::vector<Blood> blood_; // by vessel
 };
 
 } // namespace simulators

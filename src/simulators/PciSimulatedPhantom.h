@@ -24,9 +24,10 @@ public:
     // Speckle fills this field (µm).
     static constexpr double kFieldHalfWidth = 40000.0;
     static constexpr double kFieldDepth = 100000.0;
-    // Blood against the speckle: scatterers per area, and amplitude.
-    static constexpr double kBloodDensity = 4.0;
-    static constexpr double kBloodAmplitude = 0.125;
+    // Blood against the speckle: twice the scatterers per area at 1/√32 of
+    // the amplitude, 12 dB below the tissue.
+    static constexpr double kBloodDensity = 2.0;
+    static constexpr double kBloodAmplitude = 0.1767766952966369;
 
     // The built-in phantom.
     PciSimulatedPhantom();

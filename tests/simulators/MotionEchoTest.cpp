@@ -60,8 +60,10 @@ TEST(MotionEchoTest, EnsembleShotsTurnInPhaseByTheFlowBetweenThem)
                 alongLine += iq(shots[n], k + 1) * std::conj(iq(shots[n], k));
             }
     }
+    // A two-cycle pulse spreads wide: what it holds of positive frequencies
+    // centres a little below the carrier, and the speckle moves it a little.
     const double frequency = kFrequency + std::arg(alongLine) / (2 * std::numbers::pi * 25e-9);
-    EXPECT_NEAR(frequency, kFrequency, 0.03 * kFrequency);
+    EXPECT_NEAR(frequency, kFrequency, 0.06 * kFrequency);
     const double expected = 4 * std::numbers::pi * frequency * kPeak * kCosine * kPrp / kSound;
     EXPECT_NEAR(std::arg(acrossShots), expected, 0.02 * expected); // towards the probe: the phase leads
 

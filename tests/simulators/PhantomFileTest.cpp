@@ -143,8 +143,8 @@ TEST(PhantomFileTest, MovingStatementsLeaveTheStillScatterersAsBefore)
             outside.push_back(p);
     EXPECT_LT(outside.size(), before.scatterers().size());
     EXPECT_TRUE(sameBytes(flowing.scatterers(), outside));
-    // Blood four times as dense as the speckle: 80 mm² at 2 per mm².
-    EXPECT_EQ(flowing.motion().bloodCount(), 160u);
+    // Blood twice as dense as the speckle: 80 mm² at 1 per mm².
+    EXPECT_EQ(flowing.motion().bloodCount(), 80u);
     EXPECT_FALSE(flowing.still());
 }
 
