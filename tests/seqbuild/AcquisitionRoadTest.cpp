@@ -416,8 +416,11 @@ TEST_F(AcquisitionRoadTest, AutoRunThreadIsJoinedByStopCloseAndUnplugging)
         driver->setAcquisitionDisabled(false);
         EXPECT_TRUE(driver->run(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(seq.GetFirstDMAAddr())), false));
         const uint64_t before = board->passes();
-        // The thread runs passes on its own; no rate is checked.
-        for (int i = 0; i < 2000 && board->passes() == before; ++i)
+        // The thread runs passes on its own; no rate is checked. The first
+        // pass sets up the focusing, which takes a while in a sanitized
+        // build on a loaded machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (board->passes() == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_GT(board->passes(), before);
     };
