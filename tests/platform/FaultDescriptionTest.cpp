@@ -28,6 +28,12 @@ void faultingCallback(int, siginfo_t*, void*)
 
 TEST(FaultHandlerTest, TheCallbackHearsOfAFaultOfItsOwnOnceBeforeItEndsTheProcess)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer holds back a signal raised inside a handler until the
+    // handler returns, so the nested fault cannot be seen there; the
+    // address-sanitized build checks it.
+    GTEST_SKIP() << "nested faults are not delivered under ThreadSanitizer";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
