@@ -75,11 +75,8 @@ void Dll::destroy()
 
 Dll::~Dll()
 {
-    // Quitting before the stop: a start asked for meanwhile (a listener
-    // called by the stop, or another thread) would switch the transmitter
-    // on again after it.
-    m_quit = true;
     StopTracking();
+    m_quit = true;
     LocatorFactory::DestroyLocator();
     FiducialFactory::DestroyFiducial();
     if (IsThreadAlive()) {

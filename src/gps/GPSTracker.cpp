@@ -58,8 +58,6 @@ kvzLogger::kvzLogHelper logInfo(const char* function, int line)
 bool Dll::StartTracking()
 {
     CriticalSectionLock tracking(m_csTracking);
-    if (m_quit)
-        return false;
     {
         CriticalSectionLock data(m_csData);
         m_probeRing.index = 0;

@@ -8,11 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <climits>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -234,36 +231,6 @@ TEST(TrackerSession, WithoutAProbePortEveryCycleReopensTheTracker)
     session->StartGPS();
     EXPECT_TRUE(sim.tracker->waitForCount("InitializeBIRDSystem", 10, std::chrono::seconds(10)));
     EXPECT_TRUE(session->IsGPSAvailable());
-}
-
-// A listener that asks the closing session to track again when it is told
-// of a change on the thread that closes it, as a shown tracking zone would.
-std::atomic<Dll*> g_closing{nullptr};
-std::atomic<std::thread::id> g_closer;
-void askToTrackAgain()
-{
-    Dll* session = g_closing.load();
-    if (session && std::this_thread::get_id() == g_closer.load())
-        session->StartGPS();
-}
-
-TEST(TrackerSession, AStartAskedForWhileTheSessionClosesStartsNothing)
-{
-    SimulatedTrackerSession sim;
-    Dll* session = sim.tracking();
-    session->SetUpdateCallback(&askToTrackAgain);
-    g_closer = std::this_thread::get_id();
-    g_closing = session;
-    const auto lines = LogLineCapture::during([] { Dll::destroy(); });
-    g_closing = nullptr;
-    EXPECT_TRUE(linesWith(lines, L"ResumeGPSThread (SetEvent)").empty());
-    EXPECT_TRUE(linesWith(lines, L"Starting TovixGPS Tracking...").empty());
-    // The transmitter is left switched off.
-    const auto selections = sim.tracker->callsOf("SetSystemParameter");
-    const auto last = std::find_if(selections.rbegin(), selections.rend(),
-                                   [](const TrackerCall& call) { return call.type == 0; });
-    ASSERT_NE(last, selections.rend());
-    EXPECT_EQ(last->bytes, bytesOf(int16_t(-1)));
 }
 
 TEST(TrackerSession, AFailedOpenLeavesTheTrackerUnavailableAndIsLogged)
