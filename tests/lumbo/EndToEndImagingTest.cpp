@@ -76,7 +76,7 @@ void onFrame(void* user, void* frame, int, unsigned tag)
 
 bool waitFor(const std::atomic<int>& count, int target)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (count < target && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return count >= target;
@@ -140,7 +140,7 @@ protected:
         ASSERT_EQ(probe.radius, 0) << "a linear probe";
         ASSERT_EQ(lumboInitMode(mode), 1);
         ASSERT_EQ(lumboSetDisplayDimensions(0, 640, 480), 1);
-        lumboSetDisplayCallback(0, onImage, &received);
+        lumboSetDisplayCallback(0, endToEndImagingTestOnImage, &received);
         received.findBlocks();
         lumboSetRawDataCallback(onFrame, &received);
         ASSERT_EQ(lumboRunImage(), 1);

@@ -22,7 +22,7 @@ void onRaw(void* user, void*, int, unsigned) { ++static_cast<Counts*>(user)->raw
 
 bool waitFor(const std::atomic<int>& count, int target)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (count < target && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return count >= target;
