@@ -98,6 +98,13 @@ public:
         return true;
     }
 
+    bool ownedBy(Handle handle, uint32_t thread)
+    {
+        std::lock_guard lock(m_mutex);
+        const Object* object = find(handle);
+        return object && object->isMutex && object->owner == thread;
+    }
+
     bool setEvent(Handle handle, bool signalled)
     {
         std::lock_guard lock(m_mutex);
@@ -196,9 +203,15 @@ public:
         if (!m_held.empty())
             registry().abandon(m_held, CurrentThreadId());
     }
-    void add(const std::shared_ptr<Object>& object)
+    // Called under the registry's lock once the thread owns the object.
+    // Entries of mutexes the thread has released since are dropped here, so
+    // a thread that takes a mutex on every pass of its loop keeps one entry.
+    void add(const std::shared_ptr<Object>& object, uint32_t self)
     {
-        std::erase_if(m_held, [](const auto& w) { return w.expired(); });
+        std::erase_if(m_held, [&](const auto& weak) {
+            const auto held = weak.lock();
+            return !held || held == object || held->owner != self;
+        });
         m_held.push_back(object);
     }
 
@@ -217,7 +230,7 @@ bool Registry::take(Object& object, const std::shared_ptr<Object>& shared, uint3
         object.owner = self;
         object.depth = 0;
         thread_local HeldByThisThread held;
-        held.add(shared);
+        held.add(shared, self);
     }
     ++object.depth;
     const bool abandoned = object.abandoned;
@@ -240,6 +253,7 @@ Handle createEvent(const wchar_t* name, bool manualReset, bool initialState)
 bool closeHandle(Handle handle) { return registry().close(handle); }
 bool exists(const wchar_t* name) { return registry().exists(name); }
 bool releaseMutex(Handle mutex) { return registry().release(mutex); }
+bool ownedByCallingThread(Handle mutex) { return registry().ownedBy(mutex, CurrentThreadId()); }
 bool setEvent(Handle event) { return registry().setEvent(event, true); }
 bool resetEvent(Handle event) { return registry().setEvent(event, false); }
 
