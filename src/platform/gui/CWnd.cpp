@@ -3,6 +3,9 @@
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/WndInput.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,11 +41,6 @@ CWnd* g_capture = nullptr;
 // The layer's own request to show a window from another thread; below the
 // system's numbered messages and WM_APP.
 constexpr UINT kShowWindowRequest = 0x03F0;
-
-CWnd* ownerOf(QObject* object)
-{
-    return static_cast<CWnd*>(object->property(kOwnerProperty).value<void*>());
-}
 
 QString toQString(const std::wstring& text)
 {
@@ -93,6 +91,11 @@ CWnd* CWnd::FromHandle(HWND window)
     return it == registry().end() ? nullptr : it->second;
 }
 
+CWnd* CWnd::FromWidget(const QObject* widget)
+{
+    return widget ? static_cast<CWnd*>(widget->property(kOwnerProperty).value<void*>()) : nullptr;
+}
+
 BOOL CWnd::CreateMessageOnly()
 {
     if (m_hWnd)
@@ -116,8 +119,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     m_id = id;
     QWidget* parentWidget = parent ? parent->m_widget : nullptr;
     m_widget = makeControl(m_className, parentWidget);
+    const bool standardControl = m_widget != nullptr;
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
+    new WndInput(this, m_widget, standardControl);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     if (exStyle & WS_EX_TRANSPARENT)
         m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -184,7 +189,7 @@ std::vector<CWnd*> CWnd::GetChildren() const
     const QObjectList& objects = m_widget->children();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         if ((*it)->isWidgetType())
-            if (CWnd* child = ownerOf(*it))
+            if (CWnd* child = FromWidget(*it))
                 children.push_back(child);
     return children;
 }
@@ -289,6 +294,14 @@ void CWnd::ClientToScreen(POINT* point) const
         return;
     const QPoint global = m_widget->mapToGlobal(QPoint(point->x, point->y));
     *point = CPoint(global.x(), global.y());
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    if (!point || !m_widget)
+        return;
+    const QPoint local = m_widget->mapFromGlobal(QPoint(point->x, point->y));
+    *point = CPoint(local.x(), local.y());
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
@@ -429,6 +442,19 @@ BOOL CWnd::ReleaseCapture()
 CWnd* CWnd::GetCapture()
 {
     return g_capture;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (m_widget)
+        m_widget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw)

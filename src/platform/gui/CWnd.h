@@ -14,6 +14,7 @@
 
 class CFont;
 class QImage;
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -21,7 +22,8 @@ class QWidget;
 // isWindow and discard handlers work on its handle) backed by a Qt widget.
 // Messages run through WindowProc, whose default calls the On... handlers.
 // The widget's resize and paint events become WM_SIZE and WM_PAINT; painting
-// goes into a back buffer that the widget shows.
+// goes into a back buffer that the widget shows. Its pointer, wheel, key and
+// focus events become the input messages (see WndInput).
 //
 // The class names "Edit", "ComboBox", "ListBox", "Static" and "Button" make
 // the matching Qt control instead of a plain widget.
@@ -42,6 +44,8 @@ public:
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND window);
+    // The window a widget of the layer belongs to; null for any other.
+    static CWnd* FromWidget(const QObject* widget);
     QWidget* widget() const { return m_widget; }
 
     CWnd* GetParent() const { return m_parent; }
@@ -71,6 +75,7 @@ public:
     void GetWindowRect(RECT* rect) const;
     void GetClientRect(RECT* rect) const;
     void ClientToScreen(POINT* point) const;
+    void ScreenToClient(POINT* point) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
     void Invalidate();
     // The area waiting for WM_PAINT: the client area while the window is
@@ -92,6 +97,10 @@ public:
     CWnd* SetCapture();
     static BOOL ReleaseCapture();
     static CWnd* GetCapture();
+
+    // Keyboard focus: the window that had it, or null.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
