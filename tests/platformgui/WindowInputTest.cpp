@@ -161,3 +161,45 @@ TEST_F(WindowInputTest, AStandardControlStillHandlesWhatItsWindowWasGiven)
 }
 
 } // namespace
+
+namespace {
+
+// A window that keeps what its input handlers are given.
+class HandlerWnd : public CWnd {
+public:
+    CPoint pressed{-1, -1};
+    short turned = 0;
+    std::vector<UINT> characters;
+    CWnd* focusTakenBy = nullptr;
+
+protected:
+    void OnLButtonDown(UINT, CPoint point) override { pressed = point; }
+    BOOL OnMouseWheel(UINT, short delta, CPoint) override
+    {
+        turned = delta;
+        return true;
+    }
+    void OnChar(UINT character, UINT, UINT) override { characters.push_back(character); }
+    void OnKillFocus(CWnd* newWindow) override { focusTakenBy = newWindow; }
+};
+
+TEST_F(WindowInputTest, HandlersGetTheMessagesDecoded)
+{
+    HandlerWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 150, 100, 190), &top, 4));
+    QTest::mouseClick(window.widget(), Qt::LeftButton, {}, QPoint(7, 9));
+    EXPECT_EQ(window.pressed, CPoint(7, 9));
+    QWheelEvent turn(QPointF(5, 5), QPointF(window.widget()->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.widget(), &turn);
+    EXPECT_EQ(window.turned, WHEEL_DELTA);
+    window.SetFocus();
+    ASSERT_TRUE(runQtUntil([&] { return CWnd::GetFocus() == &window; }));
+    QTest::keyClicks(window.widget(), "x");
+    EXPECT_EQ(window.characters, std::vector<UINT>{L'x'});
+    left.SetFocus();
+    ASSERT_TRUE(runQtUntil([&] { return CWnd::GetFocus() == &left; }));
+    EXPECT_EQ(window.focusTakenBy, &left);
+}
+
+} // namespace

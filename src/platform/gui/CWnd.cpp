@@ -47,6 +47,11 @@ QString toQString(const std::wstring& text)
     return QString::fromStdWString(text);
 }
 
+CPoint pointOf(LPARAM lParam)
+{
+    return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
 QWidget* makeControl(const std::wstring& className, QWidget* parent)
 {
     if (className == L"Edit")
@@ -491,6 +496,30 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(static_cast<UINT>(GET_KEYSTATE_WPARAM(wParam)),
+                            static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), pointOf(lParam));
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>(lParam >> 16));
+        return 0;
+    case WM_CHAR:
+        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>(lParam >> 16));
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
     case kShowWindowRequest:
         ShowWindow(static_cast<int>(wParam));
         return 0;
@@ -532,6 +561,46 @@ void CWnd::OnTimer(std::uintptr_t)
 }
 
 void CWnd::OnDestroy()
+{
+    Default();
+}
+
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnKillFocus(CWnd*)
 {
     Default();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CPoint.h"
 #include "platform/CRect.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
@@ -119,6 +120,18 @@ protected:
     virtual void OnPaint();
     virtual void OnTimer(std::uintptr_t id);
     virtual void OnDestroy();
+    // Input: points in client coordinates, except the wheel's screen point;
+    // flags are the MK_ key flags.
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    virtual void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
+    // The window that had the focus, or that takes it; null when none of
+    // the layer's.
+    virtual void OnSetFocus(CWnd* oldWindow);
+    virtual void OnKillFocus(CWnd* newWindow);
     // Runs last in DestroyWindow, once the window is gone; a window object
     // that owns itself deletes itself here. Not reached from ~CWnd for the
     // derived part, which is already destroyed then.
