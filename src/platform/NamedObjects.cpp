@@ -90,7 +90,9 @@ private:
     uint32_t m_self = kNoThreadId;
 };
 
-thread_local RecentHandles t_recentHandles;
+// Initial-exec: the library is linked with its programs, never opened late, so
+// the lock and unlock paths reach it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local RecentHandles t_recentHandles;
 
 // One lock and one condition for every object: a wait for several objects
 // then sees them all in one consistent state, which the indivisible wait for
