@@ -98,7 +98,7 @@ __attribute__((tls_model("initial-exec"))) thread_local RecentHandles t_recentHa
 // then sees them all in one consistent state, which the indivisible wait for
 // all needs, and the registry is small and its operations short. A free mutex
 // that the calling thread has held before is taken, and a mutex let go,
-// without the lock (see Registry::lockFast and unlockFast).
+// without the lock (see lockFast and release).
 class Registry {
 public:
     Handle create(const wchar_t* name, bool isMutex, bool manualReset, bool initial)
