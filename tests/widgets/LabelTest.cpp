@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPalette>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,19 @@ TEST(Label, SwitchingBackgroundsReplacesTheBrush)
     }
     // Every old brush is freed on the way: the leak checker of the
     // address-sanitized build fails the program otherwise.
+}
+
+TEST(Label, DefaultBackgroundFollowsTheSystemColours)
+{
+    LabelRig rig(CRect(10, 10, 50, 30), 0, L"");
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    changed.setColor(QPalette::Button, QColor(10, 120, 30));
+    QApplication::setPalette(changed);
+    EXPECT_NE(colourAt(rig.shot(), 5, 5), RGB(10, 120, 30)) << "kept until the change is announced";
+    rig.label.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(colourAt(rig.shot(), 5, 5), RGB(10, 120, 30));
+    QApplication::setPalette(before);
 }
 
 TEST(Label, TransparentLabelShowsItsParentBeneath)

@@ -230,27 +230,23 @@ DWORD CWnd::GetExStyle() const
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
-    if (!m_widget)
-        return false;
-    m_style = (m_style & ~remove) | add;
-    applyStyles(flags);
-    return true;
+    return changeStyle(m_style, remove, add, flags);
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
 {
-    if (!m_widget)
-        return false;
-    m_exStyle = (m_exStyle & ~remove) | add;
-    applyStyles(flags);
-    return true;
+    return changeStyle(m_exStyle, remove, add, flags);
 }
 
-void CWnd::applyStyles(UINT flags)
+BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
 {
+    if (!m_widget)
+        return false;
+    style = (style & ~remove) | add;
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
     if (flags & SWP_FRAMECHANGED)
         Invalidate();
+    return true;
 }
 
 void CWnd::BringWindowToTop()

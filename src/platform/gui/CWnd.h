@@ -139,7 +139,7 @@ private:
     void deliverSize();
     void paintFromWidget();
     void release();
-    void applyStyles(UINT flags);
+    BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;
