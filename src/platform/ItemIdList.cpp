@@ -28,6 +28,14 @@ LPCITEMIDLIST afterFirst(LPCITEMIDLIST list)
     return reinterpret_cast<LPCITEMIDLIST>(reinterpret_cast<const std::uint8_t*>(list) + size);
 }
 
+LPCITEMIDLIST lastElement(LPCITEMIDLIST list)
+{
+    LPCITEMIDLIST last = list;
+    for (LPCITEMIDLIST next = afterFirst(list); firstSize(next) != 0; next = afterFirst(next))
+        last = next;
+    return last;
+}
+
 std::size_t length(LPCITEMIDLIST list)
 {
     std::size_t total = 0;

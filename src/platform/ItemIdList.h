@@ -27,6 +27,10 @@ std::size_t firstSize(LPCITEMIDLIST list);
 // element); null at the end of the list.
 LPCITEMIDLIST afterFirst(LPCITEMIDLIST list);
 
+// The last element; the list itself when it is empty or has one element,
+// null for null.
+LPCITEMIDLIST lastElement(LPCITEMIDLIST list);
+
 // The bytes of all elements, the terminator not counted; 0 for null.
 std::size_t length(LPCITEMIDLIST list);
 

@@ -78,7 +78,7 @@ std::wstring driveLabel(const std::wstring& root)
     return slash == std::wstring::npos || trimmed.size() == 1 ? trimmed : trimmed.substr(slash + 1);
 }
 
-std::wstring nameOf(LPCITEMIDLIST list, const ShellPlace& place)
+std::wstring shellNameOf(LPCITEMIDLIST list, const ShellPlace& place)
 {
     switch (place.kind) {
     case ShellPlace::Kind::None:
@@ -95,10 +95,7 @@ std::wstring nameOf(LPCITEMIDLIST list, const ShellPlace& place)
     case ShellPlace::Kind::File:
         break;
     }
-    LPCITEMIDLIST last = list;
-    for (LPCITEMIDLIST next = itemid::afterFirst(list); itemid::firstSize(next) != 0; next = itemid::afterFirst(next))
-        last = next;
-    return fromUtf8(itemid::firstData(last));
+    return fromUtf8(itemid::firstData(itemid::lastElement(list)));
 }
 
 } // namespace
@@ -215,7 +212,7 @@ bool ShellNamespace::displayNameOf(LPCITEMIDLIST list, STRRET& name)
     const ShellPlace place = describe(list);
     if (place.kind == ShellPlace::Kind::None)
         return false;
-    const std::wstring text = nameOf(list, place);
+    const std::wstring text = shellNameOf(list, place);
     auto* copy = static_cast<wchar_t*>(ShellAllocator::Alloc((text.size() + 1) * sizeof(wchar_t)));
     if (!copy)
         return false;

@@ -91,10 +91,7 @@ LPCITEMIDLIST CShellPidl::ILGetNext(LPCITEMIDLIST list)
 
 LPCITEMIDLIST CShellPidl::ILGetLast(LPCITEMIDLIST list)
 {
-    LPCITEMIDLIST last = list;
-    for (LPCITEMIDLIST next = ILGetNext(list); next; next = ILGetNext(next))
-        last = next;
-    return last;
+    return itemid::lastElement(list);
 }
 
 unsigned CShellPidl::ILGetLength(LPCITEMIDLIST list)

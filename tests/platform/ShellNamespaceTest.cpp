@@ -109,9 +109,7 @@ TEST(ShellNamespaceTest, EachComponentIsOneUtf8Element)
     scratch.store("Müller/Bild.png", "x");
     OwnedItemIdList list(ShellNamespace::parseDisplayName(scratch.path().wstring() + L"/Müller"));
     ASSERT_TRUE(list);
-    LPCITEMIDLIST last = list.get();
-    for (LPCITEMIDLIST at = last; platform::itemid::firstSize(at); at = platform::itemid::afterFirst(at))
-        last = at;
+    LPCITEMIDLIST last = platform::itemid::lastElement(list.get());
     EXPECT_EQ(platform::itemid::firstData(last), "M\xC3\xBCller");
     EXPECT_EQ(platform::itemid::firstSize(last), 9u);
     EXPECT_EQ(platform::itemid::firstData(list.get()), "/");

@@ -27,7 +27,7 @@ bool haveWidgetsApplication()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-QIcon iconOf(const ShellPlace& place)
+QIcon shellIconOf(const ShellPlace& place)
 {
     QFileIconProvider provider;
     switch (place.kind) {
@@ -90,7 +90,7 @@ int ShellIcons::iconIndex(LPCITEMIDLIST item, unsigned flags)
         return 0;
     const ShellPlace place = ShellNamespace::describe(item);
     const bool open = (flags & SHGFI_OPENICON) && place.kind != ShellPlace::Kind::File;
-    return indexOfIcon(images, iconOf(place), open);
+    return indexOfIcon(images, shellIconOf(place), open);
 }
 
 } // namespace platform
