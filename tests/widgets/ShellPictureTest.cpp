@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -100,6 +103,32 @@ TEST(ShellThumbnailTest, PicturesOfOtherFilesComeFromAddedSources)
     EXPECT_EQ(thumbnail->image.size(), QSize(100, 75));
     EXPECT_EQ(QColor(thumbnail->image.pixel(50, 37)), QColor(Qt::green));
     EXPECT_FALSE(thumbnailOf(scratch.file("clip.avi"), 100, 100));
+}
+
+TEST(ShellThumbnailTest, ThreadsMakeThumbnailsWhileSourcesComeAndGo)
+{
+    class NoFrames : public platform::ThumbnailSource {
+    public:
+        bool handles(const std::wstring& path) const override { return path.ends_with(L".mpg"); }
+        QImage picture(const std::wstring&) const override { return {}; }
+    };
+    ScratchFolder scratch;
+    writeHalvesPicture(scratch.path() / "halves.png", "PNG");
+    std::atomic<int> made{0};
+    std::vector<std::thread> makers;
+    for (int i = 0; i < 3; ++i)
+        makers.emplace_back([&] {
+            for (int j = 0; j < 10; ++j)
+                made += thumbnailOf(scratch.file("halves.png"), 50, 50) != nullptr;
+        });
+    for (int i = 0; i < 20; ++i) {
+        const auto source = std::make_shared<NoFrames>();
+        platform::ShellThumbnails::addSource(source);
+        platform::ShellThumbnails::removeSource(source.get());
+    }
+    for (std::thread& maker : makers)
+        maker.join();
+    EXPECT_EQ(made, 30);
 }
 
 TEST(ShellIconTest, EachPictureIsAddedOnceToTheSmallIconList)

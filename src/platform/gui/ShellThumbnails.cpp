@@ -14,6 +14,7 @@ namespace {
 struct ThumbnailSources {
     std::mutex lock;
     std::vector<std::shared_ptr<const ThumbnailSource>> added; // oldest first
+    const std::shared_ptr<const ThumbnailSource> pictures = std::make_shared<PictureThumbnailSource>();
 };
 
 ThumbnailSources& thumbnailSources()
@@ -50,8 +51,8 @@ std::unique_ptr<ImageExtractor> ShellThumbnails::extractorOf(LPCITEMIDLIST item)
         ThumbnailSources& sources = thumbnailSources();
         std::lock_guard<std::mutex> guard(sources.lock);
         candidates.assign(sources.added.rbegin(), sources.added.rend());
+        candidates.push_back(sources.pictures);
     }
-    candidates.push_back(std::make_shared<PictureThumbnailSource>());
     for (auto& source : candidates) {
         if (source->handles(place.path))
             return std::make_unique<ImageExtractor>(std::move(source), place.path);
