@@ -269,7 +269,8 @@ void CResizer::MoveAndHideOverlapped() const
         Placement& row = m_placement[i];
         for (int k = 0; m_hideOverlapped && k < i && !row.hidden; ++k) {
             CRect overlap;
-            row.hidden = m_placement[k].eligible && row.eligible && overlap.IntersectRect(m_placement[k].rect, row.rect);
+            row.hidden =
+                m_placement[k].eligible && row.eligible && overlap.IntersectRect(m_placement[k].rect, row.rect);
         }
         if (row.hidden)
             row.rect = CRect();

@@ -81,25 +81,25 @@ protected:
     void OnSize(UINT, int, int) override { resizer.Move(); }
 };
 
-constexpr R::CBorder fixed(int ref, int edge) { return {R::eFixed, ref, edge}; }
-constexpr R::CBorder width(int edge) { return {R::eWidth, 0, edge}; }
-constexpr R::CBorder height(int edge) { return {R::eHeight, 0, edge}; }
-constexpr R::CBorder proportional(int ref, int edge) { return {R::eProportional, ref, edge}; }
+constexpr R::CBorder followFixed(int ref, int edge) { return {R::eFixed, ref, edge}; }
+constexpr R::CBorder keepWidth(int edge) { return {R::eWidth, 0, edge}; }
+constexpr R::CBorder keepHeight(int edge) { return {R::eHeight, 0, edge}; }
+constexpr R::CBorder followProportional(int ref, int edge) { return {R::eProportional, ref, edge}; }
 
 // The gamma and contrast page's rules.
 const R::CBorderInfo kGammaContrastRules[] = {
-    {2003, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(R::eBottom)},
-    {2004, fixed(0, R::eXCenter), fixed(2003, R::eTop), width(R::eXCenter), height(R::eBottom)},
-    {2005, fixed(0, R::eXCenter), fixed(2003, R::eTop), width(R::eXCenter), height(R::eBottom)},
-    {2014, fixed(0, R::eXCenter), fixed(2004, R::eBottom), width(R::eRight), height(R::eBottom)},
-    {2013, fixed(0, R::eXCenter), fixed(2005, R::eBottom), width(R::eRight), height(R::eBottom)},
-    {2006, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(R::eTop)},
-    {2011, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(R::eTop)},
-    {2015, fixed(2011, R::eRight), fixed(0, R::eTop), width(R::eRight), height(R::eTop)},
-    {2007, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(R::eTop)},
-    {2012, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(R::eTop)},
-    {2016, fixed(2012, R::eRight), fixed(0, R::eTop), width(R::eRight), height(R::eTop)},
-    {2018, fixed(0, R::eXCenter), fixed(0, R::eTop), width(R::eXCenter), height(R::eTop)},
+    {2003, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(R::eBottom)},
+    {2004, followFixed(0, R::eXCenter), followFixed(2003, R::eTop), keepWidth(R::eXCenter), keepHeight(R::eBottom)},
+    {2005, followFixed(0, R::eXCenter), followFixed(2003, R::eTop), keepWidth(R::eXCenter), keepHeight(R::eBottom)},
+    {2014, followFixed(0, R::eXCenter), followFixed(2004, R::eBottom), keepWidth(R::eRight), keepHeight(R::eBottom)},
+    {2013, followFixed(0, R::eXCenter), followFixed(2005, R::eBottom), keepWidth(R::eRight), keepHeight(R::eBottom)},
+    {2006, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(R::eTop)},
+    {2011, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(R::eTop)},
+    {2015, followFixed(2011, R::eRight), followFixed(0, R::eTop), keepWidth(R::eRight), keepHeight(R::eTop)},
+    {2007, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(R::eTop)},
+    {2012, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(R::eTop)},
+    {2016, followFixed(2012, R::eRight), followFixed(0, R::eTop), keepWidth(R::eRight), keepHeight(R::eTop)},
+    {2018, followFixed(0, R::eXCenter), followFixed(0, R::eTop), keepWidth(R::eXCenter), keepHeight(R::eTop)},
 };
 
 struct Placed {
@@ -144,7 +144,8 @@ TEST(ControlRelayout, InitialParentRectangleMayBeGiven)
 {
     ResizingPage page(200, 100);
     page.add(1, CRect(150, 10, 190, 30));
-    const R::CBorderInfo rules[] = {{1, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)}};
+    const R::CBorderInfo rules[] = {
+        {1, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)}};
     // Laid out for a page 50 pixels narrower than it is now.
     const CRect laidOutFor(0, 0, 150, 100);
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), &laidOutFor, rules, 1, 1));
@@ -161,9 +162,9 @@ TEST(ControlRelayout, ProportionalEdges)
     // Left of the page's centre line: the scaled offset is negative.
     page.add(12, CRect(45, 40, 55, 50));
     const R::CBorderInfo rules[] = {
-        {10, fixed(0, R::eLeft), fixed(0, R::eTop), fixed(0, R::eRight), height(0)},
-        {11, proportional(10, R::eLeft), fixed(0, R::eTop), width(0), height(0)},
-        {12, proportional(0, R::eXCenter), fixed(0, R::eTop), width(0), height(0)},
+        {10, followFixed(0, R::eLeft), followFixed(0, R::eTop), followFixed(0, R::eRight), keepHeight(0)},
+        {11, followProportional(10, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
+        {12, followProportional(0, R::eXCenter), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
     };
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, rules, 3, 0));
 
@@ -186,10 +187,10 @@ TEST(ControlRelayout, LaterOverlappingControlGetsAnEmptyRectangleUntilTheOverlap
     page.add(6, CRect(0, 60, 60, 80), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
     page.add(7, CRect(0, 30, 60, 50)); // overlaps only the two that do not count
     const auto atLeft = [](int id) {
-        return R::CBorderInfo{id, fixed(0, R::eLeft), fixed(0, R::eTop), width(0), height(0)};
+        return R::CBorderInfo{id, followFixed(0, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)};
     };
     const auto atRight = [](int id) {
-        return R::CBorderInfo{id, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)};
+        return R::CBorderInfo{id, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)};
     };
     const R::CBorderInfo rules[] = {atLeft(1), atRight(2), atRight(3), atLeft(4), atRight(5), atLeft(6), atLeft(7)};
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, rules, 7, 1));
@@ -221,8 +222,8 @@ TEST(ControlRelayout, WithoutHidingOverlapsStay)
     page.add(1, CRect(0, 0, 60, 20));
     page.add(2, CRect(50, 0, 90, 20));
     const R::CBorderInfo rules[] = {
-        {1, fixed(0, R::eLeft), fixed(0, R::eTop), width(0), height(0)},
-        {2, fixed(0, R::eLeft), fixed(0, R::eTop), width(0), height(0)},
+        {1, followFixed(0, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
+        {2, followFixed(0, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
     };
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, rules, 2, 0));
     page.resizer.Move();
@@ -236,9 +237,9 @@ TEST(ControlRelayout, InitAgainStartsAfresh)
     page.add(2, CRect(30, 10, 40, 20));
     page.add(3, CRect(50, 10, 60, 20));
     const R::CBorderInfo three[] = {
-        {1, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)},
-        {2, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)},
-        {3, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)},
+        {1, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
+        {2, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
+        {3, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
     };
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, three, 3, 1));
     page.resize(110, 100);
@@ -247,7 +248,8 @@ TEST(ControlRelayout, InitAgainStartsAfresh)
     // The second Init records the controls where they are now, for the page
     // as it is now, with a shorter table.
     page.GetDlgItem(3)->MoveWindow(0, 50, 10, 10);
-    const R::CBorderInfo one[] = {{3, fixed(0, R::eRight), fixed(0, R::eBottom), width(0), height(0)}};
+    const R::CBorderInfo one[] = {
+        {3, followFixed(0, R::eRight), followFixed(0, R::eBottom), keepWidth(0), keepHeight(0)}};
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, one, 1, 1));
     page.resize(120, 90);
     EXPECT_EQ(page.rectOf(3), CRect(10, 40, 20, 50));
@@ -273,11 +275,13 @@ TEST(ControlRelayout, TableWithUnsupportedReferencesIsRefused)
     page.add(1, CRect(10, 10, 20, 20));
     page.add(2, CRect(30, 10, 40, 20));
     const R::CBorderInfo later[] = {
-        {1, fixed(2, R::eLeft), fixed(0, R::eTop), width(0), height(0)},
-        {2, fixed(0, R::eRight), fixed(0, R::eTop), width(0), height(0)},
+        {1, followFixed(2, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
+        {2, followFixed(0, R::eRight), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)},
     };
-    const R::CBorderInfo missingControl[] = {{9, fixed(0, R::eLeft), fixed(0, R::eTop), width(0), height(0)}};
-    const R::CBorderInfo outsideTable[] = {{1, fixed(2, R::eLeft), fixed(0, R::eTop), width(0), height(0)}};
+    const R::CBorderInfo missingControl[] = {
+        {9, followFixed(0, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)}};
+    const R::CBorderInfo outsideTable[] = {
+        {1, followFixed(2, R::eLeft), followFixed(0, R::eTop), keepWidth(0), keepHeight(0)}};
     for (const auto& [rules, count] : {std::pair{later, 2}, std::pair{missingControl, 1}, std::pair{outsideTable, 1}}) {
         EXPECT_FALSE(page.resizer.Init(page.GetSafeHwnd(), nullptr, rules, count, 1));
         page.resize(130, 100);
@@ -287,7 +291,8 @@ TEST(ControlRelayout, TableWithUnsupportedReferencesIsRefused)
     }
 
     // A row may follow its own edges computed before.
-    const R::CBorderInfo self[] = {{1, fixed(0, R::eRight), fixed(0, R::eTop), fixed(1, R::eLeft), height(0)}};
+    const R::CBorderInfo self[] = {
+        {1, followFixed(0, R::eRight), followFixed(0, R::eTop), followFixed(1, R::eLeft), keepHeight(0)}};
     ASSERT_TRUE(page.resizer.Init(page.GetSafeHwnd(), nullptr, self, 1, 1));
     page.resize(130, 100);
     EXPECT_EQ(page.rectOf(1), CRect(40, 10, 50, 20));

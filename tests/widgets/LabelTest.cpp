@@ -335,7 +335,8 @@ TEST(Label, DesktopOpenerHandsTheTextOverAsOneArgument)
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (folder.string() + ":" + oldPath).c_str(), 1);
 
-    const std::wstring text = L"http://example.org/a b; touch " + stray.wstring() + L" $(touch " + stray.wstring() + L")";
+    const std::wstring text =
+        L"http://example.org/a b; touch " + stray.wstring() + L" $(touch " + stray.wstring() + L")";
     EXPECT_TRUE(DesktopOpener::open(text));
     ASSERT_TRUE(runQtUntil([&] { return fs::exists(record); }, 10000));
     ::setenv("PATH", oldPath.c_str(), 1);
