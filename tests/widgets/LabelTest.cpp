@@ -192,9 +192,12 @@ TEST(Label, TextFlashesOnItsBackgroundUntilStopped)
     rig.label.SendMessage(WM_TIMER, CLabel::kFlashTimer);
     EXPECT_FALSE(textShows());
 
-    // The label's own timer turns the phase about every 500 ms.
+    // The label's own timer turns the phase about every 500 ms; flashing
+    // anew starts it over in the off phase.
+    rig.label.FlashText(true);
     QElapsedTimer clock;
     clock.start();
+    EXPECT_FALSE(textShows());
     ASSERT_TRUE(runQtUntil(textShows, 5000));
     EXPECT_GE(clock.elapsed(), 450);
     ASSERT_TRUE(runQtUntil([&] { return !textShows(); }, 5000));
