@@ -3,11 +3,14 @@
 #include "platform/ThreadId.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,22 +21,84 @@ namespace {
 struct Object {
     bool isMutex = false;
     std::wstring name;
-    // Events.
+    // Events, under the registry's lock.
     bool manualReset = false;
     bool signalled = false;
-    // Mutexes.
-    uint32_t owner = kNoThreadId;
+    // Mutexes. The owner changes by compare-and-swap, so that a free mutex is
+    // taken without the registry's lock; depth is the owner's alone.
+    std::atomic<uint32_t> owner{kNoThreadId};
     unsigned depth = 0;
-    bool abandoned = false;
+    std::atomic<bool> abandoned{false};
+    // Threads asleep in the registry until this object changes.
+    std::atomic<int> sleepers{0};
 
-    bool available(uint32_t self) const { return isMutex ? owner == kNoThreadId || owner == self : signalled; }
+    bool available(uint32_t self) const
+    {
+        if (!isMutex)
+            return signalled;
+        const uint32_t holder = owner.load();
+        return holder == kNoThreadId || holder == self;
+    }
 };
 
 using Clock = std::chrono::steady_clock;
 
+class HeldByThisThread;
+HeldByThisThread& heldByThisThread();
+
+// Every close of a handle changes the generation, so a thread's remembered
+// look-ups of handles are good only while it stays the same.
+std::atomic<uint64_t> g_closeGeneration{0};
+
+// The last handles the calling thread looked up, with whether the thread
+// has listed their mutex among those it held. A handle closed since is found
+// again in the registry (and then not found); closing a handle while another
+// thread still uses it is the caller's fault, as on the platform.
+class RecentHandles {
+public:
+    struct Entry {
+        Handle handle = nullptr;
+        Object* object = nullptr;
+        uint64_t generation = 0;
+        bool listed = false;
+    };
+
+    Entry* find(Handle handle)
+    {
+        const uint64_t generation = g_closeGeneration.load();
+        for (auto& entry : m_entries)
+            if (entry.handle == handle && entry.object && entry.generation == generation)
+                return &entry;
+        return nullptr;
+    }
+    void remember(Handle handle, Object* object, uint64_t generation)
+    {
+        m_entries[m_next] = {handle, object, generation, false};
+        m_next = (m_next + 1) % m_entries.size();
+    }
+    // The calling thread's id, asked once.
+    uint32_t self()
+    {
+        if (m_self == kNoThreadId)
+            m_self = CurrentThreadId();
+        return m_self;
+    }
+
+private:
+    std::array<Entry, 4> m_entries{};
+    size_t m_next = 0;
+    uint32_t m_self = kNoThreadId;
+};
+
+// Initial-exec: the library is linked with its programs, never opened late, so
+// the lock and unlock paths reach it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local RecentHandles t_recentHandles;
+
 // One lock and one condition for every object: a wait for several objects
 // then sees them all in one consistent state, which the indivisible wait for
-// all needs, and the registry is small and its operations short.
+// all needs, and the registry is small and its operations short. A free mutex
+// that the calling thread has held before is taken, and a mutex let go,
+// without the lock (see lockFast and release).
 class Registry {
 public:
     Handle create(const wchar_t* name, bool isMutex, bool manualReset, bool initial)
@@ -55,7 +120,7 @@ public:
             object->manualReset = manualReset;
             object->signalled = !isMutex && initial;
             if (isMutex && initial)
-                take(*object, object, CurrentThreadId());
+                take(object, CurrentThreadId());
             if (!key.empty())
                 m_names[key] = object;
         }
@@ -71,6 +136,7 @@ public:
         auto it = m_handles.find(handle);
         if (it == m_handles.end())
             return false;
+        ++g_closeGeneration;
         object = std::move(it->second);
         m_handles.erase(it);
         if (!object->name.empty() && object.use_count() == 1)
@@ -87,15 +153,18 @@ public:
 
     bool release(Handle handle)
     {
-        std::lock_guard lock(m_mutex);
-        Object* object = find(handle);
-        if (!object || !object->isMutex || object->owner != CurrentThreadId())
+        const auto* known = mutexOf(handle);
+        if (!known || known->object->owner.load() != t_recentHandles.self())
             return false;
-        if (--object->depth == 0) {
-            object->owner = kNoThreadId;
-            m_changed.notify_all();
-        }
+        if (--known->object->depth == 0)
+            letGo(*known->object);
         return true;
+    }
+
+    bool ownedBy(Handle handle, uint32_t thread)
+    {
+        const auto* known = mutexOf(handle);
+        return known && known->object->owner.load() == thread;
     }
 
     bool setEvent(Handle handle, bool signalled)
@@ -110,6 +179,10 @@ public:
         return true;
     }
 
+    // A free mutex taken without the registry's lock, or one the caller
+    // already owns taken again; false sends the caller the long way.
+    bool lockFast(Handle handle, uint32_t& result);
+
     uint32_t wait(const Handle* handles, unsigned count, bool all, int milliseconds)
     {
         if (count == 0 || !handles)
@@ -118,33 +191,31 @@ public:
         const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
         std::unique_lock lock(m_mutex);
         for (;;) {
-            std::vector<std::shared_ptr<Object>> objects;
+            Pass pass;
             for (unsigned i = 0; i < count; ++i) {
                 auto it = m_handles.find(handles[i]);
                 if (it == m_handles.end())
                     return kWaitFailed;
-                objects.push_back(it->second);
+                pass.add(it->second);
             }
+            // Counted as asleep before looking: an owner letting go without
+            // the lock then either is seen here or sees this thread.
             if (all) {
-                if (std::all_of(objects.begin(), objects.end(), [self](auto& o) { return o->available(self); })) {
-                    bool abandoned = false;
-                    for (auto& o : objects)
-                        abandoned = take(*o, o, self) || abandoned;
-                    return abandoned ? kWaitAbandoned : kWaitObject0;
-                }
+                if (const auto result = takeAll(pass.objects(), self))
+                    return *result;
             } else {
                 for (unsigned i = 0; i < count; ++i) {
-                    if (objects[i]->available(self))
-                        return (take(*objects[i], objects[i], self) ? kWaitAbandoned : kWaitObject0) + i;
+                    const auto& object = pass.objects()[i];
+                    if (object->available(self) && take(object, self))
+                        return consumeAbandoned(*object) + i;
                 }
             }
-            if (milliseconds < 0) {
+            if (milliseconds >= 0 && Clock::now() >= deadline)
+                return kWaitTimeout;
+            if (milliseconds < 0)
                 m_changed.wait(lock);
-            } else {
-                if (Clock::now() >= deadline)
-                    return kWaitTimeout;
+            else
                 m_changed.wait_until(lock, deadline);
-            }
         }
     }
 
@@ -154,10 +225,10 @@ public:
         std::lock_guard lock(m_mutex);
         for (auto& weak : held) {
             auto object = weak.lock();
-            if (object && object->owner == thread) {
-                object->owner = kNoThreadId;
+            if (object && object->owner.load() == thread) {
                 object->depth = 0;
                 object->abandoned = true;
+                object->owner.store(kNoThreadId);
             }
         }
         m_changed.notify_all();
@@ -170,8 +241,95 @@ private:
         return it == m_handles.end() ? nullptr : it->second.get();
     }
 
-    // Takes an available object; true when it was an abandoned mutex.
-    static bool take(Object& object, const std::shared_ptr<Object>& shared, uint32_t self);
+    // The calling thread's look-up of a mutex handle: from its recent
+    // look-ups, else from the map (and remembered); null for a handle that is
+    // not an open mutex.
+    RecentHandles::Entry* mutexOf(Handle handle)
+    {
+        if (!handle)
+            return nullptr;
+        if (auto* known = t_recentHandles.find(handle))
+            return known;
+        std::lock_guard lock(m_mutex);
+        const uint64_t generation = g_closeGeneration.load();
+        Object* object = find(handle);
+        if (!object || !object->isMutex)
+            return nullptr;
+        t_recentHandles.remember(handle, object, generation);
+        return t_recentHandles.find(handle);
+    }
+
+    // The objects of one look of a wait, kept alive and counted as asleep on
+    // until the look ends.
+    class Pass {
+    public:
+        Pass() = default;
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        ~Pass()
+        {
+            for (const auto& object : m_objects)
+                --object->sleepers;
+        }
+        void add(const std::shared_ptr<Object>& object)
+        {
+            ++object->sleepers;
+            m_objects.push_back(object);
+        }
+        const std::vector<std::shared_ptr<Object>>& objects() const { return m_objects; }
+
+    private:
+        std::vector<std::shared_ptr<Object>> m_objects;
+    };
+
+    // Takes the objects all together, or none of them: a free mutex may be
+    // taken without the lock meanwhile, and then those already taken are
+    // given back. The result; none when the caller must wait on.
+    static std::optional<uint32_t> takeAll(const std::vector<std::shared_ptr<Object>>& objects, uint32_t self)
+    {
+        if (!std::all_of(objects.begin(), objects.end(), [self](const auto& o) { return o->available(self); }))
+            return std::nullopt;
+        size_t taken = 0;
+        for (; taken < objects.size(); ++taken)
+            if (!take(objects[taken], self))
+                break;
+        if (taken < objects.size()) {
+            while (taken-- > 0)
+                giveBack(*objects[taken]);
+            return std::nullopt;
+        }
+        bool abandoned = false;
+        for (const auto& o : objects)
+            abandoned = consumeAbandoned(*o) == kWaitAbandoned || abandoned;
+        return abandoned ? kWaitAbandoned : kWaitObject0;
+    }
+
+    // Takes an available object under the lock; false when a mutex was taken
+    // without the lock by another thread first.
+    static bool take(const std::shared_ptr<Object>& shared, uint32_t self);
+    // Undoes a take of this pass, under the lock.
+    static void giveBack(Object& object)
+    {
+        if (object.isMutex && --object.depth == 0)
+            object.owner.store(kNoThreadId);
+        else if (!object.isMutex && !object.manualReset)
+            object.signalled = true;
+    }
+    static uint32_t consumeAbandoned(Object& object)
+    {
+        return object.isMutex && object.abandoned.load() && object.abandoned.exchange(false) ? kWaitAbandoned
+                                                                                             : kWaitObject0;
+    }
+
+    // The owner lets go of a mutex for good; threads asleep on it wake.
+    void letGo(Object& object)
+    {
+        object.owner.store(kNoThreadId);
+        if (object.sleepers.load() > 0) {
+            std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        }
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -188,41 +346,87 @@ Registry& registry()
     return *r;
 }
 
-// The mutexes the calling thread owns, abandoned when it ends.
+// The mutexes the calling thread has taken, those it still owns abandoned
+// when it ends. An entry stays after a release, so a thread that takes one
+// mutex on every pass of its loop finds it listed and adds nothing.
 class HeldByThisThread {
 public:
     ~HeldByThisThread()
     {
-        if (!m_held.empty())
-            registry().abandon(m_held, CurrentThreadId());
+        std::vector<std::weak_ptr<Object>> held;
+        for (auto& entry : m_held)
+            held.push_back(entry.weak);
+        if (!held.empty())
+            registry().abandon(held, CurrentThreadId());
+    }
+    bool lists(const Object* object) const
+    {
+        for (const auto& entry : m_held)
+            if (entry.raw == object && !entry.weak.expired())
+                return true;
+        return false;
     }
     void add(const std::shared_ptr<Object>& object)
     {
-        std::erase_if(m_held, [](const auto& w) { return w.expired(); });
-        m_held.push_back(object);
+        if (lists(object.get()))
+            return;
+        std::erase_if(m_held, [](const auto& entry) { return entry.weak.expired(); });
+        m_held.push_back({object.get(), object});
     }
 
 private:
-    std::vector<std::weak_ptr<Object>> m_held;
+    struct Entry {
+        const Object* raw; // compared only while weak has not expired
+        std::weak_ptr<Object> weak;
+    };
+    std::vector<Entry> m_held;
 };
 
-bool Registry::take(Object& object, const std::shared_ptr<Object>& shared, uint32_t self)
+HeldByThisThread& heldByThisThread()
 {
+    thread_local HeldByThisThread held;
+    return held;
+}
+
+bool Registry::take(const std::shared_ptr<Object>& shared, uint32_t self)
+{
+    Object& object = *shared;
     if (!object.isMutex) {
         if (!object.manualReset)
             object.signalled = false;
-        return false;
+        return true;
     }
-    if (object.owner != self) {
-        object.owner = self;
+    uint32_t expected = kNoThreadId;
+    if (object.owner.load() != self) {
+        if (!object.owner.compare_exchange_strong(expected, self))
+            return false;
         object.depth = 0;
-        thread_local HeldByThisThread held;
-        held.add(shared);
+        heldByThisThread().add(shared);
     }
     ++object.depth;
-    const bool abandoned = object.abandoned;
-    object.abandoned = false;
-    return abandoned;
+    return true;
+}
+
+bool Registry::lockFast(Handle handle, uint32_t& result)
+{
+    auto* known = mutexOf(handle);
+    if (!known)
+        return false;
+    Object& object = *known->object;
+    // A mutex the thread has not held before is listed the long way first,
+    // so that it is abandoned should the thread end holding it.
+    if (!known->listed && !(known->listed = heldByThisThread().lists(&object)))
+        return false;
+    const uint32_t self = t_recentHandles.self();
+    uint32_t expected = kNoThreadId;
+    if (object.owner.load() == self)
+        ++object.depth;
+    else if (object.owner.compare_exchange_strong(expected, self))
+        object.depth = 1;
+    else
+        return false;
+    result = consumeAbandoned(object);
+    return true;
 }
 
 } // namespace
@@ -240,10 +444,17 @@ Handle createEvent(const wchar_t* name, bool manualReset, bool initialState)
 bool closeHandle(Handle handle) { return registry().close(handle); }
 bool exists(const wchar_t* name) { return registry().exists(name); }
 bool releaseMutex(Handle mutex) { return registry().release(mutex); }
+bool ownedByCallingThread(Handle mutex) { return registry().ownedBy(mutex, CurrentThreadId()); }
 bool setEvent(Handle event) { return registry().setEvent(event, true); }
 bool resetEvent(Handle event) { return registry().setEvent(event, false); }
 
-uint32_t waitForOne(Handle object, int milliseconds) { return registry().wait(&object, 1, true, milliseconds); }
+uint32_t waitForOne(Handle object, int milliseconds)
+{
+    uint32_t result = kWaitFailed;
+    if (registry().lockFast(object, result))
+        return result;
+    return registry().wait(&object, 1, true, milliseconds);
+}
 
 uint32_t waitForAny(const Handle* objects, unsigned count, int milliseconds)
 {

@@ -33,6 +33,9 @@ bool exists(const wchar_t* name);
 
 // False when the calling thread does not own the mutex.
 bool releaseMutex(Handle mutex);
+// Whether the calling thread holds the mutex now; false for a handle that
+// is not an open mutex.
+bool ownedByCallingThread(Handle mutex);
 bool setEvent(Handle event);
 bool resetEvent(Handle event);
 

@@ -4,7 +4,8 @@ class CCustomMutex;
 
 // Holds a named mutex for its lifetime. Before it waits it steps aside, in
 // 10 ms sleeps, while priority waiters are pending on the mutex; that is a
-// courtesy, not an exclusion. Destroy it on the thread that made it.
+// courtesy, not an exclusion, and the thread that already owns the mutex
+// does not step aside. Destroy it on the thread that made it.
 class CMutexLock {
 public:
     explicit CMutexLock(CCustomMutex& mutex);

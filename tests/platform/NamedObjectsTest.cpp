@@ -74,6 +74,14 @@ TEST(NamedObjects, MutexIsRecursiveOwnedAndAbandonedWithItsThread)
     EXPECT_TRUE(releaseMutex(m.h));
     EXPECT_EQ(waitForOne(m.h, 0), kWaitObject0); // reported once
     releaseMutex(m.h);
+
+    std::thread([&] {
+        EXPECT_EQ(waitForOne(m.h, 0), kWaitObject0);
+        EXPECT_TRUE(releaseMutex(m.h));
+        EXPECT_EQ(waitForOne(m.h, 0), kWaitObject0); // taken again the quick way, then the thread ends
+    }).join();
+    EXPECT_EQ(waitForOne(m.h, 0), kWaitAbandoned);
+    releaseMutex(m.h);
 }
 
 TEST(NamedObjects, WaitForAllHoldsNothingUntilEveryMutexIsFree)
@@ -105,6 +113,59 @@ TEST(NamedObjects, WaitForAllHoldsNothingUntilEveryMutexIsFree)
     EXPECT_EQ(waitForAll(both, 2, 0), kWaitObject0);
     releaseMutex(first.h);
     releaseMutex(second.h);
+}
+
+TEST(NamedObjects, MutexesExcludeBusyThreadsAndAWaitForBoth)
+{
+    // Two mutexes taken again and again by their own threads (a free mutex
+    // taken without the registry's lock) while a third takes both at once:
+    // nobody is ever inside together with the one who holds the same mutex.
+    Handle first = createMutex(nullptr, false);
+    Handle second = createMutex(nullptr, false);
+    Closer closeFirst{first}, closeSecond{second};
+    int insideFirst = 0, insideSecond = 0; // plain: the mutexes guard them
+    std::atomic<bool> overlap{false}, stop{false};
+    auto busy = [&](Handle mutex, int& inside) {
+        while (!stop) {
+            ASSERT_EQ(waitForOne(mutex, kInfinite), kWaitObject0);
+            overlap = overlap || ++inside != 1;
+            --inside;
+            releaseMutex(mutex);
+        }
+    };
+    std::thread a(busy, first, std::ref(insideFirst));
+    std::thread b(busy, second, std::ref(insideSecond));
+    Handle both[] = {first, second};
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(waitForAll(both, 2, 5000), kWaitObject0);
+        overlap = overlap || ++insideFirst != 1 || ++insideSecond != 1;
+        --insideFirst;
+        --insideSecond;
+        releaseMutex(first);
+        releaseMutex(second);
+    }
+    stop = true;
+    a.join();
+    b.join();
+    EXPECT_FALSE(overlap);
+}
+
+TEST(NamedObjects, AClosedHandleIsRefusedEvenRightAfterUse)
+{
+    Handle mutex = createMutex(nullptr, false);
+    Handle other = createMutex(nullptr, false);
+    Closer closeOther{other};
+    ASSERT_EQ(waitForOne(mutex, 0), kWaitObject0);
+    ASSERT_TRUE(releaseMutex(mutex));
+    ASSERT_EQ(waitForOne(mutex, 0), kWaitObject0); // now the quick way
+    ASSERT_TRUE(releaseMutex(mutex));
+    ASSERT_TRUE(closeHandle(mutex));
+    EXPECT_EQ(waitForOne(mutex, 0), kWaitFailed);
+    EXPECT_FALSE(releaseMutex(mutex));
+    EXPECT_FALSE(ownedByCallingThread(mutex));
+    EXPECT_EQ(waitForOne(other, 0), kWaitObject0);
+    EXPECT_TRUE(ownedByCallingThread(other));
+    EXPECT_TRUE(releaseMutex(other));
 }
 
 TEST(WorkerThread, RunsOnlyOnceResumedAndEndsWithoutForce)

@@ -2,6 +2,7 @@
 #include "widgets/CMutexLock.h"
 #include "widgets/CMutexLockMultiple.h"
 #include "widgets/CPriorityLock.h"
+#include "platform/NamedObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,67 @@ TEST(NamedMutex, LockOnAnAbandonedMutexOwnsItButIsNotValid)
     lock.reset();
     CMutexLock again(mutex);
     EXPECT_TRUE(again.IsValid());
+}
+
+TEST(NamedMutex, OwnerTakesItsMutexAgainWhileAPriorityWaiterWaits)
+{
+    CCustomMutex mutex;
+    ASSERT_EQ(mutex.Create(nullptr, 0, nullptr), 1);
+    std::atomic<bool> outerHeld{false}, innerDone{false}, innerValid{false}, waitersSeen{false}, release{false};
+    std::atomic<bool> priorityHas{false};
+    std::thread owner([&] {
+        CMutexLock outer(mutex);
+        outerHeld = true;
+        while (mutex.PriorityWaiters() == 0)
+            std::this_thread::sleep_for(1ms);
+        {
+            CMutexLock inner(mutex);
+            innerValid = inner.IsValid();
+            waitersSeen = mutex.PriorityWaiters() == 1; // the waiter still waits
+        }
+        innerDone = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    });
+    waitUntil([&] { return outerHeld.load(); });
+    std::thread priority([&] {
+        CPriorityLock lock(mutex);
+        priorityHas = lock.IsValid();
+    });
+    for (int i = 0; i < 2000 && !innerDone; ++i)
+        std::this_thread::sleep_for(1ms);
+    const bool steppedAside = !innerDone;
+    if (steppedAside)
+        mutex.RemovePriorityWaiter(); // lets the stuck owner go on, so the test ends
+    waitUntil([&] { return innerDone.load(); });
+    EXPECT_FALSE(steppedAside) << "the owner yielded to a waiter for its own mutex";
+    EXPECT_TRUE(innerValid);
+    EXPECT_TRUE(waitersSeen);
+    EXPECT_FALSE(priorityHas); // the outer lock still holds it
+    release = true;
+    owner.join();
+    priority.join();
+    if (steppedAside)
+        mutex.AddPriorityWaiter();
+    EXPECT_TRUE(priorityHas);
+    EXPECT_EQ(mutex.PriorityWaiters(), 0);
+}
+
+TEST(NamedMutex, OwnershipQueryAnswersForTheCallingThreadOnly)
+{
+    CCustomMutex mutex;
+    ASSERT_EQ(mutex.Create(nullptr, 0, nullptr), 1);
+    EXPECT_FALSE(platform::named::ownedByCallingThread(mutex.GetHandle()));
+    {
+        CMutexLock lock(mutex);
+        EXPECT_TRUE(platform::named::ownedByCallingThread(mutex.GetHandle()));
+        bool otherOwns = true;
+        std::thread([&] { otherOwns = platform::named::ownedByCallingThread(mutex.GetHandle()); }).join();
+        EXPECT_FALSE(otherOwns);
+    }
+    EXPECT_FALSE(platform::named::ownedByCallingThread(mutex.GetHandle()));
+    EXPECT_FALSE(platform::named::ownedByCallingThread(nullptr));
+    const auto event = platform::named::createEvent(nullptr, true, true);
+    EXPECT_FALSE(platform::named::ownedByCallingThread(event));
+    platform::named::closeHandle(event);
 }

@@ -3,6 +3,9 @@
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/WndInput.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QLabel>
@@ -39,14 +42,14 @@ CWnd* g_capture = nullptr;
 // system's numbered messages and WM_APP.
 constexpr UINT kShowWindowRequest = 0x03F0;
 
-CWnd* ownerOf(QObject* object)
-{
-    return static_cast<CWnd*>(object->property(kOwnerProperty).value<void*>());
-}
-
 QString toQString(const std::wstring& text)
 {
     return QString::fromStdWString(text);
+}
+
+CPoint pointOf(LPARAM lParam)
+{
+    return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
 QWidget* makeControl(const std::wstring& className, QWidget* parent)
@@ -93,6 +96,11 @@ CWnd* CWnd::FromHandle(HWND window)
     return it == registry().end() ? nullptr : it->second;
 }
 
+CWnd* CWnd::FromWidget(const QObject* widget)
+{
+    return widget ? static_cast<CWnd*>(widget->property(kOwnerProperty).value<void*>()) : nullptr;
+}
+
 BOOL CWnd::CreateMessageOnly()
 {
     if (m_hWnd)
@@ -116,8 +124,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     m_id = id;
     QWidget* parentWidget = parent ? parent->m_widget : nullptr;
     m_widget = makeControl(m_className, parentWidget);
+    const bool standardControl = m_widget != nullptr;
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
+    new WndInput(this, m_widget, standardControl);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     m_style = style;
     m_exStyle = exStyle;
@@ -187,7 +197,7 @@ std::vector<CWnd*> CWnd::GetChildren() const
     const QObjectList& objects = m_widget->children();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         if ((*it)->isWidgetType())
-            if (CWnd* child = ownerOf(*it))
+            if (CWnd* child = FromWidget(*it))
                 children.push_back(child);
     return children;
 }
@@ -499,6 +509,19 @@ CWnd* CWnd::GetCapture()
     return g_capture;
 }
 
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (m_widget)
+        m_widget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
+}
+
 void CWnd::SetFont(CFont* font, BOOL redraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
@@ -532,6 +555,30 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         OnDestroy();
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<UINT>(wParam), pointOf(lParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(static_cast<UINT>(GET_KEYSTATE_WPARAM(wParam)),
+                            static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), pointOf(lParam));
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>(lParam >> 16));
+        return 0;
+    case WM_CHAR:
+        OnChar(static_cast<UINT>(wParam), static_cast<UINT>(lParam & 0xFFFF), static_cast<UINT>(lParam >> 16));
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
         return 0;
     case kShowWindowRequest:
         ShowWindow(static_cast<int>(wParam));
@@ -574,6 +621,46 @@ void CWnd::OnTimer(std::uintptr_t)
 }
 
 void CWnd::OnDestroy()
+{
+    Default();
+}
+
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnKillFocus(CWnd*)
 {
     Default();
 }

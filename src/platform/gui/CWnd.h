@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CPoint.h"
 #include "platform/CRect.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
@@ -14,6 +15,7 @@
 
 class CFont;
 class QImage;
+class QObject;
 class QTimer;
 class QWidget;
 
@@ -21,7 +23,8 @@ class QWidget;
 // isWindow and discard handlers work on its handle) backed by a Qt widget.
 // Messages run through WindowProc, whose default calls the On... handlers.
 // The widget's resize and paint events become WM_SIZE and WM_PAINT; painting
-// goes into a back buffer that the widget shows.
+// goes into a back buffer that the widget shows. Its pointer, wheel, key and
+// focus events become the input messages (see WndInput).
 //
 // The class names "Edit", "ComboBox", "ListBox", "Static" and "Button" make
 // the matching Qt control instead of a plain widget.
@@ -42,6 +45,8 @@ public:
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND window);
+    // The window a widget of the layer belongs to; null for any other.
+    static CWnd* FromWidget(const QObject* widget);
     QWidget* widget() const { return m_widget; }
 
     CWnd* GetParent() const { return m_parent; }
@@ -106,6 +111,10 @@ public:
     static BOOL ReleaseCapture();
     static CWnd* GetCapture();
 
+    // Keyboard focus: the window that had it, or null.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
@@ -126,6 +135,18 @@ protected:
     virtual void OnPaint();
     virtual void OnTimer(std::uintptr_t id);
     virtual void OnDestroy();
+    // Input: points in client coordinates, except the wheel's screen point;
+    // flags are the MK_ key flags.
+    virtual void OnMouseMove(UINT flags, CPoint point);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    virtual void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
+    // The window that had the focus, or that takes it; null when none of
+    // the layer's.
+    virtual void OnSetFocus(CWnd* oldWindow);
+    virtual void OnKillFocus(CWnd* newWindow);
     // Runs last in DestroyWindow, once the window is gone; a window object
     // that owns itself deletes itself here. Not reached from ~CWnd for the
     // derived part, which is already destroyed then.

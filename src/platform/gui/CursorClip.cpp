@@ -111,3 +111,5 @@ std::optional<RECT> cursorClip()
 }
 
 } // namespace platform::gui
+
+#include "platform/gui/X11MacrosEnd.h"

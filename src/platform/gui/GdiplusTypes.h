@@ -11,7 +11,7 @@
 namespace Gdiplus {
 
 enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2, OutOfMemory = 3, FileNotFound = 10,
-              UnknownImageFormat = 13 };
+              UnknownImageFormat = 13, UnsupportedGdiplusVersion = 17 };
 
 using PixelFormat = std::int32_t;
 inline constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;

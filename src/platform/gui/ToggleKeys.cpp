@@ -74,3 +74,5 @@ bool sendKeyPress(unsigned char virtualKey)
 }
 
 } // namespace platform::gui
+
+#include "platform/gui/X11MacrosEnd.h"

@@ -1,0 +1,81 @@
+#include "platform/ResourceModules.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform::resources {
+
+namespace {
+
+struct Module {
+    std::wstring name; // empty for the host
+};
+
+struct ModuleTable {
+    std::mutex mutex;
+    // Modules stay registered for the life of the process, so their handles
+    // (the records' addresses) never dangle.
+    std::map<std::wstring, std::unique_ptr<Module>> byName;
+};
+
+// Never destroyed: libraries unload while the process ends.
+ModuleTable& moduleTable()
+{
+    static auto* table = new ModuleTable;
+    return *table;
+}
+
+HINSTANCE handleOf(Module* module)
+{
+    return reinterpret_cast<HINSTANCE>(module);
+}
+
+HINSTANCE findOrAdd(const std::wstring& name)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    auto& module = table.byName[name];
+    if (!module)
+        module = std::make_unique<Module>(Module{name});
+    return handleOf(module.get());
+}
+
+thread_local HINSTANCE t_current = nullptr;
+
+} // namespace
+
+HINSTANCE mainModule()
+{
+    static const HINSTANCE host = findOrAdd(L"");
+    return host;
+}
+
+HINSTANCE registerModule(const std::wstring& name)
+{
+    return name.empty() ? nullptr : findOrAdd(name);
+}
+
+std::wstring resourceRoot(HINSTANCE module)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    for (const auto& [name, record] : table.byName)
+        if (handleOf(record.get()) == module)
+            return name.empty() ? L":/" : L":/" + name + L"/";
+    return {};
+}
+
+HINSTANCE currentModule()
+{
+    return t_current ? t_current : mainModule();
+}
+
+HINSTANCE setCurrentModule(HINSTANCE module)
+{
+    const HINSTANCE previous = currentModule();
+    t_current = module ? module : mainModule();
+    return previous;
+}
+
+} // namespace platform::resources

@@ -1,0 +1,180 @@
+#include "platform/gui/WndInput.h"
+
+#include "platform/gui/CWnd.h"
+#include "platform/gui/InputMessages.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+// The window that last lost the focus, for the next WM_SETFOCUS.
+QPointer<QWidget> g_focusLeft;
+
+WPARAM keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT pointerMessage(const QMouseEvent& event)
+{
+    const bool left = event.button() == Qt::LeftButton;
+    const bool right = event.button() == Qt::RightButton;
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        return WM_MOUSEMOVE;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // a second press, as for windows without double clicks
+        return left ? WM_LBUTTONDOWN : right ? WM_RBUTTONDOWN : 0;
+    case QEvent::MouseButtonRelease:
+        return left ? WM_LBUTTONUP : right ? WM_RBUTTONUP : 0;
+    default:
+        return 0;
+    }
+}
+
+// The virtual key of a Qt key; 0 for keys the system has no code for.
+WPARAM virtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<WPARAM>(key); // Qt's codes are the characters too
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+HWND handleOf(QWidget* widget)
+{
+    CWnd* window = widget ? CWnd::FromWidget(widget) : nullptr;
+    return window ? window->GetSafeHwnd() : nullptr;
+}
+
+} // namespace
+
+WndInput::WndInput(CWnd* owner, QWidget* widget, bool standardControl)
+    : QObject(widget), m_owner(owner), m_standardControl(standardControl)
+{
+    // Moves without a button pressed count too, as they do on the platform.
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+bool WndInput::eventFilter(QObject*, QEvent* event)
+{
+    // Read before the window runs: its handler may destroy it, and this with it.
+    const bool eaten = !m_standardControl;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        pointer(static_cast<const QMouseEvent&>(*event));
+        return eaten;
+    case QEvent::Wheel:
+        wheel(static_cast<const QWheelEvent&>(*event));
+        return eaten;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        key(static_cast<const QKeyEvent&>(*event));
+        return eaten;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        focus(static_cast<const QFocusEvent&>(*event));
+        return false; // the widget keeps its own focus handling
+    default:
+        return false;
+    }
+}
+
+void WndInput::pointer(const QMouseEvent& event)
+{
+    const UINT message = pointerMessage(event);
+    if (!message)
+        return;
+    CWnd* target = CWnd::GetCapture();
+    if (!target || !target->widget())
+        target = m_owner;
+    const QPoint point = target->widget()->mapFromGlobal(event.globalPos());
+    target->SendMessage(message, keyFlags(event.buttons(), event.modifiers()), MAKELPARAM(point.x(), point.y()));
+}
+
+void WndInput::wheel(const QWheelEvent& event)
+{
+    const int delta = event.angleDelta().y();
+    if (delta == 0)
+        return;
+    const QPoint screen = event.globalPosition().toPoint();
+    const WPARAM flags = keyFlags(event.buttons(), event.modifiers()) |
+                         (static_cast<WPARAM>(static_cast<unsigned short>(delta)) << 16);
+    m_owner->SendMessage(WM_MOUSEWHEEL, flags, MAKELPARAM(screen.x(), screen.y()));
+}
+
+void WndInput::key(const QKeyEvent& event)
+{
+    // A held key repeats its down and characters with the previous-state
+    // bit set; it is let go once.
+    const bool repeat = event.isAutoRepeat();
+    const LPARAM state = 1 | (repeat ? LPARAM(1) << 30 : 0);
+    if (event.type() == QEvent::KeyRelease) {
+        if (const WPARAM vk = virtualKey(event.key()); vk && !repeat)
+            m_owner->SendMessage(WM_KEYUP, vk, state | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+        return;
+    }
+    QPointer<QObject> alive(this);
+    if (const WPARAM vk = virtualKey(event.key()))
+        m_owner->SendMessage(WM_KEYDOWN, vk, state);
+    for (const uint character : event.text().toUcs4()) {
+        if (!alive)
+            return;
+        m_owner->SendMessage(WM_CHAR, character, state);
+    }
+}
+
+void WndInput::focus(const QFocusEvent& event)
+{
+    QWidget* self = m_owner->widget();
+    if (event.type() == QEvent::FocusIn) {
+        QWidget* left = g_focusLeft == self ? nullptr : g_focusLeft.data();
+        m_owner->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(handleOf(left)));
+        return;
+    }
+    g_focusLeft = self;
+    m_owner->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(handleOf(QApplication::focusWidget())));
+}
