@@ -33,6 +33,8 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const wchar_t* b) { return a.m_text == (b ? b : L""); }
+    // Ordinal order of the wide characters, as ordered sets of paths keep it.
+    friend bool operator<(const CString& a, const CString& b) { return a.m_text < b.m_text; }
     int Compare(const wchar_t* other) const;
     // Case is folded by the C library's wide rules.
     int CompareNoCase(const wchar_t* other) const;
