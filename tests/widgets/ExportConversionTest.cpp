@@ -49,6 +49,20 @@ bool isBlack(const QImage& image, int x, int y)
     return (image.pixel(x, y) & 0xFFFFFFu) == 0;
 }
 
+struct Probe {
+    int x;
+    int y;
+    bool black;
+};
+
+void expectPixels(const std::filesystem::path& file, std::initializer_list<Probe> probes)
+{
+    const QImage image(QString::fromStdString(file.string()));
+    ASSERT_FALSE(image.isNull()) << file;
+    for (const Probe& probe : probes)
+        EXPECT_EQ(isBlack(image, probe.x, probe.y), probe.black) << probe.x << "," << probe.y << " of " << file;
+}
+
 class ExportConversionTest : public ::testing::Test {
 protected:
     void TearDown() override { CFileQueue::SetDicomStoreCallback(nullptr); }
@@ -96,14 +110,8 @@ TEST_F(ExportConversionTest, PrivacyBlanksTheRegionsIntoTheCFile)
     EXPECT_FALSE(failed);
     EXPECT_EQ(outFiles(), std::vector<std::string>{"imagec.png"});
     EXPECT_EQ(identify(outFile("imagec.png")), "PNG 64x48");
-    const QImage blanked(QString::fromStdString(outFile("imagec.png").string()));
-    EXPECT_TRUE(isBlack(blanked, 2, 3));
-    EXPECT_TRUE(isBlack(blanked, 11, 7));
-    EXPECT_FALSE(isBlack(blanked, 12, 7));
-    EXPECT_TRUE(isBlack(blanked, 30, 20));
-    EXPECT_TRUE(isBlack(blanked, 37, 25));
-    EXPECT_FALSE(isBlack(blanked, 38, 25));
-    EXPECT_FALSE(isBlack(blanked, 20, 40));
+    expectPixels(outFile("imagec.png"), {{2, 3, true}, {11, 7, true}, {12, 7, false}, {30, 20, true}, {37, 25, true},
+                                         {38, 25, false}, {20, 40, false}});
 }
 
 TEST_F(ExportConversionTest, ConversionsWriteTheCodesFormat)
@@ -128,10 +136,8 @@ TEST_F(ExportConversionTest, ConversionsWriteTheCodesFormat)
         EXPECT_FALSE(failed);
         EXPECT_EQ(outFiles(), std::vector<std::string>{c.copy});
         EXPECT_EQ(identify(outFile(c.copy)), std::string(c.format) + " 64x48") << c.copy;
-        if (c.privacy) {
-            const QImage picture(QString::fromStdString(outFile(c.copy).string()));
-            EXPECT_TRUE(isBlack(picture, 1, 1)) << c.copy;
-        }
+        if (c.privacy)
+            expectPixels(outFile(c.copy), {{1, 1, true}});
         m_queue.RemoveConvertedFiles();
     }
 }
@@ -158,11 +164,8 @@ TEST_F(ExportConversionTest, FullScreenCapturesShiftTheirRegionsUnlessTheyCarryA
     for (const auto& c : cases) {
         const CString copy = m_queue.ConvertImage(image("screen.png", description(region, c.attributes, c.fullscreen), 1024, 768),
                                                   out(), 0, 1);
-        const QImage blanked(QString::fromStdWString(copy.str()));
-        ASSERT_FALSE(blanked.isNull()) << c.attributes;
-        EXPECT_TRUE(isBlack(blanked, c.at.x, c.at.y)) << c.attributes << (c.fullscreen ? c.fullscreen : "-");
-        EXPECT_TRUE(isBlack(blanked, c.at.x + 19, c.at.y + 19));
-        EXPECT_FALSE(isBlack(blanked, c.at.x + 20, c.at.y + 20));
+        SCOPED_TRACE(std::string(c.attributes) + (c.fullscreen ? c.fullscreen : "-"));
+        expectPixels(copy.str(), {{c.at.x, c.at.y, true}, {c.at.x + 19, c.at.y + 19, true}, {c.at.x + 20, c.at.y + 20, false}});
         m_queue.RemoveConvertedFiles();
     }
 }
@@ -174,14 +177,7 @@ TEST_F(ExportConversionTest, ARegionLeavingAValueOutTakesThePreviousRegions)
     const CString source =
         image("image.png", description({{"2", "2", nullptr, "5"}, {"20", "30", "6", "5"}, {"40", nullptr, nullptr, nullptr}}));
     const CString copy = m_queue.ConvertImage(source, out(), 0, 1);
-    const QImage blanked(QString::fromStdWString(copy.str()));
-    ASSERT_FALSE(blanked.isNull());
-    EXPECT_FALSE(isBlack(blanked, 2, 2));
-    EXPECT_FALSE(isBlack(blanked, 3, 4));
-    EXPECT_TRUE(isBlack(blanked, 22, 32));
-    EXPECT_TRUE(isBlack(blanked, 45, 34));
-    EXPECT_FALSE(isBlack(blanked, 46, 34));
-    EXPECT_FALSE(isBlack(blanked, 42, 3));
+    expectPixels(copy.str(), {{2, 2, false}, {3, 4, false}, {22, 32, true}, {45, 34, true}, {46, 34, false}, {42, 3, false}});
 }
 
 TEST_F(ExportConversionTest, DicomExportsGoThroughTheInstalledStore)
