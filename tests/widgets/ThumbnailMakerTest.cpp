@@ -126,12 +126,15 @@ TEST_F(ThumbnailMakerTest, MkvFilesAndUnreadableFilesGiveNothingAndOneErrorLine)
 {
     studypictures::clip(m_study, "clip.mkv", "mpeg4");
     m_study.store("broken.png", "not a picture");
-    for (const char* name : {"clip.mkv", "broken.png", "missing.jpg"}) {
+    // The code is the status of the load: 10 file not found, 13 unknown image format.
+    const std::pair<const char*, const wchar_t*> cases[] = {{"clip.mkv", L"13"}, {"broken.png", L"13"}, {"missing.jpg", L"10"}};
+    for (const auto& [name, code] : cases) {
         GdiThumbnail thumbnail;
         const auto lines =
             LogLineCapture::during([&] { thumbnail = CThumbNailer::GetGdiThumbnail(file(name), CSize(0, 0)); });
         EXPECT_FALSE(thumbnail.bitmap || thumbnail.handle) << name;
-        const std::wstring text = L"Could not load bitmap from path " + m_study.file(name) + L", failed with code ";
+        const std::wstring text =
+            L"Could not load bitmap from path " + m_study.file(name) + L", failed with code " + code;
         EXPECT_EQ(linesWith(lines, text).size(), 1u) << name;
         EXPECT_EQ(CThumbNailer::GetThumbnail(file(name), CSize(10, 10)), nullptr);
     }
