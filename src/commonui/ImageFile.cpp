@@ -214,26 +214,33 @@ std::unique_ptr<CBitmap> BitmapFromFile(const std::wstring& path, COLORREF backg
     return bitmap;
 }
 
-std::unique_ptr<Bitmap> ResizeBitmap(const std::wstring& path, CSize size)
+std::unique_ptr<Bitmap> ResizeBitmap(const std::wstring& path, CSize size, Gdiplus::Status* status)
 {
+    Gdiplus::Status ignored = Gdiplus::Ok;
+    Gdiplus::Status& result = status ? *status : ignored;
     auto access = CSyncedFileAdmin::GetAccess(path);
     CriticalSectionLock lock(*access);
-    auto picture = Bitmap::FromFile(path);
-    if (!picture)
+    auto picture = std::make_unique<Bitmap>(path);
+    result = picture->GetLastStatus();
+    if (result != Gdiplus::Ok)
         return nullptr;
     const CSize own(int(picture->GetWidth()), int(picture->GetHeight()));
     if (size.cx == -1 || size == own)
         return picture;
     const int height = size.cy == -1 ? own.cy : size.cy;
-    return scaled(*picture, size.cx, height, Gdiplus::PixelFormat24bppRGB, nullptr);
+    auto resized = scaled(*picture, size.cx, height, Gdiplus::PixelFormat24bppRGB, nullptr);
+    result = resized ? Gdiplus::Ok : Gdiplus::InvalidParameter;
+    return resized;
 }
 
-HBITMAP ResizeImage(const std::wstring& path, CSize size)
+HBITMAP ResizeImage(const std::wstring& path, CSize size, Gdiplus::Status* status)
 {
-    auto picture = ResizeBitmap(path, size);
+    Gdiplus::Status ignored = Gdiplus::Ok;
+    Gdiplus::Status& result = status ? *status : ignored;
+    auto picture = ResizeBitmap(path, size, &result);
     HBITMAP handle = nullptr;
     if (picture)
-        picture->GetHBITMAP(Color(0, 0, 0), &handle);
+        result = picture->GetHBITMAP(Color(0, 0, 0), &handle);
     return handle;
 }
 

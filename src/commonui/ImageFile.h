@@ -43,11 +43,13 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageFromResource(void* module, const std::
 // grey is set. Null for a missing or undecodable file.
 std::unique_ptr<CBitmap> BitmapFromFile(const std::wstring& path, COLORREF background, CSize size, bool grey);
 // Width -1 (or the picture's own size) keeps the picture as it is; height -1
-// keeps its height. Null when the file does not decode.
-std::unique_ptr<Gdiplus::Bitmap> ResizeBitmap(const std::wstring& path, CSize size);
+// keeps its height. Null when the file does not decode; status, when given,
+// then tells the step that failed.
+std::unique_ptr<Gdiplus::Bitmap> ResizeBitmap(const std::wstring& path, CSize size,
+                                              Gdiplus::Status* status = nullptr);
 // As ResizeBitmap, as a handle on an opaque black background; the caller
 // deletes it.
-HBITMAP ResizeImage(const std::wstring& path, CSize size);
+HBITMAP ResizeImage(const std::wstring& path, CSize size, Gdiplus::Status* status = nullptr);
 // Greys a 24- or 32-bit bitmap at level; the key colour (the first row's
 // last pixel) becomes (level, level, level). 0 for a null bitmap or another
 // format.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
 // The wide text type of the window-side interfaces: a std::wstring with the
 // handful of members those callers use. Indexes and lengths are in wide
@@ -33,6 +34,14 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
     friend bool operator==(const CString& a, const wchar_t* b) { return a.m_text == (b ? b : L""); }
+    // Ordinal order of the wide characters, as ordered sets of paths keep it.
+    // Only between two CStrings: a wide text on either side keeps comparing
+    // as it did.
+    template <typename T, typename = std::enable_if_t<std::is_same_v<T, CString>>>
+    friend bool operator<(const T& a, const T& b)
+    {
+        return a.m_text < b.m_text;
+    }
     int Compare(const wchar_t* other) const;
     // Case is folded by the C library's wide rules.
     int CompareNoCase(const wchar_t* other) const;

@@ -1,5 +1,6 @@
 #include "platform/FindData.h"
 
+#include "platform/TemporaryFileName.h"
 #include "platform/Utf8.h"
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@ uint32_t attributesOf(const struct statx& info, const std::wstring& name)
         attributes |= FILE_ATTRIBUTE_HIDDEN;
     if ((info.stx_mode & 0222) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
+    if (S_ISREG(info.stx_mode) && platform::isTemporaryFileName(name))
+        attributes |= FILE_ATTRIBUTE_TEMPORARY;
     if (attributes == 0)
         attributes = S_ISREG(info.stx_mode) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_NORMAL;
     return attributes;

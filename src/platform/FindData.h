@@ -6,14 +6,17 @@
 #include <string>
 
 // File attributes as the system's file listings know them. Here a name
-// starting with '.' is hidden, a symbolic link is a reparse point and a file
-// without any write bit is read-only.
+// starting with '.' is hidden, a symbolic link is a reparse point, a file
+// without any write bit is read-only, and a file under one of the names the
+// system writes before renaming it into place is temporary
+// (platform/TemporaryFileName.h).
 enum : uint32_t {
     FILE_ATTRIBUTE_READONLY = 0x1,
     FILE_ATTRIBUTE_HIDDEN = 0x2,
     FILE_ATTRIBUTE_DIRECTORY = 0x10,
     FILE_ATTRIBUTE_ARCHIVE = 0x20,
     FILE_ATTRIBUTE_NORMAL = 0x80,
+    FILE_ATTRIBUTE_TEMPORARY = 0x100,
     FILE_ATTRIBUTE_REPARSE_POINT = 0x400,
 };
 

@@ -1,0 +1,112 @@
+#include "platform/avi/MovieFrame.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+namespace platform::avi {
+
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+struct DecoderFreer {
+    void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+
+// Feeds the stream's packets to the decoder until it gives out a picture;
+// at the end of the file the decoder is drained. False when none comes.
+bool decodeFirstPicture(AVFormatContext* format, int streamIndex, AVCodecContext* decoder, AVFrame* frame)
+{
+    PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return false;
+    while (av_read_frame(format, packet.get()) >= 0) {
+        const bool ours = packet->stream_index == streamIndex;
+        const int sent = ours ? avcodec_send_packet(decoder, packet.get()) : 0;
+        av_packet_unref(packet.get());
+        if (sent < 0 && sent != AVERROR(EAGAIN))
+            continue;
+        if (ours && avcodec_receive_frame(decoder, frame) == 0)
+            return true;
+    }
+    avcodec_send_packet(decoder, nullptr);
+    return avcodec_receive_frame(decoder, frame) == 0;
+}
+
+MovieFrame scaledPicture(const AVFrame& picture, int width, int height)
+{
+    if (picture.width < 1 || picture.height < 1)
+        return {};
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(
+        sws_getContext(picture.width, picture.height, static_cast<AVPixelFormat>(picture.format), width, height,
+                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return {};
+    MovieFrame result;
+    result.width = width;
+    result.height = height;
+    result.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(result.pixels.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {width * 4, 0, 0, 0};
+    if (sws_scale(scaler.get(), picture.data, picture.linesize, 0, picture.height, planes, strides) != height)
+        return {};
+    // BGRA bytes are 0xAARRGGBB words on this little-endian machine; a
+    // decoder that carries no alpha may leave it at 0.
+    for (uint32_t& pixel : result.pixels)
+        pixel |= 0xFF000000u;
+    return result;
+}
+
+} // namespace
+
+MovieFrame firstMovieFrame(const std::string& path, int width, int height)
+{
+    if (width < 1 || height < 1 || width > kMaxMovieFrameSide || height > kMaxMovieFrameSide)
+        return {};
+    // A movie file names no other resource that may be opened: a playlist
+    // posing as a movie must not reach the network or other files' protocols.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* opened = nullptr;
+    const int status = avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (status < 0)
+        return {};
+    FormatPtr format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return {};
+    const AVCodec* codec = nullptr;
+    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (streamIndex < 0 || !codec)
+        return {};
+    DecoderPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar) < 0
+        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return {};
+    FramePtr picture(av_frame_alloc());
+    if (!picture || !decodeFirstPicture(format.get(), streamIndex, decoder.get(), picture.get()))
+        return {};
+    return scaledPicture(*picture, width, height);
+}
+
+} // namespace platform::avi

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/CSize.h"
+#include "platform/CString.h"
+#include "widgets/CollectionItem.h"
+
+#include <boost/function.hpp>
+
+#include <memory>
+
+class CCollectionMessageWnd;
+class CFileQueue;
+
+// The items of one study folder (images, cines, movies, volumes and
+// research files) with their check states, store statuses and thumbnails,
+// the folder's report files and the current item. An item's check state
+// mirrors its membership in the export queue, when one is set.
+//
+// Runs on the GUI thread only and takes no lock.
+class CImageCollection {
+public:
+    // (source path, thumbnail path, size) -> true on success.
+    using CreateThumbnailFunction = boost::function<bool(CString, CString, CSize)>;
+
+    CImageCollection();
+    virtual ~CImageCollection();
+    CImageCollection(const CImageCollection&) = delete;
+    CImageCollection& operator=(const CImageCollection&) = delete;
+
+    // Makes the hidden window unless it exists; true when it exists afterwards.
+    bool Create() const;
+    // Scans the folder (sub-folders are not entered). Items whose files are
+    // still there keep their thumbnails, check states and store statuses;
+    // new items take their check state from the export queue and, when
+    // readStoreStatus is set, their store status from their store history.
+    void LoadImages(const CString& folder, bool readStoreStatus);
+
+    int GetCount() const;
+    // Invalid indexes give empty texts, 0, false and eDcmStrNone, and change nothing.
+    CString GetPath(int index) const;
+    int GetImageCheck(int index) const;
+    // Marks only; the export queue is left alone.
+    bool SetImageCheck(int index, int check);
+    // Flips the mark and queues the item's file, its side file and its data
+    // folder, or takes them out of the queue.
+    bool ToggleImageCheck(int index);
+    eDcmStrStatus GetDcmStoreStatus(int index) const;
+    int GetReportCount() const;
+    CString GetReport(int index) const;
+    bool SelectNextImage();
+    bool SelectPrevImage();
+    // The first item of exactly that path (case-sensitive).
+    void RemoveImage(const CString& path);
+    void RemoveImages();
+
+    static bool IsImageFile(const CString& path);
+    // Files of more than one frame: movies, cines, volumes and research data.
+    static bool IsVideoFile(const CString& path);
+    // The image files of the folder, sub-folders not entered; 0 for a
+    // folder that does not exist.
+    static int GetImageCount(const CString& folder);
+    static void setCreateThumbnailFn(CreateThumbnailFunction function);
+
+    // Not owned; while null the check states are marks only.
+    CFileQueue* m_fileQueue = nullptr;
+    // The current item.
+    int m_selected = 0;
+    std::unique_ptr<CCollectionMessageWnd> m_wnd;
+
+private:
+    bool IsValidIndex(int index) const;
+    // Adds an item file (answering true, also when it is there already) or
+    // a report file (false); other files are passed over.
+    bool AddFile(const CString& path, bool readStoreStatus, bool check);
+};
