@@ -1,6 +1,8 @@
 #include "widgets/CWidgetsApp.h"
 
 #include "platform/gui/LibraryStartup.h"
+#include "platform/gui/ShellThumbnails.h"
+#include "widgets/MovieThumbnailSource.h"
 
 #include <utility>
 
@@ -15,11 +17,16 @@ BOOL CWidgetsApp::InitInstance()
     // A failed start leaves the token unset; drawing fails later where it is used.
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    m_movies = std::make_shared<const MovieThumbnailSource>();
+    platform::ShellThumbnails::addSource(m_movies);
     return CWinApp::InitInstance();
 }
 
 int CWidgetsApp::ExitInstance()
 {
+    if (m_movies)
+        platform::ShellThumbnails::removeSource(m_movies.get());
+    m_movies.reset();
     Gdiplus::GdiplusShutdown(std::exchange(m_gdiplusToken, 0));
     return CWinApp::ExitInstance();
 }

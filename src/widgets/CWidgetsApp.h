@@ -4,14 +4,18 @@
 #include "platform/gui/CWinApp.h"
 #include "platform/gui/GdiplusStartup.h"
 
+#include <memory>
+
+class MovieThumbnailSource;
+
 // The library's application object: one static instance, started when the
 // library loads and ended when it unloads. While it runs, the library's
-// classes may make GDI+ objects.
+// classes may make GDI+ objects and the shell pictures movie files.
 class CWidgetsApp : public CWinApp {
 public:
-    // Starts GDI+ and keeps its token.
+    // Starts GDI+ and keeps its token; registers the movie thumbnails.
     BOOL InitInstance() override;
-    // Shuts GDI+ down with the kept token.
+    // Shuts GDI+ down with the kept token; withdraws the movie thumbnails.
     int ExitInstance() override;
 
     // This library's resource module.
@@ -19,4 +23,5 @@ public:
 
 private:
     Gdiplus::ULONG_PTR m_gdiplusToken = 0;
+    std::shared_ptr<const MovieThumbnailSource> m_movies;
 };

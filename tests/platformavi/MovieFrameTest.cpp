@@ -71,6 +71,9 @@ TEST(MovieFrame, NothingForMissingBrokenOrUnsizedInput)
     EXPECT_TRUE(firstMovieFrame(clip, 80, -1).empty());
     EXPECT_TRUE(firstMovieFrame(clip, platform::avi::kMaxMovieFrameSide + 1, 60).empty());
     EXPECT_FALSE(firstMovieFrame(clip, 1, 1).empty());
+    const MovieFrame own = firstMovieFrame(clip, 0, 0);
+    EXPECT_EQ(own.width, 160);
+    EXPECT_EQ(own.height, 120);
 }
 
 } // namespace

@@ -79,9 +79,19 @@ MovieFrame scaledPicture(const AVFrame& picture, int width, int height)
 
 } // namespace
 
+namespace {
+
+bool frameSideFits(int side)
+{
+    return side >= 1 && side <= kMaxMovieFrameSide;
+}
+
+} // namespace
+
 MovieFrame firstMovieFrame(const std::string& path, int width, int height)
 {
-    if (width < 1 || height < 1 || width > kMaxMovieFrameSide || height > kMaxMovieFrameSide)
+    const bool ownSize = width == 0 && height == 0;
+    if (!ownSize && (!frameSideFits(width) || !frameSideFits(height)))
         return {};
     // A movie file names no other resource that may be opened: a playlist
     // posing as a movie must not reach the network or other files' protocols.
@@ -106,7 +116,9 @@ MovieFrame firstMovieFrame(const std::string& path, int width, int height)
     FramePtr picture(av_frame_alloc());
     if (!picture || !decodeFirstPicture(format.get(), streamIndex, decoder.get(), picture.get()))
         return {};
-    return scaledPicture(*picture, width, height);
+    if (ownSize && (!frameSideFits(picture->width) || !frameSideFits(picture->height)))
+        return {};
+    return ownSize ? scaledPicture(*picture, picture->width, picture->height) : scaledPicture(*picture, width, height);
 }
 
 } // namespace platform::avi

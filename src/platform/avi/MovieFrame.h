@@ -17,9 +17,9 @@ struct MovieFrame {
 };
 
 // The first picture of the movie file at path (UTF-8), scaled to exactly
-// width × height. Empty when the file cannot be opened, holds no video
-// stream that FFmpeg decodes, or the size is not between 1 and
-// kMaxMovieFrameSide on each side.
+// width × height, or at the movie's own size when both are 0. Empty when the
+// file cannot be opened, holds no video stream that FFmpeg decodes, or the
+// size is not between 1 and kMaxMovieFrameSide on each side.
 MovieFrame firstMovieFrame(const std::string& path, int width, int height);
 
 inline constexpr int kMaxMovieFrameSide = 16384;
