@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -125,7 +126,9 @@ TEST_F(SerialModuleTest, SearchTriesTheStoredPortFirstThenOneToTwenty)
     CEcgLT module;
     EXPECT_TRUE(module.Connect(-1));
     EXPECT_EQ(module.GetPort(), 12);
-    EXPECT_TRUE(twelve.answered());
+    // The answer reaches the simulator's reader thread after Connect returns.
+    EXPECT_TRUE(twelve.waitReceived(
+        [](const std::vector<uint8_t>& r) { return std::find(r.begin(), r.end(), uint8_t{0xF2}) != r.end(); }));
     EXPECT_EQ(EcgTestBench::profile(kHwOptions, L"ECGSerialPort", 0), 12);
 }
 

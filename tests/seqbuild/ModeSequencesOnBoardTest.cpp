@@ -38,19 +38,23 @@ protected:
         EXPECT_TRUE(this->driver->stop());
     }
 
-    // Each pass leaves framesPerPass frames in the block, every one headed by
-    // the pass's counter.
-    void expectCounters(uData type, unsigned passes, unsigned index = 0)
+    // Each pass leaves framesPerPass frames in the block, each headed by the
+    // next frame counter, which the collector follows slot by slot. A frame
+    // that holds several tagged lines takes a counter for each, so its slots'
+    // counters step by `stride` from `first` on.
+    void expectCounters(uData type, unsigned passes, unsigned index = 0, unsigned stride = 1, unsigned first = 0)
     {
         const DataBlock* block = this->seq.DataBlockByType(type, index);
         ASSERT_NE(block, nullptr);
         const unsigned perPass = block->GetFramesPerSequence();
+        const unsigned counters = static_cast<unsigned>(this->seq.GetMaxFrameIndex()) + 1;
         const unsigned char* base = this->cine.getBase() + block->GetOffset();
         for (unsigned pass = 0; pass < passes; ++pass) {
             for (unsigned f = 0; f < perPass; ++f) {
                 uint32_t word = 0;
-                std::memcpy(&word, base + (pass * perPass + f) * block->GetFrameSize(), 4);
-                ASSERT_EQ(word & 0xFFFFu, pass) << pass << " " << f;
+                const unsigned frame = pass * perPass + f;
+                std::memcpy(&word, base + frame * block->GetFrameSize(), 4);
+                ASSERT_EQ(word & 0xFFFFu, (first + frame * stride) % counters) << pass << " " << f;
             }
         }
     }
@@ -181,7 +185,8 @@ TEST_F(ColorMOnBoard, Runs)
 TEST_F(FibroOnBoard, Runs)
 {
     runSequence([] {});
-    expectCounters(udtRF, 3);
+    // The first block's frames hold two tagged lines each.
+    expectCounters(udtRF, 3, 0, 2);
     expectCounters(udtRF, 3, 1);
 }
 
