@@ -11,6 +11,7 @@
 #include "widgets/CDropListBox.h"
 #include "widgets/CDropScrollBar.h"
 #include "widgets/CDropWnd.h"
+#include "widgets/FrameEdges.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -33,23 +34,15 @@ constexpr int kComboWheelRows = 3;
 // Set while a completion itself rewrites an edit's text, in any box.
 bool g_comboCompleting = false;
 
-void drawComboEdge(CDC& dc, const CRect& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
-    dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
-    dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
-    dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
-}
-
 // The flat drop button: raised, or pressed flat while the list is open,
 // with a down arrow (grey when the box is disabled).
 void drawComboButton(CDC& dc, const CRect& button, bool pushed, bool inactive)
 {
     dc.FillSolidRect(button, GetSysColor(COLOR_BTNFACE));
     if (pushed)
-        drawComboEdge(dc, button, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        drawFrameEdges(dc, button, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
     else
-        drawComboEdge(dc, button, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        drawFrameEdges(dc, button, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
     const COLORREF arrow = inactive ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT);
     const CPoint centre = button.CenterPoint();
     const int shift = pushed ? 1 : 0;
@@ -448,10 +441,10 @@ void CAdvComboBox::OnPaint()
     dc.FillSolidRect(rc, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
 
     // Visual styles are never at hand on this platform: the classic frame.
-    drawComboEdge(dc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    drawFrameEdges(dc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     CRect inner = rc;
     inner.DeflateRect(1, 1);
-    drawComboEdge(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    drawFrameEdges(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
     CRect button = m_rcButton;
     button.OffsetRect(-2, 0);
     button.top += 2;

@@ -7,6 +7,7 @@
 #include "widgets/CAdvComboBox.h"
 #include "widgets/CDropScrollBar.h"
 #include "widgets/DropMessages.h"
+#include "widgets/FrameEdges.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -148,13 +149,8 @@ void CDropListBox::DrawItem(DRAWITEMSTRUCT* item)
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     const COLORREF oldText = dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
     dc.FillSolidRect(item->rcItem, selected ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW));
-    if (item->itemState & ODS_FOCUS) {
-        const CRect& r = item->rcItem;
-        dc.FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), kDropFocusFrame);
-        dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), kDropFocusFrame);
-        dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), kDropFocusFrame);
-        dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), kDropFocusFrame);
-    }
+    if (item->itemState & ODS_FOCUS)
+        drawFrameEdges(dc, item->rcItem, kDropFocusFrame, kDropFocusFrame);
     if (drawn) {
         CFont* font = m_pCombo ? m_pCombo->GetFont() : nullptr;
         CFont* oldFont = dc.SelectObject(font);

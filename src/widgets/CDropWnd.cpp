@@ -7,6 +7,7 @@
 #include "widgets/CDropListBox.h"
 #include "widgets/CDropScrollBar.h"
 #include "widgets/DropMessages.h"
+#include "widgets/FrameEdges.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,14 +19,6 @@ namespace {
 constexpr UINT kDropScrollId = 100;
 constexpr UINT kDropListId = 101;
 constexpr int kDropResizeSlack = 100;
-
-void frameDropRect(CDC& dc, const CRect& r, COLORREF color)
-{
-    dc.FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), color);
-    dc.FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), color);
-    dc.FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), color);
-    dc.FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), color);
-}
 
 // The flat size grip: three diagonal ridges towards the bottom-right corner.
 void drawSizeGrip(CDC& dc, const CRect& grip)
@@ -230,7 +223,7 @@ void CDropWnd::OnPaint()
     // The visual styles are never at hand here, so the grip is the flat one.
     if (!m_rcGrip.IsRectEmpty())
         drawSizeGrip(dc, m_rcGrip);
-    frameDropRect(dc, client, GetSysColor(COLOR_3DDKSHADOW));
+    drawFrameEdges(dc, client, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
 }
 
 void CDropWnd::resizeTo(CPoint point)

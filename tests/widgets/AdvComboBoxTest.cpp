@@ -1,7 +1,6 @@
 #include "platformgui/QtTestApp.h"
 
 #include "platform/ResourceModules.h"
-#include "platform/gui/CPaintDC.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
@@ -45,13 +44,6 @@ protected:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(client, RGB(128, 128, 128));
-    }
 };
 
 // A box whose hooks leave their mark among the parent's codes.
@@ -79,9 +71,6 @@ struct ComboRig {
         for (const wchar_t* text : entries)
             box.AddString(text);
     }
-
-    // Closed drop-down windows are deleted once the loop runs again.
-    ~ComboRig() { runQtUntil([] { return false; }, 20); }
 
     void key(int qtKey, Qt::KeyboardModifiers modifiers = {})
     {
