@@ -54,7 +54,10 @@ void drawComboButton(CDC& dc, const CRect& button, bool pushed, bool inactive)
 
 void deleteDropWndLater(std::unique_ptr<CDropWnd> dying)
 {
-    // The window may be closing from inside one of its own handlers.
+    // The window may be closing from inside one of its own handlers, or
+    // from inside the edit's key handling, where taking widgets down at
+    // once breaks Qt's later painting; hidden, it is destroyed with its
+    // object once the loop runs again.
     CDropWnd* raw = dying.release();
     QTimer::singleShot(0, [raw] { delete raw; });
 }
@@ -795,7 +798,9 @@ LRESULT CAdvComboBox::close()
     m_pDropWnd->ShowWindow(SW_HIDE);
     m_bDropped = false;
     std::unique_ptr<CDropWnd> dying = std::move(m_pDropWnd);
-    dying->DestroyWindow();
+    CWnd* captured = GetCapture();
+    if (captured == dying.get() || captured == dying->GetList() || captured == dying->GetScrollBar())
+        ReleaseCapture();
     deleteDropWndLater(std::move(dying));
     Invalidate();
     if (!std::exchange(m_bSelectionMade, false))
@@ -831,6 +836,9 @@ void CAdvComboBox::onEditCommand(UINT code)
         }
         return;
     case EN_CHANGE:
+        // The edit has a text of its own now, which no later paint replaces
+        // with the selected entry's (a suggestion list selects entry 0).
+        m_bEditTextPending = false;
         if (!m_pDropWnd)
             notify(CBN_EDITCHANGE);
         return;

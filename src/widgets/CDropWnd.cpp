@@ -320,7 +320,9 @@ LRESULT CDropWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_pCombo->PostMessage(WM_ACB_CLOSEUP);
         return 0;
     case WM_DROP_TAKECAPTURE:
-        SetCapture();
+        // A closed window waiting for its deletion takes nothing.
+        if (IsWindowVisible())
+            SetCapture();
         return 0;
     case WM_DROP_RELEASECAPTURE:
         if (GetCapture() == this)

@@ -72,6 +72,9 @@ struct ComboRig {
             box.AddString(text);
     }
 
+    // Closed drop-down windows are deleted once the loop runs again.
+    ~ComboRig() { runQtUntil([] { return false; }, 20); }
+
     void key(int qtKey, Qt::KeyboardModifiers modifiers = {})
     {
         QWidget* target = box.GetEdit() ? box.GetEdit()->widget() : box.widget();
@@ -251,6 +254,12 @@ TEST(AdvComboBox, AutoSuggestListsOnlyWhenTwoOrMoreEntriesMatch)
     EXPECT_EQ(list->GetText(0), L"banana");
     EXPECT_EQ(list->GetText(1), L"bandana");
     EXPECT_FALSE(rig.box.GetDroppedState()) << "a suggestion list is not a dropped list";
+    // Each letter replaced the list inside the edit's own key handling;
+    // the replaced ones go without harm once the loop runs.
+    rig.settle();
+    ASSERT_NE(rig.box.GetDropWnd(), nullptr);
+    EXPECT_TRUE(rig.box.GetDropWnd()->IsWindowVisible());
+    EXPECT_EQ(edit->text().toStdWString(), L"ban") << "the first paint leaves the typed text alone";
 }
 
 TEST(AdvComboBox, SelectionFollowsTheTextAndTheOperationsRefuseBadIndexes)
