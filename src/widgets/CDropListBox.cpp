@@ -224,15 +224,7 @@ void CDropListBox::OnLButtonUp(UINT flags, CPoint point)
 
 LRESULT CDropListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_DROP_TAKECAPTURE:
-        SetCapture();
+    if (answerDropCapture(*this, message))
         return 0;
-    case WM_DROP_RELEASECAPTURE:
-        if (GetCapture() == this)
-            ReleaseCapture();
-        return 0;
-    default:
-        return CListBox::WindowProc(message, wParam, lParam);
-    }
+    return CListBox::WindowProc(message, wParam, lParam);
 }

@@ -90,15 +90,7 @@ void CDropScrollBar::OnLButtonDown(UINT flags, CPoint point)
 
 LRESULT CDropScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_DROP_TAKECAPTURE:
-        SetCapture();
+    if (answerDropCapture(*this, message))
         return 0;
-    case WM_DROP_RELEASECAPTURE:
-        if (GetCapture() == this)
-            ReleaseCapture();
-        return 0;
-    default:
-        return CScrollBar::WindowProc(message, wParam, lParam);
-    }
+    return CScrollBar::WindowProc(message, wParam, lParam);
 }

@@ -313,20 +313,14 @@ void CDropWnd::OnLButtonUp(UINT flags, CPoint point)
 
 LRESULT CDropWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A closed window waiting for its deletion takes nothing.
+    if (answerDropCapture(*this, message, IsWindowVisible()))
+        return 0;
     switch (message) {
     case WM_ACTIVATEAPP:
         CWnd::WindowProc(message, wParam, lParam);
-        if (!wParam && m_pCombo)
+        if (!wParam && m_pCombo && IsWindowVisible())
             m_pCombo->PostMessage(WM_ACB_CLOSEUP);
-        return 0;
-    case WM_DROP_TAKECAPTURE:
-        // A closed window waiting for its deletion takes nothing.
-        if (IsWindowVisible())
-            SetCapture();
-        return 0;
-    case WM_DROP_RELEASECAPTURE:
-        if (GetCapture() == this)
-            ReleaseCapture();
         return 0;
     default:
         return CWnd::WindowProc(message, wParam, lParam);

@@ -21,3 +21,10 @@ inline constexpr unsigned ACBS_INSETEDIT = 0x02;
 inline constexpr unsigned ACBS_ITEMMARGIN = 0x04;
 inline constexpr unsigned ACBS_AUTOAPPEND = 0x08;
 inline constexpr unsigned ACBS_AUTOSUGGEST = 0x10;
+
+class CWnd;
+
+// Answers WM_DROP_TAKECAPTURE (taken only when mayTake) and
+// WM_DROP_RELEASECAPTURE for one of the drop-down window's parts; false for
+// any other message.
+bool answerDropCapture(CWnd& window, UINT message, bool mayTake = true);
