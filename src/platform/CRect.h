@@ -37,6 +37,15 @@ public:
         top += dy;
         bottom += dy;
     }
+    void DeflateRect(std::int32_t dx, std::int32_t dy)
+    {
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
+    }
+    void InflateRect(std::int32_t dx, std::int32_t dy) { DeflateRect(-dx, -dy); }
+    void SetRectEmpty() { *this = CRect(); }
     void NormalizeRect();
     // False, with an empty result, when the two do not overlap.
     bool IntersectRect(const RECT& a, const RECT& b);

@@ -10,6 +10,7 @@ namespace {
 
 struct Module {
     std::wstring name; // empty for the host
+    std::map<unsigned, std::wstring> strings;
 };
 
 struct ModuleTable {
@@ -26,6 +27,14 @@ ModuleTable& moduleTable()
     return *table;
 }
 
+Module* moduleOf(ModuleTable& table, HINSTANCE handle)
+{
+    for (const auto& [name, record] : table.byName)
+        if (reinterpret_cast<HINSTANCE>(record.get()) == handle)
+            return record.get();
+    return nullptr;
+}
+
 HINSTANCE handleOf(Module* module)
 {
     return reinterpret_cast<HINSTANCE>(module);
@@ -37,7 +46,7 @@ HINSTANCE findOrAdd(const std::wstring& name)
     std::lock_guard lock(table.mutex);
     auto& module = table.byName[name];
     if (!module)
-        module = std::make_unique<Module>(Module{name});
+        module = std::make_unique<Module>(Module{name, {}});
     return handleOf(module.get());
 }
 
@@ -64,6 +73,31 @@ std::wstring resourceRoot(HINSTANCE module)
         if (handleOf(record.get()) == module)
             return name.empty() ? L":/" : L":/" + name + L"/";
     return {};
+}
+
+bool setString(HINSTANCE module, unsigned id, const std::wstring& text)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    Module* record = moduleOf(table, module);
+    if (!record)
+        return false;
+    record->strings[id] = text;
+    return true;
+}
+
+bool loadString(HINSTANCE module, unsigned id, std::wstring& text)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    Module* record = moduleOf(table, module);
+    if (!record)
+        return false;
+    auto it = record->strings.find(id);
+    if (it == record->strings.end())
+        return false;
+    text = it->second;
+    return true;
 }
 
 HINSTANCE currentModule()

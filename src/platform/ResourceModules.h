@@ -19,6 +19,12 @@ HINSTANCE registerModule(const std::wstring& name);
 // ":/<name>/" for a library; empty for a handle that names no module.
 std::wstring resourceRoot(HINSTANCE module);
 
+// The module's string table: a text by number. setString is false for a
+// handle that names no module; loadString is false when the module has no
+// string of that number, leaving text alone.
+bool setString(HINSTANCE module, unsigned id, const std::wstring& text);
+bool loadString(HINSTANCE module, unsigned id, std::wstring& text);
+
 // The module that the calling thread loads resources from: the host's until
 // the thread makes another current. Other threads are not affected.
 HINSTANCE currentModule();

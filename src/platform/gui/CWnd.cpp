@@ -37,6 +37,7 @@ std::map<HWND, CWnd*>& registry()
 constexpr const char* kOwnerProperty = "kvzWnd";
 
 CWnd* g_capture = nullptr;
+CWnd* g_locked = nullptr;
 
 // The layer's own request to show a window from another thread; below the
 // system's numbered messages and WM_APP.
@@ -65,6 +66,18 @@ QWidget* makeControl(const std::wstring& className, QWidget* parent)
     if (className == L"Button")
         return new QPushButton(parent);
     return nullptr;
+}
+
+// WM_ACTIVATEAPP follows Qt's application state.
+void connectApplicationActivation()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        CWnd::NotifyApplicationActivation(state == Qt::ApplicationActive);
+    });
 }
 
 } // namespace
@@ -122,6 +135,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     m_className = className ? className : L"KvzWnd";
     m_parent = parent;
     m_id = id;
+    connectApplicationActivation();
     QWidget* parentWidget = parent ? parent->m_widget : nullptr;
     m_widget = makeControl(m_className, parentWidget);
     const bool standardControl = m_widget != nullptr;
@@ -161,6 +175,8 @@ void CWnd::release()
     m_timers.clear();
     if (g_capture == this)
         g_capture = nullptr;
+    if (g_locked == this)
+        g_locked = nullptr;
     {
         std::lock_guard lock(registryMutex());
         registry().erase(m_hWnd);
@@ -174,6 +190,47 @@ void CWnd::release()
     m_exStyle = 0;
     m_reportedSize = CSize(-1, -1);
     m_invalid = true;
+}
+
+void CWnd::NotifyApplicationActivation(bool active)
+{
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lock(registryMutex());
+        for (const auto& [handle, window] : registry())
+            if (window->m_widget)
+                windows.push_back(handle);
+    }
+    // A window that an earlier one's handler destroyed is skipped.
+    for (HWND handle : windows)
+        if (CWnd* window = FromHandle(handle))
+            window->SendMessage(WM_ACTIVATEAPP, active ? 1 : 0);
+}
+
+BOOL CWnd::LockWindowUpdate()
+{
+    if (!m_widget || (g_locked && g_locked != this))
+        return false;
+    g_locked = this;
+    m_widget->setUpdatesEnabled(false);
+    return true;
+}
+
+void CWnd::UnlockWindowUpdate()
+{
+    if (CWnd* locked = std::exchange(g_locked, nullptr); locked && locked->m_widget)
+        locked->m_widget->setUpdatesEnabled(true);
+}
+
+void CWnd::SetPointerShape(int shape)
+{
+    if (m_widget)
+        m_widget->setCursor(shape == IDC_SIZENWSE ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return false;
 }
 
 BOOL CWnd::DestroyWindow()

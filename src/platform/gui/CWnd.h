@@ -115,6 +115,23 @@ public:
     CWnd* SetFocus();
     static CWnd* GetFocus();
 
+    // While a window is locked its widget shows no updates; null (or
+    // UnlockWindowUpdate) unlocks it. False when another window is locked.
+    BOOL LockWindowUpdate();
+    static void UnlockWindowUpdate();
+
+    // The pointer's shape over the window: IDC_ARROW or IDC_SIZENWSE.
+    void SetPointerShape(int shape);
+
+    // WM_ACTIVATEAPP to every window of the layer: the application became
+    // active or inactive. The layer calls it when Qt's application state
+    // changes.
+    static void NotifyApplicationActivation(bool active);
+
+    // Asked for each key message before its window handles it, first of
+    // the window, then of its parents in turn; true eats the message.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

@@ -9,6 +9,8 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
+inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
@@ -31,6 +33,7 @@ inline constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
 inline constexpr unsigned WS_BORDER = 0x00800000u;
 // Extended style: the window lets mouse input through to what lies beneath.
 inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
+inline constexpr unsigned WS_EX_TOOLWINDOW = 0x00000080u;
 inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
 
 // Window positioning flags.
@@ -39,6 +42,10 @@ inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
 // Hit-test answer of a window that input passes through.
 inline constexpr LRESULT HTTRANSPARENT = -1;
+
+// Pointer shapes of SetPointerShape.
+inline constexpr int IDC_ARROW = 32512;
+inline constexpr int IDC_SIZENWSE = 32642;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;

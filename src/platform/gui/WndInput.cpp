@@ -112,8 +112,7 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
         return eaten;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        key(static_cast<const QKeyEvent&>(*event));
-        return eaten;
+        return key(static_cast<const QKeyEvent&>(*event)) || eaten;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         focus(static_cast<const QFocusEvent&>(*event));
@@ -146,7 +145,16 @@ void WndInput::wheel(const QWheelEvent& event)
     m_owner->SendMessage(WM_MOUSEWHEEL, flags, MAKELPARAM(screen.x(), screen.y()));
 }
 
-void WndInput::key(const QKeyEvent& event)
+// Offers a key message to the window and its parents before it is handled.
+static bool preTranslated(CWnd* window, MSG& msg)
+{
+    for (CWnd* w = window; w; w = w->GetParent())
+        if (w->PreTranslateMessage(&msg))
+            return true;
+    return false;
+}
+
+bool WndInput::key(const QKeyEvent& event)
 {
     // A held key repeats its down and characters with the previous-state
     // bit set; it is let go once.
@@ -155,16 +163,25 @@ void WndInput::key(const QKeyEvent& event)
     if (event.type() == QEvent::KeyRelease) {
         if (const WPARAM vk = virtualKey(event.key()); vk && !repeat)
             m_owner->SendMessage(WM_KEYUP, vk, state | (LPARAM(1) << 30) | (LPARAM(1) << 31));
-        return;
+        return false;
     }
     QPointer<QObject> alive(this);
-    if (const WPARAM vk = virtualKey(event.key()))
-        m_owner->SendMessage(WM_KEYDOWN, vk, state);
+    if (const WPARAM vk = virtualKey(event.key())) {
+        // With Alt held the platform reports a system key.
+        const bool alt = (event.modifiers() & Qt::AltModifier) && vk != VK_MENU;
+        MSG msg{m_owner->GetSafeHwnd(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, state};
+        if (preTranslated(m_owner, msg))
+            return true;
+        if (!alive)
+            return true;
+        m_owner->SendMessage(msg.message, vk, state);
+    }
     for (const uint character : event.text().toUcs4()) {
         if (!alive)
-            return;
+            return true;
         m_owner->SendMessage(WM_CHAR, character, state);
     }
+    return !alive;
 }
 
 void WndInput::focus(const QFocusEvent& event)

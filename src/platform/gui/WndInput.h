@@ -13,7 +13,8 @@ class QWidget;
 // into the window's messages: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP and
 // WM_RBUTTONDOWN/UP at client points, WM_MOUSEWHEEL (at the screen point, as
 // the platform gives it), WM_KEYDOWN, WM_CHAR and WM_KEYUP, WM_SETFOCUS and
-// WM_KILLFOCUS. While a window holds the capture, pointer messages go to it,
+// WM_KILLFOCUS (keys offered first to PreTranslateMessage, Alt with a key
+// giving WM_SYSKEYDOWN). While a window holds the capture, pointer messages go to it,
 // at points in its own client coordinates.
 //
 // A plain window's widget does nothing more with the events; a standard
@@ -29,7 +30,8 @@ protected:
 private:
     void pointer(const QMouseEvent& event);
     void wheel(const QWheelEvent& event);
-    void key(const QKeyEvent& event);
+    // True when the key was eaten before its window had it.
+    bool key(const QKeyEvent& event);
     void focus(const QFocusEvent& event);
 
     CWnd* m_owner;

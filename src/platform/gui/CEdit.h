@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/gui/CWnd.h"
+
+// Edit control messages and notifications (WM_COMMAND to the parent with the
+// control id in the low word and the code in the high word, lParam the
+// edit's handle).
+inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_SCROLLCARET = 0x00B7;
+inline constexpr UINT EM_LINELENGTH = 0x00C1;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EN_SETFOCUS = 0x0100;
+inline constexpr UINT EN_KILLFOCUS = 0x0200;
+inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_UPDATE = 0x0400;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
+constexpr WPARAM MAKEWPARAM(int low, int high)
+{
+    return static_cast<WPARAM>((static_cast<unsigned>(low) & 0xFFFF) | ((static_cast<unsigned>(high) & 0xFFFF) << 16));
+}
+
+// A one-line edit control. Every change of its text, typed or set, tells the
+// parent EN_UPDATE and then EN_CHANGE; gaining and losing the focus tell it
+// EN_SETFOCUS and EN_KILLFOCUS. EM_GETSEL answers the start in the low word
+// and the end in the high word; EM_SETSEL with a start of -1 removes the
+// selection and an end of -1 selects to the end.
+class CEdit : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    void SetSel(int start, int end);
+    // The selection's start and end.
+    void GetSel(int& start, int& end) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate() override;
+
+private:
+    void notifyParent(UINT code);
+};

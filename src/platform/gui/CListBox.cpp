@@ -1,0 +1,173 @@
+#include "platform/gui/CListBox.h"
+
+#include "platform/gui/CPaintDC.h"
+#include "platform/gui/SysColor.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cwchar>
+
+BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, L"OwnerDrawListBox", nullptr, style, rect, parent, id);
+}
+
+int CListBox::OnCreate()
+{
+    // A fixed-height list asks its owner once, for no item in particular.
+    MEASUREITEMSTRUCT measure;
+    measure.itemHeight = static_cast<UINT>(m_itemHeight);
+    MeasureItem(&measure);
+    if (measure.itemHeight > 0)
+        m_itemHeight = static_cast<int>(measure.itemHeight);
+    return CWnd::OnCreate();
+}
+
+int CListBox::AddString(const wchar_t* text)
+{
+    m_items.push_back(Item{text ? text : L"", 0});
+    Invalidate();
+    return GetCount() - 1;
+}
+
+void CListBox::ResetContent()
+{
+    m_items.clear();
+    m_selection = -1;
+    m_top = 0;
+    Invalidate();
+}
+
+int CListBox::visibleRows() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return m_itemHeight > 0 ? client.Height() / m_itemHeight : 0;
+}
+
+void CListBox::scrollIntoView(int index)
+{
+    const int rows = std::max(visibleRows(), 1);
+    if (index < m_top)
+        m_top = index;
+    else if (index >= m_top + rows)
+        m_top = index - rows + 1;
+}
+
+int CListBox::SetCurSel(int index)
+{
+    if (!valid(index)) {
+        m_selection = -1;
+        Invalidate();
+        return static_cast<int>(LB_ERR);
+    }
+    m_selection = index;
+    scrollIntoView(index);
+    Invalidate();
+    return index;
+}
+
+int CListBox::SetTopIndex(int index)
+{
+    if (!valid(index))
+        return static_cast<int>(LB_ERR);
+    m_top = index;
+    Invalidate();
+    return 0;
+}
+
+int CListBox::GetItemHeight(int) const
+{
+    return m_itemHeight;
+}
+
+int CListBox::SetItemHeight(int, UINT height)
+{
+    if (height == 0 || height > 255)
+        return static_cast<int>(LB_ERR);
+    m_itemHeight = static_cast<int>(height);
+    Invalidate();
+    return 0;
+}
+
+std::uintptr_t CListBox::GetItemData(int index) const
+{
+    return valid(index) ? m_items[static_cast<size_t>(index)].data : static_cast<std::uintptr_t>(LB_ERR);
+}
+
+int CListBox::SetItemData(int index, std::uintptr_t data)
+{
+    if (!valid(index))
+        return static_cast<int>(LB_ERR);
+    m_items[static_cast<size_t>(index)].data = data;
+    return 0;
+}
+
+std::wstring CListBox::GetText(int index) const
+{
+    return valid(index) ? m_items[static_cast<size_t>(index)].text : std::wstring();
+}
+
+void CListBox::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, GetSysColor(COLOR_WINDOW));
+    const bool focused = widget() && widget()->hasFocus();
+    for (int index = m_top; index < GetCount(); ++index) {
+        const int y = (index - m_top) * m_itemHeight;
+        if (y >= client.bottom)
+            break;
+        DRAWITEMSTRUCT item;
+        item.itemID = static_cast<UINT>(index);
+        if (index == m_selection)
+            item.itemState = ODS_SELECTED | (focused ? ODS_FOCUS : 0);
+        item.pDC = &dc;
+        item.rcItem = CRect(0, y, client.right, y + m_itemHeight);
+        item.itemData = m_items[static_cast<size_t>(index)].data;
+        DrawItem(&item);
+    }
+}
+
+LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int index = static_cast<int>(wParam);
+    switch (message) {
+    case LB_ADDSTRING:
+        return AddString(reinterpret_cast<const wchar_t*>(lParam));
+    case LB_RESETCONTENT:
+        ResetContent();
+        return 0;
+    case LB_SETCURSEL:
+        return SetCurSel(index);
+    case LB_GETCURSEL:
+        return GetCurSel();
+    case LB_GETTEXT: {
+        if (!valid(index) || !lParam)
+            return LB_ERR;
+        const std::wstring& text = m_items[static_cast<size_t>(index)].text;
+        std::wmemcpy(reinterpret_cast<wchar_t*>(lParam), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
+    }
+    case LB_GETTEXTLEN:
+        return valid(index) ? static_cast<LRESULT>(m_items[static_cast<size_t>(index)].text.size()) : LB_ERR;
+    case LB_GETCOUNT:
+        return GetCount();
+    case LB_GETTOPINDEX:
+        return GetTopIndex();
+    case LB_SETTOPINDEX:
+        return SetTopIndex(index);
+    case LB_GETITEMDATA:
+        return static_cast<LRESULT>(GetItemData(index));
+    case LB_SETITEMDATA:
+        return SetItemData(index, static_cast<std::uintptr_t>(lParam));
+    case LB_SETITEMHEIGHT:
+        return SetItemHeight(index, static_cast<UINT>(lParam));
+    case LB_GETITEMHEIGHT:
+        return GetItemHeight(index);
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/gui/CWnd.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDC;
+
+// List box messages and answers.
+inline constexpr UINT LB_ADDSTRING = 0x0180;
+inline constexpr UINT LB_RESETCONTENT = 0x0184;
+inline constexpr UINT LB_SETCURSEL = 0x0186;
+inline constexpr UINT LB_GETCURSEL = 0x0188;
+inline constexpr UINT LB_GETTEXT = 0x0189;
+inline constexpr UINT LB_GETTEXTLEN = 0x018A;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr UINT LB_GETITEMDATA = 0x0199;
+inline constexpr UINT LB_SETITEMDATA = 0x019A;
+inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+inline constexpr LRESULT LB_ERR = -1;
+
+// List box styles.
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+
+// Item states of an owner-drawn item.
+inline constexpr UINT ODS_SELECTED = 0x0001;
+inline constexpr UINT ODS_FOCUS = 0x0010;
+
+// What an owner-drawn list hands its DrawItem: the item, its state and
+// rectangle, and the context to draw it into.
+struct DRAWITEMSTRUCT {
+    UINT itemID = 0;
+    UINT itemState = 0;
+    CDC* pDC = nullptr;
+    CRect rcItem;
+    // Wide enough for a pointer: the item data of 64-bit callers.
+    std::uintptr_t itemData = 0;
+};
+
+// What MeasureItem fills in; itemData is 0 when the request names no item.
+struct MEASUREITEMSTRUCT {
+    UINT itemID = 0;
+    UINT itemHeight = 0;
+    std::uintptr_t itemData = 0;
+};
+
+// An owner-drawn list box with fixed-height items: items with texts and item
+// data, a single selection, a top index. The list draws each visible item
+// through DrawItem; the LB_ messages above work on it as the methods do.
+class CListBox : public CWnd {
+public:
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    int AddString(const wchar_t* text);
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    void ResetContent();
+    // LB_ERR for an index outside the list, which clears the selection.
+    int SetCurSel(int index);
+    int GetCurSel() const { return m_selection; }
+    int GetTopIndex() const { return m_top; }
+    int SetTopIndex(int index);
+    int GetItemHeight(int index) const;
+    int SetItemHeight(int index, UINT height);
+    std::uintptr_t GetItemData(int index) const;
+    int SetItemData(int index, std::uintptr_t data);
+    std::wstring GetText(int index) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate() override;
+    void OnPaint() override;
+    virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item) { (void)item; }
+
+private:
+    struct Item {
+        std::wstring text;
+        std::uintptr_t data = 0;
+    };
+    bool valid(int index) const { return index >= 0 && index < GetCount(); }
+    int visibleRows() const;
+    void scrollIntoView(int index);
+
+    std::vector<Item> m_items;
+    int m_selection = -1;
+    int m_top = 0;
+    int m_itemHeight = 16;
+};

@@ -1,0 +1,44 @@
+#include "platform/gui/SystemMetrics.h"
+
+#include "platform/gui/CWnd.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+int GetSystemMetrics(int index)
+{
+    // The platform's classic sizes: the controls' layouts are measured in them.
+    switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+        return 17;
+    case SM_CXEDGE:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+namespace platform::gui {
+
+CRect workAreaNearest(const CWnd* window)
+{
+    QScreen* screen = nullptr;
+    if (window && window->widget()) {
+        const QWidget* widget = window->widget();
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        screen = QGuiApplication::screenAt(centre);
+        if (!screen)
+            screen = widget->screen();
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return CRect();
+    const QRect area = screen->availableGeometry();
+    return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
+} // namespace platform::gui

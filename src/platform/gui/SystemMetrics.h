@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/CRect.h"
+
+class CWnd;
+
+// The sizes of the system's window parts that the controls lay out with.
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYVSCROLL = 20;
+inline constexpr int SM_CXHSCROLL = 21;
+inline constexpr int SM_CXEDGE = 45;
+
+// Pixels; 0 for an index the layer does not know.
+int GetSystemMetrics(int index);
+
+namespace platform::gui {
+
+// The work area (the screen less panels and docks) of the monitor that holds
+// most of the window, or of the primary monitor.
+CRect workAreaNearest(const CWnd* window);
+
+} // namespace platform::gui
