@@ -59,7 +59,12 @@ CDialog::~CDialog()
 int CDialog::DoModal()
 {
     const DialogTemplate* dialog = platform::gui::findDialogTemplate(platform::resources::currentModule(), m_templateId);
-    if (!dialog || !CreateIndirect(*dialog, m_parentWnd))
+    return dialog ? RunModalIndirect(*dialog) : -1;
+}
+
+int CDialog::RunModalIndirect(const DialogTemplate& dialog)
+{
+    if (!CreateIndirect(dialog, m_parentWnd))
         return -1;
     CWnd* owner = m_parentWnd && m_parentWnd->GetSafeHwnd() ? m_parentWnd : nullptr;
     const HWND self = GetSafeHwnd();
@@ -104,6 +109,13 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent)
     if (!CreateEx(0, kDialogClass, dialog.caption.c_str(), dialog.style & ~WS_VISIBLE, size,
                   child ? m_parentWnd : nullptr, 0))
         return false;
+    if (!child) {
+        // Without a system menu the window has no close box either.
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (dialog.style & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        widget()->setWindowFlags(flags);
+    }
     widget()->setFont(platform::gui::dialogFont(dialog));
     watchKeys(widget());
     for (const DialogItemTemplate& item : dialog.items) {

@@ -45,6 +45,8 @@ public:
     virtual void OnCancel();
 
 protected:
+    // DoModal on a template made by the caller.
+    int RunModalIndirect(const DialogTemplate& dialog);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void DoDataExchange(CDataExchange*) {}
     // True lets the layer centre the dialog on its owner (or the screen).

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QVariant>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "platform/CSize.h"
 #include "platform/Message.h"
 #include "platform/ResourceModules.h"
+#include "platform/gui/GdiTypes.h"
+#include "platform/gui/GuiMessages.h"
 
 #include <string>
 #include <vector>
