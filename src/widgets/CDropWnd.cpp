@@ -1,6 +1,7 @@
 #include "widgets/CDropWnd.h"
 
 #include "platform/gui/CPaintDC.h"
+#include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
 #include "platform/gui/SystemMetrics.h"
 #include "widgets/CAdvComboBox.h"

@@ -3,7 +3,9 @@
 #include "platform/gui/InputMessages.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +47,18 @@ void CEdit::notifyParent(UINT code)
 
 void CEdit::SetSel(int start, int end)
 {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget())) {
+        QTextCursor cursor = text->textCursor();
+        const int length = text->document()->characterCount() - 1;
+        if (start < 0) {
+            cursor.clearSelection();
+        } else {
+            cursor.setPosition(std::min(start, length));
+            cursor.setPosition(end < 0 ? length : std::min(end, length), QTextCursor::KeepAnchor);
+        }
+        text->setTextCursor(cursor);
+        return;
+    }
     QLineEdit* edit = lineEditOf(widget());
     if (!edit)
         return;
@@ -68,6 +82,12 @@ void CEdit::SetSel(int start, int end)
 void CEdit::GetSel(int& start, int& end) const
 {
     start = end = 0;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget())) {
+        const QTextCursor cursor = text->textCursor();
+        start = cursor.selectionStart();
+        end = cursor.selectionEnd();
+        return;
+    }
     QLineEdit* edit = lineEditOf(widget());
     if (!edit)
         return;
@@ -77,6 +97,12 @@ void CEdit::GetSel(int& start, int& end) const
     } else {
         start = end = edit->cursorPosition();
     }
+}
+
+void CEdit::ScrollCaret()
+{
+    if (auto* text = qobject_cast<QPlainTextEdit*>(widget()))
+        text->ensureCursorVisible();
 }
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -92,6 +118,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetSel(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
         return 0;
     case EM_SCROLLCARET:
+        ScrollCaret();
         return 1;
     case EM_LINELENGTH:
         return lineEditOf(widget()) ? lineEditOf(widget())->text().size() : 0;
@@ -99,16 +126,6 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (QLineEdit* edit = lineEditOf(widget()))
             edit->setMaxLength(wParam == 0 ? 0x7FFFFFFF : static_cast<int>(wParam));
         return 0;
-    case WM_SETFOCUS: {
-        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        notifyParent(EN_SETFOCUS);
-        return result;
-    }
-    case WM_KILLFOCUS: {
-        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        notifyParent(EN_KILLFOCUS);
-        return result;
-    }
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

@@ -16,13 +16,9 @@ inline constexpr UINT EN_CHANGE = 0x0300;
 inline constexpr UINT EN_UPDATE = 0x0400;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 
-constexpr WPARAM MAKEWPARAM(int low, int high)
-{
-    return static_cast<WPARAM>((static_cast<unsigned>(low) & 0xFFFF) | ((static_cast<unsigned>(high) & 0xFFFF) << 16));
-}
-
-// A one-line edit control. Every change of its text, typed or set, tells the
-// parent EN_UPDATE and then EN_CHANGE; gaining and losing the focus tell it
+// An edit control, one line or several (ES_MULTILINE). Every change of its
+// text, typed or set, tells the parent EN_UPDATE and then EN_CHANGE; gaining
+// and losing the focus tell it (as every "Edit" window does)
 // EN_SETFOCUS and EN_KILLFOCUS. EM_GETSEL answers the start in the low word
 // and the end in the high word; EM_SETSEL with a start of -1 removes the
 // selection and an end of -1 selects to the end.
@@ -31,8 +27,10 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     void SetSel(int start, int end);
-    // The selection's start and end.
+    // The selection's start and end; equal when nothing is selected.
     void GetSel(int& start, int& end) const;
+    // Scrolls the caret into view.
+    void ScrollCaret();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

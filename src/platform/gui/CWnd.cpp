@@ -2,17 +2,22 @@
 
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/WndInput.h"
 
 #include <QApplication>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +48,13 @@ CWnd* g_locked = nullptr;
 // system's numbered messages and WM_APP.
 constexpr UINT kShowWindowRequest = 0x03F0;
 
+// EN_SETFOCUS and EN_KILLFOCUS, which CEdit.h names for the parents that
+// wait for them.
+constexpr int kEditSetFocus = 0x0100;
+constexpr int kEditKillFocus = 0x0200;
+// TCN_SELCHANGE, which CTabCtrl.h names.
+constexpr UINT kTabSelectionChange = static_cast<UINT>(-551);
+
 QString toQString(const std::wstring& text)
 {
     return QString::fromStdWString(text);
@@ -53,10 +65,30 @@ CPoint pointOf(LPARAM lParam)
     return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
-QWidget* makeControl(const std::wstring& className, QWidget* parent)
+QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent)
 {
+    if (className == L"Edit" && (style & ES_MULTILINE)) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly((style & ES_READONLY) != 0);
+        return edit;
+    }
     if (className == L"Edit")
         return new QLineEdit(parent);
+    if (className == L"msctls_progress32") {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        return bar;
+    }
+    if (className == L"SysTabControl32") {
+        auto* tabs = new QTabBar(parent);
+        tabs->setExpanding(false);
+        tabs->setDrawBase(true);
+        return tabs;
+    }
+    if (className == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX)
+        return new QGroupBox(parent);
     if (className == L"ComboBox")
         return new QComboBox(parent);
     if (className == L"ListBox")
@@ -137,7 +169,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     m_id = id;
     connectApplicationActivation();
     QWidget* parentWidget = parent ? parent->m_widget : nullptr;
-    m_widget = makeControl(m_className, parentWidget);
+    m_widget = makeControl(m_className, style, parentWidget);
     const bool standardControl = m_widget != nullptr;
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
@@ -156,6 +188,23 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     }
     if (windowName)
         SetWindowText(windowName);
+    // A push button tells its parent when it is clicked.
+    if (auto* button = qobject_cast<QPushButton*>(m_widget); button && parent) {
+        HWND self = m_hWnd;
+        HWND owner = parent->m_hWnd;
+        QObject::connect(button, &QPushButton::clicked, [self, owner, id] {
+            platform::sendMessage(owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
+        });
+    }
+    // A tab control tells its parent when the operator selects a tab.
+    if (auto* tabs = qobject_cast<QTabBar*>(m_widget); tabs && parent) {
+        HWND self = m_hWnd;
+        HWND owner = parent->m_hWnd;
+        QObject::connect(tabs, &QTabBar::currentChanged, [self, owner, id] {
+            NMHDR header{self, id, kTabSelectionChange};
+            platform::sendMessage(owner, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header));
+        });
+    }
     if (SendMessage(WM_CREATE) == -1) {
         release();
         return false;
@@ -333,6 +382,10 @@ void CWnd::SetWindowText(const std::wstring& text)
         label->setText(q);
     else if (auto* button = qobject_cast<QPushButton*>(m_widget))
         button->setText(q);
+    else if (auto* group = qobject_cast<QGroupBox*>(m_widget))
+        group->setTitle(q);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
+        text->setPlainText(q);
     else
         m_widget->setWindowTitle(q);
 }
@@ -347,6 +400,10 @@ std::wstring CWnd::GetWindowText() const
         return label->text().toStdWString();
     if (auto* button = qobject_cast<QPushButton*>(m_widget))
         return button->text().toStdWString();
+    if (auto* group = qobject_cast<QGroupBox*>(m_widget))
+        return group->title().toStdWString();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
+        return text->toPlainText().toStdWString();
     return m_widget->windowTitle().toStdWString();
 }
 
@@ -633,9 +690,16 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFOCUS:
         OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        // An edit field tells its parent that it has the focus.
+        if (m_className == L"Edit" && m_parent)
+            m_parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_id), kEditSetFocus),
+                                  reinterpret_cast<LPARAM>(m_hWnd));
         return 0;
     case WM_KILLFOCUS:
         OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        if (m_className == L"Edit" && m_parent)
+            m_parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_id), kEditKillFocus),
+                                  reinterpret_cast<LPARAM>(m_hWnd));
         return 0;
     case kShowWindowRequest:
         ShowWindow(static_cast<int>(wParam));

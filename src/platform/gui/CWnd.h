@@ -41,7 +41,8 @@ public:
                           const RECT& rect, CWnd* parent, UINT id);
     // A window without a widget that only takes messages.
     BOOL CreateMessageOnly();
-    BOOL DestroyWindow();
+    // WM_DESTROY, then the children; ~CWnd reaches only this class's version.
+    virtual BOOL DestroyWindow();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND window);

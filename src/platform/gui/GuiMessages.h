@@ -9,13 +9,21 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
-inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+
+// WM_COMMAND's notification code of a clicked button.
+inline constexpr UINT BN_CLICKED = 0;
 
 // What WM_NOTIFY's lParam points to: the control that notifies, its id and
 // the notification code.
@@ -54,5 +62,6 @@ constexpr LPARAM MAKELPARAM(int low, int high)
 {
     return static_cast<LPARAM>((static_cast<unsigned>(low) & 0xFFFF) | ((static_cast<unsigned>(high) & 0xFFFF) << 16));
 }
+constexpr WPARAM MAKEWPARAM(int low, int high) { return static_cast<WPARAM>(MAKELPARAM(low, high)) & 0xFFFFFFFFu; }
 constexpr int LOWORD(LPARAM value) { return static_cast<int>(value & 0xFFFF); }
 constexpr int HIWORD(LPARAM value) { return static_cast<int>((value >> 16) & 0xFFFF); }

@@ -13,3 +13,8 @@
 #undef Unsorted
 #undef CursorShape
 #undef GrayScale
+#undef FontChange
+#undef DestroyNotify
+#undef CreateNotify
+#undef KeymapNotify
+#undef MappingNotify

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/CRect.h"
+#include "platform/CSize.h"
+#include "platform/Message.h"
+#include "platform/ResourceModules.h"
+#include "platform/gui/GdiTypes.h"
+#include "platform/gui/GuiMessages.h"
+
+#include <string>
+#include <vector>
+
+class QFont;
+
+// Dialog styles the layer honours.
+inline constexpr DWORD WS_POPUP = 0x80000000u;
+inline constexpr DWORD WS_CAPTION = 0x00C00000u;
+inline constexpr DWORD WS_SYSMENU = 0x00080000u;
+inline constexpr DWORD WS_TABSTOP = 0x00010000u;
+inline constexpr DWORD DS_MODALFRAME = 0x80u;
+inline constexpr DWORD DS_SETFOREGROUND = 0x200u;
+inline constexpr DWORD DS_SYSMODAL = 0x2u;
+inline constexpr DWORD DS_CENTER = 0x800u;
+// Control styles that choose the Qt control behind a template's item.
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1u;
+inline constexpr DWORD BS_GROUPBOX = 0x7u;
+inline constexpr DWORD BS_TYPEMASK = 0xFu;
+inline constexpr DWORD ES_MULTILINE = 0x4u;
+inline constexpr DWORD ES_READONLY = 0x800u;
+inline constexpr DWORD PBS_SMOOTH = 0x1u;
+
+// One control of a dialog template; position and size in dialog units.
+struct DialogItemTemplate {
+    std::wstring className;
+    std::wstring text;
+    UINT id = 0;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    DWORD style = WS_VISIBLE;
+};
+
+// A dialog's layout as held in code: size in dialog units, whose pixels
+// follow the template font's base units.
+struct DialogTemplate {
+    int cx = 0;
+    int cy = 0;
+    std::wstring fontName = L"Arial";
+    int pointSize = 9;
+    DWORD style = WS_POPUP | WS_CAPTION;
+    std::wstring caption;
+    std::vector<DialogItemTemplate> items;
+
+    // Horizontal: average width of the Latin letters; vertical: line height.
+    CSize baseUnits() const;
+    CRect toPixels(int x, int y, int cx, int cy) const;
+};
+
+namespace platform::gui {
+
+// The template's font at the layer's 96 dots per inch.
+QFont dialogFont(const DialogTemplate& dialog);
+
+// Templates belong to a resource module, like its strings and pictures.
+void registerDialogTemplate(HINSTANCE module, UINT id, DialogTemplate dialog);
+// Null when the module (the host's for null) holds no template of that id.
+const DialogTemplate* findDialogTemplate(HINSTANCE module, UINT id);
+
+} // namespace platform::gui
