@@ -35,4 +35,10 @@ std::wstring fromPath(const std::filesystem::path& path)
     return fromUtf8(path.native());
 }
 
+bool isPlainFileName(std::wstring_view name)
+{
+    constexpr std::wstring_view kLeaving(L"/\\\0", 3);
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(kLeaving) == std::wstring_view::npos;
+}
+
 } // namespace platform

@@ -25,4 +25,8 @@ std::optional<std::wstring> listedName(const std::filesystem::path& path);
 // bytes that are not UTF-8 read as U+FFFD.
 std::wstring fromPath(const std::filesystem::path& path);
 
+// True for a name that stays inside the folder it is joined to: not empty,
+// not "." or "..", and without a separator (either one) or a NUL.
+bool isPlainFileName(std::wstring_view name);
+
 } // namespace platform
