@@ -154,11 +154,17 @@ TEST(PhantomFileTest, ManyCystsBuildTheSamePhantomQuickly)
     ASSERT_TRUE(covered.parse("speckle 5 2 100\n" + cystsText(30, 400) + "cyst 0 50000 1e9\n", error));
     EXPECT_TRUE(covered.scatterers().empty());
 
-    // 360 cysts over the densest speckle (800,000 scatterers) took seconds.
-    const auto start = std::chrono::steady_clock::now();
-    PciSimulatedPhantom dense;
-    ASSERT_TRUE(dense.parse("speckle 5 100 100\n" + cystsText(360, 400), error)) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // 360 cysts over the densest speckle (800,000 scatterers) took seconds:
+    // testing every scatterer against every cyst cost many times drawing and
+    // ordering the speckle. Now the cysts add little to it.
+    const auto timedBuild = [&](const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        PciSimulatedPhantom dense;
+        EXPECT_TRUE(dense.parse(text, error)) << error;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double plain = timedBuild("speckle 5 100 100\n");
+    EXPECT_LT(timedBuild("speckle 5 100 100\n" + cystsText(360, 400)), 2 * plain);
 }
 
 // Statements that move things read in their units (periods in ms), and
