@@ -20,11 +20,14 @@ constexpr const char* kReaderProgram = "kvz-xls-reader";
 constexpr std::size_t kMaxReaderOutput = std::size_t{64} << 20;
 constexpr std::chrono::milliseconds kReaderTimeout{20000};
 
+// An object of this library: dladdr names the file that holds it.
+const char kPresetsAnchor = 0;
+
 // The reader lies beside this library.
 std::string readerPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&readerPath), &info) == 0 || !info.dli_fname)
+    if (dladdr(&kPresetsAnchor, &info) == 0 || !info.dli_fname)
         return {};
     return (std::filesystem::path(info.dli_fname).parent_path() / kReaderProgram).string();
 }
