@@ -3,6 +3,7 @@
 #include "Display/CDisplay.h"
 
 #include "foundation/CriticalSectionLock.h"
+#include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "platform/WideFormat.h"
 #include "platform/gui/CClientDC.h"
@@ -21,14 +22,15 @@ constexpr CineBlock::Frame kNoFrame{nullptr, -1, 0};
 std::wstring findFirstFile(const std::wstring& base, const std::wstring& namePrefix)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(platform::toUtf8(base)).parent_path();
+    const fs::path folder = platform::toPath(base).parent_path();
     const std::string prefix = platform::toUtf8(namePrefix);
     std::error_code error;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
     std::vector<fs::path> matches;
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name == "." || name == ".." || name.compare(0, prefix.size(), prefix) != 0)
+        if (name == "." || name == ".." || name.compare(0, prefix.size(), prefix) != 0
+            || !platform::listedName(it->path().filename()))
             continue;
         std::error_code statError;
         if (!it->is_directory(statError))
@@ -36,7 +38,7 @@ std::wstring findFirstFile(const std::wstring& base, const std::wstring& namePre
     }
     if (matches.empty())
         return {};
-    return platform::fromUtf8(std::min_element(matches.begin(), matches.end())->string());
+    return platform::fromPath(*std::min_element(matches.begin(), matches.end()));
 }
 
 } // namespace
@@ -127,7 +129,7 @@ void CDisplay::LoadCineBlocks(const std::wstring& prefix, std::vector<std::uniqu
     m_cineBlocks.clear();
     m_ownedCineBlocks.clear();
     const std::wstring base = prefix + platform::fromUtf8(m_info.m_id);
-    const std::wstring baseName = platform::fromUtf8(std::filesystem::path(platform::toUtf8(base)).filename().string());
+    const std::wstring baseName = platform::fromPath(platform::toPath(base).filename());
     for (int n = 0;; ++n) {
         const std::wstring path = findFirstFile(base, platform::wformat(L"%s.%d", baseName.c_str(), n));
         if (path.empty())

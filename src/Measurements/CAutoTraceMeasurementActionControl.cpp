@@ -218,7 +218,7 @@ int CAutoTraceMeasurementActionControl::reverseFindNextAvailableIndex()
 void CAutoTraceMeasurementActionControl::EnsureActivateMmt()
 {
     autoTraceActionControlDebugLog(__func__, __LINE__)(L"m_currMmtDesc[%s]",
-                                 m_currMmtDesc ? m_currMmtDesc->toString().str() : L"NULL");
+                                 m_currMmtDesc ? m_currMmtDesc->toString().str().c_str() : L"NULL");
     if (!m_currMmtDesc || !m_collection || m_collection->GetActiveMmt())
         return;
     if (!m_modeActive)

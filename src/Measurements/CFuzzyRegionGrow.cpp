@@ -1,6 +1,7 @@
 #include "Measurements/CFuzzyRegionGrow.h"
 
 #include "foundation/HiResTimer.h"
+#include "platform/FileName.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
@@ -80,7 +81,7 @@ void setEntry(std::vector<CFuzzyRegionGrow::Affinity>& row, int32_t q, double va
 
 std::filesystem::path dumpPath(const wchar_t* name)
 {
-    return std::filesystem::path(kvzPath::getPath(kvzPath::Dump, name));
+    return platform::toPath(kvzPath::getPath(kvzPath::Dump, name));
 }
 
 template <typename T>
@@ -343,7 +344,7 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
 
     // Written whole under a name of its own, then put in place: a reader
     // never meets half a table.
-    const std::filesystem::path path(GetAdjacenyFileName());
+    const std::filesystem::path path = platform::toPath(GetAdjacenyFileName());
     std::filesystem::path temporary = path;
     temporary += ".";
     temporary += std::to_string(::getpid());
@@ -351,7 +352,7 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out || !out.write(file.data(), std::streamsize(file.size())) || !(out.flush())) {
-            FRG_LOG(LOG_DEBUG)(L"cannot write %s", temporary.wstring().c_str());
+            FRG_LOG(LOG_DEBUG)(L"cannot write %s", platform::fromPath(temporary).c_str());
             out.close();
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
@@ -361,7 +362,7 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
-        FRG_LOG(LOG_DEBUG)(L"cannot write %s", path.wstring().c_str());
+        FRG_LOG(LOG_DEBUG)(L"cannot write %s", platform::fromPath(path).c_str());
         std::filesystem::remove(temporary, error);
     }
 }
@@ -369,7 +370,7 @@ void CFuzzyRegionGrow::CalcAdjacenyMap(int N, double K, int rows, int cols)
 bool CFuzzyRegionGrow::readLut(std::string& file, int32_t& numNonZero, bool& missing)
 {
     missing = false;
-    std::ifstream in(std::filesystem::path(GetAdjacenyFileName()), std::ios::binary | std::ios::ate);
+    std::ifstream in(platform::toPath(GetAdjacenyFileName()), std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
     if (size < 0) {
         missing = true;

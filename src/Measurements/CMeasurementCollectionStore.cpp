@@ -7,6 +7,7 @@
 #include "Measurements/MeasurementSettings.h"
 #include "Measurements/ReportOpener.h"
 #include "foundation/CEntity.h"
+#include "platform/FileName.h"
 #include "sysutil/kvzPath.h"
 #include "platform/WideFormat.h"
 
@@ -218,7 +219,7 @@ bool CMeasurementCollection::Report() const
     const std::filesystem::path folder = ReportOpener::MakePrivateFolder();
     if (folder.empty())
         return true;
-    Store((folder / "mmts.xml").wstring());
+    Store(platform::fromPath(folder / "mmts.xml"));
     const std::filesystem::path install = ReportOpener::InstallFolder();
     for (const char* name : {"template.css", "measurements.htm"}) {
         std::error_code error;

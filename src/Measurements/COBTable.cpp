@@ -7,6 +7,7 @@
 #include "Measurements/FormulaText.h"
 #include "foundation/CEntity.h"
 #include "foundation/HiResTimer.h"
+#include "platform/FileName.h"
 #include "sysutil/kvzPath.h"
 
 #include <muParser.h>
@@ -117,14 +118,14 @@ void COBTable::Load(const std::wstring& folder)
 {
     std::error_code failure;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
-        if (entry.path().extension() == ".xml")
+    for (const auto& entry : std::filesystem::directory_iterator(platform::toPath(folder), failure))
+        if (entry.path().extension() == ".xml" && platform::listedName(entry.path().filename()))
             files.push_back(entry.path());
     // Later files override earlier ones of the same author; read in name
     // order so that which one wins does not depend on the file system.
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        auto root = std::make_unique<CEntity>(file.wstring().c_str(), 0);
+        auto root = std::make_unique<CEntity>(platform::fromPath(file).c_str(), 0);
         if (!root->IsValid())
             continue;
         const auto tables = children(*root);
@@ -637,7 +638,8 @@ int COBTable::GenerateReverseLookupTable(const CString& author, const CString& m
     }
     const std::wstring file =
         kvzPath::getPath(kvzPath::Dump, withoutSpaces(author.str()) + L"_" + measurement.str() + L".xml");
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::toPath(file).parent_path(), ignored);
     if (!document.Save(file.c_str()))
         return 0;
     std::printf("GenerateReverseLookupTable %ls elapsed %dmsec.\n", file.c_str(),

@@ -13,6 +13,8 @@ mu::Parser* CParserMgr::GetParser()
 {
     if (m_depth >= kMaxDepth)
         return nullptr;
+    if (m_depth == 0)
+        m_kept.clear();
     // Making a parser costs far more than parsing a formula, so parsers are
     // kept for the next evaluation at their depth; only the variables that an
     // earlier user pointed at its own locals are dropped.
@@ -32,6 +34,20 @@ void CParserMgr::ReleaseParser()
 {
     if (m_depth > 0)
         --m_depth;
+}
+
+const std::vector<double>* CParserMgr::keptValues(const std::wstring& calculation, int fetus) const
+{
+    if (m_depth == 0)
+        return nullptr;
+    const auto found = m_kept.find({calculation, fetus});
+    return found == m_kept.end() ? nullptr : &found->second;
+}
+
+void CParserMgr::keepValues(const std::wstring& calculation, int fetus, std::vector<double> values)
+{
+    if (m_depth > 0)
+        m_kept.insert_or_assign({calculation, fetus}, std::move(values));
 }
 
 ParserLease::ParserLease(CParserMgr& manager) : m_manager(manager), m_parser(manager.GetParser()) {}

@@ -4,6 +4,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The pool of formula parsers. Use is strictly nested: an evaluation that
 // needs another formula inside it takes its own parser and gives it back
@@ -33,11 +37,20 @@ public:
     void setFetus(int fetus) { m_fetus = fetus; }
     void setColumn(int column) { m_column = column; }
 
+    // A calculation's values over the worksheet's columns, kept while the
+    // outermost evaluation lasts: a statistic of a calculation whose formula
+    // holds a statistic of another then solves each calculation once per
+    // evaluation, not once per column at every level. Null when not kept, and
+    // always outside an evaluation.
+    const std::vector<double>* keptValues(const std::wstring& calculation, int fetus) const;
+    void keepValues(const std::wstring& calculation, int fetus, std::vector<double> values);
+
 private:
     std::deque<mu::Parser> m_parsers;
     std::size_t m_depth = 0;
     int m_fetus = -1;
     int m_column = -1;
+    std::map<std::pair<std::wstring, int>, std::vector<double>> m_kept;
 };
 
 // Takes a parser for one scope and gives it back on every way out.

@@ -3,6 +3,7 @@
 #include "Measurements/TestCaseSnapshot.h"
 #include "commonui/ImageFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "platform/FileName.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/GdiplusBitmap.h"
 #include "vectormath/CVectormath.h"
@@ -129,7 +130,7 @@ void CStrainRatio::FillActionList(const kvzXMLNode& element) const
         return;
     const std::wstring folder = TestCaseSnapshot::Folder();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    std::filesystem::create_directories(platform::toPath(folder), error);
     const std::wstring name = TestCaseSnapshot::NextFreeName(folder, L"Elasto Data %02d.png");
 
     // Red and green carry the image, blue the mask.
@@ -140,7 +141,7 @@ void CStrainRatio::FillActionList(const kvzXMLNode& element) const
         CVectormath::RGBToColour(pixels.scanLine(y), image.data + row, image.data + row, mask + row, image.width, 255);
     }
     const Gdiplus::CLSID png = GetCompression(CT_PNG);
-    bitmap.Save((std::filesystem::path(folder) / name).wstring(), &png);
+    bitmap.Save(platform::fromPath(platform::toPath(folder) / platform::toPath(name)), &png);
 
     kvzXMLNode node = element;
     node.setAttribute(L"elastoData", name.c_str());

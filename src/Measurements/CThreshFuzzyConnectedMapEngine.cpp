@@ -1,5 +1,6 @@
 #include "Measurements/CThreshFuzzyConnectedMapEngine.h"
 
+#include "platform/FileName.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
@@ -91,7 +92,7 @@ void smooth3x3(const Eigen::MatrixXd& kernel, double s, Eigen::Index rows, Eigen
 template <typename Write>
 bool dump(const std::wstring& name, Write write)
 {
-    std::ofstream file(std::filesystem::path(kvzPath::getPath(kvzPath::Dump, name)), std::ios::binary);
+    std::ofstream file(platform::toPath(kvzPath::getPath(kvzPath::Dump, name)), std::ios::binary);
     if (!file)
         return false;
     write(file);
@@ -147,7 +148,7 @@ int CThreshFuzzyConnectedMapEngine::setBinNumber()
     m_numOfDigi = 3;
     m_binNumber = 512;
     ParamFileStamp stamp;
-    stamp.path = std::filesystem::path(kvzPath::getPath(kvzPath::AutoFollicleLUT, kParamFile)).string();
+    stamp.path = platform::toPath(kvzPath::getPath(kvzPath::AutoFollicleLUT, kParamFile)).string();
     struct stat info {};
     if (::stat(stamp.path.c_str(), &info) != 0) {
         m_paramStamp = ParamFileStamp();

@@ -47,6 +47,11 @@ Collected collectCalculated(const MeasurementTag& tag, const std::wstring& stati
         collected.values.push_back(MeasurementTagValue::solveOrRaise(calculation));
         return collected;
     }
+    CParserMgr& manager = CMeasurementsApp::instance().m_parserMgr;
+    if (const std::vector<double>* kept = manager.keptValues(tag.first, fetus)) {
+        collected.values = *kept;
+        return collected;
+    }
     constexpr int kMaxColumns = 1000;
     constexpr int kMaxMisses = 7;
     int misses = 0;
@@ -62,6 +67,7 @@ Collected collectCalculated(const MeasurementTag& tag, const std::wstring& stati
             ++misses;
         }
     }
+    manager.keepValues(tag.first, fetus, collected.values);
     return collected;
 }
 

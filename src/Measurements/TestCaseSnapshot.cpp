@@ -1,5 +1,6 @@
 #include "Measurements/TestCaseSnapshot.h"
 
+#include "platform/FileName.h"
 #include "platform/WideFormat.h"
 #include "sysutil/kvzPath.h"
 
@@ -19,7 +20,7 @@ std::wstring NextFreeName(const std::wstring& folder, const wchar_t* format)
     for (int n = 0; n < kLast; ++n) {
         const std::wstring name = platform::wformat(format, n);
         std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::path(folder) / name, error))
+        if (!std::filesystem::exists(platform::toPath(folder) / platform::toPath(name), error))
             return name;
     }
     return platform::wformat(format, kLast);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 #define PANO_LOG_ERROR kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)
@@ -222,10 +224,19 @@ bool CPanoTable::LoadTable(const std::wstring& path, int* out, bool verify)
     }
     if (!HeaderUsable("LoadTable"))
         return false;
+    // The file must hold the tables its header announces before they size
+    // anything: a damaged 44-byte file could otherwise ask for hundreds of
+    // megabytes.
+    std::size_t missing = 0;
+    struct stat info {};
+    if (__builtin_mul_overflow(GetTableBytes(), GetTableCount(), &missing) || ::fstat(::fileno(file.get()), &info) != 0
+        || static_cast<std::uint64_t>(info.st_size) - kHeaderBytes < missing) {
+        PANO_LOG_ERROR(L"LoadTable(): the file is shorter than its tables.");
+        return false;
+    }
     if (!AllocateMotionTablePtr(GetTableCount()))
         return false;
     const std::size_t chunkSize = GetChunkBytes();
-    std::size_t missing = GetTableBytes() * GetTableCount();
     for (uint8_t* chunk : chunks) {
         const std::size_t bytes = std::min(chunkSize, missing);
         if (std::fread(chunk, 1, bytes, file.get()) != bytes) {

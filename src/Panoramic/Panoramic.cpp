@@ -5,6 +5,7 @@
 #include "commonui/LocalizedText.h"
 #include "commonui/MatrixFunctions.h"
 #include "foundation/osUtils.h"
+#include "platform/FileName.h"
 #include "platform/MainWindow.h"
 #include "platform/Window.h"
 #include "sysutil/kvzLogger.h"
@@ -107,9 +108,9 @@ bool CPanoramic::LoadRegistryTable()
         std::copy(std::begin(m_rebuildParams), std::end(m_rebuildParams), m_params);
         if (!m_table->CreateTable(m_params))
             return false;
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        const std::filesystem::path folder = platform::toPath(path).parent_path();
         if (!folder.empty())
-            osUtils::CreateDirectoryW(folder.wstring());
+            osUtils::CreateDirectoryW(platform::fromPath(folder));
         if (!m_table->SaveToDisk(path))
             return false;
     }
@@ -312,7 +313,7 @@ bool CPanoramic::StoreLatestImage(const std::wstring& path) const
         return false;
     // Written beside the target and renamed over it, so that a failed
     // write never leaves a half panorama under the name.
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = platform::toPath(path);
     std::filesystem::path temporary = target;
     temporary += ".partial";
     {

@@ -5,6 +5,7 @@
 #include "foundation/CEntity.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/GdiplusBitmap.h"
@@ -47,7 +48,7 @@ std::set<std::int32_t> probeIds(const std::wstring& text)
 std::wstring chainKey(const CString& path)
 {
     std::error_code ignored;
-    return std::filesystem::weakly_canonical(std::filesystem::path(path.str()), ignored).wstring();
+    return platform::fromPath(std::filesystem::weakly_canonical(platform::toPath(path.str()), ignored));
 }
 
 } // namespace
@@ -212,7 +213,7 @@ bool CPreset::deleteFile()
 {
     presetfiles::makeWritable(m_path.str());
     std::error_code error;
-    return std::filesystem::remove(std::filesystem::path(m_path.str()), error) && !error;
+    return std::filesystem::remove(platform::toPath(m_path.str()), error) && !error;
 }
 
 bool CPreset::rename(const CString& newName)
@@ -220,8 +221,8 @@ bool CPreset::rename(const CString& newName)
     std::wstring target = newName.str();
     if (platform::isRelativePath(target)) {
         // The name is typed by the operator: it must stay inside the user folder.
-        for (const auto& part : std::filesystem::path(platform::toNativeSeparators(target)))
-            if (part == L"..")
+        for (const auto& part : platform::toPath(platform::toNativeSeparators(target)))
+            if (part == "..")
                 return false;
         target = kvzPath::getPath(kvzPath::UserImaging, L"") + target + L".xml";
     }
@@ -230,7 +231,7 @@ bool CPreset::rename(const CString& newName)
         return false;
     presetfiles::makeWritable(m_path.str());
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(m_path.str()), std::filesystem::path(target), error);
+    std::filesystem::rename(platform::toPath(m_path.str()), platform::toPath(target), error);
     if (error)
         return false;
     setPath(CString(target));

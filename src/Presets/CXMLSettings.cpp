@@ -2,6 +2,7 @@
 
 #include "foundation/CEntity.h"
 #include "foundation/kvzXMLFile.h"
+#include "platform/FileName.h"
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>
@@ -20,7 +21,7 @@ CString upper(const CString& key)
 bool exists(const std::wstring& path)
 {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return std::filesystem::is_regular_file(platform::toPath(path), ignored);
 }
 
 // The first root child of that name whose attribute holds the key.

@@ -4,6 +4,7 @@
 #include "commonui/utilsOrvena.h"
 #include "foundation/CEntity.h"
 #include "foundation/kvzXMLFile.h"
+#include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "sysutil/kvzLogger.h"
 
@@ -52,7 +53,13 @@ bool LanguageDatabase::Open(const CString& folder)
     m_languages.clear();
     const kvzXMLNode root = file.getRootElement();
     for (kvzXMLNode child = root.getFirstChild(); child.isValid(); child = child.getNextElement()) {
-        m_languages[child.getIntChild(L"id", -1)] = CString(child.getValueByName(L"name", L""));
+        const std::wstring name = child.getValueByName(L"name", L"");
+        // The name is also its translation file's name in this folder.
+        if (!platform::isPlainFileName(name)) {
+            logError(__func__, L"LanguageDatabase::Open: a language name that is no file name is left out: " + name);
+            continue;
+        }
+        m_languages[child.getIntChild(L"id", -1)] = CString(name);
     }
     return !m_languages.empty();
 }
@@ -101,7 +108,7 @@ bool LanguageDatabase::SetCurrentLanguage(int id)
 
 int LanguageDatabase::AddLanguage(const CString& name)
 {
-    if (name.IsEmpty())
+    if (!platform::isPlainFileName(name.str()))
         return -1;
     int candidate = kFirstAddedId;
     for (const auto& [id, existing] : m_languages) {

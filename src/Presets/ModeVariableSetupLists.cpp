@@ -5,6 +5,7 @@
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
 #include "foundation/kvzXMLFile.h"
+#include "platform/FileName.h"
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>
@@ -69,7 +70,7 @@ bool CModeVariableCollection::RemoveSetup(const std::wstring& name)
         return false;
     presetfiles::makeWritable(path);
     std::error_code error;
-    return std::filesystem::remove(std::filesystem::path(path), error);
+    return std::filesystem::remove(platform::toPath(path), error);
 }
 
 bool CModeVariableCollection::ChangeSetupApp(CString name, int appId)

@@ -2,9 +2,11 @@
 
 #include "commonui/utilsOrvena.h"
 #include "platform/CString.h"
+#include "platform/FileName.h"
 
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,13 +21,13 @@ int leadingInt(const std::wstring& text)
 bool fileExists(const std::wstring& path)
 {
     std::error_code ignored;
-    return !path.empty() && fs::exists(fs::path(path), ignored);
+    return !path.empty() && fs::exists(platform::toPath(path), ignored);
 }
 
 bool directoryExists(const std::wstring& path)
 {
     std::error_code ignored;
-    return !path.empty() && fs::is_directory(fs::path(path), ignored);
+    return !path.empty() && fs::is_directory(platform::toPath(path), ignored);
 }
 
 std::wstring fileName(const std::wstring& path)
@@ -50,10 +52,13 @@ std::vector<FolderEntry> listFolder(const std::wstring& folder)
 {
     std::vector<FolderEntry> entries;
     std::error_code error;
-    fs::directory_iterator it(fs::path(folder), error);
+    fs::directory_iterator it(platform::toPath(folder), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::optional<std::wstring> name = platform::listedName(it->path().filename());
+        if (!name)
+            continue;
         std::error_code ignored;
-        entries.push_back({it->path().filename().wstring(), it->path().wstring(), it->is_directory(ignored)});
+        entries.push_back({*name, platform::fromPath(it->path()), it->is_directory(ignored)});
     }
     return entries;
 }

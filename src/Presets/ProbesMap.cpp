@@ -5,6 +5,7 @@
 #include "Presets/PresetFiles.h"
 #include "commonui/utilsOrvena.h"
 #include "foundation/osUtils.h"
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
@@ -190,7 +191,7 @@ void ProbesMap::RestoreFactoryAssignments(const CProbeCollection& probes)
     const std::wstring userFile = userPath();
     utilsOrvena::CheckFileIsWritable(userFile.c_str());
     std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(userFile), ignored);
+    std::filesystem::remove(platform::toPath(userFile), ignored);
     ReloadAssignments(probes);
 }
 

@@ -1,5 +1,6 @@
 #include "Presets/SetupFolders.h"
 
+#include "platform/FileName.h"
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>
@@ -38,7 +39,7 @@ std::wstring title(const std::wstring& fileName)
 void createFolder(int pathId)
 {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(folder(pathId)), ignored);
+    std::filesystem::create_directories(platform::toPath(folder(pathId)), ignored);
 }
 
 } // namespace setupfolders

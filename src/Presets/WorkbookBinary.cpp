@@ -1,51 +1,135 @@
 #include "Presets/Workbook.h"
 
+#include "Presets/SheetCells.h"
+#include "platform/ChildOutput.h"
 #include "platform/Utf8.h"
 
-#include <freexl.h>
+#include <dlfcn.h>
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+// Excel 97-2003 workbooks are read by FreeXL, whose faults on damaged files
+// must not reach this process: a program of ours runs it in a child process
+// and writes the text cells as lines (see xlsreader/XlsReaderMain.cpp).
+constexpr const char* kReaderProgram = "kvz-xls-reader";
+// A workbook's text beyond this is not a translation exchange workbook.
+constexpr std::size_t kMaxReaderOutput = std::size_t{64} << 20;
+constexpr std::chrono::milliseconds kReaderTimeout{20000};
+
+// An object of this library: dladdr names the file that holds it.
+const char kPresetsAnchor = 0;
+
+// The reader lies beside this library.
+std::string readerPath()
+{
+    Dl_info info{};
+    if (dladdr(&kPresetsAnchor, &info) == 0 || !info.dli_fname)
+        return {};
+    return (std::filesystem::path(info.dli_fname).parent_path() / kReaderProgram).string();
+}
+
+std::string unescaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const char next = text[++i];
+        out.push_back(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+    }
+    return out;
+}
+
+bool number(std::string_view text, std::size_t& value)
+{
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// The next tab-separated field of line, taken off its front.
+std::string_view field(std::string_view& line)
+{
+    const std::size_t tab = line.find('\t');
+    const std::string_view head = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    return head;
+}
+
+// The reader's lines as sheets; false, with the reason, when they do not
+// form a whole workbook.
+bool parseCells(std::string_view output, std::vector<Workbook::Sheet>& sheets, std::wstring& reason)
+{
+    std::optional<SheetCells> place;
+    while (!output.empty()) {
+        const std::size_t end = output.find('\n');
+        if (end == std::string_view::npos)
+            break;
+        std::string_view line = output.substr(0, end);
+        output.remove_prefix(end + 1);
+        const std::string_view kind = field(line);
+        if (kind == "END")
+            return output.empty();
+        if (kind == "E") {
+            reason = platform::fromUtf8(line);
+            return false;
+        }
+        if (kind == "S") {
+            sheets.push_back({platform::fromUtf8(unescaped(line)), {}});
+            place.emplace(sheets.back());
+            continue;
+        }
+        std::size_t row = 0;
+        std::size_t column = 0;
+        if (kind != "C" || !place || !number(field(line), row) || !number(field(line), column))
+            break;
+        if (!place->put(row, column, platform::fromUtf8(unescaped(line)))) {
+            reason = place->refusal();
+            return false;
+        }
+    }
+    if (reason.empty())
+        reason = L"the reader's output is cut short";
+    return false;
+}
+
+std::wstring failureOf(const platform::ChildOutput& run)
+{
+    switch (run.outcome) {
+    case platform::ChildOutput::Outcome::NotStarted:
+        return L"the workbook reader cannot be started";
+    case platform::ChildOutput::Outcome::Crashed:
+        return L"the workbook reader failed on the file (signal " + std::to_wstring(run.signal) + L")";
+    case platform::ChildOutput::Outcome::TimedOut:
+        return L"the workbook reader took too long";
+    case platform::ChildOutput::Outcome::TooMuchOutput:
+        return L"the workbook holds too much text";
+    case platform::ChildOutput::Outcome::Exited:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 // FreeXL lists the worksheets; the named ranges through which other readers
 // see tables are not offered, and the workbooks exported here have one range
 // per worksheet.
 bool Workbook::readBinary(const std::string& path, std::vector<Sheet>& sheets, std::wstring& error)
 {
-    const void* handle = nullptr;
-    int status = freexl_open(path.c_str(), &handle);
-    unsigned int count = 0;
-    if (status == FREEXL_OK)
-        status = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int index = 0; status == FREEXL_OK && index < count; ++index) {
-        const char* name = nullptr;
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        status = freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &name);
-        if (status == FREEXL_OK)
-            status = freexl_select_active_worksheet(handle, static_cast<unsigned short>(index));
-        if (status == FREEXL_OK)
-            status = freexl_worksheet_dimensions(handle, &rows, &columns);
-        if (status != FREEXL_OK)
-            break;
-        Sheet sheet{platform::fromUtf8(name ? name : ""), {}};
-        sheet.rows.resize(rows);
-        for (unsigned int row = 0; status == FREEXL_OK && row < rows; ++row) {
-            sheet.rows[row].resize(columns);
-            for (unsigned short column = 0; column < columns; ++column) {
-                FreeXL_CellValue cell;
-                status = freexl_get_cell_value(handle, row, column, &cell);
-                if (status != FREEXL_OK)
-                    break;
-                if ((cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT) && cell.value.text_value)
-                    sheet.rows[row][column] = platform::fromUtf8(cell.value.text_value);
-            }
-        }
-        sheets.push_back(std::move(sheet));
-    }
-    if (handle)
-        freexl_close(handle);
-    if (status != FREEXL_OK) {
-        sheets.clear();
-        error = L"cannot read the workbook " + platform::fromUtf8(path) + L": " + std::to_wstring(status);
-        return false;
-    }
-    return true;
+    const platform::ChildOutput run = platform::runForOutput(readerPath(), {path}, kMaxReaderOutput, kReaderTimeout);
+    std::wstring reason = failureOf(run);
+    if (reason.empty() && parseCells(run.output, sheets, reason) && run.exitCode == 0)
+        return true;
+    if (reason.empty())
+        reason = L"the workbook reader failed (" + std::to_wstring(run.exitCode) + L")";
+    sheets.clear();
+    error = L"cannot read the workbook " + platform::fromUtf8(path) + L": " + reason;
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "Presets/Workbook.h"
 
+#include "Presets/SheetCells.h"
 #include "platform/Utf8.h"
 
 #include <libxml/parser.h>
@@ -102,47 +103,57 @@ std::string targetPath(const std::string& target)
     return "xl/" + target;
 }
 
-constexpr size_t kMaxCells = 1u << 20;
+// Row numbers and column letters beyond what the format allows are refused
+// before they size anything.
+constexpr size_t kMaxRows = 1048576;
+constexpr size_t kMaxColumns = 16384;
 
-bool readSheet(const xmlDoc* doc, const std::vector<std::string>& shared, Workbook::Sheet& sheet)
+bool readSheet(const xmlDoc* doc, const std::vector<std::string>& shared, Workbook::Sheet& sheet, std::wstring& error)
 {
     const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
     const xmlNode* data = nullptr;
     for (const xmlNode* child = root ? root->children : nullptr; child; child = child->next)
         if (named(child, "sheetData"))
             data = child;
+    SheetCells place(sheet);
     size_t nextRow = 0;
     for (const xmlNode* row = data ? data->children : nullptr; row; row = row->next) {
         if (!named(row, "row"))
             continue;
         const std::string number = attribute(row, "r");
         const size_t index = number.empty() ? nextRow : std::stoul(number) - 1;
-        if (index >= kMaxCells)
+        if (index >= kMaxRows)
             return false;
         nextRow = index + 1;
-        if (sheet.rows.size() <= index)
-            sheet.rows.resize(index + 1);
-        auto& cells = sheet.rows[index];
+        if (!place.row(index)) {
+            error = place.refusal();
+            return false;
+        }
+        size_t nextColumn = 0;
         for (const xmlNode* cell = row->children; cell; cell = cell->next) {
             if (!named(cell, "c"))
                 continue;
-            const size_t column = columnOf(attribute(cell, "r"), cells.size());
-            if (column >= kMaxCells)
+            const size_t column = columnOf(attribute(cell, "r"), nextColumn);
+            if (column >= kMaxColumns)
                 return false;
-            if (cells.size() <= column)
-                cells.resize(column + 1);
+            nextColumn = column + 1;
+            Workbook::Cell value;
             const std::string type = attribute(cell, "t");
             if (type == "s") {
-                const std::string value = content(cell, "v");
-                const size_t at = value.empty() ? shared.size() : std::stoul(value);
+                const std::string text = content(cell, "v");
+                const size_t at = text.empty() ? shared.size() : std::stoul(text);
                 if (at < shared.size())
-                    cells[column] = platform::fromUtf8(shared[at]);
+                    value = platform::fromUtf8(shared[at]);
             } else if (type == "inlineStr") {
                 for (const xmlNode* inner = cell->children; inner; inner = inner->next)
                     if (named(inner, "is"))
-                        cells[column] = platform::fromUtf8(texts(inner));
+                        value = platform::fromUtf8(texts(inner));
             } else if (type == "str") {
-                cells[column] = platform::fromUtf8(content(cell, "v"));
+                value = platform::fromUtf8(content(cell, "v"));
+            }
+            if (!place.put(index, column, std::move(value))) {
+                error = place.refusal();
+                return false;
             }
         }
     }
@@ -159,6 +170,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
         return false;
     }
     std::string text;
+    std::wstring refusal;
     bool ok = member(zip, "xl/workbook.xml", text);
     const Document book = parse(ok ? text : std::string());
     std::map<std::string, std::string> targets;
@@ -190,7 +202,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                 ok = target != targets.end() && member(zip, target->second, text);
                 const Document data = parse(ok ? text : std::string());
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
-                ok = ok && data && readSheet(data.get(), shared, sheet);
+                ok = ok && data && readSheet(data.get(), shared, sheet, refusal);
                 if (ok)
                     sheets.push_back(std::move(sheet));
             }
@@ -202,6 +214,8 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
     if (!ok) {
         sheets.clear();
         error = L"cannot read the workbook " + platform::fromUtf8(path);
+        if (!refusal.empty())
+            error += L": " + refusal;
     }
     return ok;
 }

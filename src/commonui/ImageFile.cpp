@@ -2,6 +2,7 @@
 
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/CriticalSectionLock.h"
+#include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "platform/gui/GdiBitmap.h"
 #include "platform/gui/GdiplusGraphics.h"
@@ -42,7 +43,7 @@ Color opaque(COLORREF colour)
 
 bool hasIconExtension(const std::wstring& path)
 {
-    std::wstring ext = std::filesystem::path(path).extension().wstring();
+    std::wstring ext = platform::fromPath(platform::toPath(path).extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return std::towlower(c); });
     return ext == L".ico";
 }
@@ -50,7 +51,7 @@ bool hasIconExtension(const std::wstring& path)
 bool fileExists(const std::wstring& path)
 {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(std::filesystem::path(platform::toUtf8(path)), ignored);
+    return std::filesystem::is_regular_file(platform::toPath(path), ignored);
 }
 
 // The whole source scaled into a new bitmap of the target size.

@@ -1,6 +1,7 @@
 #include "commonui/utilsOrvena.h"
 
 #include "platform/DriveTable.h"
+#include "platform/FileName.h"
 #include "platform/FindData.h"
 #include "platform/ShellFileOperation.h"
 #include "sysutil/kvzLogger.h"
@@ -49,20 +50,19 @@ wint_t upper(wchar_t ch)
     return std::towupper(static_cast<wint_t>(ch));
 }
 
-} // namespace
-
-int64_t utilsOrvena::GetDirectorySize(const CString& folder)
+int64_t directorySize(const fs::path& folder)
 {
     int64_t total = 0;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(folder.str()), error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const fs::file_status status = entry.symlink_status(error);
         if (error || fs::is_symlink(status))
             continue;
         if (fs::is_directory(status)) {
-            const std::wstring name = entry.path().filename().wstring();
-            if (name.empty() || name.front() != L'.')
-                total += GetDirectorySize(entry.path().wstring());
+            // Files count whatever their names' bytes; hidden folders do not.
+            const std::string name = entry.path().filename().native();
+            if (name.empty() || name.front() != '.')
+                total += directorySize(entry.path());
             continue;
         }
         const uintmax_t size = fs::is_regular_file(status) ? entry.file_size(error) : 0;
@@ -72,15 +72,22 @@ int64_t utilsOrvena::GetDirectorySize(const CString& folder)
     return total;
 }
 
+} // namespace
+
+int64_t utilsOrvena::GetDirectorySize(const CString& folder)
+{
+    return directorySize(platform::toPath(folder.str()));
+}
+
 void utilsOrvena::RemoveDirectoryW(const wchar_t* path, int absolute)
 {
     // An empty relative path would name the current folder itself.
     if (!path || !*path)
         return;
     std::error_code error;
-    const std::wstring full = absolute ? std::wstring(path) : fs::current_path(error).wstring() + L"/" + path;
+    const std::wstring full = absolute ? std::wstring(path) : platform::fromPath(fs::current_path(error)) + L"/" + path;
     const std::wstring prepared = preparedPath(full, 2);
-    if (prepared.empty() || !fs::exists(fs::symlink_status(fs::path(prepared), error)))
+    if (prepared.empty() || !fs::exists(fs::symlink_status(platform::toPath(prepared), error)))
         return;
     if (const int failure = shellOperation(FO_DELETE, prepared, nullptr, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI))
         kvzLogger::kvzLogHelper(kSourceFile, "utilsOrvena::RemoveDirectoryW", __LINE__, kvzLogger::LOG_ERROR, 0)(

@@ -1,12 +1,14 @@
 #include "commonui/utilsOrvena.h"
 
 #include "commonui/LocalizedText.h"
+#include "platform/FileName.h"
 #include "utility/VersionRecord.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -129,9 +131,10 @@ std::vector<utilsOrvena::NetworkAdapter> utilsOrvena::GetNetworkAdapters()
 {
     std::vector<NetworkAdapter> adapters;
     for (const fs::path& link : entriesOf(sysfsRoot() / "class" / "net")) {
-        const std::wstring name = link.filename().wstring();
-        if (name == L"lo")
+        const std::optional<std::wstring> listed = platform::listedName(link.filename());
+        if (!listed || *listed == L"lo")
             continue;
+        const std::wstring& name = *listed;
         std::error_code error;
         const bool wireless = fs::exists(link / "wireless", error) || fs::exists(link / "phy80211", error);
         adapters.push_back({AdapterInstanceName(name, wireless), name});
@@ -179,5 +182,5 @@ utilsOrvena::EStelvoType utilsOrvena::QueryStelvoType()
 void utilsOrvena::SetSysfsRoot(const std::wstring& root)
 {
     std::lock_guard<std::mutex> guard(g_sysfsLock);
-    g_sysfsRoot = root.empty() ? fs::path("/sys") : fs::path(root);
+    g_sysfsRoot = root.empty() ? fs::path("/sys") : platform::toPath(root);
 }

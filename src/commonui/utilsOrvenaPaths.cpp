@@ -1,6 +1,7 @@
 #include "commonui/utilsOrvena.h"
 
 #include "foundation/osUtils.h"
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
@@ -24,7 +25,7 @@ std::wstring text(const wchar_t* value)
 bool exists(const std::wstring& path)
 {
     std::error_code ignored;
-    return !path.empty() && std::filesystem::exists(std::filesystem::path(path), ignored);
+    return !path.empty() && std::filesystem::exists(platform::toPath(path), ignored);
 }
 
 bool endsWithSeparator(const std::wstring& path)
@@ -66,7 +67,7 @@ std::wstring executablePath()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0)
         return {};
-    return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(length))).wstring();
+    return platform::fromPath(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
 // Texts of layout files name resources as URLs too; on this system the
@@ -211,7 +212,7 @@ CString utilsOrvena::ParsePath(const wchar_t* basePath, const wchar_t* path)
 bool utilsOrvena::CheckFileIsWritable(const wchar_t* file)
 {
     namespace fs = std::filesystem;
-    const fs::path path(text(file));
+    const fs::path path = platform::toPath(text(file));
     std::error_code error;
     const auto readOnly = [&] {
         const fs::file_status status = fs::status(path, error);

@@ -1,6 +1,7 @@
 #include "commonui/utilsOrvena.h"
 
 #include "foundation/CEntity.h"
+#include "platform/FileName.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/SystemTime.h"
 #include "platform/Utf8.h"
@@ -40,7 +41,7 @@ int leadingNumber(const std::wstring& text)
 
 bool isImageOrCine(const fs::path& file)
 {
-    std::wstring extension = file.extension().wstring();
+    std::wstring extension = platform::fromPath(file.extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](wchar_t ch) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch))); });
     for (const wchar_t* known : {L".png", L".jpg", L".avi", L".mpg", L".raw", L".vol", L".rf"})
@@ -105,7 +106,7 @@ bool utilsOrvena::ValidateStudy(const CString& studyFile, bool fix, const CStrin
     if (studyFile.Find(L"study.xml") < 0)
         return false;
     const wchar_t* path = studyFile;
-    const fs::path file(studyFile.str());
+    const fs::path file = platform::toPath(studyFile.str());
 
     CEntity study(path, 0);
     if (!study.IsValid()) {
@@ -120,7 +121,7 @@ bool utilsOrvena::ValidateStudy(const CString& studyFile, bool fix, const CStrin
         platform::wprint(L"\tMandatory study ID is absent in %s.\n", path);
         if (fix) {
             platform::wprint(L"\t\tAuto fixing study ID for %s:\n", path);
-            const std::wstring folderName = file.parent_path().filename().wstring();
+            const std::wstring folderName = platform::fromPath(file.parent_path().filename());
             const int written = study.SetValue(L"ID", CEntityValue(folderName));
             platform::wprint(L"\t\tSet study ID to %s: %s\n", folderName.c_str(), outcome(written));
             changed = true;
@@ -167,8 +168,8 @@ bool utilsOrvena::ValidateStudy(const CString& studyFile, bool fix, const CStrin
 
     if (changed && fix) {
         std::error_code error;
-        if (!backupFolder.IsEmpty() && fs::exists(fs::path(backupFolder.str()), error)) {
-            const std::wstring patientFolder = file.parent_path().parent_path().wstring();
+        if (!backupFolder.IsEmpty() && fs::exists(platform::toPath(backupFolder.str()), error)) {
+            const std::wstring patientFolder = platform::fromPath(file.parent_path().parent_path());
             SHFileOperationW(FO_COPY, patientFolder.c_str(), backupFolder, 1, FOF_NOCOPYSECURITYATTRIBS, nullptr,
                              L"", nullptr);
         }

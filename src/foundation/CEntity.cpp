@@ -6,6 +6,7 @@
 #include "foundation/XmlEntityDoc.h"
 #include "foundation/osUtils.h"
 #include "foundation/strUtil.h"
+#include "platform/FileName.h"
 #include "platform/WideFormat.h"
 
 #include <libxml/parser.h>
@@ -253,7 +254,7 @@ int CEntity::Save(const wchar_t* location)
     m_path = path;
     if (path.empty())
         return 0;
-    const std::wstring folder = std::filesystem::path(utf8(path)).parent_path().wstring();
+    const std::wstring folder = platform::fromPath(platform::toPath(path).parent_path());
     if (!folder.empty() && !fileExists(folder))
         osUtils::CreateDirectoryW(folder);
     if (!m_node)

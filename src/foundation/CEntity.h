@@ -3,6 +3,7 @@
 #include "foundation/CEntityValue.h"
 #include "platform/DateTime.h"
 #include "platform/SystemTime.h"
+#include "platform/WideFormat.h"
 
 #include <map>
 #include <memory>
@@ -66,12 +67,37 @@ public:
 
     // Queries, transforms and validation. A format's "%s" that stands for a
     // value takes the result of QuoteStr.
-    CEntity Query(const wchar_t* format, ...) const;
-    int Query(std::vector<CEntity>& out, const wchar_t* format, ...) const;
-    static CEntity QueryDoc(const wchar_t* location, const wchar_t* format, ...);
-    static int QueryDoc(std::vector<CEntity>& out, const wchar_t* location, const wchar_t* format, ...);
+    template <typename... Args>
+    CEntity Query(const wchar_t* format, Args... args) const
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        return queryOne(format, args...);
+    }
+    template <typename... Args>
+    int Query(std::vector<CEntity>& out, const wchar_t* format, Args... args) const
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        return queryAll(out, format, args...);
+    }
+    template <typename... Args>
+    static CEntity QueryDoc(const wchar_t* location, const wchar_t* format, Args... args)
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        return queryDocOne(location, format, args...);
+    }
+    template <typename... Args>
+    static int QueryDoc(std::vector<CEntity>& out, const wchar_t* location, const wchar_t* format, Args... args)
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        return queryDocAll(out, location, format, args...);
+    }
     static std::wstring QuoteStr(const std::wstring& value);
-    int Delete(const wchar_t* format, ...);
+    template <typename... Args>
+    int Delete(const wchar_t* format, Args... args)
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        return deleteFormatted(format, args...);
+    }
     static CEntity Transform(const wchar_t* src, const wchar_t* xsl);
     static int Transform(const wchar_t* src, const wchar_t* xsl, const wchar_t* out);
     int Validate(const wchar_t* schema, std::wstring& errorText) const;
@@ -158,6 +184,12 @@ public:
     void MergeDiff(const CEntity& schemaRoot, const CEntity& x, const CEntity& y);
 
 private:
+    CEntity queryOne(const wchar_t* format, ...) const;
+    int queryAll(std::vector<CEntity>& out, const wchar_t* format, ...) const;
+    static CEntity queryDocOne(const wchar_t* location, const wchar_t* format, ...);
+    static int queryDocAll(std::vector<CEntity>& out, const wchar_t* location, const wchar_t* format, ...);
+    int deleteFormatted(const wchar_t* format, ...);
+
     CEntity(const std::shared_ptr<XmlEntityDoc>& doc, _xmlNode* node);
     void hold(const std::shared_ptr<XmlEntityDoc>& doc, _xmlNode* node);
     void drop();

@@ -120,7 +120,7 @@ int CEntity::queryList(std::vector<CEntity>& out, const std::wstring& query) con
     return static_cast<int>(out.size());
 }
 
-CEntity CEntity::Query(const wchar_t* format, ...) const
+CEntity CEntity::queryOne(const wchar_t* format, ...) const
 {
     if (!m_node || !format)
         return CEntity();
@@ -133,7 +133,7 @@ CEntity CEntity::Query(const wchar_t* format, ...) const
     return result;
 }
 
-int CEntity::Query(std::vector<CEntity>& out, const wchar_t* format, ...) const
+int CEntity::queryAll(std::vector<CEntity>& out, const wchar_t* format, ...) const
 {
     out.clear();
     if (!m_node || !format)
@@ -151,7 +151,7 @@ int CEntity::Query(std::vector<CEntity>& out, const wchar_t* format, ...) const
     return static_cast<int>(out.size());
 }
 
-CEntity CEntity::QueryDoc(const wchar_t* location, const wchar_t* format, ...)
+CEntity CEntity::queryDocOne(const wchar_t* location, const wchar_t* format, ...)
 {
     if (!fileExists(str(location)))
         return CEntity();
@@ -165,7 +165,7 @@ CEntity CEntity::QueryDoc(const wchar_t* location, const wchar_t* format, ...)
     return root.Query(L"%s", unescapePercent(query).c_str());
 }
 
-int CEntity::QueryDoc(std::vector<CEntity>& out, const wchar_t* location, const wchar_t* format, ...)
+int CEntity::queryDocAll(std::vector<CEntity>& out, const wchar_t* location, const wchar_t* format, ...)
 {
     out.clear();
     if (!fileExists(str(location)))
@@ -230,7 +230,7 @@ int CEntity::deleteMatches(const std::wstring& query)
     return count;
 }
 
-int CEntity::Delete(const wchar_t* format, ...)
+int CEntity::deleteFormatted(const wchar_t* format, ...)
 {
     if (!m_node || !format)
         return 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/CriticalSectionLock.h"
+#include "foundation/XmlLayoutWriter.h"
 #include "foundation/kvzString.h"
 #include "foundation/kvzXMLFileTarget.h"
 #include "foundation/kvzXMLImpl.h"
@@ -11,7 +12,6 @@
 #include "platform/Utf8.h"
 #include "platform/WideFormat.h"
 
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -27,13 +27,6 @@ using namespace xercesc;
 using namespace kvzxml;
 
 namespace {
-
-template <typename T>
-struct Releaser {
-    void operator()(T* object) const { object->release(); }
-};
-template <typename T>
-using Released = std::unique_ptr<T, Releaser<T>>;
 
 // Stops the parse at the first error: a file that is not well-formed must
 // not yield a partial tree.
@@ -253,19 +246,13 @@ bool kvzXMLFile::save(const wchar_t* path)
 {
     if (!m_impl || !m_impl->document || !path)
         return false;
-    Released<DOMLSSerializer> writer(m_impl->makeWriter());
-    if (!writer)
-        return false;
     try {
         std::shared_ptr<CriticalSection> access = CSyncedFileAdmin::GetAccess(path);
         CriticalSectionLock lock(*access);
-        auto* ls = dynamic_cast<DOMImplementationLS*>(m_impl->implementation);
-        Released<DOMLSOutput> output(ls->createLSOutput());
-        MemBufFormatTarget target;
-        output->setByteStream(&target);
         m_impl->tidy();
-        if (writer->write(m_impl->document, output.get())
-            && replaceFileContents(platform::toUtf8(path), target.getRawBuffer(), target.getLen())) {
+        std::string bytes;
+        if (XmlLayoutWriter::write(*m_impl, bytes)
+            && replaceFileContents(platform::toUtf8(path), bytes.data(), bytes.size())) {
             CSyncedFileAdmin::SetModified(path);
             m_impl->loadTime = platform::GetLocalTime();
             return true;

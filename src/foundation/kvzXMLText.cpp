@@ -97,17 +97,14 @@ std::wstring formatInt(int value)
 
 std::wstring formatDouble(double value, int decimals)
 {
-    char format[16];
-    if (decimals < 0)
-        std::snprintf(format, sizeof format, "%%f");
-    else
-        std::snprintf(format, sizeof format, "%%.%df", decimals);
+    // "%f" is "%.6f".
+    const int precision = decimals < 0 ? 6 : decimals;
     // Sized by a first pass: a large number or many decimals must not be cut.
-    int length = std::snprintf(nullptr, 0, format, value);
+    int length = std::snprintf(nullptr, 0, "%.*f", precision, value);
     if (length <= 0)
         return {};
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, value);
+    std::snprintf(text.data(), text.size(), "%.*f", precision, value);
     text.resize(static_cast<std::size_t>(length));
     return std::wstring(text.begin(), text.end());
 }

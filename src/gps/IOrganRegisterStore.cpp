@@ -1,6 +1,7 @@
 #include "gps/IOrganRegister.h"
 
 #include "gps/LocatorFactory.h"
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "platform/SystemTime.h"
 #include "sysutil/kvzPath.h"
@@ -38,7 +39,7 @@ std::wstring organFileOfStudy(const CString& studyPath)
 bool fileExists(const std::wstring& path)
 {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
+    return std::filesystem::is_regular_file(platform::toPath(path), ignored);
 }
 
 COleDateTime localNow()
@@ -155,8 +156,8 @@ CString IOrganRegister::GetOrganPointFilePath()
     const std::wstring factory = kvzPath::getPath(kvzPath::TovixGps, L"OrganKeyPoints.xml");
     if (!fileExists(user) && fileExists(factory)) {
         std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(user).parent_path(), ignored);
-        std::filesystem::copy_file(factory, user, ignored);
+        std::filesystem::create_directories(platform::toPath(user).parent_path(), ignored);
+        std::filesystem::copy_file(platform::toPath(factory), platform::toPath(user), ignored);
     }
     return CString(user);
 }

@@ -33,7 +33,7 @@ void KvzDriver::release()
 
 // ---- Errors ----
 
-void KvzDriver::error(int category, const wchar_t* format, ...)
+void KvzDriver::errorList(int category, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);

@@ -3,6 +3,7 @@
 #include "hwdriver/KvzDriverBase.h"
 #include "hwdriver/MotorConfig.h"
 #include "platform/PciKit.h"
+#include "platform/WideFormat.h"
 #include "sysutil/KvzProbe.h"
 
 #include <array>
@@ -210,7 +211,13 @@ protected:
     void configWrite(uint32_t value);
 
     // Records a failure in its category and logs it.
-    void error(int category, const wchar_t* format, ...);
+    template <typename... Args>
+    void error(int category, const wchar_t* format, Args... args)
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        errorList(category, format, args...);
+    }
+    void errorList(int category, const wchar_t* format, ...);
     void removeLastError(int category);
 
     // Every wait for the hardware; zero only yields.

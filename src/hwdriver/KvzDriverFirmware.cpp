@@ -1,5 +1,6 @@
 #include "hwdriver/KvzDriver.h"
 
+#include "platform/FileName.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 
@@ -23,7 +24,7 @@ bool KvzDriver::loadFirmwareProgram(int fpgaBit, const std::wstring& folder, con
     const std::wstring path = folder + file;
     kvzLogger::kvzLogHelper(__FILE__, "KvzDriver_v1::loadFirmwareProgram", __LINE__, kvzLogger::LOG_INFO, 0)(
         L"loadFirmwareProgram %s", path.c_str());
-    const std::filesystem::path fsPath(path);
+    const std::filesystem::path fsPath = platform::toPath(path);
     std::ifstream in(fsPath, std::ios::binary);
     std::error_code failed;
     if (file.empty() || !in || std::filesystem::is_directory(fsPath, failed)) {

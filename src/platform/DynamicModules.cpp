@@ -79,7 +79,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
         return nullptr;
     if (module == commonControlsModule())
         return std::strcmp(name, "DllGetVersion") == 0 ? reinterpret_cast<FARPROC>(&commonControlsVersion) : nullptr;
+    // dlsym answers a function's address as an object pointer; POSIX makes
+    // the two alike.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconditionally-supported"
     return reinterpret_cast<FARPROC>(dlsym(module, name));
+#pragma GCC diagnostic pop
 }
 
 bool FreeLibrary(HMODULE module)

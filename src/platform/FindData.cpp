@@ -1,5 +1,6 @@
 #include "platform/FindData.h"
 
+#include "platform/FileName.h"
 #include "platform/TemporaryFileName.h"
 #include "platform/Utf8.h"
 
@@ -48,9 +49,9 @@ bool findData(const std::wstring& path, WIN32_FIND_DATAW& data)
         || ::statx(AT_FDCWD, toUtf8(path).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return false;
     data = WIN32_FIND_DATAW{};
-    std::wstring name = std::filesystem::path(path).filename().wstring();
+    std::wstring name = fromPath(toPath(path).filename());
     if (name.empty())
-        name = std::filesystem::path(path).parent_path().filename().wstring();
+        name = fromPath(toPath(path).parent_path().filename());
     data.dwFileAttributes = attributesOf(info, name);
     data.ftCreationTime = fileTime((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime);
     data.ftLastAccessTime = fileTime(info.stx_atime);

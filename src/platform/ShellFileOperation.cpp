@@ -1,3 +1,4 @@
+#include "platform/FileName.h"
 #include "platform/ShellFileOperation.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ namespace platform {
 
 int shellFileOperation(unsigned operation, const std::wstring& fromText, const std::wstring* toText, unsigned)
 {
-    const fs::path from(fromText);
+    const fs::path from = toPath(fromText);
     std::error_code error;
     if (fromText.empty() || !fs::exists(fs::symlink_status(from, error)))
         return ENOENT;
@@ -80,7 +81,7 @@ int shellFileOperation(unsigned operation, const std::wstring& fromText, const s
     }
     if (!toText || toText->empty())
         return EINVAL;
-    const fs::path to(*toText);
+    const fs::path to = toPath(*toText);
     switch (operation) {
     case FO_COPY:
         return copyTree(from, destinationOf(from, to));

@@ -81,4 +81,16 @@ std::wstring fromUtf8(std::string_view text)
     return out;
 }
 
+bool isUtf8(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        // A replacement character read from the text itself is well formed.
+        if (decodeOne(text, pos) == kReplacement && text.substr(start, pos - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
 } // namespace platform

@@ -128,8 +128,13 @@ unsigned waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WaveFormat* form
     if (!query && !device)
         return MMSYSERR_INVALPARAM;
     WaveOutCallback function = nullptr;
+    // The call takes its callback through an untyped pointer, as the
+    // platform's does; POSIX makes function and object pointers alike.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconditionally-supported"
     if ((flags & CALLBACK_FUNCTION) == CALLBACK_FUNCTION)
         function = reinterpret_cast<WaveOutCallback>(callback);
+#pragma GCC diagnostic pop
     HWAVEOUT opened = nullptr;
     const unsigned result = backend().open(query ? nullptr : &opened, *format, function, instance, query);
     if (!query && device)

@@ -188,6 +188,10 @@ std::string cFormat(const Directive& directive, const char* lengthModifier)
     return f;
 }
 
+// The C library formats one number by a conversion built from the directive,
+// so its format cannot be a literal.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename T>
 void appendNumber(std::wstring& out, const Directive& directive, const char* lengthModifier, T value)
 {
@@ -206,6 +210,7 @@ void appendNumber(std::wstring& out, const Directive& directive, const char* len
     }
     out.append(text.begin(), text.end()); // snprintf wrote ASCII only
 }
+#pragma GCC diagnostic pop
 
 template <typename Args>
 void appendSigned(std::wstring& out, const Directive& directive, Args& args)
@@ -357,7 +362,7 @@ std::wstring vwformat(const wchar_t* fmt, va_list args)
     return formatAll(fmt, source, true);
 }
 
-std::wstring wformat(const wchar_t* fmt, ...)
+std::wstring detail::wformatList(const wchar_t* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
@@ -384,7 +389,7 @@ void vwprint(const wchar_t* fmt, va_list args)
     std::fflush(stdout);
 }
 
-void wprint(const wchar_t* fmt, ...)
+void detail::wprintList(const wchar_t* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
@@ -400,7 +405,7 @@ std::string vformat(const char* fmt, va_list args)
     return wideToCp1252(formatAll(cp1252ToWide(fmt), source, false));
 }
 
-std::string format(const char* fmt, ...)
+std::string detail::formatList(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);

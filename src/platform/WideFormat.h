@@ -21,7 +21,34 @@
 // Narrow strings are Windows-1252 text.
 namespace platform {
 
-std::wstring wformat(const wchar_t* fmt, ...);
+// The printf-style entry points pass their arguments through a C "..."
+// list, where a class object (a std::wstring, a CString, a path) would go as
+// its bytes and be read as characters or a number. They take numbers, enums,
+// pointers and nullptr only; a text goes by its c_str(). The compiler names
+// the argument's type where the assertion fails.
+template <typename T>
+struct FormatArgument {
+    using Type = std::decay_t<T>;
+    static constexpr bool valid = std::is_arithmetic_v<Type> || std::is_enum_v<Type> || std::is_pointer_v<Type> ||
+                                  std::is_null_pointer_v<Type>;
+    static_assert(valid, "a printf-style argument of class type: pass a text by c_str(), a value by its number");
+};
+
+template <typename... Args>
+inline constexpr bool kFormatArguments = (FormatArgument<Args>::valid && ... && true);
+
+namespace detail {
+std::wstring wformatList(const wchar_t* fmt, ...);
+void wprintList(const wchar_t* fmt, ...);
+std::string formatList(const char* fmt, ...);
+} // namespace detail
+
+template <typename... Args>
+std::wstring wformat(const wchar_t* fmt, Args... args)
+{
+    static_assert(kFormatArguments<Args...>);
+    return detail::wformatList(fmt, args...);
+}
 std::wstring vwformat(const wchar_t* fmt, va_list args);
 
 // One argument of a checked formatting, kept with its kind. Texts are held
@@ -82,10 +109,20 @@ private:
 std::optional<std::wstring> wformatChecked(const wchar_t* fmt, const std::vector<FormatValue>& values);
 
 // Writes the formatted text to standard output as UTF-8 and flushes it.
-void wprint(const wchar_t* fmt, ...);
+template <typename... Args>
+void wprint(const wchar_t* fmt, Args... args)
+{
+    static_assert(kFormatArguments<Args...>);
+    detail::wprintList(fmt, args...);
+}
 void vwprint(const wchar_t* fmt, va_list args);
 
-std::string format(const char* fmt, ...);
+template <typename... Args>
+std::string format(const char* fmt, Args... args)
+{
+    static_assert(kFormatArguments<Args...>);
+    return detail::formatList(fmt, args...);
+}
 std::string vformat(const char* fmt, va_list args);
 
 } // namespace platform

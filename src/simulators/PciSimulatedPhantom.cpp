@@ -1,5 +1,7 @@
 #include "simulators/PciSimulatedPhantom.h"
 
+#include "simulators/PciSimulatedCystGrid.h"
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -165,12 +167,10 @@ void PciSimulatedPhantom::build()
     std::uniform_real_distribution<double> z(0.0, kFieldDepth);
     std::normal_distribution<double> amplitude(0.0, speckleAmplitude_ > 0 ? speckleAmplitude_ : 1.0);
     scatterers_.reserve(points_.size() + count);
+    const PciSimulatedCystGrid cysts(cysts_);
     for (size_t k = 0; k < count; ++k) {
         const Point p{x(random), z(random), amplitude(random)};
-        bool inside = motion_.inVessel(p.x, p.z);
-        for (const Cyst& cyst : cysts_)
-            inside = inside || (p.x - cyst.x) * (p.x - cyst.x) + (p.z - cyst.z) * (p.z - cyst.z) < cyst.radius * cyst.radius;
-        if (!inside)
+        if (!motion_.inVessel(p.x, p.z) && !cysts.inside(p.x, p.z))
             scatterers_.push_back(p);
     }
     std::stable_sort(scatterers_.begin(), scatterers_.end(), [](const Point& a, const Point& b) { return a.x < b.x; });

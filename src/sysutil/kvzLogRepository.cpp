@@ -3,6 +3,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/osUtils.h"
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "platform/Utf8.h"
 #include "platform/WideFormat.h"
@@ -28,11 +29,6 @@ const wchar_t kXmlClosingTag[] = L"</action_log>\n";
 void logAs(kvzLogger::LogType level, const wchar_t* message)
 {
     kvzLogger::kvzLogHelper(__FILE__, "kvzLogRepository::loadFilters", __LINE__, level, 0)(L"%s", message);
-}
-
-fs::path osPath(const std::wstring& path)
-{
-    return fs::path(platform::toUtf8(path));
 }
 
 bool isXmlTarget(const std::wstring& name)
@@ -159,9 +155,9 @@ void kvzLogRepository::openSession()
     for (int number = 1; number <= 999; ++number) {
         const std::wstring candidate = day + platform::wformat(L"/Session %03d", number);
         std::error_code ec;
-        if (!fs::exists(osPath(candidate), ec)) {
+        if (!fs::exists(platform::toPath(candidate), ec)) {
             osUtils::CreateDirectoryW(candidate);
-        } else if (!isEmptyFolder(osPath(candidate))) {
+        } else if (!isEmptyFolder(platform::toPath(candidate))) {
             continue;
         }
         m_sessionFolder = candidate + L"/";
@@ -216,14 +212,14 @@ void kvzLogRepository::purgeOldFolders()
     if (baseFolder.empty())
         return;
     std::error_code ec;
-    fs::directory_iterator it(osPath(baseFolder), ec);
+    fs::directory_iterator it(platform::toPath(baseFolder), ec);
     if (ec)
         return;
     std::vector<fs::path> doomed;
     for (const fs::directory_entry& entry : it) {
         if (!entry.is_directory(ec) || entry.is_symlink(ec))
             continue;
-        if (!isMonthFolderName(platform::fromUtf8(entry.path().filename().string())))
+        if (!isMonthFolderName(platform::fromPath(entry.path().filename())))
             continue;
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) == 0 && info.st_mtime < cutoffSeconds)

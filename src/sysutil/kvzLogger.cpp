@@ -45,7 +45,7 @@ kvzLogHelper::kvzLogHelper(const char* f, const char* fn, int l, LogType lv, uns
 {
 }
 
-void kvzLogHelper::operator()(const wchar_t* format, ...) const
+void kvzLogHelper::write(const wchar_t* format, ...) const
 {
     LogDispatcher* dispatcher = LogDispatcher::instance();
     if (!dispatcher)
@@ -56,7 +56,7 @@ void kvzLogHelper::operator()(const wchar_t* format, ...) const
     va_end(args);
 }
 
-void kvzLogHelper::operator()(const HiResTimer& timer, const wchar_t* format, ...) const
+void kvzLogHelper::writeTimer(const HiResTimer& timer, const wchar_t* format, ...) const
 {
     LogDispatcher* dispatcher = LogDispatcher::instance();
     if (!dispatcher)
@@ -67,7 +67,7 @@ void kvzLogHelper::operator()(const HiResTimer& timer, const wchar_t* format, ..
     va_end(args);
 }
 
-void kvzLogHelper::operator()(ModifierStats modifier, const wchar_t* format, ...) const
+void kvzLogHelper::writeStats(ModifierStats modifier, const wchar_t* format, ...) const
 {
     LogDispatcher* dispatcher = LogDispatcher::instance();
     if (!dispatcher)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WideFormat.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,16 +38,35 @@ public:
     kvzLogHelper& operator=(const kvzLogHelper&) = default;
     ~kvzLogHelper() = default;
 
-    void operator()(const wchar_t* format, ...) const;
+    template <typename... Args>
+    void operator()(const wchar_t* format, Args... args) const
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        write(format, args...);
+    }
     // A LOG_TIMER line whose message ends with the timer's last interval.
-    void operator()(const HiResTimer& timer, const wchar_t* format, ...) const;
+    template <typename... Args>
+    void operator()(const HiResTimer& timer, const wchar_t* format, Args... args) const
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        writeTimer(timer, format, args...);
+    }
     // A LOG_STATS line with the process's memory counters.
-    void operator()(ModifierStats modifier, const wchar_t* format, ...) const;
+    template <typename... Args>
+    void operator()(ModifierStats modifier, const wchar_t* format, Args... args) const
+    {
+        static_assert(platform::kFormatArguments<Args...>);
+        writeStats(modifier, format, args...);
+    }
 
     // The last folder and the file name of the source path.
     const char* sourceFile() const { return file; }
 
 private:
+    void write(const wchar_t* format, ...) const;
+    void writeTimer(const HiResTimer& timer, const wchar_t* format, ...) const;
+    void writeStats(ModifierStats modifier, const wchar_t* format, ...) const;
+
     const char* file;
     const char* function;
     int32_t line;

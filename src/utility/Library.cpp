@@ -5,10 +5,17 @@
 
 namespace kvz::library {
 
+namespace {
+
+// An object of this library: dladdr names the file that holds it.
+const char kLibraryAnchor = 0;
+
+} // namespace
+
 boost::optional<QString> currentDllPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&currentDllPath), &info) == 0 || !info.dli_fname ||
+    if (dladdr(&kLibraryAnchor, &info) == 0 || !info.dli_fname ||
         !*info.dli_fname)
         return boost::none;
     const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();

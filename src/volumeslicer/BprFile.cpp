@@ -1,5 +1,7 @@
 #include "volumeslicer/BprFile.h"
 
+#include "volumeslicer/SweepSize.h"
+
 #include <fstream>
 
 namespace {
@@ -22,13 +24,15 @@ bool BprFile::Load(const std::string& path)
     if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes))
         return false;
     const std::int32_t f = ReadLe32(header + 4), w = ReadLe32(header + 8), h = ReadLe32(header + 12);
-    if (f <= 0 || w <= 0 || h <= 0)
-        return false;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(f) * static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    // Frames, width and height can multiply past any size: the product must
+    // fit and the file must hold it before it sizes anything.
+    const std::optional<std::size_t> product = sweepBytes(f, w, h);
     in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::uint64_t>(in.tellg());
-    if (size < kHeaderBytes || size - kHeaderBytes < bytes)
+    const std::streamoff end = in.tellg();
+    if (!product || end < static_cast<std::streamoff>(kHeaderBytes)
+        || static_cast<std::uint64_t>(end) - kHeaderBytes < *product)
         return false;
+    const std::size_t bytes = *product;
     in.seekg(kHeaderBytes);
     std::vector<std::uint8_t> body(static_cast<std::size_t>(bytes));
     if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(bytes)))

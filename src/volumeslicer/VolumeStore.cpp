@@ -1,5 +1,7 @@
 #include "volumeslicer/VolumeStore.h"
 
+#include "volumeslicer/SweepSize.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,12 +14,14 @@ void VolumeStore::Reset(const _resliceParams& params, const prmsMapB& map, const
     m_params = params;
     m_volume.reset();
     m_frames = m_lines = m_samples = 0;
-    if (params.framesPerVolume > 0 && params.lines > 0 && params.samples > 0) {
+    // Twice the sweep, as the volume has always been allocated; sizes whose
+    // product does not fit leave no volume, so no frame is taken.
+    if (const std::optional<std::size_t> bytes =
+            sweepBytes(params.framesPerVolume, params.lines, params.samples, 2)) {
         m_frames = params.framesPerVolume;
         m_lines = params.lines;
         m_samples = params.samples;
-        // Twice the sweep, as the volume has always been allocated.
-        m_volume.reset(new std::uint8_t[static_cast<std::size_t>(m_frames) * m_lines * m_samples * 2]());
+        m_volume.reset(new std::uint8_t[*bytes]());
     }
     m_processor.SetParams(params, map, filter);
 }

@@ -1,5 +1,6 @@
 #include "widgets/CFileQueue.h"
 
+#include "platform/FileName.h"
 #include "platform/FolderListing.h"
 #include "platform/PathString.h"
 #include "platform/Utf8.h"
@@ -33,7 +34,7 @@ kvz::FileSize sizeOnDisk(const std::set<CString>& paths)
     kvz::FileSize total;
     for (const CString& path : paths) {
         std::error_code failed;
-        const auto bytes = std::filesystem::file_size(std::filesystem::path(platform::toUtf8(path.str())), failed);
+        const auto bytes = std::filesystem::file_size(platform::toPath(path.str()), failed);
         if (!failed)
             total += kvz::FileSize(bytes);
     }

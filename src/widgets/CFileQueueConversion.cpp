@@ -8,6 +8,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "platform/gui/GdiplusGraphics.h"
 #include "widgets/CThumbNailer.h"
@@ -57,8 +58,8 @@ Gdiplus::CLSID encoderForName(const CString& path)
 bool copyOver(const CString& source, const CString& target)
 {
     std::error_code failed;
-    std::filesystem::copy_file(std::filesystem::path(platform::toUtf8(source.str())),
-                               std::filesystem::path(platform::toUtf8(target.str())),
+    std::filesystem::copy_file(platform::toPath(source.str()),
+                               platform::toPath(target.str()),
                                std::filesystem::copy_options::overwrite_existing, failed);
     return !failed;
 }

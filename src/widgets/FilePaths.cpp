@@ -1,5 +1,6 @@
 #include "widgets/FilePaths.h"
 
+#include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "platform/Utf8.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::filesystem::path osPath(const CString& path)
 {
-    return std::filesystem::path(platform::toUtf8(path.str()));
+    return platform::toPath(path.str());
 }
 
 std::size_t lastSeparator(const std::wstring& path)

@@ -10,6 +10,7 @@
 #include "sysutil/LogLineCapture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -53,20 +54,29 @@ TEST(ToolTip, SecondCallReplacesTheFirstAndRestartsTheTimer)
 {
     qtTestApp();
     CToolTipProvider provider;
-    constexpr unsigned kDuration = 400;
+    constexpr int kDuration = 400;
     provider.SetToolTip(L"first", L"", POINT{10, 10}, CToolTipProvider::eIconInfo, kDuration);
     pumpFor(100);
-    QElapsedTimer shown;
-    shown.start();
     provider.SetToolTip(L"second", L"", POINT{50, 60}, CToolTipProvider::eIconError, kDuration);
     const BalloonTipWindow* tip = provider.GetToolTipWindow();
     EXPECT_EQ(tip->text(), L"second");
     EXPECT_EQ(tip->stemPoint().y, 60);
-    pumpFor(kDuration - 150);
-    // The first one's time is up, the second's not.
-    EXPECT_TRUE(tip->isActive());
-    ASSERT_TRUE(runQtUntil([&] { return !tip->isActive(); }, 3000));
-    EXPECT_GE(shown.elapsed(), kDuration - 20);
+    // A precise timer due after the first tip's time is up but before the
+    // second's: Qt fires due timers in the order of their times, and the hide
+    // timer (coarse, so up to 5 % early) is due at 380 ms at the soonest. The
+    // order of the two events shows the restart, however loaded the machine.
+    bool checked = false;
+    bool activeAtCheck = false;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setSingleShot(true);
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        checked = true;
+        activeAtCheck = tip->isActive();
+    });
+    check.start(kDuration - 50);
+    ASSERT_TRUE(runQtUntil([&] { return checked && !tip->isActive(); }, 5000));
+    EXPECT_TRUE(activeAtCheck) << "the first tip's timer hid the second";
     EXPECT_FALSE(tip->widget()->isVisible());
 }
 

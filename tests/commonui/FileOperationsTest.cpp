@@ -1,5 +1,7 @@
 #include "commonui/utilsOrvena.h"
 
+#include "platform/FileName.h"
+#include "platform/InternationalNames.h"
 #include "platform/ScratchFolder.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/Utf8.h"
@@ -29,6 +31,24 @@ TEST(DirectorySizeTest, CountsHiddenFilesButNotHiddenFoldersOrLinks)
     fs::create_directory_symlink(scratch.path(), scratch.path() / "tree/sub/loop");
     EXPECT_EQ(utilsOrvena::GetDirectorySize(scratch.wide(L"/tree")), 22);
     EXPECT_EQ(utilsOrvena::GetDirectorySize(scratch.wide(L"/missing")), 0);
+}
+
+TEST(DirectorySizeTest, InternationalNamesCountAndTheirFoldersCopy)
+{
+    ScratchFolder scratch;
+    // Three UTF-8 names and one that is not: every file counts, 4 bytes each.
+    const fs::path tree = writeInternationalFiles(scratch.path() / "\xCE\xA9" / "M\xC3\xBCller", ".bin", "abcd");
+    const std::wstring wideTree = platform::fromPath(tree);
+    EXPECT_EQ(utilsOrvena::GetDirectorySize(wideTree.c_str()), 16);
+    EXPECT_EQ(utilsOrvena::GetDirectorySize(platform::fromPath(scratch.path()).c_str()), 16);
+
+    const std::wstring target = platform::fromPath(scratch.path() / "\xE6\x97\xA5");
+    EXPECT_EQ(utilsOrvena::SHFileOperationW(FO_COPY, wideTree.c_str(), target.c_str(), 1, FOF_NOCOPYSECURITYATTRIBS,
+                                            nullptr, L"", nullptr),
+              1);
+    // A new target folder takes the copy's contents.
+    EXPECT_EQ(readFileBytes(scratch.path() / "\xE6\x97\xA5" / (kNameNotUtf8 + ".bin")), "abcd");
+    EXPECT_TRUE(utilsOrvena::CheckFileIsWritable((target + L"/\u65E5\u672C\u8A9E.bin").c_str()));
 }
 
 TEST(ShellFileOperationTest, CopiesMovesRenamesAndDeletesTrees)

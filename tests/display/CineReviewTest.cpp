@@ -1,5 +1,7 @@
 #include "DisplayFixture.h"
 
+#include "platform/FileName.h"
+#include "platform/InternationalNames.h"
 #include "sysutil/uFileHeader.h"
 
 #include <future>
@@ -239,16 +241,27 @@ TEST(CineReviewTest, SavedCopiesAreKeyedByDisplayIdAndBlockAndReplaceEarlierOnes
     EXPECT_EQ(bytesOf(*saved[L"B 1.1"].second), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(CineReviewTest, LoadingStopsAtTheFirstMissingBlockFile)
+namespace {
+
+// A B-mode block file's header: one line of four 8-bit samples.
+uFileHeader oneLineBHeader()
 {
-    ScratchFolder folder;
-    CineRing b(30);
-    fill(b, 6);
     uFileHeader header;
     header.word[uFileHeader::DataType] = static_cast<int32_t>(kB);
     header.word[uFileHeader::Lines] = 1;
     header.word[uFileHeader::Samples] = 4;
     header.word[uFileHeader::BitsPerSample] = 8;
+    return header;
+}
+
+} // namespace
+
+TEST(CineReviewTest, LoadingStopsAtTheFirstMissingBlockFile)
+{
+    ScratchFolder folder;
+    CineRing b(30);
+    fill(b, 6);
+    const uFileHeader header = oneLineBHeader();
     const std::wstring prefix = folder.wide(L"/clip_");
     ASSERT_TRUE(b.block.Save(header, (prefix + L"B 1.0.b8").c_str()));
     ASSERT_TRUE(b.block.Save(header, (prefix + L"B 1.2.b8").c_str()));
@@ -268,4 +281,27 @@ TEST(CineReviewTest, LoadingStopsAtTheFirstMissingBlockFile)
     display.LoadCineBlocks(folder.wide(L"/other_"), none);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(display.GetFrameCount(), 0);
+}
+
+TEST(CineReviewTest, BlocksLoadFromFoldersAndPrefixesBeyondAscii)
+{
+    ScratchFolder folder;
+    CineRing b(30);
+    fill(b, 3);
+    const uFileHeader header = oneLineBHeader();
+    writeInternationalFiles(folder.path() / "M\xC3\xBCller", "", "x");
+    // A name of the block's prefix that sorts first but whose bytes are not
+    // UTF-8 is passed over.
+    folder.store("M\xC3\xBCller/\xCE\xA9_B 1.0-\xFF", "x");
+    const std::wstring prefix = platform::fromPath(folder.path() / "M\xC3\xBCller" / "\xCE\xA9_");
+    ASSERT_TRUE(b.block.Save(header, (prefix + L"B 1.0.b8").c_str()));
+
+    TestDisplay display;
+    display.Create(info("B 1"), nullptr, nullptr);
+    std::vector<std::unique_ptr<CineBlock>> loaded;
+    ::testing::internal::CaptureStderr();
+    display.LoadCineBlocks(prefix, loaded);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(bytesOf(*loaded[0]), (std::vector<int>{0, 1, 2}));
 }

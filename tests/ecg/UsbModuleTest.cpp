@@ -141,8 +141,9 @@ TEST_F(UsbModuleTest, ContactDataIsAwaitedButNotRequired)
         // the end of the second.
         EXPECT_EQ(countLines(lines, L"ContactMeasurement - Timeout waiting for acknowledgement ECM data"),
                   c.timeoutLines);
-        if (c.withheld)
+        if (c.withheld) {
             EXPECT_GE(elapsed, 1000);
+        }
     }
 }
 

@@ -138,6 +138,54 @@ TEST(XmlFileTest, SavingTwiceGivesTheSameBytes)
     EXPECT_EQ(readBytes(dir.path() / "b.xml"), kIndentedSaved);
 }
 
+// Elements nested `depth` deep, numbered from 0 at the root, "leaf" inside the last.
+std::string nestedElements(int depth)
+{
+    std::string text;
+    for (int level = 0; level < depth; ++level)
+        text += "<e a=\"" + std::to_string(level) + "\">";
+    text += "leaf";
+    for (int level = 0; level < depth; ++level)
+        text += "</e>";
+    return text;
+}
+
+TEST(XmlFileTest, IndentationStopsPastSixtyFourLevels)
+{
+    XmlTempDir dir;
+    const auto save = [&](int depth) {
+        writeBytes(dir.path() / "in.xml", nestedElements(depth));
+        kvzXMLFile file;
+        EXPECT_TRUE(file.open(dir.file("in.xml"), true)) << depth;
+        EXPECT_TRUE(file.save(dir.file("out.xml").c_str())) << depth;
+        return readBytes(dir.path() / "out.xml");
+    };
+    // Sixty-four levels are laid out in full, the last indented by 126.
+    const std::string full = save(64);
+    EXPECT_NE(full.find("\n" + std::string(126, ' ') + "<e a=\"63\">leaf</e>\n" + std::string(124, ' ') + "</e>"),
+              std::string::npos);
+    // Below that, each element deeper than 64 comes in one piece.
+    const std::string deeper = save(66);
+    EXPECT_NE(deeper.find("\n" + std::string(128, ' ') + "<e a=\"64\"><e a=\"65\">leaf</e></e>\n" +
+                          std::string(126, ' ') + "</e>"),
+              std::string::npos)
+        << deeper;
+
+    // 5000 levels (about 60 KB) once saved as 50 MB; now a little larger
+    // than the file, and they read back whole.
+    const auto start = std::chrono::steady_clock::now();
+    const std::string deep = save(5000);
+    EXPECT_LT(deep.size(), 2 * nestedElements(5000).size());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    kvzXMLFile reread;
+    ASSERT_TRUE(reread.open(dir.file("out.xml"), true));
+    kvzXMLNode node = reread.getRootElement();
+    for (int level = 1; level < 5000 && node.isValid(); ++level)
+        node = node.getFirstChild();
+    EXPECT_EQ(node.getAttribute(L"a", nullptr), L"4999");
+    EXPECT_EQ(node.getValue(), L"leaf");
+}
+
 TEST(XmlFileTest, SaveKeepsTheEncodingOfTheLoadedFile)
 {
     XmlTempDir dir;

@@ -175,7 +175,10 @@ TEST(DopplerSoundDriver, CallbackHearsEveryPlayedBlock)
         if (message == WOM_DONE && instance == 7)
             ++done;
     };
-    ASSERT_TRUE(audio.init(44100, 16, 2, reinterpret_cast<void*>(callback), reinterpret_cast<void*>(7)));
+    // The call takes the callback as an untyped pointer; through an integer,
+    // as the standard allows for function pointers.
+    void* untyped = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(callback));
+    ASSERT_TRUE(audio.init(44100, 16, 2, untyped, reinterpret_cast<void*>(7)));
     audio.SetPRF(4410);
     for (int i = 0; i < 18 + 17; ++i)
         writeFrame(audio, 1, 1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -42,6 +43,35 @@ protected:
     CMeasurementCollection collection;
     StackedValues stack;
 };
+
+TEST_F(FormulaFunctionTest, NestedStatisticsSolveEachCalculationOncePerEvaluation)
+{
+    // L0 = 1 has a value in every column; Ln = [Ln-1..AVG]. Solved column by
+    // column at every level, ten levels would take longer than anyone waits.
+    std::string body = R"(<calc id="L0" unit="mm"><f>1</f></calc>)";
+    for (int level = 1; level <= 10; ++level)
+        body += "<calc id=\"L" + std::to_string(level) + "\" unit=\"mm\"><f>[L" + std::to_string(level - 1) +
+                "..AVG]+1</f></calc>";
+    calculations(body);
+    // Each level solves its calculation once per worksheet column: the time
+    // grows with the levels, where solving per column at every level
+    // multiplied it by the columns (a thousand) at each.
+    const auto timed = [](const wchar_t* formula, double value) {
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = solve(formula, 0);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(outcome.error, L"") << formula;
+        EXPECT_DOUBLE_EQ(outcome.value, value) << formula;
+        return took.count();
+    };
+    const double one = timed(L"[L1..AVG]", 2.0);
+    EXPECT_LT(timed(L"[L3..AVG]", 4.0), 20 * one);
+    EXPECT_LT(timed(L"[L10..MAX]+[L10]", 22.0), 60 * one);
+    // Kept values do not outlive the evaluation: a changed formula counts.
+    calculations(R"(<calc id="L0" unit="mm"><f>5</f></calc><calc id="L1" unit="mm"><f>[L0..AVG]</f></calc>)");
+    EXPECT_DOUBLE_EQ(solve(L"[L1..AVG]", 0).value, 5.0);
+    EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
+}
 
 TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
 {

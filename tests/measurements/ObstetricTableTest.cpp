@@ -4,6 +4,7 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/COBTable.h"
 #include "foundation/CEntity.h"
+#include "platform/InternationalNames.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,23 @@ TEST_F(ObstetricTableTest, ReverseTableIsWrittenIntoTheDumpFolder)
     EXPECT_EQ(points[0].GetValueString(L"sd", L""), L"2.000");
     EXPECT_EQ(points[1].GetValueString(L"sd", L""), L"1.667");
     EXPECT_EQ(tables.GenerateReverseLookupTable(L"Growth Author", L"AC"), 0);
+}
+
+TEST_F(ObstetricTableTest, InternationalFileNamesAndAuthorsLoadAndWriteReverseTables)
+{
+    // Every table file of the fixture holds the same author; "Müller" is
+    // also the author whose reverse table is written.
+    std::string growth = kGrowth;
+    growth.replace(growth.find("Growth Author"), 13, "M\xC3\xBCller");
+    ::testing::internal::CaptureStderr();
+    writeInternationalFiles(scratch.folder.path() / "UserObTables", ".xml", growth);
+    tables.Load(false);
+    ::testing::internal::GetCapturedStderr();
+    COBTable::CStringArray authors;
+    tables.GetAuthors(authors);
+    EXPECT_EQ(authors, COBTable::CStringArray{L"M\u00FCller"});
+    EXPECT_EQ(tables.GenerateReverseLookupTable(L"M\u00FCller", L"HC"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.folder.path() / "Dump" / "M\xC3\xBCller_HC.xml"));
 }
 
 TEST(NormalDistribution, ApproximationsAgreeWithTheLibraryAndEachOther)

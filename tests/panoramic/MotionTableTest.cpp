@@ -181,7 +181,10 @@ TEST(MotionTable, DamagedFilesFailTheLoad)
         const wchar_t* text;
         bool allocates;
     } cases[] = {
-        {"truncated tables", {bytes.begin(), bytes.end() - 10}, L"LoadTable(): fread() did not complete properly.", true},
+        // The header alone (44 bytes) once sized the tables before the
+        // file showed it held them.
+        {"truncated tables", {bytes.begin(), bytes.end() - 10}, L"LoadTable(): the file is shorter than its tables.", false},
+        {"header alone", {bytes.begin(), bytes.begin() + 44}, L"LoadTable(): the file is shorter than its tables.", false},
         {"short header", {bytes.begin(), bytes.begin() + 30}, L"LoadTable(): fread() did not complete properly.", false},
         {"entry past the ROI", badEntry, L"LoadTable(): TableB failed integrity check.", true},
         {"dx step 0", withHeader(CPanoTable::StepDx, 0), L"parameters are not usable", false},

@@ -144,6 +144,30 @@ TEST(LanguageDatabase, SetCurrentLanguageSwitchesDictionaries)
     EXPECT_EQ(db.DictFindString(L"Depth"), L"");
 }
 
+TEST(LanguageDatabase, NamesThatLeaveTheFolderAreRefused)
+{
+    // The languages folder is lang/; a file beside it must stay out of reach.
+    ScratchFolder root;
+    root.write("lang/mldb.xml", "<languages><language><name>../evil</name><id>71</id></language>"
+                                "<language><name>a\\b</name><id>72</id></language>"
+                                "<language><name>..</name><id>73</id></language>"
+                                "<language><name>Dansk</name><id>74</id></language></languages>");
+    const std::string evil = "<translations><translation><english>Depth</english><foreign>Evil</foreign>"
+                             "</translation></translations>";
+    root.write("evil.xml", evil);
+    LanguageDatabase db;
+    ASSERT_TRUE(db.Open(CString(root.wide(L"/lang/"))));
+    EXPECT_EQ(db.GetLanguages(), (std::map<int, CString>{{74, L"Dansk"}}));
+    EXPECT_FALSE(db.SetCurrentLanguage(71));
+    EXPECT_EQ(db.GetCurrentLanguage(), 0);
+    EXPECT_EQ(db.DictFindString(L"Depth"), L"");
+    for (const wchar_t* name : {L"../evil", L"x/y", L"x\\y", L".", L"..", L""})
+        EXPECT_EQ(db.AddLanguage(name), -1) << name;
+    EXPECT_FALSE(db.DeleteLanguage(L"../evil"));
+    EXPECT_EQ(readFileBytes(root.path() / "evil.xml"), evil);
+    EXPECT_EQ(db.AddLanguage(L"M\u00fcller"), 71);
+}
+
 TEST(LanguageDatabase, DictionaryLookupsAndEdits)
 {
     LanguageFolder folder({{71, "Dansk"}});

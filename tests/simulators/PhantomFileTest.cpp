@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,64 @@ TEST(PhantomFileTest, SameSeedGivesTheSameScatterers)
     // No speckle scatterer is left inside the cyst.
     for (const auto& p : a.scatterers())
         EXPECT_GE((p.x) * (p.x) + (p.z - 30000) * (p.z - 30000), 3000.0 * 3000.0 - 1e-6);
+}
+
+// Many cysts over a dense speckle: each scatterer is tested against the cysts
+// near it only, and the phantom is the one a test against every cyst gives.
+TEST(PhantomFileTest, ManyCystsBuildTheSamePhantomQuickly)
+{
+    const auto cystsText = [](int count, double radius) {
+        std::string text;
+        std::mt19937 random(98);
+        std::uniform_real_distribution<double> x(-45000, 45000), z(-5000, 105000);
+        for (int k = 0; k < count; ++k)
+            text += "cyst " + std::to_string(x(random)) + " " + std::to_string(z(random)) + " " +
+                    std::to_string(radius * (1 + k % 7)) + "\n";
+        // One on the corner of a cell.
+        return text + "cyst 0 0 312.5\n";
+    };
+    // The speckle as drawn, then left out of every cyst by a test against each.
+    const auto everyCyst = [](const PciSimulatedPhantom& phantom, double density) {
+        std::vector<PciSimulatedPhantom::Point> kept = phantom.points();
+        const double area = 2 * PciSimulatedPhantom::kFieldHalfWidth * PciSimulatedPhantom::kFieldDepth / 1e6;
+        std::mt19937 random(phantom.seed());
+        std::uniform_real_distribution<double> x(-PciSimulatedPhantom::kFieldHalfWidth, PciSimulatedPhantom::kFieldHalfWidth);
+        std::uniform_real_distribution<double> z(0.0, PciSimulatedPhantom::kFieldDepth);
+        std::normal_distribution<double> amplitude(0.0, 100.0);
+        for (size_t k = 0; k < static_cast<size_t>(area * density); ++k) {
+            const PciSimulatedPhantom::Point p{x(random), z(random), amplitude(random)};
+            bool inside = false;
+            for (const auto& cyst : phantom.cysts())
+                inside = inside || (p.x - cyst.x) * (p.x - cyst.x) + (p.z - cyst.z) * (p.z - cyst.z) < cyst.radius * cyst.radius;
+            if (!inside)
+                kept.push_back(p);
+        }
+        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        return kept;
+    };
+    std::string error;
+    for (const int count : {0, 1, 30, 360}) {
+        PciSimulatedPhantom phantom;
+        ASSERT_TRUE(phantom.parse("speckle 5 2 100\n" + cystsText(count, 400), error)) << error;
+        EXPECT_TRUE(sameBytes(phantom.scatterers(), everyCyst(phantom, 2))) << count << " cysts";
+        EXPECT_GT(phantom.scatterers().size(), 5000u);
+    }
+    // A cyst over the whole field leaves no speckle.
+    PciSimulatedPhantom covered;
+    ASSERT_TRUE(covered.parse("speckle 5 2 100\n" + cystsText(30, 400) + "cyst 0 50000 1e9\n", error));
+    EXPECT_TRUE(covered.scatterers().empty());
+
+    // 360 cysts over the densest speckle (800,000 scatterers) took seconds:
+    // testing every scatterer against every cyst cost many times drawing and
+    // ordering the speckle. Now the cysts add little to it.
+    const auto timedBuild = [&](const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        PciSimulatedPhantom dense;
+        EXPECT_TRUE(dense.parse(text, error)) << error;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double plain = timedBuild("speckle 5 100 100\n");
+    EXPECT_LT(timedBuild("speckle 5 100 100\n" + cystsText(360, 400)), 2 * plain);
 }
 
 // Statements that move things read in their units (periods in ms), and

@@ -1,0 +1,144 @@
+#include "Presets/SheetCells.h"
+#include "Presets/Workbook.h"
+#include "platform/MutationRun.h"
+#include "platform/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Runs a Python script (Debian's interpreter, which the workbook modules are
+// installed for) with the folder as its argument.
+void runPython(const ScratchFolder& folder, const std::string& script)
+{
+    folder.store("make.py", script);
+    const std::string command = "/usr/bin/python3 '" + (folder.path() / "make.py").string() + "' '" +
+                                folder.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// An Office Open XML workbook of one sheet whose sheetData is rowsXml.
+void writeXlsx(const ScratchFolder& folder, const std::string& name, const std::string& rowsXml)
+{
+    folder.store("rows.xml", rowsXml);
+    runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+rows = open(root + '/rows.xml').read()
+with zipfile.ZipFile(root + '/)" + name + R"(', 'w') as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Main" id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
+    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData>' + rows + '</sheetData></worksheet>')
+)");
+}
+
+std::string inlineCell(const std::string& reference, const std::string& text)
+{
+    return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+std::vector<unsigned char> bytesOf(const std::filesystem::path& file)
+{
+    const std::string text = readFileBytes(file);
+    return {text.begin(), text.end()};
+}
+
+// Every mutant is read or refused; a read one holds its cells.
+void readWorkbookMutants(const ScratchFolder& folder, const std::string& name, unsigned count, unsigned seed)
+{
+    const std::vector<unsigned char> valid = bytesOf(folder.path() / name);
+    ASSERT_FALSE(valid.empty());
+    const std::wstring path = folder.wide(L"/mutant");
+    readEachMutant(valid, count, seed, std::size_t{16} << 20, [&](const std::vector<unsigned char>& bytes) {
+        folder.store("mutant", std::string(bytes.begin(), bytes.end()));
+        std::vector<Workbook::Sheet> sheets;
+        std::wstring error;
+        if (!Workbook::read(path, sheets, error)) {
+            EXPECT_TRUE(sheets.empty());
+            EXPECT_FALSE(error.empty());
+        }
+    }, std::chrono::milliseconds(30000));
+}
+
+TEST(DamagedWorkbookTest, SheetSpanningFarMoreCellsThanItHoldsIsRefusedAtOnce)
+{
+    ScratchFolder folder;
+    // 60 rows each with one cell in the last column there is: dense, that is
+    // nearly a million cells for 60.
+    std::string wide;
+    for (int row = 1; row <= 60; ++row)
+        wide += "<row r=\"" + std::to_string(row) + "\">" + inlineCell("XFD" + std::to_string(row), "x") + "</row>";
+    writeXlsx(folder, "wide.xlsx", wide);
+    // Column ZZZZ lies past the format's last column.
+    writeXlsx(folder, "beyond.xlsx", "<row r=\"1\">" + inlineCell("ZZZZ1", "x") + "</row>");
+    // One far cell, and a table whose notes lie to the right, still read.
+    writeXlsx(folder, "far.xlsx", "<row r=\"1\">" + inlineCell("A1", "Depth") + inlineCell("XFD1", "note") + "</row>");
+
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    LargestAllocation heap;
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/wide.xlsx"), sheets, error));
+    EXPECT_NE(error.find(L"the sheet Main spans far more cells"), std::wstring::npos) << error;
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/beyond.xlsx"), sheets, error));
+    if (LargestAllocation::available()) {
+        EXPECT_LT(heap.bytes(), std::size_t{8} << 20);
+    }
+    ASSERT_TRUE(Workbook::read(folder.wide(L"/far.xlsx"), sheets, error)) << error;
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 1u);
+    ASSERT_EQ(sheets[0].rows[0].size(), 16384u);
+    EXPECT_EQ(sheets[0].rows[0][0], L"Depth");
+    EXPECT_EQ(sheets[0].rows[0][16383], L"note");
+}
+
+TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
+{
+    Workbook::Sheet sheet{L"S", {}};
+    SheetCells place(sheet);
+    EXPECT_TRUE(place.put(0, SheetCells::kAllowance - 2, L"a"));
+    EXPECT_FALSE(place.put(1, SheetCells::kAllowance, L"b")) << "past the allowance for two cells";
+    EXPECT_EQ(sheet.rows.size(), 1u);
+    EXPECT_FALSE(place.row(static_cast<std::size_t>(-1)));
+    EXPECT_FALSE(place.put(0, static_cast<std::size_t>(-1), L"c"));
+    // A dense table of any length fits.
+    Workbook::Sheet table{L"T", {}};
+    SheetCells rows(table);
+    for (std::size_t row = 0; row < 100000; ++row)
+        ASSERT_TRUE(rows.put(row, 0, L"English") && rows.put(row, 1, L"Translated")) << row;
+}
+
+TEST(DamagedWorkbookTest, DamagedWorkbooksOfBothKindsAreReadOrRefused)
+{
+    ScratchFolder folder;
+    runPython(folder, R"(
+import sys, xlwt, openpyxl
+root = sys.argv[1]
+book = xlwt.Workbook(encoding='utf-8')
+sheet = book.add_sheet('Main')
+for r, (a, b) in enumerate([('English', 'Translated'), ('Depth', 'Dybde'), ('Fr\u00e6s', '\u00c6ble'), ('Tab\there', 'x')]):
+    sheet.write(r, 0, a)
+    sheet.write(r, 1, b)
+book.add_sheet('Menus').write(2, 1, 'Frys')
+book.save(root + '/book.xls')
+book = openpyxl.Workbook()
+book.active.append(['English', 'Translated'])
+book.active.append(['Depth', 'Dybde'])
+book.save(root + '/book.xlsx')
+)");
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    ASSERT_TRUE(Workbook::read(folder.wide(L"/book.xls"), sheets, error)) << error;
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].rows[2][1], L"\u00c6ble");
+    EXPECT_EQ(sheets[0].rows[3][0], L"Tab\there");
+    EXPECT_EQ(sheets[1].name, L"Menus");
+    EXPECT_EQ(sheets[1].rows[2][1], L"Frys");
+
+    // Each damaged .xls starts a reader of its own: fewer mutants.
+    readWorkbookMutants(folder, "book.xls", 40, 98);
+    readWorkbookMutants(folder, "book.xlsx", 200, 980);
+}
+
+} // namespace
