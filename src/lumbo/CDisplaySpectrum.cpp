@@ -63,7 +63,7 @@ IntParamTable<prmsPwDoppler> CDisplaySpectrum::DopplerTable() { return kDopplerP
 
 CDisplaySpectrum::CDisplaySpectrum()
 {
-    m_pwProcessor.SetSoundDriver(LumboState::Get().dopplerAudio.get());
+    m_pwProcessor.SetSoundDriver(LumboState::Get().DopplerAudioDevice());
     ChromaMap::Load(m_chromaTable, m_chroma, m_saturation, m_hue);
 }
 
