@@ -63,8 +63,9 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
         for (unsigned b = 0; b < 4; ++b)
             out.bytes[at++] = static_cast<unsigned char>(word >> (8 * b));
     };
-    bool tagged[4] = {};
-    uint32_t maxFrame[4] = {};
+    // Every frame header takes its id's next counter, so a pass that holds
+    // several frames of one id numbers them in turn.
+    std::array<uint32_t, 4> counters = frameCounters;
     std::vector<uint32_t> samples;
     const double passStart = static_cast<double>(pass) * period_;
     for (size_t i = 0; i < lines_.size(); ++i) {
@@ -72,9 +73,9 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
         if (line.samples == 0)
             continue;
         if (line.header) {
-            put((frameCounters[line.headerId] & 0xFFFFu) | line.frameTag << 16);
-            tagged[line.headerId] = true;
-            maxFrame[line.headerId] = line.maxFrame;
+            uint32_t& counter = counters[line.headerId];
+            put((counter & 0xFFFFu) | line.frameTag << 16);
+            counter = counter >= line.maxFrame ? 0 : counter + 1;
         }
         if (tables->testPattern) {
             for (uint32_t k = 0; k < line.samples; ++k)
@@ -89,11 +90,7 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
         for (uint32_t word : samples)
             put(word);
     }
-    // One frame per pass for each header id the table uses.
-    out.frameCounters = frameCounters;
-    for (uint32_t id = 0; id < 4; ++id)
-        if (tagged[id])
-            out.frameCounters[id] = frameCounters[id] >= maxFrame[id] ? 0 : frameCounters[id] + 1;
+    out.frameCounters = counters;
     return out;
 }
 

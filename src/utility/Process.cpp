@@ -180,6 +180,11 @@ Either<Process::Error, Process> Process::exec(const QString& program, const QStr
     return start(list);
 }
 
+Either<Process::Error, Process> Process::spawn(const QStringList& programAndArguments)
+{
+    return start(programAndArguments);
+}
+
 int Process::reap(int status)
 {
     m_pid = invalidHandle;

@@ -46,6 +46,9 @@ public:
     // The program path as given (enclosing double quotes are dropped), then
     // the arguments text split as above.
     static Either<Error, Process> exec(const QString& program, const QString& arguments);
+    // The program, then each argument exactly as it stands: nothing is split
+    // or unquoted, so outside text can be handed over safely.
+    static Either<Error, Process> spawn(const QStringList& programAndArguments);
 
     // Waits for the child to end and returns its exit code (-1 when it was
     // ended by a signal, for instance by kill). On an empty object it

@@ -1,3 +1,4 @@
+#include "simulators/PciSimulatedPassSynthesis.h"
 #include "simulators/PciSimulatedRaylineTable.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,53 @@ TEST(RaylineTableDecodingTest, FieldsComeFromEachBoardsLayout)
             EXPECT_EQ(lines[line].countDl, (1u << b.countDlBits) - 1 - line);
         }
     }
+}
+
+// The counters a pass writes in its header tags, in the order of the lines.
+std::vector<uint32_t> headerCounters(const simulators::PciSimulatedPass& pass, size_t samplesPerLine)
+{
+    std::vector<uint32_t> counters;
+    for (size_t at = 0; at + 4 <= pass.bytes.size(); at += 4 * (1 + samplesPerLine)) {
+        const uint32_t word = pass.bytes[at] | pass.bytes[at + 1] << 8 | pass.bytes[at + 2] << 16 |
+                              static_cast<uint32_t>(pass.bytes[at + 3]) << 24;
+        counters.push_back(word & 0xFFFF);
+    }
+    return counters;
+}
+
+TEST(RaylineTableDecodingTest, EveryHeaderTakesItsIdsNextCounter)
+{
+    // PCI 3, module 3: two frames of id 0 (at most frame 2) and one of id 1
+    // in every pass, one sample each.
+    const Board& b = kBoards[2];
+    auto tables = std::make_shared<simulators::PciSimulatedTables>();
+    tables->pciVersion = b.pciVersion;
+    tables->moduleVersion = b.moduleVersion;
+    tables->testPattern = true;
+    tables->rayline.assign(3 * b.entryWords, 0);
+    const uint32_t ids[] = {0, 0, 1};
+    for (size_t line = 0; line < 3; ++line) {
+        const size_t at = line * b.entryWords;
+        setBits(tables->rayline, at, b.entryWords, 0, 16, 100);
+        setBits(tables->rayline, at, b.entryWords, b.group1 + b.dataCount, b.dataBits, 1);
+        setBits(tables->rayline, at, b.entryWords, b.group1 + b.header, 1, 1);
+        setBits(tables->rayline, at, b.entryWords, b.group1 + b.headerId, 2, ids[line]);
+        setBits(tables->rayline, at, b.entryWords, b.group1 + b.maxFrame, 14, 2);
+    }
+    auto phantom = std::make_shared<simulators::PciSimulatedPhantom>();
+    simulators::PciSimulatedPassSynthesis synthesis;
+
+    std::array<uint32_t, 4> counters{};
+    const std::vector<std::vector<uint32_t>> expected = {{0, 1, 0}, {2, 0, 1}, {1, 2, 2}, {0, 1, 0}};
+    for (uint64_t pass = 0; pass < expected.size(); ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        const simulators::PciSimulatedPass out = synthesis.run(tables, phantom, pass, counters);
+        EXPECT_EQ(headerCounters(out, 1), expected[pass]);
+        counters = out.frameCounters;
+    }
+    EXPECT_EQ(counters[0], 2u);
+    EXPECT_EQ(counters[1], 1u);
+    EXPECT_EQ(counters[2], 0u);
 }
 
 } // namespace

@@ -177,3 +177,13 @@ TEST_F(ProcessArguments, CommandLineFormSplitsTheSameWay)
     EXPECT_EQ(result.right().wait(), 0);
     EXPECT_EQ(written(), QStringList({"one", "two words"}));
 }
+
+TEST_F(ProcessArguments, ListFormPassesEachArgumentAsItStands)
+{
+    auto result = Process::spawn({m_script, m_out, QStringLiteral("a \"b\" c; $(touch y)"), QString()});
+    ASSERT_TRUE(result.isRight());
+    EXPECT_EQ(result.right().wait(), 0);
+    EXPECT_EQ(written(), QStringList({"a \"b\" c; $(touch y)", ""}));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("y")));
+    EXPECT_TRUE(Process::spawn({}).isLeft());
+}

@@ -2,6 +2,7 @@
 
 #include "platform/CPoint.h"
 #include "platform/CRect.h"
+#include "platform/Message.h"
 #include "platform/gui/CBrush.h"
 #include "platform/gui/CPen.h"
 #include "platform/gui/GdiTypes.h"
@@ -11,6 +12,21 @@
 
 #include <functional>
 #include <string>
+
+// Formats of DrawText.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+
+// Text alignment of TextOut: the point is the text's top left, or the left
+// end of its baseline.
+inline constexpr UINT TA_TOP = 0;
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_BASELINE = 24;
 
 class CBitmap;
 class CFont;
@@ -49,6 +65,14 @@ public:
     // Lines split at newlines, left-aligned from the rectangle's top,
     // clipped to it; the height of the text.
     int DrawText(const std::wstring& text, const RECT& rect);
+    // The same laid out by the DT_ format: horizontal alignment, word wrap
+    // within the rectangle, or one line (DT_SINGLELINE), which DT_VCENTER
+    // centres vertically.
+    int DrawText(const std::wstring& text, const RECT& rect, UINT format);
+    // The previous alignment.
+    UINT SetTextAlign(UINT align);
+    // One line from the point, along the font's escapement.
+    BOOL TextOut(int x, int y, const std::wstring& text);
 
     bool IsMonochrome() const;
     QImage* image() { return m_image; }
@@ -111,6 +135,7 @@ private:
     CFont* m_font = nullptr;
     COLORREF m_textColor = RGB(0, 0, 0);
     int m_bkMode = OPAQUE;
+    UINT m_textAlign = TA_TOP;
     int m_stretchMode = COLORONCOLOR;
     CPoint m_position;
     QPainterPath m_path;

@@ -38,22 +38,91 @@ int CDC::SetBkMode(int mode)
     return std::exchange(m_bkMode, mode);
 }
 
+namespace {
+
+QColor textQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+int qtTextFlags(UINT format)
+{
+    int flags = Qt::AlignTop;
+    if (format & DT_SINGLELINE)
+        flags = (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    else if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    return flags;
+}
+
+// Line breaks as the format takes them: none on a single line, else a
+// "\r\n" pair is one break.
+QString textLines(const std::wstring& text, UINT format)
+{
+    QString lines = QString::fromStdWString(text);
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (format & DT_SINGLELINE)
+        lines.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    return lines;
+}
+
+} // namespace
+
 int CDC::DrawText(const std::wstring& text, const RECT& rect)
+{
+    return DrawText(text, rect, DT_LEFT | DT_TOP);
+}
+
+int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
 {
     const CRect box(rect);
     const QFont& font = GetCurrentFont().font();
     const QFontMetrics metrics(font);
-    const QString lines = QString::fromStdWString(text);
-    const int height = metrics.lineSpacing() * static_cast<int>(lines.count(QLatin1Char('\n')) + 1);
+    const QString lines = textLines(text, format);
+    const int flags = qtTextFlags(format);
+    const QRect area(box.left, box.top, box.Width(), box.Height());
+    const int height = (flags & Qt::TextWordWrap)
+                           ? metrics.boundingRect(area, flags, lines).height()
+                           : metrics.lineSpacing() * static_cast<int>(lines.count(QLatin1Char('\n')) + 1);
     if (!m_image || box.IsRectEmpty())
         return height;
     QPainter painter(m_image);
-    painter.setClipRect(box.left, box.top, box.Width(), box.Height());
+    painter.setClipRect(area);
     painter.setFont(font);
-    const QRect area(box.left, box.top, box.Width(), box.Height());
     if (m_bkMode == OPAQUE)
-        painter.fillRect(painter.boundingRect(area, Qt::AlignLeft | Qt::AlignTop, lines), Qt::white);
-    painter.setPen(QColor(GetRValue(m_textColor), GetGValue(m_textColor), GetBValue(m_textColor)));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, lines);
+        painter.fillRect(painter.boundingRect(area, flags, lines), Qt::white);
+    painter.setPen(textQColor(m_textColor));
+    painter.drawText(area, flags, lines);
     return height;
+}
+
+UINT CDC::SetTextAlign(UINT align)
+{
+    return std::exchange(m_textAlign, align);
+}
+
+BOOL CDC::TextOut(int x, int y, const std::wstring& text)
+{
+    if (!m_image)
+        return false;
+    const CFont& current = GetCurrentFont();
+    const QFontMetrics metrics(current.font());
+    const QString line = QString::fromStdWString(text);
+    QPainter painter(m_image);
+    painter.setFont(current.font());
+    painter.translate(x, y);
+    painter.rotate(-current.escapement() / 10.0);
+    const int baseline = (m_textAlign & TA_BASELINE) == TA_BASELINE ? 0 : metrics.ascent();
+    if (m_bkMode == OPAQUE)
+        painter.fillRect(QRect(0, baseline - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
+                         Qt::white);
+    painter.setPen(textQColor(m_textColor));
+    painter.drawText(QPoint(0, baseline), line);
+    return true;
 }

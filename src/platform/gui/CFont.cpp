@@ -8,9 +8,27 @@
 
 BOOL CFont::CreateFont(int height, int weight, const wchar_t* faceName, bool italic)
 {
-    m_font = QFont(QString::fromWCharArray(faceName ? faceName : L"Arial"));
-    m_font.setItalic(italic);
-    m_font.setWeight(weight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    LOGFONTW description;
+    description.lfHeight = height;
+    description.lfWeight = weight;
+    description.lfItalic = italic;
+    const std::wstring face = faceName ? faceName : L"Arial";
+    face.copy(description.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirect(&description);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTW* description)
+{
+    if (!description)
+        return false;
+    m_log = *description;
+    m_log.lfFaceName[LF_FACESIZE - 1] = 0;
+    const int height = m_log.lfHeight;
+    m_font = QFont(QString::fromWCharArray(m_log.lfFaceName[0] ? m_log.lfFaceName : L"Arial"));
+    m_font.setItalic(m_log.lfItalic != 0);
+    m_font.setUnderline(m_log.lfUnderline != 0);
+    m_font.setStrikeOut(m_log.lfStrikeOut != 0);
+    m_font.setWeight(m_log.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
     const int pixels = std::abs(height) > 0 ? std::abs(height) : 13;
     m_font.setPixelSize(pixels);
     if (height > 0) {
@@ -21,6 +39,14 @@ BOOL CFont::CreateFont(int height, int weight, const wchar_t* faceName, bool ita
             m_font.setPixelSize(pixels - internal);
     }
     m_created = true;
+    return true;
+}
+
+BOOL CFont::GetLogFont(LOGFONTW* description) const
+{
+    if (!description || !m_created)
+        return false;
+    *description = m_log;
     return true;
 }
 

@@ -21,6 +21,29 @@ struct TEXTMETRIC {
 inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 
+inline constexpr std::uint8_t DEFAULT_CHARSET = 1;
+inline constexpr int LF_FACESIZE = 32;
+
+// A font description. Escapement is the angle of the text's baseline in
+// tenths of a degree, counter-clockwise; the width and the precision and
+// pitch fields are kept but not used in drawing.
+struct LOGFONTW {
+    std::int32_t lfHeight = 0;
+    std::int32_t lfWidth = 0;
+    std::int32_t lfEscapement = 0;
+    std::int32_t lfOrientation = 0;
+    std::int32_t lfWeight = 0;
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = DEFAULT_CHARSET;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    wchar_t lfFaceName[LF_FACESIZE] = {};
+};
+
 // A font by face name, height and weight. A negative height is the
 // character height in pixels, a positive one the cell height; fontconfig
 // picks the face ("Arial" is Liberation Sans here).
@@ -33,14 +56,20 @@ public:
     BOOL CreateFont(int height, int weight, const wchar_t* faceName, bool italic = false);
     // A font of a size in tenths of a point, at 96 dots per inch.
     BOOL CreatePointFont(int pointSize, const wchar_t* faceName);
+    BOOL CreateFontIndirect(const LOGFONTW* description);
+    // The description the font was made from; false for a font not created.
+    BOOL GetLogFont(LOGFONTW* description) const;
     bool IsCreated() const { return m_created; }
     // Back to the state before any Create call.
     void DeleteObject()
     {
         m_font = QFont();
+        m_log = LOGFONTW();
         m_created = false;
     }
     const QFont& font() const { return m_font; }
+    // Tenths of a degree, counter-clockwise.
+    int escapement() const { return m_log.lfEscapement; }
 
     // The font a context or window uses while none is chosen.
     static const CFont& defaultFont();
@@ -51,5 +80,6 @@ public:
 
 private:
     QFont m_font;
+    LOGFONTW m_log;
     bool m_created = false;
 };

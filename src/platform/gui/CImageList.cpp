@@ -36,6 +36,17 @@ int CImageList::Add(const CBitmap* bitmap, COLORREF mask)
     return first;
 }
 
+int CImageList::Add(const QImage& image)
+{
+    if (m_size.cx <= 0 || image.isNull())
+        return -1;
+    QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+    if (copy.size() != QSize(m_size.cx, m_size.cy))
+        copy = copy.scaled(m_size.cx, m_size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_images.push_back(std::move(copy));
+    return GetImageCount() - 1;
+}
+
 const QImage* CImageList::image(int index) const
 {
     return index >= 0 && index < GetImageCount() ? &m_images[static_cast<std::size_t>(index)] : nullptr;

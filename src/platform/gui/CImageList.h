@@ -23,6 +23,9 @@ public:
     // A bitmap wider than the list's images adds one image per image
     // width. The index of the first image added, or -1.
     int Add(const CBitmap* bitmap, COLORREF mask);
+    // One image with its own transparency, scaled to the list's size when
+    // it differs. Its index, or -1 before Create and for a null image.
+    int Add(const QImage& image);
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     CSize GetImageSize() const { return m_size; }
     // Draws the image with its transparent pixels left out.

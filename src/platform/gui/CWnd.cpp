@@ -119,8 +119,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
-    if (exStyle & WS_EX_TRANSPARENT)
-        m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_style = style;
+    m_exStyle = exStyle;
+    m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
     const CRect r(rect);
     m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(
@@ -159,6 +160,8 @@ void CWnd::release()
     delete m_widget;
     m_widget = nullptr;
     m_parent = nullptr;
+    m_style = 0;
+    m_exStyle = 0;
     m_reportedSize = CSize(-1, -1);
     m_invalid = true;
 }
@@ -198,6 +201,52 @@ std::vector<CWnd*> CWnd::GetDescendants() const
         all.insert(all.end(), below.begin(), below.end());
     }
     return all;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    for (CWnd* child : GetChildren())
+        if (static_cast<int>(child->m_id) == id)
+            return child;
+    return nullptr;
+}
+
+DWORD CWnd::GetStyle() const
+{
+    if (!m_widget)
+        return m_style;
+    DWORD style = m_style & ~(WS_VISIBLE | WS_DISABLED);
+    if (!m_widget->isHidden())
+        style |= WS_VISIBLE;
+    if (!m_widget->isEnabled())
+        style |= WS_DISABLED;
+    return style;
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    return m_exStyle;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    return changeStyle(m_style, remove, add, flags);
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
+{
+    return changeStyle(m_exStyle, remove, add, flags);
+}
+
+BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
+{
+    if (!m_widget)
+        return false;
+    style = (style & ~remove) | add;
+    m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
+    if (flags & SWP_FRAMECHANGED)
+        Invalidate();
+    return true;
 }
 
 void CWnd::BringWindowToTop()
@@ -289,6 +338,25 @@ void CWnd::ClientToScreen(POINT* point) const
         return;
     const QPoint global = m_widget->mapToGlobal(QPoint(point->x, point->y));
     *point = CPoint(global.x(), global.y());
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    if (!point || !m_widget)
+        return;
+    const QPoint local = m_widget->mapFromGlobal(QPoint(point->x, point->y));
+    *point = CPoint(local.x(), local.y());
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    if (!rect)
+        return;
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *rect = CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)

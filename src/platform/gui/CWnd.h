@@ -52,6 +52,16 @@ public:
     void BringWindowToTop();
     std::wstring GetClassName() const { return m_className; }
     UINT GetDlgCtrlID() const { return m_id; }
+    // The direct child with that control id, or null.
+    CWnd* GetDlgItem(int id) const;
+
+    // The styles given at creation as changed since; WS_VISIBLE and
+    // WS_DISABLED follow the window's own state.
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    // SWP_FRAMECHANGED in flags repaints the window. False without a window.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
 
     // WM_SETFONT; the window keeps the pointer, the caller the font.
     void SetFont(CFont* font, BOOL redraw = true);
@@ -71,6 +81,9 @@ public:
     void GetWindowRect(RECT* rect) const;
     void GetClientRect(RECT* rect) const;
     void ClientToScreen(POINT* point) const;
+    void ScreenToClient(POINT* point) const;
+    // Both corners.
+    void ScreenToClient(RECT* rect) const;
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
     void Invalidate();
     // The area waiting for WM_PAINT: the client area while the window is
@@ -105,6 +118,9 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The default processing of the current message.
     LRESULT Default();
+    // Whether pointer input passes through the window to what lies beneath;
+    // asked at creation and after every style change.
+    virtual bool PassesPointerThrough() const { return (m_exStyle & WS_EX_TRANSPARENT) != 0; }
     virtual int OnCreate();
     virtual void OnSize(UINT type, int cx, int cy);
     virtual void OnPaint();
@@ -123,12 +139,15 @@ private:
     void deliverSize();
     void paintFromWidget();
     void release();
+    BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;
     CWnd* m_parent = nullptr;
     std::wstring m_className;
     UINT m_id = 0;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
     CFont* m_font = nullptr;
     CSize m_reportedSize{-1, -1};
     // WM_PAINT runs at the next paint event only when something asked for
