@@ -3,16 +3,20 @@
 // prints these after saving, and the end-to-end tests hold the SDK to them.
 #pragma once
 
+#include "DisplayGeometry.h"
 #include "ImageGrab.h"
+#include "MLines.h"
 #include "Modes.h"
 #include "MotionFit.h"
 #include "PhantomMotion.h"
 #include "PhantomPoint.h"
+#include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -47,76 +51,18 @@ inline Check checkPoint(int display)
                    kPointTolerance / 1000.0)};
 }
 
-// A time strip (M or spectrum) is read once every column holds a line of
-// the current run: `Sweep` follows the display's line position until it has
-// gone round the strip once.
-class Sweep {
-public:
-    explicit Sweep(int display) : m_display(display) { lumboGetDisplayDimensions(display, &m_width, &m_height); }
-
-    // Call often (well within a sweep); true once a whole strip is new.
-    bool done()
-    {
-        const int position = lumboGetLinePosition(m_display);
-        if (position < 0 || m_width <= 0)
-            return false;
-        if (m_last >= 0)
-            m_advanced += (position - m_last + m_width) % m_width;
-        m_last = position;
-        // A column more than the strip, so that the oldest column is new too.
-        return m_advanced > m_width;
-    }
-    int columnsAdvanced() const { return m_advanced; }
-
-private:
-    int m_display;
-    int m_width = 0;
-    int m_height = 0;
-    int m_last = -1;
-    int m_advanced = 0;
-};
-
-// The columns of a strip in the order they were written, oldest first.
-inline std::vector<int> columnsInTimeOrder(int display, int width)
+// M: the moving wall's period and displacement along the newest five
+// seconds of M lines.
+inline Check checkWall(const std::vector<double>& lines, int gaps, const PhantomWall& wall = {})
 {
-    const int newest = lumboGetLinePosition(display);
-    std::vector<int> order;
-    for (int i = 1; i <= width; ++i)
-        order.push_back((newest + i) % width);
-    return order;
-}
-
-// The brightest row of a column, refined to a fraction of a row by the
-// levels around it.
-inline double brightestRow(const RgbImage& strip, int column)
-{
-    int best = 0;
-    for (int y = 1; y < strip.height; ++y)
-        if (strip.level(column, y) > strip.level(column, best))
-            best = y;
-    double weight = 0, sum = 0;
-    for (int y = std::max(0, best - 2); y <= std::min(strip.height - 1, best + 2); ++y) {
-        weight += strip.level(column, y);
-        sum += strip.level(column, y) * y;
-    }
-    return weight > 0 ? sum / weight : best;
-}
-
-// M: the moving wall's period and displacement on the M strip, whose rows
-// span the M window and whose columns are M lines one line period apart.
-inline Check checkWall(int display, const PhantomWall& wall = {})
-{
-    const RgbImage strip = grabRgb(display);
-    const int start = lumboGetParam("M SV Start");
-    const int size = lumboGetParam("M SV Size");
     const int linePeriod = lumboGetParam("M LRP"); // µs
-    if (strip.empty() || size <= 0 || linePeriod <= 0)
-        return {false, "wall: no M strip"};
-    const double micronsPerRow = static_cast<double>(size) / strip.height;
-    std::vector<double> depth;
-    for (const int column : columnsInTimeOrder(display, strip.width))
-        depth.push_back(start + (brightestRow(strip, column) + 0.5) * micronsPerRow);
+    if (linePeriod <= 0 || lines.empty())
+        return {false, "wall: no M lines"};
+    if (gaps)
+        return {false, format("wall: %d gaps between the M lines", gaps)};
     const double linesPerSecond = 1e6 / linePeriod;
+    const std::size_t used = std::min(lines.size(), static_cast<std::size_t>(5 * linesPerSecond));
+    const std::vector<double> depth(lines.end() - static_cast<std::ptrdiff_t>(used), lines.end());
     const SineFit fit = fitSine(depth, 0.25 * linesPerSecond, std::min(3.0 * linesPerSecond, 0.9 * depth.size()));
     if (!fit.valid)
         return {false, "wall: no motion found"};
@@ -127,49 +73,6 @@ inline Check checkWall(int display, const PhantomWall& wall = {})
             format("wall: period %.3f s (phantom %.3f, %.1f %%), displacement %.2f mm (phantom %.2f), at %.1f mm",
                    period, wall.periodSeconds, periodError * 100, fit.amplitude / 1000, wall.displacement / 1000,
                    fit.mean / 1000)};
-}
-
-// Where a B display of a linear probe puts the phantom: pixel to µm across
-// and down, the inverse of pixelOf.
-struct PixelMap {
-    double x0 = 0, dxPerPixel = 0, z0 = 0, dzPerPixel = 0;
-    bool valid = false;
-
-    double lateral(int x) const { return x0 + x * dxPerPixel; }
-    double depth(int y) const { return z0 + y * dzPerPixel; }
-};
-
-inline PixelMap pixelMap(int display)
-{
-    PixelMap map;
-    const PixelSpot origin = pixelOf(display, 0, 0);
-    const PixelSpot across = pixelOf(display, 10000, 0);
-    const PixelSpot down = pixelOf(display, 0, 10000);
-    if (!origin.valid || across.x == origin.x || down.y == origin.y)
-        return map;
-    map.dxPerPixel = 10000 / (across.x - origin.x);
-    map.dzPerPixel = 10000 / (down.y - origin.y);
-    map.x0 = -origin.x * map.dxPerPixel;
-    map.z0 = -origin.y * map.dzPerPixel;
-    map.valid = true;
-    return map;
-}
-
-// The colour box's pixel bounds.
-struct PixelBox {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-};
-
-inline PixelBox colourBox(int display)
-{
-    int x[4] = {}, y[4] = {};
-    PixelBox box;
-    if (!lumboGetColorBox(display, x, y))
-        return box;
-    box = {*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
-           *std::max_element(y, y + 4)};
-    return box;
 }
 
 // The speed a colour velocity level stands for, µm/s, positive towards the
@@ -234,16 +137,121 @@ inline Check checkFlow(int display, const PhantomVessel& vessel = {})
                    estimated / 1e6, truth / 1e6, error * 100)};
 }
 
+// A stretch of the phantom with speckle alone (right of the centre line,
+// above the small cyst), µm.
+struct PlainRegion {
+    double x1 = 4000, x2 = 14000, z1 = 8000, z2 = 15000;
+};
+
+// The speckle contrast there: the deviation of the grey levels over their
+// mean; -1 without an image.
+inline double speckleContrast(int display, const PlainRegion& region = {})
+{
+    const RgbImage image = grabRgb(display);
+    const PixelMap map = pixelMap(display);
+    if (image.empty() || !map.valid)
+        return -1;
+    double sum = 0, squares = 0;
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const double lateral = map.lateral(x), depth = map.depth(y);
+            if (lateral < region.x1 || lateral > region.x2 || depth < region.z1 || depth > region.z2)
+                continue;
+            const double level = image.level(x, y);
+            sum += level;
+            squares += level * level;
+            ++count;
+        }
+    if (count < 100 || sum <= 0)
+        return -1;
+    const double mean = sum / count;
+    return std::sqrt(std::max(squares / count - mean * mean, 0.0)) / mean;
+}
+
+// Compound B: angles averaged, the speckle evens out below that of B.
+inline Check checkSpeckle(int display, double bContrast)
+{
+    const double contrast = speckleContrast(display);
+    if (contrast < 0 || bContrast < 0)
+        return {false, "speckle: no plain region to measure"};
+    return {contrast < bContrast,
+            format("speckle contrast %.2f of a plain region (B %.2f)", contrast, bContrast)};
+}
+
+// Pulsed-wave Doppler: the Doppler frequency of the spectrum's peak over a
+// whole sweep, as a speed along the vessel (the beam meets it at the angle
+// the phantom's vessel has), against the fastest blood, which flows through
+// a gate on the vessel's axis. The strip's rows span the FFT's bins from the
+// top, with no shift at the middle row; flow towards the array shows above
+// it.
+inline Check checkSpectrum(int display, const PhantomVessel& vessel = {})
+{
+    constexpr int kBins = 128;
+    const Strip strip = grabStrip(display);
+    const RgbImage& image = strip.image;
+    const double c = lumboGetParam("soundvelocity") * 1e6; // µm/s
+    const double frequency = lumboGetParam("PW Tx Freq");
+    const double prp = lumboGetParam("PW PRP") * 1e-6; // s
+    if (image.empty() || frequency <= 0 || prp <= 0)
+        return {false, "spectrum: no spectrum"};
+    std::vector<double> power(static_cast<std::size_t>(image.height), 0.0);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            power[static_cast<std::size_t>(y)] += image.level(x, y);
+    // The rows right at no shift hold what the wall filter leaves of still tissue.
+    const int middle = image.height / 2;
+    int peak = -1;
+    for (int y = 0; y < image.height; ++y)
+        if (std::abs(y - middle) > image.height / 32 &&
+            (peak < 0 || power[static_cast<std::size_t>(y)] > power[static_cast<std::size_t>(peak)]))
+            peak = y;
+    if (peak < 0 || power[static_cast<std::size_t>(peak)] <= 0)
+        return {false, "spectrum: black"};
+    // The spectral peak: the centre of the rows about the strongest that
+    // hold at least half its power, steadier than the strongest row alone.
+    const double half = power[static_cast<std::size_t>(peak)] / 2;
+    double weight = 0, centre = 0;
+    for (const int step : {-1, 1})
+        for (int y = step < 0 ? peak : peak + 1;
+             y >= 0 && y < image.height && power[static_cast<std::size_t>(y)] >= half; y += step) {
+            weight += power[static_cast<std::size_t>(y)];
+            centre += power[static_cast<std::size_t>(y)] * y;
+        }
+    const double row = centre / weight;
+    const double shift = (middle - row) * static_cast<double>(kBins) / image.height / kBins / prp; // Hz
+    const double speed = std::abs(shift) * c / (2 * frequency * std::abs(vessel.cosineTowardsArray()));
+    const double error = std::abs(speed - vessel.peak) / vessel.peak;
+    return {error <= 0.10 && shift > 0,
+            format("spectrum: peak at %.0f Hz %s the array, %.3f m/s along the vessel at %.0f° (phantom's "
+                   "fastest %.3f, %.0f %% off)",
+                   std::abs(shift), shift > 0 ? "towards" : "away from", speed / 1e6,
+                   std::acos(std::abs(vessel.cosineTowardsArray())) * 180 / std::numbers::pi, vessel.peak / 1e6,
+                   error * 100)};
+}
+
+// What the checks read beside the displays' images: the speckle contrast
+// of the B image, which compound B must beat, and the M lines.
+struct CheckInputs {
+    double bContrast = -1;
+    const WallTrace* wall = nullptr;
+};
+
 // The checks of a mode, on its displays' current images.
-inline std::vector<Check> checkMode(const ImagingMode& mode)
+inline std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs = {})
 {
     switch (mode.number) {
     case 0:
         return {checkPoint(0)};
     case 1:
-        return {checkWall(1)};
+        return {inputs.wall ? checkWall(inputs.wall->depths(), inputs.wall->gaps())
+                            : Check{false, "wall: the M lines were not followed"}};
     case 2:
         return {checkFlow(0)};
+    case 3:
+        return {checkSpectrum(1)};
+    case 8:
+        return {checkSpeckle(0, inputs.bContrast)};
     default:
         return {};
     }

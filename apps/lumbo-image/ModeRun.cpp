@@ -2,6 +2,7 @@
 
 #include "Pictures.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
@@ -48,6 +49,8 @@ std::string pictureName(int number)
 
 int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames)
 {
+    // Compound B is held to the speckle of plain B, measured first.
+    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast() : -1;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -62,11 +65,17 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
     }
     Progress progress(mode, frames);
     int saved = 0;
+    auto lastSaved = std::chrono::steady_clock::now();
     while (saved < frames && session.nextImage()) {
-        // A strip's first lines may come before the B image beside it.
+        // A strip's first lines may come before the B image beside it; a
+        // display that announces images but never has one is stuck.
         const QImage picture = modePicture(mode);
-        if (picture.isNull())
+        if (picture.isNull()) {
+            if (std::chrono::steady_clock::now() - lastSaved > std::chrono::seconds(10))
+                break;
             continue;
+        }
+        lastSaved = std::chrono::steady_clock::now();
         const std::filesystem::path path = folder / pictureName(saved + 1);
         if (!saveWhole(picture, path)) {
             progress.clear();
@@ -84,7 +93,7 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
     if (interrupted())
         return kInterrupted;
     if (saved < frames || !swept) {
-        std::printf("%-8s %s: %d of %d pictures saved, then no image for ten seconds\n", mode.name, mode.title,
+        std::printf("%-8s %s: %d of %d pictures saved, then no picture for ten seconds\n", mode.name, mode.title,
                     saved, frames);
         return 1;
     }
@@ -92,7 +101,7 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
     saveWhole(modePicture(mode), folder / pictureName(saved));
     bool passed = true;
     std::string checks;
-    for (const Check& check : checkMode(mode)) {
+    for (const Check& check : checkMode(mode, session.inputs(bContrast))) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }

@@ -80,10 +80,23 @@ inline ImageCount& imageCount()
     return count;
 }
 
+// The M lines, followed from the collector's thread for as long as the
+// process lives.
+inline WallTrace& wallTrace()
+{
+    static WallTrace trace;
+    return trace;
+}
+
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
 public:
-    explicit ModeSession(const ImagingMode& mode) : m_mode(mode) {}
+    // `patience`: how long to wait for an image before taking the mode as
+    // stalled (longer for a sanitized build on a loaded machine).
+    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = std::chrono::seconds(10))
+        : m_mode(mode), m_patience(patience)
+    {
+    }
     ~ModeSession() { stop(); }
     ModeSession(const ModeSession&) = delete;
     ModeSession& operator=(const ModeSession&) = delete;
@@ -103,6 +116,14 @@ public:
             }
         m_first = m_seen = m_images.count();
         lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
+        // The M lines come after the B frames, in the second cine block.
+        if (m_mode.number == 1) {
+            wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
+                               lumboGetParam("M SV Size"));
+            lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
+        } else {
+            lumboSetRawDataCallback(nullptr, nullptr);
+        }
         if (lumboRunImage() != 1) {
             error = "imaging did not start";
             return false;
@@ -113,10 +134,10 @@ public:
     }
 
     // Waits for an image newer than the last one waited for; false after
-    // ten seconds without one or on an interrupt.
+    // the patience without one or on an interrupt.
     bool nextImage()
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + m_patience;
         while (!interrupted() && std::chrono::steady_clock::now() < limit) {
             const int count = m_images.waitNewer(m_seen, std::chrono::milliseconds(100));
             if (count > m_seen) {
@@ -136,7 +157,7 @@ public:
         Sweep sweep(mainDisplay(m_mode));
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!interrupted() && std::chrono::steady_clock::now() < end) {
-            if (sweep.done())
+            if (sweep.done() && enoughLines())
                 return true;
             m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
         }
@@ -144,6 +165,11 @@ public:
     }
 
     int images() { return m_images.count() - m_first; }
+    // What the checks read beside the images.
+    CheckInputs inputs(double bContrast = -1) const
+    {
+        return {bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+    }
     double seconds() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
@@ -158,13 +184,37 @@ public:
     }
 
 private:
+    // M: five seconds of lines for the wall's period.
+    bool enoughLines() const
+    {
+        const int linePeriod = lumboGetParam("M LRP");
+        return m_mode.number != 1 ||
+               (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
+    }
+
     const ImagingMode& m_mode;
+    std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
     int m_first = 0;
     int m_seen = 0;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_started;
 };
+
+// The speckle contrast of a plain region of the B image, imaged anew; -1
+// when B does not image.
+inline double bSpeckleContrast(std::chrono::seconds patience = std::chrono::seconds(10))
+{
+    ModeSession b(kModes[0], patience);
+    std::string reason;
+    if (!b.start(reason))
+        return -1;
+    for (int i = 0; i < 3; ++i)
+        if (!b.nextImage())
+            return -1;
+    b.stop();
+    return speckleContrast(0);
+}
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
 // a line with the image rate and the checks: 0 when every check passed, 1

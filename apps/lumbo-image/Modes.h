@@ -26,10 +26,10 @@ struct ImagingMode {
 
 inline constexpr std::array kModes = {
     ImagingMode{"b", 0, "B", Layout::Grey, true},
-    ImagingMode{"m", 1, "M", Layout::StripBesideB, false},
+    ImagingMode{"m", 1, "M", Layout::StripBesideB, true},
     ImagingMode{"colour", 2, "colour Doppler", Layout::ColourOverB, true},
-    ImagingMode{"pw", 3, "pulsed-wave Doppler", Layout::StripBesideB, false},
-    ImagingMode{"compound", 8, "compound B", Layout::Compound, false},
+    ImagingMode{"pw", 3, "pulsed-wave Doppler", Layout::StripBesideB, true},
+    ImagingMode{"compound", 8, "compound B", Layout::Compound, true},
     ImagingMode{"cw", 11, "continuous-wave Doppler", Layout::StripBesideB, false},
 };
 
