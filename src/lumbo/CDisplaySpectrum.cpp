@@ -86,6 +86,8 @@ bool CDisplaySpectrum::IsSkipFrame(int id) const
 
 int CDisplaySpectrum::GetCurrentLine() const
 {
+    // Asked from the caller's thread while the processing thread draws.
+    kvzMutexHandleLock lock(m_mutex);
     return m_pwProcessor.GetCurrentLine();
 }
 
