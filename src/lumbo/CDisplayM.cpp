@@ -192,6 +192,8 @@ bool CDisplayM::IsTimeStrip()
 
 int CDisplayM::GetCurrentLine() const
 {
+    // Asked from the caller's thread while the processing thread draws.
+    kvzMutexHandleLock lock(m_mutex);
     return m_mProcessor.GetCurrentLine();
 }
 

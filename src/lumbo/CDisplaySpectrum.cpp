@@ -63,7 +63,7 @@ IntParamTable<prmsPwDoppler> CDisplaySpectrum::DopplerTable() { return kDopplerP
 
 CDisplaySpectrum::CDisplaySpectrum()
 {
-    m_pwProcessor.SetSoundDriver(LumboState::Get().dopplerAudio.get());
+    m_pwProcessor.SetSoundDriver(LumboState::Get().DopplerAudioDevice());
     ChromaMap::Load(m_chromaTable, m_chroma, m_saturation, m_hue);
 }
 
@@ -86,6 +86,8 @@ bool CDisplaySpectrum::IsSkipFrame(int id) const
 
 int CDisplaySpectrum::GetCurrentLine() const
 {
+    // Asked from the caller's thread while the processing thread draws.
+    kvzMutexHandleLock lock(m_mutex);
     return m_pwProcessor.GetCurrentLine();
 }
 

@@ -15,6 +15,7 @@
 #include "seqbuild/SequencerFactory.h"
 #include "sysutil/CineBlock.h"
 #include "sysutil/KvzProbe.h"
+#include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 #include "utility/uData.h"
 #include "variables/CProbeCollection.h"
@@ -123,6 +124,58 @@ void setupModeAndProbe(bool withSequencer)
     }
 }
 
+// The display kind whose images a mode is about, for the modes that image
+// into a display other than B; DISPLAY_UNKNOWN for the others.
+EDisplayType displayOfMode(int mode)
+{
+    switch (mode) {
+    case 1:  // "M"
+    case 17: // "Anatomical M"
+        return DISPLAY_M;
+    case 3:  // "Pulsed Wave Doppler"
+    case 4:  // "Triplex"
+    case 11: // "Continuous Wave Doppler"
+    case 14: // "Triplex CW"
+        return DISPLAY_SPECTRUM;
+    case 8:  // "Compound"
+    case 10: // "Dual Compound"
+        return DISPLAY_COMPOUND;
+    default:
+        return DISPLAY_UNKNOWN;
+    }
+}
+
+const wchar_t* displayName(EDisplayType kind)
+{
+    switch (kind) {
+    case DISPLAY_M: return L"M";
+    case DISPLAY_SPECTRUM: return L"Spectrum";
+    case DISPLAY_COMPOUND: return L"Compound";
+    default: return L"B";
+    }
+}
+
+// A mode whose own display the descriptions do not create would image as
+// another mode (its data on a B display, or on none): it is not set up.
+bool hasDisplayOfMode(int mode)
+{
+    LumboState& state = LumboState::Get();
+    const EDisplayType kind = displayOfMode(mode);
+    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0)))
+        return true;
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
+        mode, displayName(kind));
+    // Imaging is stopped here: no collecting pass reads the sequencer's blocks.
+    state.displays->RemoveAll();
+    if (state.sequencer) {
+        state.collector->ResetAcquisition();
+        state.collector->SetSequencer(nullptr);
+        state.sequencer.reset();
+    }
+    return false;
+}
+
 bool openDriver(KvzDriverBase*& driver)
 {
     driver = KvzDriverFactory::getInstance();
@@ -150,6 +203,8 @@ int lumboInitMode(int mode)
     if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
         driver->phaseAlign(0);
     setupModeAndProbe(true);
+    if (!hasDisplayOfMode(mode))
+        return 0;
     if (wasImaging)
         lumboRunImage();
     return 1;

@@ -6,7 +6,6 @@
 #include "adaptfilt/ASRFilter.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
-#include "imgchain/DopplerAudio.h"
 #include "imgchain/mapCollections.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
@@ -166,8 +165,6 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     loadColourMaps();
     state.displays->Load();
     ASRFilter::setEnabled(true);
-    state.dopplerAudio = std::make_unique<DopplerAudio>(800, 50);
-    state.dopplerAudio->init(44100, 16, 2, nullptr, nullptr);
 
     return driver->LoadPCI(true, false, false, false) ? 1 : 0;
 }

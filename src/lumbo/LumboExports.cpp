@@ -215,7 +215,7 @@ int lumboGetColorImageOnly(int display, uint32_t** buffer)
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
 {
     return forward(colourDisplayAt(display),
-                   [&](auto& d) { d.GetColorData(buffer, !velocity, unused != 0, copy != 0); });
+                   [&](auto& d) { d.GetColorData(buffer, velocity != 0, unused != 0, copy != 0); });
 }
 
 int lumboGetColorVV(int display, unsigned char** buffer)

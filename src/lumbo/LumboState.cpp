@@ -31,6 +31,7 @@ void LumboState::Reset()
     sequencer.reset();
     sequencerVariables.reset();
     dopplerAudio.reset();
+    dopplerAudioTried = false;
     if (modeVariables)
         modeVariables->Unload();
     modeVariables.reset();
@@ -44,6 +45,17 @@ void LumboState::Reset()
     preRunCallback = nullptr;
     preRunArgument = 0;
     hardwareGeneration = 0;
+}
+
+DopplerAudio* LumboState::DopplerAudioDevice()
+{
+    if (!dopplerAudioTried) {
+        dopplerAudioTried = true;
+        auto audio = std::make_unique<DopplerAudio>(800, 50);
+        if (audio->init(44100, 16, 2, nullptr, nullptr))
+            dopplerAudio = std::move(audio);
+    }
+    return dopplerAudio.get();
 }
 
 int LumboState::ModeInt(const char* name, int fallback) const

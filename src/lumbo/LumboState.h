@@ -45,6 +45,10 @@ public:
     // The hardware version of the mode variables, 0 without them.
     int HardwareVersion() const;
     int CurrentProbeCode() const { return currentProbe.getId(); }
+    // The Doppler audio, its sound device opened by the first display that
+    // plays sound; null when the device cannot be opened (said once, on that
+    // first try), so that a mode without sound never looks for a card.
+    DopplerAudio* DopplerAudioDevice();
 
     // The collector's processor reads the displays: it goes first.
     std::unique_ptr<Displays> displays;
@@ -53,6 +57,7 @@ public:
     std::unique_ptr<CSystemVariableCollection> systemVariables;
     std::unique_ptr<CSequencerVariables> sequencerVariables;
     std::unique_ptr<DopplerAudio> dopplerAudio;
+    bool dopplerAudioTried = false;
     std::unique_ptr<StrategyCollection> strategies;
     // The current mode's; the collector polls it while imaging.
     std::unique_ptr<Sequencer> sequencer;

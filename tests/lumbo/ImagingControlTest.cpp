@@ -167,8 +167,8 @@ TEST_F(ImagingControlTest, EachDisplayTakesTheBlocksOfItsIndex)
     std::stringstream shipped;
     shipped << std::ifstream(path).rdbuf();
     std::string text = shipped.str();
-    const std::size_t start = text.find("<display ");
-    const std::size_t end = text.find("</display>") + std::string("</display>").size();
+    const std::size_t start = text.find("<display id=\"b\"");
+    const std::size_t end = text.find("</display>", start) + std::string("</display>").size();
     std::string second = text.substr(start, end - start);
     second.replace(second.find("id=\"b\""), 6, "id=\"b2\"");
     text.insert(end, "\n  " + second);

@@ -75,7 +75,8 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     const uint32_t starts = defaults.board->boardThreadsStarted();
     defaults.board->clearTrace();
 
-    ASSERT_EQ(lumboSetParamI("pw-gate size", 2500), 1);
+    // The B filter is the displays' alone.
+    ASSERT_EQ(lumboSetParamI("b-filter type", 2), 1);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), starts) << "imaging not restarted";
     EXPECT_FALSE(tablesWritten());
     EXPECT_EQ(lumboIsImaging(), 1);

@@ -1,0 +1,55 @@
+// Where a B display puts the phantom and its colour box, through the
+// imaging SDK's plain functions.
+#pragma once
+
+#include "PhantomPoint.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+
+namespace lumbo_image {
+
+// Where a B display of a linear probe puts the phantom: pixel to µm across
+// and down, the inverse of pixelOf.
+struct PixelMap {
+    double x0 = 0, dxPerPixel = 0, z0 = 0, dzPerPixel = 0;
+    bool valid = false;
+
+    double lateral(int x) const { return x0 + x * dxPerPixel; }
+    double depth(int y) const { return z0 + y * dzPerPixel; }
+};
+
+inline PixelMap pixelMap(int display)
+{
+    PixelMap map;
+    const PixelSpot origin = pixelOf(display, 0, 0);
+    const PixelSpot across = pixelOf(display, 10000, 0);
+    const PixelSpot down = pixelOf(display, 0, 10000);
+    if (!origin.valid || across.x == origin.x || down.y == origin.y)
+        return map;
+    map.dxPerPixel = 10000 / (across.x - origin.x);
+    map.dzPerPixel = 10000 / (down.y - origin.y);
+    map.x0 = -origin.x * map.dxPerPixel;
+    map.z0 = -origin.y * map.dzPerPixel;
+    map.valid = true;
+    return map;
+}
+
+// The colour box's pixel bounds.
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+inline PixelBox colourBox(int display)
+{
+    int x[4] = {}, y[4] = {};
+    PixelBox box;
+    if (!lumboGetColorBox(display, x, y))
+        return box;
+    box = {*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
+           *std::max_element(y, y + 4)};
+    return box;
+}
+
+} // namespace lumbo_image

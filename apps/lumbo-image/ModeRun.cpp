@@ -1,0 +1,113 @@
+#include "ModeRun.h"
+
+#include "Pictures.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace lumbo_image {
+
+namespace {
+
+// Progress on a terminal, rewritten in place; nothing otherwise.
+class Progress {
+public:
+    Progress(const ImagingMode& mode, int total) : m_mode(mode), m_total(total), m_shown(::isatty(STDOUT_FILENO)) {}
+
+    void show(int saved, double imagesPerSecond)
+    {
+        if (!m_shown)
+            return;
+        std::printf("\r%s: %d of %d pictures saved, %.1f images/s ", m_mode.name, saved, m_total, imagesPerSecond);
+        std::fflush(stdout);
+    }
+    void clear()
+    {
+        if (!m_shown)
+            return;
+        std::printf("\r\033[K");
+        std::fflush(stdout);
+    }
+
+private:
+    const ImagingMode& m_mode;
+    int m_total;
+    bool m_shown;
+};
+
+std::string pictureName(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", number);
+    return name;
+}
+
+} // namespace
+
+int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames)
+{
+    // Compound B is held to the speckle of plain B, measured first.
+    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast() : -1;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "lumbo-image: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    ModeSession session(mode);
+    std::string reason;
+    if (!session.start(reason)) {
+        std::printf("%-8s %s: did not image: %s\n", mode.name, mode.title, reason.c_str());
+        return 1;
+    }
+    Progress progress(mode, frames);
+    int saved = 0;
+    auto lastSaved = std::chrono::steady_clock::now();
+    while (saved < frames && session.nextImage()) {
+        // A strip's first lines may come before the B image beside it; a
+        // display that announces images but never has one is stuck.
+        const QImage picture = modePicture(mode);
+        if (picture.isNull()) {
+            if (std::chrono::steady_clock::now() - lastSaved > std::chrono::seconds(10))
+                break;
+            continue;
+        }
+        lastSaved = std::chrono::steady_clock::now();
+        const std::filesystem::path path = folder / pictureName(saved + 1);
+        if (!saveWhole(picture, path)) {
+            progress.clear();
+            std::fprintf(stderr, "lumbo-image: cannot save %s\n", path.c_str());
+            return 1;
+        }
+        ++saved;
+        progress.show(saved, session.images() / session.seconds());
+    }
+    // Saving is slower than imaging: the images in between are shown, not saved.
+    const double rate = session.images() / session.seconds();
+    const bool swept = saved == frames && session.wholeSweep();
+    session.stop();
+    progress.clear();
+    if (interrupted())
+        return kInterrupted;
+    if (saved < frames || !swept) {
+        std::printf("%-8s %s: %d of %d pictures saved, then no picture for ten seconds\n", mode.name, mode.title,
+                    saved, frames);
+        return 1;
+    }
+    // The last picture shows what the checks read.
+    saveWhole(modePicture(mode), folder / pictureName(saved));
+    bool passed = true;
+    std::string checks;
+    for (const Check& check : checkMode(mode, session.inputs(bContrast))) {
+        passed = passed && check.passed;
+        checks += "; " + check.text + (check.passed ? "" : " FAILED");
+    }
+    std::printf("%-8s %s: %d pictures, %.1f images/s%s\n", mode.name, mode.title, saved, rate, checks.c_str());
+    std::fflush(stdout);
+    return passed ? 0 : 1;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,224 @@
+// One imaging mode run through the SDK's plain functions: its displays set
+// up, imaging started, images awaited (a whole sweep of a time strip), and
+// imaging stopped. lumbo-image saves and checks around it; the end-to-end
+// tests use it to reach the same checks.
+#pragma once
+
+#include "ModeChecks.h"
+#include "Modes.h"
+#include "lumbo/lumbo.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace lumbo_image {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// The exit status of a run ended by Ctrl-C.
+constexpr int kInterrupted = 130;
+
+inline std::atomic<bool>& interrupted()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+inline void catchInterrupt()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) { interrupted() = true; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Counts the images the main display announces.
+class ImageCount {
+public:
+    static void onImage(void* user, int, int) { static_cast<ImageCount*>(user)->arrived(); }
+
+    // Waits until an image newer than `seen` exists, an interrupt or the
+    // time limit; the count then.
+    int waitNewer(int seen, std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        m_arrived.wait_for(lock, limit, [&] { return m_images > seen; });
+        return m_images;
+    }
+    int count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_images;
+    }
+
+private:
+    void arrived()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_images;
+        }
+        m_arrived.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    int m_images = 0;
+};
+
+// One count for the whole process: the processing thread may still announce
+// an image of a display just after its mode has stopped.
+inline ImageCount& imageCount()
+{
+    static ImageCount count;
+    return count;
+}
+
+// The M lines, followed from the collector's thread for as long as the
+// process lives.
+inline WallTrace& wallTrace()
+{
+    static WallTrace trace;
+    return trace;
+}
+
+// Imaging in one mode, from lumboInitMode to lumboStopImage.
+class ModeSession {
+public:
+    // `patience`: how long to wait for an image before taking the mode as
+    // stalled (longer for a sanitized build on a loaded machine).
+    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = std::chrono::seconds(10))
+        : m_mode(mode), m_patience(patience)
+    {
+    }
+    ~ModeSession() { stop(); }
+    ModeSession(const ModeSession&) = delete;
+    ModeSession& operator=(const ModeSession&) = delete;
+
+    // Sets the mode up and starts imaging; false with the reason in `error`.
+    bool start(std::string& error)
+    {
+        if (!lumboInitMode(m_mode.number)) {
+            error = std::string("the configuration cannot image in ") + m_mode.title;
+            return false;
+        }
+        const int displays = mainDisplay(m_mode) + 1;
+        for (int d = 0; d < displays; ++d)
+            if (!lumboSetDisplayDimensions(d, kWidth, kHeight)) {
+                error = std::string(m_mode.title) + " has no display " + std::to_string(d);
+                return false;
+            }
+        m_first = m_seen = m_images.count();
+        lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
+        // The M lines come after the B frames, in the second cine block.
+        if (m_mode.number == 1) {
+            wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
+                               lumboGetParam("M SV Size"));
+            lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
+        } else {
+            lumboSetRawDataCallback(nullptr, nullptr);
+        }
+        if (lumboRunImage() != 1) {
+            error = "imaging did not start";
+            return false;
+        }
+        m_running = true;
+        m_started = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    // Waits for an image newer than the last one waited for; false after
+    // the patience without one or on an interrupt.
+    bool nextImage()
+    {
+        const auto limit = std::chrono::steady_clock::now() + m_patience;
+        while (!interrupted() && std::chrono::steady_clock::now() < limit) {
+            const int count = m_images.waitNewer(m_seen, std::chrono::milliseconds(100));
+            if (count > m_seen) {
+                m_seen = count;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Until the time strip has gone round once since now (at once for a
+    // mode without a strip); false on a stall or an interrupt.
+    bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        if (m_mode.layout != Layout::StripBesideB)
+            return true;
+        Sweep sweep(mainDisplay(m_mode));
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!interrupted() && std::chrono::steady_clock::now() < end) {
+            if (sweep.done() && enoughLines())
+                return true;
+            m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    int images() { return m_images.count() - m_first; }
+    // What the checks read beside the images.
+    CheckInputs inputs(double bContrast = -1) const
+    {
+        return {bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+    }
+    double seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    }
+    // Stops imaging; the images stay as they were last processed.
+    void stop()
+    {
+        if (!m_running)
+            return;
+        lumboStopImage();
+        m_running = false;
+    }
+
+private:
+    // M: five seconds of lines for the wall's period.
+    bool enoughLines() const
+    {
+        const int linePeriod = lumboGetParam("M LRP");
+        return m_mode.number != 1 ||
+               (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
+    }
+
+    const ImagingMode& m_mode;
+    std::chrono::seconds m_patience;
+    ImageCount& m_images = imageCount();
+    int m_first = 0;
+    int m_seen = 0;
+    bool m_running = false;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+// The speckle contrast of a plain region of the B image, imaged anew; -1
+// when B does not image.
+inline double bSpeckleContrast(std::chrono::seconds patience = std::chrono::seconds(10))
+{
+    ModeSession b(kModes[0], patience);
+    std::string reason;
+    if (!b.start(reason))
+        return -1;
+    for (int i = 0; i < 3; ++i)
+        if (!b.nextImage())
+            return -1;
+    b.stop();
+    return speckleContrast(0);
+}
+
+// Saves `frames` pictures of the mode into `folder`, checks them and prints
+// a line with the image rate and the checks: 0 when every check passed, 1
+// when one failed or the mode did not image, kInterrupted after Ctrl-C.
+int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames);
+
+} // namespace lumbo_image

@@ -1,0 +1,65 @@
+// The time strips of the imaging SDK's M and spectrum displays, read
+// through its plain functions: when a strip is wholly new, and its picture
+// taken while no line comes in.
+#pragma once
+
+#include "ImageGrab.h"
+#include "lumbo/lumbo.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lumbo_image {
+
+// A time strip (M or spectrum) is read once every column holds a line of
+// the current run: `Sweep` follows the display's line position until it has
+// gone round the strip once.
+class Sweep {
+public:
+    explicit Sweep(int display) : m_display(display) { lumboGetDisplayDimensions(display, &m_width, &m_height); }
+
+    // Call often (well within a sweep); true once a whole strip is new.
+    bool done()
+    {
+        const int position = lumboGetLinePosition(m_display);
+        if (position < 0 || m_width <= 0)
+            return false;
+        if (m_last >= 0)
+            m_advanced += (position - m_last + m_width) % m_width;
+        m_last = position;
+        // A column more than the strip, so that the oldest column is new too.
+        return m_advanced > m_width;
+    }
+    int columnsAdvanced() const { return m_advanced; }
+
+private:
+    int m_display;
+    int m_width = 0;
+    int m_height = 0;
+    int m_last = -1;
+    int m_advanced = 0;
+};
+
+// A time strip's picture and its newest column, taken while no line came in
+// between (the processing thread may still be drawing lines that arrived
+// before imaging stopped).
+struct Strip {
+    RgbImage image;
+    int newest = -1;
+};
+
+inline Strip grabStrip(int display)
+{
+    Strip strip;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int before = lumboGetLinePosition(display);
+        strip.image = grabRgb(display);
+        strip.newest = lumboGetLinePosition(display);
+        if (before == strip.newest)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return strip;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,237 @@
+// Every mode of the shipped configuration on the default board and phantom,
+// through the plain exports as lumbo-image runs it, held to the same checks.
+#include "ShippedDefaults.h"
+#include "ThreadCount.h"
+
+#include "lumbo-image/ModeChecks.h"
+#include "lumbo-image/ModeRun.h"
+#include "lumbo-image/Modes.h"
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lumbo_image::ImagingMode;
+
+// The modes the shipped configuration shows on the linear probe.
+std::vector<std::string> shownModes()
+{
+    std::vector<std::string> names;
+    for (const ImagingMode& mode : lumbo_image::kModes)
+        if (mode.byDefault)
+            names.push_back(mode.name);
+    return names;
+}
+
+class ImagingModesTest : public ::testing::Test {
+protected:
+    void TearDown() override { lumboShutdown(); }
+
+    // The SDK on the shipped configuration with the linear probe selected.
+    void start()
+    {
+        ASSERT_EQ(defaults.startSdk(), 1);
+        ASSERT_EQ(lumboGetProbeID(0), 1);
+        ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+    }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+};
+
+class EachModeTest : public ImagingModesTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
+{
+    const ImagingMode* mode = lumbo_image::findMode(GetParam());
+    ASSERT_NE(mode, nullptr);
+    start();
+    // A sanitized build on a loaded machine may take long over an image.
+    constexpr std::chrono::seconds kPatience(120);
+    const double bContrast =
+        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bSpeckleContrast(kPatience) : -1;
+    lumbo_image::ModeSession session(*mode, kPatience);
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.nextImage()) << i;
+    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
+    session.stop();
+    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(bContrast));
+    ASSERT_FALSE(checks.empty());
+    for (const lumbo_image::Check& check : checks)
+        EXPECT_TRUE(check.passed) << check.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedModes, EachModeTest, ::testing::ValuesIn(shownModes()),
+                         [](const auto& info) { return info.param; });
+
+TEST_F(ImagingModesTest, ModesKnowTheirNamesAndRefuseOthers)
+{
+    for (const ImagingMode& mode : lumbo_image::kModes)
+        EXPECT_EQ(lumbo_image::findMode(mode.name), &mode);
+    EXPECT_EQ(lumbo_image::findMode("color"), lumbo_image::findMode("colour"));
+    EXPECT_EQ(lumbo_image::findMode("B mode"), nullptr);
+    EXPECT_EQ(lumbo_image::findMode(""), nullptr);
+}
+
+// The checks know the phantom the board images by default.
+TEST_F(ImagingModesTest, ChecksKnowTheDefaultPhantomsMotion)
+{
+    const simulators::PciSimulatedPhantom phantom;
+    ASSERT_EQ(phantom.motion().vessels().size(), 1u);
+    ASSERT_EQ(phantom.motion().walls().size(), 1u);
+    const auto& vessel = phantom.motion().vessels()[0];
+    const lumbo_image::PhantomVessel known;
+    EXPECT_EQ(vessel.x1, known.x1);
+    EXPECT_EQ(vessel.z1, known.z1);
+    EXPECT_EQ(vessel.x2, known.x2);
+    EXPECT_EQ(vessel.z2, known.z2);
+    EXPECT_EQ(vessel.radius, known.radius);
+    EXPECT_EQ(vessel.peak, known.peak);
+    EXPECT_EQ(vessel.period, 0.0) << "steady flow";
+    EXPECT_GT(known.axialPeak(), 0) << "rising: towards the array";
+    const auto& wall = phantom.motion().walls()[0];
+    const lumbo_image::PhantomWall knownWall;
+    EXPECT_EQ(wall.x1, knownWall.x1);
+    EXPECT_EQ(wall.x2, knownWall.x2);
+    EXPECT_EQ(wall.z, knownWall.depth);
+    EXPECT_EQ(wall.displacement, knownWall.displacement);
+    EXPECT_EQ(wall.period, knownWall.periodSeconds);
+}
+
+// Every frame the collector hands on, in order: where it lies and its
+// hardware counter.
+struct Delivered {
+    struct Frame {
+        const char* data;
+        unsigned counter;
+    };
+    std::mutex mutex;
+    std::vector<Frame> frames;
+
+    static void onFrame(void* user, void* data, int, unsigned tag)
+    {
+        auto* delivered = static_cast<Delivered*>(user);
+        std::lock_guard lock(delivered->mutex);
+        delivered->frames.push_back({static_cast<const char*>(data), tag & 0xFFFF});
+    }
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+};
+
+// The cine blocks of the current mode, by where they start.
+std::vector<const char*> blockStarts()
+{
+    std::vector<const char*> starts;
+    for (int block = 0; lumboGetCineStart(block); ++block)
+        starts.push_back(static_cast<const char*>(lumboGetCineStart(block)));
+    return starts;
+}
+
+int blockOf(const std::vector<const char*>& starts, const char* frame)
+{
+    int found = -1;
+    for (std::size_t b = 0; b < starts.size(); ++b)
+        if (starts[b] <= frame && (found < 0 || starts[static_cast<std::size_t>(found)] < starts[b]))
+            found = static_cast<int>(b);
+    return found;
+}
+
+bool waitForFrames(Delivered& delivered, std::size_t count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (delivered.count() < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return delivered.count() >= count;
+}
+
+TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
+{
+    // Qt's own process-wide threads start with the first probe description
+    // read and live as long as the process: count after them.
+    start();
+    lumboShutdown();
+    const std::size_t threadsBefore = lumbo_test::threadCount();
+
+    start();
+    Delivered delivered;
+    lumboSetRawDataCallback(Delivered::onFrame, &delivered);
+    ASSERT_EQ(lumboInitMode(0), 1);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitForFrames(delivered, 5));
+    for (const int mode : {2, 3, 1, 0}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(lumboInitMode(mode), 1);
+        ASSERT_EQ(lumboIsImaging(), 1) << "restarted";
+        const std::size_t changed = delivered.count();
+        const std::vector<const char*> starts = blockStarts();
+        ASSERT_TRUE(waitForFrames(delivered, changed + 20));
+        lumboStopImage();
+        {
+            std::lock_guard lock(delivered.mutex);
+            // From the change on, each block's frames come one after the
+            // other from where the new run stood: a frame of the old mode
+            // would lie outside the new blocks or break the count.
+            std::map<int, unsigned> last;
+            for (std::size_t i = changed; i < delivered.frames.size(); ++i) {
+                const auto& frame = delivered.frames[i];
+                const int block = blockOf(starts, frame.data);
+                ASSERT_GE(block, 0) << "frame " << i << " outside the mode's blocks";
+                if (last.count(block))
+                    EXPECT_EQ(frame.counter, last[block] + 1) << "block " << block << ", frame " << i;
+                else
+                    EXPECT_LE(frame.counter, changed + 20) << "block " << block << " starts where the run began";
+                last[block] = frame.counter;
+            }
+        }
+        ASSERT_EQ(lumboRunImage(), 1);
+    }
+    lumboStopImage();
+    lumboShutdown();
+    EXPECT_EQ(lumbo_test::threadCountSettled(threadsBefore), threadsBefore);
+}
+
+// A configuration that lacks a mode's own display.
+TEST_F(ImagingModesTest, AModeWithoutItsDisplayIsNotSetUp)
+{
+    const auto path = defaults.folder.path() / "config" / "displays.xml";
+    std::stringstream shipped;
+    shipped << std::ifstream(path).rdbuf();
+    std::string text = shipped.str();
+    const std::size_t from = text.find("<display id=\"m\"");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = text.find("</display>", from) + std::string("</display>").size();
+    text.erase(from, to - from);
+    std::ofstream(path) << text;
+
+    start();
+    ASSERT_EQ(lumboInitMode(0), 1);
+    ASSERT_EQ(lumboRunImage(), 1);
+    EXPECT_EQ(lumboInitMode(1), 0) << "M without an M display";
+    EXPECT_EQ(lumboIsImaging(), 0);
+    EXPECT_EQ(lumboRunImage(), 0) << "nothing to run";
+    int width = 0, height = 0;
+    EXPECT_EQ(lumboGetDisplayDimensions(0, &width, &height), 0) << "no B display shows the M data";
+    // Other modes still image.
+    ASSERT_EQ(lumboInitMode(0), 1);
+    EXPECT_EQ(lumboRunImage(), 1);
+}
+
+} // namespace
