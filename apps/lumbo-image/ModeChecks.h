@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ struct Check {
     std::string text;
 };
 
-inline std::string format(const char* pattern, auto... values)
+__attribute__((format(printf, 1, 2))) inline std::string format(const char* pattern, ...)
 {
     char text[256];
-    std::snprintf(text, sizeof text, pattern, values...);
+    va_list values;
+    va_start(values, pattern);
+    std::vsnprintf(text, sizeof text, pattern, values);
+    va_end(values);
     return text;
 }
 
