@@ -50,3 +50,17 @@ function(kvz_precompile target)
   list(TRANSFORM _headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
   target_precompile_headers(${target} PRIVATE ${_headers})
 endfunction()
+
+# kvz_optimise_checked(<target>...)
+# The simulated hardware synthesises every echo sample in plain arithmetic,
+# and the numeric libraries run their kernels over whole images; unoptimised
+# and checked, they take most of a test run. In the sanitizer builds these
+# targets are optimised while every check stays on.
+function(kvz_optimise_checked)
+  if(NOT (KVZ_SANITIZE OR KVZ_TSAN))
+    return()
+  endif()
+  foreach(_target IN LISTS ARGN)
+    target_compile_options(${_target} PRIVATE -O2)
+  endforeach()
+endfunction()
