@@ -926,6 +926,12 @@ LRESULT CAdvComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return close();
     case WM_ACB_TOGGLE:
         return toggle();
+    case WM_ENABLE:
+        CWnd::WindowProc(message, wParam, lParam);
+        Invalidate();
+        if (m_pEdit)
+            m_pEdit->EnableWindow(wParam != 0);
+        return 0;
     case WM_COMMAND:
         if (m_pEdit && LOWORD(static_cast<LPARAM>(wParam)) == static_cast<int>(kComboEditId)) {
             onEditCommand(static_cast<UINT>(HIWORD(static_cast<LPARAM>(wParam))));

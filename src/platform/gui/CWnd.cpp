@@ -413,6 +413,9 @@ BOOL CWnd::EnableWindow(BOOL enable)
         return false;
     const bool wasDisabled = !m_widget->isEnabled();
     m_widget->setEnabled(enable != 0);
+    // The window hears of a change of its own state, as it does on the platform.
+    if (wasDisabled == (enable != 0))
+        SendMessage(WM_ENABLE, enable != 0 ? 1 : 0, 0);
     return wasDisabled;
 }
 
