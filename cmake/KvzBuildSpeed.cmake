@@ -8,7 +8,7 @@ option(KVZ_UNITY_BUILD "Compile each target's sources in batches (unity build)" 
 # Small batches keep an error's context readable and leave enough batches to
 # fill every core in the larger libraries.
 set(KVZ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
-option(KVZ_PRECOMPILED_HEADERS "Precompile the standard, GoogleTest and Qt headers once per target" OFF)
+option(KVZ_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers once per target" OFF)
 option(KVZ_FAST_LINKER "Link with mold, else lld, where the compiler can use it" ON)
 
 if(KVZ_UNITY_BUILD)
@@ -32,8 +32,9 @@ endif()
 
 # kvz_precompile(<target>)
 # Precompiles the heavy headers that the target's sources include anyway:
-# the standard library always, GoogleTest for a test program, Qt where the
-# target links it.
+# the standard library always, GoogleTest for a test program. Qt's headers
+# stay out: their keyword macros (emit, signals, slots) would reach every
+# source of a batch.
 function(kvz_precompile target)
   if(NOT KVZ_PRECOMPILED_HEADERS)
     return()
