@@ -3,6 +3,7 @@
 #include "platform/gui/LibraryStartup.h"
 #include "platform/gui/ShellThumbnails.h"
 #include "widgets/MovieThumbnailSource.h"
+#include "widgets/ThumbnailWorkers.h"
 
 #include <utility>
 
@@ -24,6 +25,8 @@ BOOL CWidgetsApp::InitInstance()
 
 int CWidgetsApp::ExitInstance()
 {
+    // Before GDI+ and the movie pictures go: a running load may use both.
+    ThumbnailWorkers::Shutdown();
     if (m_movies)
         platform::ShellThumbnails::removeSource(m_movies.get());
     m_movies.reset();

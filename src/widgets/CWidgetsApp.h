@@ -15,7 +15,8 @@ class CWidgetsApp : public CWinApp {
 public:
     // Starts GDI+ and keeps its token; registers the movie thumbnails.
     BOOL InitInstance() override;
-    // Shuts GDI+ down with the kept token; withdraws the movie thumbnails.
+    // Joins the thumbnail workers, shuts GDI+ down with the kept token and
+    // withdraws the movie thumbnails.
     int ExitInstance() override;
 
     // This library's resource module.
