@@ -4,7 +4,8 @@
 
 #include "QtTestApp.h"
 
-#include "platform/gui/CPaintDC.h"
+#include "ColourBox.h"
+
 #include "platform/gui/CRgn.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/CursorPosition.h"
@@ -28,9 +29,9 @@ constexpr QRgb kChildColour = 0xFF0000FF;
 
 // A window of one colour that keeps the pointer messages and hit-test
 // points it is given, and answers hit tests as told.
-class SolidWnd : public CWnd {
+class SolidWnd : public ColourBox {
 public:
-    explicit SolidWnd(COLORREF colour) : m_colour(colour) {}
+    explicit SolidWnd(COLORREF colour) : ColourBox(colour) {}
 
     LRESULT hitAnswer = HTCLIENT;
     std::vector<CPoint> hitPoints;
@@ -38,13 +39,6 @@ public:
     int count(UINT message) const { return static_cast<int>(std::count(pointer.begin(), pointer.end(), message)); }
 
 protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(client, m_colour);
-    }
     LRESULT OnNcHitTest(CPoint point) override
     {
         hitPoints.push_back(point);
@@ -56,9 +50,6 @@ protected:
             pointer.push_back(message);
         return CWnd::WindowProc(message, wParam, lParam);
     }
-
-private:
-    COLORREF m_colour;
 };
 
 class WindowRegionTest : public ::testing::Test {

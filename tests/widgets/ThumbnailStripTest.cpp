@@ -6,9 +6,10 @@
 
 #include "platformgui/QtTestApp.h"
 
+#include "platformgui/ColourBox.h"
+
 #include "StudyPictures.h"
 #include "foundation/KvzTString.h"
-#include "platform/gui/CPaintDC.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "sysutil/kvzPath.h"
@@ -76,17 +77,6 @@ public:
     ScratchFolder folder;
 };
 
-class WhiteWnd : public CWnd {
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(client, RGB(255, 255, 255));
-    }
-};
-
 class ThumbnailStripTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -148,7 +138,7 @@ protected:
     IconStore icons;
     ScratchFolder study;
     GuiMessagePump pump;
-    WhiteWnd parent;
+    ColourBox parent{RGB(255, 255, 255)};
     CImageCollection collection;
     CThumbnailWnd strip;
 };
