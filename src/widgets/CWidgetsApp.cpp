@@ -20,13 +20,14 @@ BOOL CWidgetsApp::InitInstance()
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
     m_movies = std::make_shared<const MovieThumbnailSource>();
     platform::ShellThumbnails::addSource(m_movies);
+    ThumbnailWorkers::Open();
     return CWinApp::InitInstance();
 }
 
 int CWidgetsApp::ExitInstance()
 {
     // Before GDI+ and the movie pictures go: a running load may use both.
-    ThumbnailWorkers::Shutdown();
+    ThumbnailWorkers::Close();
     if (m_movies)
         platform::ShellThumbnails::removeSource(m_movies.get());
     m_movies.reset();

@@ -13,9 +13,10 @@ class MovieThumbnailSource;
 // classes may make GDI+ objects and the shell pictures movie files.
 class CWidgetsApp : public CWinApp {
 public:
-    // Starts GDI+ and keeps its token; registers the movie thumbnails.
+    // Starts GDI+ and keeps its token; registers the movie thumbnails and
+    // opens the thumbnail workers.
     BOOL InitInstance() override;
-    // Joins the thumbnail workers, shuts GDI+ down with the kept token and
+    // Closes the thumbnail workers (the last close joins them), shuts GDI+ down with the kept token and
     // withdraws the movie thumbnails.
     int ExitInstance() override;
 

@@ -7,16 +7,23 @@
 #include "widgets/CThumbNailer.h"
 #include "widgets/GdiThumbnail.h"
 
-#include <exception>
+#include <mutex>
 
 namespace {
 
-// Never destroyed: the application object shuts it down when the library
-// unloads, which may come after the statics of this source are gone.
-platform::WorkerPool& thumbnailPool()
+// The pool while the workers are open. Never destroyed itself: the
+// application object closes the workers when the library unloads, which
+// may come after the statics of this source are gone.
+struct ThumbnailPool {
+    std::mutex mutex;
+    int opened = 0;
+    std::unique_ptr<platform::WorkerPool> pool;
+};
+
+ThumbnailPool& thumbnailPool()
 {
-    static auto* const pool = new platform::WorkerPool(0, platform::WorkerThread::kPriorityIdle);
-    return *pool;
+    static auto* const workers = new ThumbnailPool;
+    return *workers;
 }
 
 } // namespace
@@ -50,12 +57,32 @@ unsigned MakeThumbnail(ThumbnailRequest* request)
 
 bool Start(std::unique_ptr<ThumbnailRequest> request)
 {
-    return thumbnailPool().submit([request = std::move(request)]() mutable { MakeThumbnail(request.release()); });
+    ThumbnailPool& workers = thumbnailPool();
+    std::lock_guard lock(workers.mutex);
+    return workers.pool &&
+           workers.pool->submit([request = std::move(request)]() mutable { MakeThumbnail(request.release()); });
 }
 
-void Shutdown()
+void Open()
 {
-    thumbnailPool().shutdown();
+    ThumbnailPool& workers = thumbnailPool();
+    std::lock_guard lock(workers.mutex);
+    if (workers.opened++ == 0)
+        workers.pool = std::make_unique<platform::WorkerPool>(0, platform::WorkerThread::kPriorityIdle);
+}
+
+void Close()
+{
+    std::unique_ptr<platform::WorkerPool> closing;
+    {
+        ThumbnailPool& workers = thumbnailPool();
+        std::lock_guard lock(workers.mutex);
+        if (workers.opened == 0 || --workers.opened > 0)
+            return;
+        closing = std::move(workers.pool);
+    }
+    // Joins the workers; a request that never ran is freed with its job.
+    closing.reset();
 }
 
 } // namespace ThumbnailWorkers

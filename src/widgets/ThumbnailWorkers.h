@@ -17,12 +17,13 @@ namespace ThumbnailWorkers {
 unsigned MakeThumbnail(ThumbnailRequest* request);
 
 // Runs MakeThumbnail of the request on a worker. False when no worker
-// takes it: the request is then freed.
+// takes it (none is open): the request is then freed.
 bool Start(std::unique_ptr<ThumbnailRequest> request);
 
-// Drops the loads not started and waits for the running ones; later
-// starts are refused. The library's application object calls it when the
-// library unloads.
-void Shutdown();
+// The library's application object opens the workers when it starts and
+// closes them when it ends; the last close drops the loads not started
+// and waits for the running ones, and starts are refused from then on.
+void Open();
+void Close();
 
 } // namespace ThumbnailWorkers

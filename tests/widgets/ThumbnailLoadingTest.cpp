@@ -10,6 +10,7 @@
 #include "platform/gui/GuiMessagePump.h"
 #include "widgets/CCollectionMessageWnd.h"
 #include "widgets/CImageCollection.h"
+#include "widgets/CWidgetsApp.h"
 #include "widgets/ThumbnailWorkers.h"
 
 #include <boost/signals2/connection.hpp>
@@ -318,6 +319,24 @@ TEST_F(ThumbnailLoadingTest, AWorkerPostsItsResultOrFreesItWhenTheWindowIsGone)
     const HWND gone = window.GetSafeHwnd();
     window.DestroyWindow();
     EXPECT_EQ(ThumbnailWorkers::MakeThumbnail(new ThumbnailRequest{gone, CString(picture.wstring()), 0}), 1u);
+}
+
+TEST_F(ThumbnailLoadingTest, TheLibrarysWorkersOutliveAnotherApplicationObject)
+{
+    {
+        CWidgetsApp other;
+        ASSERT_TRUE(other.InitInstance());
+        other.ExitInstance();
+    }
+    ScratchFolder folder;
+    const auto picture = studypictures::solid(folder, "a.png", 5, 4);
+    ResultWnd window;
+    ASSERT_TRUE(window.CreateMessageOnly());
+    ASSERT_TRUE(ThumbnailWorkers::Start(
+        std::make_unique<ThumbnailRequest>(ThumbnailRequest{window.GetSafeHwnd(), CString(picture.wstring()), 0})));
+    ASSERT_TRUE(runQtUntil([&] { return window.results.size() == 1; }));
+    ASSERT_TRUE(window.results[0].second && window.results[0].second->bitmap);
+    EXPECT_EQ(window.results[0].second->bitmap->GetWidth(), 5u);
 }
 
 TEST_F(ThumbnailLoadingTest, DestroyingTheCollectionWhileLoadsRunFreesRequestsAndThumbnails)
