@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,8 +27,14 @@ int unprivilegedFloor()
 // started: the best an unprivileged process can have.
 void applyPriority(int priority)
 {
-    const int wanted = -2 * priority;
     const auto self = static_cast<id_t>(gettid());
+    if (priority == WorkerThread::kPriorityIdle) {
+        const sched_param none{};
+        if (sched_setscheduler(static_cast<pid_t>(self), SCHED_IDLE, &none) != 0)
+            (void)setpriority(PRIO_PROCESS, self, 19);
+        return;
+    }
+    const int wanted = -2 * priority;
     if (wanted == 0 || setpriority(PRIO_PROCESS, self, wanted) == 0 || wanted > 0)
         return;
     errno = 0;

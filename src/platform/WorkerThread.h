@@ -12,11 +12,14 @@ namespace platform {
 // priority (-2 lowest .. 2 highest) is recorded and applied as a nice value
 // of the thread: raising it fully needs privileges this process may lack,
 // and without them it is raised as far as the process's nice limit
-// (RLIMIT_NICE) allows; no real-time class is ever used. It ends only on
+// (RLIMIT_NICE) allows; no real-time class is ever used. The idle priority
+// runs the thread under SCHED_IDLE, only when nothing else wants the
+// processor, or at nice 19 where that class is refused. It ends only on
 // its own, when its body returns (bodies look at stopRequested or at their
 // own events); there is no forced termination, and the destructor waits.
 class WorkerThread {
 public:
+    static constexpr int kPriorityIdle = -15;
     static constexpr int kPriorityLowest = -2;
     static constexpr int kPriorityNormal = 0;
     static constexpr int kPriorityHighest = 2;

@@ -119,6 +119,7 @@ void CImageCollection::LoadImages(const CString& folder, bool readStoreStatus)
         }
         AddFile(path, readStoreStatus, m_fileQueue && m_fileQueue->FileExists(path) != -1);
     }
+    m_wnd->LoadVisibleThumbnails();
 }
 
 bool CImageCollection::AddFile(const CString& path, bool readStoreStatus, bool check)
@@ -238,6 +239,39 @@ void CImageCollection::RemoveImages()
     m_wnd->m_paths.clear();
     m_wnd->m_reports.RemoveAll();
     m_selected = 0;
+}
+
+Gdiplus::Bitmap* CImageCollection::GetBitmap(int index)
+{
+    if (!IsValidIndex(index))
+        return nullptr;
+    CollectionItem& item = m_wnd->m_items[index];
+    if (item.thumbnail.bitmap || item.loader)
+        return item.thumbnail.bitmap.get();
+    if (m_wnd->GetSafeHwnd()) {
+        m_wnd->StartLoad(index);
+        return nullptr;
+    }
+    item.thumbnail = CThumbNailer::GetGdiThumbnail(item.path, SIZE{0, 0});
+    return item.thumbnail.bitmap.get();
+}
+
+std::function<void(int, int)> CImageCollection::GetRangeFunction(const void* owner)
+{
+    auto range = std::make_shared<std::pair<int, int>>(0, 0);
+    m_wnd->m_ranges[owner] = range;
+    CCollectionMessageWnd* const window = m_wnd.get();
+    return [window, range](int first, int end) {
+        if (range->first == first && range->second == end)
+            return;
+        *range = {first, end};
+        window->LoadVisibleThumbnails();
+    };
+}
+
+boost::signals2::connection CImageCollection::Register(std::function<void(int)> slot)
+{
+    return m_wnd->m_changed.connect(std::move(slot), boost::signals2::at_back);
 }
 
 bool CImageCollection::IsImageFile(const CString& path)

@@ -5,11 +5,16 @@
 #include "widgets/CollectionItem.h"
 
 #include <boost/function.hpp>
+#include <boost/signals2/connection.hpp>
 
+#include <functional>
 #include <memory>
 
 class CCollectionMessageWnd;
 class CFileQueue;
+namespace Gdiplus {
+class Bitmap;
+}
 
 // The items of one study folder (images, cines, movies, volumes and
 // research files) with their check states, store statuses and thumbnails,
@@ -52,6 +57,22 @@ public:
     // The first item of exactly that path (case-sensitive).
     void RemoveImage(const CString& path);
     void RemoveImages();
+
+    // The item's thumbnail, owned by the item: valid until the thumbnail is
+    // released or replaced or the item goes. Null for an invalid index and
+    // while no thumbnail is stored. Without a window the picture is made
+    // here and now; with one a load starts and the picture follows with the
+    // change signal, when some view shows the item.
+    Gdiplus::Bitmap* GetBitmap(int index);
+    // The range function of a view: called with (first, end), the items the
+    // view shows, after every change of what it shows; an unchanged range
+    // does nothing, a changed one starts the loads of the shown items. The
+    // range starts as (0, 0) and counts while a copy of the function
+    // lives; a later function of the same owner takes its place. Not to be
+    // called once the collection is gone.
+    std::function<void(int, int)> GetRangeFunction(const void* owner);
+    // The slot hears the index of each item whose thumbnail is stored.
+    boost::signals2::connection Register(std::function<void(int)> slot);
 
     static bool IsImageFile(const CString& path);
     // Files of more than one frame: movies, cines, volumes and research data.

@@ -3,6 +3,7 @@
 #include "platform/gui/LibraryStartup.h"
 #include "platform/gui/ShellThumbnails.h"
 #include "widgets/MovieThumbnailSource.h"
+#include "widgets/ThumbnailWorkers.h"
 
 #include <utility>
 
@@ -19,11 +20,14 @@ BOOL CWidgetsApp::InitInstance()
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
     m_movies = std::make_shared<const MovieThumbnailSource>();
     platform::ShellThumbnails::addSource(m_movies);
+    ThumbnailWorkers::Open();
     return CWinApp::InitInstance();
 }
 
 int CWidgetsApp::ExitInstance()
 {
+    // Before GDI+ and the movie pictures go: a running load may use both.
+    ThumbnailWorkers::Close();
     if (m_movies)
         platform::ShellThumbnails::removeSource(m_movies.get());
     m_movies.reset();

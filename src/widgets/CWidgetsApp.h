@@ -13,9 +13,11 @@ class MovieThumbnailSource;
 // classes may make GDI+ objects and the shell pictures movie files.
 class CWidgetsApp : public CWinApp {
 public:
-    // Starts GDI+ and keeps its token; registers the movie thumbnails.
+    // Starts GDI+ and keeps its token; registers the movie thumbnails and
+    // opens the thumbnail workers.
     BOOL InitInstance() override;
-    // Shuts GDI+ down with the kept token; withdraws the movie thumbnails.
+    // Closes the thumbnail workers (the last close joins them), shuts GDI+ down with the kept token and
+    // withdraws the movie thumbnails.
     int ExitInstance() override;
 
     // This library's resource module.

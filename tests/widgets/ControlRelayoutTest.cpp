@@ -1,6 +1,7 @@
 #include "platformgui/QtTestApp.h"
 
-#include "platform/gui/CPaintDC.h"
+#include "platformgui/ColourBox.h"
+
 #include "platform/gui/CWnd.h"
 #include "widgets/CResizer.h"
 
@@ -22,25 +23,6 @@ void PrintTo(const CRect& rect, std::ostream* out)
 namespace {
 
 using R = CResizer;
-
-// A control that paints itself in one colour, so a grab of the page shows
-// where it lies.
-class ColourBox : public CWnd {
-public:
-    explicit ColourBox(COLORREF colour) : m_colour(colour) {}
-
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(client, m_colour);
-    }
-
-private:
-    COLORREF m_colour;
-};
 
 // A page that re-lays its controls on every size change, as the dialog
 // bases do.

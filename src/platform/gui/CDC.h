@@ -62,6 +62,8 @@ public:
     COLORREF SetTextColor(COLORREF color);
     // TRANSPARENT leaves the background under the text alone; the previous mode.
     int SetBkMode(int mode);
+    // What OPAQUE fills behind text; white until set. The previous colour.
+    COLORREF SetBkColor(COLORREF color);
     // Lines split at newlines, left-aligned from the rectangle's top,
     // clipped to it; the height of the text.
     int DrawText(const std::wstring& text, const RECT& rect);
@@ -135,6 +137,7 @@ private:
     CFont* m_font = nullptr;
     COLORREF m_textColor = RGB(0, 0, 0);
     int m_bkMode = OPAQUE;
+    COLORREF m_bkColor = RGB(255, 255, 255);
     UINT m_textAlign = TA_TOP;
     int m_stretchMode = COLORONCOLOR;
     CPoint m_position;

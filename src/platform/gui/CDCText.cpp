@@ -38,6 +38,11 @@ int CDC::SetBkMode(int mode)
     return std::exchange(m_bkMode, mode);
 }
 
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    return std::exchange(m_bkColor, color);
+}
+
 namespace {
 
 QColor textQColor(COLORREF c)
@@ -96,7 +101,7 @@ int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
     painter.setClipRect(area);
     painter.setFont(font);
     if (m_bkMode == OPAQUE)
-        painter.fillRect(painter.boundingRect(area, flags, lines), Qt::white);
+        painter.fillRect(painter.boundingRect(area, flags, lines), textQColor(m_bkColor));
     painter.setPen(textQColor(m_textColor));
     painter.drawText(area, flags, lines);
     return height;
@@ -121,7 +126,7 @@ BOOL CDC::TextOut(int x, int y, const std::wstring& text)
     const int baseline = (m_textAlign & TA_BASELINE) == TA_BASELINE ? 0 : metrics.ascent();
     if (m_bkMode == OPAQUE)
         painter.fillRect(QRect(0, baseline - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
-                         Qt::white);
+                         textQColor(m_bkColor));
     painter.setPen(textQColor(m_textColor));
     painter.drawText(QPoint(0, baseline), line);
     return true;

@@ -5,6 +5,8 @@
 
 #include <QPolygon>
 
+#include <algorithm>
+
 BOOL CRgn::CreateFromPath(CDC* dc)
 {
     m_region = QRegion();
@@ -47,6 +49,24 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count)
         polygon << QPoint(points[i].x, points[i].y);
     m_region = QRegion(polygon, Qt::OddEvenFill);
     return !m_region.isEmpty();
+}
+
+BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
+{
+    const int x = std::min(left, right);
+    const int y = std::min(top, bottom);
+    m_region = QRegion(x, y, std::max(left, right) - x, std::max(top, bottom) - y);
+    return true;
+}
+
+int CRgn::CombineRgn(const CRgn* first, const CRgn* second, int mode)
+{
+    if (!first || !second || mode != RGN_OR)
+        return RGN_ERROR;
+    m_region = first->m_region.united(second->m_region);
+    if (m_region.isEmpty())
+        return NULLREGION;
+    return m_region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 std::vector<RECT> CRgn::GetRects() const

@@ -10,6 +10,14 @@
 
 class CDC;
 
+// How CombineRgn joins two regions; only the union is built.
+inline constexpr int RGN_OR = 2;
+// What CombineRgn answers: the kind of region made, or RGN_ERROR.
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
 // A region of whole pixels. Made from a path, it covers the pixels a filled
 // polygon covers under the even-odd rule, right and bottom edges excluded:
 // the square (0, 0), (10, 0), (10, 10), (0, 10) covers 10 by 10 pixels.
@@ -19,6 +27,12 @@ public:
     BOOL CreateFromPath(CDC* dc);
     // Every figure of the points, closed.
     BOOL CreatePolygonRgn(const POINT* points, int count);
+    // The pixels from (left, top) up to but not including (right, bottom);
+    // swapped corners are put in order.
+    BOOL CreateRectRgn(int left, int top, int right, int bottom);
+    // This region becomes the union of the two (either may be this one);
+    // any other mode answers RGN_ERROR and changes nothing.
+    int CombineRgn(const CRgn* first, const CRgn* second, int mode);
 
     // How many pixels the two makers above would cover, counted without
     // building the region: far cheaper for outlines of many points.
@@ -28,6 +42,8 @@ public:
     bool IsEmpty() const { return m_region.isEmpty(); }
     // The region as non-overlapping rectangles, right and bottom exclusive.
     std::vector<RECT> GetRects() const;
+    bool Contains(int x, int y) const { return m_region.contains(QPoint(x, y)); }
+    const QRegion& region() const { return m_region; }
 
 private:
     QRegion m_region;

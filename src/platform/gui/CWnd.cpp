@@ -2,6 +2,8 @@
 
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
+#include "platform/gui/CRgn.h"
+#include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/WndInput.h"
@@ -581,6 +583,30 @@ void CWnd::UpdateWindow()
         m_widget->repaint();
 }
 
+int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw)
+{
+    if (!m_widget)
+        return 0;
+    if (!region)
+        m_widget->clearMask();
+    else if (region->IsEmpty())
+        // Qt reads an empty mask as none at all; one pixel beside the widget
+        // leaves nothing of it.
+        m_widget->setMask(QRegion(-1, -1, 1, 1));
+    else
+        m_widget->setMask(region->region());
+    if (redraw)
+        Invalidate();
+    return 1;
+}
+
+CPoint CWnd::GetCursorClientPos() const
+{
+    POINT point = platform::gui::lastCursorPos();
+    ScreenToClient(&point);
+    return CPoint(point.x, point.y);
+}
+
 std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
 {
     if (!m_hWnd)
@@ -682,6 +708,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         OnLButtonUp(static_cast<UINT>(wParam), pointOf(lParam));
         return 0;
+    case WM_NCHITTEST:
+        return OnNcHitTest(pointOf(lParam));
     case WM_MOUSEWHEEL:
         return OnMouseWheel(static_cast<UINT>(GET_KEYSTATE_WPARAM(wParam)),
                             static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), pointOf(lParam));
@@ -767,6 +795,11 @@ void CWnd::OnLButtonUp(UINT, CPoint)
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
 {
     return static_cast<BOOL>(Default());
+}
+
+LRESULT CWnd::OnNcHitTest(CPoint)
+{
+    return HTCLIENT;
 }
 
 void CWnd::OnKeyDown(UINT, UINT, UINT)

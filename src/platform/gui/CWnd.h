@@ -14,6 +14,7 @@
 #include <vector>
 
 class CFont;
+class CRgn;
 class QImage;
 class QObject;
 class QTimer;
@@ -104,6 +105,15 @@ public:
     // Shows the back buffer again without WM_PAINT; any thread may ask.
     void ShowBackBuffer();
 
+    // Only the region (in window coordinates) remains of the window: outside
+    // it the window neither paints nor takes the pointer, and what lies
+    // beneath shows and is reached. The window keeps a copy; null gives the
+    // whole window back. Non-zero when there is a window.
+    int SetWindowRgn(const CRgn* region, BOOL redraw);
+    // The pointer's position in client coordinates: where it last moved
+    // over a window of the layer or was put.
+    CPoint GetCursorClientPos() const;
+
     // WM_TIMER with the id every elapse milliseconds until KillTimer.
     std::uintptr_t SetTimer(std::uintptr_t id, unsigned elapse);
     BOOL KillTimer(std::uintptr_t id);
@@ -159,6 +169,9 @@ protected:
     virtual void OnLButtonDown(UINT flags, CPoint point);
     virtual void OnLButtonUp(UINT flags, CPoint point);
     virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    // Asked, at a screen point, before each pointer or wheel message; the
+    // answer HTTRANSPARENT lets that message go to what lies beneath.
+    virtual LRESULT OnNcHitTest(CPoint point);
     virtual void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
     virtual void OnChar(UINT character, UINT repeatCount, UINT flags);
     // The window that had the focus, or that takes it; null when none of

@@ -14,13 +14,16 @@ POINT position{0, 0};
 
 bool setCursorPos(int x, int y)
 {
-    {
-        std::lock_guard lock(positionMutex);
-        position = POINT{x, y};
-    }
+    recordCursorPos(x, y);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QCursor::setPos(x, y);
     return true;
+}
+
+void recordCursorPos(int x, int y)
+{
+    std::lock_guard lock(positionMutex);
+    position = POINT{x, y};
 }
 
 POINT lastCursorPos()

@@ -49,8 +49,10 @@ inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
 inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
-// Hit-test answer of a window that input passes through.
+// Hit-test answers: input passes through the window; the point is in the
+// client area.
 inline constexpr LRESULT HTTRANSPARENT = -1;
+inline constexpr LRESULT HTCLIENT = 1;
 
 // Pointer shapes of SetPointerShape.
 inline constexpr int IDC_ARROW = 32512;

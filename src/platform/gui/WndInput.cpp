@@ -1,6 +1,8 @@
 #include "platform/gui/WndInput.h"
 
 #include "platform/gui/CWnd.h"
+#include "platform/gui/CursorPosition.h"
+#include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
 
 #include <QApplication>
@@ -104,12 +106,21 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        pointer(static_cast<const QMouseEvent&>(*event));
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        platform::gui::recordCursorPos(mouse.globalPos().x(), mouse.globalPos().y());
+        if (!reachesWindow(mouse.globalPos()))
+            return false;
+        pointer(mouse);
         return eaten;
-    case QEvent::Wheel:
-        wheel(static_cast<const QWheelEvent&>(*event));
+    }
+    case QEvent::Wheel: {
+        const auto& turn = static_cast<const QWheelEvent&>(*event);
+        if (!reachesWindow(turn.globalPosition().toPoint()))
+            return false;
+        wheel(turn);
         return eaten;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return key(static_cast<const QKeyEvent&>(*event)) || eaten;
@@ -120,6 +131,14 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     default:
         return false;
     }
+}
+
+bool WndInput::reachesWindow(const QPoint& screen)
+{
+    // A window holding the capture takes the pointer without being asked.
+    if (CWnd::GetCapture())
+        return true;
+    return m_owner->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTTRANSPARENT;
 }
 
 void WndInput::pointer(const QMouseEvent& event)
