@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
