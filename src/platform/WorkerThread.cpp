@@ -29,9 +29,7 @@ void applyPriority(int priority)
 {
     const auto self = static_cast<id_t>(gettid());
     if (priority == WorkerThread::kPriorityIdle) {
-        const sched_param none{};
-        if (sched_setscheduler(static_cast<pid_t>(self), SCHED_IDLE, &none) != 0)
-            (void)setpriority(PRIO_PROCESS, self, 19);
+        (void)setpriority(PRIO_PROCESS, self, 19);
         return;
     }
     const int wanted = -2 * priority;

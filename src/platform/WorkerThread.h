@@ -13,8 +13,8 @@ namespace platform {
 // of the thread: raising it fully needs privileges this process may lack,
 // and without them it is raised as far as the process's nice limit
 // (RLIMIT_NICE) allows; no real-time class is ever used. The idle priority
-// runs the thread under SCHED_IDLE, only when nothing else wants the
-// processor, or at nice 19 where that class is refused. It ends only on
+// runs the thread at nice 19, the smallest share a normal thread gets:
+// SCHED_IDLE would let a busy machine hold its work back for good. It ends only on
 // its own, when its body returns (bodies look at stopRequested or at their
 // own events); there is no forced termination, and the destructor waits.
 class WorkerThread {

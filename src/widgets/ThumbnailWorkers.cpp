@@ -7,6 +7,8 @@
 #include "widgets/CThumbNailer.h"
 #include "widgets/GdiThumbnail.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 
 namespace {
@@ -18,12 +20,19 @@ struct ThumbnailPool {
     std::mutex mutex;
     int opened = 0;
     std::unique_ptr<platform::WorkerPool> pool;
+    // The application object whose end stops the running thumbnails.
+    const QCoreApplication* watched = nullptr;
 };
 
 ThumbnailPool& thumbnailPool()
 {
     static auto* const workers = new ThumbnailPool;
     return *workers;
+}
+
+std::unique_ptr<platform::WorkerPool> newPool()
+{
+    return std::make_unique<platform::WorkerPool>(0, platform::WorkerThread::kPriorityIdle);
 }
 
 } // namespace
@@ -59,6 +68,11 @@ bool Start(std::unique_ptr<ThumbnailRequest> request)
 {
     ThumbnailPool& workers = thumbnailPool();
     std::lock_guard lock(workers.mutex);
+    if (const QCoreApplication* application = QCoreApplication::instance();
+        application && workers.watched != application) {
+        workers.watched = application;
+        qAddPostRoutine(Stop);
+    }
     return workers.pool &&
            workers.pool->submit([request = std::move(request)]() mutable { MakeThumbnail(request.release()); });
 }
@@ -68,7 +82,7 @@ void Open()
     ThumbnailPool& workers = thumbnailPool();
     std::lock_guard lock(workers.mutex);
     if (workers.opened++ == 0)
-        workers.pool = std::make_unique<platform::WorkerPool>(0, platform::WorkerThread::kPriorityIdle);
+        workers.pool = newPool();
 }
 
 void Close()
@@ -83,6 +97,17 @@ void Close()
     }
     // Joins the workers; a request that never ran is freed with its job.
     closing.reset();
+}
+
+void Stop()
+{
+    ThumbnailPool& workers = thumbnailPool();
+    std::lock_guard lock(workers.mutex);
+    workers.watched = nullptr;
+    if (workers.pool) {
+        workers.pool->shutdown();
+        workers.pool = newPool();
+    }
 }
 
 } // namespace ThumbnailWorkers

@@ -26,4 +26,10 @@ bool Start(std::unique_ptr<ThumbnailRequest> request);
 void Open();
 void Close();
 
+// Drops the loads not started and waits for the running ones; later starts
+// run on fresh workers. Thumbnails are drawn with Qt, which must not be
+// drawing when the application object ends, and the library unloads only
+// after that: the application object's destructor runs this.
+void Stop();
+
 } // namespace ThumbnailWorkers

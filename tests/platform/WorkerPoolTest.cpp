@@ -47,11 +47,9 @@ bool eventually(const std::function<bool()>& done)
     return done();
 }
 
-// Whether the calling thread runs only when nothing else wants the processor.
+// Whether the calling thread runs at the smallest share of the processor.
 bool runsAtIdle()
 {
-    if (sched_getscheduler(0) == SCHED_IDLE)
-        return true;
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     return errno == 0 && nice == 19;

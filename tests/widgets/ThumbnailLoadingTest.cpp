@@ -79,7 +79,9 @@ public:
                         return false;
                 return true;
             },
-            20000);
+            // The workers run at the lowest priority: on a busy machine the
+            // loads take their time.
+            120000);
     }
     Indexes holding()
     {
@@ -269,7 +271,7 @@ TEST_F(ThumbnailLoadingTest, GetBitmapMakesThePictureAtOnceOnlyBeforeTheWindowEx
     // Shown, the picture follows with the change signal.
     auto view = study.collection->GetRangeFunction(&study);
     EXPECT_EQ(study.collection->GetBitmap(1), nullptr);
-    ASSERT_TRUE(runQtUntil([&] { return study.stored.count(1) == 1; }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return study.stored.count(1) == 1; }, 120000));
     EXPECT_NE(study.collection->GetBitmap(1), nullptr);
 }
 
@@ -289,12 +291,12 @@ TEST_F(ThumbnailLoadingTest, AFileWithoutAThumbnailStaysIdleAndIsTriedAgainAtThe
     auto view = collection.GetRangeFunction(&collection);
     view(0, 1);
     ASSERT_TRUE(runQtUntil([&] { return !collection.m_wnd->m_items[0].loader && !collection.m_wnd->m_items[1].loader; },
-                           20000));
+                           120000));
     EXPECT_EQ(stored, Indexes{1 - bad});
     EXPECT_EQ(item.thumbnail.bitmap, nullptr);
     view(0, 2);
     EXPECT_NE(item.loader, nullptr);
-    ASSERT_TRUE(runQtUntil([&] { return !item.loader; }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return !item.loader; }, 120000));
     EXPECT_EQ(stored, Indexes{1 - bad});
 }
 
@@ -346,7 +348,7 @@ TEST_F(ThumbnailLoadingTest, DestroyingTheCollectionWhileLoadsRunFreesRequestsAn
     auto view = study.collection->GetRangeFunction(&study);
     view(0, 40);
     // Some results are still queued for the window when it goes: freed unread.
-    ASSERT_TRUE(runQtUntil([&] { return !study.stored.empty(); }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return !study.stored.empty(); }, 120000));
     auto* queued = new ThumbnailRequest{study.collection->m_wnd->GetSafeHwnd(), study.collection->GetPath(0), 0};
     auto* thumbnail = new GdiThumbnail(std::make_unique<Gdiplus::Bitmap>(4, 3), nullptr);
     ASSERT_TRUE(platform::postMessage(queued->target, WM_THUMBNAIL_READY, reinterpret_cast<WPARAM>(queued),

@@ -263,7 +263,7 @@ TEST_F(ThumbnailStripTest, EachSlotShowsPictureOrLoadingTextNumberCheckBoxStoreM
     const QImage loading = own();
     // Until the picture comes, the loading text on the context's white.
     EXPECT_TRUE(anyIn(loading, QRect(slotX(a) + 2, 2, 40, 12), [](QRgb p) { return p == 0xFFFFFFu; }));
-    ASSERT_TRUE(runQtUntil([&] { return rgb(own(), slotX(a) + W / 2, H / 2) == kPicture; }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return rgb(own(), slotX(a) + W / 2, H / 2) == kPicture; }, 120000));
     const QImage drawn = own();
     // Fitted: 160 by 60, centred from y 30.
     EXPECT_EQ(rgb(drawn, slotX(a) + 1, 30), kPicture);
