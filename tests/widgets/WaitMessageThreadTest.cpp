@@ -29,6 +29,12 @@ QWidget* waitWindow(const std::wstring& title)
     return nullptr;
 }
 
+QImage frameOf(CWnd& surface)
+{
+    std::lock_guard lock(surface.bufferMutex());
+    return surface.backBuffer().copy();
+}
+
 // The bar's gradient offset in a frame: the light end (t = 0) of the
 // gradient lies at x = offset + 10 on the bar's top row, the dark end
 // (t = 1) about 401.6 pixels further right; one of them is inside the bar.
@@ -47,6 +53,16 @@ int barOffset(const QImage& frame)
     return static_cast<int>(std::lround(offset / 10.0)) * 10;
 }
 
+// The visible top-most frameless window, whatever its title.
+QWidget* shownWaitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && (widget->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            (widget->windowFlags() & Qt::FramelessWindowHint))
+            return widget;
+    return nullptr;
+}
+
 class WaitMessageThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { qtTestApp(); }
@@ -59,27 +75,23 @@ TEST_F(WaitMessageThreadTest, QuitWithinTheDelayNeverShowsTheWindow)
     CMessageBoxThread* thread = BeginSuspendedThread<CMessageBoxThread>();
     ASSERT_NE(nullptr, thread);
     thread->SetMessage(61234u);
-    thread->SetTimeout(400);
+    thread->SetTimeout(2000);
     const unsigned long handle = thread->m_hThread;
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(thread->ResumeThread());
 
     // The window exists, hidden, with the message as its text.
-    ASSERT_TRUE(runQtUntil([&] { return waitWindow(message) != nullptr; }, 2000));
     bool everShown = false;
-    runQtUntil(
-        [&] {
-            everShown |= waitWindow(message) && waitWindow(message)->isVisible();
-            return false;
-        },
-        100);
+    const auto watch = [&] {
+        everShown |= waitWindow(message) && waitWindow(message)->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(runQtUntil([&] { return watch() || waitWindow(message) != nullptr; }, 1500));
     thread->PostThreadMessage(WM_QUIT, 0, 0);
     ASSERT_TRUE(platform::joinThread(handle));
-    runQtUntil(
-        [&] {
-            everShown |= waitWindow(message) && waitWindow(message)->isVisible();
-            return false;
-        },
-        600);
+    ASSERT_LT(clock.elapsed(), 2000) << "quit too late for this check";
+    runQtUntil(watch, 2500 - static_cast<int>(clock.elapsed()));
     EXPECT_FALSE(everShown);
     EXPECT_EQ(nullptr, waitWindow(message));
 }
@@ -122,11 +134,7 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
         qint64 at;
     };
     std::vector<Seen> seen;
-    QImage first;
-    {
-        std::lock_guard lock(surface->bufferMutex());
-        first = surface->backBuffer().copy();
-    }
+    const QImage first = frameOf(*surface);
     // The wrapped text stands in the area above the bar.
     int textPixels = 0;
     for (int y = 10; y < height - 45; ++y)
@@ -137,12 +145,7 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
     clock.start();
     runQtUntil(
         [&] {
-            QImage frame;
-            {
-                std::lock_guard lock(surface->bufferMutex());
-                frame = surface->backBuffer().copy();
-            }
-            const int offset = barOffset(frame);
+            const int offset = barOffset(frameOf(*surface));
             if (seen.empty() || seen.back().offset != offset)
                 seen.push_back({offset, clock.elapsed()});
             return false;
@@ -174,6 +177,21 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
 
     // Quitting hides and destroys the window.
     EXPECT_TRUE(runQtUntil([&] { return waitWindow(message) == nullptr; }, 2000));
+}
+
+TEST_F(WaitMessageThreadTest, MessageWithoutTextGivesTheBareFrame)
+{
+    CMessageBoxThread* thread = BeginSuspendedThread<CMessageBoxThread>();
+    ASSERT_NE(nullptr, thread);
+    thread->SetMessage(L"");
+    thread->SetTimeout(0);
+    const unsigned long handle = thread->m_hThread;
+    ASSERT_TRUE(thread->ResumeThread());
+    ASSERT_TRUE(runQtUntil([] { return shownWaitWindow() != nullptr; }, 3000));
+    EXPECT_EQ(QSize(420, 55), shownWaitWindow()->size());
+    thread->PostThreadMessage(WM_QUIT, 0, 0);
+    ASSERT_TRUE(platform::joinThread(handle));
+    EXPECT_TRUE(runQtUntil([] { return shownWaitWindow() == nullptr; }, 2000));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <mutex>
 
 namespace platform::gui {
@@ -42,11 +44,44 @@ private:
     QImage m_picture;
 };
 
-template <class Work>
-void onGuiThread(Work work)
+// Work for the GUI thread, handed over under a lock of ours; Qt's queue
+// carries only the call that runs it.
+struct GuiWork {
+    std::mutex mutex;
+    std::deque<std::function<void()>> pending;
+};
+
+GuiWork& guiWork()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    static GuiWork* work = new GuiWork;
+    return *work;
+}
+
+void runGuiWork()
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(guiWork().mutex);
+            if (guiWork().pending.empty())
+                return;
+            next = std::move(guiWork().pending.front());
+            guiWork().pending.pop_front();
+        }
+        next();
+    }
+}
+
+void onGuiThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    {
+        std::lock_guard lock(guiWork().mutex);
+        guiWork().pending.push_back(std::move(work));
+    }
+    QMetaObject::invokeMethod(app, &runGuiWork, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -42,10 +42,11 @@ std::map<HWND, CWnd*>& registry()
 
 constexpr const char* kOwnerProperty = "kvzWnd";
 
+// Without an application every window lives on the one thread there is.
 bool onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 bool onWidgetThread(const QWidget* widget)
@@ -234,10 +235,14 @@ void CWnd::release()
     for (auto& [id, timer] : m_timers)
         delete timer;
     m_timers.clear();
-    if (g_capture == this)
-        g_capture = nullptr;
-    if (g_locked == this)
-        g_locked = nullptr;
+    // Capture and locks belong to the GUI thread; a window of a thread with
+    // its own message loop never holds them.
+    if (onGuiThread()) {
+        if (g_capture == this)
+            g_capture = nullptr;
+        if (g_locked == this)
+            g_locked = nullptr;
+    }
     {
         std::lock_guard lock(registryMutex());
         registry().erase(m_hWnd);
