@@ -13,6 +13,8 @@ using LRESULT = std::intptr_t;
 
 // Message numbers from WM_APP up belong to the system's own windows.
 inline constexpr UINT WM_QUIT = 0x0012;
+// A window's timer is due: wParam is the timer's id.
+inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_APP = 0x8000;
 
 struct MSG {

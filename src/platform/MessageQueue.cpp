@@ -2,6 +2,7 @@
 
 #include "platform/ThreadId.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -146,6 +147,19 @@ bool MessageQueue::takePosted(MSG& msg)
     return true;
 }
 
+bool MessageQueue::takeDueTimer(MSG& msg)
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto due = std::min_element(m_timers.begin(), m_timers.end(),
+                                [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    if (due == m_timers.end() || due->due > now)
+        return false;
+    msg = MSG{due->window, WM_TIMER, due->id, 0};
+    // A late loop gets one WM_TIMER, not one for every period it missed.
+    due->due = now + due->period;
+    return true;
+}
+
 bool MessageQueue::get(MSG& msg)
 {
     for (;;) {
@@ -153,15 +167,50 @@ bool MessageQueue::get(MSG& msg)
         std::unique_lock lock(m_mutex);
         if (!m_sent.empty())
             continue;
-        if (takePosted(msg))
+        if (takePosted(msg)) {
+            if (msg.message == WM_QUIT && !msg.hwnd)
+                return false;
             return true;
+        }
         if (m_quit) {
             m_quit = false;
             msg = MSG{nullptr, WM_QUIT, 0, 0};
             return false;
         }
-        m_wake.wait(lock);
+        if (takeDueTimer(msg))
+            return true;
+        if (m_timers.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const auto next = std::min_element(m_timers.begin(), m_timers.end(),
+                                           [](const Timer& a, const Timer& b) { return a.due < b.due; });
+        m_wake.wait_until(lock, next->due);
     }
+}
+
+void MessageQueue::setTimer(HWND window, std::uintptr_t id, unsigned elapse)
+{
+    const std::chrono::milliseconds period(std::max(elapse, 1u));
+    const auto due = std::chrono::steady_clock::now() + period;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                               [&](const Timer& t) { return t.window == window && t.id == id; });
+        if (it == m_timers.end())
+            m_timers.push_back(Timer{window, id, period, due});
+        else
+            *it = Timer{window, id, period, due};
+    }
+    m_wake.notify_all();
+}
+
+bool MessageQueue::killTimer(HWND window, std::uintptr_t id)
+{
+    std::lock_guard lock(m_mutex);
+    const auto before = m_timers.size();
+    std::erase_if(m_timers, [&](const Timer& t) { return t.window == window && t.id == id; });
+    return m_timers.size() != before;
 }
 
 bool MessageQueue::peek(MSG& msg)
@@ -203,6 +252,7 @@ void MessageQueue::dropWindow(HWND window)
     std::deque<std::shared_ptr<Sent>> sent;
     {
         std::lock_guard lock(m_mutex);
+        std::erase_if(m_timers, [&](const Timer& t) { return t.window == window; });
         for (auto it = m_posted.begin(); it != m_posted.end();) {
             if (it->msg.hwnd != window) {
                 ++it;

@@ -3,12 +3,14 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -38,12 +40,21 @@ public:
     bool send(const MSG& msg, LRESULT& result);
 
     // Owner thread only. Waits for the next posted message, running sent
-    // ones meanwhile; false when a quit was asked for and nothing is left.
+    // ones meanwhile; a due timer gives WM_TIMER when nothing is posted.
+    // False when a quit was asked for (postQuitMessage, or WM_QUIT posted
+    // to the thread) and nothing is left before it.
     bool get(MSG& msg);
     // Owner thread only. Runs sent messages and takes a posted one if there
     // is one, without waiting.
     bool peek(MSG& msg);
     void quit();
+
+    // Owner thread only. WM_TIMER for the window with that id every elapse
+    // milliseconds (at least 1) until killTimer; setting a running timer
+    // again restarts it with the new period. Timers of a thread whose loop
+    // waits in get; the GUI thread's windows use Qt's timers.
+    void setTimer(HWND window, std::uintptr_t id, unsigned elapse);
+    bool killTimer(HWND window, std::uintptr_t id);
 
     // Called on the posting or sending thread after each post and each send
     // from another thread, so that a loop that does not wait in get (the GUI
@@ -63,6 +74,12 @@ private:
         MSG msg;
         DiscardHandler discard;
     };
+    struct Timer {
+        HWND window;
+        std::uintptr_t id;
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point due;
+    };
     struct Sent {
         MSG msg;
         LRESULT result = 0;
@@ -76,12 +93,14 @@ private:
     void finish(const std::shared_ptr<Sent>& sent, bool handled, LRESULT result);
     void waitFor(const std::shared_ptr<Sent>& sent);
     bool takePosted(MSG& msg);
+    bool takeDueTimer(MSG& msg);
 
     const std::uint32_t m_threadId;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Posted> m_posted;
     std::deque<std::shared_ptr<Sent>> m_sent;
+    std::vector<Timer> m_timers;
     bool m_closed = false;
     bool m_quit = false;
     std::function<void()> m_wakeHook;

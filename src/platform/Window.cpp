@@ -91,6 +91,34 @@ void destroyThreadWindows(std::uint32_t threadId)
             queue->dropWindow(handle);
 }
 
+namespace {
+
+// The calling thread's queue when it owns the window.
+std::shared_ptr<MessageQueue> ownQueue(HWND window)
+{
+    auto record = findWindow(window);
+    if (!record || record->threadId != CurrentThreadId())
+        return nullptr;
+    return record->queue.lock();
+}
+
+} // namespace
+
+std::uintptr_t setTimer(HWND window, std::uintptr_t id, unsigned elapse)
+{
+    auto queue = ownQueue(window);
+    if (!queue)
+        return 0;
+    queue->setTimer(window, id, elapse);
+    return id;
+}
+
+bool killTimer(HWND window, std::uintptr_t id)
+{
+    auto queue = ownQueue(window);
+    return queue && queue->killTimer(window, id);
+}
+
 bool isWindow(HWND window)
 {
     return findWindow(window) != nullptr;

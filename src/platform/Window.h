@@ -24,6 +24,12 @@ HWND createWindow(WindowProcedure procedure, DiscardHandler discard = {});
 // for a handle that names no window and on another thread.
 bool destroyWindow(HWND window);
 bool isWindow(HWND window);
+
+// Owner thread only: WM_TIMER with the id reaches the window every elapse
+// milliseconds while its thread's loop waits in getMessage; the id, or 0
+// for a window of another thread or none. Destroying the window stops them.
+std::uintptr_t setTimer(HWND window, std::uintptr_t id, unsigned elapse);
+bool killTimer(HWND window, std::uintptr_t id);
 // The owner thread's id, or kNoThreadId for a handle that names no window.
 std::uint32_t windowThreadId(HWND window);
 

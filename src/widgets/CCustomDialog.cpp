@@ -3,11 +3,20 @@
 #include "commonui/LocalizedText.h"
 #include "commonui/ShowCursorHelper.h"
 #include "commonui/utilsOrvena.h"
+#include "platform/DriveTable.h"
 #include "platform/ResourceStrings.h"
+#include "platform/ShellAllocator.h"
+#include "platform/ShellNamespace.h"
+#include "platform/gui/CComboBoxEx.h"
+#include "platform/gui/ShellIcons.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/SysColor.h"
+#include "sysutil/kvzPath.h"
+#include "widgets/CShellPidl.h"
 #include "widgets/TouchScreenNotice.h"
+
+#include <filesystem>
 
 HWND CCustomDialog::m_touch = nullptr;
 void* CCustomDialog::m_displays = nullptr;
@@ -163,4 +172,71 @@ void CCustomDialog::CenterCursor()
     POINT centre{client.Width() / 2, client.Height() / 2};
     ClientToScreen(&centre);
     platform::gui::setCursorPos(centre.x, centre.y);
+}
+
+namespace {
+
+bool appendComboItem(CComboBoxEx& box, const std::wstring& text, int image, LPARAM data)
+{
+    COMBOBOXEXITEMW item;
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
+    item.iItem = box.GetCount();
+    item.pszText = text.c_str();
+    item.iImage = image;
+    item.iSelectedImage = image;
+    item.lParam = data;
+    return box.InsertItem(&item) >= 0;
+}
+
+// The mount point of the drive that holds the path: the longest drive root
+// the path lies in.
+std::wstring driveHolding(const std::vector<platform::Drive>& drives, const std::wstring& path)
+{
+    std::wstring holder;
+    if (path.empty())
+        return holder;
+    const std::wstring folder = path.back() == L'/' ? path : path + L'/';
+    for (const platform::Drive& drive : drives)
+        if (folder.compare(0, drive.root.size(), drive.root) == 0 && drive.root.size() > holder.size())
+            holder = drive.root;
+    return holder;
+}
+
+std::wstring shellDisplayName(LPCITEMIDLIST item)
+{
+    STRRET name{};
+    if (!platform::ShellNamespace::displayNameOf(item, name) || name.uType != STRRET_WSTR || !name.pOleStr)
+        return {};
+    std::wstring text(name.pOleStr);
+    platform::ShellAllocator::Free(name.pOleStr);
+    return text;
+}
+
+} // namespace
+
+void CCustomDialog::AddRemovableDrives(CComboBoxEx& box, const char* firstKey, const char* secondKey)
+{
+    box.SetImageList(&platform::ShellIcons::smallImageList());
+    for (const char* key : {firstKey, secondKey})
+        if (key)
+            appendComboItem(box, GetStr(key).str(), platform::ShellIcons::networkIconIndex(), 0);
+
+    const std::vector<platform::Drive> drives = platform::DriveTable::drives();
+    // The machine's own disks: the system's and the one with its folders.
+    const std::wstring systemDisk = L"/";
+    const std::wstring dataDisk = driveHolding(drives, kvzPath::getPath(kvzPath::DefaultRoot, L""));
+    for (const platform::Drive& drive : drives) {
+        if (drive.type == DRIVE_UNKNOWN || drive.root == systemDisk || drive.root == dataDisk)
+            continue;
+        std::error_code error;
+        if (!std::filesystem::is_directory(std::filesystem::path(drive.root), error))
+            continue;
+        const std::wstring letter{drive.letter, L':'};
+        CShellPidl item(letter.c_str(), nullptr);
+        // The root is a pointer-wide item datum: 64-bit safe.
+        auto* root = new CString(drive.root);
+        if (!appendComboItem(box, shellDisplayName(item), item.GetIconIndex(SHGFI_SMALLICON | SHGFI_SYSICONINDEX),
+                             reinterpret_cast<LPARAM>(root)))
+            delete root;
+    }
 }

@@ -7,6 +7,7 @@
 #include "widgets/CLabel.h"
 #include "widgets/CResizer.h"
 
+class CComboBoxEx;
 class CModeVariableCollection;
 class CProbeCollection;
 class CPaintDC;
@@ -69,6 +70,13 @@ protected:
     BOOL CheckAutoCenter() override;
     // A title once shown stays.
     void SetTitle(const wchar_t* text);
+    // Destinations for copying: an item for each given key (the localized
+    // text with the network folder's icon), then one for each removable
+    // destination drive, whose item data is a new CString holding the
+    // drive's root that the caller deletes when it empties the box. The
+    // root file system and the drive holding the system's default folder
+    // are no destinations.
+    void AddRemovableDrives(CComboBoxEx& box, const char* firstKey, const char* secondKey);
     virtual void OnPaint() override;
     void OnClose() override {}
     virtual void OnCtlColor(CDC* dc, CWnd* control, UINT type);

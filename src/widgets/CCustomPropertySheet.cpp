@@ -3,6 +3,7 @@
 #include "commonui/LocalizedText.h"
 #include "commonui/ShowCursorHelper.h"
 #include "commonui/utilsOrvena.h"
+#include "platform/ResourceStrings.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CursorClip.h"
 #include "platform/gui/SysColor.h"
@@ -18,6 +19,13 @@ CCustomPropertySheet::CCustomPropertySheet() : CCustomPropertySheet(L"", nullptr
 
 CCustomPropertySheet::CCustomPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage), m_bkColor(GetSysColor(COLOR_BTNFACE))
+{
+}
+
+CCustomPropertySheet::CCustomPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
+    : CCustomPropertySheet(
+          platform::resources::loadString(platform::resources::currentModule(), captionId).c_str(), parent,
+          selectPage)
 {
 }
 

@@ -18,6 +18,8 @@ public:
 
     CCustomPropertySheet();
     CCustomPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage);
+    // The caption is the string of that id in the current resource module.
+    CCustomPropertySheet(UINT captionId, CWnd* parent, UINT selectPage);
     ~CCustomPropertySheet() override;
 
     void AddPage(CPropertyPage* page);

@@ -1,7 +1,6 @@
 #include "commonui/utilsOrvena.h"
 
-#include "platform/DriveTable.h"
-#include "platform/ScratchFolder.h"
+#include "platform/FakeDriveSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,33 +9,8 @@
 
 namespace {
 
-// One block device of the fake system tree.
-struct Device {
-    std::string name;  // partition, e.g. "sdc1"
-    std::string disk;  // e.g. "sdc"
-    std::string number; // "major:minor"
-    bool removable;
-    const char* bus;   // udev's ID_BUS, or null
-};
-
-// A fake /proc, /sys and udev database that the drive table reads.
-class FakeSystem {
-public:
-    FakeSystem() { platform::DriveTable::setSystemRoot(scratch.path().string()); }
-    ~FakeSystem() { platform::DriveTable::setSystemRoot(""); }
-
-    void add(const Device& device)
-    {
-        scratch.store("sys/block/" + device.disk + "/removable", device.removable ? "1\n" : "0\n");
-        scratch.store("sys/class/block/" + device.name + "/dev", device.number + "\n");
-        if (device.bus)
-            scratch.store("run/udev/data/b" + device.number, "S:disk/by-id/x\nE:ID_BUS=" + std::string(device.bus)
-                                                                   + "\nE:ID_TYPE=disk\n");
-    }
-    void mounts(const std::string& table) { scratch.store("proc/self/mounts", table); }
-
-    ScratchFolder scratch;
-};
+using Device = FakeBlockDevice;
+using FakeSystem = FakeDriveSystem;
 
 const Device kSystemDisk{"sda1", "sda", "8:1", false, "ata"};
 const Device kDataDisk{"sdb1", "sdb", "8:17", false, "ata"};

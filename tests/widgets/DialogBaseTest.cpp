@@ -1,7 +1,12 @@
 #include "platformgui/QtTestApp.h"
 
 #include "commonui/utilsOrvena.h"
+#include "foundation/KvzTString.h"
+#include "platform/FakeDriveSystem.h"
 #include "platform/ResourceStrings.h"
+#include "platform/gui/CComboBoxEx.h"
+#include "platform/gui/ShellIcons.h"
+#include "sysutil/kvzPath.h"
 #include "platform/gui/CPaintDC.h"
 #include "widgets/CCustomDialog.h"
 
@@ -12,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -127,14 +134,22 @@ TEST_F(DialogBaseTest, EmptyTitleWaitsForTheFirstSetTitle)
     EXPECT_EQ(L"FIRST", dialog.m_titleLabel.GetWindowText());
 }
 
-TEST_F(DialogBaseTest, NoTitleLeavesNoLabel)
+const wchar_t* translateNote(const wchar_t* text)
 {
+    return std::wstring(text) == L"note" ? L"Notiz" : text;
+}
+
+TEST_F(DialogBaseTest, NoTitleLeavesNoLabelAndStillTranslates)
+{
+    KvzTString::setTranslator(&translateNote);
     TestDialog dialog;
     dialog.m_showTitle = 0;
-    ASSERT_TRUE(dialog.Create(kSmallTemplate));
+    const BOOL created = dialog.Create(kSmallTemplate);
+    KvzTString::setTranslator(nullptr);
+    ASSERT_TRUE(created);
     EXPECT_EQ(nullptr, dialog.m_titleLabel.GetSafeHwnd());
     EXPECT_EQ(nullptr, dialog.GetDlgItem(CCustomDialog::kTitleLabelId));
-    EXPECT_EQ(L"note", dialog.GetDlgItem(kNoteId)->GetWindowText());
+    EXPECT_EQ(L"Notiz", dialog.GetDlgItem(kNoteId)->GetWindowText());
 }
 
 TEST_F(DialogBaseTest, CloseMessageLeavesItOpenAndEscapeCancels)
@@ -231,3 +246,87 @@ TEST_F(DialogBaseTest, StringResourceComesFromTheHostAndStopsAt510Characters)
 }
 
 } // namespace
+
+namespace {
+
+class DriveDialog : public TestDialog {
+public:
+    using CCustomDialog::AddRemovableDrives;
+};
+
+// The machine's two disks: the system (C:) and the one with the system's
+// folders (D:), then a stick (E:) and a drive whose mount point is gone.
+struct DriveMachine {
+    DriveMachine(bool withStick)
+    {
+        const std::string base = drives.scratch.path().string();
+        std::filesystem::create_directories(drives.scratch.path() / "mnt/data/kvz");
+        kvzPath::setPath(kvzPath::DefaultRoot, drives.scratch.wide(L"/mnt/data/kvz"));
+        drives.add({"sda1", "sda", "8:1", false, "ata"});
+        drives.add({"sdb1", "sdb", "8:17", false, "ata"});
+        std::string table = "/dev/sda1 / ext4 rw 0 0\nproc /proc proc rw 0 0\n/dev/sdb1 " + base +
+                            "/mnt/data ext4 rw 0 0\n";
+        if (withStick) {
+            std::filesystem::create_directories(drives.scratch.path() / "mnt/stick");
+            drives.add({"sdd1", "sdd", "8:49", true, "usb"});
+            drives.add({"sde1", "sde", "8:65", true, "usb"});
+            table += "/dev/sdd1 " + base + "/mnt/stick vfat rw 0 0\n/dev/sde1 " + base + "/mnt/gone vfat rw 0 0\n";
+        }
+        drives.mounts(table);
+    }
+    ~DriveMachine() { kvzPath::setPath(kvzPath::DefaultRoot, L""); }
+
+    FakeDriveSystem drives;
+};
+
+// Empties the box the way its owner must: the roots are the caller's.
+std::vector<std::wstring> takeRoots(CComboBoxEx& box)
+{
+    std::vector<std::wstring> roots;
+    for (int i = 0; i < box.GetCount(); ++i) {
+        std::unique_ptr<CString> root(reinterpret_cast<CString*>(box.GetItemData(i)));
+        roots.push_back(root ? root->str() : L"-");
+    }
+    return roots;
+}
+
+} // namespace
+
+TEST_F(DialogBaseTest, RemovableDrivesLeaveOutTheMachinesOwnDisks)
+{
+    const struct {
+        const char* what;
+        bool stick;
+        bool keys;
+        std::vector<std::wstring> texts;
+        std::vector<std::wstring> roots;
+    } cases[] = {
+        {"only the machine's disks", false, false, {}, {}},
+        {"a stick", true, false, {L"stick (E:)"}, {L"/mnt/stick/"}},
+        {"keys first", true, true, {L"Network A", L"Network B", L"stick (E:)"}, {L"-", L"-", L"/mnt/stick/"}},
+    };
+    ScratchFolder strings;
+    KvzTString::loadStringTable(strings.write("strings.txt", "widgets.test.neta=Network A\n"
+                                                             "widgets.test.netb=Network B\n"));
+    for (const auto& c : cases) {
+        DriveMachine machine(c.stick);
+        DriveDialog dialog;
+        ASSERT_TRUE(dialog.Create(kSmallTemplate));
+        CComboBoxEx box;
+        ASSERT_TRUE(box.Create(WS_VISIBLE, CRect(10, 10, 200, 200), &dialog, 1500));
+        if (c.keys)
+            dialog.AddRemovableDrives(box, "widgets.test.neta", "widgets.test.netb");
+        else
+            dialog.AddRemovableDrives(box, nullptr, nullptr);
+        EXPECT_EQ(&platform::ShellIcons::smallImageList(), box.GetImageList()) << c.what;
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < box.GetCount(); ++i)
+            texts.push_back(box.GetItemText(i));
+        EXPECT_EQ(c.texts, texts) << c.what;
+        std::vector<std::wstring> roots;
+        for (const std::wstring& root : c.roots)
+            roots.push_back(root == L"-" ? root : machine.drives.scratch.wide(root));
+        EXPECT_EQ(roots, takeRoots(box)) << c.what;
+    }
+    KvzTString::unloadStringTable();
+}

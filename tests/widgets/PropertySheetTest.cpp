@@ -1,6 +1,7 @@
 #include "platformgui/QtTestApp.h"
 
 #include "commonui/LocalizedText.h"
+#include "platform/ResourceStrings.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "widgets/CCustomPropertyPage.h"
 #include "widgets/CCustomPropertySheet.h"
@@ -37,6 +38,7 @@ void registerPageTemplates()
 class TestSheet : public CCustomPropertySheet {
 public:
     TestSheet() : CCustomPropertySheet(L"Styles", nullptr, 0) {}
+    explicit TestSheet(UINT captionId) : CCustomPropertySheet(captionId, nullptr, 0) {}
     std::function<void(TestSheet&)> whileOpen;
     using CCustomPropertySheet::SetWizardMode;
 
@@ -121,6 +123,21 @@ TEST_F(PropertySheetTest, NoCloseBoxTranslatedTabsAndEscapeCancels)
     EXPECT_EQ(IDCANCEL, rig.sheet.DoModal());
     EXPECT_FALSE(closeBox);
     EXPECT_EQ(TranslateStr(L"Page 1").str(), firstTab);
+}
+
+TEST_F(PropertySheetTest, CaptionFromTheStringTable)
+{
+    platform::resources::registerString(platform::resources::mainModule(), 4791, L"Button styles");
+    CCustomPropertyPage page(kFirstPage);
+    TestSheet sheet(4791u);
+    sheet.AddPage(&page);
+    std::wstring caption;
+    sheet.whileOpen = [&](TestSheet& s) {
+        caption = s.GetWindowText();
+        QTest::keyClick(s.widget(), Qt::Key_Escape);
+    };
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_EQ(L"Button styles", caption);
 }
 
 TEST_F(PropertySheetTest, WizardHidesTabsAndPlacesPagesAboveNext)

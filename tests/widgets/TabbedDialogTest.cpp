@@ -103,6 +103,8 @@ TEST_F(TabbedDialogTest, OnlyTheSelectedPageShowsAndTabChangesFollow)
     ThreePageDialog dialog(log);
     std::vector<bool> visibleAtStart;
     std::vector<bool> visibleAfterClick;
+    std::vector<bool> visibleOnFailedTab;
+    bool failedHasWindow = true;
     int tabs = 0;
     bool placedBelowTabs = false;
     dialog.whileOpen = [&](ThreePageDialog& d) {
@@ -121,12 +123,19 @@ TEST_F(TabbedDialogTest, OnlyTheSelectedPageShowsAndTabChangesFollow)
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
         for (TestPage* page : d.pages)
             visibleAfterClick.push_back(page->IsWindowVisible());
+        // The page whose creation failed has a tab but nothing to show.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+        for (TestPage* page : d.pages)
+            visibleOnFailedTab.push_back(page->IsWindowVisible());
+        failedHasWindow = d.failed->GetSafeHwnd() != nullptr;
         QTest::keyClick(d.widget(), Qt::Key_Escape);
     };
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(4, tabs);
     EXPECT_EQ((std::vector<bool>{false, true, false}), visibleAtStart);
     EXPECT_EQ((std::vector<bool>{false, false, true}), visibleAfterClick);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), visibleOnFailedTab);
+    EXPECT_FALSE(failedHasWindow);
     EXPECT_TRUE(placedBelowTabs);
     EXPECT_TRUE(log.saved.empty());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), log.deleted);

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +43,18 @@ std::map<HWND, CWnd*>& registry()
 }
 
 constexpr const char* kOwnerProperty = "kvzWnd";
+
+// Without an application every window lives on the one thread there is.
+bool onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+bool onWidgetThread(const QWidget* widget)
+{
+    return !widget || QThread::currentThread() == widget->thread();
+}
 
 CWnd* g_capture = nullptr;
 CWnd* g_locked = nullptr;
@@ -224,10 +237,14 @@ void CWnd::release()
     for (auto& [id, timer] : m_timers)
         delete timer;
     m_timers.clear();
-    if (g_capture == this)
-        g_capture = nullptr;
-    if (g_locked == this)
-        g_locked = nullptr;
+    // Capture and locks belong to the GUI thread; a window of a thread with
+    // its own message loop never holds them.
+    if (onGuiThread()) {
+        if (g_capture == this)
+            g_capture = nullptr;
+        if (g_locked == this)
+            g_locked = nullptr;
+    }
     {
         std::lock_guard lock(registryMutex());
         registry().erase(m_hWnd);
@@ -517,6 +534,10 @@ void CWnd::deliverSize()
 QImage& CWnd::backBuffer()
 {
     std::lock_guard lock(m_bufferMutex);
+    // Other threads draw into the buffer at the size the widget's own
+    // thread gave it: only that thread may read the widget.
+    if (m_backBuffer && !onWidgetThread(m_widget))
+        return *m_backBuffer;
     const QSize size = m_widget ? m_widget->size() : QSize(0, 0);
     if (!m_backBuffer || m_backBuffer->size() != size) {
         // Transparent until drawn: what lies beneath the window shows there.
@@ -611,6 +632,9 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
 {
     if (!m_hWnd)
         return 0;
+    // A window of a thread with its own message loop: its queue times it.
+    if (!onGuiThread())
+        return platform::setTimer(m_hWnd, id, elapse);
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer;
@@ -623,6 +647,8 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
 
 BOOL CWnd::KillTimer(std::uintptr_t id)
 {
+    if (!onGuiThread())
+        return platform::killTimer(m_hWnd, id);
     auto it = m_timers.find(id);
     if (it == m_timers.end())
         return false;

@@ -19,7 +19,6 @@ inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
-inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_CTLCOLOR = 0x0019;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 

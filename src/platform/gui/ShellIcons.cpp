@@ -93,4 +93,12 @@ int ShellIcons::iconIndex(LPCITEMIDLIST item, unsigned flags)
     return indexOfIcon(images, shellIconOf(place), open);
 }
 
+int ShellIcons::networkIconIndex()
+{
+    SystemImageList& images = systemImageList();
+    if (!haveWidgetsApplication())
+        return 0;
+    return indexOfIcon(images, QFileIconProvider().icon(QFileIconProvider::Network), false);
+}
+
 } // namespace platform

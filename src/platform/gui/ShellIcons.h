@@ -28,6 +28,8 @@ public:
     // folder its open icon. 0 when the item names nothing or there is no
     // QApplication.
     static int iconIndex(LPCITEMIDLIST item, unsigned flags);
+    // The index of the network folder's icon; 0 without a QApplication.
+    static int networkIconIndex();
 };
 
 } // namespace platform
