@@ -1,5 +1,7 @@
 #include "platform/MonitorConfiguration.h"
 
+#include "platform/I2cBus.h"
+
 #include <ddcutil_types.h>
 #include <dlfcn.h>
 
@@ -31,8 +33,7 @@ struct DdcutilLibrary {
     bool complete() const
     {
         return getDisplayInfoList && freeDisplayInfoList && openDisplay && closeDisplay && getCapabilitiesString &&
-               parseCapabilitiesString && freeParsedCapabilities && getNonTableVcpValue && setNonTableVcpValue &&
-               saveCurrentSettings;
+               parseCapabilitiesString && freeParsedCapabilities && getNonTableVcpValue && setNonTableVcpValue;
     }
 };
 
@@ -65,6 +66,7 @@ const DdcutilLibrary* ddcutil()
         bindDdcutil(lib->handle, lib->getNonTableVcpValue, "ddca_get_non_table_vcp_value");
         bindDdcutil(lib->handle, lib->setNonTableVcpValue, "ddca_set_non_table_vcp_value");
         bindDdcutil(lib->handle, lib->saveCurrentSettings, "ddca_save_current_settings");
+        // Not every release has the save command; the bus form below stands in.
         return lib->complete() ? std::move(lib) : std::unique_ptr<DdcutilLibrary>();
     }();
     return library.get();
@@ -73,6 +75,7 @@ const DdcutilLibrary* ddcutil()
 // One opened monitor; its address is the physical monitor handle.
 struct OpenMonitor {
     DDCA_Display_Handle display = nullptr;
+    int i2cBus = -1; // the display's /dev/i2c-N, -1 when it is reached otherwise
     std::uint8_t edid[128] = {};
 };
 
@@ -80,6 +83,7 @@ struct MonitorTable {
     std::mutex lock;
     std::vector<DDCA_Display_Ref> displays; // HMONITOR n is displays[n - 1]
     std::vector<std::array<std::uint8_t, 128>> edids;
+    std::vector<int> buses;
     std::set<OpenMonitor*> open;
 };
 
@@ -103,11 +107,13 @@ int ddcEnumDisplayMonitors(MONITORENUMPROC callback, void* context)
         auto& table = monitorTable();
         table.displays.clear();
         table.edids.clear();
+        table.buses.clear();
         for (int i = 0; i < list->ct; ++i) {
             table.displays.push_back(list->info[i].dref);
             std::array<std::uint8_t, 128> edid{};
             std::memcpy(edid.data(), list->info[i].edid_bytes, edid.size());
             table.edids.push_back(edid);
+            table.buses.push_back(list->info[i].path.io_mode == DDCA_IO_I2C ? list->info[i].path.path.i2c_busno : -1);
         }
         count = table.displays.size();
     }
@@ -119,7 +125,7 @@ int ddcEnumDisplayMonitors(MONITORENUMPROC callback, void* context)
 }
 
 // The display of an HMONITOR of the last enumeration, with its EDID.
-bool ddcDisplayOf(HMONITOR monitor, DDCA_Display_Ref& display, std::uint8_t* edid)
+bool ddcDisplayOf(HMONITOR monitor, DDCA_Display_Ref& display, std::uint8_t* edid, int* bus = nullptr)
 {
     const auto n = reinterpret_cast<std::uintptr_t>(monitor);
     std::lock_guard guard(monitorTable().lock);
@@ -128,6 +134,8 @@ bool ddcDisplayOf(HMONITOR monitor, DDCA_Display_Ref& display, std::uint8_t* edi
         return false;
     display = table.displays[n - 1];
     std::memcpy(edid, table.edids[n - 1].data(), 128);
+    if (bus)
+        *bus = table.buses[n - 1];
     return true;
 }
 
@@ -154,7 +162,7 @@ int ddcGetPhysicalMonitors(HMONITOR monitor, std::uint32_t count, PHYSICAL_MONIT
     const DdcutilLibrary* lib = ddcutil();
     auto opened = std::make_unique<OpenMonitor>();
     DDCA_Display_Ref display = nullptr;
-    if (!lib || count != 1 || !monitors || !ddcDisplayOf(monitor, display, opened->edid))
+    if (!lib || count != 1 || !monitors || !ddcDisplayOf(monitor, display, opened->edid, &opened->i2cBus))
         return 0;
     if (lib->openDisplay(display, true, &opened->display) != 0)
         return 0;
@@ -243,11 +251,27 @@ int ddcSetVcpFeature(PhysicalMonitorHandle handle, std::uint8_t code, std::uint3
                                     static_cast<uint8_t>(value & 0xFF)) == 0;
 }
 
+// Without the library's save command the DDC/CI Save Current Settings
+// message goes straight onto the display's bus.
+bool ddcSaveOverBus(int busNumber)
+{
+    auto bus = platform::i2c::openBus(busNumber);
+    constexpr std::uint8_t kSaveMessage[] = {0x51, 0x81, 0x0C, 0x6E ^ 0x51 ^ 0x81 ^ 0x0C};
+    if (!bus || !bus->write(0x37, kSaveMessage, sizeof kSaveMessage))
+        return false;
+    platform::i2c::sleep(200);
+    return true;
+}
+
 int ddcSaveCurrentSettings(PhysicalMonitorHandle handle)
 {
     const DdcutilLibrary* lib = ddcutil();
     OpenMonitor* monitor = ddcOpenMonitor(handle);
-    return lib && monitor && lib->saveCurrentSettings(monitor->display) == 0;
+    if (!lib || !monitor)
+        return 0;
+    if (lib->saveCurrentSettings)
+        return lib->saveCurrentSettings(monitor->display) == 0;
+    return ddcSaveOverBus(monitor->i2cBus);
 }
 
 template <typename F>
