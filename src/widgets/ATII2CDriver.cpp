@@ -76,6 +76,17 @@ std::vector<ADLDisplayInfo> adlDisplays(const AdlApi& api, int adapterIndex)
     return displays;
 }
 
+// One transfer on the display at `index`; false when there is none or the
+// library cannot transfer.
+template <typename Transfer>
+bool onAdlDisplay(const AdlApi& api, const std::vector<AdlDisplayEntry>& displays, unsigned int index,
+                  Transfer transfer)
+{
+    if (index >= displays.size() || !api.ADL_Display_DDCBlockAccess_Get)
+        return false;
+    return transfer(AdlDdcChannel(api, displays[index].adapterIndex, displays[index].displayIndex));
+}
+
 } // namespace
 
 ATII2CDriver::ATII2CDriver() : m_api(std::make_unique<AdlApi>()) {}
@@ -121,19 +132,16 @@ int ATII2CDriver::FindMonitors()
 
 bool ATII2CDriver::SetVcpValue(unsigned int index, unsigned char code, unsigned char value) const
 {
-    if (index >= m_displays.size() || !m_api->ADL_Display_DDCBlockAccess_Get)
-        return false;
-    const AdlDisplayEntry& entry = m_displays[index];
-    return AdlDdcChannel(*m_api, entry.adapterIndex, entry.displayIndex).SetVcp(code, value);
+    return onAdlDisplay(*m_api, m_displays, index,
+                        [&](const AdlDdcChannel& channel) { return channel.SetVcp(code, value); });
 }
 
 bool ATII2CDriver::GetVcpValue(unsigned int index, unsigned char code, unsigned char& minimum,
                                unsigned char& maximum, unsigned char& current) const
 {
-    if (index >= m_displays.size() || !m_api->ADL_Display_DDCBlockAccess_Get)
-        return false;
-    const AdlDisplayEntry& entry = m_displays[index];
-    return AdlDdcChannel(*m_api, entry.adapterIndex, entry.displayIndex).GetVcp(code, minimum, maximum, current);
+    return onAdlDisplay(*m_api, m_displays, index, [&](const AdlDdcChannel& channel) {
+        return channel.GetVcp(code, minimum, maximum, current);
+    });
 }
 
 bool ATII2CDriver::GetMonitorName(unsigned int index, std::string& name) const
@@ -146,8 +154,5 @@ bool ATII2CDriver::GetMonitorName(unsigned int index, std::string& name) const
 
 bool ATII2CDriver::SaveMonitorSettings(unsigned int index) const
 {
-    if (index >= m_displays.size() || !m_api->ADL_Display_DDCBlockAccess_Get)
-        return false;
-    const AdlDisplayEntry& entry = m_displays[index];
-    return AdlDdcChannel(*m_api, entry.adapterIndex, entry.displayIndex).SaveSettings();
+    return onAdlDisplay(*m_api, m_displays, index, [](const AdlDdcChannel& channel) { return channel.SaveSettings(); });
 }

@@ -134,6 +134,12 @@ TEST_F(MonitorControlTest, MonitorConfigurationMonitorsComeFirstAndAlone)
     EXPECT_TRUE(DDCControl::GetDevice(0)->SaveValues());
     // The second monitor lacks contrast.
     EXPECT_FALSE(DDCControl::GetDevice(1)->GetValue(DDC_CONTRAST, minimum, maximum, current));
+
+    // Manufacturer registers are refused before the module is asked.
+    const int calls = dxva2.calls();
+    EXPECT_FALSE(DDCControl::GetDevice(0)->SetValue(DDC_AUTO_ECOVIEW, 0));
+    EXPECT_FALSE(DDCControl::GetDevice(0)->GetValue(DDC_AUTO_ECOVIEW, minimum, maximum, current));
+    EXPECT_EQ(dxva2.calls(), calls);
 }
 
 TEST_F(MonitorControlTest, AutoEcoViewIsSwitchedOffOnVendorRoadsByCaseSensitiveName)
