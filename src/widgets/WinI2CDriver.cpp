@@ -29,14 +29,15 @@ unsigned char gammaProfileValue(int position, int defaultValue, unsigned char ma
 
 WinI2CDriver::WinI2CDriver(bool raisedDefaults)
 {
-    GetDeviceGammaRamp(m_savedRamp);
+    m_rampSaved = GetDeviceGammaRamp(m_savedRamp);
     LoadProfileValues(raisedDefaults);
     ApplyGammaRamp();
 }
 
 WinI2CDriver::~WinI2CDriver()
 {
-    SetDeviceGammaRamp(m_savedRamp);
+    if (m_rampSaved)
+        SetDeviceGammaRamp(m_savedRamp);
 }
 
 int WinI2CDriver::PositionFromCode(unsigned char code)

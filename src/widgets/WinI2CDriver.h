@@ -39,4 +39,7 @@ private:
     mutable std::array<unsigned char, kPositions> m_values{};
     const std::array<unsigned char, kPositions> m_maxima{200, 200, 6, 100, 100, 100};
     GammaRamp m_savedRamp;
+    // Without a ramp read at construction there is nothing to put back: an
+    // empty ramp would black the screen out.
+    bool m_rampSaved = false;
 };

@@ -20,6 +20,8 @@ public:
     }
     bool get(GammaRamp& ramp) override
     {
+        if (refuseGet)
+            return false;
         ramp = current;
         return true;
     }
@@ -36,6 +38,7 @@ public:
     GammaRamp current;
     std::vector<GammaRamp> loads;
     bool refuse = false;
+    bool refuseGet = false;
 };
 
 inline bool sameRamp(const GammaRamp& a, const GammaRamp& b)

@@ -167,6 +167,18 @@ TEST_F(GammaRampDriverTest, DestructionPutsTheFirstRampBack)
     EXPECT_TRUE(sameRamp(sink->current, sink->initial));
 }
 
+TEST_F(GammaRampDriverTest, AnUnreadableFirstRampIsNotPutBack)
+{
+    sink->refuseGet = true;
+    {
+        WinI2CDriver driver(false);
+        ASSERT_EQ(sink->loads.size(), 1u);
+    }
+    // The driver's own ramp stays rather than an empty one.
+    EXPECT_EQ(sink->loads.size(), 1u);
+    EXPECT_EQ(sink->current.green[255], 256 * 255);
+}
+
 TEST(XRandrGammaRamp, ResamplesToOtherTableSizes)
 {
     std::uint16_t ramp[256];
