@@ -1,5 +1,7 @@
 #include "platform/DynamicModules.h"
 
+#include "platform/MonitorConfiguration.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -53,6 +55,14 @@ HMODULE commonControlsModule()
     return reinterpret_cast<HMODULE>(&g_commonControlsTag);
 }
 
+// The built-in monitor configuration module ("Dxva2.dll"), there when the
+// DDC/CI library it works through is installed.
+char g_monitorConfigurationTag;
+HMODULE monitorConfigurationModule()
+{
+    return reinterpret_cast<HMODULE>(&g_monitorConfigurationTag);
+}
+
 } // namespace
 
 HMODULE LoadLibraryW(const wchar_t* name)
@@ -66,9 +76,13 @@ HMODULE LoadLibraryW(const wchar_t* name)
     {
         std::lock_guard lock(moduleSettingsMutex());
         auto it = moduleFiles().find(folded);
-        if (it == moduleFiles().end())
-            return nullptr;
-        path = it->second;
+        if (it != moduleFiles().end())
+            path = it->second;
+    }
+    if (path.empty()) {
+        if (folded == L"dxva2.dll" && platform::monitorconfig::libraryAvailable())
+            return monitorConfigurationModule();
+        return nullptr;
     }
     return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
@@ -79,6 +93,8 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
         return nullptr;
     if (module == commonControlsModule())
         return std::strcmp(name, "DllGetVersion") == 0 ? reinterpret_cast<FARPROC>(&commonControlsVersion) : nullptr;
+    if (module == monitorConfigurationModule())
+        return platform::monitorconfig::procAddress(name);
     // dlsym answers a function's address as an object pointer; POSIX makes
     // the two alike.
 #pragma GCC diagnostic push
@@ -91,7 +107,7 @@ bool FreeLibrary(HMODULE module)
 {
     if (!module)
         return false;
-    if (module == commonControlsModule())
+    if (module == commonControlsModule() || module == monitorConfigurationModule())
         return true;
     return dlclose(module) == 0;
 }

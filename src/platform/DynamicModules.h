@@ -8,7 +8,9 @@
 // to a shared object (none does by default), so no caller can make the
 // process load a file of its own choosing. "comctl32.dll" is built in: it
 // exports DllGetVersion, which reports the common-controls version set here
-// (6.0 unless changed).
+// (6.0 unless changed). "Dxva2.dll", when no setting maps it, is the built-in
+// monitor configuration module (platform/MonitorConfiguration.h), there only
+// when libddcutil is installed.
 struct HMODULE__;
 using HMODULE = HMODULE__*;
 using FARPROC = void (*)();
