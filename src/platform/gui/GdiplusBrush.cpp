@@ -1,0 +1,401 @@
+#include "platform/gui/GdiplusBrush.h"
+
+#include "platform/gui/GdiplusPath.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Gdiplus {
+
+namespace {
+
+constexpr int kRampSamples = 32;
+constexpr int kRadiusBins = 1024;
+constexpr int kLookupSize = 256;
+
+float clamp01(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+// Gamma-corrected blending runs in linear light (gamma 2.2).
+float toLinear(int channel)
+{
+    return std::pow(channel / 255.0f, 2.2f);
+}
+
+int fromLinear(float value)
+{
+    return static_cast<int>(std::lround(std::pow(clamp01(value), 1.0f / 2.2f) * 255.0f));
+}
+
+ARGB mix(ARGB from, ARGB to, float f, bool gamma)
+{
+    const Color a(from);
+    const Color b(to);
+    const auto channel = [&](int x, int y, bool linear) {
+        if (linear)
+            return fromLinear(toLinear(x) + (toLinear(y) - toLinear(x)) * f);
+        return static_cast<int>(std::lround(x + (y - x) * f));
+    };
+    return Color::MakeARGB(static_cast<BYTE>(channel(a.GetA(), b.GetA(), false)),
+                           static_cast<BYTE>(channel(a.GetR(), b.GetR(), gamma)),
+                           static_cast<BYTE>(channel(a.GetG(), b.GetG(), gamma)),
+                           static_cast<BYTE>(channel(a.GetB(), b.GetB(), gamma)));
+}
+
+// Index of the segment [positions[i], positions[i + 1]] holding t.
+std::size_t segmentOf(const std::vector<float>& positions, float t)
+{
+    std::size_t i = 0;
+    while (i + 2 < positions.size() && t > positions[i + 1])
+        ++i;
+    return i;
+}
+
+float along(const std::vector<float>& positions, std::size_t i, float t)
+{
+    const float span = positions[i + 1] - positions[i];
+    return span > 0 ? clamp01((t - positions[i]) / span) : 1.0f;
+}
+
+QRgb premultiplied(ARGB color)
+{
+    return qPremultiply(static_cast<QRgb>(color));
+}
+
+// Diamond angle of a direction: 0 to 4 around the circle, monotonic with
+// the true angle, without trigonometry.
+float diamondAngle(float dx, float dy)
+{
+    if (dy >= 0)
+        return dx >= 0 ? dy / (dx + dy) : 1 - dx / (-dx + dy);
+    return dx < 0 ? 2 - dy / (-dx - dy) : 3 + dx / (dx - dy);
+}
+
+QPointF diamondDirection(float angle)
+{
+    if (angle < 1)
+        return {1 - angle, angle};
+    if (angle < 2)
+        return {1 - angle, 2 - angle};
+    if (angle < 3)
+        return {angle - 3, 2 - angle};
+    return {angle - 3, angle - 4};
+}
+
+// Farthest crossing of the ray from origin along direction with the
+// polygons' edges; 0 when it crosses none.
+float rayReach(const QList<QPolygonF>& polygons, QPointF origin, QPointF direction)
+{
+    float reach = 0;
+    for (const QPolygonF& polygon : polygons) {
+        for (int i = 0; i + 1 < polygon.size(); ++i) {
+            const QPointF a = polygon[i] - origin;
+            const QPointF e = polygon[i + 1] - polygon[i];
+            const double denominator = direction.x() * e.y() - direction.y() * e.x();
+            if (std::abs(denominator) < 1e-12)
+                continue;
+            const double s = (a.x() * e.y() - a.y() * e.x()) / denominator;
+            const double u = (a.x() * direction.y() - a.y() * direction.x()) / denominator;
+            if (s > 0 && u >= -1e-9 && u <= 1 + 1e-9)
+                reach = std::max(reach, static_cast<float>(s));
+        }
+    }
+    return reach;
+}
+
+QGradient::Spread spreadOf(WrapMode mode)
+{
+    switch (mode) {
+    case WrapModeClamp: return QGradient::PadSpread;
+    case WrapModeTile: return QGradient::RepeatSpread;
+    default: return QGradient::ReflectSpread;
+    }
+}
+
+} // namespace
+
+Status GradientRamp::SetBlend(const float* factors, const float* positions, int count)
+{
+    if (!factors || !positions || count < 2)
+        return InvalidParameter;
+    m_factors.assign(factors, factors + count);
+    m_positions.assign(positions, positions + count);
+    m_presetColors.clear();
+    m_presetPositions.clear();
+    m_curved = false;
+    return Ok;
+}
+
+Status GradientRamp::SetBlendTriangularShape(float focus, float scale)
+{
+    focus = clamp01(focus);
+    scale = clamp01(scale);
+    // A focus at an end leaves out the empty side.
+    if (focus <= 0) {
+        const float f[] = {scale, 0.0f};
+        const float p[] = {0.0f, 1.0f};
+        return SetBlend(f, p, 2);
+    }
+    if (focus >= 1) {
+        const float f[] = {0.0f, scale};
+        const float p[] = {0.0f, 1.0f};
+        return SetBlend(f, p, 2);
+    }
+    const float f[] = {0.0f, scale, 0.0f};
+    const float p[] = {0.0f, focus, 1.0f};
+    return SetBlend(f, p, 3);
+}
+
+Status GradientRamp::SetBlendBellShape(float focus, float scale)
+{
+    focus = clamp01(focus);
+    scale = clamp01(scale);
+    // Each side rises along the normal distribution's integral, reaching
+    // scale at the focus.
+    constexpr int kSide = 32;
+    const auto rise = [](float u) {
+        const float spread = 2.0f;
+        const float low = std::erf(-spread);
+        const float high = std::erf(spread);
+        return (std::erf((2 * u - 1) * spread) - low) / (high - low);
+    };
+    std::vector<float> factors;
+    std::vector<float> positions;
+    if (focus > 0)
+        for (int i = 0; i <= kSide; ++i) {
+            const float u = float(i) / kSide;
+            positions.push_back(u * focus);
+            factors.push_back(scale * rise(u));
+        }
+    if (focus < 1)
+        for (int i = focus > 0 ? 1 : 0; i <= kSide; ++i) {
+            const float u = float(i) / kSide;
+            positions.push_back(focus + u * (1 - focus));
+            factors.push_back(scale * rise(1 - u));
+        }
+    SetBlend(factors.data(), positions.data(), static_cast<int>(factors.size()));
+    m_curved = true;
+    return Ok;
+}
+
+Status GradientRamp::SetInterpolationColors(const Color* colors, const float* positions, int count)
+{
+    if (!colors || !positions || count < 2)
+        return InvalidParameter;
+    m_presetColors.clear();
+    for (int i = 0; i < count; ++i)
+        m_presetColors.push_back(colors[i].GetValue());
+    m_presetPositions.assign(positions, positions + count);
+    return Ok;
+}
+
+float GradientRamp::factorAt(float t) const
+{
+    const std::size_t i = segmentOf(m_positions, t);
+    return m_factors[i] + (m_factors[i + 1] - m_factors[i]) * along(m_positions, i, t);
+}
+
+ARGB GradientRamp::colorAt(float t) const
+{
+    t = clamp01(t);
+    if (!m_presetColors.empty()) {
+        if (t <= m_presetPositions.front())
+            return m_presetColors.front();
+        if (t >= m_presetPositions.back())
+            return m_presetColors.back();
+        const std::size_t i = segmentOf(m_presetPositions, t);
+        return mix(m_presetColors[i], m_presetColors[i + 1], along(m_presetPositions, i, t), m_gamma);
+    }
+    return mix(m_start.GetValue(), m_end.GetValue(), clamp01(factorAt(t)), m_gamma);
+}
+
+QGradientStops GradientRamp::stops() const
+{
+    std::vector<float> at = m_presetColors.empty() ? m_positions : m_presetPositions;
+    if (m_gamma || m_curved)
+        for (int i = 0; i <= kRampSamples; ++i)
+            at.push_back(float(i) / kRampSamples);
+    at.push_back(0.0f);
+    at.push_back(1.0f);
+    for (float& t : at)
+        t = clamp01(t);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    QGradientStops result;
+    for (const float t : at)
+        result.append({t, QColor::fromRgba(colorAt(t))});
+    return result;
+}
+
+void SolidBrush::fill(QPainter& painter, const QPainterPath& path) const
+{
+    painter.fillPath(path, QColor::fromRgba(m_color.GetValue()));
+}
+
+LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& start, const Color& end, float angle,
+                                         bool isAngleScalable)
+    : GradientRamp(start, end)
+{
+    layOut(rect, angle, isAngleScalable);
+}
+
+LinearGradientBrush::LinearGradientBrush(const Rect& rect, const Color& start, const Color& end,
+                                         LinearGradientMode mode)
+    : GradientRamp(start, end)
+{
+    constexpr std::array<float, 4> angles = {0.0f, 90.0f, 45.0f, 135.0f};
+    layOut(rect, angles[static_cast<std::size_t>(mode) & 3], mode >= LinearGradientModeForwardDiagonal);
+}
+
+void LinearGradientBrush::layOut(const Rect& rect, float angle, bool scalable)
+{
+    const double radians = angle * M_PI / 180.0;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    const double width = std::max(rect.Width, 1);
+    const double height = std::max(rect.Height, 1);
+    if (scalable) {
+        // Laid out in the unit square, then stretched to the rectangle.
+        const double extent = std::abs(c) + std::abs(s);
+        m_a = static_cast<float>(c / (width * extent));
+        m_b = static_cast<float>(s / (height * extent));
+    } else {
+        const double extent = width * std::abs(c) + height * std::abs(s);
+        m_a = static_cast<float>(c / extent);
+        m_b = static_cast<float>(s / extent);
+    }
+    // Position 0 at the corner that the gradient reaches first.
+    float lowest = 0;
+    bool first = true;
+    for (const double x : {double(rect.X), rect.X + width})
+        for (const double y : {double(rect.Y), rect.Y + height}) {
+            const float value = static_cast<float>(m_a * x + m_b * y);
+            lowest = first ? value : std::min(lowest, value);
+            first = false;
+        }
+    m_c = -lowest;
+}
+
+float LinearGradientBrush::positionAt(float x, float y) const
+{
+    return m_a * x + m_b * y + m_c;
+}
+
+void LinearGradientBrush::fill(QPainter& painter, const QPainterPath& path) const
+{
+    const double norm = double(m_a) * m_a + double(m_b) * m_b;
+    if (norm <= 0)
+        return;
+    const QPointF start(-m_c * m_a / norm, -m_c * m_b / norm);
+    const QPointF end = start + QPointF(m_a / norm, m_b / norm);
+    QLinearGradient gradient(start, end);
+    gradient.setStops(stops());
+    gradient.setSpread(spreadOf(m_wrap));
+    painter.fillPath(path, QBrush(gradient));
+}
+
+PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : GradientRamp(Color(255, 255, 255), Color(0, 0, 0))
+{
+    if (path)
+        m_outline = path->path();
+    const QRectF bounds = m_outline.boundingRect();
+    m_center = {static_cast<float>(bounds.center().x()), static_cast<float>(bounds.center().y())};
+    buildRadii();
+}
+
+Status PathGradientBrush::SetCenterColor(const Color& color)
+{
+    setEndColor(color);
+    return Ok;
+}
+
+Status PathGradientBrush::SetSurroundColors(const Color* colors, int* count)
+{
+    if (!colors || !count || *count < 1)
+        return InvalidParameter;
+    setStartColor(colors[0]);
+    *count = 1;
+    return Ok;
+}
+
+Status PathGradientBrush::SetCenterPoint(const PointF& point)
+{
+    m_center = point;
+    buildRadii();
+    return Ok;
+}
+
+Status PathGradientBrush::SetFocusScales(float xScale, float yScale)
+{
+    m_focusX = xScale;
+    m_focusY = yScale;
+    return Ok;
+}
+
+void PathGradientBrush::buildRadii()
+{
+    m_radii.assign(kRadiusBins + 1, 0.0f);
+    const QList<QPolygonF> polygons = m_outline.toSubpathPolygons();
+    const QPointF origin(m_center.X, m_center.Y);
+    for (int i = 0; i <= kRadiusBins; ++i) {
+        const float angle = 4.0f * float(i % kRadiusBins) / kRadiusBins;
+        QPointF direction = diamondDirection(angle);
+        direction /= std::hypot(direction.x(), direction.y());
+        m_radii[i] = rayReach(polygons, origin, direction);
+    }
+}
+
+float PathGradientBrush::positionAt(float x, float y) const
+{
+    const float dx = x - m_center.X;
+    const float dy = y - m_center.Y;
+    const float squared = dx * dx + dy * dy;
+    if (squared <= 0)
+        return 1.0f;
+    const float bin = diamondAngle(dx, dy) * (kRadiusBins / 4.0f);
+    const int index = std::min(static_cast<int>(bin), kRadiusBins - 1);
+    const float fraction = bin - index;
+    const float reach = m_radii[index] + (m_radii[index + 1] - m_radii[index]) * fraction;
+    if (reach <= 0)
+        return 0.0f;
+    const float distance = std::sqrt(squared);
+    const float u = distance / reach;
+    // How far out the focus path reaches in this direction.
+    const float focus = std::sqrt((m_focusX * m_focusX * dx * dx + m_focusY * m_focusY * dy * dy) / squared);
+    if (u <= focus)
+        return 1.0f;
+    if (focus >= 1.0f)
+        return 0.0f;
+    return std::max(0.0f, (1.0f - u) / (1.0f - focus));
+}
+
+void PathGradientBrush::fill(QPainter& painter, const QPainterPath& path) const
+{
+    const QRect bounds = path.boundingRect().toAlignedRect();
+    if (bounds.isEmpty())
+        return;
+    std::array<QRgb, kLookupSize> lookup;
+    for (int i = 0; i < kLookupSize; ++i)
+        lookup[i] = premultiplied(colorAt(float(i) / (kLookupSize - 1)));
+    QImage texture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < bounds.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(texture.scanLine(row));
+        const float y = bounds.top() + row + 0.5f;
+        for (int column = 0; column < bounds.width(); ++column) {
+            const float t = positionAt(bounds.left() + column + 0.5f, y);
+            line[column] = lookup[static_cast<int>(t * (kLookupSize - 1) + 0.5f)];
+        }
+    }
+    QBrush brush(texture);
+    brush.setTransform(QTransform::fromTranslate(bounds.left(), bounds.top()));
+    painter.fillPath(path, brush);
+}
+
+} // namespace Gdiplus
