@@ -137,13 +137,8 @@ void CFaderWnd::OnTimer(std::uintptr_t id)
     switch (id) {
     case kLayeredTimer:
     case kLayeredHideTimer:
-        if (m_alpha < m_step) {
-            KillTimer(id);
-            DestroyWindow();
-            return;
-        }
-        m_alpha = static_cast<BYTE>(m_alpha - m_step);
-        UpdateLayeredWindow(nullptr, m_alpha);
+        if (StepDown(id))
+            UpdateLayeredWindow(nullptr, m_alpha);
         return;
     case kFadeInTimer:
         if (m_alpha < m_maxAlpha) {
@@ -158,13 +153,7 @@ void CFaderWnd::OnTimer(std::uintptr_t id)
         DestroyWindow();
         return;
     case kFadeOutTimer:
-        if (m_alpha < m_step) {
-            KillTimer(id);
-            DestroyWindow();
-            return;
-        }
-        m_alpha = static_cast<BYTE>(m_alpha - m_step);
-        {
+        if (StepDown(id)) {
             CClientDC dc(this);
             Draw(&dc);
         }
@@ -172,6 +161,17 @@ void CFaderWnd::OnTimer(std::uintptr_t id)
     default:
         INonActivatableWnd<CWnd>::OnTimer(id);
     }
+}
+
+bool CFaderWnd::StepDown(std::uintptr_t id)
+{
+    if (m_alpha < m_step) {
+        KillTimer(id);
+        DestroyWindow();
+        return false;
+    }
+    m_alpha = static_cast<BYTE>(m_alpha - m_step);
+    return true;
 }
 
 void CFaderWnd::Draw(CDC* dc)

@@ -52,6 +52,9 @@ private:
 
     void Close(int closeAction, int result, BOOL hide, bool showAtEnd);
     void Draw(CDC* dc);
+    // Lowers the opacity by a step; false once it is spent, with the timer
+    // killed and the popup destroyed (this object is gone then).
+    bool StepDown(std::uintptr_t id);
 
     CWnd* m_target = nullptr;
     BYTE m_alpha = 0;

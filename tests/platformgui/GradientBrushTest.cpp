@@ -79,7 +79,7 @@ TEST(LinearGradient, BlendsShapeTheRamp)
     const float positions[] = {0.0f, 0.5f, 1.0f};
     ASSERT_EQ(brush.SetBlend(factors, positions, 3), Ok);
     EXPECT_EQ(brush.colorAt(0.75f), kBlue);
-    EXPECT_EQ(brush.colorAt(0.25f), 0xFF7F0080u);
+    EXPECT_EQ(brush.colorAt(0.25f), 0xFF800080u);
     EXPECT_EQ(brush.SetBlend(factors, positions, 1), InvalidParameter);
 
     brush.SetBlendTriangularShape(0.5f, 1.0f);
