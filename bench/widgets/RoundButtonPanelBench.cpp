@@ -28,18 +28,18 @@ constexpr int kButtonHeight = 60;
 constexpr int kColumns = 10;
 constexpr int kRows = 10;
 
-// Captions need Qt's font database, which only a GUI application has.
+// Captions need Qt's font database, which only a GUI application has. It is
+// kept until the program ends: Qt's own statics must not go before it.
 void guiApplication()
 {
     static int argc = 1;
     static char name[] = "bench_widgets";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app && !QCoreApplication::instance()) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    if (QCoreApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QGuiApplication(argc, argv);
 }
 
 // A round button without a window, drawn into a context of its size.

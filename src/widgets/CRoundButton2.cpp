@@ -270,14 +270,15 @@ void CRoundButton2::DrawIcon(Gdiplus::Graphics& graphics)
 
 void CRoundButton2::DrawCaption(CDC* dc)
 {
-    if (m_style.iconLocation == IconOnly)
+    const std::wstring text = GetWindowText();
+    // An empty caption draws nothing, shadow or not.
+    if (m_style.iconLocation == IconOnly || text.empty())
         return;
     const int width = m_rect.Width();
     const int height = m_rect.Height();
     const CRect area(0, 0, width, height);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     CFont* oldFont = dc->SelectObject(m_font);
-    const std::wstring text = GetWindowText();
     const COLORREF colour = m_gray || m_drawState == 1 ? toColorRef(m_style.states[1].text)
                                                        : TextColor(dc->GetPixel(width / 2, height / 2));
     const int smaller = std::min(width, height);

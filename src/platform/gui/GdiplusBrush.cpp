@@ -23,15 +23,31 @@ float clamp01(float value)
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-// Gamma-corrected blending runs in linear light (gamma 2.2).
+// Gamma-corrected blending runs in linear light (gamma 2.2), through two
+// tables: a channel to linear light, and linear light (in 4096 steps) back.
+constexpr int kLinearSteps = 4096;
+
 float toLinear(int channel)
 {
-    return std::pow(channel / 255.0f, 2.2f);
+    static const auto table = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = std::pow(i / 255.0f, 2.2f);
+        return values;
+    }();
+    return table[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
 }
 
 int fromLinear(float value)
 {
-    return static_cast<int>(std::lround(std::pow(clamp01(value), 1.0f / 2.2f) * 255.0f));
+    static const auto table = [] {
+        std::array<std::uint8_t, kLinearSteps + 1> values{};
+        for (int i = 0; i <= kLinearSteps; ++i)
+            values[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::lround(std::pow(float(i) / kLinearSteps, 1.0f / 2.2f) * 255.0f));
+        return values;
+    }();
+    return table[static_cast<std::size_t>(std::lround(clamp01(value) * kLinearSteps))];
 }
 
 ARGB mix(ARGB from, ARGB to, float f, bool gamma)
@@ -89,25 +105,17 @@ QPointF diamondDirection(float angle)
     return {angle - 3, angle - 4};
 }
 
-// Farthest crossing of the ray from origin along direction with the
-// polygons' edges; 0 when it crosses none.
-float rayReach(const QList<QPolygonF>& polygons, QPointF origin, QPointF direction)
+// Where the ray from the origin along direction crosses the segment a-b
+// (both relative to the origin); 0 when it does not.
+float crossing(QPointF a, QPointF b, QPointF direction)
 {
-    float reach = 0;
-    for (const QPolygonF& polygon : polygons) {
-        for (int i = 0; i + 1 < polygon.size(); ++i) {
-            const QPointF a = polygon[i] - origin;
-            const QPointF e = polygon[i + 1] - polygon[i];
-            const double denominator = direction.x() * e.y() - direction.y() * e.x();
-            if (std::abs(denominator) < 1e-12)
-                continue;
-            const double s = (a.x() * e.y() - a.y() * e.x()) / denominator;
-            const double u = (a.x() * direction.y() - a.y() * direction.x()) / denominator;
-            if (s > 0 && u >= -1e-9 && u <= 1 + 1e-9)
-                reach = std::max(reach, static_cast<float>(s));
-        }
-    }
-    return reach;
+    const QPointF e = b - a;
+    const double denominator = direction.x() * e.y() - direction.y() * e.x();
+    if (std::abs(denominator) < 1e-12)
+        return 0;
+    const double s = (a.x() * e.y() - a.y() * e.x()) / denominator;
+    const double u = (a.x() * direction.y() - a.y() * direction.x()) / denominator;
+    return s > 0 && u >= -1e-6 && u <= 1 + 1e-6 ? static_cast<float>(s) : 0.0f;
 }
 
 QGradient::Spread spreadOf(WrapMode mode)
@@ -342,14 +350,47 @@ Status PathGradientBrush::SetFocusScales(float xScale, float yScale)
 void PathGradientBrush::buildRadii()
 {
     m_radii.assign(kRadiusBins + 1, 0.0f);
-    const QList<QPolygonF> polygons = m_outline.toSubpathPolygons();
     const QPointF origin(m_center.X, m_center.Y);
-    for (int i = 0; i <= kRadiusBins; ++i) {
-        const float angle = 4.0f * float(i % kRadiusBins) / kRadiusBins;
-        QPointF direction = diamondDirection(angle);
-        direction /= std::hypot(direction.x(), direction.y());
-        m_radii[i] = rayReach(polygons, origin, direction);
+    static const auto directions = [] {
+        std::array<QPointF, kRadiusBins> unit;
+        for (int i = 0; i < kRadiusBins; ++i) {
+            const QPointF d = diamondDirection(4.0f * float(i) / kRadiusBins);
+            unit[static_cast<std::size_t>(i)] = d / std::hypot(d.x(), d.y());
+        }
+        return unit;
+    }();
+    // Each edge is tried only against the directions between its two ends,
+    // so the table costs one pass over the edges and one over the bins.
+    constexpr float kBinsPerUnit = kRadiusBins / 4.0f;
+    for (const QPolygonF& polygon : m_outline.toSubpathPolygons()) {
+        // An open figure is filled as if closed.
+        const int n = static_cast<int>(polygon.size());
+        const int edges = n > 1 && polygon.first() == polygon.last() ? n - 1 : n;
+        for (int k = 0; k < edges; ++k) {
+            const QPointF a = polygon[k] - origin;
+            const QPointF b = polygon[(k + 1) % n] - origin;
+            if (a.isNull() && b.isNull())
+                continue;
+            float from = diamondAngle(static_cast<float>(a.x()), static_cast<float>(a.y()));
+            float to = diamondAngle(static_cast<float>(b.x()), static_cast<float>(b.y()));
+            if (from > to)
+                std::swap(from, to);
+            // The short way round, across the start of the circle.
+            if (to - from > 2.0f) {
+                const float low = to;
+                to = from + 4.0f;
+                from = low;
+            }
+            const int first = static_cast<int>(std::floor(from * kBinsPerUnit));
+            const int last = static_cast<int>(std::ceil(to * kBinsPerUnit));
+            for (int i = first; i <= last; ++i) {
+                const int bin = ((i % kRadiusBins) + kRadiusBins) % kRadiusBins;
+                float& radius = m_radii[static_cast<std::size_t>(bin)];
+                radius = std::max(radius, crossing(a, b, directions[static_cast<std::size_t>(bin)]));
+            }
+        }
     }
+    m_radii[kRadiusBins] = m_radii[0];
 }
 
 float PathGradientBrush::positionAt(float x, float y) const
@@ -365,14 +406,16 @@ float PathGradientBrush::positionAt(float x, float y) const
     const float reach = m_radii[index] + (m_radii[index + 1] - m_radii[index]) * fraction;
     if (reach <= 0)
         return 0.0f;
-    const float distance = std::sqrt(squared);
-    const float u = distance / reach;
-    // How far out the focus path reaches in this direction.
-    const float focus = std::sqrt((m_focusX * m_focusX * dx * dx + m_focusY * m_focusY * dy * dy) / squared);
-    if (u <= focus)
+    // u = distance / reach against how far out the focus path reaches in
+    // this direction, compared squared: most pixels need no root.
+    const float focusSquared = m_focusX * m_focusX * dx * dx + m_focusY * m_focusY * dy * dy;
+    const float reachSquared = reach * reach;
+    if (squared * squared <= reachSquared * focusSquared)
         return 1.0f;
+    const float focus = std::sqrt(focusSquared / squared);
     if (focus >= 1.0f)
         return 0.0f;
+    const float u = std::sqrt(squared / reachSquared);
     return std::max(0.0f, (1.0f - u) / (1.0f - focus));
 }
 
