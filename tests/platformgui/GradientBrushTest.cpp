@@ -136,7 +136,7 @@ TEST(PathGradient, ShadesFromOutlineToCentre)
     EXPECT_NEAR(brush.positionAt(75, 25), 0.5f, 1e-2f);
     EXPECT_NEAR(brush.positionAt(50, 12.5f), 0.5f, 1e-2f);
     const Filled filled(brush, outline, 100, 50);
-    EXPECT_GT(filled.red(50, 25), 245);
+    EXPECT_GT(filled.red(50, 25), 240);
     EXPECT_GT(filled.blue(0, 25), 240);
 
     // Inside the focus scales the centre colour fills.

@@ -15,8 +15,10 @@ namespace Gdiplus {
 namespace {
 
 constexpr int kRampSamples = 32;
-constexpr int kRadiusBins = 1024;
-constexpr int kLookupSize = 256;
+constexpr int kRadiusBins = 512;
+// Colours of a path gradient's ramp: finer steps than a button's radius
+// in pixels.
+constexpr int kLookupSize = 128;
 
 float clamp01(float value)
 {
@@ -57,7 +59,7 @@ ARGB mix(ARGB from, ARGB to, float f, bool gamma)
     const auto channel = [&](int x, int y, bool linear) {
         if (linear)
             return fromLinear(toLinear(x) + (toLinear(y) - toLinear(x)) * f);
-        return static_cast<int>(std::lround(x + (y - x) * f));
+        return static_cast<int>(static_cast<float>(x) + static_cast<float>(y - x) * f + 0.5f);
     };
     return Color::MakeARGB(static_cast<BYTE>(channel(a.GetA(), b.GetA(), false)),
                            static_cast<BYTE>(channel(a.GetR(), b.GetR(), gamma)),
@@ -393,22 +395,35 @@ void PathGradientBrush::buildRadii()
     m_radii[kRadiusBins] = m_radii[0];
 }
 
-float PathGradientBrush::positionAt(float x, float y) const
+namespace {
+
+// The path gradient's position of one point, from the brush's table of
+// outline distances; kept apart from the member so that the fill loop
+// inlines it.
+struct RadialShape {
+    const float* radii;
+    float centerX;
+    float centerY;
+    float focusX;
+    float focusY;
+};
+
+inline float radialPosition(const RadialShape& shape, float x, float y)
 {
-    const float dx = x - m_center.X;
-    const float dy = y - m_center.Y;
+    const float dx = x - shape.centerX;
+    const float dy = y - shape.centerY;
     const float squared = dx * dx + dy * dy;
     if (squared <= 0)
         return 1.0f;
     const float bin = diamondAngle(dx, dy) * (kRadiusBins / 4.0f);
     const int index = std::min(static_cast<int>(bin), kRadiusBins - 1);
-    const float fraction = bin - index;
-    const float reach = m_radii[index] + (m_radii[index + 1] - m_radii[index]) * fraction;
+    const float fraction = bin - static_cast<float>(index);
+    const float reach = shape.radii[index] + (shape.radii[index + 1] - shape.radii[index]) * fraction;
     if (reach <= 0)
         return 0.0f;
     // u = distance / reach against how far out the focus path reaches in
     // this direction, compared squared: most pixels need no root.
-    const float focusSquared = m_focusX * m_focusX * dx * dx + m_focusY * m_focusY * dy * dy;
+    const float focusSquared = shape.focusX * shape.focusX * dx * dx + shape.focusY * shape.focusY * dy * dy;
     const float reachSquared = reach * reach;
     if (squared * squared <= reachSquared * focusSquared)
         return 1.0f;
@@ -419,6 +434,13 @@ float PathGradientBrush::positionAt(float x, float y) const
     return std::max(0.0f, (1.0f - u) / (1.0f - focus));
 }
 
+} // namespace
+
+float PathGradientBrush::positionAt(float x, float y) const
+{
+    return radialPosition({m_radii.data(), m_center.X, m_center.Y, m_focusX, m_focusY}, x, y);
+}
+
 void PathGradientBrush::fill(QPainter& painter, const QPainterPath& path) const
 {
     const QRect bounds = path.boundingRect().toAlignedRect();
@@ -427,14 +449,45 @@ void PathGradientBrush::fill(QPainter& painter, const QPainterPath& path) const
     std::array<QRgb, kLookupSize> lookup;
     for (int i = 0; i < kLookupSize; ++i)
         lookup[i] = premultiplied(colorAt(float(i) / (kLookupSize - 1)));
+    const RadialShape shape{m_radii.data(), m_center.X, m_center.Y, m_focusX, m_focusY};
+    const int width = bounds.width();
+    const int height = bounds.height();
+    // Exact at every other pixel of every other row, halfway values
+    // between: the ramp is smooth, and a quarter of the work. Positions are
+    // kept as ramp steps.
+    constexpr float kSteps = kLookupSize - 1;
+    const auto exact = [&](int column, int row) {
+        return static_cast<std::uint8_t>(
+            radialPosition(shape, bounds.left() + column + 0.5f, bounds.top() + row + 0.5f) * kSteps + 0.5f);
+    };
     QImage texture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < bounds.height(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(texture.scanLine(row));
-        const float y = bounds.top() + row + 0.5f;
-        for (int column = 0; column < bounds.width(); ++column) {
-            const float t = positionAt(bounds.left() + column + 0.5f, y);
-            line[column] = lookup[static_cast<int>(t * (kLookupSize - 1) + 0.5f)];
+    std::vector<std::uint8_t> steps(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto line = [&](int row) { return steps.data() + static_cast<std::ptrdiff_t>(row) * width; };
+    for (int row = 0; row < height; row += 2) {
+        std::uint8_t* out = line(row);
+        for (int column = 0; column < width; column += 2)
+            out[column] = exact(column, row);
+        for (int column = 1; column < width; column += 2)
+            out[column] = column + 1 < width ? static_cast<std::uint8_t>((out[column - 1] + out[column + 1] + 1) / 2)
+                                             : exact(column, row);
+    }
+    for (int row = 1; row < height; row += 2) {
+        std::uint8_t* out = line(row);
+        if (row + 1 < height) {
+            const std::uint8_t* above = line(row - 1);
+            const std::uint8_t* below = line(row + 1);
+            for (int column = 0; column < width; ++column)
+                out[column] = static_cast<std::uint8_t>((above[column] + below[column] + 1) / 2);
+        } else {
+            for (int column = 0; column < width; ++column)
+                out[column] = exact(column, row);
         }
+    }
+    for (int row = 0; row < height; ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(texture.scanLine(row));
+        const std::uint8_t* in = line(row);
+        for (int column = 0; column < width; ++column)
+            pixels[column] = lookup[in[column]];
     }
     QBrush brush(texture);
     brush.setTransform(QTransform::fromTranslate(bounds.left(), bounds.top()));

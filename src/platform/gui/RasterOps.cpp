@@ -117,9 +117,11 @@ void transparentBlt(QImage& target, int x, int y, int width, int height, const Q
     for (int j = 0; j < s.height; ++j) {
         auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x;
         const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(s.sy + j)) + s.sx;
-        for (int i = 0; i < s.width; ++i)
-            if ((in[i] & 0x00FFFFFFu) != keyRgb)
-                out[i] = 0xFF000000u | in[i];
+        // A select without a branch, so the compiler copies whole vectors.
+        for (int i = 0; i < s.width; ++i) {
+            const std::uint32_t keep = (in[i] & 0x00FFFFFFu) == keyRgb ? 0xFFFFFFFFu : 0u;
+            out[i] = (out[i] & keep) | ((0xFF000000u | in[i]) & ~keep);
+        }
     }
 }
 
