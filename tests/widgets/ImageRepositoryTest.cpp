@@ -38,7 +38,7 @@ protected:
     ScratchFolder scratch;
 };
 
-QRgb pixel(const Gdiplus::Bitmap* bitmap, int x, int y)
+QRgb bitmapPixel(const Gdiplus::Bitmap* bitmap, int x, int y)
 {
     return bitmap->image().pixel(x, y);
 }
@@ -51,7 +51,7 @@ TEST_F(PictureFiles, IconsLoadAt32By32UnderTheirOwnKey)
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->GetWidth(), 32u);
     EXPECT_EQ(upper->GetHeight(), 32u);
-    EXPECT_EQ(qRed(pixel(upper, 16, 16)), 10);
+    EXPECT_EQ(qRed(bitmapPixel(upper, 16, 16)), 10);
     EXPECT_EQ(ImageRepository::GetImage(path("X.ICO").c_str(), 0xFFFFFFFFul), upper);
 
     // The same file under another spelling is a second entry; the
@@ -68,17 +68,17 @@ TEST_F(PictureFiles, BitmapKeyOfTheFirstRequestHolds)
 {
     const Gdiplus::Bitmap* keyed = ImageRepository::GetImage(path("half.bmp"), 0x00FF00FFul);
     ASSERT_NE(keyed, nullptr);
-    EXPECT_EQ(qAlpha(pixel(keyed, 1, 1)), 0);
-    EXPECT_EQ(pixel(keyed, 6, 1), qRgba(0, 128, 0, 255));
+    EXPECT_EQ(qAlpha(bitmapPixel(keyed, 1, 1)), 0);
+    EXPECT_EQ(bitmapPixel(keyed, 6, 1), qRgba(0, 128, 0, 255));
     EXPECT_EQ(ImageRepository::GetImage(path("half.bmp"), 0xFFFFFFFFul), keyed);
-    EXPECT_EQ(qAlpha(pixel(keyed, 1, 1)), 0);
+    EXPECT_EQ(qAlpha(bitmapPixel(keyed, 1, 1)), 0);
 }
 
 TEST_F(PictureFiles, KeysApplyOnlyToBitmaps)
 {
     const Gdiplus::Bitmap* png = ImageRepository::GetImage(path("half.png"), 0x00FF00FFul);
     ASSERT_NE(png, nullptr);
-    EXPECT_EQ(pixel(png, 1, 1), qRgba(255, 0, 255, 255));
+    EXPECT_EQ(bitmapPixel(png, 1, 1), qRgba(255, 0, 255, 255));
 }
 
 TEST_F(PictureFiles, EmptyAndUnreadablePaths)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr COLORREF kParentGrey = RGB(128, 128, 128);
+constexpr COLORREF kButtonParentGrey = RGB(128, 128, 128);
 constexpr int kWidth = 120;
 constexpr int kHeight = 60;
 
@@ -45,7 +45,7 @@ protected:
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
-        dc.FillSolidRect(client, kParentGrey);
+        dc.FillSolidRect(client, kButtonParentGrey);
     }
 };
 
@@ -100,7 +100,7 @@ struct ButtonRig {
     }
 };
 
-COLORREF colourAt(const QImage& image, int x, int y)
+COLORREF buttonColourAt(const QImage& image, int x, int y)
 {
     const QRgb pixel = image.pixel(x, y);
     return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -266,7 +266,7 @@ TEST(RoundButton, CaptionColourContrastsWithTheFace)
     std::set<COLORREF> colours;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            colours.insert(colourAt(lightShot, x, y));
+            colours.insert(buttonColourAt(lightShot, x, y));
     EXPECT_TRUE(colours.count(0x020202u)) << "dark caption on a light face";
 
     rig.button.SetGray(true);
@@ -275,7 +275,7 @@ TEST(RoundButton, CaptionColourContrastsWithTheFace)
     bool green = false;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            green = green || colourAt(grey, x, y) == RGB(0, 255, 0);
+            green = green || buttonColourAt(grey, x, y) == RGB(0, 255, 0);
     EXPECT_TRUE(green) << "grey buttons take the disabled caption colour";
 }
 
@@ -286,9 +286,9 @@ TEST(RoundButton, CornersOutsideTheOutlineShowTheParent)
     style.radius = 30;
     rig.button.LoadStyle(&style, 1.0);
     const QImage scene = rig.scene();
-    EXPECT_EQ(colourAt(scene, 10, 10), kParentGrey);
-    EXPECT_EQ(colourAt(scene, 10 + kWidth - 1, 10 + kHeight - 1), kParentGrey);
-    EXPECT_EQ(colourAt(scene, 10 + kWidth / 2, 10 + kHeight / 2), RGB(255, 0, 0));
+    EXPECT_EQ(buttonColourAt(scene, 10, 10), kButtonParentGrey);
+    EXPECT_EQ(buttonColourAt(scene, 10 + kWidth - 1, 10 + kHeight - 1), kButtonParentGrey);
+    EXPECT_EQ(buttonColourAt(scene, 10 + kWidth / 2, 10 + kHeight / 2), RGB(255, 0, 0));
 }
 
 TEST(RoundButton, RockerArrowsShowTheDirectionHeld)
@@ -297,12 +297,12 @@ TEST(RoundButton, RockerArrowsShowTheDirectionHeld)
     const tButtonStyle dark = opaqueSolid(0xFF000000u);
     rig.button.LoadStyle(&dark, 1.0);
     const QImage rest = rig.shot();
-    EXPECT_EQ(colourAt(rest, kWidth / 2, kHeight / 6 + 1), RGB(255, 255, 255));
-    EXPECT_EQ(colourAt(rest, kWidth / 2, 5 * kHeight / 6 - 1), RGB(255, 255, 255));
+    EXPECT_EQ(buttonColourAt(rest, kWidth / 2, kHeight / 6 + 1), RGB(255, 255, 255));
+    EXPECT_EQ(buttonColourAt(rest, kWidth / 2, 5 * kHeight / 6 - 1), RGB(255, 255, 255));
     rig.press(kWidth / 2, 5);
     const QImage up = rig.shot();
-    EXPECT_EQ(colourAt(up, kWidth / 2, kHeight / 6 + 1), RGB(255, 255, 255));
-    EXPECT_NE(colourAt(up, kWidth / 2, 5 * kHeight / 6 - 1), RGB(255, 255, 255));
+    EXPECT_EQ(buttonColourAt(up, kWidth / 2, kHeight / 6 + 1), RGB(255, 255, 255));
+    EXPECT_NE(buttonColourAt(up, kWidth / 2, 5 * kHeight / 6 - 1), RGB(255, 255, 255));
     rig.release(kWidth / 2, 5);
 }
 
@@ -356,10 +356,10 @@ TEST(RoundButton, IconOnlyShowsBackgroundAndIcon)
     std::set<COLORREF> colours;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            colours.insert(colourAt(shot, x, y));
+            colours.insert(buttonColourAt(shot, x, y));
     EXPECT_EQ(colours, (std::set<COLORREF>{RGB(0, 255, 0), RGB(0, 0, 255)}));
-    EXPECT_EQ(colourAt(shot, kWidth / 2, kHeight / 2), RGB(0, 0, 255));
-    EXPECT_EQ(colourAt(shot, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(buttonColourAt(shot, kWidth / 2, kHeight / 2), RGB(0, 0, 255));
+    EXPECT_EQ(buttonColourAt(shot, 0, 0), RGB(0, 255, 0));
 }
 
 TEST(RoundButton, NeverTakesTheFocus)

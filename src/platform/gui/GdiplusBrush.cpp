@@ -52,7 +52,7 @@ int fromLinear(float value)
     return table[static_cast<std::size_t>(std::lround(clamp01(value) * kLinearSteps))];
 }
 
-ARGB mix(ARGB from, ARGB to, float f, bool gamma)
+ARGB mixArgb(ARGB from, ARGB to, float f, bool gamma)
 {
     const Color a(from);
     const Color b(to);
@@ -76,7 +76,7 @@ std::size_t segmentOf(const std::vector<float>& positions, float t)
     return i;
 }
 
-float along(const std::vector<float>& positions, std::size_t i, float t)
+float rampFraction(const std::vector<float>& positions, std::size_t i, float t)
 {
     const float span = positions[i + 1] - positions[i];
     return span > 0 ? clamp01((t - positions[i]) / span) : 1.0f;
@@ -109,7 +109,7 @@ QPointF diamondDirection(float angle)
 
 // Where the ray from the origin along direction crosses the segment a-b
 // (both relative to the origin); 0 when it does not.
-float crossing(QPointF a, QPointF b, QPointF direction)
+float rayCrossing(QPointF a, QPointF b, QPointF direction)
 {
     const QPointF e = b - a;
     const double denominator = direction.x() * e.y() - direction.y() * e.x();
@@ -209,7 +209,7 @@ Status GradientRamp::SetInterpolationColors(const Color* colors, const float* po
 float GradientRamp::factorAt(float t) const
 {
     const std::size_t i = segmentOf(m_positions, t);
-    return m_factors[i] + (m_factors[i + 1] - m_factors[i]) * along(m_positions, i, t);
+    return m_factors[i] + (m_factors[i + 1] - m_factors[i]) * rampFraction(m_positions, i, t);
 }
 
 ARGB GradientRamp::colorAt(float t) const
@@ -221,9 +221,9 @@ ARGB GradientRamp::colorAt(float t) const
         if (t >= m_presetPositions.back())
             return m_presetColors.back();
         const std::size_t i = segmentOf(m_presetPositions, t);
-        return mix(m_presetColors[i], m_presetColors[i + 1], along(m_presetPositions, i, t), m_gamma);
+        return mixArgb(m_presetColors[i], m_presetColors[i + 1], rampFraction(m_presetPositions, i, t), m_gamma);
     }
-    return mix(m_start.GetValue(), m_end.GetValue(), clamp01(factorAt(t)), m_gamma);
+    return mixArgb(m_start.GetValue(), m_end.GetValue(), clamp01(factorAt(t)), m_gamma);
 }
 
 QGradientStops GradientRamp::stops() const
@@ -388,7 +388,7 @@ void PathGradientBrush::buildRadii()
             for (int i = first; i <= last; ++i) {
                 const int bin = ((i % kRadiusBins) + kRadiusBins) % kRadiusBins;
                 float& radius = m_radii[static_cast<std::size_t>(bin)];
-                radius = std::max(radius, crossing(a, b, directions[static_cast<std::size_t>(bin)]));
+                radius = std::max(radius, rayCrossing(a, b, directions[static_cast<std::size_t>(bin)]));
             }
         }
     }
