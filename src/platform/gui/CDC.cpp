@@ -292,6 +292,15 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int s
     return true;
 }
 
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
+                         int sourceHeight, COLORREF key)
+{
+    if (!m_image || !source || !source->m_image || sourceWidth != width || sourceHeight != height)
+        return false;
+    rasterops::transparentBlt(*m_image, x, y, width, height, *source->m_image, sx, sy, key);
+    return true;
+}
+
 BOOL CDC::MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
                   int my, DWORD rop4)
 {

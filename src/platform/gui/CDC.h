@@ -21,6 +21,9 @@ inline constexpr UINT DT_RIGHT = 0x0002;
 inline constexpr UINT DT_VCENTER = 0x0004;
 inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
+// Measures instead of drawing: the rectangle's bottom (and for one line its
+// right) moves to fit the text.
+inline constexpr UINT DT_CALCRECT = 0x0400;
 
 // Text alignment of TextOut: the point is the text's top left, or the left
 // end of its baseline.
@@ -71,6 +74,8 @@ public:
     // within the rectangle, or one line (DT_SINGLELINE), which DT_VCENTER
     // centres vertically.
     int DrawText(const std::wstring& text, const RECT& rect, UINT format);
+    // With DT_CALCRECT: measures into rect, draws nothing. Else as above.
+    int DrawText(const std::wstring& text, RECT* rect, UINT format);
     // The previous alignment.
     UINT SetTextAlign(UINT align);
     // One line from the point, along the font's escapement.
@@ -112,6 +117,10 @@ public:
     // ([start + extent + 1, start]); opposite signs on an axis mirror it.
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
                     int sourceHeight, DWORD rop);
+    // Source pixels of the key colour are left out; only an unscaled copy
+    // (equal extents) is drawn.
+    BOOL TransparentBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
+                        int sourceHeight, COLORREF key);
     BOOL MaskBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, const CBitmap& mask, int mx,
                  int my, DWORD rop4);
 

@@ -107,6 +107,27 @@ int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
     return height;
 }
 
+int CDC::DrawText(const std::wstring& text, RECT* rect, UINT format)
+{
+    if (!rect)
+        return 0;
+    if (!(format & DT_CALCRECT))
+        return DrawText(text, *rect, format);
+    const CRect box(*rect);
+    const QFontMetrics metrics(GetCurrentFont().font());
+    const QString lines = textLines(text, format);
+    const int flags = qtTextFlags(format & ~DT_CALCRECT);
+    const QRect area(box.left, box.top, box.Width(), std::max(box.Height(), 1));
+    // A word-wrapped text is measured within the rectangle's width; the
+    // result is as wide as its widest line.
+    const QRect needed = (flags & Qt::TextWordWrap) ? metrics.boundingRect(area, flags, lines)
+                                                    : metrics.boundingRect(QRect(box.left, box.top, 0, 0),
+                                                                           flags & ~Qt::AlignHCenter, lines);
+    rect->right = box.left + needed.width();
+    rect->bottom = box.top + needed.height();
+    return needed.height();
+}
+
 UINT CDC::SetTextAlign(UINT align)
 {
     return std::exchange(m_textAlign, align);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/CWnd.h"
+#include "platform/gui/DrawItem.h"
 
 #include <cstdint>
 #include <string>
@@ -27,21 +28,6 @@ inline constexpr LRESULT LB_ERR = -1;
 // List box styles.
 inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
-
-// Item states of an owner-drawn item.
-inline constexpr UINT ODS_SELECTED = 0x0001;
-inline constexpr UINT ODS_FOCUS = 0x0010;
-
-// What an owner-drawn list hands its DrawItem: the item, its state and
-// rectangle, and the context to draw it into.
-struct DRAWITEMSTRUCT {
-    UINT itemID = 0;
-    UINT itemState = 0;
-    CDC* pDC = nullptr;
-    CRect rcItem;
-    // Wide enough for a pointer: the item data of 64-bit callers.
-    std::uintptr_t itemData = 0;
-};
 
 // What MeasureItem fills in; itemData is 0 when the request names no item.
 struct MEASUREITEMSTRUCT {

@@ -102,6 +102,9 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         tabs->setDrawBase(true);
         return tabs;
     }
+    // An owner-drawn button is a plain window that CButton paints.
+    if (className == L"Button" && (style & BS_TYPEMASK) == BS_OWNERDRAW)
+        return nullptr;
     if (className == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX)
         return new QGroupBox(parent);
     if (className == L"ComboBox")
@@ -179,15 +182,31 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
 {
     if (m_hWnd)
         return false;
+    CREATESTRUCT cs{style, exStyle};
+    if (!PreCreateWindow(cs))
+        return false;
+    style = cs.style;
+    exStyle = cs.dwExStyle;
     m_className = className ? className : L"KvzWnd";
     m_parent = parent;
     m_id = id;
     connectApplicationActivation();
-    QWidget* parentWidget = parent ? parent->m_widget : nullptr;
+    // A top-most popup is a top-level tool window of its own, above the
+    // parent window it belongs to.
+    const bool topMostPopup = (style & WS_POPUP) && (exStyle & WS_EX_TOPMOST);
+    QWidget* parentWidget = parent && !topMostPopup ? parent->m_widget : nullptr;
     m_widget = makeControl(m_className, style, parentWidget);
     const bool standardControl = m_widget != nullptr;
     if (!m_widget)
         m_widget = new WndWidget(this, parentWidget);
+    if (topMostPopup)
+        m_widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (exStyle & WS_EX_NOACTIVATE) {
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_widget->setFocusPolicy(Qt::NoFocus);
+        if (m_widget->isWindow())
+            m_widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     new WndInput(this, m_widget, standardControl);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     m_style = style;
@@ -299,6 +318,29 @@ void CWnd::SetPointerShape(int shape)
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
     return false;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
+{
+    return true;
+}
+
+BOOL CWnd::UpdateLayeredWindow(const QImage* picture, BYTE alpha)
+{
+    if (!m_widget || !(m_exStyle & WS_EX_LAYERED))
+        return false;
+    m_layeredAlpha = alpha;
+    m_invalid = false;
+    if (picture) {
+        std::lock_guard lock(m_bufferMutex);
+        QImage& buffer = backBuffer();
+        buffer.fill(Qt::transparent);
+        QPainter painter(&buffer);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(buffer.rect(), *picture);
+    }
+    m_widget->update();
+    return true;
 }
 
 BOOL CWnd::DestroyWindow()
@@ -448,6 +490,8 @@ BOOL CWnd::ShowWindow(int command)
     if (!m_widget)
         return false;
     const bool wasVisible = m_widget->isVisible();
+    if (command == SW_SHOWNA)
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
     m_widget->setVisible(command != SW_HIDE);
     return wasVisible;
 }
@@ -549,6 +593,13 @@ QImage& CWnd::backBuffer()
 
 void CWnd::paintFromWidget()
 {
+    if (m_exStyle & WS_EX_LAYERED) {
+        std::lock_guard lock(m_bufferMutex);
+        QPainter painter(m_widget);
+        painter.setOpacity(m_layeredAlpha / 255.0);
+        painter.drawImage(0, 0, backBuffer());
+        return;
+    }
     if (std::exchange(m_invalid, false)) {
         {
             std::lock_guard lock(m_bufferMutex);
@@ -645,6 +696,12 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
     return id;
 }
 
+unsigned CWnd::TimerElapse(std::uintptr_t id) const
+{
+    const auto it = m_timers.find(id);
+    return it == m_timers.end() ? 0u : static_cast<unsigned>(it->second->interval());
+}
+
 BOOL CWnd::KillTimer(std::uintptr_t id)
 {
     if (!onGuiThread())
@@ -681,7 +738,7 @@ CWnd* CWnd::GetCapture()
 CWnd* CWnd::SetFocus()
 {
     CWnd* previous = GetFocus();
-    if (m_widget)
+    if (m_widget && !(m_exStyle & WS_EX_NOACTIVATE))
         m_widget->setFocus(Qt::OtherFocusReason);
     return previous;
 }

@@ -40,6 +40,8 @@ public:
     // top-level window). False when WM_CREATE answers -1; no window is left.
     virtual BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style,
                           const RECT& rect, CWnd* parent, UINT id);
+    // Asked by CreateEx before the window is made; false refuses it.
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // A window without a widget that only takes messages.
     BOOL CreateMessageOnly();
     // WM_DESTROY, then the children; ~CWnd reaches only this class's version.
@@ -117,12 +119,15 @@ public:
     // WM_TIMER with the id every elapse milliseconds until KillTimer.
     std::uintptr_t SetTimer(std::uintptr_t id, unsigned elapse);
     BOOL KillTimer(std::uintptr_t id);
+    // The period of a running timer in milliseconds; 0 when it is not set.
+    unsigned TimerElapse(std::uintptr_t id) const;
 
     CWnd* SetCapture();
     static BOOL ReleaseCapture();
     static CWnd* GetCapture();
 
-    // Keyboard focus: the window that had it, or null.
+    // Keyboard focus: the window that had it, or null. A window made with
+    // WS_EX_NOACTIVATE does not take it.
     CWnd* SetFocus();
     static CWnd* GetFocus();
 
@@ -145,6 +150,11 @@ public:
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // A window made with WS_EX_LAYERED shows picture (scaled to its size;
+    // null keeps the last one) at the constant opacity alpha, without
+    // WM_PAINT. False for any other window.
+    BOOL UpdateLayeredWindow(const QImage* picture, BYTE alpha);
 
     // The back buffer behind the paint and client contexts; other threads
     // may draw into it under bufferMutex.
@@ -208,4 +218,5 @@ private:
     std::map<std::uintptr_t, QTimer*> m_timers;
     std::recursive_mutex m_bufferMutex;
     std::unique_ptr<QImage> m_backBuffer;
+    BYTE m_layeredAlpha = 255;
 };

@@ -24,6 +24,7 @@ inline constexpr DWORD DS_CENTER = 0x800u;
 // Control styles that choose the Qt control behind a template's item.
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1u;
 inline constexpr DWORD BS_GROUPBOX = 0x7u;
+inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
 inline constexpr DWORD ES_READONLY = 0x800u;

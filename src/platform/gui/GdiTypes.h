@@ -7,6 +7,7 @@
 // The drawing vocabulary that the system's interfaces use.
 using DWORD = std::uint32_t;
 using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
 using BOOL = int;
 
 struct GdiBitmap;

@@ -2,6 +2,7 @@
 
 #include "platform/gui/CDC.h"
 #include "platform/gui/GdiplusBitmap.h"
+#include "platform/gui/GdiplusImageAttributes.h"
 #include "platform/gui/GdiplusMatrix.h"
 #include "platform/gui/GdiplusPath.h"
 
@@ -65,11 +66,22 @@ Status Graphics::Clear(const Color& color)
     return Ok;
 }
 
-Status Graphics::FillRectangle(const SolidBrush* brush, const Rect& rect)
+Status Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    if (!m_painter.isActive())
+        return InvalidParameter;
+    m_painter.setRenderHint(QPainter::Antialiasing,
+                            mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality);
+    return Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const Rect& rect)
 {
     if (!m_painter.isActive() || !brush)
         return InvalidParameter;
-    m_painter.fillRect(QRect(rect.X, rect.Y, rect.Width, rect.Height), QColor::fromRgba(brush->GetColor().GetValue()));
+    QPainterPath area;
+    area.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+    brush->fill(m_painter, area);
     return Ok;
 }
 
@@ -81,12 +93,17 @@ Status Graphics::DrawImage(const Bitmap* image, int x, int y)
     return Ok;
 }
 
-Status Graphics::DrawImage(const Bitmap* image, const Rect& target, int sx, int sy, int sw, int sh, Unit)
+Status Graphics::DrawImage(const Bitmap* image, const Rect& target, int sx, int sy, int sw, int sh, Unit,
+                           const ImageAttributes* attributes)
 {
     if (!m_painter.isActive() || !image)
         return InvalidParameter;
-    m_painter.drawImage(QRect(target.X, target.Y, target.Width, target.Height), image->image(),
-                        QRect(sx, sy, sw, sh));
+    const QRect targetRect(target.X, target.Y, target.Width, target.Height);
+    if (!attributes) {
+        m_painter.drawImage(targetRect, image->image(), QRect(sx, sy, sw, sh));
+        return Ok;
+    }
+    m_painter.drawImage(targetRect, attributes->apply(image->image().copy(sx, sy, sw, sh)));
     return Ok;
 }
 
@@ -137,12 +154,36 @@ Status Graphics::DrawPie(const Pen* pen, float x, float y, float width, float he
     return Ok;
 }
 
-Status Graphics::FillPath(const SolidBrush* brush, const GraphicsPath* path)
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
 {
     if (!m_painter.isActive() || !brush || !path)
         return InvalidParameter;
-    m_painter.fillPath(path->path(), qColor(brush->GetColor()));
+    brush->fill(m_painter, path->path());
     return Ok;
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, int count)
+{
+    if (!m_painter.isActive() || !brush || !points || count < 3)
+        return InvalidParameter;
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPointF(points[i].X, points[i].Y);
+    QPainterPath area;
+    area.addPolygon(polygon);
+    area.closeSubpath();
+    brush->fill(m_painter, area);
+    return Ok;
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    QPainterPath line(QPointF(points[0].X, points[0].Y));
+    for (int i = 1; i < count; ++i)
+        line.lineTo(points[i].X, points[i].Y);
+    return strokeOutline(pen, line);
 }
 
 Status Graphics::SetTransform(const Matrix* matrix)

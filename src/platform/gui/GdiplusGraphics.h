@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/GdiplusBrush.h"
 #include "platform/gui/GdiplusTypes.h"
 
 #include <QPainter>
@@ -14,7 +15,11 @@ namespace Gdiplus {
 
 class Bitmap;
 class GraphicsPath;
+class ImageAttributes;
 class Matrix;
+
+enum SmoothingMode { SmoothingModeDefault = 0, SmoothingModeHighSpeed = 1, SmoothingModeHighQuality = 2,
+                     SmoothingModeNone = 3, SmoothingModeAntiAlias = 4 };
 
 enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 
@@ -78,14 +83,6 @@ private:
     StringAlignment m_lineAlignment = StringAlignmentNear;
 };
 
-class SolidBrush {
-public:
-    explicit SolidBrush(const Color& color) : m_color(color) {}
-    const Color& GetColor() const { return m_color; }
-
-private:
-    Color m_color;
-};
 
 // Draws into a Bitmap; the drawing is in place when the Graphics ends.
 class Graphics {
@@ -96,11 +93,14 @@ public:
     static Graphics* FromImage(Bitmap* target) { return new Graphics(target); }
 
     Status Clear(const Color& color);
-    Status FillRectangle(const SolidBrush* brush, const Rect& rect);
+    // Anti-aliased edges for AntiAlias and HighQuality.
+    Status SetSmoothingMode(SmoothingMode mode);
+    Status FillRectangle(const Brush* brush, const Rect& rect);
     // Unscaled, at (x, y).
     Status DrawImage(const Bitmap* image, int x, int y);
     // The source rectangle scaled into the target rectangle.
-    Status DrawImage(const Bitmap* image, const Rect& target, int sx, int sy, int sw, int sh, Unit unit);
+    Status DrawImage(const Bitmap* image, const Rect& target, int sx, int sy, int sw, int sh, Unit unit,
+                     const ImageAttributes* attributes = nullptr);
 
     // Angles in degrees, clockwise from the positive x axis; the ellipse by
     // its bounding box.
@@ -108,7 +108,10 @@ public:
                    float sweepAngle);
     Status DrawPie(const Pen* pen, float x, float y, float width, float height, float startAngle,
                    float sweepAngle);
-    Status FillPath(const SolidBrush* brush, const GraphicsPath* path);
+    Status FillPath(const Brush* brush, const GraphicsPath* path);
+    Status FillPolygon(const Brush* brush, const PointF* points, int count);
+    // An open line through the points.
+    Status DrawLines(const Pen* pen, const PointF* points, int count);
 
     // The world transform of this object's later drawing.
     Status SetTransform(const Matrix* matrix);

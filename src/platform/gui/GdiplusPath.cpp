@@ -1,5 +1,7 @@
 #include "platform/gui/GdiplusPath.h"
 
+#include "platform/gui/GdiplusTypes.h"
+
 namespace Gdiplus {
 
 GraphicsPath::GraphicsPath(FillMode mode)
@@ -38,6 +40,32 @@ void GraphicsPath::CloseFigure()
 {
     m_path.closeSubpath();
     m_figureOpen = false;
+}
+
+void GraphicsPath::AddEllipse(float x, float y, float width, float height)
+{
+    m_path.addEllipse(QRectF(x, y, width, height));
+    m_figureOpen = false;
+}
+
+void GraphicsPath::AddRectangle(float x, float y, float width, float height)
+{
+    m_path.addRect(QRectF(x, y, width, height));
+    m_figureOpen = false;
+}
+
+void GraphicsPath::Reset()
+{
+    m_path = QPainterPath();
+    m_figureOpen = false;
+}
+
+void GraphicsPath::GetBounds(Rect* bounds) const
+{
+    if (!bounds)
+        return;
+    const QRect box = m_path.boundingRect().toAlignedRect();
+    *bounds = Rect{box.x(), box.y(), box.width(), box.height()};
 }
 
 } // namespace Gdiplus

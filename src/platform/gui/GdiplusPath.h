@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/GdiplusTypes.h"
+
 #include <QPainterPath>
 
 namespace Gdiplus {
@@ -18,6 +20,13 @@ public:
     // figure's last point.
     void AddLine(float x1, float y1, float x2, float y2);
     void CloseFigure();
+    // A closed figure of its own; the ellipse by its bounding box.
+    void AddEllipse(float x, float y, float width, float height);
+    void AddRectangle(float x, float y, float width, float height);
+    // Empty again, with the alternate fill mode.
+    void Reset();
+    // The smallest whole-pixel rectangle around the figures.
+    void GetBounds(Rect* bounds) const;
     void SetFillMode(FillMode mode);
 
     const QPainterPath& path() const { return m_path; }

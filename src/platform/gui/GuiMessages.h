@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Message.h"
+#include "platform/gui/GdiTypes.h"
 
 #include <cstdint>
 
@@ -8,6 +9,8 @@
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
+// wParam's low word: WA_INACTIVE or WA_ACTIVE; lParam the other window.
+inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
@@ -42,6 +45,12 @@ inline constexpr unsigned WS_BORDER = 0x00800000u;
 // Extended style: the window lets mouse input through to what lies beneath.
 inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr unsigned WS_EX_TOOLWINDOW = 0x00000080u;
+// A popup above every window that is not top-most itself.
+inline constexpr unsigned WS_EX_TOPMOST = 0x00000008u;
+// Drawn through UpdateLayeredWindow at a constant opacity.
+inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
+// Never activated and never given the keyboard focus.
+inline constexpr unsigned WS_EX_NOACTIVATE = 0x08000000u;
 inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
 
 // Window positioning flags.
@@ -59,6 +68,17 @@ inline constexpr int IDC_SIZENWSE = 32642;
 
 inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
+// Shown without being activated.
+inline constexpr int SW_SHOWNA = 8;
+
+inline constexpr int WA_INACTIVE = 0;
+inline constexpr int WA_ACTIVE = 1;
+
+// The creation parameters a window may change before it is made.
+struct CREATESTRUCT {
+    DWORD style = 0;
+    DWORD dwExStyle = 0;
+};
 
 constexpr LPARAM MAKELPARAM(int low, int high)
 {

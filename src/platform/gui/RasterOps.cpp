@@ -106,6 +106,25 @@ void blt(QImage& target, int x, int y, int width, int height, const QImage* sour
                       reinterpret_cast<const std::uint32_t*>(source->constScanLine(s.sy + j)) + s.sx, s.width);
 }
 
+void transparentBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
+                    COLORREF key)
+{
+    if (!readable(target) || !readable(source))
+        return;
+    const std::uint32_t keyRgb = (std::uint32_t(GetRValue(key)) << 16) | (std::uint32_t(GetGValue(key)) << 8)
+                                 | std::uint32_t(GetBValue(key));
+    const Span s = clip(target, x, y, width, height, &source, sx, sy);
+    for (int j = 0; j < s.height; ++j) {
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x;
+        const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(s.sy + j)) + s.sx;
+        // A select without a branch, so the compiler copies whole vectors.
+        for (int i = 0; i < s.width; ++i) {
+            const std::uint32_t keep = (in[i] & 0x00FFFFFFu) == keyRgb ? 0xFFFFFFFFu : 0u;
+            out[i] = (out[i] & keep) | ((0xFF000000u | in[i]) & ~keep);
+        }
+    }
+}
+
 void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
              const GdiBitmap& mask, int mx, int my, DWORD rop4, std::uint32_t pattern)
 {

@@ -26,6 +26,10 @@ void bltEachPixel(QImage& target, int x, int y, int width, int height, const QIm
                   DWORD rop, std::uint32_t pattern = 0);
 // Source pixels made opaque, as a copy leaves them in the target.
 void copyOpaqueRow(std::uint32_t* out, const std::uint32_t* in, int count);
+// A copy that leaves out every source pixel whose colour (red, green,
+// blue) is the key, given as 0x00bbggrr; the rest arrive opaque.
+void transparentBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,
+                    COLORREF key);
 // rop4 as MAKEROP4 builds it: where the mask bit (at mx + i, my + j) is 1 the
 // foreground table applies, where it is 0 the background one.
 void maskBlt(QImage& target, int x, int y, int width, int height, const QImage& source, int sx, int sy,

@@ -9,7 +9,6 @@
 // controls load at run time. The structures that only pass through by
 // pointer stay incomplete here.
 using HRESULT = std::int32_t;
-using WORD = std::uint16_t;
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 
 struct HTHEME__;

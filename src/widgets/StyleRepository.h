@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/tButtonStyle.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class kvzXMLFile;
+class kvzXMLNode;
+
+// The process-wide store of button styles, read from the protocol file
+// "ButtonStyles.xml" on first use, keyed by style number. A style derives
+// from the style its basename names: the base's element is applied first.
+// GUI thread only.
+class StyleRepository {
+public:
+    struct Deleter {
+        void operator()(StyleRepository* repository) const { delete repository; }
+    };
+
+    // Never null; with no styles when the file cannot be read.
+    static StyleRepository& GetInstance();
+    // A later GetInstance reads the file again.
+    static void DestroyInstance();
+
+    const tButtonStyle* GetStyle(int number) const;
+    // The first in ascending number whose name is exactly this.
+    const tButtonStyle* GetStyle(const std::wstring& name) const;
+    std::vector<const tButtonStyle*> GetAllStyles() const;
+    // A new style gets the smallest free number and, when style 0 exists,
+    // its name as base name; the caller's style receives both.
+    void UpdateStyle(tButtonStyle& style, bool isNew);
+    // Every style against its base, into the file; false when a style could
+    // not be stored or the file not written.
+    bool Save();
+
+private:
+    StyleRepository() = default;
+    ~StyleRepository() = default;
+
+    bool Load();
+    bool LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element);
+    // The chain holds the names of the elements being applied, outermost
+    // first, so a cycle of base names is seen.
+    bool LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element,
+                   std::vector<std::wstring>& chain);
+
+    std::map<int, std::unique_ptr<tButtonStyle>> m_styles;
+
+    static std::unique_ptr<StyleRepository, Deleter> m_instance;
+};

@@ -1,0 +1,182 @@
+#include "StyleXml.h"
+#include "sysutil/LogLineCapture.h"
+
+#include "platform/ProfileStore.h"
+#include "platform/ScratchFolder.h"
+#include "sysutil/kvzPath.h"
+#include "widgets/StyleRepository.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A protocol suite "Touch" in a scratch tree; the style file lies in the
+// suite's factory folder unless a test writes the user's copy.
+class StyleFile : public ::testing::Test {
+protected:
+    StyleFile()
+    {
+        platform::ProfileStore::setFolder(scratch.path());
+        set(kvzPath::Settings, "Settings");
+        set(kvzPath::ActiveProtocol, "Protocols/Touch");
+        set(kvzPath::BaseProtocol, "Protocols/Base");
+        set(kvzPath::CommonBaseProtocol, "Protocols/Common");
+        set(kvzPath::UserProtocols, "UserProtocols");
+        StyleRepository::DestroyInstance();
+    }
+    ~StyleFile() override
+    {
+        StyleRepository::DestroyInstance();
+        kvzPath::clear();
+        platform::ProfileStore::setFolder({});
+    }
+
+    void set(int id, const std::string& folder)
+    {
+        std::filesystem::create_directories(scratch.path() / folder);
+        kvzPath::setPath(id, scratch.file(folder) + L"/");
+    }
+    void styles(const std::string& body) { scratch.store(kFactoryFile, "<Styles>" + body + "</Styles>"); }
+    std::string saved() const { return readFileBytes(scratch.path() / kFactoryFile); }
+
+    static constexpr const char* kFactoryFile = "Protocols/Touch/ButtonStyles.xml";
+    ScratchFolder scratch;
+};
+
+std::vector<int> numbers(const StyleRepository& repository)
+{
+    std::vector<int> all;
+    for (const tButtonStyle* style : repository.GetAllStyles())
+        all.push_back(style->id);
+    return all;
+}
+
+} // namespace
+
+TEST_F(StyleFile, LaterElementOfANumberWinsAndMissingIdIsMinusOne)
+{
+    styles(R"(<style id="3" name="First"/><style id="3" name="Second"/><style name="NoNumber"/>)");
+    const StyleRepository& repository = StyleRepository::GetInstance();
+    EXPECT_EQ(numbers(repository), (std::vector<int>{-1, 3}));
+    EXPECT_EQ(repository.GetStyle(3)->name, L"Second");
+    EXPECT_EQ(repository.GetStyle(L"NoNumber")->id, -1);
+    EXPECT_EQ(repository.GetStyle(L"First"), nullptr);
+    EXPECT_EQ(repository.GetStyle(7), nullptr);
+}
+
+TEST_F(StyleFile, DerivedStylesApplyTheirBasesFirst)
+{
+    styles(R"(<style id="1" name="A"><shape shape="5" radius="4" borderRatio="0.1"/><icon location="2"/></style>)"
+           R"(<style id="2" name="B" basename="A"><icon location="3"/><font name="Arial" size="20"/></style>)"
+           R"(<style id="3" name="C" basename="B"><shape shape="6"/></style>)"
+           R"(<style id="4" name="Orphan" basename="Nobody"/>)"
+           R"(<style id="5" name="OrphanChild" basename="Orphan"/>)");
+    const StyleRepository& repository = StyleRepository::GetInstance();
+    EXPECT_EQ(numbers(repository), (std::vector<int>{1, 2, 3}));
+    const tButtonStyle* c = repository.GetStyle(3);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name, L"C");
+    EXPECT_EQ(c->basename, L"B");
+    EXPECT_EQ(c->shape, 6);
+    EXPECT_EQ(c->radius, 10.0);
+    EXPECT_EQ(c->iconLocation, 3);
+    EXPECT_EQ(c->font.name, L"Arial");
+    EXPECT_EQ(repository.GetStyle(2)->shape, 5);
+}
+
+TEST_F(StyleFile, CyclesOfBaseNamesAreDroppedWithALogLine)
+{
+    styles(R"(<style id="1" name="A" basename="B"/><style id="2" name="B" basename="A"/>)"
+           R"(<style id="3" name="Self" basename="Self"/><style id="4" name="Fine"/>)");
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
+    EXPECT_EQ(numbers(StyleRepository::GetInstance()), (std::vector<int>{4}));
+    EXPECT_EQ(linesWith(lines, L"derives from itself").size(), 3u);
+}
+
+TEST_F(StyleFile, NewStylesTakeTheFirstFreeNumberAndStyleZeroAsBase)
+{
+    styles(R"(<style id="0" name="Standard"/><style id="1" name="One"/><style id="3" name="Three"/>)");
+    StyleRepository& repository = StyleRepository::GetInstance();
+    const tButtonStyle* one = repository.GetStyle(1);
+    tButtonStyle fresh;
+    fresh.name = L"Fresh";
+    repository.UpdateStyle(fresh, true);
+    EXPECT_EQ(fresh.id, 2);
+    EXPECT_EQ(fresh.basename, L"Standard");
+    EXPECT_EQ(repository.GetStyle(2)->name, L"Fresh");
+
+    tButtonStyle changed = *one;
+    changed.shape = 4;
+    repository.UpdateStyle(changed, false);
+    EXPECT_EQ(repository.GetStyle(1), one);
+    EXPECT_EQ(one->shape, 4);
+}
+
+TEST_F(StyleFile, SaveWritesDifferencesAndReadsBackAfterDestroy)
+{
+    styles(R"(<style id="0" name="Standard"><shape shape="2"/></style>)");
+    StyleRepository& repository = StyleRepository::GetInstance();
+    tButtonStyle derived = *repository.GetStyle(0);
+    derived.name = L"Derived";
+    derived.iconLocation = 5;
+    repository.UpdateStyle(derived, true);
+    ASSERT_TRUE(repository.Save());
+    const std::string text = saved();
+    EXPECT_NE(text.find("<Styles>"), std::string::npos);
+    EXPECT_NE(text.find("basename=\"Standard\""), std::string::npos);
+    // The derived style keeps only its icon.
+    const std::string derivedElement = text.substr(text.find("name=\"Derived\""));
+    EXPECT_EQ(derivedElement.find("<shape"), std::string::npos);
+    EXPECT_NE(derivedElement.find("<icon"), std::string::npos);
+
+    styles(R"(<style id="9" name="Other"/>)");
+    EXPECT_EQ(numbers(StyleRepository::GetInstance()), (std::vector<int>{0, 1}));
+    StyleRepository::DestroyInstance();
+    EXPECT_EQ(numbers(StyleRepository::GetInstance()), (std::vector<int>{9}));
+}
+
+TEST_F(StyleFile, RoundTripThroughTheFileKeepsEveryStyle)
+{
+    styles(R"(<style id="0" name="Standard"><color><brush id="3" centerx="0.25"/></color></style>)"
+           R"(<style id="1" name="Child" basename="Standard"><color><disabled><border r="9"/></disabled></color></style>)");
+    std::vector<std::wstring> before;
+    for (const tButtonStyle* style : StyleRepository::GetInstance().GetAllStyles()) {
+        EmptyElement element;
+        kvzXMLNode node = element.node();
+        style->Store(node, nullptr);
+        before.push_back(element.text());
+    }
+    ASSERT_TRUE(StyleRepository::GetInstance().Save());
+    StyleRepository::DestroyInstance();
+    std::vector<std::wstring> after;
+    for (const tButtonStyle* style : StyleRepository::GetInstance().GetAllStyles()) {
+        EmptyElement element;
+        kvzXMLNode node = element.node();
+        style->Store(node, nullptr);
+        after.push_back(element.text());
+    }
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(StyleRepository::GetInstance().GetStyle(1)->path.centerx, 0.25f);
+}
+
+TEST_F(StyleFile, EmptyRepositorySavesABareRoot)
+{
+    styles("");
+    EXPECT_TRUE(StyleRepository::GetInstance().GetAllStyles().empty());
+    ASSERT_TRUE(StyleRepository::GetInstance().Save());
+    const std::string text = saved();
+    EXPECT_TRUE(text.find("<Styles/>") != std::string::npos) << text;
+}
+
+TEST_F(StyleFile, MissingFileLogsAndLeavesTheRepositoryEmpty)
+{
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
+    EXPECT_EQ(linesWith(lines, L"Could not load styles from file").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"LOG_ERROR|widgets/stylerepository.cpp.GetInstance").size(), 1u);
+    EXPECT_EQ(StyleRepository::GetInstance().GetStyle(0), nullptr);
+    EXPECT_EQ(StyleRepository::GetInstance().GetStyle(L""), nullptr);
+}
