@@ -65,7 +65,10 @@ bool configureDefault(Factory& f, int generation)
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
     f.defaultBoard = kit->plug(described.config());
     f.defaultBoard->setPhantom(described.phantom());
-    build::configure(kit, 1.0);
+    // The simulated devices answer by counting the driver's polls, not by
+    // time: the hardware's settling waits are not needed, and would only
+    // hold up the start-up by seconds.
+    build::configure(kit, 0.0);
     f.configured = true;
     return true;
 }
