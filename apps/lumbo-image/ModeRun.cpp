@@ -82,7 +82,7 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
         // display that announces images but never has one is stuck.
         const QImage picture = modePicture(mode);
         if (picture.isNull()) {
-            if (std::chrono::steady_clock::now() - lastSaved > std::chrono::seconds(10))
+            if (std::chrono::steady_clock::now() - lastSaved > kPatience)
                 break;
             continue;
         }
@@ -103,8 +103,8 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
     if (interrupted())
         return kInterrupted;
     if (saved < frames || !swept) {
-        std::printf("%-8s %s: %d of %d pictures saved, then no picture for ten seconds\n", mode.name, mode.title,
-                    saved, frames);
+        std::printf("%-8s %s: %d of %d pictures saved, then no picture for %d seconds\n", mode.name, mode.title,
+                    saved, frames, static_cast<int>(kPatience.count()));
         return 1;
     }
     // The last picture shows what the checks read.

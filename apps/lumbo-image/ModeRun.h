@@ -23,6 +23,12 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // The exit status of a run ended by Ctrl-C.
 constexpr int kInterrupted = 130;
+// How long the program waits for an image before taking its mode as
+// stalled: longer in a sanitized build, whose processing is many times slower.
+#ifndef LUMBO_IMAGE_PATIENCE_SECONDS
+#define LUMBO_IMAGE_PATIENCE_SECONDS 10
+#endif
+constexpr std::chrono::seconds kPatience(LUMBO_IMAGE_PATIENCE_SECONDS);
 // A mode whose picture could not be written: the run stops (exit status 1),
 // the next mode's pictures would go the same way.
 constexpr int kNotSaved = -2;
@@ -100,7 +106,7 @@ class ModeSession {
 public:
     // `patience`: how long to wait for an image before taking the mode as
     // stalled (longer for a sanitized build on a loaded machine).
-    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = std::chrono::seconds(10))
+    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = kPatience)
         : m_mode(mode), m_patience(patience)
     {
     }
@@ -218,7 +224,7 @@ private:
 
 // The speckle contrast of a plain region of the B image, imaged anew; -1
 // when B does not image.
-inline double bSpeckleContrast(std::chrono::seconds patience = std::chrono::seconds(10))
+inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
 {
     ModeSession b(kModes[0], patience);
     std::string reason;
