@@ -217,6 +217,13 @@ bool start(const Options& options, const std::string& root)
                      options.settings.c_str(), depth);
         return false;
     }
+    // Its lines follow the probe's elements: a rectangle kept from a probe
+    // of another size would draw this one off the centre line.
+    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s has no image sector for probe %d\n",
+                     options.settings.c_str(), options.probe);
+        return false;
+    }
     return true;
 }
 

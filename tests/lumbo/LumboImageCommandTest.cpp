@@ -181,4 +181,38 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     EXPECT_FALSE(std::filesystem::exists(limited)) << "the run made it and saved nothing";
 }
 
+// The saved B image holds the whole field of view: the convex fan clear of
+// both sides, a linear image at 20 mm as wide as the probe (128 × 0.3 mm),
+// and a probe of 64 elements on connector 2 drawn on the SDK's centre line,
+// where the phantom's point at 30 mm is found.
+TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
+{
+    ScratchFolder scratch;
+    const auto picture = [&](const std::string& name) {
+        return QImage(QString::fromStdString((scratch.path() / name / "b" / "frame-0001.png").string()));
+    };
+    const auto dark = [](const QImage& image, int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 16)
+                return false;
+        return true;
+    };
+    ProgramRun run = runProgram({"--probe=2", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "convex").string()});
+    QImage fan = picture("convex");
+    ASSERT_FALSE(fan.isNull()) << run.out << run.err;
+    EXPECT_TRUE(dark(fan, 0) && dark(fan, fan.width() - 1)) << "the fan is cut at a side";
+
+    run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "linear").string()});
+    const QImage linear = picture("linear");
+    ASSERT_FALSE(linear.isNull()) << run.out << run.err;
+    ASSERT_GT(linear.dotsPerMeterX(), 0);
+    EXPECT_GE(double(linear.width()) / linear.dotsPerMeterX(), 0.0384);
+
+    const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
+    run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
+                     board);
+    EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
 } // namespace
