@@ -6,6 +6,7 @@
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lumbo_image {
 
@@ -50,6 +51,23 @@ inline PixelBox colourBox(int display)
     box = {*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
            *std::max_element(y, y + 4)};
     return box;
+}
+
+// The width a B display needs at its height to hold the whole field of view:
+// the zoom fits the depth to the height and puts the probe's centre line at
+// the middle, so the field's corners farthest from that line set it (a
+// multiple of 8 pixels). The given width when the display has no field.
+inline int wholeFieldWidth(int display, int width)
+{
+    int x[4] = {};
+    int y[4] = {};
+    if (!lumboGetROI(display, x, y))
+        return width;
+    int reach = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        reach = std::max(reach, std::abs(x[corner] - width / 2));
+    const int whole = 2 * reach + 2;
+    return whole <= 0 ? width : (whole + 7) / 8 * 8;
 }
 
 } // namespace lumbo_image

@@ -6,9 +6,13 @@
 #include "ModeChecks.h"
 #include "ModeRun.h"
 #include "Modes.h"
+#include "Pictures.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +26,19 @@ namespace {
 
 using lumbo_image::ImagingMode;
 
+// The code a connector without a probe reports.
+constexpr int kEmptyConnector = 31;
+
+// The SDK's own depth range (mm): that of its "b-depth" parameter.
+constexpr int kLeastDepth = 20;
+constexpr int kMostDepth = 120;
+
 struct Options {
     int probe = 1;
     std::vector<const ImagingMode*> modes;
     int frames = 10;
+    int depth = 0; // 0: the configuration's own
+    bool list = false;
     std::string settings = LUMBO_DEFAULTS_FOLDER;
     std::string output;
 };
@@ -38,21 +51,31 @@ std::string modeList()
     return list;
 }
 
+void printModes(std::FILE* out)
+{
+    std::fprintf(out, "Modes:\n");
+    for (const ImagingMode& mode : lumbo_image::kModes)
+        std::fprintf(out, "  %-9s %s%s\n", mode.name, mode.title, mode.byDefault ? "" : " (only when named)");
+}
+
 void usage(std::FILE* out)
 {
     std::fprintf(out,
-                 "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N]\n"
-                 "                   [--output FOLDER] [--settings FOLDER]\n"
+                 "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N] [--depth MM]\n"
+                 "                   [--output FOLDER] [--settings FOLDER] [--list]\n"
                  "Starts the imaging SDK on the simulated board with the probe (1, the linear\n"
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
                  "folder by default), and checks what they show against the phantom; a failed\n"
-                 "check makes the exit status 1. --settings names the configuration (config/,\n"
-                 "presets/, map/, firmware/); the shipped one by default. It is copied first,\n"
-                 "never changed. Ctrl-C stops, keeping the pictures already saved.\n"
-                 "Modes:\n");
-    for (const ImagingMode& mode : lumbo_image::kModes)
-        std::fprintf(out, "  %-9s %s%s\n", mode.name, mode.title, mode.byDefault ? "" : " (only when named)");
+                 "check makes the exit status 1. --depth images down to MM millimetres (%d to\n"
+                 "%d; the configuration's own depth by default). A folder that already holds\n"
+                 "pictures is refused. --list shows the probes plugged and the modes.\n"
+                 "Every flag also takes its value as --flag=VALUE.\n"
+                 "--settings names the configuration (config/, presets/, map/, firmware/); the\n"
+                 "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
+                 "keeping the pictures already saved.\n",
+                 kLeastDepth, kMostDepth);
+    printModes(out);
 }
 
 bool number(const char* text, int& value, int least)
@@ -65,24 +88,47 @@ bool number(const char* text, int& value, int least)
     return true;
 }
 
+// The value of a flag that takes one: after '=' in the same word, else the
+// next word. False when it has none.
+bool flagValue(int argc, char** argv, int& i, const std::string& word, std::string& flag, std::string& value)
+{
+    const auto equals = word.find('=');
+    flag = word.substr(0, equals);
+    if (equals != std::string::npos) {
+        value = word.substr(equals + 1);
+        return true;
+    }
+    if (i + 1 >= argc)
+        return false;
+    value = argv[++i];
+    return true;
+}
+
 // 0 to go on, else the exit status (-1: help shown, exit 0).
 int parse(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
             usage(stdout);
             return -1;
         }
-        const bool takesValue = flag == "--probe" || flag == "--mode" || flag == "--frames" ||
+        if (word == "--list") {
+            options.list = true;
+            continue;
+        }
+        std::string flag;
+        std::string text;
+        const bool given = flagValue(argc, argv, i, word, flag, text);
+        const bool takesValue = flag == "--probe" || flag == "--mode" || flag == "--frames" || flag == "--depth" ||
                                 flag == "--output" || flag == "--settings";
-        if (!takesValue || i + 1 >= argc) {
+        if (!takesValue || !given) {
             std::fprintf(stderr, "lumbo-image: %s '%s'\n", takesValue ? "missing value for" : "unknown flag",
                          flag.c_str());
             usage(stderr);
             return 2;
         }
-        const char* value = argv[++i];
+        const char* value = text.c_str();
         if (flag == "--mode") {
             const ImagingMode* mode = lumbo_image::findMode(value);
             if (!mode) {
@@ -92,8 +138,16 @@ int parse(int argc, char** argv, Options& options)
             options.modes.push_back(mode);
             continue;
         }
-        const bool ok = flag == "--settings" ? (options.settings = value, true)
-                        : flag == "--output" ? (options.output = value, !options.output.empty())
+        if (flag == "--depth") {
+            if (!number(value, options.depth, 0) || options.depth < kLeastDepth || options.depth > kMostDepth) {
+                std::fprintf(stderr, "lumbo-image: --depth takes %d to %d (mm), not '%s'\n", kLeastDepth,
+                             kMostDepth, value);
+                return 2;
+            }
+            continue;
+        }
+        const bool ok = flag == "--settings" ? (options.settings = text, !text.empty())
+                        : flag == "--output" ? (options.output = text, !options.output.empty())
                         : flag == "--probe"  ? number(value, options.probe, 0)
                                              : number(value, options.frames, 1);
         if (!ok) {
@@ -108,6 +162,24 @@ int parse(int argc, char** argv, Options& options)
     return 0;
 }
 
+// The probes plugged, by connector, and the modes.
+void listProbesAndModes()
+{
+    std::printf("Probes:\n");
+    for (int connector = 0; connector < 3; ++connector) {
+        const int code = lumboGetProbeID(connector);
+        char name[128] = {};
+        if (code < 0 || code == kEmptyConnector) {
+            std::printf("  connector %d: empty\n", connector);
+            continue;
+        }
+        if (!lumboGetProbeName(name, sizeof name, code))
+            std::snprintf(name, sizeof name, "not in probes.xml");
+        std::printf("  connector %d: probe %d, %s\n", connector, code, name);
+    }
+    printModes(stdout);
+}
+
 // Starts the SDK and selects the probe on the connector that holds it.
 bool start(const Options& options, const std::string& root)
 {
@@ -115,20 +187,41 @@ bool start(const Options& options, const std::string& root)
     const std::string firmware = settings + "firmware/";
     if (lumboInit(0x2000000, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
         std::fprintf(stderr,
-                     "lumbo-image: the SDK did not start on the configuration %s: no board, or its firmware did "
-                     "not load\n",
-                     options.settings.c_str());
+                     "lumbo-image: the SDK did not start on the configuration %s: no usable board (said above "
+                     "when its file was at fault), or its firmware did not load from %s/firmware\n",
+                     options.settings.c_str(), options.settings.c_str());
         return false;
     }
+    if (options.list)
+        return true;
     int connector = 0;
     while (connector < 3 && lumboGetProbeID(connector) != options.probe)
         ++connector;
     if (connector == 3) {
-        std::fprintf(stderr, "lumbo-image: no connector holds probe %d\n", options.probe);
+        std::fprintf(stderr, "lumbo-image: no connector holds probe %d (--list shows the probes plugged)\n",
+                     options.probe);
         return false;
     }
     if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(options.probe)) {
-        std::fprintf(stderr, "lumbo-image: probe %d cannot be selected\n", options.probe);
+        std::fprintf(stderr, "lumbo-image: probe %d cannot be selected: %s/config/probes.xml is missing, "
+                     "cannot be read or does not describe it\n",
+                     options.probe, options.settings.c_str());
+        return false;
+    }
+    // The image rectangle follows the depth, the configuration's own when
+    // none is asked for: a rectangle kept from another depth would image
+    // only part of it.
+    const int depth = options.depth ? options.depth : lumboGetParam("b-depth");
+    if (lumboSetParamI("b-depth", depth) != 1) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s does not image at a depth of %d mm\n",
+                     options.settings.c_str(), depth);
+        return false;
+    }
+    // Its lines follow the probe's elements: a rectangle kept from a probe
+    // of another size would draw this one off the centre line.
+    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s has no image sector for probe %d\n",
+                     options.settings.c_str(), options.probe);
         return false;
     }
     return true;
@@ -136,32 +229,117 @@ bool start(const Options& options, const std::string& root)
 
 int image(const Options& options, const std::string& root, const std::filesystem::path& output)
 {
+    const auto begun = std::chrono::steady_clock::now();
     if (!start(options, root))
         return 1;
+    if (options.list) {
+        listProbesAndModes();
+        return 0;
+    }
+    std::printf("started in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+    const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth")};
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
-        const int modeStatus = lumbo_image::runMode(*mode, output / mode->name, options.frames);
+        const int modeStatus = lumbo_image::runMode(*mode, output / mode->name, options.frames, label);
         if (modeStatus == lumbo_image::kInterrupted)
             return modeStatus;
+        if (modeStatus == lumbo_image::kNotSaved)
+            return 1;
         status = std::max(status, modeStatus);
     }
     std::printf("pictures in %s\n", output.c_str());
     return status;
 }
 
-// The folder the images go into: the one asked for, else a new one under the temporary folder.
-bool makeOutput(const Options& options, std::filesystem::path& output)
+// A picture of an earlier run anywhere in the folder, or an empty path.
+std::filesystem::path earlierPicture(const std::filesystem::path& folder)
 {
     std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("frame-", 0) == 0 && it->path().extension() == ".png")
+            return it->path();
+    }
+    return {};
+}
+
+// The folder the images go into: the one asked for, else a new one under
+// the temporary folder. `made`: this run made it.
+bool makeOutput(const Options& options, std::filesystem::path& output, bool& made)
+{
+    std::error_code error;
+    made = false;
     if (!options.output.empty()) {
         output = options.output;
+        if (const std::filesystem::path earlier = earlierPicture(output); !earlier.empty()) {
+            std::fprintf(stderr,
+                         "lumbo-image: %s already holds pictures of an earlier run (%s); name another folder\n",
+                         output.c_str(), earlier.c_str());
+            return false;
+        }
+        made = !std::filesystem::exists(output, error);
         std::filesystem::create_directories(output, error);
-        return !error;
+        if (error) {
+            std::fprintf(stderr, "lumbo-image: cannot make the image folder %s: %s\n", output.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+        return true;
     }
     std::string pattern = (std::filesystem::temp_directory_path(error) / "lumbo-image-XXXXXX").string();
-    if (error || !::mkdtemp(pattern.data()))
+    if (error || !::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "lumbo-image: cannot make an image folder under the temporary folder: %s\n",
+                     std::strerror(errno));
         return false;
+    }
     output = pattern;
+    made = true;
+    return true;
+}
+
+// After a run that saved nothing: the mode folders left empty go, and the
+// image folder too when this run made it and nothing else is in it.
+void removeEmptyFolders(const std::filesystem::path& output, bool made)
+{
+    std::error_code error;
+    for (const ImagingMode& mode : lumbo_image::kModes)
+        if (std::filesystem::is_empty(output / mode.name, error) && !error)
+            std::filesystem::remove(output / mode.name, error);
+    if (made && std::filesystem::is_empty(output, error) && !error)
+        std::filesystem::remove(output, error);
+}
+
+// True when `inner` is `outer` or lies inside it.
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    std::error_code error;
+    const auto a = std::filesystem::weakly_canonical(inner, error);
+    const auto b = std::filesystem::weakly_canonical(outer, error);
+    auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return !error && end == b.end();
+}
+
+// The SDK reads and writes its configuration in place; a copy keeps the
+// given one untouched. False, with nothing left behind, when it cannot be made.
+bool copySettings(const std::string& settings, const std::filesystem::path& copy)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings, error)) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s is not a folder\n", settings.c_str());
+        return false;
+    }
+    if (within(copy, settings)) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: it holds the copy's place %s\n", settings.c_str(),
+                     copy.c_str());
+        return false;
+    }
+    std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", settings.c_str(), error.message().c_str());
+        std::filesystem::remove_all(copy, error);
+        return false;
+    }
     return true;
 }
 
@@ -174,23 +352,29 @@ int main(int argc, char** argv)
         return status < 0 ? 0 : status;
 
     std::filesystem::path output;
-    if (!makeOutput(options, output)) {
-        std::fprintf(stderr, "lumbo-image: cannot make the image folder %s\n", options.output.c_str());
-        return 1;
+    bool made = false;
+    if (!options.list) {
+        if (!makeOutput(options, output, made))
+            return 1;
+        std::printf("pictures go to %s\n", output.c_str());
+        std::fflush(stdout);
     }
     lumbo_image::catchInterrupt();
-    // The SDK reads and writes its configuration in place; a copy keeps the shipped one untouched.
-    std::error_code error;
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() / ("lumbo-image-settings-" + std::to_string(::getpid()));
-    std::filesystem::copy(options.settings, copy, std::filesystem::copy_options::recursive, error);
-    if (error) {
-        std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", options.settings.c_str(), error.message().c_str());
+    if (!copySettings(options.settings, copy)) {
+        if (!options.list)
+            removeEmptyFolders(output, made);
         return 1;
     }
     const int status = image(options, copy.string(), output);
     lumboShutdown();
+    std::error_code error;
     std::filesystem::remove_all(copy, error);
+    if (options.list)
+        return status;
+    if (status != 0)
+        removeEmptyFolders(output, made);
     if (status == lumbo_image::kInterrupted)
         std::fprintf(stderr, "lumbo-image: interrupted; the pictures saved so far are in %s\n", output.c_str());
     return status;

@@ -45,9 +45,20 @@ std::string pictureName(int number)
     return name;
 }
 
+// One picture, labelled and saved whole; false with why on the error stream.
+bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, const std::filesystem::path& path)
+{
+    labelPicture(picture, mode, label);
+    std::string reason;
+    if (saveWhole(picture, path, reason))
+        return true;
+    std::fprintf(stderr, "lumbo-image: cannot save %s: %s\n", path.c_str(), reason.c_str());
+    return false;
+}
+
 } // namespace
 
-int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames)
+int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label)
 {
     // Compound B is held to the speckle of plain B, measured first.
     const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast() : -1;
@@ -71,21 +82,20 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
         // display that announces images but never has one is stuck.
         const QImage picture = modePicture(mode);
         if (picture.isNull()) {
-            if (std::chrono::steady_clock::now() - lastSaved > std::chrono::seconds(10))
+            if (std::chrono::steady_clock::now() - lastSaved > kPatience)
                 break;
             continue;
         }
         lastSaved = std::chrono::steady_clock::now();
         const std::filesystem::path path = folder / pictureName(saved + 1);
-        if (!saveWhole(picture, path)) {
+        if (!save(picture, mode, label, path)) {
             progress.clear();
-            std::fprintf(stderr, "lumbo-image: cannot save %s\n", path.c_str());
-            return 1;
+            std::printf("%-8s %s: %d of %d pictures saved\n", mode.name, mode.title, saved, frames);
+            return kNotSaved;
         }
         ++saved;
         progress.show(saved, session.images() / session.seconds());
     }
-    // Saving is slower than imaging: the images in between are shown, not saved.
     const double rate = session.images() / session.seconds();
     const bool swept = saved == frames && session.wholeSweep();
     session.stop();
@@ -93,19 +103,22 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
     if (interrupted())
         return kInterrupted;
     if (saved < frames || !swept) {
-        std::printf("%-8s %s: %d of %d pictures saved, then no picture for ten seconds\n", mode.name, mode.title,
-                    saved, frames);
+        std::printf("%-8s %s: %d of %d pictures saved, then no picture for %d seconds\n", mode.name, mode.title,
+                    saved, frames, static_cast<int>(kPatience.count()));
         return 1;
     }
     // The last picture shows what the checks read.
-    saveWhole(modePicture(mode), folder / pictureName(saved));
+    if (!save(modePicture(mode), mode, label, folder / pictureName(saved)))
+        return kNotSaved;
     bool passed = true;
     std::string checks;
     for (const Check& check : checkMode(mode, session.inputs(bContrast))) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }
-    std::printf("%-8s %s: %d pictures, %.1f images/s%s\n", mode.name, mode.title, saved, rate, checks.c_str());
+    // Saving is slower than imaging: the images in between are shown, not saved.
+    std::printf("%-8s %s: %d pictures saved of %d images shown, %.1f images/s%s\n", mode.name, mode.title, saved,
+                session.images(), rate, checks.c_str());
     std::fflush(stdout);
     return passed ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // tests use it to reach the same checks.
 #pragma once
 
+#include "DisplayGeometry.h"
 #include "ModeChecks.h"
 #include "Modes.h"
 #include "lumbo/lumbo.h"
@@ -22,6 +23,15 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // The exit status of a run ended by Ctrl-C.
 constexpr int kInterrupted = 130;
+// How long the program waits for an image before taking its mode as
+// stalled: longer in a sanitized build, whose processing is many times slower.
+#ifndef LUMBO_IMAGE_PATIENCE_SECONDS
+#define LUMBO_IMAGE_PATIENCE_SECONDS 10
+#endif
+constexpr std::chrono::seconds kPatience(LUMBO_IMAGE_PATIENCE_SECONDS);
+// A mode whose picture could not be written: the run stops (exit status 1),
+// the next mode's pictures would go the same way.
+constexpr int kNotSaved = -2;
 
 inline std::atomic<bool>& interrupted()
 {
@@ -36,6 +46,9 @@ inline void catchInterrupt()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Past a file-size limit a write fails with its reason instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Counts the images the main display announces.
@@ -93,7 +106,7 @@ class ModeSession {
 public:
     // `patience`: how long to wait for an image before taking the mode as
     // stalled (longer for a sanitized build on a loaded machine).
-    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = std::chrono::seconds(10))
+    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = kPatience)
         : m_mode(mode), m_patience(patience)
     {
     }
@@ -114,6 +127,14 @@ public:
                 error = std::string(m_mode.title) + " has no display " + std::to_string(d);
                 return false;
             }
+        // The B image holds the whole field of view, however wide it is
+        // for its depth.
+        const int width = wholeFieldWidth(0, kWidth);
+        if (width != kWidth && !lumboSetDisplayDimensions(0, width, kHeight)) {
+            error = std::string(m_mode.title) + " cannot show its field of view " + std::to_string(width) +
+                    " pixels wide";
+            return false;
+        }
         m_first = m_seen = m_images.count();
         lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
         // The M lines come after the B frames, in the second cine block.
@@ -203,7 +224,7 @@ private:
 
 // The speckle contrast of a plain region of the B image, imaged anew; -1
 // when B does not image.
-inline double bSpeckleContrast(std::chrono::seconds patience = std::chrono::seconds(10))
+inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
 {
     ModeSession b(kModes[0], patience);
     std::string reason;
@@ -217,8 +238,11 @@ inline double bSpeckleContrast(std::chrono::seconds patience = std::chrono::seco
 }
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
-// a line with the image rate and the checks: 0 when every check passed, 1
-// when one failed or the mode did not image, kInterrupted after Ctrl-C.
-int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames);
+// a line with the image rate and the checks, each picture labelled with
+// `label`: 0 when every check passed, 1 when one failed or the mode did not
+// image, kNotSaved when a picture could not be written, kInterrupted after
+// Ctrl-C.
+struct PictureLabel;
+int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label);
 
 } // namespace lumbo_image

@@ -2,18 +2,27 @@
 // written: whole or not at all.
 #pragma once
 
+#include "DisplayGeometry.h"
 #include "ImageGrab.h"
 #include "Modes.h"
 #include "PhantomPoint.h"
 #include "lumbo/lumbo.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lumbo_image {
 
@@ -89,18 +98,79 @@ inline QImage modePicture(const ImagingMode& mode)
     return QImage();
 }
 
-// Written under a temporary name and renamed: a file of that name is whole.
-inline bool saveWhole(const QImage& image, const std::filesystem::path& path)
+// What a saved picture says of itself beside its pixels.
+struct PictureLabel {
+    int probe = 0;
+    int depthMm = 0;
+};
+
+// The picture's real pixel size, from the B display's scale, and a text of
+// the probe, mode and depth it was imaged with.
+inline void labelPicture(QImage& picture, const ImagingMode& mode, const PictureLabel& label)
 {
+    const PixelMap map = pixelMap(0);
+    if (map.valid && map.dxPerPixel > 0 && map.dzPerPixel > 0) {
+        picture.setDotsPerMeterX(static_cast<int>(std::lround(1e6 / map.dxPerPixel)));
+        picture.setDotsPerMeterY(static_cast<int>(std::lround(1e6 / map.dzPerPixel)));
+    }
+    picture.setText("Probe", QString::number(label.probe));
+    picture.setText("Mode", QString::fromUtf8(mode.title));
+    picture.setText("Depth", QString::number(label.depthMm) + " mm");
+}
+
+// Written under a temporary name and renamed: a file of that name is whole.
+// False with why in `reason` (the system's own text for a failed write:
+// "No space left on device", "Permission denied", ...); nothing is left
+// under the temporary name then.
+inline bool saveWhole(const QImage& image, const std::filesystem::path& path, std::string& reason)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+        reason = "the picture cannot be encoded as PNG";
+        return false;
+    }
     std::filesystem::path part = path;
     part += ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const char* data = bytes.constData();
+    auto left = static_cast<std::size_t>(bytes.size());
+    bool written = true;
+    while (written && left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written) {
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        } else {
+            reason = n < 0 ? std::strerror(errno) : "nothing written";
+        }
+    }
+    if (written && ::fsync(fd) != 0) {
+        reason = std::strerror(errno);
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        reason = std::strerror(errno);
+        written = false;
+    }
     std::error_code error;
-    if (image.isNull() || !image.save(QString::fromStdString(part.string()), "PNG")) {
+    if (written)
+        std::filesystem::rename(part, path, error);
+    if (written && error)
+        reason = error.message();
+    if (!written || error) {
         std::filesystem::remove(part, error);
         return false;
     }
-    std::filesystem::rename(part, path, error);
-    return !error;
+    return true;
 }
 
 } // namespace lumbo_image

@@ -18,7 +18,9 @@ class PciSimulatedBoard;
 namespace KvzDriverFactory {
 
 // A new driver for generation 2, 3 or 4 that becomes the current one (the
-// previous one is released first); null, with no current driver, otherwise.
+// previous one is released first); null, with no current driver, otherwise,
+// and when the simulated board's file (KVZ_SIMULATED_BOARD) cannot be used or
+// describes a board of another generation: why is then on the error stream.
 KvzDriverBase* newDriver(int generation);
 // Makes the given driver object the current one (the previous one is
 // released first), for a program that brings a driver of its own, such as

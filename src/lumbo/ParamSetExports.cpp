@@ -142,16 +142,22 @@ const char* imageRectOf(const char* name)
 // current sampling frequency and speed of sound, rounded down to a multiple
 // of 8. Without a sample spacing (no frequency) the rectangle stays as it
 // is and the result is 0.
+// Microns per sample at the current sampling frequency and speed of sound.
+double sampleSpacing()
+{
+    int speed = lumboGetParam("soundvelocity");
+    if (speed < 1)
+        speed = kDefaultSpeedOfSound;
+    return sysutil::GetSampleSize(lumboGetParam("b-sampl freq"), speed);
+}
+
 int fitRectToDepth(const char* rectName, int depthMm)
 {
     const CModeVariableCollection* m = paramSetExportsModes();
     const CVariable<URect>* variable = m && rectName ? m->FindRectVariable(rectName) : nullptr;
     if (!variable)
         return 0;
-    int speed = lumboGetParam("soundvelocity");
-    if (speed < 1)
-        speed = kDefaultSpeedOfSound;
-    const double spacing = sysutil::GetSampleSize(lumboGetParam("b-sampl freq"), speed);
+    const double spacing = sampleSpacing();
     if (!(spacing > 0.0))
         return 0;
     const double exact = std::clamp(depthMm * 1000.0 / spacing, double(INT_MIN), double(INT_MAX));
@@ -198,6 +204,29 @@ int fitImageRectToSamplingFrequency(bool up)
     return fitRectToDepth("b-image rect", lumboGetParam("b-depth"));
 }
 
+// An image rectangle given whole: the processing takes samples in blocks of
+// 8, so the count from top to bottom is rounded down to one, as a depth
+// change rounds it; a rectangle that is empty, reaches outside the probe's
+// elements or deeper than the deepest depth allowed is refused.
+bool fitImageRect(const ImageRectNames& entry, URect& rect)
+{
+    if (rect.top < 0 || rect.left < 0 || rect.right < rect.left)
+        return false;
+    const int elements = probeElements();
+    if (elements > 0 && rect.right >= elements)
+        return false;
+    const std::int64_t samples = std::int64_t(rect.bottom) - rect.top;
+    if (samples < 8)
+        return false;
+    rect.bottom = static_cast<int>(rect.top + samples - samples % 8);
+    int least = 0;
+    int most = 0;
+    const double spacing = sampleSpacing();
+    if (lumboGetParamMinMax(entry.depth, &least, &most) && spacing > 0.0 && rect.bottom > most * 1000.0 / spacing)
+        return false;
+    return true;
+}
+
 // Within the image depth, leaving room for the gate.
 int clampGateDepth(int value)
 {
@@ -241,7 +270,11 @@ int lumboSetParamS(const char* name, const char* value)
 
 int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
 {
-    return setRectParam(name, URect(left, top, right, bottom));
+    URect rect(left, top, right, bottom);
+    const ImageRectNames* entry = name ? imageRectEntry(name, &ImageRectNames::rect) : nullptr;
+    if (entry && !fitImageRect(*entry, rect))
+        return 0;
+    return setRectParam(name, rect);
 }
 
 int lumboSetParamP(const char* name, int x, int y)

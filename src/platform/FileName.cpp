@@ -1,5 +1,6 @@
 #include "platform/FileName.h"
 
+#include "platform/PrintableText.h"
 #include "platform/Utf8.h"
 
 #include <cstdio>
@@ -16,17 +17,7 @@ std::optional<std::wstring> listedName(const std::filesystem::path& path)
     const std::string& bytes = path.native();
     if (isUtf8(bytes))
         return fromUtf8(bytes);
-    std::string shown;
-    for (unsigned char ch : bytes) {
-        if (ch >= 0x20 && ch < 0x7F) {
-            shown.push_back(static_cast<char>(ch));
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
-            shown += escaped;
-        }
-    }
-    std::fprintf(stderr, "skipping a file name that is not UTF-8: %s\n", shown.c_str());
+    std::fprintf(stderr, "skipping a file name that is not UTF-8: %s\n", printableBytes(bytes).c_str());
     return std::nullopt;
 }
 

@@ -18,14 +18,16 @@ namespace simulators {
 //   firmware <receive firmware id> <configuration byte>
 //   connector <0 to 2> <probe code> [<elements> <pitch> <radius>]
 //   autorun <0 or 1>
+// Numbers are finite; a line with control bytes is not text and is refused,
+// shown with those bytes escaped.
 // A connector given a code of the fixture probes (1 to 3) and no element row
 // gets that probe's row. What the text leaves out keeps the starting
 // board's value; with no phantom statement, the phantom stays the built-in one.
 //
 // The phantom's statements (a phantom file holds only these):
-//   sound <m/s>
+//   sound <m/s, 1000 to 2500>
 //   speckle <seed> <per mm², 0 to 100> <amplitude>
-//   point <x> <z> <amplitude>
+//   point <x> <z, 0 or more: below the face> <amplitude>
 //   cyst <x> <z> <radius>
 //       a disc without speckle
 //   vessel <x1> <z1> <x2> <z2> <radius> <peak velocity> [<period> <pulsatility>]

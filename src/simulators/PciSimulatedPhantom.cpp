@@ -2,7 +2,12 @@
 
 #include "simulators/PciSimulatedCystGrid.h"
 
+#include "platform/PrintableText.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,6 +38,8 @@ wall 4000 18000 50000 4000 1000 1000
 )";
 
 constexpr double kMaxStrainPerFrame = 0.05;
+constexpr double kLeastSound = 1000;
+constexpr double kMostSound = 2500;
 
 } // namespace
 
@@ -47,16 +54,33 @@ const char* PciSimulatedPhantom::builtInText()
     return kDefault;
 }
 
-bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& error)
+bool PciSimulatedPhantom::readText(const std::filesystem::path& file, std::string& text, std::string& error,
+                                   const std::string& what)
 {
-    std::ifstream in(file);
-    if (!in) {
-        error = "Cannot read phantom " + file.string();
+    std::error_code status;
+    if (std::filesystem::is_directory(file, status)) {
+        error = "Cannot read " + what + " " + file.string() + ": it is a folder";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), error);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "Cannot read " + what + " " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::stringstream whole;
+    whole << in.rdbuf();
+    if (in.bad()) {
+        error = "Cannot read " + what + " " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    text = whole.str();
+    return true;
+}
+
+bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& error)
+{
+    std::string text;
+    return readText(file, text, error, "phantom") && parse(text, error, "Phantom " + file.string());
 }
 
 bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string& keyword,
@@ -64,45 +88,45 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
 {
     const size_t n = v.size();
     if (keyword == "sound") {
-        takes = "1";
-        if (n != 1 || v[0] <= 0)
+        takes = "1 valid number, a sound speed of 1000 to 2500 m/s";
+        if (n != 1 || v[0] < kLeastSound || v[0] > kMostSound)
             return false;
         next.sound_ = v[0];
     } else if (keyword == "speckle") {
-        takes = "3";
+        takes = "3 valid numbers, a density of 0 to 100 a square millimetre";
         if (n != 3 || v[0] < 0 || v[0] > 4294967295.0 || v[1] < 0 || v[1] > 100)
             return false;
         next.seed_ = static_cast<uint32_t>(v[0]);
         next.speckleDensity_ = v[1];
         next.speckleAmplitude_ = v[2];
     } else if (keyword == "point") {
-        takes = "3";
-        if (n != 3)
+        takes = "3 valid numbers, the point below the face (z of 0 or more)";
+        if (n != 3 || v[1] < 0)
             return false;
         next.points_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "cyst") {
-        takes = "3";
+        takes = "3 valid numbers, a radius above 0";
         if (n != 3 || v[2] <= 0)
             return false;
         next.cysts_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "vessel") {
-        takes = "6 or 8";
+        takes = "6 or 8 valid numbers, two different ends and a radius above 0";
         if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 ||
             (n == 8 && (v[6] <= 0 || v[7] < 0 || v[7] > 1)))
             return false;
         next.motion_.addVessel({v[0], v[1], v[2], v[3], v[4], v[5], n == 8 ? v[6] / 1000 : 0, n == 8 ? v[7] : 0});
     } else if (keyword == "wall") {
-        takes = "6";
-        if (n != 6 || v[0] >= v[1] || v[5] < 0)
+        takes = "6 valid numbers, x1 below x2 and the layer below the face";
+        if (n != 6 || v[0] >= v[1] || v[2] < 0 || v[5] < 0)
             return false;
         next.motion_.addWall({v[0], v[1], v[2], v[3], v[4], v[5] / 1000});
     } else if (keyword == "inclusion") {
-        takes = "4";
+        takes = "4 valid numbers, a radius and a ratio above 0";
         if (n != 4 || v[2] <= 0 || v[3] <= 0)
             return false;
         next.motion_.addInclusion({v[0], v[1], v[2], v[3]});
     } else if (keyword == "compress") {
-        takes = "1";
+        takes = "1 valid number, a strain of 0 to 0.05";
         if (n != 1 || v[0] < 0 || v[0] > kMaxStrainPerFrame)
             return false;
         next.motion_.setStrainPerFrame(v[0]);
@@ -111,6 +135,27 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
         return false;
     }
     return true;
+}
+
+bool PciSimulatedPhantom::numbers(std::istringstream& words, std::vector<double>& out)
+{
+    double value = 0;
+    while (words >> value) {
+        if (!std::isfinite(value))
+            return false;
+        out.push_back(value);
+    }
+    return words.eof();
+}
+
+std::string PciSimulatedPhantom::lineError(const std::string& source, int number, const std::string& line,
+                                           const std::string& reason)
+{
+    std::string shown = line;
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ' || shown.back() == '\t'))
+        shown.pop_back();
+    return source + " line " + std::to_string(number) + ": " + reason + ": \"" + platform::printableBytes(shown) +
+           "\"";
 }
 
 bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, const std::string& source)
@@ -125,24 +170,24 @@ bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, con
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        if (const auto hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream words(line);
+        if (platform::hasControlBytes(line)) {
+            error = lineError(source, number, line, "not text");
+            return false;
+        }
+        const std::string statementText = line.substr(0, line.find('#'));
+        std::istringstream words(statementText);
         std::string keyword;
         if (!(words >> keyword))
             continue;
         std::vector<double> values;
-        double value = 0;
-        while (words >> value)
-            values.push_back(value);
-        // A word that is not a number stops the reading short of the end.
-        const bool numeric = words.eof();
+        // A word that is not a number, or one beyond the doubles, stops the reading.
+        const bool numeric = numbers(words, values);
         const char* takes = nullptr;
         if (statement(next, keyword, values, takes) && numeric)
             continue;
-        error = source + " line " + std::to_string(number) + ": " +
-                (takes ? "\"" + keyword + "\" takes " + takes + " valid numbers"
-                       : "unknown statement \"" + keyword + "\"");
+        error = lineError(source, number, line,
+                          takes ? "\"" + platform::printableBytes(keyword) + "\" takes " + takes
+                                : "unknown statement \"" + platform::printableBytes(keyword) + "\"");
         return false;
     }
     next.build();

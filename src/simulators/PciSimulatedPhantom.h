@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     // after `source` (what the text came from).
     bool parse(const std::string& text, std::string& error, const std::string& source = "Phantom");
     bool load(const std::filesystem::path& file, std::string& error);
+
+    // The whole of a text file; false with why in `error` (a folder, a file
+    // that cannot be opened or read), `what` naming the kind of file.
+    static bool readText(const std::filesystem::path& file, std::string& text, std::string& error,
+                         const std::string& what);
+    // The numbers left in `words`, each finite; false when anything else follows.
+    static bool numbers(std::istringstream& words, std::vector<double>& out);
+    // "<source> line <n>: <reason>: "<the line, control bytes escaped>"".
+    static std::string lineError(const std::string& source, int number, const std::string& line,
+                                 const std::string& reason);
 
     double sound() const { return sound_; }
     uint32_t seed() const { return seed_; }

@@ -3,9 +3,63 @@
 
 #include "foundation/kvzXMLFile.h"
 #include "sysutil/VariableUtility.h"
+#include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The file whose values are being read on this thread, for the reports of
+// refused values; empty while a preset is read.
+thread_local std::wstring t_valueSource;
+
+// Names the file for the reports of a value file's reading.
+class ValueSource {
+public:
+    explicit ValueSource(const std::wstring& path) : m_previous(t_valueSource) { t_valueSource = path; }
+    ~ValueSource() { t_valueSource = m_previous; }
+    ValueSource(const ValueSource&) = delete;
+    ValueSource& operator=(const ValueSource&) = delete;
+
+private:
+    std::wstring m_previous;
+};
+
+// "1000 to 2500", "off, low, high".
+std::wstring rangesText(const CVariableBase& variable)
+{
+    std::vector<RangeInfo> ranges;
+    variable.SaveRanges(ranges);
+    std::wstring text;
+    for (const RangeInfo& range : ranges) {
+        text += (text.empty() ? L"" : L", ") + range.m_start;
+        if (!range.m_stop.empty())
+            text += L" to " + range.m_stop;
+    }
+    return text;
+}
+
+// A file's value that the variable refused keeps the variable as it was; the
+// user who wrote it learns why: in the log, and on the error stream for a
+// program that runs no logger.
+void reportRefusedValue(const std::string& id, const std::wstring& value, const CVariableBase& variable)
+{
+    const std::wstring ranges = rangesText(variable);
+    const std::wstring where = t_valueSource.empty() ? L"preset" : t_valueSource;
+    const std::wstring why = ranges.empty() ? L"the variable's check refuses it" : L"outside its range " + ranges;
+    const std::wstring line = where + L": \"" + std::wstring(id.begin(), id.end()) + L"\" refuses the value \"" +
+                              value + L"\": " + why + L"; it keeps " + variable.GetValueString();
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%s", line.c_str());
+    std::wstring folder;
+    if (!kvzLogger::getCurrentDirectory(folder))
+        std::fprintf(stderr, "%s\n", platform::toUtf8(line).c_str());
+}
+
+} // namespace
+
 
 namespace {
 
@@ -94,6 +148,7 @@ bool CVariableCollection::LoadVariables(const kvzXMLNode& root, ESource source, 
 bool CVariableCollection::LoadDefaultValues(ESource source)
 {
     const std::wstring path = ValueFilePath(source);
+    const ValueSource reading(path);
     ClearBoundaries(source);
     kvzXMLFile file;
     if (!file.open(path, true))
@@ -165,7 +220,9 @@ void CVariableCollection::LoadVariableValue(const kvzXMLNode& element, PresetTyp
     if (!variable || !ReadPermitted(variable->GetRead(), presetType))
         return;
     LoadBoundary(variable, element);
-    variable->SetValueString(element.getAttribute(L"value", L""), this);
+    const std::wstring value = element.getAttribute(L"value", L"");
+    if (!variable->SetValueString(value, this) && !value.empty())
+        reportRefusedValue(id, value, *variable);
 }
 
 bool CVariableCollection::LoadVariableValue(const std::string& id, const std::wstring& value,

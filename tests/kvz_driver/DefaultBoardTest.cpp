@@ -1,12 +1,12 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "platform/ScratchFolder.h"
 #include "simulators/PciSimulatedKit.h"
-#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -20,8 +20,6 @@ enum Finding {
     kOtherPhantom = 4,
     kStillThere = 5,
     kOtherBoard = 6,
-    kLogged = 7,
-    kNotLogged = 8,
 };
 
 int inspectDefaultBoard()
@@ -61,13 +59,13 @@ namespace {
 // What a fresh process found of the board a KVZ_SIMULATED_BOARD file named.
 struct Described {
     const char* name;
-    const char* text;      // null: the file is missing
-    int generation;
+    const char* text;      // null: the file is missing; "/": a folder
+    int generation;        // the driver asked for
     int code0;
     int elements0;         // of the row behind connector 0
     bool autoRun;
     size_t points;         // -1: the built-in phantom's
-    const char* logged;    // what the log line says besides the file, or null
+    const char* refused;   // what the error stream says besides the file, or null
 };
 
 const Described kDescribed[] = {
@@ -80,14 +78,20 @@ const Described kDescribed[] = {
                         "point 0 25000 5000 # one target\n"
                         "speckle 3 0 0\n",
      3, 1, 96, true, 1, nullptr},
-    {"Malformed", "generation 3\n"
-                  "\n"
-                  "connector 4 1\n",
-     3, 1, 128, true, size_t(-1), "line 3"},
-    {"MalformedPhantom", "generation 4\n"
-                         "point 0 1000\n",
-     3, 1, 128, true, size_t(-1), "line 2"},
-    {"Missing", nullptr, 3, 1, 128, true, size_t(-1), "Cannot read"},
+    {"Malformed", "generation 3\n\nconnector 4 1\n", 3, 0, 0, false, 0, "line 3: \"connector\" takes"},
+    {"MalformedPhantom", "generation 3\npoint 0 1000\n", 3, 0, 0, false, 0, "line 2: \"point\" takes"},
+    {"NotANumber", "point 0 nan 1\n", 3, 0, 0, false, 0, "line 1: \"point\" takes"},
+    {"Infinite", "\npoint 0 1e999 1\n", 3, 0, 0, false, 0, "line 2: \"point\" takes"},
+    {"NoElements", "connector 0 1 0 300 0\n", 3, 0, 0, false, 0, "line 1: \"connector\" takes"},
+    {"BillionElements", "connector 0 1 1000000000 300 0\n", 3, 0, 0, false, 0, "line 1"},
+    {"NegativeRadius", "connector 0 1 128 300 -1\n", 3, 0, 0, false, 0, "line 1"},
+    {"SlowSound", "sound 999\n", 3, 0, 0, false, 0, "line 1: \"sound\" takes .*1000 to 2500 m/s"},
+    {"FastSound", "sound 2501\n", 3, 0, 0, false, 0, "line 1: \"sound\""},
+    {"PointAboveTheFace", "point 0 -10 100\n", 3, 0, 0, false, 0, "line 1: \"point\" takes"},
+    {"Binary", "generation 3\ngen\x01\x7f\n", 3, 0, 0, false, 0, "line 2: not text: \"gen\\\\x01\\\\x7F\""},
+    {"OtherGeneration", "generation 1\n", 3, 0, 0, false, 0, "generation 1 is not supported"},
+    {"Missing", nullptr, 3, 0, 0, false, 0, "Cannot read board file .*absent.txt: No such file"},
+    {"Folder", "/", 3, 0, 0, false, 0, "Cannot read board file .*boards: it is a folder"},
 };
 
 void PrintTo(const Described& d, std::ostream* os)
@@ -97,48 +101,50 @@ void PrintTo(const Described& d, std::ostream* os)
 
 // The child's check; an exit code other than 0 says what differed, and
 // stderr shows what it found.
-int inspectDescribedBoard(const Described& want, const std::string& file)
+int inspectDescribedBoard(const Described& want)
 {
-    std::shared_ptr<simulators::PciSimulatedBoard> board;
-    const auto lines = LogLineCapture::during([&] {
-        KvzDriverFactory::newDriver(3);
-        board = KvzDriverFactory::defaultBoard();
-    });
+    KvzDriverBase* driver = KvzDriverFactory::newDriver(want.generation);
+    const auto board = KvzDriverFactory::defaultBoard();
     KvzDriverFactory::destroyInstance();
-    if (!board)
+    if (want.refused)
+        return driver || board ? kOtherBoard : kFine;
+    if (!board || !driver)
         return kNoBoard;
     const auto& config = board->config();
     const simulators::PciSimulatedPhantom builtIn;
     const size_t points = want.points == size_t(-1) ? builtIn.points().size() : want.points;
     std::cerr << "generation " << config.generation << " code " << config.probeCodes[0] << " elements "
               << config.geometries[0].elements << " auto-run " << config.autoRun << " points "
-              << board->phantom().points().size() << " log lines " << lines.size() << "\n";
-    if (config.generation != want.generation || config.probeCodes[0] != want.code0 ||
-        config.geometries[0].elements != want.elements0 || config.autoRun != want.autoRun ||
-        board->phantom().points().size() != points)
-        return kOtherBoard;
-    const std::wstring path(file.begin(), file.end());
-    const auto errors = linesWith(linesWith(lines, path), L"built-in simulated board");
-    if (!want.logged)
-        return errors.empty() ? kFine : kLogged;
-    const std::string why(want.logged);
-    return errors.size() == 1 && errors[0].find(std::wstring(why.begin(), why.end())) != std::wstring::npos
+              << board->phantom().points().size() << "\n";
+    return config.generation == want.generation && config.probeCodes[0] == want.code0 &&
+                   config.geometries[0].elements == want.elements0 && config.autoRun == want.autoRun &&
+                   board->phantom().points().size() == points
                ? kFine
-               : kNotLogged;
+               : kOtherBoard;
 }
 
 class DescribedBoardTest : public ::testing::TestWithParam<Described> {};
 
-// Each case runs in a fresh process, the variable naming a scratch file.
-TEST_P(DescribedBoardTest, FactoryPlugsTheBoardTheFileDescribesElseTheBuiltInOne)
+// Each case runs in a fresh process, the variable naming a scratch file. A
+// file that cannot be used gives no board and no driver, never the built-in
+// board, and the error stream names the file, the line and why.
+TEST_P(DescribedBoardTest, FactoryPlugsTheBoardTheFileDescribesOrRefusesIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Described& want = GetParam();
     ScratchFolder scratch;
-    const std::string file = want.text ? scratch.store("board.txt", want.text).string()
-                                       : (scratch.path() / "absent.txt").string();
+    std::string file = (scratch.path() / "absent.txt").string();
+    if (want.text && std::string(want.text) == "/") {
+        file = (scratch.path() / "boards").string();
+        std::filesystem::create_directory(file);
+    }
+    else if (want.text)
+        file = scratch.store("board.txt", want.text).string();
     ASSERT_EQ(setenv("KVZ_SIMULATED_BOARD", file.c_str(), 1), 0);
-    EXPECT_EXIT(std::exit(inspectDescribedBoard(want, file)), ::testing::ExitedWithCode(kFine), "");
+    const std::string said = !want.refused                                 ? std::string()
+                             : std::string(want.refused).find("Cannot") == 0 ? std::string(want.refused)
+                                                                             : "board.txt.*" + std::string(want.refused);
+    EXPECT_EXIT(std::exit(inspectDescribedBoard(want)), ::testing::ExitedWithCode(kFine), said);
     unsetenv("KVZ_SIMULATED_BOARD");
 }
 

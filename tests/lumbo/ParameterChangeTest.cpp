@@ -176,6 +176,36 @@ TEST_F(ParameterChangeTest, RefusedValuesChangeNothing)
     EXPECT_EQ(lumboCycleParam("b map", 1, 1), 1) << "a list without entries stays";
 }
 
+// The processing takes an image's samples in blocks of 8: a rectangle given
+// whole is rounded down to them, as a depth change rounds; one outside the
+// probe or deeper than the deepest depth (120 mm, 6233.8 samples) is refused.
+TEST_F(ParameterChangeTest, ImageRectangleTakesWholeBlocksWithinTheProbeAndTheDepths)
+{
+    struct Case {
+        std::vector<int> given; // left, top, right, bottom
+        std::vector<int> stored; // empty: refused
+    };
+    const Case cases[] = {
+        {{0, 0, 127, 2077}, {0, 0, 127, 2072}},
+        {{10, 4, 117, 2077}, {10, 4, 117, 2076}},
+        {{0, 0, 127, 6232}, {0, 0, 127, 6232}},
+        {{0, 0, 127, 6240}, {}},
+        {{0, 0, 127, INT_MAX}, {}},
+        {{0, 0, 128, 2072}, {}},
+        {{-1, 0, 127, 2072}, {}},
+        {{0, -8, 127, 2072}, {}},
+        {{50, 0, 49, 2072}, {}},
+        {{0, 100, 127, 104}, {}},
+        {{0, 100, 127, 90}, {}},
+    };
+    for (const Case& c : cases) {
+        modes->set("b-image rect", URect(1, 5, 127, 100));
+        const auto& g = c.given;
+        EXPECT_EQ(lumboSetParamR("b-image rect", g[0], g[1], g[2], g[3]), c.stored.empty() ? 0 : 1) << g[3];
+        EXPECT_EQ(sides(imageRect()), c.stored.empty() ? std::vector<int>({1, 5, 127, 100}) : c.stored) << g[3];
+    }
+}
+
 TEST_F(ParameterChangeTest, ValuesOfEachTypeReachTheirVariables)
 {
     ASSERT_EQ(lumboSetParamS("b map", "Map7"), 1);
@@ -204,8 +234,8 @@ TEST_F(ParameterChangeTest, ValuesOfEachTypeReachTheirVariables)
     ASSERT_EQ(lumboGetParamA("b focus boundaries", values, &count), 1);
     EXPECT_EQ(count, 0);
 
-    ASSERT_EQ(lumboSetParamR("b-image rect", 2, 3, 4, 5), 1);
-    EXPECT_EQ(sides(imageRect()), std::vector<int>({2, 3, 4, 5}));
+    ASSERT_EQ(lumboSetParamR("b-image rect", 2, 3, 4, 19), 1);
+    EXPECT_EQ(sides(imageRect()), std::vector<int>({2, 3, 4, 19}));
 }
 
 TEST_F(ParameterChangeTest, ListsStepThroughTheirEntriesAndMruFilteringSetsTheFilter)

@@ -143,4 +143,40 @@ TEST_F(StartUpTest, WithoutThePciImageParametersStillAnswer)
     EXPECT_EQ(lumboGetCurrentProbeID(), 1);
 }
 
+// A settings file's value outside the range the store declares for it is
+// refused by name and range, the variable keeping what it had; the setters
+// refuse it as well.
+TEST_F(StartUpTest, SettingsOutsideTheirRangesAreRefusedByNameAndRange)
+{
+    const auto file = defaults.folder.path() / "presets" / "imaging.set.xml";
+    std::string text = readFileBytes(file);
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("\"B Line Density\" value=\"128\"", "\"B Line Density\" value=\"1000000000\"");
+    replace("\"soundvelocity\" value=\"1540\"", "\"soundvelocity\" value=\"99999\"");
+    defaults.folder.store("presets/imaging.set.xml", text);
+
+    ::testing::internal::CaptureStderr();
+    init();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(file.string() + ": \"B Line Density\" refuses the value \"1000000000\": outside its range 1 "
+                                        "to 768"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"soundvelocity\" refuses the value \"99999\": outside its range 1000 to 2500"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(lumboGetParam("B Line Density"), 1000000000);
+    EXPECT_NE(lumboGetParam("soundvelocity"), 99999);
+
+    EXPECT_EQ(lumboSetParamI("B Line Density", 1000000000), 0);
+    EXPECT_EQ(lumboSetParamI("B Line Density", 0), 0);
+    EXPECT_EQ(lumboSetParamI("soundvelocity", 2600), 0);
+    EXPECT_EQ(lumboSetParamI("B Line Density", 96), 1);
+    EXPECT_EQ(lumboGetParam("B Line Density"), 96);
+}
+
 } // namespace

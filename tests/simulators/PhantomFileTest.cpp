@@ -54,6 +54,15 @@ TEST(PhantomFileTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing)
         {"compress 0.2\n", "line 1"},
         {"compress -0.01\n", "line 1"},
         {"compress 0.01 2\n", "line 1"},
+        {"sound 999\n", "line 1: \"sound\" takes 1 valid number, a sound speed of 1000 to 2500 m/s"},
+        {"sound 2500.5\n", "line 1"},
+        {"sound nan\n", "line 1"},
+        {"point 0 1e999 1\n", "line 1"},
+        {"point 0 -1 5\n", "line 1: \"point\" takes"},              // above the face
+        {"wall 1 5 -30000 100 10 100\n", "line 1"},
+        {"point 0 0 1\n\x01\x02\xff\n", "line 2: not text: \"\\x01\\x02\\xFF\""},
+        {"po\x7fnt 0 0 1\n", "line 1: not text: \"po\\x7Fnt 0 0 1\""},
+        {"\xc3\xa9 1\n", "line 1: unknown statement \"\\xC3\\xA9\""},
     };
     PciSimulatedPhantom phantom;
     std::string error;

@@ -1,0 +1,218 @@
+// The imaging program run as a user runs it, in a process of its own: what
+// it refuses, what it says, and what it leaves behind.
+#include "platform/ScratchFolder.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// lumbo-image with the arguments, under `prefix` (a program that starts it)
+// when given; `board`: the simulated board's file, none when empty.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& board = "",
+               const std::filesystem::path& temporary = "", const std::vector<std::string>& prefix = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    if (!board.empty())
+        environment.insert("KVZ_SIMULATED_BOARD", QString::fromStdString(board));
+    if (!temporary.empty())
+        environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
+    process.setProcessEnvironment(environment);
+    QStringList list;
+    for (const std::string& word : prefix)
+        list << QString::fromStdString(word);
+    list << LUMBO_IMAGE_PROGRAM;
+    for (const std::string& word : arguments)
+        list << QString::fromStdString(word);
+    const QString program = list.takeFirst();
+    process.start(program, list);
+    ProgramRun run;
+    if (!process.waitForFinished(300000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        names.push_back(std::filesystem::relative(it->path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--depth", "10"}, "--depth takes 20 to 120 (mm), not '10'"},
+        {{"--depth=121"}, "--depth takes 20 to 120 (mm), not '121'"},
+        {{"--depth=deep"}, "--depth takes 20 to 120"},
+        {{"--frames=0"}, "bad value '0' for --frames"},
+        {{"--mode=x"}, "no mode 'x'"},
+        {{"--colour=1"}, "unknown flag '--colour'"},
+        {{"--output"}, "missing value for '--output'"},
+    };
+    ScratchFolder scratch;
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram(c.arguments, "", scratch.path());
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
+    }
+}
+
+// A board file that cannot be used stops the start-up, naming it; the image
+// folder the run made is gone again, and so is the settings' copy.
+TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const std::string bad = scratch.store("bad.txt", "generation 3\npoint 0 nan 1\n").string();
+    const std::string other = scratch.store("gen4.txt", "generation 4\n").string();
+    const std::filesystem::path output = scratch.path() / "out";
+
+    ProgramRun run = runProgram({"--output=" + output.string()}, bad, temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("pictures go to " + output.string()), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(bad + " line 2: \"point\" takes"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(filesIn(temporary).empty());
+
+    run = runProgram({"--output", output.string()}, other, temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(other + ": a board of generation 4 is not supported"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(LumboImageCommandTest, FoldersThatWouldMixOrLoopAreRefused)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const std::filesystem::path earlier = scratch.store("out/b/frame-0001.png", "earlier run");
+
+    ProgramRun run = runProgram({"--output", (scratch.path() / "out").string()}, "", temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("already holds pictures of an earlier run (" + earlier.string() + ")"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFileBytes(earlier), "earlier run");
+
+    // The settings' copy would land inside the folder copied.
+    run = runProgram({"--settings", scratch.path().string(), "--output", (scratch.path() / "new").string()}, "",
+                     temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("it holds the copy's place"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(temporary).empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "new"));
+
+    run = runProgram({"--settings=" + (scratch.path() / "none").string()}, "", temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("none is not a folder"), std::string::npos) << run.err;
+    EXPECT_TRUE(filesIn(temporary).empty()) << "the temporary image folder it made is gone";
+}
+
+TEST(LumboImageCommandTest, ListShowsTheProbesPluggedAndTheModes)
+{
+    const ProgramRun run = runProgram({"--list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("connector 0: probe 1, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("connector 1: probe 2, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("connector 2: empty"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("compound"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("pictures go to"), std::string::npos) << "no pictures are made";
+}
+
+// Saved pictures carry their pixel size and what they show; a write that
+// fails (here past a file-size limit of 40 kB, above every settings file,
+// below a picture) names why and how many were saved, and leaves no torn or
+// temporary file.
+TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path output = scratch.path() / "out";
+    ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=60", "--output=" + output.string()});
+    EXPECT_NE(run.out.find("started in "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 pictures saved of "), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"b", "b/frame-0001.png", "b/frame-0002.png"}));
+    const QImage picture(QString::fromStdString((output / "b" / "frame-0002.png").string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.text("Probe").toStdString(), "1");
+    EXPECT_EQ(picture.text("Mode").toStdString(), "B");
+    EXPECT_EQ(picture.text("Depth").toStdString(), "60 mm");
+    // 60 mm over 480 pixels: 125 microns a pixel, 8000 pixels a metre.
+    EXPECT_NEAR(picture.dotsPerMeterY(), 8000, 100);
+    EXPECT_NEAR(picture.dotsPerMeterX(), 8000, 100);
+
+    const std::filesystem::path limited = scratch.path() / "limited";
+    run = runProgram({"--mode", "b", "--frames", "2", "--output", limited.string()}, "", "",
+                     {"prlimit", "--fsize=40000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("frame-0001.png: File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("0 of 2 pictures saved"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(limited)) << "the run made it and saved nothing";
+}
+
+// The saved B image holds the whole field of view: the convex fan clear of
+// both sides, a linear image at 20 mm as wide as the probe (128 × 0.3 mm),
+// and a probe of 64 elements on connector 2 drawn on the SDK's centre line,
+// where the phantom's point at 30 mm is found.
+TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
+{
+    ScratchFolder scratch;
+    const auto picture = [&](const std::string& name) {
+        return QImage(QString::fromStdString((scratch.path() / name / "b" / "frame-0001.png").string()));
+    };
+    const auto dark = [](const QImage& image, int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 16)
+                return false;
+        return true;
+    };
+    ProgramRun run = runProgram({"--probe=2", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "convex").string()});
+    QImage fan = picture("convex");
+    ASSERT_FALSE(fan.isNull()) << run.out << run.err;
+    EXPECT_TRUE(dark(fan, 0) && dark(fan, fan.width() - 1)) << "the fan is cut at a side";
+
+    run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "linear").string()});
+    const QImage linear = picture("linear");
+    ASSERT_FALSE(linear.isNull()) << run.out << run.err;
+    ASSERT_GT(linear.dotsPerMeterX(), 0);
+    EXPECT_GE(double(linear.width()) / linear.dotsPerMeterX(), 0.0384);
+
+    const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
+    run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
+                     board);
+    EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
+} // namespace
