@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 

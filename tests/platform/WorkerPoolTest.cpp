@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
