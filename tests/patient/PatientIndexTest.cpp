@@ -311,4 +311,29 @@ TEST_F(PatientIndexTest, DeletingAsksFirst)
     table->RemoveConsumer(&log);
 }
 
+TEST_F(PatientIndexTest, ARowNamingTheRootIsNeverDeletedAsAPatientFolder)
+{
+    savePatient(L"P2", L"P2", L"Baker");
+    const auto table = CPatientLUT::getInstance();
+    // Rows another program wrote: their pids name the root, its parent and
+    // the unassigned patient.
+    sqlite("INSERT INTO Patient_Index (pid,source,lastexamtype) VALUES ('..','/a',''),('**','/b',''),"
+           "('.~default','/c','')");
+    NoticeLog log;
+    table->AddConsumer(&log);
+    CEntity sorted = queryOf(L"");
+    sorted.SetValue(L"sortbycol", 0);
+    sysutil::WriteProfileStringW(kPatientSection, L"LastSortColumnName_PatientLUT", L"pid");
+    ASSERT_TRUE(queryAndWait(*table, sorted, log));
+    ASSERT_EQ(table->GetCount(), 4);
+    const auto previous = platform::gui::setMessageBoxAnswerer([](const auto&) { return IDYES; });
+    EXPECT_TRUE(table->Delete({0, 1, 2}));
+    platform::gui::setMessageBoxAnswerer(previous);
+    EXPECT_TRUE(fs::exists(scratch.path() / "patients/P2/patient.xml"));
+    EXPECT_TRUE(fs::exists(scratch.path() / "patients/index.mdb"));
+    EXPECT_TRUE(fs::exists(scratch.path() / "profile"));
+    ASSERT_TRUE(runQtUntil([&] { return !table->IsProcessing(); }));
+    table->RemoveConsumer(&log);
+}
+
 } // namespace
