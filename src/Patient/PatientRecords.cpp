@@ -149,10 +149,12 @@ CEntity Patient::GetStudy(const std::wstring& examType)
     CEntity study = GetCurrentStudy();
     if (study.IsValid() || !useDefaultPatient())
         return study;
-    const CEntity patient = GetPatient();
-    if (!patient.IsValid())
+    // Without a current study the new one belongs to the unassigned patient,
+    // whoever is current.
+    const CEntity unassigned = GetTempPatient();
+    if (!unassigned.IsValid())
         return {};
-    return CreateStudy(patient, COleDateTime::GetCurrentTime(), examType);
+    return CreateStudy(unassigned, COleDateTime::GetCurrentTime(), examType);
 }
 
 CEntity Patient::GetTempPatient()

@@ -68,6 +68,20 @@ TEST_F(PatientIndexTest, ADamagedIndexIsReplacedAndRebuilt)
     EXPECT_EQ(sqlite("SELECT count(*) FROM Patient_Index"), "1\n");
 }
 
+TEST_F(PatientIndexTest, AnExportIndexLiesInItsFolderAndStartsEmpty)
+{
+    savePatient(L"P1", L"P1", L"Ames");
+    const auto exported = CPatientLUT::newInstance(scratch.wide(L"/export/../export"));
+    EXPECT_EQ(exported->GetPatientPath(), scratch.wide(L"/export/"));
+    ASSERT_TRUE(exported->IsValid());
+    EXPECT_TRUE(exported->AddRecord(patientRecord(L"P9", L"Zeta"), CEntity(), L"/x/P9/patient.xml", false));
+    const auto child = platform::runForOutput(
+        "/usr/bin/sqlite3", {(scratch.path() / "export/ExportIndex.mdb").string(), "SELECT pid FROM Patient_Index"},
+        1 << 16, std::chrono::seconds(20));
+    EXPECT_EQ(child.output, "P9\n") << "the patient folders are not rebuilt into an export index";
+    EXPECT_FALSE(fs::exists(scratch.path() / "patients/index.mdb"));
+}
+
 TEST_F(PatientIndexTest, KnownPatientsChangeOnlyWhenUpdated)
 {
     const auto table = CPatientLUT::getInstance();

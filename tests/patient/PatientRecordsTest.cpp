@@ -76,6 +76,12 @@ TEST_F(PatientRecordsTest, TheUnassignedPatientIsMadeOnDemand)
     EXPECT_EQ(study.GetValueString(L"ID"), L"03-07-2013-Generic");
     EXPECT_TRUE(fs::exists(scratch.path() / "patients/.~default/03-07-2013-Generic/study.xml"));
 
+    // A current patient without a study: the new study is still the unassigned patient's.
+    Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
+    Patient::GetCollection()->SetPatientStudy(savePatient(L"P1", L"P1"), CEntity());
+    EXPECT_EQ(Patient::GetStudy(L"OB").GetPath(), root() + L".~default/03-07-2013-OB/study.xml");
+    Patient::SetCollection(nullptr);
+
     sysutil::WriteProfileInt(L"Settings\\Patient", L"UseDefaultPatient", 0);
     EXPECT_FALSE(Patient::GetPatient().IsValid());
     EXPECT_FALSE(Patient::GetStudy().IsValid());
