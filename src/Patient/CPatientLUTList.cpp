@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const wchar_t* kPatientSection = L"Settings\\Patient";
 constexpr const wchar_t* kLastSortSetting = L"LastSortColumnName_PatientLUT";
 constexpr int kSourceColumn = 8;
 
@@ -166,11 +165,11 @@ int CPatientLUT::Query(const CEntity& query)
     if (sortColumn != -1) {
         std::wstring name = sortColumn >= 0 ? GetFieldName(static_cast<unsigned>(sortColumn)) : std::wstring();
         if (name.empty())
-            name = sysutil::GetProfileStringW(kPatientSection, kLastSortSetting, L"");
+            name = sysutil::GetProfileStringW(Patient::kSettingsSection, kLastSortSetting, L"");
         // The name may come from the profile: only the table's own columns order it.
         if (isPatientColumn(name)) {
             statement.text += L" " + ordering(name, query.GetValueInt(L"sortasc", 1) != 0);
-            sysutil::WriteProfileStringW(kPatientSection, kLastSortSetting, name.c_str());
+            sysutil::WriteProfileStringW(Patient::kSettingsSection, kLastSortSetting, name.c_str());
         }
     }
     if (statement == GetSource())
@@ -226,7 +225,7 @@ void CPatientLUT::FillRecords(int row, CEntity& patient, CEntity& study, int cur
     if (!current)
         return;
     // Capture numbering goes on from the study's images.
-    sysutil::WriteProfileInt(kPatientSection, L"ImageCounter", study.GetValueInt(L"imagecount", 0));
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"ImageCounter", study.GetValueInt(L"imagecount", 0));
     if (!study.GetValueEntity(L"selected_application", false).IsValid()) {
         study.SetValue(L"exam_type", CEntityValue(lastExamType));
         study.SetValue(L"selected_application", CEntityValue(lastExamType));

@@ -17,6 +17,9 @@ class Patient {
 public:
     Patient() = delete;
 
+    // The profile section of the store's settings.
+    static constexpr const wchar_t* kSettingsSection = L"Settings\\Patient";
+
     // The patient root; it ends with a separator.
     static std::wstring GetPatientPath();
     // The folder of the unassigned patient (no trailing separator).

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const wchar_t* kPatientSection = L"Settings\\Patient";
 
 std::unique_ptr<CPatientVariableCollection>& collectionSlot()
 {
@@ -27,7 +26,7 @@ std::unique_ptr<CPatientVariableCollection>& collectionSlot()
 
 bool useDefaultPatient()
 {
-    return sysutil::GetProfileIntW(kPatientSection, L"UseDefaultPatient", 1) != 0;
+    return sysutil::GetProfileIntW(Patient::kSettingsSection, L"UseDefaultPatient", 1) != 0;
 }
 
 std::wstring withoutSuffix(std::wstring path, const std::wstring& suffix)
@@ -278,7 +277,7 @@ bool Patient::DeleteObject(const CEntity& object)
 
 std::wstring Patient::GeneratePatientID()
 {
-    if (sysutil::GetProfileIntW(kPatientSection, L"UseGuidPid", 0)) {
+    if (sysutil::GetProfileIntW(Patient::kSettingsSection, L"UseGuidPid", 0)) {
         GUID guid;
         if (!CoCreateGuid(&guid) || guid.isNull())
             return {};

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const wchar_t* kCaptureSection = L"Settings\\Capture";
-constexpr const wchar_t* kOldSection = L"Settings\\Patient";
 
 std::wstring captureTime(const SYSTEMTIME& now)
 {
@@ -64,7 +63,7 @@ std::wstring Patient::GetFileName()
 
 void Patient::MigrateReg()
 {
-    const int old = sysutil::GetProfileIntW(kOldSection, L"FileNameFormat", -1);
+    const int old = sysutil::GetProfileIntW(Patient::kSettingsSection, L"FileNameFormat", -1);
     if (old == -1)
         return;
     if (old >= 0 && old <= 3) {
@@ -73,7 +72,7 @@ void Patient::MigrateReg()
         sysutil::WriteProfileInt(kCaptureSection, L"FileNameFormat", old == 4 ? 0 : old == 7 ? 2 : 1);
         sysutil::WriteProfileInt(kCaptureSection, L"FileNameAppendStage", 1);
     }
-    sysutil::DeleteProfileValue(kOldSection, L"FileNameFormat");
+    sysutil::DeleteProfileValue(Patient::kSettingsSection, L"FileNameFormat");
 }
 
 void Patient::ValidateStudies(const std::wstring& folder, bool autoFix, const std::wstring& log)

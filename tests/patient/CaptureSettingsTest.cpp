@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const wchar_t* kCapture = L"Settings\\Capture";
-constexpr const wchar_t* kOld = L"Settings\\Patient";
 
 class CaptureSettingsTest : public PatientStoreTest {
 protected:
@@ -75,18 +74,18 @@ TEST_F(CaptureSettingsTest, TheOldSettingMovesByItsTable)
     for (const auto& c : cases) {
         sysutil::DeleteProfileValue(kCapture, L"FileNameFormat");
         sysutil::DeleteProfileValue(kCapture, L"FileNameAppendStage");
-        sysutil::WriteProfileInt(kOld, L"FileNameFormat", c.old);
+        sysutil::WriteProfileInt(Patient::kSettingsSection, L"FileNameFormat", c.old);
         Patient::MigrateReg();
         EXPECT_EQ(sysutil::GetProfileIntW(kCapture, L"FileNameFormat", -100), c.format.value_or(-100)) << c.old;
         EXPECT_EQ(sysutil::GetProfileIntW(kCapture, L"FileNameAppendStage", -100), c.appendStage.value_or(-100))
             << c.old;
-        EXPECT_EQ(sysutil::GetProfileIntW(kOld, L"FileNameFormat", -100), -100) << c.old;
+        EXPECT_EQ(sysutil::GetProfileIntW(Patient::kSettingsSection, L"FileNameFormat", -100), -100) << c.old;
     }
     // Absent: nothing moves and nothing is deleted.
-    sysutil::WriteProfileInt(kOld, L"FileNameFormat", -1);
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"FileNameFormat", -1);
     sysutil::DeleteProfileValue(kCapture, L"FileNameFormat");
     Patient::MigrateReg();
-    EXPECT_EQ(sysutil::GetProfileIntW(kOld, L"FileNameFormat", -100), -1);
+    EXPECT_EQ(sysutil::GetProfileIntW(Patient::kSettingsSection, L"FileNameFormat", -100), -1);
     EXPECT_EQ(sysutil::GetProfileIntW(kCapture, L"FileNameFormat", -100), -100);
 }
 

@@ -57,7 +57,7 @@ TEST_F(FolderNamesTest, GeneratedMasterIdsFollowTheSetting)
     COleDateTime::SetClock(fixedNow);
     EXPECT_EQ(Patient::GeneratePatientID(), L"PID_07-03-2013_09-08-05-042");
 
-    sysutil::WriteProfileInt(L"Settings\\Patient", L"UseGuidPid", 1);
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"UseGuidPid", 1);
     const std::wstring guid = Patient::GeneratePatientID();
     const std::wregex format(L"\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
     EXPECT_TRUE(std::regex_match(guid, format)) << guid;

@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const wchar_t* kPatientSection = L"Settings\\Patient";
 
 CEntity patientRecord(const std::wstring& masterId, const std::wstring& last)
 {
@@ -158,14 +157,14 @@ TEST_F(PatientIndexTest, OrderingUsesOnlyTheTablesColumns)
     sorted.SetValue(L"sortasc", 0);
     ASSERT_TRUE(queryAndWait(*table, sorted, log));
     EXPECT_EQ(lastNames(), L"Zeta Mid Alpha ");
-    EXPECT_EQ(sysutil::GetProfileStringW(kPatientSection, L"LastSortColumnName_PatientLUT", L""), L"lname");
+    EXPECT_EQ(sysutil::GetProfileStringW(Patient::kSettingsSection, L"LastSortColumnName_PatientLUT", L""), L"lname");
 
     CEntity outOfRange = queryOf(L"");
     outOfRange.SetValue(L"sortbycol", 42);
     ASSERT_TRUE(queryAndWait(*table, outOfRange, log));
     EXPECT_EQ(lastNames(), L"Alpha Mid Zeta ") << "by the remembered column";
 
-    sysutil::WriteProfileStringW(kPatientSection, L"LastSortColumnName_PatientLUT", L"lname; DROP TABLE Patient_Index");
+    sysutil::WriteProfileStringW(Patient::kSettingsSection, L"LastSortColumnName_PatientLUT", L"lname; DROP TABLE Patient_Index");
     CEntity hostile = queryOf(L"A");
     hostile.SetValue(L"sortbycol", 42);
     ASSERT_TRUE(queryAndWait(*table, hostile, log));
@@ -195,7 +194,7 @@ TEST_F(PatientIndexTest, ValuesFindingAndNavigation)
     savePatient(L"P2", L"P2", L"Abbot");
     savePatient(L"P3", L"P3", L"Bell");
     // A new table has no fields yet: the remembered column orders it.
-    sysutil::WriteProfileStringW(kPatientSection, L"LastSortColumnName_PatientLUT", L"pid");
+    sysutil::WriteProfileStringW(Patient::kSettingsSection, L"LastSortColumnName_PatientLUT", L"pid");
     const auto fresh = CPatientLUT::getInstance();
     NoticeLog log;
     fresh->AddConsumer(&log);
@@ -272,7 +271,7 @@ TEST_F(PatientIndexTest, RowsFillTheEntryRecordsOfToday)
     EXPECT_EQ(patient.GetValueString(L"LastName"), L"Ames");
     EXPECT_EQ(study.GetValueString(L"exam_type"), L"OB");
     EXPECT_EQ(study.GetValueString(L"selected_application"), L"OB");
-    EXPECT_EQ(sysutil::GetProfileIntW(kPatientSection, L"ImageCounter", -1), 0);
+    EXPECT_EQ(sysutil::GetProfileIntW(Patient::kSettingsSection, L"ImageCounter", -1), 0);
 
     CEntity saved = studyRecord(COleDateTime(2013, 3, 7, 9, 0, 0), L"Abdomen");
     saved.SetValue(L"imagecount", 12);
@@ -281,7 +280,7 @@ TEST_F(PatientIndexTest, RowsFillTheEntryRecordsOfToday)
     chosen.SetValue(L"exam_type", CEntityValue(L"Abdomen"));
     table->FillRecords(0, other, chosen, 0);
     EXPECT_EQ(chosen.GetValueInt(L"imagecount", 0), 12) << "today's study of the chosen exam type";
-    EXPECT_EQ(sysutil::GetProfileIntW(kPatientSection, L"ImageCounter", -1), 0) << "only the current row counts";
+    EXPECT_EQ(sysutil::GetProfileIntW(Patient::kSettingsSection, L"ImageCounter", -1), 0) << "only the current row counts";
 
     CEntity found;
     EXPECT_TRUE(Patient::GetPatient(L"P1", found));
@@ -337,7 +336,7 @@ TEST_F(PatientIndexTest, ARowNamingTheRootIsNeverDeletedAsAPatientFolder)
     table->AddConsumer(&log);
     CEntity sorted = queryOf(L"");
     sorted.SetValue(L"sortbycol", 0);
-    sysutil::WriteProfileStringW(kPatientSection, L"LastSortColumnName_PatientLUT", L"pid");
+    sysutil::WriteProfileStringW(Patient::kSettingsSection, L"LastSortColumnName_PatientLUT", L"pid");
     ASSERT_TRUE(queryAndWait(*table, sorted, log));
     ASSERT_EQ(table->GetCount(), 4);
     const auto previous = platform::gui::setMessageBoxAnswerer([](const auto&) { return IDYES; });

@@ -82,7 +82,7 @@ TEST_F(PatientRecordsTest, TheUnassignedPatientIsMadeOnDemand)
     EXPECT_EQ(Patient::GetStudy(L"OB").GetPath(), root() + L".~default/03-07-2013-OB/study.xml");
     Patient::SetCollection(nullptr);
 
-    sysutil::WriteProfileInt(L"Settings\\Patient", L"UseDefaultPatient", 0);
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"UseDefaultPatient", 0);
     EXPECT_FALSE(Patient::GetPatient().IsValid());
     EXPECT_FALSE(Patient::GetStudy().IsValid());
 }
