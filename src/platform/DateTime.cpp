@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 
+#include <atomic>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -94,6 +95,56 @@ bool readTime(const std::wstring& text, size_t& pos, int& hour, int& minute, int
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     SetDateTime(year, month, day, hour, minute, second);
+}
+
+COleDateTime::COleDateTime(const SYSTEMTIME& time)
+{
+    SetDateTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+}
+
+namespace {
+std::atomic<COleDateTime::Clock> g_dateTimeClock{nullptr};
+} // namespace
+
+void COleDateTime::SetClock(Clock clock)
+{
+    g_dateTimeClock = clock;
+}
+
+SYSTEMTIME COleDateTime::GetLocalTime()
+{
+    const Clock clock = g_dateTimeClock;
+    return clock ? clock() : platform::GetLocalTime();
+}
+
+COleDateTime COleDateTime::GetCurrentTime()
+{
+    return COleDateTime(GetLocalTime());
+}
+
+COleDateTime COleDateTime::operator+(double days) const
+{
+    COleDateTime sum = *this;
+    if (m_status == valid) {
+        // Days before the zero date keep their time of day as a positive fraction.
+        const double linear = m_days < 0 ? std::trunc(m_days) - (m_days - std::trunc(m_days)) : m_days;
+        double moved = linear + days;
+        const double whole = std::floor(moved);
+        sum.m_days = whole < 0 ? whole - (moved - whole) : moved;
+    }
+    return sum;
+}
+
+COleDateTime COleDateTime::operator-(double days) const
+{
+    return *this + -days;
+}
+
+bool COleDateTime::operator==(const COleDateTime& other) const
+{
+    if (m_status != valid || other.m_status != valid)
+        return m_status == other.m_status && m_status != valid;
+    return std::fabs(m_days - other.m_days) < 0.5 / 86400.0;
 }
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)

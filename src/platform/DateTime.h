@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemTime.h"
+
 #include <string>
 
 // A date and time of day kept as days since 1899-12-30 00:00 with the time of
@@ -12,6 +14,16 @@ public:
 
     COleDateTime() = default; // 1899-12-30 00:00:00, valid
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
+    // Milliseconds are dropped.
+    explicit COleDateTime(const SYSTEMTIME& time);
+
+    // The local time of the process clock: the system's unless a clock was
+    // set. Tests set one to fix "now"; null gives the system's back. Set it
+    // before the threads that read it start.
+    using Clock = SYSTEMTIME (*)();
+    static void SetClock(Clock clock);
+    static SYSTEMTIME GetLocalTime();
+    static COleDateTime GetCurrentTime();
 
     // Sets the six fields; numbers that do not form a real calendar date
     // and time leave the value 0 with status invalid. Returns 0 on success.
@@ -22,6 +34,20 @@ public:
     // The day count; the fraction is the time of day (also for days before
     // the zero date, where the whole part is negative).
     double GetDays() const { return m_days; }
+
+    // Spans are in days. Adding to a value that is not valid leaves it so.
+    COleDateTime operator+(double days) const;
+    COleDateTime operator-(double days) const;
+    double operator-(const COleDateTime& other) const { return m_days - other.m_days; }
+
+    // Equal: both valid and less than half a second apart, or both of the
+    // same status that is not valid. Order: by the day count.
+    bool operator==(const COleDateTime& other) const;
+    bool operator!=(const COleDateTime& other) const { return !(*this == other); }
+    bool operator<(const COleDateTime& other) const { return m_days < other.m_days; }
+    bool operator>(const COleDateTime& other) const { return other < *this; }
+    bool operator<=(const COleDateTime& other) const { return !(other < *this); }
+    bool operator>=(const COleDateTime& other) const { return !(*this < other); }
 
     // -1 when the value is not valid.
     int GetYear() const;

@@ -62,3 +62,54 @@ TEST(DateTime, FormatsTheDatePart)
     none.SetStatus(COleDateTime::null);
     EXPECT_EQ(none.FormatDate(), L"Invalid DateTime");
 }
+
+namespace {
+SYSTEMTIME fixedClock()
+{
+    SYSTEMTIME now{};
+    now.wYear = 2014;
+    now.wMonth = 3;
+    now.wDay = 15;
+    now.wHour = 10;
+    now.wMinute = 20;
+    now.wSecond = 30;
+    now.wMilliseconds = 400;
+    return now;
+}
+} // namespace
+
+TEST(DateTime, NowComesFromTheSetClock)
+{
+    COleDateTime::SetClock(fixedClock);
+    EXPECT_EQ(COleDateTime::GetLocalTime().wMilliseconds, 400);
+    EXPECT_EQ(COleDateTime::GetCurrentTime(), COleDateTime(2014, 3, 15, 10, 20, 30));
+    COleDateTime::SetClock(nullptr);
+    EXPECT_NE(COleDateTime::GetCurrentTime(), COleDateTime(2014, 3, 15, 10, 20, 30));
+}
+
+TEST(DateTime, SpansAndComparisons)
+{
+    const COleDateTime lmp(2014, 1, 4, 0, 0, 0);
+    EXPECT_EQ(lmp + 70.0, COleDateTime(2014, 3, 15, 0, 0, 0));
+    EXPECT_EQ(COleDateTime(2014, 3, 15, 0, 0, 0) - 70.0, lmp);
+    EXPECT_DOUBLE_EQ(COleDateTime(2014, 3, 15, 12, 0, 0) - lmp, 70.5);
+    EXPECT_EQ(COleDateTime(1899, 12, 29, 6, 0, 0) + 1.0, COleDateTime(1899, 12, 30, 6, 0, 0));
+    EXPECT_EQ(COleDateTime(1899, 12, 30, 6, 0, 0) - 2.0, COleDateTime(1899, 12, 28, 6, 0, 0));
+
+    EXPECT_LT(lmp, lmp + 1.0);
+    EXPECT_GT(lmp + 1.0, lmp);
+    EXPECT_TRUE(lmp <= lmp && lmp >= lmp);
+    COleDateTime nearly = lmp;
+    nearly = nearly + 0.4 / 86400.0;
+    EXPECT_EQ(nearly, lmp) << "less than half a second apart";
+    EXPECT_NE(lmp + 0.6 / 86400.0, lmp);
+
+    COleDateTime invalid, null, otherNull;
+    invalid.SetStatus(COleDateTime::invalid);
+    null.SetStatus(COleDateTime::null);
+    otherNull.SetStatus(COleDateTime::null);
+    EXPECT_EQ(null, otherNull);
+    EXPECT_NE(null, invalid);
+    EXPECT_NE(invalid, COleDateTime());
+    EXPECT_EQ((invalid + 3.0).GetStatus(), COleDateTime::invalid);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Patient/CRstEvent.h"
+#include "Patient/IDataProvider.h"
+#include "Patient/IndexDatabase.h"
+#include "Patient/IndexRecordset.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEntity;
+
+// The patient index: the table Patient_Index of index.mdb at the patient
+// root (the shared instance) or of ExportIndex.mdb in an export folder
+// (private instances), one row per patient folder. It answers the patient
+// list's queries asynchronously and is the list's data provider.
+//
+// Used from one thread, the one that connected it: the consumers are told
+// there, never on the fetching thread. Every outside value reaches the
+// database as a statement parameter.
+class CPatientLUT : public IDataProvider {
+public:
+    // The options of an asynchronous open, kept for the callers' sake.
+    static constexpr int kAsyncOptions = 113;
+
+    static std::shared_ptr<CPatientLUT> getInstance();
+    static std::unique_ptr<CPatientLUT> newInstance(const std::wstring& folder);
+    static void destroyInstance();
+
+    ~CPatientLUT() override;
+
+    void SetPatientPath(const std::wstring& folder);
+    std::wstring GetPatientPath() const { return m_exportFolder; }
+    // The index file this table uses.
+    std::wstring GetDatabasePath() const;
+
+    bool Create();
+    void Close();
+    int AttachEvents();
+    int Open(const IndexStatement& statement, int options);
+    IndexStatement GetSource() const;
+    int SQL(const IndexStatement& statement);
+
+    bool AddRecord(const CEntity& patient, const CEntity& study, const std::wstring& source, bool update);
+
+    int Move(int row);
+    int GetCurrentRecord() const;
+    int IsValid() const { return m_recordset != nullptr; }
+
+    IndexValue GetValue(const IndexValue& column) const;
+    IndexValue GetValue(int row, const std::wstring& columnName) const;
+    IndexValue GetValue(const std::wstring& columnName) const;
+    IndexValue GetValue(int row, const wchar_t* columnName) const { return GetValue(row, std::wstring(columnName)); }
+    IndexValue GetValue(const wchar_t* columnName) const { return GetValue(std::wstring(columnName)); }
+
+    // The list provider.
+    int Sort(int column, int ascending) override;
+    int Find(int column, const std::wstring& text, int start) override;
+    int GetCount() const override;
+    IndexValue GetValue(int row, const IndexValue& column) const override;
+    int IsProcessing() const override;
+    void FillRecords(int row, CEntity& patient, CEntity& study, int current) const override;
+    std::wstring GetFieldName(unsigned column) const override;
+    int GetFieldOrdinal(const std::wstring& name) const override;
+    int Query(const CEntity& query) override;
+    int CanDelete() const override { return 1; }
+    int Delete(const std::vector<int>& rows) override;
+
+protected:
+    CPatientLUT() = default;
+    bool ConnectDB();
+    // The file's own connection, for the tables built on this one.
+    IndexDatabase* connection() { return m_connection.get(); }
+
+private:
+    void rebuildFromFolders();
+    // From the row after skipping skip rows, the first whose column begins
+    // with prefix; the result set's own forward search.
+    bool FindFrom(int column, const std::wstring& prefix, int skip);
+    // Moves even a const table, as the result set's cursor is not part of
+    // the rows.
+    int moveTo(int row) const;
+    IndexValue currentValue(int column) const;
+
+    static std::shared_ptr<CPatientLUT> m_instance;
+
+    std::unique_ptr<IndexDatabase> m_connection;
+    std::unique_ptr<IndexRecordset> m_recordset;
+    std::unique_ptr<CRstEvent> m_sink;
+    std::wstring m_exportFolder;
+};

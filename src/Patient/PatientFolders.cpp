@@ -1,0 +1,139 @@
+#include "Patient/PatientFolders.h"
+
+#include "Patient/Patient.h"
+#include "foundation/CEntity.h"
+#include "gps/IOrganRegister.h"
+#include "platform/FileName.h"
+#include "platform/WideFormat.h"
+#include "sysutil/kvzLogger.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isForbiddenFolderCharacter(wchar_t c)
+{
+    static const std::wstring forbidden = L"<>:\"/\\|?*";
+    return (c >= 1 && c <= 31) || forbidden.find(c) != std::wstring::npos;
+}
+
+std::wstring withoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 1 && (path.back() == L'/' || path.back() == L'\\'))
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+std::wstring SanitizeFolderName(const std::wstring& masterId)
+{
+    std::wstring name = masterId;
+    for (wchar_t& c : name)
+        if (isForbiddenFolderCharacter(c))
+            c = L'_';
+    const auto first = name.find_first_not_of(L'_');
+    if (first == std::wstring::npos)
+        return {};
+    const auto last = name.find_last_not_of(L'_');
+    return name.substr(first, last - first + 1);
+}
+
+bool IsPatientFolderName(const std::wstring& name)
+{
+    static const std::array<const wchar_t*, 10> reserved = {
+        L".",           L"..",           L".~default",      L".~PandavoTempPath",   L"index.mdb",
+        L"index.mdb-journal", L"ExportIndex.mdb", L"examinfo_lists.xml", L".worklist_lut", L".Tolvaneworklist_lut"};
+    if (name.empty())
+        return false;
+    for (const wchar_t* entry : reserved)
+        if (name == entry)
+            return false;
+    return true;
+}
+
+std::wstring CreatePatientPath(const std::wstring& masterId, bool trailingSlash)
+{
+    const std::wstring name = SanitizeFolderName(masterId);
+    if (!IsPatientFolderName(name))
+        return {};
+    return Patient::GetPatientPath() + name + (trailingSlash ? L"/" : L"");
+}
+
+std::wstring StudyID(const COleDateTime& time, const std::wstring& examType)
+{
+    const COleDateTime when = time.GetStatus() == COleDateTime::valid ? time : COleDateTime::GetCurrentTime();
+    return platform::wformat(L"%02d-%02d-%02d-%s", when.GetMonth(), when.GetDay(), when.GetYear(), examType.c_str());
+}
+
+std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
+                             const wchar_t* suffix)
+{
+    const std::wstring id = StudyID(study.GetValueDateTime(L"time"), examType);
+    const std::wstring folder = patientFolder + L"/" + id;
+    kvzLogger::checkPath(__FILE__, __func__, __LINE__, folder.c_str());
+    return platform::wformat(L"%s/%s%s", patientFolder.c_str(), id.c_str(), suffix ? suffix : L"");
+}
+
+void GetStudies(const std::wstring& patientFolder, std::multimap<COleDateTime, std::wstring>& studies)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(platform::toPath(patientFolder), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_directory(error))
+            continue;
+        const std::wstring folder = platform::fromPath(it->path());
+        kvzLogger::checkPath(__FILE__, __func__, __LINE__, folder.c_str());
+        CEntity study((folder + L"/study.xml").c_str(), 0);
+        if (!study.IsValid())
+            continue;
+        const COleDateTime time = study.GetValueDateTime(L"time");
+        if (time.GetStatus() == COleDateTime::valid)
+            studies.emplace(time, folder + L"/");
+    }
+}
+
+std::wstring GetStudyByIndex(const std::wstring& patientFolder, int index)
+{
+    std::multimap<COleDateTime, std::wstring> studies;
+    GetStudies(patientFolder, studies);
+    if (studies.empty())
+        return {};
+    if (index == -1)
+        return studies.rbegin()->second;
+    if (index < 0 || index >= static_cast<int>(studies.size()))
+        return {};
+    return std::next(studies.begin(), index)->second;
+}
+
+bool PatientHasData(const std::wstring& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator it(platform::toPath(folder), error), end; !error && it != end; it.increment(error))
+        if (it->path().filename() != "patient.xml")
+            return true;
+    return false;
+}
+
+void DeletePatientData(const std::wstring& folder)
+{
+    std::error_code error;
+    fs::remove(platform::toPath(withoutTrailingSeparators(folder) + L"/organ.xml"), error);
+}
+
+bool HasPatientData()
+{
+    const CEntity patient = Patient::GetPatient();
+    return IOrganRegister::CountOrgans(CString(patient.GetPath())) > 0;
+}
+
+std::wstring FormatIndexDate(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return L"00:00";
+    return platform::wformat(L"%02d/%02d/%04d", date.GetMonth(), date.GetDay(), date.GetYear());
+}

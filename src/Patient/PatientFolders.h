@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <map>
+#include <string>
+
+class CEntity;
+
+// The folder tree under the patient root: patient folders named from the
+// MasterID, study folders named by the study ID.
+
+// The MasterID as a folder name: each of < > : " / \ | ? * and each
+// character of code 1 to 31 becomes "_", then "_" is trimmed at both ends.
+std::wstring SanitizeFolderName(const std::wstring& masterId);
+
+// Whether a folder name may name a patient folder: not empty, not "." or
+// "..", and none of the root's own entries (the unassigned patient, the
+// index, the lists and the store's working folders). A MasterID whose name
+// fails this is never stored, and never yields a folder to write or delete.
+bool IsPatientFolderName(const std::wstring& name);
+
+// The patient root followed by the MasterID's folder name, plus "/" when
+// asked; empty for a MasterID that names no patient folder.
+std::wstring CreatePatientPath(const std::wstring& masterId, bool trailingSlash);
+
+// "%02d-%02d-%02d-%s" of the time's month, day and year and the exam type;
+// an invalid time is taken as now.
+std::wstring StudyID(const COleDateTime& time, const std::wstring& examType);
+
+// "%s/%s%s" of the patient folder, the StudyID of the study's time and the
+// exam type, and the suffix (none: empty).
+std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
+                             const wchar_t* suffix);
+
+// Every sub-folder of the patient folder whose study.xml has a valid time,
+// as time to folder path with "/", in ascending time (equal times all kept).
+void GetStudies(const std::wstring& patientFolder, std::multimap<COleDateTime, std::wstring>& studies);
+// The folder of the index-th study in ascending time, -1 the latest; empty
+// out of range.
+std::wstring GetStudyByIndex(const std::wstring& patientFolder, int index);
+
+// True when the folder holds any entry whose name is not exactly "patient.xml".
+bool PatientHasData(const std::wstring& folder);
+// Deletes organ.xml in the folder when it exists.
+void DeletePatientData(const std::wstring& folder);
+// True when tracking counts a registered organ for the current patient.
+bool HasPatientData();
+
+// "%m/%d/%Y" of a valid date, "00:00" otherwise.
+std::wstring FormatIndexDate(const COleDateTime& date);
