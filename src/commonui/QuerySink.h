@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ComBase.h"
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -12,10 +14,7 @@ struct WbemEvent {
     std::optional<std::wstring> instanceName;
 };
 
-using HRESULT = std::int32_t;
-inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT WBEM_S_NO_ERROR = 0;
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 
 // The interface ids the sink answers to.
 enum class InterfaceId { IUnknown, IWbemObjectSink, Other };

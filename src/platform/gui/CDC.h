@@ -31,6 +31,10 @@ inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT TA_LEFT = 0;
 inline constexpr UINT TA_BASELINE = 24;
 
+// GetDeviceCaps: pixels per logical inch across and down.
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
 class CBitmap;
 class CFont;
 struct TEXTMETRIC;
@@ -82,6 +86,9 @@ public:
     BOOL TextOut(int x, int y, const std::wstring& text);
 
     bool IsMonochrome() const;
+    // LOGPIXELSX or LOGPIXELSY, from the target image's resolution (96 when
+    // it has none); 0 for any other index.
+    int GetDeviceCaps(int index) const;
     QImage* image() { return m_image; }
 
     // Lines exclude their end point, so that joined segments draw each

@@ -4,6 +4,7 @@
 #include "platform/gui/EnabledPopup.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
+#include "platform/gui/WindowHooks.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -130,7 +131,8 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent)
     m_result = IDCANCEL;
     if (!child && CheckAutoCenter())
         CenterWindow();
-    SendMessage(WM_INITDIALOG);
+    const LRESULT initialised = SendMessage(WM_INITDIALOG);
+    platform::gui::reportWindowProcedureReturn(GetSafeHwnd(), WM_INITDIALOG, 0, 0, initialised);
     if (GetSafeHwnd() && (dialog.style & WS_VISIBLE))
         ShowWindow(SW_SHOW);
     return GetSafeHwnd() != nullptr;
