@@ -48,6 +48,11 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
+    // The handle under which a module's drawing functions reach this
+    // context, and the context a handle names (null for null).
+    HDC GetSafeHdc() { return reinterpret_cast<HDC>(this); }
+    static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
+
     // A memory context, with a 1 by 1 monochrome bitmap selected until
     // another is.
     BOOL CreateCompatibleDC(CDC* other);
