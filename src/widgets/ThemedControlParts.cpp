@@ -41,7 +41,7 @@ private:
     HTHEME m_handle;
 };
 
-void outline(CDC& dc, const CRect& r, COLORREF color)
+void outlineThemedPart(CDC& dc, const CRect& r, COLORREF color)
 {
     drawFrameEdges(dc, r, color, color);
 }
@@ -58,7 +58,7 @@ bool drawComboFrame(CUxThemeWrapper& theme, HWND window, CDC& dc, const CRect& c
     const OpenTheme combo(theme, window, L"COMBOBOX");
     const bool disabled = buttonState == kComboButtonDisabled;
     const int frameState = disabled ? kComboDisabledState : kComboEnabledState;
-    outline(dc, client, combo.color(kComboDropButtonPart, frameState, TMT_BORDERCOLOR, kThemeBlack));
+    outlineThemedPart(dc, client, combo.color(kComboDropButtonPart, frameState, TMT_BORDERCOLOR, kThemeBlack));
     CRect drop = button;
     drop.DeflateRect(1, 1);
     if (disabled) {
@@ -66,7 +66,7 @@ bool drawComboFrame(CUxThemeWrapper& theme, HWND window, CDC& dc, const CRect& c
         text.DeflateRect(1, 1);
         text.right = drop.left;
         dc.FillSolidRect(text, GetSysColor(COLOR_BTNFACE));
-        outline(dc, text, combo.color(kComboDropButtonPart, kComboDisabledState, TMT_FILLCOLOR, kThemeWhite));
+        outlineThemedPart(dc, text, combo.color(kComboDropButtonPart, kComboDisabledState, TMT_FILLCOLOR, kThemeWhite));
     }
     combo.background(dc, kComboDropButtonPart, buttonState, drop);
     return true;

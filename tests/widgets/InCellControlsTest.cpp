@@ -1,6 +1,9 @@
 #include "platformgui/DrawingProbe.h"
 #include "platformgui/QtTestApp.h"
 
+#include "FakeThemeColors.h"
+#include "platform/DynamicModules.h"
+
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/InputMessages.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -289,6 +293,50 @@ TEST(InCellControls, TheCellComboTellsItsOwnerOfEscapeAndOfAChoice)
     EXPECT_EQ(combo.GetWindowText(), L"right");
     EXPECT_EQ(rig.owner.count(WM_XCOMBOLIST_COMPLETE), 1);
     runQtUntil([] { return false; }, 20);
+}
+
+TEST(InCellControls, WithTheThemeModuleTheControlsDrawThemedAndReopenTheSharedTheme)
+{
+    CellRig rig;
+    platform::modules::setModuleFile(L"UxTheme.dll", KVZ_FAKE_THEME_PATH);
+    auto first = std::make_unique<CXCheckbox>(&rig.owner);
+    CXRadioButton second(&rig.owner);
+    CXButton button(&rig.owner, L"", 0);
+    platform::modules::setModuleFile(L"UxTheme.dll", "");
+    first->SetCheck(1);
+    struct Case {
+        bool hot;
+        bool pressed;
+        bool enabled;
+        int state;
+    };
+    // Checked states: normal 5, hot 6, pressed 7, disabled 8.
+    for (const Case& c : {Case{false, false, true, 5}, Case{true, false, true, 6}, Case{true, true, true, 7},
+                          Case{true, true, false, 8}}) {
+        first->SetHot(c.hot);
+        first->SetPressed(c.pressed);
+        first->SetEnabled(c.enabled);
+        DrawingProbe probe(60, 40, kCellBackground);
+        first->Draw(&probe.dc, CRect(0, 0, 60, 40));
+        const CPoint centre = first->GetRect().CenterPoint();
+        EXPECT_EQ(probe.at(centre.x, centre.y), fakeThemePartColor(3, c.state)) << c.state;
+    }
+    // The last box of the shared theme goes: the next drawing opens it again.
+    first.reset();
+    DrawingProbe radio(60, 40, kCellBackground);
+    second.Draw(&radio.dc, CRect(0, 0, 60, 40));
+    const CPoint centre = second.GetRect().CenterPoint();
+    EXPECT_EQ(radio.at(centre.x, centre.y), fakeThemePartColor(2, 1));
+
+    second.SetUseTheme(false);
+    DrawingProbe flat(60, 40, kCellBackground);
+    second.Draw(&flat.dc, CRect(0, 0, 60, 40));
+    EXPECT_EQ(flat.at(centre.x, centre.y), kCellFrame) << "a control told not to use the theme draws flat";
+
+    button.SetHot(true);
+    DrawingProbe pushed(40, 20, kCellBackground);
+    button.Draw(&pushed.dc, CRect(0, 0, 40, 20));
+    EXPECT_EQ(pushed.at(20, 10), fakeThemePartColor(1, 2));
 }
 
 } // namespace
