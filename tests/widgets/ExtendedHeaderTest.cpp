@@ -1,10 +1,14 @@
 #include "platformgui/QtTestApp.h"
 
+#include "FakeThemeColors.h"
+#include "platform/DynamicModules.h"
+
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/SysColor.h"
 #include "widgets/CXHeaderCtrl.h"
 #include "widgets/WidgetsMessages.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -67,6 +71,14 @@ struct HeaderRig {
         item.fmt = HDF_LEFT | HDF_STRING;
         item.iImage = state;
         header.InsertItem(col, &item);
+    }
+    COLORREF pixel(int x, int y)
+    {
+        header.Invalidate();
+        header.widget()->grab();
+        std::lock_guard lock(header.bufferMutex());
+        const QRgb p = header.backBuffer().pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
     }
     int tickPixels(int fromX, int toX)
     {
@@ -181,6 +193,26 @@ TEST(ExtendedHeader, DeletingAColumnMovesTheLaterColumnsSettingsDown)
     EXPECT_EQ(rig.header.SetItemColor(-2, 0), 0);
     EXPECT_EQ(rig.header.SetItemColor(-1, RGB(0, 0, 200)), 1);
     EXPECT_EQ(rig.header.GetTextColor(), RGB(0, 0, 200));
+}
+
+TEST(ExtendedHeader, HeadingsAreFlatWithoutTheThemeModuleAndThemedWithIt)
+{
+    {
+        HeaderRig flat;
+        flat.header.SetBkColor(RGB(10, 200, 10));
+        EXPECT_EQ(flat.pixel(50, 28), RGB(10, 200, 10)) << "the background colour to the bottom";
+    }
+    platform::modules::setModuleFile(L"UxTheme.dll", KVZ_FAKE_THEME_PATH);
+    HeaderRig themed;
+    platform::modules::setModuleFile(L"UxTheme.dll", "");
+    themed.header.SetBkColor(RGB(10, 200, 10));
+    // Away from the headings: none is hot.
+    QCursor::setPos(themed.header.widget()->mapToGlobal(QPoint(50, 300)));
+    EXPECT_EQ(themed.pixel(50, 28), fakeThemePartColor(1, 1)) << "the theme's heading, its bottom three pixels free";
+    EXPECT_EQ(themed.pixel(50, 20), RGB(10, 200, 10)) << "the text area above them";
+    QCursor::setPos(themed.header.widget()->mapToGlobal(QPoint(150, 10)));
+    EXPECT_EQ(themed.pixel(150, 28), fakeThemePartColor(1, 2)) << "the heading under the pointer is hot";
+    EXPECT_EQ(themed.pixel(50, 28), fakeThemePartColor(1, 1));
 }
 
 } // namespace
