@@ -7,10 +7,14 @@
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/WindowClass.h"
 #include "widgets/CAdvComboEdit.h"
 #include "widgets/CDropListBox.h"
 #include "widgets/CDropScrollBar.h"
 #include "widgets/CDropWnd.h"
+#include "widgets/CUxThemeWrapper.h"
+#include "widgets/ThemedControlParts.h"
+#include "widgets/CWidgetsApp.h"
 #include "widgets/FrameEdges.h"
 
 #include <QCursor>
@@ -30,6 +34,8 @@ constexpr std::uintptr_t kComboHotTimer = 1;
 constexpr unsigned kComboHotDelayMs = 50;
 constexpr int kComboPageStep = 10;
 constexpr int kComboWheelRows = 3;
+// The class's background brush, a system colour's number plus one.
+constexpr std::uintptr_t kComboClassBackground = 5;
 
 // Set while a completion itself rewrites an edit's text, in any box.
 bool g_comboCompleting = false;
@@ -66,6 +72,25 @@ void deleteDropWndLater(std::unique_ptr<CDropWnd> dying)
 
 CAdvComboBox::CAdvComboBox(BOOL, CWnd* parent) : m_pParent(parent)
 {
+    registerWindowClass();
+}
+
+void CAdvComboBox::registerWindowClass()
+{
+    const HINSTANCE module = CWidgetsApp::Module();
+    WNDCLASSW existing;
+    if (GetClassInfoW(module, kClassName, &existing))
+        return;
+    WNDCLASSW windowClass;
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    windowClass.hInstance = module;
+    windowClass.hCursor = IDC_ARROW;
+    windowClass.hbrBackground = kComboClassBackground;
+    windowClass.lpszClassName = kClassName;
+    // Another box may have registered it meanwhile; only a class that is
+    // still missing is a failure.
+    if (!RegisterClassW(windowClass) && !GetClassInfoW(module, kClassName, &existing))
+        AfxThrowResourceException();
 }
 
 CAdvComboBox::~CAdvComboBox()
@@ -443,16 +468,18 @@ void CAdvComboBox::OnPaint()
     const bool enabled = IsWindowEnabled();
     dc.FillSolidRect(rc, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
 
-    // Visual styles are never at hand on this platform: the classic frame.
-    drawFrameEdges(dc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-    CRect inner = rc;
-    inner.DeflateRect(1, 1);
-    drawFrameEdges(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
-    CRect button = m_rcButton;
-    button.OffsetRect(-2, 0);
-    button.top += 2;
-    button.bottom -= 2;
-    drawComboButton(dc, button, m_bDropped, !enabled);
+    if (!themed_parts::drawComboFrame(CUxThemeWrapper::Instance(), GetSafeHwnd(), dc, rc, m_rcButton,
+                                      themedButtonState())) {
+        drawFrameEdges(dc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        CRect inner = rc;
+        inner.DeflateRect(1, 1);
+        drawFrameEdges(dc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+        CRect button = m_rcButton;
+        button.OffsetRect(-2, 0);
+        button.top += 2;
+        button.bottom -= 2;
+        drawComboButton(dc, button, m_bDropped, !enabled);
+    }
 
     if (m_pEdit) {
         m_pEdit->SetFont(m_pFont.get());
@@ -477,6 +504,15 @@ void CAdvComboBox::OnPaint()
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(ink);
     dc.DrawText(m_strText, text, DT_SINGLELINE | DT_VCENTER);
+}
+
+int CAdvComboBox::themedButtonState() const
+{
+    if (m_bDropped)
+        return themed_parts::kComboButtonPressed;
+    if (!IsWindowEnabled())
+        return themed_parts::kComboButtonDisabled;
+    return m_bHot ? themed_parts::kComboButtonHot : themed_parts::kComboButtonNormal;
 }
 
 // Mouse

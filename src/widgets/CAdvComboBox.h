@@ -51,7 +51,9 @@ public:
     static constexpr const wchar_t* kClassName = L"SuperComboBox";
 
     // flag is not read; parent receives the notifications (null: the parent
-    // window the box is made in).
+    // window the box is made in). Registers the window class kClassName the
+    // first time; a class that cannot be registered throws
+    // CResourceException.
     explicit CAdvComboBox(BOOL flag = false, CWnd* parent = nullptr);
     ~CAdvComboBox() override;
 
@@ -128,6 +130,7 @@ protected:
     void OnKillFocus(CWnd* newWindow) override;
 
 private:
+    static void registerWindowClass();
     void setUp();
     void loadEntries(UINT id);
     void makeEdit();
@@ -145,6 +148,7 @@ private:
     void complete();
     void suggest(const std::wstring& typed);
     CRect hotArea() const;
+    int themedButtonState() const;
 
     CWnd* m_pParent;
     std::vector<ComboItem> m_items;

@@ -41,6 +41,8 @@ protected:
     void OnDestroy() override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    // The list's own keys move past disabled entries as SetCurSel does.
+    int SelectByKey(int index) override { return SetCurSel(index); }
     void DrawItem(DRAWITEMSTRUCT* item) override;
     void MeasureItem(MEASUREITEMSTRUCT* item) override;
 

@@ -7,8 +7,10 @@
 #include "widgets/CAdvComboBox.h"
 #include "widgets/CDropListBox.h"
 #include "widgets/CDropScrollBar.h"
+#include "widgets/CUxThemeWrapper.h"
 #include "widgets/DropMessages.h"
 #include "widgets/FrameEdges.h"
+#include "widgets/ThemedControlParts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -221,8 +223,8 @@ void CDropWnd::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
-    // The visual styles are never at hand here, so the grip is the flat one.
-    if (!m_rcGrip.IsRectEmpty())
+    if (!m_rcGrip.IsRectEmpty() &&
+        !themed_parts::drawSizeGrip(CUxThemeWrapper::Instance(), GetSafeHwnd(), dc, m_rcGrip))
         drawSizeGrip(dc, m_rcGrip);
     drawFrameEdges(dc, client, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
 }

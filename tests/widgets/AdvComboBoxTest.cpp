@@ -1,10 +1,12 @@
 #include "platformgui/QtTestApp.h"
 
 #include "platform/ResourceModules.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
 #include "platform/gui/SystemMetrics.h"
+#include "platform/gui/WindowClass.h"
 #include "widgets/CAdvComboBox.h"
 #include "widgets/CAdvComboEdit.h"
 #include "widgets/CDropListBox.h"
@@ -357,6 +359,45 @@ TEST(AdvComboBox, PaintsFlatWithTheHighlightOnlyWhileFocusedAndClosed)
     rig.box.SendMessage(WM_ACB_TOGGLE);
     EXPECT_EQ(pixelOf(rig.shot(), 10, h / 2), GetSysColor(COLOR_WINDOW)) << "open: no highlight";
     rig.box.SendMessage(WM_ACB_CLOSEUP);
+}
+
+TEST(AdvComboBox, ItsClassIsRegisteredByNameAndMakesAPopupDropList)
+{
+    qtTestApp();
+    constexpr UINT kPopupId = 4712;
+    CAdvComboBox first;
+    CAdvComboBox second; // finds the class registered and does not throw
+    WNDCLASSW info;
+    ASSERT_TRUE(GetClassInfoW(nullptr, L"superCOMBObox", &info)) << "names match in any letter case";
+    EXPECT_EQ(std::wstring(info.lpszClassName), L"SuperComboBox");
+    EXPECT_EQ(info.style, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    EXPECT_EQ(info.hCursor, IDC_ARROW);
+    EXPECT_EQ(info.hbrBackground, 5u);
+    EXPECT_EQ(info.hInstance, CWidgetsApp::Module());
+    EXPECT_FALSE(RegisterClassW(info)) << "a second registration of the name is refused";
+
+    // As the extended list makes its in-cell box: by class name, a visible
+    // pop-up drop list whose entries come from the string of its id.
+    ASSERT_TRUE(platform::resources::setString(platform::resources::mainModule(), kPopupId, L"left\nright"));
+    GuiMessagePump pump;
+    CWnd parent;
+    parent.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0);
+    CAdvComboBox box;
+    ASSERT_TRUE(box.CreateEx(0, CAdvComboBox::kClassName, L"", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST,
+                             CRect(20, 20, 120, 40), &parent, kPopupId));
+    EXPECT_EQ(box.GetClassName(), L"SuperComboBox");
+    ASSERT_EQ(box.GetCount(), 2);
+    EXPECT_EQ(box.GetEdit(), nullptr) << "a drop list has no edit";
+    QTest::keyClick(box.widget(), Qt::Key_Down);
+    EXPECT_EQ(box.GetWindowText(), L"left");
+    EXPECT_EQ(box.GetCurSel(), 0);
+    box.SendMessage(WM_ACB_TOGGLE);
+    EXPECT_NE(box.GetDropWnd(), nullptr) << "it opens in the parent window it was made in";
+    box.SendMessage(WM_ACB_CLOSEUP);
+    box.Invalidate();
+    box.widget()->grab();
+    std::lock_guard lock(box.bufferMutex());
+    EXPECT_EQ(pixelOf(box.backBuffer(), 0, 0), GetSysColor(COLOR_BTNSHADOW)) << "it paints itself";
 }
 
 } // namespace

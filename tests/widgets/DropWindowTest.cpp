@@ -178,4 +178,37 @@ TEST(DropWindow, TheCapturePassesBetweenWindowListAndScrollBar)
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
+TEST(DropWindow, TheListsOwnKeysSkipDisabledEntriesAndMoveTheScrollBar)
+{
+    DropRig rig(CRect(0, 0, 300, 400), CRect(10, 10, 110, 30), 12, 4);
+    rig.box.SetItemDisabled(1, 1);
+    rig.box.SetItemDisabled(2, 1);
+    rig.box.SetItemDisabled(11, 1);
+    CDropWnd* drop = rig.open();
+    ASSERT_NE(drop, nullptr);
+    CDropListBox* list = drop->GetList();
+    QWidget* keys = list->widget();
+    struct Step {
+        Qt::Key key;
+        int expected;
+    };
+    // Four rows show: a page is three. A step that would end on a disabled
+    // entry with only disabled ones beyond it leaves the selection.
+    const Step walk[] = {
+        {Qt::Key_Down, 0},     {Qt::Key_Down, 3},     {Qt::Key_Up, 0},   {Qt::Key_PageDown, 3},
+        {Qt::Key_PageDown, 6}, {Qt::Key_PageDown, 9}, {Qt::Key_Down, 10}, {Qt::Key_Down, 10},
+    };
+    for (const Step& step : walk) {
+        QTest::keyClick(keys, step.key);
+        EXPECT_EQ(list->GetCurSel(), step.expected) << "after key " << step.key;
+    }
+    EXPECT_EQ(list->GetTopIndex(), 7);
+    EXPECT_EQ(drop->GetScrollBar()->GetScrollPos(), 7) << "the scroll bar follows";
+    QTest::keyClick(keys, Qt::Key_Home);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    QTest::keyClick(keys, Qt::Key_End);
+    EXPECT_EQ(list->GetCurSel(), 0) << "the last entry is disabled";
+    EXPECT_EQ(rig.box.GetCurSel(), -1) << "moving in the list chooses nothing";
+}
+
 } // namespace

@@ -171,6 +171,29 @@ void CDC::FillRect(const RECT& rect, const CBrush* brush)
         FillSolidRect(rect, brush->color());
 }
 
+void CDC::FrameRect(const RECT& rect, const CBrush* brush)
+{
+    const CRect r(rect);
+    if (!brush || brush->isNull() || r.IsRectEmpty())
+        return;
+    const COLORREF color = brush->color();
+    FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), color);
+    FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), color);
+    FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), color);
+    FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), color);
+}
+
+BOOL CDC::Ellipse(const RECT& box)
+{
+    CRect r(box);
+    r.NormalizeRect();
+    if (r.IsRectEmpty())
+        return false;
+    const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
+    paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
+    return true;
+}
+
 BOOL CDC::InvertRect(const RECT& rect)
 {
     if (!m_image)

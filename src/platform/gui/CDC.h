@@ -19,6 +19,7 @@ inline constexpr UINT DT_LEFT = 0x0000;
 inline constexpr UINT DT_CENTER = 0x0001;
 inline constexpr UINT DT_RIGHT = 0x0002;
 inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
 inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
 // Measures instead of drawing: the rectangle's bottom (and for one line its
@@ -51,6 +52,11 @@ public:
     virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
+
+    // The handle under which a module's drawing functions reach this
+    // context, and the context a handle names (null for null).
+    HDC GetSafeHdc() { return reinterpret_cast<HDC>(this); }
+    static CDC* FromHandle(HDC dc) { return reinterpret_cast<CDC*>(dc); }
 
     // A memory context, with a 1 by 1 monochrome bitmap selected until
     // another is.
@@ -97,6 +103,11 @@ public:
     BOOL LineTo(int x, int y);
     void FillSolidRect(const RECT& rect, COLORREF color);
     void FillRect(const RECT& rect, const CBrush* brush);
+    // A one-pixel frame just inside rect in the brush's colour.
+    void FrameRect(const RECT& rect, const CBrush* brush);
+    // The ellipse that fits box (right and bottom edges outside), filled
+    // with the brush and outlined with the pen.
+    BOOL Ellipse(const RECT& box);
     BOOL InvertRect(const RECT& rect);
     // Counter-clockwise along the ellipse in box, from the ray through start
     // to the ray through end.

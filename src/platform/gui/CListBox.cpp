@@ -1,6 +1,7 @@
 #include "platform/gui/CListBox.h"
 
 #include "platform/gui/CPaintDC.h"
+#include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
 
 #include <QWidget>
@@ -107,6 +108,42 @@ int CListBox::SetItemData(int index, std::uintptr_t data)
 std::wstring CListBox::GetText(int index) const
 {
     return valid(index) ? m_items[static_cast<size_t>(index)].text : std::wstring();
+}
+
+void CListBox::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
+{
+    const int last = GetCount() - 1;
+    const int current = m_selection;
+    const int page = std::max(visibleRows() - 1, 1);
+    int target = -1;
+    switch (key) {
+    case VK_DOWN:
+        target = current < 0 ? 0 : current + 1;
+        break;
+    case VK_UP:
+        target = current < 0 ? 0 : current - 1;
+        break;
+    case VK_NEXT:
+        target = current < 0 ? 0 : current + page;
+        break;
+    case VK_PRIOR:
+        target = current < 0 ? 0 : current - page;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = last;
+        break;
+    default:
+        CWnd::OnKeyDown(key, repeatCount, flags);
+        return;
+    }
+    if (last < 0)
+        return;
+    target = std::clamp(target, 0, last);
+    if (target != current)
+        SelectByKey(target);
 }
 
 void CListBox::OnPaint()

@@ -63,6 +63,12 @@ protected:
     void OnPaint() override;
     virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
     virtual void MeasureItem(MEASUREITEMSTRUCT* item) { (void)item; }
+    // The keys of a list with the focus: Up and Down one row, Page Up and
+    // Page Down a visible page less one row, Home and End to the ends (from
+    // no selection, Down and Up start at the first row). The row reached is
+    // selected through SelectByKey, the others pass on.
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    virtual int SelectByKey(int index) { return SetCurSel(index); }
 
 private:
     struct Item {

@@ -10,6 +10,8 @@ inline constexpr UINT SB_PAGEUP = 2;
 inline constexpr UINT SB_PAGEDOWN = 3;
 inline constexpr UINT SB_THUMBPOSITION = 4;
 inline constexpr UINT SB_THUMBTRACK = 5;
+inline constexpr UINT SB_TOP = 6;
+inline constexpr UINT SB_BOTTOM = 7;
 inline constexpr UINT SB_ENDSCROLL = 8;
 
 // Scroll bar styles.

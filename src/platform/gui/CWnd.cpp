@@ -1,4 +1,5 @@
 #include "platform/gui/CWnd.h"
+#include "platform/gui/WindowClass.h"
 
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
@@ -212,6 +213,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     m_style = style;
     m_exStyle = exStyle;
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
+    if (WNDCLASSW registered; GetClassInfoW(nullptr, m_className.c_str(), &registered) && registered.hCursor)
+        SetPointerShape(registered.hCursor);
     const CRect r(rect);
     m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(

@@ -10,6 +10,12 @@ using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using BOOL = int;
 
+// A device context handle, as the drawing functions of a run-time module
+// (the visual styles) take it: it names a CDC (CDC::GetSafeHdc,
+// CDC::FromHandle).
+struct HDC__;
+using HDC = HDC__*;
+
 struct GdiBitmap;
 // A bitmap handle names a GdiBitmap; it is freed with DeleteObject.
 using HBITMAP = GdiBitmap*;

@@ -16,6 +16,10 @@ int GetSystemMetrics(int index)
         return 17;
     case SM_CXEDGE:
         return 2;
+    case SM_CYCAPTION:
+        return 22;
+    case SM_CXBORDER:
+        return 1;
     default:
         return 0;
     }

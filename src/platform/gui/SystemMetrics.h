@@ -6,6 +6,8 @@ class CWnd;
 
 // The sizes of the system's window parts that the controls lay out with.
 inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYVSCROLL = 20;
 inline constexpr int SM_CXHSCROLL = 21;
 inline constexpr int SM_CXEDGE = 45;

@@ -13,10 +13,6 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 
 struct HTHEME__;
 using HTHEME = HTHEME__*;
-// A device context of the theme functions; this layer draws through CDC and
-// hands the module no context of its own.
-struct HDC__;
-using HDC = HDC__*;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 struct HRGN__;

@@ -1,7 +1,9 @@
 // A stand-in for the visual-styles module: every function answers from its
 // arguments, so a test can tell a forwarded call from a fallback. Built a
 // second time without GetThemeColor.
+#include "platform/gui/CDC.h"
 #include "platform/gui/ThemeApi.h"
+#include "FakeThemeColors.h"
 
 #include <cwchar>
 
@@ -35,9 +37,15 @@ HRESULT CloseThemeData(HTHEME theme)
     return theme ? 1 : E_FAIL;
 }
 
-HRESULT DrawThemeBackground(HTHEME, HDC, int part, int state, const RECT* rect, const RECT*)
+HRESULT DrawThemeBackground(HTHEME, HDC dc, int part, int state, const RECT* rect, const RECT*)
 {
-    return rect ? fromPart(part, state) : E_FAIL;
+    if (!rect)
+        return E_FAIL;
+    // Into a real context it paints the part and state as a colour, so
+    // that a test can tell them apart by pixels.
+    if (CDC* target = CDC::FromHandle(dc))
+        target->FillSolidRect(CRect(*rect), fakeThemePartColor(part, state));
+    return fromPart(part, state);
 }
 
 HRESULT DrawThemeEdge(HTHEME, HDC, int part, int state, const RECT*, UINT edge, UINT, RECT*)
@@ -112,7 +120,7 @@ HRESULT GetThemeBool(HTHEME, int, int, int property, BOOL* value)
 #ifndef KVZ_FAKE_THEME_WITHOUT_COLOR
 HRESULT GetThemeColor(HTHEME, int part, int state, int property, COLORREF* color)
 {
-    *color = RGB(part, state, property & 0xFF);
+    *color = fakeThemePropertyColor(part, state, property);
     return 0;
 }
 #endif

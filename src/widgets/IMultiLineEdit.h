@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/gui/CEdit.h"
+#include "platform/gui/DialogTemplate.h"
+
+#include <string>
+
+// An edit whose several lines always break with "\r\n": a text set into it
+// (SetWindowText or WM_SETTEXT) with bare "\n" breaks, or a mixture, reads
+// back with "\r\n" throughout. A one-line edit keeps its text as given.
+template <class Edit>
+class IMultiLineEdit : public Edit {
+public:
+    void SetWindowText(const std::wstring& text)
+    {
+        this->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    std::wstring GetWindowText() const
+    {
+        const std::wstring shown = Edit::GetWindowText();
+        return multiLine() ? withBreaks(shown, L"\r\n") : shown;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_SETTEXT)
+            return Edit::WindowProc(message, wParam, lParam);
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        const std::wstring given(text ? text : L"");
+        // The control shows bare line feeds; the "\r\n" form is given back
+        // by GetWindowText.
+        Edit::SetWindowText(multiLine() ? withBreaks(given, L"\n") : given);
+        return 1;
+    }
+
+private:
+    bool multiLine() const { return (this->GetStyle() & ES_MULTILINE) != 0; }
+
+    // Every "\r\n" and every bare "\n" becomes breakText.
+    static std::wstring withBreaks(const std::wstring& text, const wchar_t* breakText)
+    {
+        std::wstring out;
+        out.reserve(text.size() + text.size() / 8);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                continue;
+            if (text[i] == L'\n')
+                out += breakText;
+            else
+                out += text[i];
+        }
+        return out;
+    }
+};
