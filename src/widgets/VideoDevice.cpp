@@ -22,8 +22,9 @@ VideoDevice::VideoDevice() : m_handler(std::make_unique<CallbackHandler>(this)) 
 
 VideoDevice::~VideoDevice()
 {
-    // The capture thread calls the handler: it ends before the handler goes.
-    m_stream.reset();
+    // The capture thread calls the handler and reads the stream: it ends
+    // before either goes.
+    Stop();
 }
 
 void VideoDevice::Setup(int id, const platform::avi::VideoInputDevice& source)
