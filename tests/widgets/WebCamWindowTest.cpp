@@ -338,6 +338,21 @@ TEST_F(WebCamWindowTest, LongDeviceNamesAreCutToTheirBuffers)
     EXPECT_FALSE(device.IsStarted());
 }
 
+TEST_F(WebCamWindowTest, EveryDeviceIsSetUpHoweverManyThereAre)
+{
+    std::vector<VideoInputDevice> machine;
+    for (int i = 0; i < 11; ++i)
+        machine.push_back(lavfiVideoDevice(L"Camera " + std::to_wstring(i), "color=c=blue", 8, 8));
+    machine.push_back({L"", "lavfi", "color=c=red:size=8x8"}); // no name: not set up
+    platform::avi::setTestVideoDevices(machine);
+    VideoCapture capture;
+    ASSERT_EQ(capture.NumDevices(), 11);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(capture.GetDevices()[i].GetId(), i + 1);
+        EXPECT_EQ(std::string(capture.GetDevices()[i].GetFriendlyName()), "Camera " + std::to_string(i));
+    }
+}
+
 TEST_F(WebCamWindowTest, DevicesAreListedByName)
 {
     platform::avi::setTestVideoDevices({lavfiVideoDevice(L"One", "color=c=blue", 8, 8)});

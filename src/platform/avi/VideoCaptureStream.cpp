@@ -1,5 +1,6 @@
 #include "platform/avi/VideoCaptureStream.h"
 
+#include "platform/avi/FfmpegHandles.h"
 #include "platform/avi/MovieFrame.h"
 #include "platform/avi/VideoCaptureError.h"
 
@@ -19,22 +20,6 @@ namespace {
 
 std::atomic<unsigned long> g_captureStarts{0};
 
-struct CaptureFormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct CaptureDecoderFreer {
-    void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
-};
-struct CaptureFrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct CapturePacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct CaptureScalerFreer {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
 // Device-independent bitmap rows are padded to whole 32-bit words.
 int dibStride(int width)
 {
@@ -49,8 +34,8 @@ int interruptWhenStopping(void* flag)
 } // namespace
 
 struct VideoCaptureStream::Input {
-    std::unique_ptr<AVFormatContext, CaptureFormatCloser> format;
-    std::unique_ptr<AVCodecContext, CaptureDecoderFreer> decoder;
+    FormatPtr format;
+    DecoderPtr decoder;
     int stream = -1;
 };
 
@@ -125,8 +110,8 @@ void VideoCaptureStream::stop()
 
 void VideoCaptureStream::run(FrameSink sink)
 {
-    std::unique_ptr<AVPacket, CapturePacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, CaptureFrameFreer> frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return;
     SwsContext* scaler = nullptr;
@@ -164,7 +149,7 @@ void VideoCaptureStream::run(FrameSink sink)
             sink(picture.data(), static_cast<int>(picture.size()), 24);
         }
     }
-    std::unique_ptr<SwsContext, CaptureScalerFreer> release(scaler);
+    ScalerPtr release(scaler);
 }
 
 } // namespace platform::avi
