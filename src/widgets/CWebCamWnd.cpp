@@ -32,15 +32,6 @@ CString configuredCameraName()
     return CString(sysutil::GetProfileStringW(kCaptureSection, kCameraNameEntry, kDefaultCameraName));
 }
 
-BITMAPINFOHEADER bottomUpHeader(int width, int height, int bitsPerPixel)
-{
-    BITMAPINFOHEADER header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biBitCount = static_cast<std::uint16_t>(bitsPerPixel);
-    return header;
-}
-
 } // namespace
 
 std::atomic<CWebCamWnd*> CWebCamWnd::s_instance{nullptr};
@@ -201,7 +192,8 @@ void CWebCamWnd::OnFrame(unsigned char* data, int length, int bitsPerPixel, Vide
 
 void CWebCamWnd::QueueFrame(const unsigned char* data, int length, int bitsPerPixel, CSize size)
 {
-    const std::size_t needed = platform::gui::dibImageBytes(bottomUpHeader(size.cx, size.cy, bitsPerPixel));
+    const std::size_t needed =
+        platform::gui::dibImageBytes(platform::gui::dibHeader(size.cx, size.cy, bitsPerPixel));
     // A frame shorter than its size needs is dropped whole.
     if (!data || needed == 0 || length < 0 || static_cast<std::size_t>(length) < needed)
         return;
@@ -238,7 +230,7 @@ void CWebCamWnd::DrawCapture(int x, int y, int width, int height, int bitsPerPix
 {
     if (!m_created)
         return;
-    const BITMAPINFOHEADER header = bottomUpHeader(width, height, bitsPerPixel);
+    const BITMAPINFOHEADER header = platform::gui::dibHeader(width, height, bitsPerPixel);
     const std::size_t bytes = platform::gui::dibImageBytes(header);
     if (bytes == 0 || !data)
         return;

@@ -32,25 +32,18 @@ std::vector<unsigned char> twoRows()
     return bits;
 }
 
-BITMAPINFOHEADER header(int width, int height, int bits)
-{
-    BITMAPINFOHEADER h;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biBitCount = static_cast<std::uint16_t>(bits);
-    return h;
-}
+using platform::gui::dibHeader;
 
 TEST(DeviceIndependentBitsTest, RowsLieBottomUpForAPositiveHeightAndTopDownForANegativeOne)
 {
     const std::vector<unsigned char> bits = twoRows();
     DibTarget up;
-    EXPECT_EQ(SetDIBitsToDevice(&up.dc, 1, 1, header(3, 2, 24), bits.data(), bits.size()), 2);
+    EXPECT_EQ(SetDIBitsToDevice(&up.dc, 1, 1, dibHeader(3, 2, 24), bits.data(), bits.size()), 2);
     EXPECT_EQ(up.dc.GetPixel(1, 1), RGB(0, 255, 0));
     EXPECT_EQ(up.dc.GetPixel(3, 2), RGB(255, 0, 0));
     EXPECT_EQ(up.dc.GetPixel(0, 0), RGB(0, 0, 0));
     DibTarget down;
-    EXPECT_EQ(SetDIBitsToDevice(&down.dc, 1, 1, header(3, -2, 24), bits.data(), bits.size()), 2);
+    EXPECT_EQ(SetDIBitsToDevice(&down.dc, 1, 1, dibHeader(3, -2, 24), bits.data(), bits.size()), 2);
     EXPECT_EQ(down.dc.GetPixel(1, 1), RGB(255, 0, 0));
     EXPECT_EQ(down.dc.GetPixel(3, 2), RGB(0, 255, 0));
 }
@@ -59,13 +52,14 @@ TEST(DeviceIndependentBitsTest, ShortOrUnknownPicturesAreRefused)
 {
     const std::vector<unsigned char> bits = twoRows();
     DibTarget target;
-    EXPECT_EQ(platform::gui::dibImageBytes(header(3, 2, 24)), 24u);
-    EXPECT_EQ(SetDIBitsToDevice(&target.dc, 0, 0, header(3, 2, 24), bits.data(), 23), 0);
-    for (const BITMAPINFOHEADER& odd : {header(3, 2, 16), header(0, 2, 24), header(3, 0, 24), header(70000, 1, 24)})
+    EXPECT_EQ(platform::gui::dibImageBytes(dibHeader(3, 2, 24)), 24u);
+    EXPECT_EQ(SetDIBitsToDevice(&target.dc, 0, 0, dibHeader(3, 2, 24), bits.data(), 23), 0);
+    for (const BITMAPINFOHEADER& odd :
+         {dibHeader(3, 2, 16), dibHeader(0, 2, 24), dibHeader(3, 0, 24), dibHeader(70000, 1, 24)})
         EXPECT_EQ(SetDIBitsToDevice(&target.dc, 0, 0, odd, bits.data(), bits.size()), 0);
     EXPECT_EQ(target.dc.GetPixel(0, 0), RGB(0, 0, 0));
     // Beyond the context's edge the picture is cut.
-    EXPECT_EQ(SetDIBitsToDevice(&target.dc, 2, 3, header(3, 2, 24), bits.data(), bits.size()), 2);
+    EXPECT_EQ(SetDIBitsToDevice(&target.dc, 2, 3, dibHeader(3, 2, 24), bits.data(), bits.size()), 2);
     EXPECT_EQ(target.dc.GetPixel(3, 3), RGB(0, 255, 0));
 }
 

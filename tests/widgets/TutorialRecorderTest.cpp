@@ -190,7 +190,10 @@ protected:
 
     std::filesystem::path videos() const { return m_folder.path() / "Videos"; }
     std::filesystem::path videosXml() const { return videos() / "videos.xml"; }
-    static std::wstring profile(const wchar_t* name) { return sysutil::GetProfileStringW(L"Settings\\Lessora", name, L"-"); }
+    static std::wstring profile(const wchar_t* name)
+    {
+        return sysutil::GetProfileStringW(L"Settings\\Lessora", name, L"-");
+    }
 
     static constexpr unsigned kDivisor = 100;
 

@@ -79,12 +79,13 @@ void VideoCaptureStream::start(FrameSink sink)
     const AVCodec* codec = nullptr;
     input->stream = av_find_best_stream(opened, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (input->stream < 0 || !codec)
-        throw VideoCaptureError("No video stream in " + m_device.url, input->stream < 0 ? input->stream : AVERROR_DECODER_NOT_FOUND);
+        throw VideoCaptureError("No video stream in " + m_device.url,
+                                input->stream < 0 ? input->stream : AVERROR_DECODER_NOT_FOUND);
     input->decoder.reset(avcodec_alloc_context3(codec));
     if (!input->decoder)
         throw VideoCaptureError("Allocating the decoder of " + m_device.url, AVERROR(ENOMEM));
-    if (const int status = avcodec_parameters_to_context(input->decoder.get(), opened->streams[input->stream]->codecpar);
-        status < 0)
+    const AVCodecParameters* parameters = opened->streams[input->stream]->codecpar;
+    if (const int status = avcodec_parameters_to_context(input->decoder.get(), parameters); status < 0)
         throw VideoCaptureError("Setting up the decoder of " + m_device.url, status);
     if (const int status = avcodec_open2(input->decoder.get(), codec, nullptr); status < 0)
         throw VideoCaptureError("Opening the decoder of " + m_device.url, status);
@@ -134,9 +135,9 @@ void VideoCaptureStream::run(FrameSink sink)
         while (!m_stopping && avcodec_receive_frame(decoder, frame.get()) == 0) {
             // Every picture is brought to the negotiated size, whatever the
             // device sends later.
-            scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                          m_width, m_height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr);
+            const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
+            scaler = sws_getCachedContext(scaler, frame->width, frame->height, sourceFormat, m_width, m_height,
+                                          AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!scaler)
                 continue;
             uint8_t* planes[4] = {topDown.data(), nullptr, nullptr, nullptr};

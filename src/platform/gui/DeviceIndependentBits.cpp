@@ -16,6 +16,15 @@ constexpr std::int32_t kMaxDibSide = 1 << 16;
 
 } // namespace
 
+BITMAPINFOHEADER dibHeader(int width, int height, int bitsPerPixel)
+{
+    BITMAPINFOHEADER header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biBitCount = static_cast<std::uint16_t>(bitsPerPixel);
+    return header;
+}
+
 std::size_t dibImageBytes(const BITMAPINFOHEADER& header)
 {
     const bool drawable = header.biPlanes == 1 && header.biCompression == BI_RGB &&

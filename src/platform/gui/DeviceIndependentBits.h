@@ -28,6 +28,9 @@ struct BITMAPINFOHEADER {
 
 namespace platform::gui {
 
+// The header of an uncompressed picture of one plane.
+BITMAPINFOHEADER dibHeader(int width, int height, int bitsPerPixel);
+
 // The bytes of a picture of that header: its padded rows times its height;
 // 0 for a header this layer does not draw (not one plane of uncompressed 24
 // or 32 bits, or a side of 0 or beyond 65 536).
