@@ -1,5 +1,7 @@
 #include "platform/avi/MovieFrame.h"
 
+#include "platform/avi/FfmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,27 +13,6 @@ extern "C" {
 namespace platform::avi {
 
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct DecoderFreer {
-    void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using DecoderPtr = std::unique_ptr<AVCodecContext, DecoderFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 
 // Feeds the stream's packets to the decoder until it gives out a picture;
 // at the end of the file the decoder is drained. False when none comes.
@@ -57,7 +38,7 @@ MovieFrame scaledPicture(const AVFrame& picture, int width, int height)
 {
     if (picture.width < 1 || picture.height < 1)
         return {};
-    std::unique_ptr<SwsContext, ScalerFreer> scaler(
+    ScalerPtr scaler(
         sws_getContext(picture.width, picture.height, static_cast<AVPixelFormat>(picture.format), width, height,
                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler)

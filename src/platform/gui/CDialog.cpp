@@ -40,7 +40,7 @@ protected:
             m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !wantsReturn(watched)) {
             m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
             return true;
         }
@@ -48,6 +48,12 @@ protected:
     }
 
 private:
+    static bool wantsReturn(QObject* watched)
+    {
+        const CWnd* control = CWnd::FromWidget(watched);
+        return control && control->GetClassName() == L"Edit" && (control->GetStyle() & ES_WANTRETURN);
+    }
+
     CDialog* m_dialog;
 };
 

@@ -28,6 +28,8 @@ inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
 inline constexpr DWORD ES_READONLY = 0x800u;
+// Enter in a multi-line edit makes a new line instead of the dialog's OK.
+inline constexpr DWORD ES_WANTRETURN = 0x1000u;
 inline constexpr DWORD PBS_SMOOTH = 0x1u;
 
 // One control of a dialog template; position and size in dialog units.
