@@ -850,3 +850,9 @@ void CTreeCtrl::OnKeyDown(UINT key, UINT, UINT)
     if (next)
         SelectItem(next);
 }
+
+void CTreeCtrl::OnDestroy()
+{
+    DeleteAllItems();
+    CWnd::OnDestroy();
+}

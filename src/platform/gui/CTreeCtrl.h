@@ -113,6 +113,8 @@ protected:
     // Up and Down move the caret, Left and Right collapse and expand, Space
     // toggles the caret's check.
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    // The items go with TVN_DELETEITEM each, as the window goes.
+    void OnDestroy() override;
     TreeViewWidget* tree() const;
 
 private:
