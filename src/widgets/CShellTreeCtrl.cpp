@@ -6,6 +6,7 @@
 #include "platform/ShellNamespace.h"
 #include "platform/Utf8.h"
 #include "platform/gui/ShellIcons.h"
+#include "widgets/ShellPlaces.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,33 +21,8 @@ constexpr unsigned kAllCallbackFields = CShellTreeCtrl::kCallbackText | CShellTr
                                         CShellTreeCtrl::kCallbackSelectedImage | CShellTreeCtrl::kCallbackChildren;
 // The text buffer of an inserted item.
 constexpr int kTextCapacity = 260;
-// A shared item's overlay and a link's.
-constexpr UINT kSharedOverlay = 1;
+// A link's overlay image (a shared item's would be 1; no item here is shared).
 constexpr UINT kLinkOverlay = 2;
-
-std::wstring displayNameOf(LPCITEMIDLIST item)
-{
-    STRRET name{};
-    if (!platform::ShellNamespace::displayNameOf(item, name) || name.uType != STRRET_WSTR || !name.pOleStr)
-        return {};
-    std::wstring text(name.pOleStr);
-    platform::ShellAllocator::Free(name.pOleStr);
-    return text;
-}
-
-// The type of the drive whose mount point is the longest one holding the path.
-unsigned driveTypeOf(const std::wstring& path)
-{
-    const std::wstring folder = !path.empty() && path.back() == L'/' ? path : path + L'/';
-    std::size_t longest = 0;
-    unsigned type = DRIVE_UNKNOWN;
-    for (const platform::Drive& drive : platform::DriveTable::drives())
-        if (folder.compare(0, drive.root.size(), drive.root) == 0 && drive.root.size() > longest) {
-            longest = drive.root.size();
-            type = drive.type;
-        }
-    return type;
-}
 
 // The absolute lists of a folder's children, in no order.
 std::vector<CShellPidl> childrenOf(LPCITEMIDLIST folder, const platform::ShellPlace& place, unsigned flags)
@@ -224,7 +200,7 @@ void CShellTreeCtrl::FillItem(TVITEM& item, const ItemRecord& record)
                 text = text.substr(std::min(text.size(), text.find_last_of(L"/\\") + 1));
         }
         if (text.empty())
-            text = displayNameOf(list);
+            text = shellDisplayName(list);
         if (item.pszText && item.cchTextMax > 0) {
             const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
             std::copy_n(text.begin(), n, item.pszText);
@@ -243,7 +219,6 @@ void CShellTreeCtrl::FillItem(TVITEM& item, const ItemRecord& record)
             item.state |= TVIS_CUT;
         if (link)
             item.state |= INDEXTOOVERLAYMASK(kLinkOverlay);
-        (void)kSharedOverlay; // no item of this shell is shared
         const int image = record.pidl.GetIconIndex(SHGFI_SMALLICON);
         item.iImage = image;
         item.iSelectedImage = isFolder ? record.pidl.GetIconIndex(SHGFI_SMALLICON | SHGFI_OPENICON) : image;
@@ -289,7 +264,8 @@ int CShellTreeCtrl::PopulateItem(HTREEITEM item)
     const std::wstring path = record->pidl.GetPath().str();
     // Removable, optical and network folders may fill later: an empty one
     // can be expanded again.
-    if (!path.empty() && driveTypeOf(path) != DRIVE_FIXED)
+    platform::Drive drive;
+    if (!path.empty() && (!driveHolding(platform::DriveTable::drives(), path, drive) || drive.type != DRIVE_FIXED))
         return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/ShellAllocator.h"
 #include "platform/ShellNamespace.h"
 #include "widgets/CShellTreeCtrl.h"
+#include "widgets/TreeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +81,7 @@ struct ShellRig {
         parent.CreateEx(0, nullptr, L"shell", WS_VISIBLE, CRect(0, 0, 300, 300), nullptr, 0);
         tree.Create(WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 300, 300), &parent, 900);
     }
-    std::vector<std::wstring> texts(HTREEITEM under)
-    {
-        std::vector<std::wstring> all;
-        for (HTREEITEM child = under ? tree.GetChildItem(under) : tree.GetRootItem(); child;
-             child = tree.GetNextSiblingItem(child))
-            all.push_back(tree.GetItemText(child));
-        return all;
-    }
+    std::vector<std::wstring> texts(HTREEITEM under) { return childTexts(tree, under); }
 };
 
 using Texts = std::vector<std::wstring>;

@@ -6,6 +6,7 @@
 #include "platform/gui/SysColor.h"
 #include "widgets/CCustomTreeCtrl.h"
 #include "widgets/CMultSelectTreeCtrl.h"
+#include "widgets/TreeTexts.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -155,14 +156,7 @@ struct TreeRig {
         QTest::keyClick(tree.widget(), key, modifiers);
     }
 
-    std::vector<std::wstring> childTexts(HTREEITEM under)
-    {
-        std::vector<std::wstring> texts;
-        for (HTREEITEM child = under ? tree.GetChildItem(under) : tree.GetRootItem(); child;
-             child = tree.GetNextSiblingItem(child))
-            texts.push_back(tree.GetItemText(child));
-        return texts;
-    }
+    std::vector<std::wstring> childTexts(HTREEITEM under) { return ::childTexts(tree, under); }
 
     bool selected(const std::wstring& text) const
     {
