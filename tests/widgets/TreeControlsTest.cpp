@@ -1,6 +1,7 @@
 #include "platformgui/QtTestApp.h"
 
 #include "platform/gui/AsyncKeyState.h"
+#include "platform/gui/CDialog.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
@@ -271,6 +272,41 @@ TEST(TreeControlsTest, ReleasingOverTheDraggedItemOrNoItemOrEscapeDropsNothing)
     EXPECT_TRUE(rig.parent.drops.empty());
     EXPECT_EQ(count, rig.tree.GetCount());
     EXPECT_EQ((Texts{L"Study 1", L"Study 2"}), rig.childTexts(rig[L"Patient"]));
+}
+
+TEST(TreeControlsTest, InADialogEnterAndADragsEscapeStayWithTheTree)
+{
+    qtTestApp();
+    DialogTemplate layout;
+    layout.cx = 200;
+    layout.cy = 150;
+    layout.style = WS_POPUP | WS_VISIBLE;
+    layout.items = {{L"SysTreeView32", L"", kTreeId, 0, 0, 200, 150, WS_VISIBLE | TVS_HASBUTTONS}};
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(layout, nullptr));
+    CCustomTreeCtrl tree;
+    ASSERT_TRUE(tree.SubclassDlgItem(kTreeId, &dialog));
+    HTREEITEM first = tree.InsertItem(L"First");
+    HTREEITEM second = tree.InsertItem(L"Second");
+    auto* view = static_cast<QTreeWidget*>(tree.widget());
+    auto send = [&](QEvent::Type type, HTREEITEM over, Qt::MouseButtons held) {
+        CRect text;
+        tree.GetItemRect(over, &text, true);
+        const QPoint at(text.CenterPoint().x, text.CenterPoint().y);
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    send(QEvent::MouseButtonPress, first, Qt::LeftButton);
+    send(QEvent::MouseMove, second, Qt::LeftButton);
+    ASSERT_TRUE(tree.IsDragging());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(tree.IsDragging());
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    QTest::keyClick(view, Qt::Key_Escape); // no drag: the dialog's Cancel
+    EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
 TEST(TreeControlsTest, FindItemSearchesAtMostTwoLevelsDown)
