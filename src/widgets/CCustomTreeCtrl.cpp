@@ -144,6 +144,18 @@ BOOL CCustomTreeCtrl::OnNotifyReflect(NMHDR* header, LRESULT* result)
         OnClick(header, result);
         return false; // the parent sees the click too
     }
+    if (header->code == TVN_DELETEITEM) {
+        // An item deleted during a drag is no longer its source or target.
+        HTREEITEM gone = reinterpret_cast<const NMTREEVIEW*>(header)->itemOld.hItem;
+        if (gone == m_hDropTarget)
+            m_hDropTarget = nullptr;
+        if (gone == m_hDragItem) {
+            m_hDragItem = nullptr;
+            if (m_bDragging)
+                endDrag();
+        }
+        return false;
+    }
     return CTreeCtrl::OnNotifyReflect(header, result);
 }
 

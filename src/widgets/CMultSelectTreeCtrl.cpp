@@ -175,3 +175,10 @@ void CMultSelectTreeCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
     }
     CTreeCtrl::OnKeyDown(key, repeatCount, flags);
 }
+
+BOOL CMultSelectTreeCtrl::OnNotifyReflect(NMHDR* header, LRESULT* result)
+{
+    if (header->code == TVN_DELETEITEM && reinterpret_cast<const NMTREEVIEW*>(header)->itemOld.hItem == m_hAnchor)
+        m_hAnchor = nullptr;
+    return CTreeCtrl::OnNotifyReflect(header, result);
+}

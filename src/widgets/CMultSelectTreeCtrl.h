@@ -30,6 +30,8 @@ protected:
 
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    // A deleted anchor ends the range.
+    BOOL OnNotifyReflect(NMHDR* header, LRESULT* result) override;
 
     HTREEITEM m_hAnchor = nullptr;
     int m_checkOnSelect = 0;

@@ -47,7 +47,8 @@ public:
 protected:
     int PopulateItem(HTREEITEM item) override;
     BOOL OnNotifyReflect(NMHDR* header, LRESULT* result) override;
-    void PreSubclassWindow();
+    // Gives the tree the system's small icons.
+    void PreSubclassWindow() override;
 
 private:
     struct ItemRecord {

@@ -272,6 +272,12 @@ TEST(TreeControlsTest, ReleasingOverTheDraggedItemOrNoItemOrEscapeDropsNothing)
     EXPECT_TRUE(rig.parent.drops.empty());
     EXPECT_EQ(count, rig.tree.GetCount());
     EXPECT_EQ((Texts{L"Study 1", L"Study 2"}), rig.childTexts(rig[L"Patient"]));
+    // Deleting the dragged item ends its drag.
+    rig.dragFrom(rig[L"Study 2"], rig.labelOf(rig[L"Other"]));
+    rig.tree.DeleteItem(rig[L"Study 2"]);
+    EXPECT_FALSE(rig.tree.IsDragging());
+    rig.release(rig.labelOf(rig[L"Other"]));
+    EXPECT_TRUE(rig.parent.drops.empty());
 }
 
 TEST(TreeControlsTest, InADialogEnterAndADragsEscapeStayWithTheTree)

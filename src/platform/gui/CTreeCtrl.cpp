@@ -188,6 +188,10 @@ void CTreeCtrl::notifyDeletion(QTreeWidgetItem* item)
 {
     for (int i = 0; i < item->childCount(); ++i)
         notifyDeletion(item->child(i));
+    if (handleOf(item) == m_pressed) {
+        m_pressed = nullptr;
+        m_pressPending = false;
+    }
     NMTREEVIEW note;
     note.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
     note.itemOld.hItem = handleOf(item);

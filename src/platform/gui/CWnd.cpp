@@ -184,6 +184,7 @@ BOOL CWnd::SubclassWindow(HWND window)
     }
     if (m_widget)
         m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    PreSubclassWindow();
     return true;
 }
 

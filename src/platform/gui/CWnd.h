@@ -55,6 +55,8 @@ public:
     // Gives the window back to its maker; its handle, or null. Destroying
     // the object that took a window over gives it back too.
     HWND UnsubclassWindow();
+    // Runs once this object has taken a window over.
+    virtual void PreSubclassWindow() {}
     // WM_DESTROY, then the children; ~CWnd reaches only this class's version.
     virtual BOOL DestroyWindow();
 
