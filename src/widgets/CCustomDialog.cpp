@@ -14,6 +14,7 @@
 #include "platform/gui/SysColor.h"
 #include "sysutil/kvzPath.h"
 #include "widgets/CShellPidl.h"
+#include "widgets/ShellPlaces.h"
 #include "widgets/TouchScreenNotice.h"
 
 #include <filesystem>
@@ -188,29 +189,6 @@ bool appendComboItem(CComboBoxEx& box, const std::wstring& text, int image, LPAR
     return box.InsertItem(&item) >= 0;
 }
 
-// The mount point of the drive that holds the path: the longest drive root
-// the path lies in.
-std::wstring driveHolding(const std::vector<platform::Drive>& drives, const std::wstring& path)
-{
-    std::wstring holder;
-    if (path.empty())
-        return holder;
-    const std::wstring folder = path.back() == L'/' ? path : path + L'/';
-    for (const platform::Drive& drive : drives)
-        if (folder.compare(0, drive.root.size(), drive.root) == 0 && drive.root.size() > holder.size())
-            holder = drive.root;
-    return holder;
-}
-
-std::wstring shellDisplayName(LPCITEMIDLIST item)
-{
-    STRRET name{};
-    if (!platform::ShellNamespace::displayNameOf(item, name) || name.uType != STRRET_WSTR || !name.pOleStr)
-        return {};
-    std::wstring text(name.pOleStr);
-    platform::ShellAllocator::Free(name.pOleStr);
-    return text;
-}
 
 } // namespace
 
@@ -224,7 +202,9 @@ void CCustomDialog::AddRemovableDrives(CComboBoxEx& box, const char* firstKey, c
     const std::vector<platform::Drive> drives = platform::DriveTable::drives();
     // The machine's own disks: the system's and the one with its folders.
     const std::wstring systemDisk = L"/";
-    const std::wstring dataDisk = driveHolding(drives, kvzPath::getPath(kvzPath::DefaultRoot, L""));
+    platform::Drive dataDrive;
+    const std::wstring dataDisk =
+        driveHolding(drives, kvzPath::getPath(kvzPath::DefaultRoot, L""), dataDrive) ? dataDrive.root : L"";
     for (const platform::Drive& drive : drives) {
         if (drive.type == DRIVE_UNKNOWN || drive.root == systemDisk || drive.root == dataDisk)
             continue;

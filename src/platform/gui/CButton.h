@@ -22,7 +22,7 @@ public:
     UINT GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
 
 protected:
-    virtual void PreSubclassWindow() {}
+    void PreSubclassWindow() override {}
     virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
     void OnPaint() override;
 

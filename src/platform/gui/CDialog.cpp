@@ -36,11 +36,21 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
+        const bool escape = key == Qt::Key_Escape;
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // A control that takes Escape or Enter itself (a tree ending a drag)
+        // sees it before the dialog does.
+        if (escape || enter)
+            if (CWnd* control = CWnd::FromWidget(watched); control && control != m_dialog) {
+                MSG msg{control->GetSafeHwnd(), WM_KEYDOWN, escape ? VK_ESCAPE : VK_RETURN, 1};
+                if (control->PreTranslateMessage(&msg))
+                    return true;
+            }
+        if (escape) {
             m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
             return true;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !wantsReturn(watched)) {
+        if (enter && !wantsReturn(watched)) {
             m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
             return true;
         }

@@ -9,6 +9,7 @@
 
 class CBitmap;
 class CDC;
+class CWnd;
 
 // Images of one size, each kept as its own copy with the pixels of its
 // mask colour transparent.
@@ -32,6 +33,20 @@ public:
     BOOL Draw(CDC* dc, int index, POINT at) const;
     // Null for an index outside the list.
     const QImage* image(int index) const;
+
+    // Dragging one image over a window: BeginDrag picks the image and the
+    // hot spot within it; DragEnter shows it over the window at a client
+    // point, DragMove moves it, DragShowNolock hides and shows it,
+    // DragLeave takes it off the window and EndDrag forgets it.
+    BOOL BeginDrag(int index, POINT hotSpot) const;
+    static BOOL DragEnter(CWnd* window, POINT point);
+    static BOOL DragMove(POINT point);
+    static BOOL DragShowNolock(BOOL show);
+    static BOOL DragLeave(CWnd* window);
+    static void EndDrag();
+    // Whether an image is being dragged and shown now, and where its hot spot is.
+    static bool IsDragShown();
+    static POINT DragPosition();
 
 private:
     CSize m_size;

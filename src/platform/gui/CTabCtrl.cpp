@@ -98,3 +98,13 @@ void CTabCtrl::AdjustRect(BOOL larger, RECT* rect) const
     rect->bottom -= sign * kDisplayMargin;
     rect->top += sign * (rowHeight + kDisplayMargin);
 }
+
+int CTabCtrl::HitTest(TCHITTESTINFO* info) const
+{
+    QTabBar* tabs = tabsOf(this);
+    if (!info)
+        return -1;
+    const int tab = tabs ? tabs->tabAt(QPoint(info->pt.x, info->pt.y)) : -1;
+    info->flags = tab >= 0 ? TCHT_ONITEM : TCHT_NOWHERE;
+    return tab;
+}

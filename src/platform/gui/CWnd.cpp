@@ -7,6 +7,8 @@
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/TabBarWidget.h"
+#include "platform/gui/TreeViewWidget.h"
 #include "platform/gui/WndInput.h"
 
 #include <QApplication>
@@ -98,7 +100,7 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return bar;
     }
     if (className == L"SysTabControl32") {
-        auto* tabs = new QTabBar(parent);
+        auto* tabs = new TabBarWidget(parent);
         tabs->setExpanding(false);
         tabs->setDrawBase(true);
         return tabs;
@@ -110,6 +112,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return new QGroupBox(parent);
     if (className == L"ComboBox")
         return new QComboBox(parent);
+    if (className == L"SysTreeView32")
+        return new TreeViewWidget(parent);
     if (className == L"ListBox")
         return new QListWidget(parent);
     if (className == L"Static")
@@ -150,7 +154,75 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    if (m_subclassOf)
+        UnsubclassWindow();
     DestroyWindow();
+}
+
+LRESULT CWnd::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return (m_subclassedBy ? m_subclassedBy : this)->WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::SubclassWindow(HWND window)
+{
+    CWnd* maker = FromHandle(window);
+    if (m_hWnd || !maker || maker == this || maker->m_subclassOf || maker->m_subclassedBy)
+        return false;
+    m_hWnd = maker->m_hWnd;
+    m_widget = maker->m_widget;
+    m_parent = maker->m_parent;
+    m_className = maker->m_className;
+    m_id = maker->m_id;
+    m_style = maker->m_style;
+    m_exStyle = maker->m_exStyle;
+    m_font = maker->m_font;
+    m_subclassOf = maker;
+    maker->m_subclassedBy = this;
+    {
+        std::lock_guard lock(registryMutex());
+        registry()[m_hWnd] = this;
+    }
+    if (m_widget)
+        m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    PreSubclassWindow();
+    return true;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    CWnd* item = parent ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    return item && SubclassWindow(item->GetSafeHwnd());
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    CWnd* maker = m_subclassOf;
+    if (!maker)
+        return nullptr;
+    HWND window = m_hWnd;
+    maker->m_style = m_style;
+    maker->m_exStyle = m_exStyle;
+    maker->m_font = m_font;
+    maker->m_subclassedBy = nullptr;
+    {
+        std::lock_guard lock(registryMutex());
+        registry()[window] = maker;
+    }
+    if (m_widget)
+        m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(maker));
+    forgetWindow();
+    return window;
+}
+
+void CWnd::forgetWindow()
+{
+    m_subclassOf = nullptr;
+    m_hWnd = nullptr;
+    m_widget = nullptr;
+    m_parent = nullptr;
+    m_style = 0;
+    m_exStyle = 0;
 }
 
 CWnd* CWnd::FromHandle(HWND window)
@@ -171,7 +243,7 @@ BOOL CWnd::CreateMessageOnly()
         return false;
     m_className = L"Message";
     m_hWnd = platform::createWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); },
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return dispatch(message, wParam, lParam); },
         [this](const MSG& msg) { OnDiscardedMessage(msg); });
     std::lock_guard lock(registryMutex());
     registry()[m_hWnd] = this;
@@ -209,6 +281,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
             m_widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     }
     new WndInput(this, m_widget, standardControl);
+    // A tree view's items lie in its viewport, whose pointer input is the
+    // window's own.
+    if (auto* tree = dynamic_cast<TreeViewWidget*>(m_widget))
+        new WndInput(this, tree->viewport(), false);
     m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     m_style = style;
     m_exStyle = exStyle;
@@ -218,7 +294,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     const CRect r(rect);
     m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return dispatch(message, wParam, lParam); });
     {
         std::lock_guard lock(registryMutex());
         registry()[m_hWnd] = this;
@@ -266,6 +342,11 @@ void CWnd::release()
             g_capture = nullptr;
         if (g_locked == this)
             g_locked = nullptr;
+    }
+    if (CWnd* taker = std::exchange(m_subclassedBy, nullptr)) {
+        if (onGuiThread() && g_capture == taker)
+            g_capture = nullptr;
+        taker->forgetWindow();
     }
     {
         std::lock_guard lock(registryMutex());
@@ -315,7 +396,9 @@ void CWnd::UnlockWindowUpdate()
 void CWnd::SetPointerShape(int shape)
 {
     if (m_widget)
-        m_widget->setCursor(shape == IDC_SIZENWSE ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+        m_widget->setCursor(shape == IDC_SIZENWSE ? Qt::SizeFDiagCursor
+                            : shape == IDC_CROSS  ? Qt::CrossCursor
+                                                  : Qt::ArrowCursor);
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*)
@@ -348,6 +431,8 @@ BOOL CWnd::UpdateLayeredWindow(const QImage* picture, BYTE alpha)
 
 BOOL CWnd::DestroyWindow()
 {
+    if (m_subclassOf)
+        return m_subclassOf->DestroyWindow();
     if (!m_hWnd)
         return false;
     SendMessage(WM_DESTROY);
@@ -423,6 +508,10 @@ BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
     if (!m_widget)
         return false;
     style = (style & ~remove) | add;
+    if (m_subclassOf) {
+        m_subclassOf->m_style = m_style;
+        m_subclassOf->m_exStyle = m_exStyle;
+    }
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
     if (flags & SWP_FRAMECHANGED)
         Invalidate();
@@ -580,6 +669,8 @@ void CWnd::deliverSize()
 
 QImage& CWnd::backBuffer()
 {
+    if (m_subclassOf)
+        return m_subclassOf->backBuffer();
     std::lock_guard lock(m_bufferMutex);
     // Other threads draw into the buffer at the size the widget's own
     // thread gave it: only that thread may read the widget.

@@ -44,6 +44,19 @@ public:
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // A window without a widget that only takes messages.
     BOOL CreateMessageOnly();
+    // Takes over the window that another window object made, as subclassing
+    // does on the platform: from then on its messages, key pre-translation
+    // and handle and widget look-ups reach this object, which shares the
+    // window without owning it. False when this object has a window, or the
+    // handle names no window or one already taken over.
+    BOOL SubclassWindow(HWND window);
+    // The same for the parent's child of that control id.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Gives the window back to its maker; its handle, or null. Destroying
+    // the object that took a window over gives it back too.
+    HWND UnsubclassWindow();
+    // Runs once this object has taken a window over.
+    virtual void PreSubclassWindow() {}
     // WM_DESTROY, then the children; ~CWnd reaches only this class's version.
     virtual BOOL DestroyWindow();
 
@@ -159,7 +172,7 @@ public:
     // The back buffer behind the paint and client contexts; other threads
     // may draw into it under bufferMutex.
     QImage& backBuffer();
-    std::recursive_mutex& bufferMutex() { return m_bufferMutex; }
+    std::recursive_mutex& bufferMutex() { return m_subclassOf ? m_subclassOf->m_bufferMutex : m_bufferMutex; }
 
 protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -202,6 +215,8 @@ private:
     void paintFromWidget();
     void release();
     BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
+    LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void forgetWindow();
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;
@@ -219,4 +234,7 @@ private:
     std::recursive_mutex m_bufferMutex;
     std::unique_ptr<QImage> m_backBuffer;
     BYTE m_layeredAlpha = 255;
+    // The object that took this window over, and the window's maker.
+    CWnd* m_subclassedBy = nullptr;
+    CWnd* m_subclassOf = nullptr;
 };

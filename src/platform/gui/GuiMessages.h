@@ -64,6 +64,7 @@ inline constexpr LRESULT HTCLIENT = 1;
 
 // Pointer shapes of SetPointerShape.
 inline constexpr int IDC_ARROW = 32512;
+inline constexpr int IDC_CROSS = 32515;
 inline constexpr int IDC_SIZENWSE = 32642;
 
 inline constexpr int SW_HIDE = 0;

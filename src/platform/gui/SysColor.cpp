@@ -10,6 +10,7 @@ COLORREF GetSysColor(int index)
     switch (index) {
     case COLOR_WINDOW: color = palette.color(QPalette::Base); break;
     case COLOR_WINDOWTEXT: color = palette.color(QPalette::WindowText); break;
+    case COLOR_CAPTIONTEXT: color = palette.color(QPalette::HighlightedText); break;
     case COLOR_ACTIVEBORDER: color = palette.color(QPalette::Window); break;
     case COLOR_HIGHLIGHT: color = palette.color(QPalette::Highlight); break;
     case COLOR_HIGHLIGHTTEXT: color = palette.color(QPalette::HighlightedText); break;

@@ -4,6 +4,7 @@
 
 // Indexes of the system colours that the controls draw with.
 inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_CAPTIONTEXT = 9;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_ACTIVEBORDER = 10;
 inline constexpr int COLOR_HIGHLIGHT = 13;

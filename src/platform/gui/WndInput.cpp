@@ -1,5 +1,6 @@
 #include "platform/gui/WndInput.h"
 
+#include "platform/gui/AsyncKeyState.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/GuiMessages.h"
@@ -82,6 +83,12 @@ WPARAM virtualKey(int key)
     }
 }
 
+void noteInputState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    platform::gui::recordInputState((modifiers & Qt::ShiftModifier) != 0, (modifiers & Qt::ControlModifier) != 0,
+                                    (buttons & Qt::LeftButton) != 0, (buttons & Qt::RightButton) != 0);
+}
+
 HWND handleOf(QWidget* widget)
 {
     CWnd* window = widget ? CWnd::FromWidget(widget) : nullptr;
@@ -109,6 +116,7 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     case QEvent::MouseButtonRelease: {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         platform::gui::recordCursorPos(mouse.globalPos().x(), mouse.globalPos().y());
+        noteInputState(mouse.modifiers(), mouse.buttons());
         if (!reachesWindow(mouse.globalPos()))
             return false;
         pointer(mouse);
@@ -123,6 +131,7 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        noteInputState(static_cast<const QKeyEvent&>(*event).modifiers(), QApplication::mouseButtons());
         return key(static_cast<const QKeyEvent&>(*event)) || eaten;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
@@ -189,7 +198,8 @@ bool WndInput::key(const QKeyEvent& event)
         // With Alt held the platform reports a system key.
         const bool alt = (event.modifiers() & Qt::AltModifier) && vk != VK_MENU;
         MSG msg{m_owner->GetSafeHwnd(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, state};
-        if (preTranslated(m_owner, msg))
+        // A window taken over by another object is offered to that object.
+        if (preTranslated(CWnd::FromHandle(m_owner->GetSafeHwnd()), msg))
             return true;
         if (!alive)
             return true;
