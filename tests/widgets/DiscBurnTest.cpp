@@ -237,11 +237,15 @@ TEST_F(DiscBurnTest, MediumStateDecidesBetweenWritingAppendingAndErasing)
         {false, true, 0, 3, {}, false, {L"No disc", L"Failed"}, 0},
     };
     queue(picture("Store/P0001/S0001/img1.png"));
+    // Any handle does: the answering hook never touches the owner.
+    const HWND owner = reinterpret_cast<HWND>(std::uintptr_t{0x5150});
+    CStarDiscBurn::m_hParentWnd = owner;
     for (const Case& each : cases) {
         std::filesystem::remove(disc);
         boxes.clear();
         answers = each.answers;
         state->erased = 0;
+        state->dvdSettings = 0;
         platform::SimulatedMedium& medium = state->drives[0].medium;
         medium.present = each.present;
         medium.erasable = each.erasable;
@@ -256,13 +260,22 @@ TEST_F(DiscBurnTest, MediumStateDecidesBetweenWritingAppendingAndErasing)
         EXPECT_EQ(each.success, onDisc().count(kTime + "/p0001/s0001/img1.png") == 1) << row;
         std::lock_guard lock(mutex);
         ASSERT_FALSE(boxes.empty());
-        for (size_t at = 0; at + 1 < boxes.size(); ++at)
+        for (size_t at = 0; at + 1 < boxes.size(); ++at) {
             EXPECT_EQ(L"Archive", boxes[at].caption) << row;
+            // The questions belong to the progress dialog, the other boxes
+            // to the owner's window.
+            const bool question = (boxes[at].type & MB_TYPEMASK) != MB_OK;
+            EXPECT_EQ(question, boxes[at].owner != owner) << row;
+            EXPECT_NE(nullptr, boxes[at].owner) << row;
+        }
+        EXPECT_EQ(owner, boxes.back().owner) << row;
+        EXPECT_EQ(each.success && each.type == 7 ? 1 : 0, state->dvdSettings) << row;
         EXPECT_EQ(L"", boxes.back().caption) << row;
         EXPECT_EQ(static_cast<UINT>(MB_ICONINFORMATION), boxes.back().type) << row;
         EXPECT_EQ(0, state->liveObjects) << row;
         EXPECT_FALSE(CStatusBurning::getState());
     }
+    CStarDiscBurn::m_hParentWnd = nullptr;
 }
 
 TEST_F(DiscBurnTest, RoomCheckCountsTheFilesBurnt)
