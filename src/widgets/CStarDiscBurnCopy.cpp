@@ -105,7 +105,6 @@ bool CStarDiscBurn::Copy(const CString& destination, int conversion, int useTemp
     timer.start();
     std::wstring privacyName;
     std::wstring rootNoDrive;
-    std::wstring rootLower;
     // A store at a drive's root has no folder to look for.
     const studymedia::DrivePath store = studymedia::splitDrive(storeRoot.str());
     if (!storeRoot.IsEmpty() && !studymedia::components(store.rest).empty()) {
@@ -113,7 +112,6 @@ bool CStarDiscBurn::Copy(const CString& destination, int conversion, int useTemp
         rootNoDrive = store.rest;
         while (!rootNoDrive.empty() && (rootNoDrive.back() == L'/' || rootNoDrive.back() == L'\\'))
             rootNoDrive.pop_back();
-        rootLower = studymedia::lower(rootNoDrive);
     }
     const int size = m_queue ? m_queue->GetSize() : 0;
     if (m_progress)
@@ -187,33 +185,8 @@ bool CStarDiscBurn::Copy(const CString& destination, int conversion, int useTemp
                 relative = named.str();
             }
         }
-        if (privacy && !rootNoDrive.empty()) {
-            std::vector<std::wstring> parts = studymedia::components(relative);
-            const std::vector<std::wstring> rootParts = studymedia::components(rootNoDrive);
-            auto matches = [&](bool lowerCase) {
-                for (size_t at = 0; at + rootParts.size() < parts.size(); ++at) {
-                    bool same = true;
-                    for (size_t k = 0; k < rootParts.size() && same; ++k)
-                        same = (lowerCase ? studymedia::lower(parts[at + k]) : parts[at + k])
-                            == (lowerCase ? studymedia::lower(rootParts[k]) : rootParts[k]);
-                    if (same)
-                        return static_cast<long>(at + rootParts.size());
-                }
-                return -1L;
-            };
-            long patientAt = matches(false);
-            if (patientAt < 0)
-                patientAt = matches(true);
-            if (patientAt >= 0) {
-                const std::wstring patient = parts[static_cast<size_t>(patientAt)];
-                for (std::wstring& part : parts)
-                    if (part == patient)
-                        part = privacyName;
-                relative.clear();
-                for (const std::wstring& part : parts)
-                    relative += L"/" + part;
-            }
-        }
+        if (privacy && !rootNoDrive.empty())
+            relative = studymedia::renamePatientFolder(relative, rootNoDrive, privacyName);
 
         std::wstring folder = joinedFolder(target, relative);
         std::wstring targetPath = folder + L"/" + studymedia::baseNameOf(path.str())

@@ -130,6 +130,42 @@ CString patientIdOf(const CString& file)
     return CString(id);
 }
 
+namespace {
+
+// Where the store's folders end in the folder's components; -1 when they
+// are not there.
+long storeEnd(const std::vector<std::wstring>& parts, const std::vector<std::wstring>& store, bool anyCase)
+{
+    for (size_t at = 0; at + store.size() < parts.size(); ++at) {
+        bool same = true;
+        for (size_t k = 0; k < store.size() && same; ++k)
+            same = anyCase ? lower(parts[at + k]) == lower(store[k]) : parts[at + k] == store[k];
+        if (same)
+            return static_cast<long>(at + store.size());
+    }
+    return -1;
+}
+
+} // namespace
+
+std::wstring renamePatientFolder(const std::wstring& folder, const std::wstring& store, const std::wstring& name)
+{
+    std::vector<std::wstring> parts = components(folder);
+    const std::vector<std::wstring> storeParts = components(store);
+    if (storeParts.empty())
+        return folder;
+    long patientAt = storeEnd(parts, storeParts, false);
+    if (patientAt < 0)
+        patientAt = storeEnd(parts, storeParts, true);
+    if (patientAt < 0)
+        return folder;
+    const std::wstring patient = parts[static_cast<size_t>(patientAt)];
+    std::wstring renamed;
+    for (const std::wstring& part : parts)
+        renamed += L"/" + (part == patient ? name : part);
+    return renamed;
+}
+
 std::wstring privacyName(const std::tm& time)
 {
     wchar_t text[64];

@@ -37,6 +37,11 @@ CString reportPdf(const CString& report);
 // The patient id in the patient record of the folder above the file's
 // folder, made safe as a folder name: separators, ":" and ".." become "_".
 CString patientIdOf(const CString& file);
+// The folder with the patient folder, the one after the store's folders,
+// and every other folder of that name, renamed; the store's folders are
+// looked for in their own letter case first, then in any. Unchanged when
+// the store is not in it.
+std::wstring renamePatientFolder(const std::wstring& folder, const std::wstring& store, const std::wstring& name);
 // "%d-%m-%Y_%H-%M-%S".
 std::wstring privacyName(const std::tm& time);
 

@@ -73,6 +73,23 @@ TEST_F(RemovableCopyTest, StoreAtADriveRootKeepsThePatientFolder)
     EXPECT_EQ(std::set<std::string>{"P0001/S0001/img1.png"}, filesUnder(e));
 }
 
+TEST(PatientFolderRenameTest, FolderAfterTheStoreTakesThePrivacyName)
+{
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* store;
+        const wchar_t* renamed;
+    } cases[] = {
+        {L"Store/P0001/S0001", L"Store", L"/Store/N/S0001"},
+        {L"store/P0001/S0001", L"Store", L"/store/N/S0001"},
+        {L"Data/Store/P1/S1/P1", L"Data\\Store", L"/Data/Store/N/S1/N"},
+        {L"Other/P0001/S0001", L"Store", L"Other/P0001/S0001"},
+        {L"Store", L"Store", L"Store"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(each.renamed, studymedia::renamePatientFolder(each.folder, each.store, L"N")) << each.folder;
+}
+
 TEST_F(RemovableCopyTest, TemplateNamesThePatientAndTheSystem)
 {
     study();
