@@ -24,15 +24,23 @@ FunctionCallerEvent::FunctionCallerEvent(std::function<void()>&& function)
     : QEvent(customType()), m_function(std::move(function))
 {
     function = nullptr;
+    m_published.store(true, std::memory_order_release);
 }
 
-FunctionCallerEvent::FunctionCallerEvent(const FunctionCallerEvent& other) = default;
+FunctionCallerEvent::FunctionCallerEvent(const FunctionCallerEvent& other)
+    : QEvent(other), m_function((other.m_published.load(std::memory_order_acquire), other.m_function))
+{
+    m_published.store(true, std::memory_order_release);
+}
 
 FunctionCallerEvent& FunctionCallerEvent::operator=(const FunctionCallerEvent& other)
 {
     QEvent::operator=(other);
-    if (this != &other)
+    if (this != &other) {
+        other.m_published.load(std::memory_order_acquire);
         m_function = other.m_function;
+        m_published.store(true, std::memory_order_release);
+    }
     return *this;
 }
 
@@ -40,5 +48,6 @@ FunctionCallerEvent::~FunctionCallerEvent() = default;
 
 void FunctionCallerEvent::operator()() const
 {
+    m_published.load(std::memory_order_acquire);
     m_function();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <atomic>
 #include <functional>
 
 // A posted event carrying one call; Qt deletes it after delivery, which
@@ -22,4 +23,8 @@ public:
 
 private:
     std::function<void()> m_function;
+    // Hands the stored call to the receiving thread in a way the thread
+    // checker sees: Qt's event queue, which carries the event, is not
+    // instrumented.
+    std::atomic<bool> m_published{false};
 };

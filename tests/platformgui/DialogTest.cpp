@@ -93,6 +93,26 @@ TEST_F(DialogTest, MessageBoxWithoutAnswererShowsTheTextAndTakesTheClick)
     EXPECT_EQ(IDYES, platform::gui::MessageBox(nullptr, L"Disc full", L"Burn", MB_YESNO));
 }
 
+TEST_F(DialogTest, YesNoCancelBoxShowsThreeButtonsAndAnswersEach)
+{
+    const std::pair<QMessageBox::StandardButton, int> clicks[] = {
+        {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    for (const auto& [button, answer] : clicks) {
+        bool shown = false;
+        QTimer::singleShot(50, [&shown, button = button] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    shown = box->buttons().size() == 3 && box->icon() == QMessageBox::Warning
+                        && box->windowTitle() == QString("Burn");
+                    box->button(button)->click();
+                }
+        });
+        EXPECT_EQ(answer, platform::gui::MessageBox(nullptr, L"Erase?", L"Burn",
+                                                    MB_YESNOCANCEL | MB_ICONWARNING | MB_SYSTEMMODAL | MB_TOPMOST));
+        EXPECT_TRUE(shown) << answer;
+    }
+}
+
 TEST_F(DialogTest, ControlsExchangeTextsAndTheBarShowsItsShare)
 {
     TextDialog dialog;

@@ -41,15 +41,23 @@ int askOperator(const platform::gui::MessageBoxRequest& request)
 {
     CWnd* ownerWnd = CWnd::FromHandle(request.owner);
     QWidget* owner = ownerWnd ? ownerWnd->widget() : nullptr;
-    const bool yesNo = (request.type & MB_TYPEMASK) == MB_YESNO;
+    const UINT buttons = request.type & MB_TYPEMASK;
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == MB_YESNO)
+        shown = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == MB_YESNOCANCEL)
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(iconOf(request.type), QString::fromStdWString(request.caption),
-                    QString::fromStdWString(request.text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    owner ? owner->window() : nullptr);
+                    QString::fromStdWString(request.text), shown, owner ? owner->window() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
+    if (request.type & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const int pressed = box.exec();
-    if (!yesNo)
-        return IDOK;
-    return pressed == QMessageBox::Yes ? IDYES : IDNO;
+    if (buttons == MB_YESNO)
+        return pressed == QMessageBox::Yes ? IDYES : IDNO;
+    if (buttons == MB_YESNOCANCEL)
+        return pressed == QMessageBox::Yes ? IDYES : pressed == QMessageBox::No ? IDNO : IDCANCEL;
+    return IDOK;
 }
 
 } // namespace

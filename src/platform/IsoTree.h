@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/DiscKit.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Iso_Image;
+struct Iso_Dir;
+struct Iso_Node;
+struct burn_source;
+
+namespace platform {
+
+// An ISO9660 tree with Joliet names over libisofs: nodes added from disk or
+// as empty folders, an earlier session imported from an image file, and the
+// image laid out for a start block and streamed into a file. Deep folder
+// chains are allowed. Not shared between threads.
+class IsoTree : public DiscTree {
+public:
+    explicit IsoTree(DiscKitCallback callback);
+    ~IsoTree() override;
+    IsoTree(const IsoTree&) = delete;
+    IsoTree& operator=(const IsoTree&) = delete;
+
+    bool valid() const { return m_image != nullptr; }
+    DiscNode* root();
+    // Answers 0 or a libisofs error (negative); a name already in the
+    // folder goes to the callback as a collision first.
+    int add(const char* absolutePath, const char* folderName, DiscNode* parent, DiscNode*& node);
+    // Folder levels, the root counting as one.
+    int depth() const;
+    // The last session of the image file, read through its first volume
+    // descriptors; later images are laid out to grow it.
+    int import(const std::string& imageFile);
+    bool imported() const { return m_imported; }
+    int build(uint32_t startBlock, const std::string& volumeLabel);
+    uint64_t size() const { return m_size; }
+    // Writes the built image at its start block of file, and, when the
+    // image does not start at 0, the descriptors that lead readers to it
+    // at the file's start. Progress goes to the callback.
+    int writeInto(const std::string& file);
+
+private:
+    class Node;
+    Node* nodeFor(Iso_Dir* dir);
+    void forgetNode(Iso_Node* node);
+    void reportAdded(const std::string& name);
+    void reportTree(Iso_Dir* dir);
+    void releaseSource();
+
+    DiscKitCallback m_callback;
+    Iso_Image* m_image = nullptr;
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    burn_source* m_source = nullptr;
+    std::vector<uint8_t> m_descriptors;
+    uint32_t m_startBlock = 0;
+    uint64_t m_size = 0;
+    bool m_imported = false;
+};
+
+} // namespace platform
