@@ -35,21 +35,59 @@ endif()
 # the standard library always, GoogleTest for a test program. Qt's headers
 # stay out: their keyword macros (emit, signals, slots) would reach every
 # source of a batch.
+# A precompiled header only serves compilations with the same code model and
+# optimisation, so it is made once per kind of target and shared: one for the
+# libraries, one for the optimised libraries (kvz_optimise_checked), one for
+# the test programs. A C source takes none of them.
+set(_kvz_pch_std <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
+                 <memory> <mutex> <optional> <set> <sstream> <string> <thread>
+                 <unordered_map> <vector>)
+
+function(_kvz_pch_donor name kind)
+  set(_src "${CMAKE_BINARY_DIR}/kvz_pch/${name}.cpp")
+  if(NOT EXISTS "${_src}")
+    file(WRITE "${_src}" "// Compiles the shared precompiled header.\n")
+  endif()
+  set(_headers ${_kvz_pch_std})
+  if(kind STREQUAL "test")
+    # A program's code model (-fPIE) differs from a library's (-fPIC): the
+    # test programs' header comes from a program of their own. Qt asks its
+    # users for -fPIC, so every test program is compiled with it to match.
+    # A test program with a C source (a header read as C) needs a C header
+    # too, next to nothing.
+    file(WRITE "${_src}.main.cpp" "int main() { return 0; }\n")
+    file(WRITE "${_src}.c" "/* Compiles the C side of the shared header. */\n")
+    add_executable(${name} "${_src}" "${_src}.main.cpp" "${_src}.c")
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+    target_compile_options(${name} PRIVATE -fPIC)
+    list(APPEND _headers <gtest/gtest.h>)
+  else()
+    add_library(${name} OBJECT "${_src}")
+    if(kind STREQUAL "optimised")
+      target_compile_options(${name} PRIVATE -O2)
+    endif()
+  endif()
+  list(TRANSFORM _headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+  target_precompile_headers(${name} PRIVATE ${_headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+endfunction()
+
 function(kvz_precompile target)
   if(NOT KVZ_PRECOMPILED_HEADERS)
     return()
   endif()
-  set(_headers <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map>
-               <memory> <mutex> <optional> <set> <sstream> <string> <thread>
-               <unordered_map> <vector>)
-  get_target_property(_links ${target} LINK_LIBRARIES)
-  if("GTest::gtest" IN_LIST _links)
-    list(APPEND _headers <gtest/gtest.h>)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    set(_donor kvz_pch_test)
+    set(_kind test)
+    target_compile_options(${target} PRIVATE -fPIC)
+  else()
+    set(_donor kvz_pch_library)
+    set(_kind library)
   endif()
-  # C sources (a test checks that a header reads as C) take none of them;
-  # the closing bracket of each name is spelt out to stay inside the condition.
-  list(TRANSFORM _headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
-  target_precompile_headers(${target} PRIVATE ${_headers})
+  if(NOT TARGET ${_donor})
+    _kvz_pch_donor(${_donor} ${_kind})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_donor})
 endfunction()
 
 # kvz_optimise_checked(<target>...)
@@ -61,7 +99,15 @@ function(kvz_optimise_checked)
   if(NOT (KVZ_SANITIZE OR KVZ_TSAN))
     return()
   endif()
+  if(KVZ_PRECOMPILED_HEADERS AND NOT TARGET kvz_pch_optimised)
+    _kvz_pch_donor(kvz_pch_optimised optimised)
+  endif()
   foreach(_target IN LISTS ARGN)
     target_compile_options(${_target} PRIVATE -O2)
+    get_target_property(_donor ${_target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(_donor)
+      set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kvz_pch_optimised)
+      add_dependencies(${_target} kvz_pch_optimised)
+    endif()
   endforeach()
 endfunction()

@@ -42,18 +42,19 @@ function(kvz_test_includes exe)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
-# kvz_discover_tests(<executable> [ALLOCATOR_MAY_RETURN_NULL] [PREFIX <text>] [ENV <VAR=value>...])
-# Registers a GoogleTest executable with CTest, one CTest test per test suite,
-# named after the suite and preceded by PREFIX when one is given. A sanitized
-# program spends a second or more loading its libraries before it runs a
-# single test, so one start per suite rather than per test keeps the run short;
-# the suites still spread over every core.
+# kvz_discover_tests(<executable> [ALLOCATOR_MAY_RETURN_NULL] [ENV <VAR=value>...] [ALONE <suite>...])
+# Registers a GoogleTest executable with CTest as shards <name>/0, <name>/1,
+# ..., <name> being the executable's name without "test_"; how many follows
+# the program's measured cost (see KvzListSuites.cmake). Each shard starts the
+# program once and runs the tests dealt to it; an ALONE suite runs in a shard
+# of its own.
 # ALLOCATOR_MAY_RETURN_NULL: the program asks for absurd sizes on purpose to see
 # them refused, so the sanitizer it is built with must answer a failed
 # allocation instead of aborting. The option is appended to whatever options
 # the caller's environment already holds.
 function(kvz_discover_tests exe)
-  cmake_parse_arguments(ARG "ALLOCATOR_MAY_RETURN_NULL" "PREFIX" "ENV" ${ARGN})
+  cmake_parse_arguments(ARG "ALLOCATOR_MAY_RETURN_NULL" "" "ENV;ALONE" ${ARGN})
+  string(REGEX REPLACE "^test_" "" _name "${exe}")
   set(_props "TIMEOUT [==[600]==]")
   if(ARG_ENV)
     string(APPEND _props " ENVIRONMENT [==[${ARG_ENV}]==]")
@@ -66,20 +67,25 @@ function(kvz_discover_tests exe)
     endif()
     string(APPEND _props " ENVIRONMENT_MODIFICATION [==[${_var}=string_append::allocator_may_return_null=1]==]")
   endif()
-  set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.txt")
-  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
-  # The list of suites is taken from the program each time it is linked.
+  string(REPLACE ";" "," _alone "${ARG_ALONE}")
+  set(_shards "${CMAKE_CURRENT_BINARY_DIR}/${exe}_shards.txt")
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${exe}_shards.cmake")
+  # The shards are dealt each time the program is linked.
   add_custom_command(TARGET ${exe} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${exe}>" -D "OUT=${_suites}"
+    COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${exe}>" -D "NAME=${_name}"
+            -D "COSTS=${PROJECT_SOURCE_DIR}/tests/TestCosts.txt" -D "ALONE=${_alone}"
+            -D "OUT=${_shards}"
             -P "${KVZ_CMAKE_DIR}/KvzListSuites.cmake"
-    BYPRODUCTS "${_suites}"
+    BYPRODUCTS "${_shards}"
     VERBATIM)
   file(GENERATE OUTPUT "${_include}" CONTENT
-"if(EXISTS [==[${_suites}]==])
-  file(STRINGS [==[${_suites}]==] _kvz_suites)
-  foreach(_kvz_suite IN LISTS _kvz_suites)
-    add_test(\"${ARG_PREFIX}\${_kvz_suite}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_suite}.*\")
-    set_tests_properties(\"${ARG_PREFIX}\${_kvz_suite}\" PROPERTIES ${_props})
+"if(EXISTS [==[${_shards}]==])
+  file(STRINGS [==[${_shards}]==] _kvz_filters)
+  set(_kvz_index 0)
+  foreach(_kvz_filter IN LISTS _kvz_filters)
+    add_test(\"${_name}/\${_kvz_index}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_filter}\")
+    set_tests_properties(\"${_name}/\${_kvz_index}\" PROPERTIES ${_props})
+    math(EXPR _kvz_index \"\${_kvz_index} + 1\")
   endforeach()
 else()
   add_test([==[${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
@@ -88,10 +94,11 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
-# kvz_add_tests(<library> [ALLOCATOR_MAY_RETURN_NULL] [DEPS <targets>...] [ENV <VAR=value>...])
+# kvz_add_tests(<library> [ALLOCATOR_MAY_RETURN_NULL] [DEPS <targets>...] [ENV <VAR=value>...]
+#               [ALONE <suite>...])
 # One GoogleTest executable, test_<library>, made of every .cpp in tests/<library>.
 function(kvz_add_tests lib)
-  cmake_parse_arguments(ARG "ALLOCATOR_MAY_RETURN_NULL" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "ALLOCATOR_MAY_RETURN_NULL" "" "DEPS;ENV;ALONE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs OR NOT TARGET ${lib})
     return()
@@ -101,13 +108,12 @@ function(kvz_add_tests lib)
   if(ARG_ALLOCATOR_MAY_RETURN_NULL)
     set(_flags ALLOCATOR_MAY_RETURN_NULL)
   endif()
-  kvz_discover_tests(test_${lib} ${_flags} ENV ${ARG_ENV})
+  kvz_discover_tests(test_${lib} ${_flags} ENV ${ARG_ENV} ALONE ${ARG_ALONE})
 endfunction()
 
 # kvz_add_tests_per_build(BUILDS <library>... [DEPS <targets>...])
 # For a library built more than once from one source set: one GoogleTest
-# executable per build, test_<build>, made of every .cpp in this folder; the
-# tests of each build are registered under the prefix "<build>.".
+# executable per build, test_<build>, made of every .cpp in this folder.
 function(kvz_add_tests_per_build)
   cmake_parse_arguments(ARG "" "" "BUILDS;DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -116,6 +122,6 @@ function(kvz_add_tests_per_build)
       continue()
     endif()
     kvz_test_executable(test_${lib} ${lib} SOURCES ${_srcs} DEPS ${ARG_DEPS})
-    kvz_discover_tests(test_${lib} PREFIX "${lib}.")
+    kvz_discover_tests(test_${lib})
   endforeach()
 endfunction()
