@@ -151,7 +151,7 @@ public:
         }
         m_running = true;
         m_started = std::chrono::steady_clock::now();
-        return true;
+        return fitToDrawnField(error);
     }
 
     // Waits for an image newer than the last one waited for; false after
@@ -205,6 +205,27 @@ public:
     }
 
 private:
+    // The B display as wide as the field it draws, no margins beside it:
+    // sized from its first image. Images counted from here on are drawn at
+    // that width (a display is resized between two of its images).
+    bool fitToDrawnField(std::string& error)
+    {
+        if (!nextImage()) {
+            error = "no image came";
+            return false;
+        }
+        const GreyImage image = grabGrey(0);
+        const int width = drawnFieldWidth(image);
+        if (image.pixels.empty() || width == image.width)
+            return true;
+        if (!lumboSetDisplayDimensions(0, width, image.height)) {
+            error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
+            return false;
+        }
+        m_first = m_seen = m_images.count();
+        return true;
+    }
+
     // M: five seconds of lines for the wall's period.
     bool enoughLines() const
     {
