@@ -72,7 +72,7 @@ inline int wholeFieldWidth(int display, int width)
 
 // The width that holds the field a B display drew in `image`, no wider:
 // the zoom puts the probe's centre line at the middle, so the lit pixel
-// farthest from it sets it, with two pixels to spare for the speckle of
+// farthest from it sets it, with six pixels to spare for the speckle of
 // later images (a multiple of 8 pixels). The scan conversion draws a curved
 // probe's fan narrower than the corners of its rectangle reach, so the
 // drawn image, not the corners, sizes it. The image's own width when too
@@ -81,7 +81,7 @@ inline int wholeFieldWidth(int display, int width)
 inline int drawnFieldWidth(const GreyImage& image)
 {
     constexpr unsigned char kLit = 16;
-    constexpr int kSpare = 2;
+    constexpr int kSpare = 6;
     int first = image.width;
     int last = -1;
     long lit = 0;

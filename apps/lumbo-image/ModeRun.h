@@ -128,9 +128,12 @@ public:
                 return false;
             }
         // The B image holds the whole field of view, however wide it is
-        // for its depth.
-        const int width = wholeFieldWidth(0, kWidth);
-        if (width != kWidth && !lumboSetDisplayDimensions(0, width, kHeight)) {
+        // for its depth, with room beside it: the field is drawn a few
+        // pixels off the centre its corners give. Its first image then
+        // sizes it (fitToDrawnField).
+        constexpr int kRoom = 32;
+        const int width = wholeFieldWidth(0, kWidth) + kRoom;
+        if (!lumboSetDisplayDimensions(0, width, kHeight)) {
             error = std::string(m_mode.title) + " cannot show its field of view " + std::to_string(width) +
                     " pixels wide";
             return false;

@@ -231,7 +231,7 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_TRUE(dark(fan, 0) && dark(fan, fan.width() - 1)) << "the fan is cut at a side";
     // The fan is drawn a little off the middle: a margin of a few pixels on
     // one side, none on the other.
-    EXPECT_FALSE(dark(fan, 32) || dark(fan, fan.width() - 33)) << "a margin beside the fan, " << fan.width()
+    EXPECT_FALSE(dark(fan, 40) || dark(fan, fan.width() - 41)) << "a margin beside the fan, " << fan.width()
                                                                << " pixels wide";
 
     run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "linear").string()});
