@@ -70,4 +70,32 @@ inline int wholeFieldWidth(int display, int width)
     return whole <= 0 ? width : (whole + 7) / 8 * 8;
 }
 
+// The width that holds the field a B display drew in `image`, no wider:
+// the zoom puts the probe's centre line at the middle, so the lit pixel
+// farthest from it sets it, with six pixels to spare for the speckle of
+// later images (a multiple of 8 pixels). The scan conversion draws a curved
+// probe's fan narrower than the corners of its rectangle reach, so the
+// drawn image, not the corners, sizes it. The image's own width when too
+// little of it is lit to be a field (a tenth) or the field reaches an edge
+// (it may be cut there).
+inline int drawnFieldWidth(const GreyImage& image)
+{
+    constexpr unsigned char kLit = 16;
+    constexpr int kSpare = 6;
+    int first = image.width;
+    int last = -1;
+    long lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) > kLit) {
+                ++lit;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    if (lit * 10 < long(image.width) * image.height || first == 0 || last == image.width - 1)
+        return image.width;
+    const int reach = std::max(image.width / 2 - first, last - image.width / 2) + kSpare;
+    return std::min(image.width, (2 * reach + 2 + 7) / 8 * 8);
+}
+
 } // namespace lumbo_image

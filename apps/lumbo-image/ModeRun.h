@@ -128,9 +128,12 @@ public:
                 return false;
             }
         // The B image holds the whole field of view, however wide it is
-        // for its depth.
-        const int width = wholeFieldWidth(0, kWidth);
-        if (width != kWidth && !lumboSetDisplayDimensions(0, width, kHeight)) {
+        // for its depth, with room beside it: the field is drawn a few
+        // pixels off the centre its corners give. Its first image then
+        // sizes it (fitToDrawnField).
+        constexpr int kRoom = 32;
+        const int width = wholeFieldWidth(0, kWidth) + kRoom;
+        if (!lumboSetDisplayDimensions(0, width, kHeight)) {
             error = std::string(m_mode.title) + " cannot show its field of view " + std::to_string(width) +
                     " pixels wide";
             return false;
@@ -151,7 +154,7 @@ public:
         }
         m_running = true;
         m_started = std::chrono::steady_clock::now();
-        return true;
+        return fitToDrawnField(error);
     }
 
     // Waits for an image newer than the last one waited for; false after
@@ -205,6 +208,27 @@ public:
     }
 
 private:
+    // The B display as wide as the field it draws, no margins beside it:
+    // sized from its first image. Images counted from here on are drawn at
+    // that width (a display is resized between two of its images).
+    bool fitToDrawnField(std::string& error)
+    {
+        if (!nextImage()) {
+            error = "no image came";
+            return false;
+        }
+        const GreyImage image = grabGrey(0);
+        const int width = drawnFieldWidth(image);
+        if (image.pixels.empty() || width == image.width)
+            return true;
+        if (!lumboSetDisplayDimensions(0, width, image.height)) {
+            error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
+            return false;
+        }
+        m_first = m_seen = m_images.count();
+        return true;
+    }
+
     // M: five seconds of lines for the wall's period.
     bool enoughLines() const
     {

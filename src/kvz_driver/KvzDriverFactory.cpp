@@ -20,6 +20,8 @@ struct Factory {
     kvz::Released<KvzDriverBase> driver;
     bool configured = false;
     std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard;
+    // The file the default board was described by; empty for the built-in one.
+    std::string boardFile;
 };
 
 Factory& factory()
@@ -40,10 +42,8 @@ void refuse(const std::string& error)
 // simulated board the file named by KVZ_SIMULATED_BOARD describes, else to
 // one of the third generation with a linear probe on connector 0 and a
 // convex one on connector 1. A file that cannot be used stops the start-up:
-// imaging a board other than the one described would go unnoticed. So does
-// a board of another generation than the driver asked for, whose registers
-// that driver does not know.
-bool configureDefault(Factory& f, int generation)
+// imaging a board other than the one described would go unnoticed.
+bool configureDefault(Factory& f)
 {
     if (f.configured)
         return true;
@@ -55,12 +55,7 @@ bool configureDefault(Factory& f, int generation)
             refuse(error);
             return false;
         }
-        if (generation != 0 && described.config().generation != generation) {
-            refuse("Board file " + std::string(file) + ": a board of generation " +
-                   std::to_string(described.config().generation) + " is not supported: the driver was asked for " +
-                   "generation " + std::to_string(generation));
-            return false;
-        }
+        f.boardFile = file;
     }
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
     f.defaultBoard = kit->plug(described.config());
@@ -73,6 +68,40 @@ bool configureDefault(Factory& f, int generation)
     return true;
 }
 
+// "Board file x: " for a board a file described, else "The simulated board: ".
+std::string boardName(const Factory& f)
+{
+    return f.boardFile.empty() ? std::string("The simulated board: ") : "Board file " + f.boardFile + ": ";
+}
+
+// The generations whose simulated board images end to end. A board of the
+// second generation starts and acquires, but its lines come out without
+// echoes: it is refused as such rather than imaged black.
+bool imagesEndToEnd(int generation)
+{
+    return generation == 3 || generation == 4;
+}
+
+// A driver of one generation does not know the registers of another: the
+// default board takes only a driver of its own generation, and one that
+// does not image is refused as such. A refused board is let go: the next
+// driver asked for starts from its file again.
+bool servesDefaultBoard(Factory& f, int generation, bool served)
+{
+    if (!f.defaultBoard)
+        return true;
+    const int own = f.defaultBoard->config().generation;
+    if (served && generation == own && imagesEndToEnd(own))
+        return true;
+    refuse(boardName(f) + "a board of generation " + std::to_string(own) +
+           (generation == own ? " is not supported: the simulated board images as generations 3 and 4"
+                              : " cannot be driven as one of generation " + std::to_string(generation)));
+    f.defaultBoard.reset();
+    f.boardFile.clear();
+    f.configured = false;
+    return false;
+}
+
 } // namespace
 
 KvzDriverBase* newDriver(int generation)
@@ -80,10 +109,22 @@ KvzDriverBase* newDriver(int generation)
     auto& f = factory();
     std::lock_guard lock(f.mutex);
     f.driver.reset();
-    if (!configureDefault(f, generation))
+    if (!configureDefault(f))
         return nullptr;
-    f.driver.reset(build::createDriver(generation));
+    kvz::Released<KvzDriverBase> driver(build::createDriver(generation));
+    if (!servesDefaultBoard(f, generation, driver != nullptr))
+        return nullptr;
+    f.driver = std::move(driver);
     return f.driver.get();
+}
+
+int boardGeneration()
+{
+    auto& f = factory();
+    std::lock_guard lock(f.mutex);
+    if (!configureDefault(f))
+        return -1;
+    return f.defaultBoard ? f.defaultBoard->config().generation : 0;
 }
 
 KvzDriverBase* install(kvz::Released<KvzDriverBase> driver)
@@ -91,7 +132,7 @@ KvzDriverBase* install(kvz::Released<KvzDriverBase> driver)
     auto& f = factory();
     std::lock_guard lock(f.mutex);
     f.driver.reset();
-    if (!configureDefault(f, 0))
+    if (!configureDefault(f))
         return nullptr;
     f.driver = std::move(driver);
     return f.driver.get();
@@ -128,6 +169,7 @@ void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)
     build::configure(std::move(kit), waitScale);
     f.configured = true;
     f.defaultBoard.reset();
+    f.boardFile.clear();
 }
 
 std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard()

@@ -22,6 +22,12 @@ namespace KvzDriverFactory {
 // and when the simulated board's file (KVZ_SIMULATED_BOARD) cannot be used or
 // describes a board of another generation: why is then on the error stream.
 KvzDriverBase* newDriver(int generation);
+// The generation of the board the drivers reach, as the board itself has it:
+// for the unconfigured factory that of its board file, else the built-in
+// board's 3. 0 once a program configured a kit of its own, whose boards the
+// factory does not know; -1 when the board file cannot be used (why is then
+// on the error stream).
+int boardGeneration();
 // Makes the given driver object the current one (the previous one is
 // released first), for a program that brings a driver of its own, such as
 // one that watches the calls into a real driver. Installing null leaves

@@ -10,6 +10,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/kvzPath.h"
@@ -63,6 +64,8 @@ void loadModeVariables(CModeVariableCollection& modes)
     for (ESource source : {SOURCE_IMAGING, SOURCE_MAP, SOURCE_GUI})
         modes.LoadDefaultValues(source);
     modes.LockOptimizations();
+    // A settings file's depth is the depth acquired, not only the one shown.
+    lumbo::FitImageRectsToDepths(modes);
 }
 
 // The connectors' probe codes go into the system variables without a
@@ -127,6 +130,15 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     ensureApplication();
     lumboShutdown();
 
+    // The board decides which driver talks to it: a driver of another
+    // generation would program registers it does not have. The caller's
+    // generation serves only where the factory cannot tell (a kit of the
+    // caller's own).
+    const int boardGeneration = KvzDriverFactory::boardGeneration();
+    if (boardGeneration < 0)
+        return 0;
+    if (boardGeneration > 0)
+        usmVersion = boardGeneration;
     KvzDriverBase* driver = KvzDriverFactory::newDriver(usmVersion);
     if (!driver)
         return 0;

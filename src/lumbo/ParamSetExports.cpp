@@ -1,13 +1,13 @@
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
+#include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
 #include "sysutil/UCurve.h"
 #include "sysutil/UGainCurve.h"
 #include "sysutil/UPoint.h"
 #include "sysutil/URect.h"
-#include "sysutil/sysutil.h"
 #include "variables/CVariable.h"
 
 #include <QString>
@@ -23,8 +23,6 @@
 using lumbo::LumboState;
 
 namespace {
-
-constexpr int kDefaultSpeedOfSound = 1540;
 
 CModeVariableCollection* paramSetExportsModes()
 {
@@ -97,18 +95,8 @@ bool stepStringParam(const char* name, bool up, bool wrap)
     return stepParam<std::wstring>(&CVariableCollection::FindStringVariable, name, up, wrap);
 }
 
-// Each image's depth and sector parameters and the rectangle they fit.
-struct ImageRectNames {
-    const char* depth;
-    const char* sector;
-    const char* rect;
-};
-constexpr ImageRectNames kImageRects[] = {
-    {"b-depth", "sector", "b-image rect"},
-    {"bb-depth", "bb-sector", "bb-image rect"},
-    {"4b-depth a", "4b-sector a", "4b-image rect a"},
-    {"4b-depth b", "4b-sector b", "4b-image rect b"},
-};
+using lumbo::ImageRectNames;
+using lumbo::kImageRects;
 
 // The entry whose depth (or sector) parameter is name; null when none is.
 const ImageRectNames* imageRectEntry(const char* name, const char* ImageRectNames::*column)
@@ -142,29 +130,15 @@ const char* imageRectOf(const char* name)
 // current sampling frequency and speed of sound, rounded down to a multiple
 // of 8. Without a sample spacing (no frequency) the rectangle stays as it
 // is and the result is 0.
-// Microns per sample at the current sampling frequency and speed of sound.
-double sampleSpacing()
-{
-    int speed = lumboGetParam("soundvelocity");
-    if (speed < 1)
-        speed = kDefaultSpeedOfSound;
-    return sysutil::GetSampleSize(lumboGetParam("b-sampl freq"), speed);
-}
-
 int fitRectToDepth(const char* rectName, int depthMm)
 {
     const CModeVariableCollection* m = paramSetExportsModes();
     const CVariable<URect>* variable = m && rectName ? m->FindRectVariable(rectName) : nullptr;
     if (!variable)
         return 0;
-    const double spacing = sampleSpacing();
-    if (!(spacing > 0.0))
-        return 0;
-    const double exact = std::clamp(depthMm * 1000.0 / spacing, double(INT_MIN), double(INT_MAX));
-    const int samples = static_cast<int>(exact);
     URect rect = variable->GetValue();
-    rect.top = 0;
-    rect.bottom = samples - samples % 8;
+    if (!lumbo::FitRectToDepth(*m, depthMm, rect))
+        return 0;
     return setRectParam(rectName, rect);
 }
 
@@ -210,7 +184,8 @@ int fitImageRectToSamplingFrequency(bool up)
 // elements or deeper than the deepest depth allowed is refused.
 bool fitImageRect(const ImageRectNames& entry, URect& rect)
 {
-    if (rect.top < 0 || rect.left < 0 || rect.right < rect.left)
+    const CModeVariableCollection* m = paramSetExportsModes();
+    if (!m || rect.top < 0 || rect.left < 0 || rect.right < rect.left)
         return false;
     const int elements = probeElements();
     if (elements > 0 && rect.right >= elements)
@@ -221,7 +196,7 @@ bool fitImageRect(const ImageRectNames& entry, URect& rect)
     rect.bottom = static_cast<int>(rect.top + samples - samples % 8);
     int least = 0;
     int most = 0;
-    const double spacing = sampleSpacing();
+    const double spacing = lumbo::SampleSpacing(*m);
     if (lumboGetParamMinMax(entry.depth, &least, &most) && spacing > 0.0 && rect.bottom > most * 1000.0 / spacing)
         return false;
     return true;

@@ -7,6 +7,7 @@
 #include "Presets/CPreset.h"
 #include "Presets/CSystemVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ImageRects.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
@@ -69,6 +70,8 @@ int loadPreset(const QString& file)
     if (wasImaging)
         lumboStopImage();
     const bool loaded = state.modeVariables->LoadSetup(path, code, state.hardwareGeneration);
+    // The preset's depth is the depth acquired, not only the one shown.
+    lumbo::FitImageRectsToDepths(*state.modeVariables);
     lumbo::setVariable(*state.modeVariables, "b-filter type", 1);
     // The displays are built anew: a sequencer built anew gives them their
     // cine blocks and loads the preset's values onto the hardware.

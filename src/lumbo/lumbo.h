@@ -34,7 +34,8 @@ typedef void (*LumboPreRunCallback)(int argument);
 
 /* 1 when a driver exists and its card is open. */
 int lumboIsConnected(void);
-/* Starts the SDK on the hardware of generation usmVersion (2, 3 or 4) with
+/* Starts the SDK on the hardware of generation usmVersion (2, 3 or 4; the
+   board's own generation wins where the driver factory knows it) with
    the configuration under settingsPath (ending in a separator) and the
    firmware in firmwarePath; a second call releases the first. 1 when the
    hardware was reached and its firmware loaded; after a failed firmware

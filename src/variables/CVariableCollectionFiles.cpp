@@ -2,6 +2,7 @@
 #include "variables/CVariableCollection.h"
 
 #include "foundation/kvzXMLFile.h"
+#include "variables/CVariable.h"
 #include "sysutil/VariableUtility.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
@@ -42,16 +43,57 @@ std::wstring rangesText(const CVariableBase& variable)
     return text;
 }
 
-// A file's value that the variable refused keeps the variable as it was; the
+// A variable still at its empty start value (read for the first time) may
+// lie outside the ranges its file gives it: a refused value then leaves it
+// at the allowed value nearest the one refused (the first allowed one of a
+// list), never at a value its own ranges refuse. True when it moved.
+template <typename T>
+bool settleOutsideRanges(CVariable<T>& variable, const std::wstring& refused)
+{
+    if (variable.IsEquation() || variable.CanSetValue(variable.GetValue()))
+        return false;
+    T candidate{};
+    if constexpr (VariableValueTraits<T>::kNumeric) {
+        T least{};
+        T most{};
+        if (!variable.GetRangeMinMax(least, most))
+            return false;
+        candidate = std::clamp(VariableValueTraits<T>::FromText(refused), least, most);
+    } else {
+        std::vector<T> starts;
+        T last{};
+        if (!variable.GetRangeStarts(starts, candidate, last))
+            return false;
+    }
+    VariableChangeSet changed;
+    return variable.SetValue(candidate, changed);
+}
+
+bool settleRefusedValue(CVariableBase& variable, const std::wstring& refused)
+{
+    if (auto* number = VariableCast<int>(&variable, VARTYPE_INTEGER))
+        return settleOutsideRanges(*number, refused);
+    if (auto* real = VariableCast<float>(&variable, VARTYPE_FLOAT))
+        return settleOutsideRanges(*real, refused);
+    if (auto* text = VariableCast<std::wstring>(&variable, VARTYPE_STRING))
+        return settleOutsideRanges(*text, refused);
+    return false;
+}
+
+// A file's value that the variable refused keeps the variable at its earlier
+// value when that one is allowed, else settles it on an allowed one; the
 // user who wrote it learns why: in the log, and on the error stream for a
 // program that runs no logger.
-void reportRefusedValue(const std::string& id, const std::wstring& value, const CVariableBase& variable)
+void refuseValue(const std::string& id, const std::wstring& value, CVariableBase& variable)
 {
+    const bool settled = settleRefusedValue(variable, value);
     const std::wstring ranges = rangesText(variable);
     const std::wstring where = t_valueSource.empty() ? L"preset" : t_valueSource;
     const std::wstring why = ranges.empty() ? L"the variable's check refuses it" : L"outside its range " + ranges;
+    const std::wstring outcome = settled ? L"; it takes " + variable.GetValueString() + L", the nearest allowed"
+                                         : L"; it keeps " + variable.GetValueString();
     const std::wstring line = where + L": \"" + std::wstring(id.begin(), id.end()) + L"\" refuses the value \"" +
-                              value + L"\": " + why + L"; it keeps " + variable.GetValueString();
+                              value + L"\": " + why + outcome;
     kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%s", line.c_str());
     std::wstring folder;
     if (!kvzLogger::getCurrentDirectory(folder))
@@ -222,7 +264,7 @@ void CVariableCollection::LoadVariableValue(const kvzXMLNode& element, PresetTyp
     LoadBoundary(variable, element);
     const std::wstring value = element.getAttribute(L"value", L"");
     if (!variable->SetValueString(value, this) && !value.empty())
-        reportRefusedValue(id, value, *variable);
+        refuseValue(id, value, *variable);
 }
 
 bool CVariableCollection::LoadVariableValue(const std::string& id, const std::wstring& value,

@@ -89,7 +89,8 @@ const Described kDescribed[] = {
     {"FastSound", "sound 2501\n", 3, 0, 0, false, 0, "line 1: \"sound\""},
     {"PointAboveTheFace", "point 0 -10 100\n", 3, 0, 0, false, 0, "line 1: \"point\" takes"},
     {"Binary", "generation 3\ngen\x01\x7f\n", 3, 0, 0, false, 0, "line 2: not text: \"gen\\\\x01\\\\x7F\""},
-    {"OtherGeneration", "generation 1\n", 3, 0, 0, false, 0, "generation 1 is not supported"},
+    {"OtherGeneration", "generation 4\n", 3, 0, 0, false, 0, "generation 4 cannot be driven as one of generation 3"},
+    {"UnservedGeneration", "generation 1\n", 1, 0, 0, false, 0, "generation 1 is not supported"},
     {"Missing", nullptr, 3, 0, 0, false, 0, "Cannot read board file .*absent.txt: No such file"},
     {"Folder", "/", 3, 0, 0, false, 0, "Cannot read board file .*boards: it is a folder"},
 };

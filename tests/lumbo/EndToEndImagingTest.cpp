@@ -162,6 +162,20 @@ protected:
     Received received;
 };
 
+// A depth the settings give is acquired, not only shown: at 80 mm the
+// phantom's point at 60 mm lies in the lower half of the picture, where a
+// board still acquiring 40 mm would leave it black.
+TEST_F(EndToEndImagingTest, TheSettingsDepthIsImagedWhole)
+{
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"b-depth\" value=\"40\"", "\"b-depth\" value=\"80\""));
+    startImaging(0);
+    const GreyImage image = lumbo_image::grabGrey(0);
+    const lumbo_image::FoundPoint point = lumbo_image::findCentrePoint(0, image, 60000);
+    ASSERT_TRUE(point.found);
+    EXPECT_LE(point.offset, 1000.0) << "at " << point.x << ", " << point.y;
+    EXPECT_GE(point.grey, 2 * image.median() + 40) << "median " << image.median();
+}
+
 TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
 {
     // Qt's own process-wide threads (network bearer, D-Bus) start with the

@@ -96,7 +96,7 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
     const std::filesystem::path temporary = scratch.path() / "tmp";
     std::filesystem::create_directory(temporary);
     const std::string bad = scratch.store("bad.txt", "generation 3\npoint 0 nan 1\n").string();
-    const std::string other = scratch.store("gen4.txt", "generation 4\n").string();
+    const std::string other = scratch.store("gen1.txt", "generation 1\n").string();
     const std::filesystem::path output = scratch.path() / "out";
 
     ProgramRun run = runProgram({"--output=" + output.string()}, bad, temporary);
@@ -108,8 +108,35 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
 
     run = runProgram({"--output", output.string()}, other, temporary);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(other + ": a board of generation 4 is not supported"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Board file " + other + ": a board of generation 1 is not supported"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// The SDK drives the board with the driver of the board's own generation,
+// whatever generation its caller was built for: a board of the fourth
+// generation images as the third does; one of the second, which would image
+// black, is refused by name as the first is.
+TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
+{
+    ScratchFolder scratch;
+    for (const int generation : {2, 4}) {
+        const std::string name = "gen" + std::to_string(generation);
+        const std::string board =
+            scratch.store(name + ".txt", "generation " + std::to_string(generation) + "\n").string();
+        const ProgramRun run =
+            runProgram({"--mode=b", "--frames=1", "--output=" + (scratch.path() / name).string()}, board);
+        if (generation == 2) {
+            EXPECT_EQ(run.status, 1) << run.out << run.err;
+            EXPECT_NE(run.err.find("Board file " + board + ": a board of generation 2 is not supported"),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
+        EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
+    }
 }
 
 TEST(LumboImageCommandTest, FoldersThatWouldMixOrLoopAreRefused)
@@ -181,10 +208,11 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     EXPECT_FALSE(std::filesystem::exists(limited)) << "the run made it and saved nothing";
 }
 
-// The saved B image holds the whole field of view: the convex fan clear of
-// both sides, a linear image at 20 mm as wide as the probe (128 × 0.3 mm),
-// and a probe of 64 elements on connector 2 drawn on the SDK's centre line,
-// where the phantom's point at 30 mm is found.
+// The saved B image holds the whole field of view and is as wide as it:
+// the convex fan clear of both sides with no broad margin beside it, a
+// linear image at 20 mm as wide as the probe (128 × 0.3 mm), and a probe of
+// 64 elements on connector 2 drawn on the SDK's centre line, where the
+// phantom's point at 30 mm is found.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -201,6 +229,10 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     QImage fan = picture("convex");
     ASSERT_FALSE(fan.isNull()) << run.out << run.err;
     EXPECT_TRUE(dark(fan, 0) && dark(fan, fan.width() - 1)) << "the fan is cut at a side";
+    // The fan is drawn a little off the middle: a margin of a few pixels on
+    // one side, none on the other.
+    EXPECT_FALSE(dark(fan, 40) || dark(fan, fan.width() - 41)) << "a margin beside the fan, " << fan.width()
+                                                               << " pixels wide";
 
     run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "linear").string()});
     const QImage linear = picture("linear");

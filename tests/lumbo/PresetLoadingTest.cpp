@@ -154,6 +154,43 @@ TEST_F(PresetLoadingTest, BadPresetsChangeNothing)
     EXPECT_EQ(LumboState::Get().sequencer.get(), sequencer) << "never stopped and rebuilt";
 }
 
+// A preset that gives a depth alone: the image rectangle follows it, so the
+// board acquires the depth the display shows (80 mm over 19.25 µm samples:
+// 4155.8, 4152 in whole blocks of 8). A value outside its range keeps the
+// one loaded before it.
+TEST_F(PresetLoadingTest, APresetsDepthIsAcquiredAndItsRefusedValuesKeepTheEarlierOnes)
+{
+    std::atomic<int> frames{0};
+    image(frames);
+    const std::string whole = userPreset("Deep.xml", "1", 80000).string();
+    ASSERT_EQ(lumboLoadPreset(whole.c_str()), 1);
+    const int deepSamples = lumboGetParam("lumbo-bsamples");
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    ASSERT_LT(lumboGetParam("lumbo-bsamples"), deepSamples);
+
+    const std::string deep = defaults.folder
+                                 .store("presets/imaging/DepthOnly.xml",
+                                        "<preset probe=\"1\" app=\"0\" master=\"0\" factory=\"0\" version=\"2\">"
+                                        "<variables><variable id=\"b-depth\" value=\"80\"/>"
+                                        "<variable id=\"B Line Density\" value=\"1000000000\"/></variables></preset>")
+                                 .string();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(lumboLoadPreset(deep.c_str()), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"B Line Density\" refuses the value \"1000000000\": outside its range 1 to 768; it "
+                        "keeps 128"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(lumboGetParam("B Line Density"), 128);
+    EXPECT_EQ(lumboGetParam(kDepth), 80000);
+    LumboRect rect{};
+    ASSERT_EQ(lumboGetParamR("b-image rect", &rect), 1);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.bottom, 4152);
+    EXPECT_EQ(lumboGetParam("lumbo-bsamples"), deepSamples) << "the board acquires the whole depth";
+    EXPECT_TRUE(framesArrive(frames, 3));
+}
+
 TEST_F(PresetLoadingTest, ASavedPresetLoadsBackItsValues)
 {
     EXPECT_EQ(lumboLoadMasterPreset(), 0) << "no probe selected";

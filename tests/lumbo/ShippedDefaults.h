@@ -29,6 +29,18 @@ public:
     ShippedDefaults& operator=(const ShippedDefaults&) = delete;
 
     std::string settings() const { return folder.path().string() + "/"; }
+    // Replaces the first `from` in the copy's file (relative to the copy)
+    // by `to`; false when the file does not hold it.
+    bool edit(const std::string& file, const std::string& from, const std::string& to)
+    {
+        std::string text = readFileBytes(folder.path() / file);
+        const auto at = text.find(from);
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, from.size(), to);
+        folder.store(file, text);
+        return true;
+    }
     std::string firmware() const { return settings() + "firmware/"; }
     // Starts the SDK on this configuration, the third generation, 64 channels.
     int startSdk(int cineSize = 0x2000000) const

@@ -149,34 +149,49 @@ TEST_F(StartUpTest, WithoutThePciImageParametersStillAnswer)
 TEST_F(StartUpTest, SettingsOutsideTheirRangesAreRefusedByNameAndRange)
 {
     const auto file = defaults.folder.path() / "presets" / "imaging.set.xml";
-    std::string text = readFileBytes(file);
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        const auto at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    };
-    replace("\"B Line Density\" value=\"128\"", "\"B Line Density\" value=\"1000000000\"");
-    replace("\"soundvelocity\" value=\"1540\"", "\"soundvelocity\" value=\"99999\"");
-    defaults.folder.store("presets/imaging.set.xml", text);
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"B Line Density\" value=\"128\"",
+                              "\"B Line Density\" value=\"1000000000\""));
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"soundvelocity\" value=\"1540\"",
+                              "\"soundvelocity\" value=\"99999\""));
 
     ::testing::internal::CaptureStderr();
     init();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(file.string() + ": \"B Line Density\" refuses the value \"1000000000\": outside its range 1 "
-                                        "to 768"),
+                                        "to 768; it takes 768, the nearest allowed"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("\"soundvelocity\" refuses the value \"99999\": outside its range 1000 to 2500"),
+    EXPECT_NE(said.find("\"soundvelocity\" refuses the value \"99999\": outside its range 1000 to 2500; it takes "
+                        "2500"),
               std::string::npos)
         << said;
-    EXPECT_NE(lumboGetParam("B Line Density"), 1000000000);
-    EXPECT_NE(lumboGetParam("soundvelocity"), 99999);
+    // Read for the first time, neither has an earlier value to keep: each
+    // takes the allowed value nearest the one refused, never its empty
+    // start value.
+    EXPECT_EQ(lumboGetParam("B Line Density"), 768);
+    EXPECT_EQ(lumboGetParam("soundvelocity"), 2500);
 
     EXPECT_EQ(lumboSetParamI("B Line Density", 1000000000), 0);
     EXPECT_EQ(lumboSetParamI("B Line Density", 0), 0);
     EXPECT_EQ(lumboSetParamI("soundvelocity", 2600), 0);
     EXPECT_EQ(lumboSetParamI("B Line Density", 96), 1);
     EXPECT_EQ(lumboGetParam("B Line Density"), 96);
+    EXPECT_EQ(lumboGetParam("soundvelocity"), 2500);
+}
+
+// The settings' depth is the depth acquired: the image rectangle is fitted
+// to it at start-up (80 mm over 19.25 µm samples: 4155.8, 4152 in whole
+// blocks of 8), not left at the rectangle of the file.
+TEST_F(StartUpTest, TheSettingsDepthSizesTheImageRectangle)
+{
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"b-depth\" value=\"40\"", "\"b-depth\" value=\"80\""));
+    ASSERT_EQ(init(), 1);
+    LumboRect rect{};
+    ASSERT_EQ(lumboGetParamR("b-image rect", &rect), 1);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.bottom, 4152);
+    EXPECT_EQ(rect.left, 0) << "the lines stay";
+    EXPECT_EQ(rect.right, 127);
 }
 
 } // namespace
