@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
@@ -96,6 +97,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         bar->setValue(0);
         return bar;
     }
+    if (className == L"msctls_trackbar32")
+        return new QSlider(Qt::Horizontal, parent);
     if (className == L"SysTabControl32") {
         auto* tabs = new QTabBar(parent);
         tabs->setExpanding(false);
