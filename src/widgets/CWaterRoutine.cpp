@@ -13,6 +13,21 @@ int64_t waterShift(int64_t value, int count) { return value >> (count & 31); }
 
 int32_t waterDamp(int64_t v, int damping) { return static_cast<int32_t>(v - waterShift(v, damping)); }
 
+// The eight neighbours of cell i in a field w cells wide.
+int64_t waterNeighbours8(const int32_t* field, int i, int w) {
+    return int64_t{field[i - 1]} + field[i + 1] + field[i - w] + field[i + w] + field[i - w - 1] + field[i - w + 1] +
+           field[i + w - 1] + field[i + w + 1];
+}
+
+// Calls visit(i) for every cell at least margin cells inside the border,
+// row by row, left to right.
+template <typename Visit>
+void forWaterInterior(int width, int height, int margin, Visit visit) {
+    for (int y = margin; y < height - margin; ++y)
+        for (int x = margin; x < width - margin; ++x)
+            visit(y * width + x);
+}
+
 } // namespace
 
 CWaterRoutine::CWaterRoutine() = default;
@@ -67,14 +82,9 @@ void CWaterRoutine::CalcWater(int page, int damping) {
     int32_t* fresh = newField(page);
     const int32_t* old = oldField(page);
     const int w = m_width;
-    for (int y = 1; y < m_height - 1; ++y) {
-        for (int x = 1; x < w - 1; ++x) {
-            const int i = y * w + x;
-            const int64_t n8 = int64_t{old[i - 1]} + old[i + 1] + old[i - w] + old[i + w] + old[i - w - 1] +
-                               old[i - w + 1] + old[i + w - 1] + old[i + w + 1];
-            fresh[i] = waterDamp((n8 >> 2) - fresh[i], damping);
-        }
-    }
+    forWaterInterior(m_width, m_height, 1, [&](int i) {
+        fresh[i] = waterDamp((waterNeighbours8(old, i, w) >> 2) - fresh[i], damping);
+    });
 }
 
 void CWaterRoutine::CalcWaterBigFilter(int page, int damping) {
@@ -83,18 +93,14 @@ void CWaterRoutine::CalcWaterBigFilter(int page, int damping) {
     int32_t* fresh = newField(page);
     const int32_t* old = oldField(page);
     const int w = m_width;
-    for (int y = 2; y < m_height - 2; ++y) {
-        for (int x = 2; x < w - 2; ++x) {
-            const int i = y * w + x;
-            const int64_t a = int64_t{old[i - 1]} + old[i + 1] + old[i - w] + old[i + w];
-            const int64_t d = int64_t{old[i - w - 1]} + old[i - w + 1] + old[i + w - 1] + old[i + w + 1];
-            const int64_t f = int64_t{old[i - 2]} + old[i + 2] + old[i - 2 * w] + old[i + 2 * w];
-            const int64_t k = int64_t{old[i - 2 * w - 1]} + old[i - 2 * w + 1] + old[i + 2 * w - 1] +
-                              old[i + 2 * w + 1] + old[i - w - 2] + old[i - w + 2] + old[i + w - 2] + old[i + w + 2];
-            const int64_t v = (((k >> 2) + 2 * a + (f >> 1) + d) >> 3) - fresh[i];
-            fresh[i] = waterDamp(v, damping);
-        }
-    }
+    forWaterInterior(m_width, m_height, 2, [&](int i) {
+        const int64_t a = int64_t{old[i - 1]} + old[i + 1] + old[i - w] + old[i + w];
+        const int64_t d = int64_t{old[i - w - 1]} + old[i - w + 1] + old[i + w - 1] + old[i + w + 1];
+        const int64_t f = int64_t{old[i - 2]} + old[i + 2] + old[i - 2 * w] + old[i + 2 * w];
+        const int64_t k = int64_t{old[i - 2 * w - 1]} + old[i - 2 * w + 1] + old[i + 2 * w - 1] + old[i + 2 * w + 1] +
+                          old[i - w - 2] + old[i - w + 2] + old[i + w - 2] + old[i + w + 2];
+        fresh[i] = waterDamp((((k >> 2) + 2 * a + (f >> 1) + d) >> 3) - fresh[i], damping);
+    });
 }
 
 void CWaterRoutine::SmoothWater(int page) {
@@ -103,14 +109,9 @@ void CWaterRoutine::SmoothWater(int page) {
     int32_t* fresh = newField(page);
     const int32_t* old = oldField(page);
     const int w = m_width;
-    for (int y = 1; y < m_height - 1; ++y) {
-        for (int x = 1; x < w - 1; ++x) {
-            const int i = y * w + x;
-            const int64_t n8 = int64_t{old[i - 1]} + old[i + 1] + old[i - w] + old[i + w] + old[i - w - 1] +
-                               old[i - w + 1] + old[i + w - 1] + old[i + w + 1];
-            fresh[i] = static_cast<int32_t>(((n8 >> 3) + fresh[i]) >> 1);
-        }
-    }
+    forWaterInterior(m_width, m_height, 1, [&](int i) {
+        fresh[i] = static_cast<int32_t>(((waterNeighbours8(old, i, w) >> 3) + fresh[i]) >> 1);
+    });
 }
 
 void CWaterRoutine::FlattenWater() {

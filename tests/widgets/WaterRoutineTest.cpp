@@ -170,3 +170,48 @@ TEST(WaterRoutineTest, CopiesOwnTheirFields) {
     assigned = copy;
     EXPECT_EQ(waterField(assigned, 0)[3 * kWaterW + 4], 11);
 }
+
+TEST(WaterRoutineTest, SmoothingBigFilterAndWarpFollowTheirStencils)
+{
+    CWaterRoutine water;
+    water.Create(kWaterW, kWaterH);
+    water.HeightBlob(4, 3, 1, 64, 1); // old field of page 0
+    water.SmoothWater(0);
+    EXPECT_EQ(waterField(water, 0)[2 * kWaterW + 3], 4); // ((64 >> 3) + 0) >> 1
+    EXPECT_EQ(waterField(water, 0)[3 * kWaterW + 4], 0);
+
+    CWaterRoutine big;
+    big.Create(kWaterW, kWaterH);
+    big.HeightBlob(4, 3, 1, 256, 1);
+    big.CalcWaterBigFilter(0, 5);
+    const std::vector<int32_t> cells = waterField(big, 0);
+    EXPECT_EQ(cells[3 * kWaterW + 3], 62); // direct neighbour: (2 * 256) >> 3, damped
+    EXPECT_EQ(cells[3 * kWaterW + 2], 16); // two cells away: (256 >> 1) >> 3
+    EXPECT_EQ(cells[2 * kWaterW + 3], 31); // diagonal: 256 >> 3, damped
+    EXPECT_EQ(cells[3 * kWaterW + 4], 0);
+    EXPECT_EQ(cells[3 * kWaterW + 1], 0); // outside the filter's interior
+
+    CWaterRoutine warp;
+    warp.Create(kWaterW, kWaterH);
+    warp.WarpBlob(4, 3, 2, 640, 0);
+    const std::vector<int32_t> warped = waterField(warp, 0);
+    EXPECT_EQ(warped[3 * kWaterW + 4], 20); // (2 - 0) * (640 / 64)
+    EXPECT_EQ(warped[3 * kWaterW + 5], 10);
+    EXPECT_EQ(warped[4 * kWaterW + 5], 5); // (2 - sqrt 2) * 10, truncated
+}
+
+TEST(WaterRoutineTest, LightShadesTheRefractedPixelBySlope)
+{
+    CWaterRoutine water;
+    water.Create(kWaterW, kWaterH);
+    water.HeightBlob(4, 3, 1, 16, 0);
+    WaterImages images;
+    water.Render(images.source.data(), images.destination.data());
+    // At the raised cell: slope 16 both ways, two cells right and down, darker.
+    EXPECT_EQ(images.destination[3 * kWaterW + 4],
+              water.GetShiftedColor(images.source[5 * kWaterW + 6], 16));
+    // Left of it: slope -16, two cells left, brighter.
+    EXPECT_EQ(images.destination[3 * kWaterW + 3],
+              water.GetShiftedColor(images.source[3 * kWaterW + 1], -16));
+    EXPECT_EQ(images.destination[1 * kWaterW + 1], images.source[1 * kWaterW + 1]);
+}
