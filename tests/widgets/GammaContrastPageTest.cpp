@@ -119,6 +119,9 @@ TEST_F(GammaContrastPageTest, SliderMovesAndResetSignalTheParent)
     for (UINT id : {CGammaContrastDlg::kContrastSliderId, CGammaContrastDlg::kGammaSliderId}) {
         EXPECT_EQ(slider(page, id)->minimum(), -540);
         EXPECT_EQ(slider(page, id)->maximum(), 540);
+        auto* control = dynamic_cast<CSliderCtrl*>(page.GetDlgItem(id));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetTics(), (std::vector<int>{100, -100}));
     }
     EXPECT_EQ(page.GetGamma(), CString(L"2.000000"));
     const QImage neutral = picture(page, CGammaContrastDlg::kAfterPictureId);
