@@ -248,6 +248,15 @@ boost::optional<Process::Error> Process::kill()
     return boost::none;
 }
 
+boost::optional<Process::Error> Process::terminate()
+{
+    if (!waitable())
+        return Error(Error::Other);
+    if (::kill(m_pid, SIGTERM) != 0)
+        return Error(Error::Other);
+    return boost::none;
+}
+
 void Process::detach()
 {
     if (!waitable())

@@ -60,6 +60,9 @@ public:
     // Ends the child; the object stays waitable and a later wait gives -1.
     // On an empty object it refuses with Error code 1.
     boost::optional<Error> kill();
+    // Asks the child to end (SIGTERM); it may take its time or refuse, so
+    // wait with a time-out and kill after. Refuses like kill.
+    boost::optional<Error> terminate();
     void detach();
 
     bool waitable() const;

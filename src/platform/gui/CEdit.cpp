@@ -105,6 +105,17 @@ void CEdit::ScrollCaret()
         text->ensureCursorVisible();
 }
 
+void CEdit::SetPasswordChar(wchar_t character)
+{
+    QLineEdit* edit = lineEditOf(widget());
+    if (!edit)
+        return;
+    edit->setEchoMode(character == 0 ? QLineEdit::Normal : QLineEdit::Password);
+    edit->setStyleSheet(character == 0 ? QString()
+                                       : QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                                             .arg(static_cast<unsigned>(character)));
+}
+
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -122,6 +133,9 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case EM_LINELENGTH:
         return lineEditOf(widget()) ? lineEditOf(widget())->text().size() : 0;
+    case EM_SETPASSWORDCHAR:
+        SetPasswordChar(static_cast<wchar_t>(wParam));
+        return 0;
     case EM_LIMITTEXT:
         if (QLineEdit* edit = lineEditOf(widget()))
             edit->setMaxLength(wParam == 0 ? 0x7FFFFFFF : static_cast<int>(wParam));

@@ -11,6 +11,7 @@ inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT EN_CHANGE = 0x0300;
@@ -32,6 +33,9 @@ public:
     void GetSel(int& start, int& end) const;
     // Scrolls the caret into view.
     void ScrollCaret();
+    // A one-line field shows that character for every character of its
+    // text (0: the text itself); the text itself stays as typed.
+    void SetPasswordChar(wchar_t character);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
@@ -99,6 +100,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         bar->setValue(0);
         return bar;
     }
+    if (className == L"msctls_trackbar32")
+        return new QSlider(Qt::Horizontal, parent);
     if (className == L"SysTabControl32") {
         auto* tabs = new TabBarWidget(parent);
         tabs->setExpanding(false);
