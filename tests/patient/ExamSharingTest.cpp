@@ -1,3 +1,4 @@
+#include "ExportTestFiles.h"
 #include "PatientStoreFixture.h"
 
 #include "Patient/ExportThreads.h"
@@ -25,14 +26,6 @@ SYSTEMTIME newYearNoon()
     now.wDay = 1;
     now.wHour = 12;
     return now;
-}
-
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class ExamSharing : public PatientStoreTest {
@@ -108,7 +101,7 @@ TEST_F(ExamSharing, TheSharingSwitchesTransformWithTheSettingsStyleSheet)
     fs::create_directories(settings);
     std::ofstream(settings / "study.xsl")
         << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-           "<xsl:output method=\"xml\" encoding=\"UTF-8\" indent=\"yes\"/>"
+           "<xsl:output method=\"xml\" encoding=\"UTF-8\" standalone=\"yes\" indent=\"yes\"/>"
            "<xsl:template match=\"/study\"><exam type=\"{exam_type}\"><xsl:value-of select=\"ExamPath\"/></exam>"
            "</xsl:template></xsl:stylesheet>";
     kvzPath::setPath(kvzPath::Settings, scratch.wide(L"/settings/"));

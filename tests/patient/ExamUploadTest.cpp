@@ -94,8 +94,9 @@ protected:
 TEST_F(ExamUpload, SendsTheExamTreeWithEndMarkerLastAndKeepsThePasswordOutOfTheLog)
 {
     const std::wstring folder = makeStudy(L"M-1", L"doc@example.org");
+    const std::unique_ptr<IStatusItem> statusItem = CStatusFtpTransfer::createInstance();
     std::atomic<bool> sawConnected{false};
-    unsigned result = 9;
+    std::atomic<unsigned> result{9};
     const auto lines = LogLineCapture::during([&] {
         std::thread upload([&] { result = Patient::FTPTransferThread(folder); });
         while (result == 9) {
@@ -105,7 +106,7 @@ TEST_F(ExamUpload, SendsTheExamTreeWithEndMarkerLastAndKeepsThePasswordOutOfTheL
         }
         upload.join();
     });
-    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(result.load(), 0u);
     EXPECT_TRUE(sawConnected);
     EXPECT_FALSE(CStatusFtpTransfer::getState());
 

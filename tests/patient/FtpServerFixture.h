@@ -25,7 +25,7 @@ public:
     {
         std::filesystem::create_directories(home);
         m_port = freePort();
-        auto started = kvz::Process::spawn({"python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
+        auto started = kvz::Process::spawn({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
                                             QString::number(m_port), "-d", QString::fromStdString(home.string()),
                                             "-u", kUser, "-P", kPassword, "-w"});
         if (started.isRight())
