@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class CPatientVariableCollection;
 
@@ -84,6 +85,31 @@ public:
                                       std::set<std::wstring>* physicians);
     static int SaveOperatorInformation(const std::map<std::wstring, std::wstring>* operatorIds,
                                        const std::set<std::wstring>* physicians);
+
+    // The end-of-study exports: the reporting-system store copy, the FTP
+    // upload and the exam-sharing copy with its backup clean-up.
+    static void ExportEndedExam(const CEntity& patient, const CEntity& study);
+    // Starts the upload of the study folder (no trailing separator) on a
+    // thread of its own; 0 when the upload is off.
+    static int TransferExamFTP(const std::wstring& folder);
+    // The upload thread's body: 0 after a completed upload, else 1.
+    static unsigned FTPTransferThread(const std::wstring& folder);
+    static std::wstring FTPErrorText(int code);
+    // The upload password: kept protected in the profile, read back in the
+    // clear for the login only; a legacy value in the clear still reads.
+    static std::wstring GetFTPPassword();
+    static bool SetFTPPassword(const std::wstring& password);
+    // Copies of the exam's records for the reporting system; 1 when made.
+    static int CopyPandavoFiles(const CEntity& patient, const CEntity& study);
+    static int CopyPandavoFiles(const std::vector<std::wstring>& studyFolders);
+    // The exam-sharing copy of one study folder into the shadow folder; 0
+    // for an empty shadow text, else 1.
+    static int TransferExam(const std::wstring& shadow, const std::wstring& studyFolder);
+    static int CopyTolvaneFiles(const std::vector<std::wstring>& studyFolders);
+    // Deletes exam-sharing backups older than the retention; exit code 0.
+    static unsigned BackupCleanupThread();
+    // Waits for the uploads and clean-ups still running (the store's stop).
+    static void JoinExportThreads();
 
     // The patient variable collection, owned here; null when none.
     static CPatientVariableCollection* GetCollection();
