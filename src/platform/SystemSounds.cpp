@@ -135,13 +135,13 @@ std::string systemSoundFolder()
 const char* beepSoundName(unsigned type)
 {
     switch (type) {
-    case MB_ICONHAND:
+    case 0x10:
         return "SystemHand";
-    case MB_ICONQUESTION:
+    case 0x20:
         return "SystemQuestion";
-    case MB_ICONEXCLAMATION:
+    case 0x30:
         return "SystemExclamation";
-    case MB_ICONASTERISK:
+    case 0x40:
         return "SystemAsterisk";
     default:
         return "SystemDefault";

@@ -11,15 +11,6 @@
 // no output) are silently skipped and reported false.
 namespace platform {
 
-// MessageBeep types.
-constexpr unsigned MB_OK = 0x00000000u;
-constexpr unsigned MB_ICONHAND = 0x00000010u;
-constexpr unsigned MB_ICONQUESTION = 0x00000020u;
-constexpr unsigned MB_ICONEXCLAMATION = 0x00000030u;
-constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
-constexpr unsigned MB_ICONASTERISK = 0x00000040u;
-constexpr unsigned MB_SIMPLEBEEP = 0xFFFFFFFFu;
-
 // PlaySound flags.
 constexpr std::uint32_t SND_SYNC = 0x0000;
 constexpr std::uint32_t SND_ASYNC = 0x0001;
@@ -30,8 +21,10 @@ constexpr std::uint32_t SND_FILENAME = 0x00020000;
 void setSystemSoundFolder(const std::string& folder);
 std::string systemSoundFolder();
 
-// The sound's name for a beep type: "SystemHand", "SystemQuestion",
-// "SystemExclamation", "SystemAsterisk", else "SystemDefault".
+// The sound's name for a beep type (the message box's icon values):
+// "SystemHand" for 0x10 (error), "SystemQuestion" for 0x20,
+// "SystemExclamation" for 0x30 (warning), "SystemAsterisk" for 0x40
+// (information), else "SystemDefault".
 const char* beepSoundName(unsigned type);
 
 // Plays a sound by name (SND_ALIAS) or by path (SND_FILENAME); SND_ASYNC

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Beep types: the message box's icon values.
+constexpr unsigned kBeepDefault = 0x00;
+constexpr unsigned kBeepError = 0x10;
+constexpr unsigned kBeepWarning = 0x30;
+
 std::string littleEndianBytes(std::uint32_t value, int size)
 {
     std::string out;
@@ -57,13 +62,13 @@ TEST_F(SystemSounds, TheWarningBeepPlaysItsFileFromTheSoundFolder)
 {
     folder.store("SystemExclamation.wav", monoWave(std::string("\x01\x02\x03\x04", 4)));
     folder.store("SystemDefault.wav", monoWave(std::string("\x05\x06", 2)));
-    ASSERT_TRUE(platform::MessageBeep(platform::MB_ICONWARNING));
+    ASSERT_TRUE(platform::MessageBeep(kBeepWarning));
     ASSERT_NE(sink.device(), nullptr);
     EXPECT_EQ(sink.device()->format().samplesPerSec, 8000u);
     EXPECT_EQ(played(), std::string("\x01\x02\x03\x04", 4));
 
     // A new sound stops the one before; a null name stops it without another.
-    ASSERT_TRUE(platform::MessageBeep(platform::MB_OK));
+    ASSERT_TRUE(platform::MessageBeep(kBeepDefault));
     EXPECT_EQ(played(), std::string("\x05\x06", 2));
     platform::PlaySound(nullptr, 0);
     EXPECT_EQ(sink.device(), nullptr);
@@ -97,9 +102,9 @@ TEST_F(SystemSounds, SoundsThatCannotPlayAreSkipped)
 
     folder.store("SystemHand.wav", good);
     platform::setSystemSoundFolder("");
-    EXPECT_FALSE(platform::MessageBeep(platform::MB_ICONHAND));
+    EXPECT_FALSE(platform::MessageBeep(kBeepError));
     sink.failNextOpen(platform::MMSYSERR_NODRIVER);
     platform::setSystemSoundFolder(folder.path().string());
-    EXPECT_FALSE(platform::MessageBeep(platform::MB_ICONHAND));
-    EXPECT_TRUE(platform::MessageBeep(platform::MB_ICONHAND));
+    EXPECT_FALSE(platform::MessageBeep(kBeepError));
+    EXPECT_TRUE(platform::MessageBeep(kBeepError));
 }
