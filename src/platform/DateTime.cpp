@@ -1,5 +1,7 @@
 #include "platform/DateTime.h"
 
+#include "platform/UserLocale.h"
+
 #include <atomic>
 #include <cmath>
 #include <cwchar>
@@ -241,6 +243,49 @@ bool COleDateTime::ParseDateTime(const std::wstring& text)
             const bool iso = sep == L'-';
             ok = (iso ? SetDateTime(a, b, c, hour, minute, second) : SetDateTime(c, a, b, hour, minute, second)) == 0;
         }
+    }
+    if (!ok) {
+        m_days = 0.0;
+        m_status = invalid;
+    }
+    return ok;
+}
+
+bool COleDateTime::ParseDate(const std::wstring& text)
+{
+    const std::wstring localeSeparator = UserLocale::GetDateSeparator();
+    const auto isSeparator = [&localeSeparator](wchar_t c) {
+        return c == L'/' || c == L'-' || c == L'.' || (!localeSeparator.empty() && c == localeSeparator[0]);
+    };
+    size_t pos = 0;
+    skipBlanks(text, pos);
+    int a = 0, b = 0, c = 0;
+    const size_t firstStart = pos;
+    bool ok = readNumber(text, pos, a);
+    const size_t firstDigits = pos - firstStart;
+    const wchar_t sep = pos < text.size() ? text[pos] : 0;
+    ok = ok && isSeparator(sep) && expect(text, pos, sep) && readNumber(text, pos, b) && expect(text, pos, sep);
+    const size_t yearStart = pos;
+    ok = ok && readNumber(text, pos, c);
+    const size_t lastDigits = pos - yearStart;
+    if (ok && pos < text.size()) {
+        int hour = 0, minute = 0, second = 0;
+        ok = std::iswspace(text[pos]) != 0;
+        skipBlanks(text, pos);
+        ok = ok && (pos == text.size() || (readTime(text, pos, hour, minute, second) && pos == text.size()));
+    }
+    if (ok) {
+        int year = 0, month = 0, day = 0;
+        if (firstDigits == 4) {
+            year = a, month = b, day = c;
+        } else if (UserLocale::IsDayBeforeMonth()) {
+            day = a, month = b, year = c;
+        } else {
+            month = a, day = b, year = c;
+        }
+        if (firstDigits != 4 && lastDigits <= 2)
+            year += year < 30 ? 2000 : 1900;
+        ok = SetDateTime(year, month, day, 0, 0, 0) == 0;
     }
     if (!ok) {
         m_days = 0.0;

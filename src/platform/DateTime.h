@@ -63,6 +63,15 @@ public:
     // Returns false and sets status invalid when the text is not a date.
     bool ParseDateTime(const std::wstring& text);
 
+    // Reads a date alone in the user locale's order (UserLocale): day,
+    // month, year when the day comes first, else month, day, year; a year
+    // of four digits first reads year, month, day. The fields are parted by
+    // '/', '-', '.' or the locale's separator, the same between both pairs.
+    // Years of one or two digits are 2000 to 2029 below 30, else 1900 to
+    // 1999. A time after a blank is read and dropped. The value is the date
+    // at 00:00:00; false and status invalid when the text is not a date.
+    bool ParseDate(const std::wstring& text);
+
     // The date part as "month/day/year"; "Invalid DateTime" unless valid.
     std::wstring FormatDate() const;
 

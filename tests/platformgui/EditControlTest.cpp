@@ -4,6 +4,7 @@
 #include "platform/gui/DialogTemplate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QWidget>
 
@@ -120,3 +121,41 @@ TEST(EditControl, SeveralLinesSelectLikeOne)
 }
 
 } // namespace
+
+TEST(EditControl, ClipboardMessagesAndReplacingTheSelection)
+{
+    for (const DWORD style : {DWORD{0}, DWORD{ES_MULTILINE}}) {
+        SCOPED_TRACE(style);
+        EditRig rig(style);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        rig.edit.SetWindowText(L"hello world");
+
+        // With nothing selected, cut and clear leave text and clipboard alone.
+        rig.edit.SetSel(3, 3);
+        rig.edit.SendMessage(WM_CUT);
+        rig.edit.SendMessage(WM_CLEAR);
+        EXPECT_EQ(rig.edit.GetWindowText(), L"hello world");
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("clip"));
+
+        rig.edit.SetSel(0, 5);
+        rig.edit.SendMessage(WM_COPY);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello"));
+        rig.edit.SetSel(5, 11);
+        rig.edit.SendMessage(WM_CUT);
+        EXPECT_EQ(rig.edit.GetWindowText(), L"hello");
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" world"));
+        rig.edit.SetSel(0, 0);
+        rig.edit.SendMessage(WM_PASTE);
+        EXPECT_EQ(rig.edit.GetWindowText(), L" worldhello");
+        rig.edit.SetSel(0, 1);
+        rig.edit.SendMessage(WM_CLEAR);
+        EXPECT_EQ(rig.edit.GetWindowText(), L"worldhello");
+
+        rig.edit.SetSel(5, 10);
+        rig.edit.SendMessage(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(L"/12"));
+        EXPECT_EQ(rig.edit.GetWindowText(), L"world/12");
+        EXPECT_EQ(rig.selection(), std::make_pair(8, 8));
+        rig.edit.SendMessage(EM_UNDO);
+        EXPECT_EQ(rig.edit.GetWindowText(), L"worldhello");
+    }
+}

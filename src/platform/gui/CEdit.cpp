@@ -17,6 +17,26 @@ QLineEdit* lineEditOf(QWidget* widget)
     return qobject_cast<QLineEdit*>(widget);
 }
 
+// Cut, copy, paste and undo, which both kinds of text box name alike.
+template <class TextBox>
+LRESULT clipboardCommand(TextBox* box, UINT message)
+{
+    switch (message) {
+    case WM_CUT:
+        box->cut();
+        return 0;
+    case WM_COPY:
+        box->copy();
+        return 0;
+    case WM_PASTE:
+        box->paste();
+        return 0;
+    default:
+        box->undo();
+        return 1;
+    }
+}
+
 } // namespace
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -116,6 +136,31 @@ void CEdit::SetPasswordChar(wchar_t character)
                                              .arg(static_cast<unsigned>(character)));
 }
 
+LRESULT CEdit::editText(UINT message, LPARAM lParam)
+{
+    const auto* replacement = reinterpret_cast<const wchar_t*>(lParam);
+    const QString text = replacement ? QString::fromWCharArray(replacement) : QString();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget())) {
+        if (message == EM_REPLACESEL)
+            lines->insertPlainText(text);
+        else if (message == WM_CLEAR)
+            lines->textCursor().removeSelectedText();
+        else
+            return clipboardCommand(lines, message);
+        return 0;
+    }
+    QLineEdit* edit = lineEditOf(widget());
+    if (!edit)
+        return 0;
+    if (message == EM_REPLACESEL)
+        edit->insert(text);
+    else if (message == WM_CLEAR && edit->hasSelectedText())
+        edit->del();
+    else if (message != WM_CLEAR)
+        return clipboardCommand(edit, message);
+    return 0;
+}
+
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -140,6 +185,14 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (QLineEdit* edit = lineEditOf(widget()))
             edit->setMaxLength(wParam == 0 ? 0x7FFFFFFF : static_cast<int>(wParam));
         return 0;
+    case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+        return editText(message, lParam);
     default:
         return CWnd::WindowProc(message, wParam, lParam);
     }

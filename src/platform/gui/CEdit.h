@@ -12,6 +12,13 @@ inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+inline constexpr UINT EM_REPLACESEL = 0x00C2;
+inline constexpr UINT EM_UNDO = 0x00C7;
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+inline constexpr UINT WM_UNDO = 0x0304;
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT EN_CHANGE = 0x0300;
@@ -23,7 +30,11 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 // and losing the focus tell it (as every "Edit" window does)
 // EN_SETFOCUS and EN_KILLFOCUS. EM_GETSEL answers the start in the low word
 // and the end in the high word; EM_SETSEL with a start of -1 removes the
-// selection and an end of -1 selects to the end.
+// selection and an end of -1 selects to the end. EM_REPLACESEL puts the
+// text of lParam (a wide string, null for none) in place of the selection;
+// the replacement can always be undone (EM_UNDO, WM_UNDO). WM_CUT, WM_COPY
+// and WM_PASTE go through the application's clipboard; WM_CUT and WM_CLEAR
+// delete only a selection.
 class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -43,4 +54,5 @@ protected:
 
 private:
     void notifyParent(UINT code);
+    LRESULT editText(UINT message, LPARAM lParam);
 };

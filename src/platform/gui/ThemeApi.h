@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ComBase.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
 
@@ -8,8 +9,6 @@
 // The vocabulary of the visual-styles (theme) module's functions, which the
 // controls load at run time. The structures that only pass through by
 // pointer stay incomplete here.
-using HRESULT = std::int32_t;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 
 struct HTHEME__;
 using HTHEME = HTHEME__*;
