@@ -7,6 +7,7 @@
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DeviceIndependentBits.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzLogger.h"
