@@ -545,6 +545,10 @@ LRESULT CXListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case LVM_GETEDITCONTROL:
         return m_pEdit ? reinterpret_cast<LRESULT>(m_pEdit->GetSafeHwnd()) : 0;
+    case WM_SYSCOLORCHANGE:
+        refreshColors();
+        Invalidate();
+        break;
     case WM_SHOWWINDOW:
         if (!wParam)
             Cleanup();

@@ -46,6 +46,21 @@ public:
     }
 };
 
+TEST(ListInteraction, TheParentHearsOfClicksOnCellsAndOfEveryColumnClick)
+{
+    ListRig rig;
+    rig.addRows(1);
+    click(rig, 0, 1);
+    QTest::mouseClick(rig.list.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 250));
+    CRect heading;
+    rig.list.GetXHeaderCtrl()->GetItemRect(2, &heading);
+    QTest::mouseClick(rig.list.GetXHeaderCtrl()->widget(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(heading.CenterPoint().x, heading.CenterPoint().y));
+    rig.settle(30);
+    EXPECT_EQ(rig.parent.notifyCodes, (std::vector<UINT>{NM_CLICK, LVN_COLUMNCLICK}));
+    EXPECT_EQ(rig.list.GetLastSel(), -1);
+}
+
 TEST(ListInteraction, ACheckedRadioButtonUnchecksOnlyWhenDeselectingIsAllowed)
 {
     ListRig rig;
