@@ -328,6 +328,25 @@ int CXListCtrl::GetLastSel(int* subItem) const
 
 // ---- cells ----
 
+template <typename T>
+BOOL CXListCtrl::setField(int item, int sub, T XLISTCTRLDATA::*field, T value, bool repaint)
+{
+    XLISTCTRLDATA* data = cell(item, sub);
+    if (!data)
+        return false;
+    data->*field = value;
+    if (repaint)
+        UpdateSubItem(item, sub);
+    return true;
+}
+
+template <typename T>
+T CXListCtrl::getField(int item, int sub, T XLISTCTRLDATA::*field, T absent) const
+{
+    const XLISTCTRLDATA* data = cell(item, sub);
+    return data ? data->*field : absent;
+}
+
 BOOL CXListCtrl::SetItemText(int item, int sub, const wchar_t* text)
 {
     return SetItemText(item, sub, text, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1));
@@ -397,74 +416,47 @@ BOOL CXListCtrl::GetItemColors(int item, int sub, COLORREF& textColor, COLORREF&
 
 BOOL CXListCtrl::SetBold(int item, int sub, BOOL bold)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->bBold = bold;
-    UpdateSubItem(item, sub);
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::bBold, bold, true);
 }
 
 BOOL CXListCtrl::GetBold(int item, int sub) const
 {
-    const XLISTCTRLDATA* data = cell(item, sub);
-    return data ? data->bBold : 0;
+    return getField(item, sub, &XLISTCTRLDATA::bBold, 0);
 }
 
 BOOL CXListCtrl::SetModified(int item, int sub, BOOL modified)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->bModified = modified;
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::bModified, modified, false);
 }
 
 BOOL CXListCtrl::GetModified(int item, int sub) const
 {
-    const XLISTCTRLDATA* data = cell(item, sub);
-    return data ? data->bModified : 0;
+    return getField(item, sub, &XLISTCTRLDATA::bModified, 0);
 }
 
 BOOL CXListCtrl::SetSubItemAlignment(int item, int sub, UINT format)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->nTextAlignment = format;
-    UpdateSubItem(item, sub);
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::nTextAlignment, format, true);
 }
 
 UINT CXListCtrl::GetSubItemAlignment(int item, int sub) const
 {
-    const XLISTCTRLDATA* data = cell(item, sub);
-    return data ? data->nTextAlignment : static_cast<UINT>(-1);
+    return getField(item, sub, &XLISTCTRLDATA::nTextAlignment, static_cast<UINT>(-1));
 }
 
 BOOL CXListCtrl::SetSubItemData(int item, int sub, DWORD value)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->dwItemData = value;
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::dwItemData, value, false);
 }
 
 DWORD CXListCtrl::GetSubItemData(int item, int sub) const
 {
-    const XLISTCTRLDATA* data = cell(item, sub);
-    return data ? data->dwItemData : 0;
+    return getField(item, sub, &XLISTCTRLDATA::dwItemData, DWORD{0});
 }
 
 BOOL CXListCtrl::SetItemImage(int item, int sub, int image)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->nImage = image;
-    UpdateSubItem(item, sub);
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::nImage, image, true);
 }
 
 BOOL CXListCtrl::SetEnabled(BOOL enable, int item, int sub)
@@ -722,11 +714,7 @@ CString CXListCtrl::GetComboText(int item, int sub) const
 
 BOOL CXListCtrl::SetEdit(int item, int sub, BOOL edit)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->bEdit = edit;
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::bEdit, edit, false);
 }
 
 BOOL CXListCtrl::SetButton(int item, int sub, const wchar_t* text, int width)
@@ -798,12 +786,7 @@ BOOL CXListCtrl::SetProgress(int item, int sub, int showText, const wchar_t* for
 
 BOOL CXListCtrl::UpdateProgress(int item, int sub, int percent)
 {
-    XLISTCTRLDATA* data = cell(item, sub);
-    if (!data)
-        return false;
-    data->nProgressPercent = percent;
-    UpdateSubItem(item, sub);
-    return true;
+    return setField(item, sub, &XLISTCTRLDATA::nProgressPercent, percent, true);
 }
 
 BOOL CXListCtrl::DeleteProgress(int item, int sub)

@@ -183,6 +183,11 @@ private:
     // The cell's record, or null when the item has none for that column.
     XLISTCTRLDATA* cell(int item, int sub) const;
     XLISTCTRLDATA* cellOf(XListCtrlCells* cells, int sub) const;
+    // One field of a cell; false (or absent) for a cell without a record.
+    template <typename T>
+    BOOL setField(int item, int sub, T XLISTCTRLDATA::*field, T value, bool repaint);
+    template <typename T>
+    T getField(int item, int sub, T XLISTCTRLDATA::*field, T absent) const;
     bool makeCells(int item, COLORREF textColor, COLORREF background);
     void freeCells(int item);
     void refreshColors();
