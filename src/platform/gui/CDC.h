@@ -25,6 +25,9 @@ inline constexpr UINT DT_SINGLELINE = 0x0020;
 // Measures instead of drawing: the rectangle's bottom (and for one line its
 // right) moves to fit the text.
 inline constexpr UINT DT_CALCRECT = 0x0400;
+// Ellipsis requests: accepted, the text is cut at the rectangle.
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 
 // Text alignment of TextOut: the point is the text's top left, or the left
 // end of its baseline.

@@ -588,6 +588,8 @@ BOOL CWnd::ShowWindow(int command)
     if (command == SW_SHOWNA)
         m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
     m_widget->setVisible(command != SW_HIDE);
+    if (wasVisible != (command != SW_HIDE))
+        SendMessage(WM_SHOWWINDOW, command != SW_HIDE, 0);
     return wasVisible;
 }
 

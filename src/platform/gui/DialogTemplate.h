@@ -26,6 +26,8 @@ inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1u;
 inline constexpr DWORD BS_GROUPBOX = 0x7u;
 inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
+inline constexpr DWORD ES_CENTER = 0x1u;
+inline constexpr DWORD ES_RIGHT = 0x2u;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
 inline constexpr DWORD ES_READONLY = 0x800u;
 // Enter in a multi-line edit makes a new line instead of the dialog's OK.

@@ -1,0 +1,536 @@
+#include "platform/gui/CListCtrl.h"
+
+#include "platform/gui/CClientDC.h"
+#include "platform/gui/CDC.h"
+#include "platform/gui/CFont.h"
+#include "platform/gui/CPaintDC.h"
+#include "platform/gui/InputMessages.h"
+#include "platform/gui/SysColor.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <QImage>
+
+namespace {
+
+constexpr int kListTextInset = 6;
+
+// A context over one cell's own image, so that nothing drawn for a cell
+// reaches its neighbours.
+class ListCellDC : public CDC {
+public:
+    explicit ListCellDC(QImage* image) { setTarget(image); }
+};
+
+} // namespace
+
+CListCtrl::CListCtrl()
+    : m_defaultHeader(std::make_unique<CHeaderCtrl>()), m_pHeader(m_defaultHeader.get()),
+      m_crBackground(GetSysColor(COLOR_WINDOW)), m_crText(GetSysColor(COLOR_WINDOWTEXT))
+{
+}
+
+CListCtrl::~CListCtrl() = default;
+
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, L"SysListView32", nullptr, style, rect, parent, id);
+}
+
+int CListCtrl::OnCreate()
+{
+    m_pHeader->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0);
+    layOutHeader();
+    return CWnd::OnCreate();
+}
+
+void CListCtrl::OnSize(UINT type, int cx, int cy)
+{
+    layOutHeader();
+    CWnd::OnSize(type, cx, cy);
+}
+
+void CListCtrl::layOutHeader()
+{
+    if (!m_pHeader->GetSafeHwnd())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    WINDOWPOS place;
+    HDLAYOUT layout{&client, &place};
+    m_pHeader->SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
+    m_pHeader->MoveWindow(place.x - m_scrollX, place.y, place.cx + m_scrollX, std::max(place.cy, 0));
+    m_rowsTop = client.top;
+}
+
+int CListCtrl::MeasureRow() const
+{
+    CClientDC dc(const_cast<CListCtrl*>(this));
+    dc.SelectObject(GetFont());
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    return metrics.tmHeight + metrics.tmExternalLeading + 1;
+}
+
+int CListCtrl::RowHeight() const
+{
+    return std::max(MeasureRow(), 1);
+}
+
+int CListCtrl::InsertColumn(int col, const LVCOLUMNW* column)
+{
+    if (!column || col < 0)
+        return -1;
+    HDITEMW heading;
+    heading.mask = HDI_FORMAT | HDI_WIDTH;
+    // As in a report list, the column inserted first is always left-aligned.
+    const bool first = col == 0 || m_pHeader->GetItemCount() == 0;
+    heading.fmt = ((column->mask & LVCF_FMT) && !first ? column->fmt & HDF_JUSTIFYMASK : HDF_LEFT) | HDF_STRING;
+    heading.cxy = (column->mask & LVCF_WIDTH) ? column->cx : 0;
+    std::wstring text = (column->mask & LVCF_TEXT) && column->pszText ? column->pszText : L"";
+    heading.mask |= HDI_TEXT;
+    heading.pszText = text.data();
+    if (column->mask & LVCF_IMAGE) {
+        heading.mask |= HDI_IMAGE;
+        heading.iImage = column->iImage;
+    }
+    const int index = m_pHeader->InsertItem(col, &heading);
+    if (index < 0)
+        return -1;
+    for (Row& row : m_rows)
+        if (static_cast<size_t>(index) <= row.texts.size() && index > 0)
+            row.texts.insert(row.texts.begin() + index, std::wstring());
+    Invalidate();
+    return index;
+}
+
+BOOL CListCtrl::DeleteColumn(int col)
+{
+    if (!m_pHeader->DeleteItem(col))
+        return false;
+    for (Row& row : m_rows)
+        if (static_cast<size_t>(col) < row.texts.size())
+            row.texts.erase(row.texts.begin() + col);
+    Invalidate();
+    return true;
+}
+
+int CListCtrl::GetColumnWidth(int col) const
+{
+    HDITEMW heading;
+    heading.mask = HDI_WIDTH;
+    return m_pHeader->GetItem(col, &heading) ? heading.cxy : 0;
+}
+
+BOOL CListCtrl::SetColumnWidth(int col, int width)
+{
+    HDITEMW heading;
+    heading.mask = HDI_WIDTH;
+    heading.cxy = width;
+    if (!m_pHeader->SetItem(col, &heading))
+        return false;
+    Invalidate();
+    return true;
+}
+
+int CListCtrl::GetColumnFormat(int col) const
+{
+    HDITEMW heading;
+    heading.mask = HDI_FORMAT;
+    return m_pHeader->GetItem(col, &heading) ? heading.fmt & HDF_JUSTIFYMASK : LVCFMT_LEFT;
+}
+
+int CListCtrl::InsertItem(int item, const wchar_t* text)
+{
+    LVITEMW lv;
+    lv.mask = LVIF_TEXT;
+    lv.iItem = item;
+    lv.pszText = const_cast<wchar_t*>(text);
+    return InsertItem(&lv);
+}
+
+int CListCtrl::InsertItem(const LVITEMW* item)
+{
+    if (!item || item->iItem < 0 || item->iSubItem != 0)
+        return -1;
+    const int index = std::min(item->iItem, GetItemCount());
+    Row row;
+    row.texts.resize(static_cast<size_t>(std::max(m_pHeader->GetItemCount(), 1)));
+    if ((item->mask & LVIF_TEXT) && item->pszText)
+        row.texts[0] = item->pszText;
+    if (item->mask & LVIF_IMAGE)
+        row.image = item->iImage;
+    if (item->mask & LVIF_PARAM)
+        row.param = item->lParam;
+    if (item->mask & LVIF_STATE)
+        row.state = item->state & item->stateMask;
+    m_rows.insert(m_rows.begin() + index, row);
+    Invalidate();
+    return index;
+}
+
+BOOL CListCtrl::DeleteItem(int item)
+{
+    if (!validItem(item))
+        return false;
+    m_rows.erase(m_rows.begin() + item);
+    m_top = std::clamp(m_top, 0, std::max(GetItemCount() - 1, 0));
+    Invalidate();
+    return true;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    m_rows.clear();
+    m_top = 0;
+    Invalidate();
+    return true;
+}
+
+BOOL CListCtrl::SetItem(const LVITEMW* item)
+{
+    if (!item || !validItem(item->iItem) || item->iSubItem < 0 || item->iSubItem >= std::max(m_pHeader->GetItemCount(), 1))
+        return false;
+    Row& row = m_rows[static_cast<size_t>(item->iItem)];
+    if (item->mask & LVIF_TEXT) {
+        if (row.texts.size() <= static_cast<size_t>(item->iSubItem))
+            row.texts.resize(static_cast<size_t>(item->iSubItem) + 1);
+        row.texts[static_cast<size_t>(item->iSubItem)] = item->pszText ? item->pszText : L"";
+    }
+    if (item->iSubItem == 0) {
+        if (item->mask & LVIF_IMAGE)
+            row.image = item->iImage;
+        if (item->mask & LVIF_PARAM)
+            row.param = item->lParam;
+        if (item->mask & LVIF_STATE)
+            row.state = (row.state & ~item->stateMask) | (item->state & item->stateMask);
+    }
+    Invalidate();
+    return true;
+}
+
+BOOL CListCtrl::GetItem(LVITEMW* item) const
+{
+    if (!item || !validItem(item->iItem))
+        return false;
+    const Row& row = m_rows[static_cast<size_t>(item->iItem)];
+    if (item->mask & LVIF_IMAGE)
+        item->iImage = row.image;
+    if (item->mask & LVIF_PARAM)
+        item->lParam = row.param;
+    if (item->mask & LVIF_STATE)
+        item->state = row.state & item->stateMask;
+    return true;
+}
+
+BOOL CListCtrl::SetItemText(int item, int sub, const wchar_t* text)
+{
+    LVITEMW lv;
+    lv.mask = LVIF_TEXT;
+    lv.iItem = item;
+    lv.iSubItem = sub;
+    lv.pszText = const_cast<wchar_t*>(text);
+    return SetItem(&lv);
+}
+
+std::wstring CListCtrl::GetItemText(int item, int sub) const
+{
+    if (!validItem(item) || sub < 0)
+        return {};
+    const Row& row = m_rows[static_cast<size_t>(item)];
+    return static_cast<size_t>(sub) < row.texts.size() ? row.texts[static_cast<size_t>(sub)] : std::wstring();
+}
+
+LPARAM CListCtrl::GetItemParam(int item) const
+{
+    return validItem(item) ? m_rows[static_cast<size_t>(item)].param : 0;
+}
+
+BOOL CListCtrl::SetItemParam(int item, LPARAM param)
+{
+    if (!validItem(item))
+        return false;
+    m_rows[static_cast<size_t>(item)].param = param;
+    return true;
+}
+
+int CListCtrl::GetItemImage(int item) const
+{
+    return validItem(item) ? m_rows[static_cast<size_t>(item)].image : -1;
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
+{
+    if (!validItem(item))
+        return false;
+    if (state & mask & LVIS_SELECTED)
+        for (Row& row : m_rows)
+            row.state &= ~LVIS_SELECTED;
+    if (state & mask & LVIS_FOCUSED)
+        for (Row& row : m_rows)
+            row.state &= ~LVIS_FOCUSED;
+    Row& row = m_rows[static_cast<size_t>(item)];
+    row.state = (row.state & ~mask) | (state & mask);
+    Invalidate();
+    return true;
+}
+
+UINT CListCtrl::GetItemState(int item, UINT mask) const
+{
+    return validItem(item) ? m_rows[static_cast<size_t>(item)].state & mask : 0;
+}
+
+int CListCtrl::GetNextItem(int start, UINT flags) const
+{
+    for (int i = std::max(start + 1, 0); i < GetItemCount(); ++i)
+        if (!(flags & LVNI_SELECTED) || (m_rows[static_cast<size_t>(i)].state & LVIS_SELECTED))
+            return i;
+    return -1;
+}
+
+int CListCtrl::GetCountPerPage() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return std::max((client.Height() - RowsTop()) / RowHeight(), 0);
+}
+
+BOOL CListCtrl::EnsureVisible(int item, BOOL partialOk)
+{
+    if (!validItem(item))
+        return false;
+    const int page = std::max(GetCountPerPage(), 1);
+    CRect client;
+    GetClientRect(&client);
+    const bool partlyShown = partialOk && item == m_top + page &&
+                             RowsTop() + page * RowHeight() < client.bottom;
+    if (item < m_top)
+        m_top = item;
+    else if (item >= m_top + page && !partlyShown)
+        m_top = item - page + 1;
+    Invalidate();
+    return true;
+}
+
+BOOL CListCtrl::Scroll(CSize size)
+{
+    const int rows = size.cy / RowHeight();
+    m_top = std::clamp(m_top + rows, 0, std::max(GetItemCount() - 1, 0));
+    int total = 0;
+    for (int c = 0; c < m_pHeader->GetItemCount(); ++c)
+        total += GetColumnWidth(c);
+    m_scrollX = std::clamp(m_scrollX + size.cx, 0, std::max(total, 0));
+    layOutHeader();
+    Invalidate();
+    return true;
+}
+
+int CListCtrl::columnLeft(int col) const
+{
+    int left = -m_scrollX;
+    for (int c = 0; c < col; ++c)
+        left += GetColumnWidth(c);
+    return left;
+}
+
+BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const
+{
+    (void)code;
+    if (!rect || !validItem(item))
+        return false;
+    int width = 0;
+    for (int c = 0; c < m_pHeader->GetItemCount(); ++c)
+        width += GetColumnWidth(c);
+    const int top = RowsTop() + (item - m_top) * RowHeight();
+    *rect = CRect(-m_scrollX, top, width - m_scrollX, top + RowHeight());
+    return true;
+}
+
+BOOL CListCtrl::GetSubItemRect(int item, int sub, int code, CRect& rect) const
+{
+    if (sub < 0 || sub >= m_pHeader->GetItemCount() || !GetItemRect(item, &rect, code))
+        return false;
+    rect.left = columnLeft(sub);
+    rect.right = rect.left + GetColumnWidth(sub);
+    return true;
+}
+
+int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) const
+{
+    if (!info)
+        return -1;
+    info->iItem = -1;
+    info->iSubItem = -1;
+    info->flags = 0;
+    const int y = info->pt.y - RowsTop();
+    if (y < 0)
+        return -1;
+    const int item = m_top + y / RowHeight();
+    if (!validItem(item))
+        return -1;
+    for (int c = 0; c < m_pHeader->GetItemCount(); ++c) {
+        const int left = columnLeft(c);
+        if (info->pt.x >= left && info->pt.x < left + GetColumnWidth(c)) {
+            info->iItem = item;
+            info->iSubItem = c;
+            info->flags = LVHT_ONITEM;
+            return item;
+        }
+    }
+    return -1;
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD style)
+{
+    const DWORD old = m_exListStyle;
+    m_exListStyle = style;
+    Invalidate();
+    return old;
+}
+
+COLORREF CListCtrl::SetBkColor(COLORREF color)
+{
+    const COLORREF old = m_crBackground;
+    m_crBackground = color;
+    Invalidate();
+    return old;
+}
+
+COLORREF CListCtrl::SetTextColor(COLORREF color)
+{
+    const COLORREF old = m_crText;
+    m_crText = color;
+    Invalidate();
+    return old;
+}
+
+void CListCtrl::DrawCell(CDC& dc, int item, int sub, const CRect& rect)
+{
+    const bool selected = GetItemState(item, LVIS_SELECTED) != 0;
+    dc.FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : m_crBackground);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_crText);
+    const int format = GetColumnFormat(sub);
+    const UINT align = format == LVCFMT_CENTER ? DT_CENTER : format == LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT;
+    CRect text = rect;
+    text.DeflateRect(kListTextInset, 0);
+    dc.DrawText(GetItemText(item, sub), text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+void CListCtrl::AfterPaint(CDC& dc)
+{
+    (void)dc;
+}
+
+void CListCtrl::OnPaint()
+{
+    CPaintDC dc(this);
+    dc.SelectObject(GetFont());
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, m_crBackground);
+    const int rowHeight = RowHeight();
+    for (int item = m_top; item < GetItemCount(); ++item) {
+        CRect row;
+        GetItemRect(item, &row, LVIR_BOUNDS);
+        if (row.top >= client.bottom)
+            break;
+        for (int sub = 0; sub < m_pHeader->GetItemCount(); ++sub) {
+            CRect cell;
+            GetSubItemRect(item, sub, LVIR_BOUNDS, cell);
+            if (cell.Width() <= 0 || cell.right <= 0 || cell.left >= client.right || rowHeight <= 0)
+                continue;
+            QImage picture(cell.Width(), cell.Height(), QImage::Format_RGB32);
+            ListCellDC cellDc(&picture);
+            cellDc.SelectObject(GetFont());
+            DrawCell(cellDc, item, sub, CRect(0, 0, cell.Width(), cell.Height()));
+            dc.BitBlt(cell.left, cell.top, cell.Width(), cell.Height(), &cellDc, 0, 0, SRCCOPY);
+        }
+    }
+    AfterPaint(dc);
+}
+
+void CListCtrl::selectOnly(int item)
+{
+    SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    SetFocus();
+    LVHITTESTINFO hit;
+    hit.pt = point;
+    if (SubItemHitTest(&hit) >= 0)
+        selectOnly(hit.iItem);
+    CWnd::OnLButtonDown(flags, point);
+}
+
+void CListCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    LVHITTESTINFO hit;
+    hit.pt = point;
+    SubItemHitTest(&hit);
+    NMLISTVIEW notice;
+    notice.iItem = hit.iItem;
+    notice.iSubItem = hit.iSubItem;
+    notice.ptAction = point;
+    reflect(notice.hdr, NM_CLICK, hit.iItem >= 0);
+    CWnd::OnLButtonUp(flags, point);
+}
+
+void CListCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
+{
+    const int current = GetNextItem(-1, LVNI_SELECTED);
+    const int page = std::max(GetCountPerPage() - 1, 1);
+    int next = current;
+    if (key == VK_UP)
+        next = current - 1;
+    else if (key == VK_DOWN)
+        next = current + 1;
+    else if (key == VK_PRIOR)
+        next = current - page;
+    else if (key == VK_NEXT)
+        next = current + page;
+    else
+        return CWnd::OnKeyDown(key, repeatCount, flags);
+    if (GetItemCount() == 0)
+        return;
+    next = std::clamp(next, 0, GetItemCount() - 1);
+    selectOnly(next);
+    EnsureVisible(next, false);
+}
+
+LRESULT CListCtrl::NotifyParent(NMHDR& hdr, UINT code)
+{
+    hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), code};
+    CWnd* parent = GetParent();
+    if (!parent)
+        return 0;
+    return parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&hdr));
+}
+
+void CListCtrl::reflect(NMHDR& hdr, UINT code, bool toParent)
+{
+    hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), code};
+    if (!SendMessage(OCM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&hdr)) && toParent)
+        NotifyParent(hdr, code);
+}
+
+LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && lParam) {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr->hwndFrom == m_pHeader->GetSafeHwnd() && hdr->code == HDN_ITEMCLICKW) {
+            NMLISTVIEW notice;
+            notice.iSubItem = reinterpret_cast<const NMHEADERW*>(lParam)->iItem;
+            reflect(notice.hdr, LVN_COLUMNCLICK, true);
+            return 0;
+        }
+    }
+    if (message == LVM_SCROLL) {
+        Scroll(CSize(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam)));
+        return 1;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "platform/gui/CHeaderCtrl.h"
+#include "platform/gui/CWnd.h"
+#include "platform/gui/GdiTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDC;
+class CImageList;
+
+// Report list styles, extended styles, messages, notifications and item
+// fields.
+inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+inline constexpr UINT LVM_SCROLL = 0x1014;
+inline constexpr UINT LVM_GETEDITCONTROL = 0x1018;
+inline constexpr UINT LVM_CANCELEDITLABEL = 0x10B3;
+inline constexpr UINT LVIF_TEXT = 0x0001;
+inline constexpr UINT LVIF_IMAGE = 0x0002;
+inline constexpr UINT LVIF_PARAM = 0x0004;
+inline constexpr UINT LVIF_STATE = 0x0008;
+inline constexpr UINT LVIS_FOCUSED = 0x0001;
+inline constexpr UINT LVIS_SELECTED = 0x0002;
+inline constexpr UINT LVNI_SELECTED = 0x0002;
+inline constexpr UINT LVCF_FMT = 0x0001;
+inline constexpr UINT LVCF_WIDTH = 0x0002;
+inline constexpr UINT LVCF_TEXT = 0x0004;
+inline constexpr UINT LVCF_SUBITEM = 0x0008;
+inline constexpr UINT LVCF_IMAGE = 0x0010;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+inline constexpr int LVCFMT_CENTER = 0x0002;
+inline constexpr int LVIR_BOUNDS = 0;
+inline constexpr int LVIR_LABEL = 2;
+inline constexpr UINT LVHT_ONITEM = 0x000E;
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+inline constexpr UINT LVN_BEGINLABELEDITW = static_cast<UINT>(-175);
+inline constexpr UINT LVN_ENDLABELEDITW = static_cast<UINT>(-176);
+// A control's own notification handed back to it before its parent sees it;
+// a non-zero answer keeps it from the parent.
+inline constexpr UINT OCM_NOTIFY = 0x204E;
+
+// One item or sub-item; the fields named in mask are read or written. The
+// parameter is 64-bit safe (the list keeps pointers in it).
+struct LVITEMW {
+    UINT mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    UINT state = 0;
+    UINT stateMask = 0;
+    wchar_t* pszText = nullptr;
+    int cchTextMax = 0;
+    int iImage = -1;
+    LPARAM lParam = 0;
+};
+
+struct LVCOLUMNW {
+    UINT mask = 0;
+    int fmt = LVCFMT_LEFT;
+    int cx = 0;
+    const wchar_t* pszText = nullptr;
+    int cchTextMax = 0;
+    int iSubItem = 0;
+    int iImage = 0;
+};
+
+struct LVHITTESTINFO {
+    POINT pt{};
+    UINT flags = 0;
+    int iItem = -1;
+    int iSubItem = -1;
+};
+
+// A label-edit notification: the cell and its text (none when cancelled).
+struct NMLVDISPINFOW {
+    NMHDR hdr;
+    LVITEMW item;
+};
+
+// NM_CLICK and LVN_COLUMNCLICK: the cell or column and the point.
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = -1;
+    POINT ptAction{};
+};
+
+// A list in report view: rows of cells under a header whose headings are the
+// columns. The list paints each visible cell through DrawCell into the
+// window's image; a derived list paints its cells itself. A press selects
+// and focuses the row under it; a release over a cell tells the parent
+// NM_CLICK, a heading click LVN_COLUMNCLICK; the arrow and page keys move
+// the selection.
+class CListCtrl : public CWnd {
+public:
+    CListCtrl();
+    ~CListCtrl() override;
+
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // The header; a derived list gives its own before creation.
+    CHeaderCtrl* GetHeaderCtrl() const { return m_pHeader; }
+    // A column inserted at 0 is left-aligned whatever its format.
+    int InsertColumn(int col, const LVCOLUMNW* column);
+    BOOL DeleteColumn(int col);
+    int GetColumnWidth(int col) const;
+    BOOL SetColumnWidth(int col, int width);
+    // The header's format of col, LVCFMT_LEFT when out of range.
+    int GetColumnFormat(int col) const;
+
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    int InsertItem(const LVITEMW* item);
+    int InsertItem(int item, const wchar_t* text);
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+    BOOL SetItem(const LVITEMW* item);
+    BOOL GetItem(LVITEMW* item) const;
+    BOOL SetItemText(int item, int sub, const wchar_t* text);
+    std::wstring GetItemText(int item, int sub) const;
+    LPARAM GetItemParam(int item) const;
+    BOOL SetItemParam(int item, LPARAM param);
+    int GetItemImage(int item) const;
+    BOOL SetItemState(int item, UINT state, UINT mask);
+    UINT GetItemState(int item, UINT mask) const;
+    // The next item after start with the flags (LVNI_SELECTED), or -1.
+    int GetNextItem(int start, UINT flags) const;
+    int GetTopIndex() const { return m_top; }
+    int GetCountPerPage() const;
+    BOOL EnsureVisible(int item, BOOL partialOk);
+    // Scrolls by dy pixels (whole rows) and dx pixels.
+    BOOL Scroll(CSize size);
+    int GetScrollX() const { return m_scrollX; }
+
+    // The hit item (-1 none); iSubItem the column.
+    int SubItemHitTest(LVHITTESTINFO* info) const;
+    BOOL GetItemRect(int item, RECT* rect, UINT code) const;
+    BOOL GetSubItemRect(int item, int sub, int code, CRect& rect) const;
+
+    DWORD GetExtendedStyle() const { return m_exListStyle; }
+    DWORD SetExtendedStyle(DWORD style);
+    void SetImageList(CImageList* images) { m_pImages = images; }
+    CImageList* GetImageList() const { return m_pImages; }
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_crBackground; }
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_crText; }
+
+    // The pixel height of a row.
+    int RowHeight() const;
+    // The top of the rows, where the header's layout left them.
+    int RowsTop() const { return m_rowsTop; }
+
+protected:
+    // Before creation: the header the list lays out and paints with.
+    void UseHeader(CHeaderCtrl* header) { m_pHeader = header; }
+    // The row height the list asks for; the font's by default.
+    virtual int MeasureRow() const;
+    // Paints one cell into dc, a context over the cell's own image: rect is
+    // the whole image. The default paints the text on the window colours,
+    // the selected row highlighted.
+    virtual void DrawCell(CDC& dc, int item, int sub, const CRect& rect);
+    // Runs after the rows were painted.
+    virtual void AfterPaint(CDC& dc);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    // Fills hdr from the list and sends WM_NOTIFY to the parent (0 without
+    // one).
+    LRESULT NotifyParent(NMHDR& hdr, UINT code);
+    // Offers the notification to the list first (OCM_NOTIFY), then, when it
+    // is not taken and toParent, to the parent.
+    void reflect(NMHDR& hdr, UINT code, bool toParent);
+    void layOutHeader();
+
+private:
+    struct Row {
+        std::vector<std::wstring> texts;
+        int image = -1;
+        LPARAM param = 0;
+        UINT state = 0;
+    };
+    bool validItem(int item) const { return item >= 0 && item < GetItemCount(); }
+    int columnLeft(int col) const;
+    void selectOnly(int item);
+
+    std::unique_ptr<CHeaderCtrl> m_defaultHeader;
+    CHeaderCtrl* m_pHeader;
+    std::vector<Row> m_rows;
+    int m_top = 0;
+    int m_scrollX = 0;
+    int m_rowsTop = 0;
+    DWORD m_exListStyle = 0;
+    CImageList* m_pImages = nullptr;
+    COLORREF m_crBackground;
+    COLORREF m_crText;
+};
