@@ -14,6 +14,7 @@
 #include "sysutil/sysutil.h"
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -105,12 +106,12 @@ SYSTEMTIME localOf(const FILETIME& utc)
     std::tm local{};
     ::localtime_r(&seconds, &local);
     SYSTEMTIME result{};
-    result.wYear = static_cast<WORD>(local.tm_year + 1900);
-    result.wMonth = static_cast<WORD>(local.tm_mon + 1);
-    result.wDay = static_cast<WORD>(local.tm_mday);
-    result.wHour = static_cast<WORD>(local.tm_hour);
-    result.wMinute = static_cast<WORD>(local.tm_min);
-    result.wSecond = static_cast<WORD>(local.tm_sec);
+    result.wYear = static_cast<std::uint16_t>(local.tm_year + 1900);
+    result.wMonth = static_cast<std::uint16_t>(local.tm_mon + 1);
+    result.wDay = static_cast<std::uint16_t>(local.tm_mday);
+    result.wHour = static_cast<std::uint16_t>(local.tm_hour);
+    result.wMinute = static_cast<std::uint16_t>(local.tm_min);
+    result.wSecond = static_cast<std::uint16_t>(local.tm_sec);
     return result;
 }
 

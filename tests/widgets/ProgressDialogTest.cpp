@@ -134,7 +134,10 @@ TEST_F(ProgressDialogTest, CancelWithoutWorkerEndsAtOnce)
 
 TEST_F(ProgressDialogTest, LingeringWorkerIsLoggedAndJoinedNeverKilled)
 {
+    // The worker lingers until the dialog has ended (or far longer than the
+    // dialog may wait), so a slow machine cannot end it first.
     std::atomic<bool> workerFinished{false};
+    std::atomic<bool> dialogEnded{false};
     int result = 0;
     qint64 modalMs = 0;
     bool finishedWhenDialogEnded = true;
@@ -142,7 +145,10 @@ TEST_F(ProgressDialogTest, LingeringWorkerIsLoggedAndJoinedNeverKilled)
         auto dialog = std::make_unique<ProgressDlg>(nullptr);
         dialog->SetThread(workerFor([&] {
             dialog->Done(true, {});
-            std::this_thread::sleep_for(3500ms);
+            QElapsedTimer lingering;
+            lingering.start();
+            while (!dialogEnded && lingering.elapsed() < 10 * ProgressDlg::kWorkerEndTimeout)
+                std::this_thread::sleep_for(10ms);
             workerFinished = true;
         }));
         QElapsedTimer clock;
@@ -150,6 +156,7 @@ TEST_F(ProgressDialogTest, LingeringWorkerIsLoggedAndJoinedNeverKilled)
         result = dialog->DoModal();
         modalMs = clock.elapsed();
         finishedWhenDialogEnded = workerFinished;
+        dialogEnded = true;
         dialog.reset();
     });
     EXPECT_EQ(IDOK, result);

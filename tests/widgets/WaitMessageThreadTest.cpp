@@ -143,14 +143,19 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
     EXPECT_GT(textPixels, 100);
     QElapsedTimer clock;
     clock.start();
+    // Watched until the bar has wrapped once and moved at least 30 times,
+    // however long a busy machine makes that take.
+    bool wrapped = false;
     runQtUntil(
         [&] {
             const int offset = barOffset(frameOf(*surface));
-            if (seen.empty() || seen.back().offset != offset)
+            if (seen.empty() || seen.back().offset != offset) {
+                wrapped = wrapped || (!seen.empty() && offset < seen.back().offset);
                 seen.push_back({offset, clock.elapsed()});
-            return false;
+            }
+            return wrapped && seen.size() >= 31;
         },
-        5500);
+        30000);
     thread->PostThreadMessage(WM_QUIT, 0, 0);
     ASSERT_TRUE(platform::joinThread(handle));
 

@@ -4,6 +4,7 @@
 // the pointer when dragged.
 
 #include "platformgui/QtTestApp.h"
+#include "platform/gui/DialogTemplate.h"
 
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
