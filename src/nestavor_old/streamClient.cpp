@@ -594,7 +594,7 @@ bool streamClient::readData(int fd, bool& closed)
     return true;
 }
 
-bool streamClient::sendAndWait(int id, const CommMessage& message)
+bool streamClient::sendAndWait(int id, const CommMessage& message, const std::function<void()>& takeResults)
 {
     if (id < 0 || id >= kIdCount)
         return false;
@@ -644,6 +644,8 @@ bool streamClient::sendAndWait(int id, const CommMessage& message)
         report("sendAndWait(): an error was returned by the server", true, 0);
         return false;
     }
+    if (takeResults)
+        takeResults();
     return true;
 }
 

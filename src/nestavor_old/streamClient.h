@@ -11,6 +11,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,7 +38,9 @@ public:
     bool connect(const std::string& host, int connection);
     bool checkConnection(int connection);
     bool disconnect(int connection);
-    bool sendAndWait(int id, const CommMessage& message);
+    // `takeResults` runs on success while the request still holds the client,
+    // so no other thread's request changes the shared results under it.
+    bool sendAndWait(int id, const CommMessage& message, const std::function<void()>& takeResults = {});
 
     void report(const std::string& text, bool isError, int code);
 

@@ -188,11 +188,19 @@ TEST_F(Requests, TwoThreadsRequestingAtOnceGetTheirOwnAnswers)
     {
         host.script(21, packReply({.id = 21, .param2 = 100 + round}));
         host.script(22, packReply({.id = 22, .param2 = 200 + round}));
-        bool ok21 = false, ok22 = false;
-        std::thread other([&] { ok21 = request(21); });
-        ok22 = request(22);
+        std::int32_t got21 = 0, got22 = 0;
+        auto ask = [&](int id, std::int32_t& got) {
+            CommMessage m;
+            m.id = id;
+            return client->sendAndWait(id, m, [&] { got = client->intResult(); });
+        };
+        bool ok21 = false;
+        std::thread other([&] { ok21 = ask(21, got21); });
+        const bool ok22 = ask(22, got22);
         other.join();
         EXPECT_TRUE(ok21);
         EXPECT_TRUE(ok22);
+        EXPECT_EQ(got21, 100 + round);
+        EXPECT_EQ(got22, 200 + round);
     }
 }
