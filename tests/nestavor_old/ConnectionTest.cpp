@@ -1,5 +1,6 @@
 #include "ClientFixture.h"
 
+#include "nestavor_old/nestavor.h"
 #include "platform/CapturedStdout.h"
 
 #include <dirent.h>
@@ -111,5 +112,21 @@ TEST(ClientLifetime, DestroyingAConnectedClientEndsItsMonitors)
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_COMM));
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_DATA));
     }
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
+{
+    TestHost host;
+    const int before = threadCount();
+    {
+        nestavor n;
+        ASSERT_NE(nestavor::client(), nullptr);
+        nestavor::client()->setMessaging(false);
+        nestavor::client()->setPortBase(host.portBase());
+        ASSERT_TRUE(nestavor::client()->connect("127.0.0.1", CONNECTION_COMM));
+        EXPECT_EQ(&(n = n), &n);
+    }
+    EXPECT_EQ(nestavor::client(), nullptr);
     EXPECT_EQ(threadCount(), before);
 }
