@@ -1,5 +1,7 @@
 #include "Measurements/CFuzzyRegionGrow.h"
 
+#include "Measurements/FollicleImageKernels.h"
+
 #include "foundation/HiResTimer.h"
 #include "platform/FileName.h"
 #include "sysutil/kvzLogger.h"
@@ -288,16 +290,7 @@ Eigen::VectorXd CFuzzyRegionGrow::EdgeDetect(const Eigen::MatrixXd& m)
 
 Eigen::MatrixXd CFuzzyRegionGrow::conv2d(const Eigen::MatrixXd& a, const Eigen::MatrixXd& kernel)
 {
-    const Eigen::Index R = a.rows(), C = a.cols(), r = kernel.rows(), c = kernel.cols();
-    double s = kernel.size() ? kernel.sum() : 0.0;
-    if (s < 1e-6)
-        s = 1.0;
-    Eigen::MatrixXd result = Eigen::MatrixXd::Zero(R, C);
-    // The kernel lies on the block whose first corner is (i, j).
-    for (Eigen::Index j = c; j < C - c; ++j)
-        for (Eigen::Index i = r; i < R - r; ++i)
-            result(i, j) = (a.block(i, j, r, c).array() * kernel.array()).sum();
-    return result / s;
+    return FollicleImageKernels::conv2d(a, kernel);
 }
 
 std::wstring CFuzzyRegionGrow::GetAdjacenyFileName() const

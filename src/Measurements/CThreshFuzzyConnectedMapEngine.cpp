@@ -1,5 +1,7 @@
 #include "Measurements/CThreshFuzzyConnectedMapEngine.h"
 
+#include "Measurements/FollicleImageKernels.h"
+
 #include "platform/FileName.h"
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
@@ -42,9 +44,7 @@ std::int64_t nanoseconds(const timespec& time)
 // The smoothing kernel; its elements sum to exactly 1.
 Eigen::Matrix3d diskKernel()
 {
-    Eigen::Matrix3d kernel;
-    kernel << 0.107, 0.1131, 0.107, 0.1131, 0.1196, 0.1131, 0.107, 0.1131, 0.107;
-    return kernel;
+    return FollicleImageKernels::gaussianKernel();
 }
 
 // conv2d with a 3 x 3 kernel of sum s over the rows x cols image whose
@@ -508,10 +508,7 @@ void CThreshFuzzyConnectedMapEngine::conv2d(const Eigen::MatrixXd& source, const
     if (s < 0.000001)
         s = 1.0;
     if (kr != 3 || kc != 3) {
-        output.setZero(rows, cols);
-        for (Eigen::Index j = kc; j < cols - kc; ++j)
-            for (Eigen::Index i = kr; i < rows - kr; ++i)
-                output(i, j) = (source.block(i, j, kr, kc).array() * kernel.array()).sum() / s;
+        output = FollicleImageKernels::conv2d(source, kernel);
         return;
     }
     smooth3x3(kernel, s, rows, cols, [&](Eigen::Index j) { return source.data() + j * rows; }, output);

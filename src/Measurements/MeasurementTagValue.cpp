@@ -22,7 +22,7 @@ using FormulaText::equalNoCase;
 using MeasurementTagValue::Collected;
 using MeasurementTagValue::matchesFetus;
 
-[[noreturn]] void raiseKey(const char* key)
+[[noreturn]] void raiseTagKey(const char* key)
 {
     FormulaText::raise(GetStr(key).str());
 }
@@ -89,7 +89,7 @@ double applyStatistic(const std::wstring& statistic, const std::vector<double>& 
         if (currentIndex >= 0 && currentIndex < static_cast<int>(values.size()))
             return values[static_cast<std::size_t>(currentIndex)];
         if (need != 0)
-            raiseKey("mmt.warn.badcount");
+            raiseTagKey("mmt.warn.badcount");
     }
     return 0.0;
 }
@@ -104,7 +104,7 @@ int recognize(const char* expression, int* position, double* value)
         return 0;
     const char* end = std::strchr(expression, ']');
     if (!end)
-        raiseKey("mmt.warn.badtag");
+        raiseTagKey("mmt.warn.badtag");
     const std::wstring tag = platform::fromUtf8(std::string(expression, end + 1));
     *value = evaluate(CCalculation::splitMeasurementTag(tag));
     *position += static_cast<int>(end + 1 - expression);
@@ -124,7 +124,7 @@ double evaluate(const MeasurementTag& tag)
                                              : collectMeasured(tag, manager.getFetus(), true);
     std::vector<double>& values = collected.values;
     if (static_cast<int>(values.size()) < need)
-        raiseKey("mmt.warn.missingvalues");
+        raiseTagKey("mmt.warn.missingvalues");
     if (tag.latest != 0 && tag.latest < static_cast<int>(values.size()))
         values.erase(values.begin(), values.end() - tag.latest);
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int kApplication = 7;
 
 // A collection whose active application the test chooses.
-class AppCollection : public CMeasurementCollection {
+class LiveToolAppCollection : public CMeasurementCollection {
 protected:
     int ActiveApplication() const override { return kApplication; }
 };
@@ -45,7 +45,7 @@ protected:
                                                  "</measurement></package></application></measurements>");
         zone.CreateEx(0, nullptr, nullptr, 0, CRect(0, 0, 400, 400), nullptr, 0);
         CMeasurementCollection::SetTimerService(&timers);
-        collection = std::make_unique<AppCollection>();
+        collection = std::make_unique<LiveToolAppCollection>();
         collection->m_modeVariables = &modes;
         collection->m_traceData = &buffers.data;
         collection->SetVariable(mvLRP, 10000, zone.GetSafeHwnd());
@@ -97,7 +97,7 @@ protected:
     CWnd zone;
     ManualTimers timers;
     CModeVariableCollection modes{false};
-    std::unique_ptr<AppCollection> collection;
+    std::unique_ptr<LiveToolAppCollection> collection;
 };
 
 TEST_F(LiveTraceToolTest, TicksComputeOnTheMessageWindowsThreadTheLastCycleEndingBeforeTheCurrentLine)
