@@ -31,7 +31,7 @@ int CListBox::AddString(const wchar_t* text)
 {
     const DWORD style = GetStyle();
     Item item;
-    if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) && !(style & LBS_HASSTRINGS))
+    if ((style & LBS_OWNERDRAWVARIABLE) && !(style & LBS_HASSTRINGS))
         item.data = reinterpret_cast<std::uintptr_t>(text);
     else
         item.text = text ? text : L"";

@@ -51,8 +51,8 @@ struct COMPAREITEMSTRUCT {
 // data, a single selection, a top index. The list draws each visible item
 // through DrawItem; the LB_ messages above work on it as the methods do.
 // With LBS_OWNERDRAWVARIABLE each item is measured through MeasureItem as it
-// is added; without LBS_HASSTRINGS an owner-drawn list keeps the added
-// pointer as the item's data; LBS_SORT places each added item by
+// is added and, without LBS_HASSTRINGS, keeps the added pointer as the
+// item's data (a fixed-height list always keeps the text); LBS_SORT places each added item by
 // CompareItem (negative: the first item goes before the second).
 class CListBox : public CWnd {
 public:
