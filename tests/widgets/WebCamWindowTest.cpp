@@ -11,6 +11,7 @@
 #include "platform/avi/VideoCaptureStream.h"
 #include "platform/avi/VideoInputDevices.h"
 #include "platform/gui/AppMainWindow.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/sysutil.h"

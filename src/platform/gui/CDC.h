@@ -76,10 +76,12 @@ public:
     CSize GetTextExtent(const std::wstring& text) const;
     // The previous colour.
     COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
     // TRANSPARENT leaves the background under the text alone; the previous mode.
     int SetBkMode(int mode);
     // What OPAQUE fills behind text; white until set. The previous colour.
     COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_bkColor; }
     // Lines split at newlines, left-aligned from the rectangle's top,
     // clipped to it; the height of the text.
     int DrawText(const std::wstring& text, const RECT& rect);

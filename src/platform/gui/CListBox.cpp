@@ -17,19 +17,54 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 int CListBox::OnCreate()
 {
     // A fixed-height list asks its owner once, for no item in particular.
-    MEASUREITEMSTRUCT measure;
-    measure.itemHeight = static_cast<UINT>(m_itemHeight);
-    MeasureItem(&measure);
-    if (measure.itemHeight > 0)
-        m_itemHeight = static_cast<int>(measure.itemHeight);
+    if (!variable()) {
+        MEASUREITEMSTRUCT measure;
+        measure.itemHeight = static_cast<UINT>(m_itemHeight);
+        MeasureItem(&measure);
+        if (measure.itemHeight > 0)
+            m_itemHeight = static_cast<int>(measure.itemHeight);
+    }
     return CWnd::OnCreate();
 }
 
 int CListBox::AddString(const wchar_t* text)
 {
-    m_items.push_back(Item{text ? text : L"", 0});
+    const DWORD style = GetStyle();
+    Item item;
+    if ((style & LBS_OWNERDRAWVARIABLE) && !(style & LBS_HASSTRINGS))
+        item.data = reinterpret_cast<std::uintptr_t>(text);
+    else
+        item.text = text ? text : L"";
+    int index = GetCount();
+    if (style & LBS_SORT) {
+        for (index = 0; index < GetCount(); ++index) {
+            COMPAREITEMSTRUCT compare;
+            compare.itemID1 = static_cast<UINT>(-1);
+            compare.itemData1 = item.data;
+            compare.itemID2 = static_cast<UINT>(index);
+            compare.itemData2 = m_items[static_cast<size_t>(index)].data;
+            if (CompareItem(&compare) < 0)
+                break;
+        }
+    }
+    if (variable()) {
+        MEASUREITEMSTRUCT measure;
+        measure.itemID = static_cast<UINT>(index);
+        measure.itemHeight = static_cast<UINT>(m_itemHeight);
+        measure.itemData = item.data;
+        MeasureItem(&measure);
+        item.height = static_cast<int>(measure.itemHeight);
+    }
+    m_items.insert(m_items.begin() + index, std::move(item));
+    if (m_selection >= index)
+        ++m_selection;
     Invalidate();
-    return GetCount() - 1;
+    return index;
+}
+
+int CListBox::heightOf(int index) const
+{
+    return variable() && valid(index) ? m_items[static_cast<size_t>(index)].height : m_itemHeight;
 }
 
 void CListBox::ResetContent()
@@ -78,16 +113,19 @@ int CListBox::SetTopIndex(int index)
     return 0;
 }
 
-int CListBox::GetItemHeight(int) const
+int CListBox::GetItemHeight(int index) const
 {
-    return m_itemHeight;
+    return heightOf(index);
 }
 
-int CListBox::SetItemHeight(int, UINT height)
+int CListBox::SetItemHeight(int index, UINT height)
 {
     if (height == 0 || height > 255)
         return static_cast<int>(LB_ERR);
-    m_itemHeight = static_cast<int>(height);
+    if (variable() && valid(index))
+        m_items[static_cast<size_t>(index)].height = static_cast<int>(height);
+    else
+        m_itemHeight = static_cast<int>(height);
     Invalidate();
     return 0;
 }
@@ -153,8 +191,8 @@ void CListBox::OnPaint()
     GetClientRect(&client);
     dc.FillSolidRect(client, GetSysColor(COLOR_WINDOW));
     const bool focused = widget() && widget()->hasFocus();
-    for (int index = m_top; index < GetCount(); ++index) {
-        const int y = (index - m_top) * m_itemHeight;
+    int y = 0;
+    for (int index = m_top; index < GetCount(); y += heightOf(index), ++index) {
         if (y >= client.bottom)
             break;
         DRAWITEMSTRUCT item;
@@ -162,7 +200,7 @@ void CListBox::OnPaint()
         if (index == m_selection)
             item.itemState = ODS_SELECTED | (focused ? ODS_FOCUS : 0);
         item.pDC = &dc;
-        item.rcItem = CRect(0, y, client.right, y + m_itemHeight);
+        item.rcItem = CRect(0, y, client.right, y + heightOf(index));
         item.itemData = m_items[static_cast<size_t>(index)].data;
         DrawItem(&item);
     }

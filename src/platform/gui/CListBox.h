@@ -26,7 +26,10 @@ inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
 
 // List box styles.
+inline constexpr DWORD LBS_SORT = 0x0002;
 inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+inline constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x0020;
+inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
 
 // What MeasureItem fills in; itemData is 0 when the request names no item.
@@ -36,9 +39,21 @@ struct MEASUREITEMSTRUCT {
     std::uintptr_t itemData = 0;
 };
 
+// What CompareItem compares: two items and their data.
+struct COMPAREITEMSTRUCT {
+    UINT itemID1 = 0;
+    std::uintptr_t itemData1 = 0;
+    UINT itemID2 = 0;
+    std::uintptr_t itemData2 = 0;
+};
+
 // An owner-drawn list box with fixed-height items: items with texts and item
 // data, a single selection, a top index. The list draws each visible item
 // through DrawItem; the LB_ messages above work on it as the methods do.
+// With LBS_OWNERDRAWVARIABLE each item is measured through MeasureItem as it
+// is added and, without LBS_HASSTRINGS, keeps the added pointer as the
+// item's data (a fixed-height list always keeps the text); LBS_SORT places each added item by
+// CompareItem (negative: the first item goes before the second).
 class CListBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -63,6 +78,7 @@ protected:
     void OnPaint() override;
     virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
     virtual void MeasureItem(MEASUREITEMSTRUCT* item) { (void)item; }
+    virtual int CompareItem(COMPAREITEMSTRUCT* item) { (void)item; return 0; }
     // The keys of a list with the focus: Up and Down one row, Page Up and
     // Page Down a visible page less one row, Home and End to the ends (from
     // no selection, Down and Up start at the first row). The row reached is
@@ -74,7 +90,10 @@ private:
     struct Item {
         std::wstring text;
         std::uintptr_t data = 0;
+        int height = 0;
     };
+    bool variable() const { return (GetStyle() & LBS_OWNERDRAWVARIABLE) != 0; }
+    int heightOf(int index) const;
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
     int visibleRows() const;
     void scrollIntoView(int index);

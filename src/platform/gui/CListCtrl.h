@@ -41,9 +41,6 @@ inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT LVN_BEGINLABELEDITW = static_cast<UINT>(-175);
 inline constexpr UINT LVN_ENDLABELEDITW = static_cast<UINT>(-176);
-// A control's own notification handed back to it before its parent sees it;
-// a non-zero answer keeps it from the parent.
-inline constexpr UINT OCM_NOTIFY = 0x204E;
 
 // One item or sub-item; the fields named in mask are read or written. The
 // parameter is 64-bit safe (the list keeps pointers in it).

@@ -20,6 +20,9 @@ inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr UINT WM_NOTIFY = 0x004E;
+// A control's own notification handed back to it before its parent sees it;
+// a non-zero answer keeps it from the parent.
+inline constexpr UINT OCM_NOTIFY = 0x2000 + WM_NOTIFY;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
