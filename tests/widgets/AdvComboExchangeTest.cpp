@@ -3,11 +3,13 @@
 #include "platform/gui/CDialog.h"
 #include "platform/gui/DialogTemplate.h"
 #include "widgets/CAdvComboBox.h"
+#include "widgets/CAdvComboEdit.h"
 #include "platform/gui/SysColor.h"
 #include "platform/gui/SystemMetrics.h"
 #include "platformgui/QtTestApp.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <mutex>
 
