@@ -8,7 +8,7 @@ option(KVZ_UNITY_BUILD "Compile each target's sources in batches (unity build)" 
 # Small batches keep an error's context readable and leave enough batches to
 # fill every core in the larger libraries.
 set(KVZ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
-option(KVZ_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers once per target" OFF)
+option(KVZ_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers once per kind of target" OFF)
 option(KVZ_FAST_LINKER "Link with mold, else lld, where the compiler can use it" ON)
 
 if(KVZ_UNITY_BUILD)
@@ -44,10 +44,10 @@ set(_kvz_pch_std <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> 
                  <unordered_map> <vector>)
 
 function(_kvz_pch_donor name kind)
+  # file(CONFIGURE) leaves a file that holds its text already untouched, so a
+  # new configure rebuilds nothing.
   set(_src "${CMAKE_BINARY_DIR}/kvz_pch/${name}.cpp")
-  if(NOT EXISTS "${_src}")
-    file(WRITE "${_src}" "// Compiles the shared precompiled header.\n")
-  endif()
+  file(CONFIGURE OUTPUT "${_src}" CONTENT "// Compiles the shared precompiled header.\n")
   set(_headers ${_kvz_pch_std})
   if(kind STREQUAL "test")
     # A program's code model (-fPIE) differs from a library's (-fPIC): the
@@ -55,8 +55,8 @@ function(_kvz_pch_donor name kind)
     # users for -fPIC, so every test program is compiled with it to match.
     # A test program with a C source (a header read as C) needs a C header
     # too, next to nothing.
-    file(WRITE "${_src}.main.cpp" "int main() { return 0; }\n")
-    file(WRITE "${_src}.c" "/* Compiles the C side of the shared header. */\n")
+    file(CONFIGURE OUTPUT "${_src}.main.cpp" CONTENT "int main() { return 0; }\n")
+    file(CONFIGURE OUTPUT "${_src}.c" CONTENT "/* Compiles the C side of the shared header. */\n")
     add_executable(${name} "${_src}" "${_src}.main.cpp" "${_src}.c")
     target_link_libraries(${name} PRIVATE GTest::gtest)
     target_compile_options(${name} PRIVATE -fPIC)

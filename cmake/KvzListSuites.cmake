@@ -8,10 +8,9 @@
 # a run starting programs. The tests are dealt out in turn, so the long tests
 # of one suite spread over several shards. (GoogleTest's own sharding through
 # the environment would reach the test programs that tests start themselves.)
-# The shard count follows the program's measured
-# cost: the times of its shards NAME/0, NAME/1, ... in the cost file kept
-# with the sources, or about a second and a half per suite for a program the
-# file does not know yet. Every shard runs its tests in a process of its own;
+# The shard count follows the program's measured cost: the times of its
+# shards NAME/0, NAME/1, ... in the cost file kept with the sources, or about
+# a second and a half per suite for a program the file does not know yet. Every shard runs its tests in a process of its own;
 # the suites named in ALONE run in a shard of their own each, after the others.
 cmake_minimum_required(VERSION 3.25)
 set(_kvz_shard_seconds 20)
