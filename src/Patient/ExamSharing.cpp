@@ -175,7 +175,7 @@ int Patient::TransferExam(const std::wstring& shadowText, const std::wstring& fo
                           now.wHour, now.wMinute, now.wSecond);
     const fs::path copy = shadow / name;
     if (transformsCopies()) {
-        const fs::path pending = shadow / (L".~" + name + L".part");
+        const fs::path pending = PendingName(copy);
         const std::wstring styleSheet = kvzPath::getPath(kvzPath::Settings, L"study.xsl");
         if (CEntity::Transform(studyFile.wstring().c_str(), styleSheet.c_str(), pending.wstring().c_str()))
             fs::rename(pending, copy, error);

@@ -9,11 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path pendingName(const fs::path& target)
-{
-    return target.parent_path() / (".~" + target.filename().string() + ".part");
-}
-
 bool copyTree(const fs::path& from, const fs::path& to, const fs::path& below,
               const std::function<void(const fs::path&)>& copied)
 {
@@ -43,9 +38,14 @@ bool copyTree(const fs::path& from, const fs::path& to, const fs::path& below,
 
 } // namespace
 
+fs::path PendingName(const fs::path& target)
+{
+    return target.parent_path() / (".~" + target.filename().string() + ".part");
+}
+
 bool CopyFileWhole(const fs::path& from, const fs::path& to)
 {
-    const fs::path pending = pendingName(to);
+    const fs::path pending = PendingName(to);
     std::error_code error;
     if (!fs::copy_file(from, pending, fs::copy_options::overwrite_existing, error)) {
         fs::remove(pending, error);
@@ -62,7 +62,7 @@ bool CopyFileWhole(const fs::path& from, const fs::path& to)
 bool CopyTreeBeside(const fs::path& from, const fs::path& into,
                     const std::function<void(const fs::path&)>& copied)
 {
-    const fs::path pending = pendingName(into / from.filename());
+    const fs::path pending = PendingName(into / from.filename());
     std::error_code error;
     fs::remove_all(pending, error);
     std::vector<fs::path> files;

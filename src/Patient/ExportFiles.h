@@ -9,6 +9,9 @@
 // temporary name in its target folder and then renamed, so a service that
 // watches the folder never reads half a record.
 
+// The hidden name target is written under before it is renamed to target.
+std::filesystem::path PendingName(const std::filesystem::path& target);
+
 // Copies from to to, replacing to; false when the copy failed (to is then
 // left as it was).
 bool CopyFileWhole(const std::filesystem::path& from, const std::filesystem::path& to);
