@@ -22,3 +22,31 @@ phase_summary() {
   done
   printf '   %-22s %6d s\n' "total" $((SECONDS - _phase_start))
 }
+
+# phase_start NAME COMMAND... starts the command in the background, its
+# output kept aside; phase_wait NAME waits for it, prints that output and
+# records the phase's time from its start to its own end.
+declare -A _phase_bg_pid _phase_bg_log _phase_bg_start
+
+phase_start() {
+  local name="$1"; shift
+  local log
+  log="$(mktemp)"
+  _phase_bg_log[$name]="$log"
+  _phase_bg_start[$name]=$SECONDS
+  ( rc=0; "$@" || rc=$?; echo "$SECONDS" > "$log.end"; exit "$rc" ) > "$log" 2>&1 &
+  _phase_bg_pid[$name]=$!
+}
+
+phase_wait() {
+  local name="$1" rc=0 log="${_phase_bg_log[$1]}"
+  wait "${_phase_bg_pid[$name]}" || rc=$?
+  cat "$log"
+  local end
+  end="$(cat "$log.end" 2>/dev/null || echo "$SECONDS")"
+  rm -f "$log" "$log.end"
+  _phase_names+=("$name")
+  _phase_secs+=($((end - _phase_bg_start[$name])))
+  echo "== $name: $((end - _phase_bg_start[$name])) s"
+  return "$rc"
+}
