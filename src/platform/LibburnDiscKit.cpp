@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -92,12 +93,15 @@ int libburnFailed(platform::DiscKitError& error, const std::string& what)
     return kLibburnFailure;
 }
 
-void waitUntilIdle(burn::burn_drive* drive, const std::function<void(const burn::burn_progress&)>& onProgress = {})
+using LibburnProgress = std::function<void(burn::burn_drive_status, const burn::burn_progress&)>;
+
+void waitUntilIdle(burn::burn_drive* drive, const LibburnProgress& onProgress = {})
 {
     burn::burn_progress progress{};
-    while (burn::burn_drive_get_status(drive, &progress) != burn::BURN_DRIVE_IDLE) {
+    for (burn::burn_drive_status status = burn::burn_drive_get_status(drive, &progress);
+         status != burn::BURN_DRIVE_IDLE; status = burn::burn_drive_get_status(drive, &progress)) {
         if (onProgress)
-            onProgress(progress);
+            onProgress(status, progress);
         std::this_thread::sleep_for(kLibburnPoll);
     }
 }
@@ -136,6 +140,14 @@ public:
 
     burn::burn_drive* drive() const { return m_infos ? m_infos[0].drive : nullptr; }
     const burn::burn_drive_info& info() const { return m_infos[0]; }
+    void report(int code) const
+    {
+        if (!m_callback)
+            return;
+        DiscKitEvent event;
+        event.code = code;
+        m_callback(event);
+    }
     void giveBack(bool eject)
     {
         if (!m_infos)
@@ -653,11 +665,21 @@ int LibburnDiscKit::trackAtOnceFromTree(DiscGrabber& grabber, DiscKitError& erro
             result = kLibburnFailure;
         } else {
             burn::burn_disc_write(options, disc);
-            waitUntilIdle(drive, [&image](const burn::burn_progress& progress) {
-                if (progress.sectors > 0 && progress.sector > 0)
+            bool syncing = false;
+            waitUntilIdle(drive, [&](burn::burn_drive_status status, const burn::burn_progress& progress) {
+                if (status == burn::BURN_DRIVE_WRITING && progress.sectors > 0 && progress.sector > 0)
                     image.reportProgress(std::min<int64_t>(static_cast<int64_t>(progress.sector) * kLibburnBlock,
                                                            static_cast<int64_t>(image.size())));
+                // The drive empties its cache while the track is closed.
+                const bool closing = status == burn::BURN_DRIVE_CLOSING_TRACK
+                    || status == burn::BURN_DRIVE_CLOSING_SESSION || status == burn::BURN_DRIVE_WRITING_LEADOUT;
+                if (closing && !syncing) {
+                    syncing = true;
+                    own->report(kDiscEventSyncBegins);
+                }
             });
+            if (syncing)
+                own->report(kDiscEventSyncEnds);
             if (!burn::burn_drive_wrote_well(drive))
                 result = libburnFailed(error, "the image was not written");
         }
