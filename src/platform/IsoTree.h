@@ -38,6 +38,7 @@ public:
     // Takes over a tree read elsewhere (one reference of image) in place of
     // this one's, as import does. Refused once names were added.
     int adopt(Iso_Image* image);
+    bool canAdopt() const { return m_image && replaceable(); }
     bool imported() const { return m_imported; }
     int build(uint32_t startBlock, const std::string& volumeLabel);
     uint64_t size() const { return m_size; }

@@ -571,6 +571,10 @@ int LibburnDiscKit::importTrack(DiscGrabber& grabber, DiscTree& tree, uint8_t, D
     burn::burn_drive* drive = nullptr;
     if (!held(grabber, error, drive))
         return kLibburnFailure;
+    if (!isoTree(tree).canAdopt()) {
+        error.text = "the last session cannot join a tree that already holds names";
+        return kLibburnFailure;
+    }
     // libisoburn reads the newest session: the one the table of contents
     // names last, or the one block 0 of an overwritable medium leads to.
     isoburn_read_opts* options = nullptr;
@@ -585,7 +589,7 @@ int LibburnDiscKit::importTrack(DiscGrabber& grabber, DiscTree& tree, uint8_t, D
         return libburnFailed(error, "the last session cannot be read");
     const int adopted = isoTree(tree).adopt(image);
     if (adopted < 0) {
-        error.text = "the last session cannot join a tree that already holds names";
+        error.text = "the last session cannot join the tree";
         error.status = adopted;
         return kLibburnFailure;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/DiscMediaCodes.h"
 #include "platform/LibburnDiscKit.h"
+#include "platform/SystemDiscKit.h"
 
 #include <libburn/libburn.h>
 
@@ -181,6 +182,35 @@ TEST_F(LibburnDiscKitTest, SecondSessionAppendsAfterTheFirstAndEraseBlanksTheMed
     EXPECT_EQ(std::set<std::string>{"/second.txt"}, onDisc());
 }
 
+TEST_F(LibburnDiscKitTest, LastSessionJoinsOnlyATreeWithoutNames)
+{
+    const std::string first = scratch.store("first.txt", "first session").string();
+    burn({{"first.txt", first}});
+
+    std::unique_ptr<platform::DiscGrabber> grabber = grab();
+    ASSERT_TRUE(grabber);
+    platform::DiscKitError error;
+    std::unique_ptr<platform::DiscTree> tree;
+    ASSERT_EQ(0, kit.createTree(tree, error, {}));
+    platform::DiscNode* root = kit.root(*tree);
+    platform::DiscNode* node = nullptr;
+    ASSERT_EQ(0, kit.add(*tree, error, nullptr, "early", root, node));
+    // The names added would be lost with the tree they hang in.
+    EXPECT_NE(0, kit.importTrack(*grabber, *tree, 1, error));
+    EXPECT_EQ("the last session cannot join a tree that already holds names", error.text);
+    EXPECT_EQ(2, kit.depth(*tree));
+
+    // The root handed out before an import names the imported root.
+    std::unique_ptr<platform::DiscTree> fresh;
+    ASSERT_EQ(0, kit.createTree(fresh, error, {}));
+    platform::DiscNode* freshRoot = kit.root(*fresh);
+    ASSERT_EQ(0, kit.importTrack(*grabber, *fresh, 1, error)) << error.text;
+    EXPECT_EQ(freshRoot, kit.root(*fresh));
+    // Without a collision answer a name already there cannot be added.
+    EXPECT_NE(0, kit.add(*fresh, error, first.c_str(), "first.txt", freshRoot, node));
+    EXPECT_EQ(0, kit.add(*fresh, error, first.c_str(), "other.txt", freshRoot, node)) << error.text;
+}
+
 TEST_F(LibburnDiscKitTest, EjectGivesTheDriveBackAndLaterCallsFail)
 {
     std::unique_ptr<platform::DiscGrabber> grabber = grab();
@@ -216,6 +246,17 @@ TEST_F(LibburnDiscKitTest, FileOpenForReadingOnlyIsNoWriter)
     EXPECT_FALSE(answers[6]);
     readerKit.release(grabber);
     ::close(fd);
+}
+
+// Without drives libburn can see, the machine's kit lists none.
+TEST(SystemDiscKitTest, ListsTheDrivesLibburnFinds)
+{
+    std::unique_ptr<platform::DiscKit> kit = platform::makeSystemDiscKit();
+    ASSERT_EQ(0, kit->upStart());
+    int listed = 0;
+    kit->enumerateDevices([&](int, const platform::DiscAddress&) { ++listed; });
+    EXPECT_EQ(std::max(0, platform::LibburnDiscKit::machineDriveCount()), listed);
+    kit->shutDown();
 }
 
 TEST(DiscMediaCodesTest, ProfilesAndStatusesMapToTheBurnersCodes)
