@@ -106,17 +106,12 @@ void waitUntilIdle(burn::burn_drive* drive, const LibburnProgress& onProgress = 
     }
 }
 
-std::string pathOfPseudoDrive(const std::string& address)
-{
-    return address.rfind("stdio:", 0) == 0 ? address.substr(6) : address;
-}
-
 // Where a drive's medium shows in the file system: the mount point of the
 // device, else the device (or the pseudo drive's file) itself.
 std::string rootOfDrive(const std::string& address)
 {
     if (address.rfind("stdio:", 0) == 0)
-        return pathOfPseudoDrive(address);
+        return address.substr(6);
     const std::string device = address.substr(address.find_last_of('/') + 1);
     for (const platform::Drive& drive : platform::DriveTable::drives())
         if (!device.empty() && drive.device == device)
