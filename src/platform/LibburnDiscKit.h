@@ -13,6 +13,8 @@ struct burn_drive;
 
 namespace platform {
 
+class LibburnDrive;
+
 // The disc kit over the machine's optical drives: libburn finds, grabs,
 // blanks, writes and ejects them; libisoburn reads a medium's status, its
 // next writable address and its last session the same way for sequential
@@ -66,14 +68,13 @@ public:
     int eject(DiscGrabber& grabber, DiscKitError& error) override;
 
 private:
-    class Grabber;
     struct Listed {
         DiscAddress address;
         std::string burnAddress;  // "/dev/sr0", "stdio:/path"
     };
     // The grabber's drive, or null with the error filled once it was
     // given back.
-    static Grabber* held(DiscGrabber& grabber, DiscKitError& error, burn::burn_drive*& drive);
+    static LibburnDrive* held(DiscGrabber& grabber, DiscKitError& error, burn::burn_drive*& drive);
     // The machine's drives; false when libburn cannot scan now.
     static bool scanMachine(std::vector<Listed>& listed);
     void scan();
