@@ -248,6 +248,27 @@ TEST_F(LibburnDiscKitTest, FileOpenForReadingOnlyIsNoWriter)
     ::close(fd);
 }
 
+// libburn's null drive has no medium and writes nothing.
+TEST(LibburnNullDriveTest, HasNoMediumAndIsNoWriter)
+{
+    platform::LibburnDiscKit kit({""});
+    ASSERT_EQ(0, kit.upStart());
+    std::vector<platform::DiscAddress> found;
+    kit.enumerateDevices([&](int, const platform::DiscAddress& address) { found.push_back(address); });
+    ASSERT_FALSE(found.empty());
+    std::unique_ptr<platform::DiscGrabber> grabber;
+    platform::DiscKitError error;
+    ASSERT_EQ(0, kit.createGrabber(grabber, error, {}, found.back())) << error.text;
+    EXPECT_NE(0, kit.testUnitReady(*grabber, error));
+    EXPECT_EQ("no medium in the drive", error.text);
+    bool answers[10] = {};
+    ASSERT_EQ(0, kit.supportedMedia(*grabber, answers));
+    EXPECT_FALSE(answers[6]);
+    platform::DiscInformation disc;
+    ASSERT_EQ(0, kit.discInformation(*grabber, error, disc));
+    EXPECT_EQ(3, disc.status);
+}
+
 // Without drives libburn can see, the machine's kit lists none.
 TEST(SystemDiscKitTest, ListsTheDrivesLibburnFinds)
 {
