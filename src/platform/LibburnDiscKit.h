@@ -22,10 +22,11 @@ class LibburnDrive;
 // ones (DVD+RW, DVD-RAM, files: the newest session's descriptors at block
 // 0); trees and images are libisofs's (IsoTree).
 //
-// Besides the drives libburn finds, pseudo drives may be named: a file or
-// block device that libburn writes like a medium ("stdio:" drives). A
-// pseudo drive that cannot be written (a read-only descriptor
-// "/dev/fd/N") is listed without the writer answer.
+// Besides the drives libburn finds, pseudo drives may be named by path: a
+// file or block device that libburn writes like an overwritable medium
+// (its "stdio:" drives), listed after the machine's drives. One that
+// cannot be written (a read-only descriptor "/dev/fd/N") is listed without
+// the writer answer. Grabbing a drive closes its open tray.
 class LibburnDiscKit : public IsoTreeKit {
 public:
     explicit LibburnDiscKit(std::vector<std::string> pseudoDrives = {});
