@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -73,6 +72,7 @@ class IsoTree::Node : public DiscNode {
 public:
     explicit Node(IsoNode* node) : m_node(node) {}
     IsoNode* node() const { return m_node; }
+    void moveTo(IsoNode* node) { m_node = node; }
     IsoDir* dir() const { return iso_node_get_type(m_node) == LIBISO_DIR ? reinterpret_cast<IsoDir*>(m_node) : nullptr; }
 
 private:
@@ -102,10 +102,24 @@ void IsoTree::releaseSource()
     burn::burn_source* stream = imageStream(m_source);
     if (stream->cancel)
         stream->cancel(stream);
-    if (stream->free_data)
-        stream->free_data(stream);
-    std::free(stream);
+    // A writer may still hold its own reference; the last one frees it.
+    burn::burn_source_free(stream);
     m_source = nullptr;
+}
+
+bool IsoTree::replaceable() const
+{
+    IsoNode* root = reinterpret_cast<IsoNode*>(iso_image_get_root(m_image));
+    return std::all_of(m_nodes.begin(), m_nodes.end(),
+                       [root](const std::unique_ptr<Node>& known) { return known->node() == root; });
+}
+
+void IsoTree::rootMoved()
+{
+    // The root node handed out before stays valid: it now names the new root.
+    IsoNode* root = reinterpret_cast<IsoNode*>(iso_image_get_root(m_image));
+    for (const auto& known : m_nodes)
+        known->moveTo(root);
 }
 
 IsoTree::Node* IsoTree::nodeFor(IsoDir* dir)
@@ -257,6 +271,8 @@ int IsoTree::import(const std::string& imageFile)
 {
     if (!m_image)
         return static_cast<int>(ISO_NULL_POINTER);
+    if (!replaceable())
+        return static_cast<int>(ISO_WRONG_ARG_VALUE);
     IsoDataSource* source = nullptr;
     int result = iso_data_source_new_from_file(imageFile.c_str(), &source);
     if (result < 0)
@@ -271,6 +287,24 @@ int IsoTree::import(const std::string& imageFile)
     iso_data_source_unref(source);
     if (result < 0)
         return result;
+    rootMoved();
+    m_imported = true;
+    return 0;
+}
+
+int IsoTree::adopt(IsoImage* image)
+{
+    if (!image)
+        return static_cast<int>(ISO_NULL_POINTER);
+    if (!m_image || !replaceable()) {
+        iso_image_unref(image);
+        return static_cast<int>(ISO_WRONG_ARG_VALUE);
+    }
+    releaseSource();
+    iso_image_unref(m_image);
+    m_image = image;
+    iso_tree_set_follow_symlinks(m_image, 1);
+    rootMoved();
     m_imported = true;
     return 0;
 }
@@ -305,6 +339,17 @@ int IsoTree::build(uint32_t startBlock, const std::string& volumeLabel)
     return 0;
 }
 
+void IsoTree::reportProgress(int64_t done)
+{
+    if (!m_callback)
+        return;
+    DiscKitEvent event;
+    event.code = kDiscEventWriteProgress;
+    event.total = static_cast<int64_t>(m_size);
+    event.done = done;
+    m_callback(event);
+}
+
 int IsoTree::writeInto(const std::string& file)
 {
     if (!m_source)
@@ -336,13 +381,7 @@ int IsoTree::writeInto(const std::string& file)
         offset += static_cast<off_t>(filled);
         written += static_cast<int64_t>(filled);
         filled = 0;
-        if (m_callback) {
-            DiscKitEvent event;
-            event.code = kDiscEventWriteProgress;
-            event.total = static_cast<int64_t>(m_size);
-            event.done = written;
-            m_callback(event);
-        }
+        reportProgress(written);
     }
     if (result == 0 && written < static_cast<int64_t>(m_size))
         result = static_cast<int>(ISO_WRITE_ERROR);

@@ -35,6 +35,10 @@ public:
     // The last session of the image file, read through its first volume
     // descriptors; later images are laid out to grow it.
     int import(const std::string& imageFile);
+    // Takes over a tree read elsewhere (one reference of image) in place of
+    // this one's, as import does. Refused once names were added.
+    int adopt(Iso_Image* image);
+    bool canAdopt() const { return m_image && replaceable(); }
     bool imported() const { return m_imported; }
     int build(uint32_t startBlock, const std::string& volumeLabel);
     uint64_t size() const { return m_size; }
@@ -43,6 +47,15 @@ public:
     // at the file's start. Progress goes to the callback.
     int writeInto(const std::string& file);
 
+    // The built image as a stream for a writer that takes its own
+    // reference; null before build. The descriptors are what belongs at
+    // block 0 of an overwritable medium once the image starting at
+    // startBlock() is written (meaningful when startBlock() is not 0).
+    burn_source* stream() const { return m_source; }
+    uint32_t startBlock() const { return m_startBlock; }
+    const std::vector<uint8_t>& descriptors() const { return m_descriptors; }
+    void reportProgress(int64_t done);
+
 private:
     class Node;
     Node* nodeFor(Iso_Dir* dir);
@@ -50,6 +63,10 @@ private:
     void reportAdded(const std::string& name);
     void reportTree(Iso_Dir* dir);
     void releaseSource();
+    // Before an import replaces the image: false when nodes other than
+    // the root were handed out (they would dangle).
+    bool replaceable() const;
+    void rootMoved();
 
     DiscKitCallback m_callback;
     Iso_Image* m_image = nullptr;

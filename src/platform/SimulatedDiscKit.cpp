@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSimulatedFailure = 1000;
+constexpr int kSimulatedFailure = platform::IsoTreeKit::kTreeFailure;
 constexpr uint32_t kFirstSessionBlock = 32;
 
 uint32_t fileBlocks(const std::string& path)
@@ -70,11 +70,6 @@ public:
 private:
     std::shared_ptr<SimulatedDiscState> m_state;
 };
-
-IsoTree& isoTree(DiscTree& tree)
-{
-    return static_cast<IsoTree&>(tree);
-}
 
 } // namespace
 
@@ -333,61 +328,14 @@ int SimulatedDiscKit::eject(DiscGrabber& grabber, DiscKitError& error)
     return 0;
 }
 
-int SimulatedDiscKit::createTree(std::unique_ptr<DiscTree>& tree, DiscKitError& error, DiscKitCallback callback)
+std::unique_ptr<IsoTree> SimulatedDiscKit::newTree(DiscKitCallback callback)
 {
-    if (fails(nullptr, "CreateTree", error))
-        return kSimulatedFailure;
-    auto made = std::make_unique<CountedIsoTree>(m_state, std::move(callback));
-    if (!made->valid()) {
-        error.text = "no memory for the tree";
-        return kSimulatedFailure;
-    }
-    tree = std::move(made);
-    return 0;
+    return std::make_unique<CountedIsoTree>(m_state, std::move(callback));
 }
 
-DiscNode* SimulatedDiscKit::root(DiscTree& tree)
+int SimulatedDiscKit::treeCallFailure(const char* operation, DiscKitError& error)
 {
-    DiscKitError error;
-    return fails(nullptr, "GetRoot", error) ? nullptr : isoTree(tree).root();
-}
-
-int SimulatedDiscKit::add(DiscTree& tree, DiscKitError& error, const char* absolutePath, const char* folderName,
-                          DiscNode* parent, DiscNode*& node)
-{
-    node = nullptr;
-    if (fails(nullptr, "Add", error))
-        return kSimulatedFailure;
-    const int result = isoTree(tree).add(absolutePath, folderName, parent, node);
-    if (result < 0) {
-        error.text = "the name cannot be added";
-        error.status = result;
-        return kSimulatedFailure;
-    }
-    return 0;
-}
-
-int SimulatedDiscKit::depth(DiscTree& tree)
-{
-    return isoTree(tree).depth();
-}
-
-int SimulatedDiscKit::buildImage(DiscTree& tree, DiscKitError& error, uint32_t startBlock, const char* volumeLabel)
-{
-    if (fails(nullptr, "BuildImage", error))
-        return kSimulatedFailure;
-    const int result = isoTree(tree).build(startBlock, volumeLabel ? volumeLabel : "");
-    if (result < 0) {
-        error.text = "the image cannot be laid out";
-        error.status = result;
-        return kSimulatedFailure;
-    }
-    return 0;
-}
-
-uint64_t SimulatedDiscKit::imageSize(DiscTree& tree)
-{
-    return isoTree(tree).size();
+    return fails(nullptr, operation, error) ? kSimulatedFailure : 0;
 }
 
 } // namespace platform

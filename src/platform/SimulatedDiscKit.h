@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiscKit.h"
+#include "platform/IsoTreeKit.h"
 
 #include <functional>
 #include <memory>
@@ -60,7 +60,7 @@ struct SimulatedDiscState {
 
 // A disc kit whose drives are image files; trees and images are real
 // ISO9660/Joliet images made by libisofs.
-class SimulatedDiscKit : public DiscKit {
+class SimulatedDiscKit : public IsoTreeKit {
 public:
     explicit SimulatedDiscKit(std::shared_ptr<SimulatedDiscState> state);
 
@@ -94,13 +94,9 @@ public:
     int closeSession(DiscGrabber& grabber, DiscKitError& error) override;
     int eject(DiscGrabber& grabber, DiscKitError& error) override;
 
-    int createTree(std::unique_ptr<DiscTree>& tree, DiscKitError& error, DiscKitCallback callback) override;
-    DiscNode* root(DiscTree& tree) override;
-    int add(DiscTree& tree, DiscKitError& error, const char* absolutePath, const char* folderName, DiscNode* parent,
-            DiscNode*& node) override;
-    int depth(DiscTree& tree) override;
-    int buildImage(DiscTree& tree, DiscKitError& error, uint32_t startBlock, const char* volumeLabel) override;
-    uint64_t imageSize(DiscTree& tree) override;
+protected:
+    std::unique_ptr<IsoTree> newTree(DiscKitCallback callback) override;
+    int treeCallFailure(const char* operation, DiscKitError& error) override;
 
 private:
     class Grabber;

@@ -5,7 +5,7 @@
 #include "commonui/utilsOrvena.h"
 #include "foundation/CEntity.h"
 #include "platform/FileName.h"
-#include "platform/SimulatedDiscKit.h"
+#include "platform/SystemDiscKit.h"
 #include "platform/Utf8.h"
 #include "platform/WorkerThread.h"
 #include "platform/gui/CProgressCtrl.h"
@@ -68,8 +68,7 @@ CStarDiscBurn::CStarDiscBurn() : m_prompter(std::make_shared<BurnPrompter>())
         std::lock_guard lock(burnStaticsMutex());
         factory = burnKitFactory();
     }
-    m_kit = factory ? std::shared_ptr<platform::DiscKit>(factory())
-                    : std::make_shared<platform::SimulatedDiscKit>(std::make_shared<platform::SimulatedDiscState>());
+    m_kit = std::shared_ptr<platform::DiscKit>(factory ? factory() : platform::makeSystemDiscKit());
     const int started = m_kit->upStart();
     if (started != 0)
         std::printf("\n\nFindDevice:main(): StarBurn_UpStartEx() failed, exception %ld\n", static_cast<long>(started));

@@ -67,7 +67,8 @@ public:
                                 HWND shellOwner);
 
     static void SetGeneratePDFCallback(PdfCallback callback);
-    // The kit every new burner starts; the system's default has no drives.
+    // The kit every new burner starts; without one, the machine's drives
+    // through libburn (none when libburn finds none).
     static void SetDiscKitFactory(KitFactory factory);
     // The local time the burner reads (tests fix it).
     static void SetClock(std::function<std::tm()> clock);

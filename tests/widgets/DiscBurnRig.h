@@ -166,6 +166,7 @@ public:
         "widgets.burn.removablefreespaceerrormsg=%s: %s has %d MB, needs %d MB\n"
         "widgets.burn.donemsg=Done\n"
         "widgets.burn.donefailmsg=Failed\n"
+        "widgets.burn.disctypeunknown=Disc\n"
         "widgets.burn.disctypecdrw=CD-RW\n"
         "widgets.burn.disctypedvdrwro=DVD-RW\n";
 
