@@ -42,7 +42,9 @@ void CFollicle::Move(const UPoint& point)
 
 bool CFollicle::isValid() const
 {
-    return m_autoMode ? m_boundaryPts.size() >= 3 : IsComplete();
+    // By hand it is the two-point tool's completeness: the traced tool's own
+    // IsComplete asks isValid and would never return.
+    return m_autoMode ? m_boundaryPts.size() >= 3 : CBDistance::IsComplete();
 }
 
 unsigned int CFollicle::autoSelectMethod() const
