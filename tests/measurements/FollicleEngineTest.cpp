@@ -413,6 +413,13 @@ TEST_F(FollicleTrackerTest, PassesCloseAGroupEverySecondCandidate)
     // At the second candidate's angle, measured from the image's x axis.
     const UPoint p = probe.passes()[1][0];
     EXPECT_NEAR(std::atan2(p.y - 1 - 50, p.x - 1 - 50), 1.0, 0.1);
+    // The fuzzy path's angles run from the image rows: the same candidates
+    // lie mirrored across the diagonal.
+    candidates({{20, 0.5}, {20, 1.0}});
+    probe.transposed(true);
+    probe.track();
+    const UPoint q = probe.passes()[1][0];
+    EXPECT_NEAR(std::atan2(q.y - 1 - 50, q.x - 1 - 50), std::numbers::pi / 2 - 1.0, 0.1);
     EXPECT_EQ(linesWith(lines, L"lamda 0.000015 0.000015").size(), 1u);
     EXPECT_EQ(linesWith(lines, L"m_edgeCandidatesAngle 2").size(), 2u);
 }

@@ -114,6 +114,9 @@ TEST_F(FollicleToolTest, MovingBeforeABoundaryMakesItManual)
     tool().SetAutoMode(true);
     tool().Move(UPoint(10, 10));
     EXPECT_FALSE(tool().IsAutoMode());
+    // By hand it is valid once both calipers stand.
+    EXPECT_FALSE(tool().isValid());
+    EXPECT_FALSE(tool().IsComplete());
 
     trace(UPoint(32, 24));
     ASSERT_TRUE(tool().isValid());
