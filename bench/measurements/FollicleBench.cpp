@@ -47,8 +47,7 @@ std::vector<unsigned char> follicleFrame(unsigned seed)
     return image;
 }
 
-// The engine's lookup folder of its own, with the table made once (as for a
-// live stream, where it is on disk already).
+// The engine's lookup folder of its own and a scan mask over the whole frame.
 struct FollicleBenchFolder {
     FollicleBenchFolder()
         : path(std::filesystem::temp_directory_path() / ("kvz-bench-follicle-" + std::to_string(::getpid())))
@@ -82,16 +81,26 @@ int seedWindowSum(const std::vector<unsigned char>& frame)
     return sum;
 }
 
-void followFirstSeed(benchmark::State& state)
-{
-    const FollicleBenchFolder folder;
-    const std::vector<unsigned char> frame = follicleFrame(17);
+// An engine that has traced the disc once from its centre: the lookup table
+// is on disk (as for a live stream), the map with its thresholds is stored.
+struct FollicleBenchTraced {
+    FollicleBenchTraced() : frame(follicleFrame(17))
+    {
+        engine.ResetInputImg(frame.data(), kFollicleRect);
+        engine.ResetSeed(kFollicleSeed, 0, 0);
+        engine.CalcOutputBoundaryFuzzyMethod(boundary, map);
+    }
+    FollicleBenchFolder folder;
+    std::vector<unsigned char> frame;
     CAutoTraceComputeEngineFollicle engine;
     CAutoTraceComputeEngineFollicle::FuzzyConnectedMap map;
     std::vector<UPoint> boundary;
-    engine.ResetInputImg(frame.data(), kFollicleRect);
-    engine.ResetSeed(kFollicleSeed, 0, 0);
-    engine.CalcOutputBoundaryFuzzyMethod(boundary, map);  // the table once
+};
+
+void followFirstSeed(benchmark::State& state)
+{
+    FollicleBenchTraced traced;
+    auto& [folder, frame, engine, map, boundary] = traced;
     double prepared = 0, total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -113,14 +122,8 @@ BENCHMARK(followFirstSeed)->Name("ours/follicle first seed")->Unit(benchmark::kM
 
 void followNewSeed(benchmark::State& state)
 {
-    const FollicleBenchFolder folder;
-    const std::vector<unsigned char> frame = follicleFrame(17);
-    CAutoTraceComputeEngineFollicle engine;
-    CAutoTraceComputeEngineFollicle::FuzzyConnectedMap map;
-    std::vector<UPoint> boundary;
-    engine.ResetInputImg(frame.data(), kFollicleRect);
-    engine.ResetSeed(kFollicleSeed, 0, 0);
-    engine.CalcOutputBoundaryFuzzyMethod(boundary, map);
+    FollicleBenchTraced traced;
+    auto& [folder, frame, engine, map, boundary] = traced;
     // The map growth alone on a grow prepared with the same frame.
     CFuzzyRegionGrow grow;
     const std::vector<unsigned char> mask(frame.size(), 255);
@@ -148,14 +151,8 @@ BENCHMARK(followNewSeed)->Name("ours/follicle new seed")->Unit(benchmark::kMilli
 
 void followFineTune(benchmark::State& state)
 {
-    const FollicleBenchFolder folder;
-    const std::vector<unsigned char> frame = follicleFrame(17);
-    CAutoTraceComputeEngineFollicle engine;
-    CAutoTraceComputeEngineFollicle::FuzzyConnectedMap map;
-    std::vector<UPoint> boundary;
-    engine.ResetInputImg(frame.data(), kFollicleRect);
-    engine.ResetSeed(kFollicleSeed, 0, 0);
-    engine.CalcOutputBoundaryFuzzyMethod(boundary, map);
+    FollicleBenchTraced traced;
+    auto& [folder, frame, engine, map, boundary] = traced;
     if (map.thresholds.empty()) {
         state.SkipWithError("no thresholds");
         return;

@@ -7,6 +7,7 @@
 #include "Measurements/FollicleEngineLog.h"
 #include "sysutil/sysutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -233,6 +234,9 @@ bool CAutoTraceComputeEngineFollicle::trackOnce()
             double rho = 0, change = 0;
             CombineEstModels(filter1, filter2, state, rho, change);
             filter1.y = filter2.y = state.rComb;
+            // A diverged model is no radius: its point stays in the image's
+            // range, and the try fails the range check below.
+            rho = std::isfinite(rho) ? std::clamp(rho, -1e6, 1e6) : 0.0;
             const double phi = m_edgeCandidatesAngle[k];
             // The fuzzy path's angles are measured from the image rows.
             const double alongX = m_candidatesTransposed ? std::sin(phi) : std::cos(phi);

@@ -432,6 +432,17 @@ TEST_F(FollicleTrackerTest, ATryOutOfRangeIsRetriedOnceThenTheCandidatesComeBack
     EXPECT_EQ(linesWith(lines, L"KS S ").size(), 2u);
     EXPECT_EQ(probe.passes()[0], std::vector<UPoint>{UPoint(7, 7)});
     EXPECT_EQ(probe.passes()[1], std::vector<UPoint>{UPoint(7, 7)});
+
+    // Rays straight down start a model with a near-infinite radius change:
+    // whatever it tracks stays a point of int range.
+    probe.processNoiseToSet() = {10, 10};
+    candidates({{20, std::numbers::pi / 2}, {22, std::numbers::pi / 2}, {21, std::numbers::pi / 2}, {20, std::numbers::pi / 2}});
+    probe.track();
+    for (const auto& pass : probe.passes())
+        for (const UPoint& p : pass) {
+            EXPECT_LE(std::abs(p.x), 1000052);
+            EXPECT_LE(std::abs(p.y), 1000052);
+        }
 }
 
 TEST_F(FollicleTrackerTest, ModelProbabilitiesAndPrints)
