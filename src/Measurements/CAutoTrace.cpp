@@ -1,5 +1,6 @@
 #include "Measurements/CAutoTrace.h"
 
+#include "Measurements/CAutoTraceComputeEngineFollicle.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/MeasurementSettings.h"
@@ -46,8 +47,8 @@ void CAutoTrace::CreateEngine(CAutoTraceComputeEngine::computeEngineType type)
         m_engine.reset();
     if (m_engine)
         return;
-    // No engine class of the library is made here yet: an engine comes in
-    // through InstallEngine.
+    if (type == CAutoTraceComputeEngine::eFollicleEngine)
+        m_engine = std::make_unique<CAutoTraceComputeEngineFollicle>();
 }
 
 void CAutoTrace::DestroyEngine()

@@ -1,6 +1,7 @@
 #include "ToolRig.h"
 
 #include "Measurements/CAutoTrace.h"
+#include "Measurements/CAutoTraceComputeEngineFollicle.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "sysutil/LogLineCapture.h"
@@ -181,7 +182,8 @@ TEST_F(AutoTraceToolTest, SharedEngineIsKeptPerTypeAndDestroyed)
     EXPECT_EQ(CAutoTrace::GetEngine(), nullptr);
     CAutoTrace::ResetInputImg(image.data(), Gdiplus::Rect{0, 0, 3, 2});
     CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
-    EXPECT_EQ(CAutoTrace::GetEngine(), nullptr);
+    EXPECT_NE(dynamic_cast<CAutoTraceComputeEngineFollicle*>(CAutoTrace::GetEngine()), nullptr);
+    CAutoTrace::DestroyEngine();
 }
 
 TEST_F(AutoTraceToolTest, SeedsOnTheEdgeReseedButMeasureNothingAndNegativeOnesAreRefused)
