@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,50 @@ inline int pdfInfoNumber(const std::filesystem::path& file, const std::string& f
 inline std::string pdfImages(const std::filesystem::path& file)
 {
     return runPdfTool("pdfimages", {"-list", file.string()});
+}
+
+// One word of a page as pdftotext's bounding boxes give it, in points from
+// the page's top left.
+struct PdfWord {
+    int page = 0;
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+inline std::vector<PdfWord> pdfWords(const std::filesystem::path& file)
+{
+    const std::string html = runPdfTool("pdftotext", {"-bbox", file.string(), "-"});
+    std::vector<PdfWord> words;
+    int page = 0;
+    const auto number = [&](std::size_t from, const char* name) {
+        const std::size_t at = html.find(std::string(name) + "=\"", from);
+        return at == std::string::npos ? 0.0 : std::atof(html.c_str() + at + std::strlen(name) + 2);
+    };
+    for (std::size_t at = 0; at < html.size();) {
+        const std::size_t pageAt = html.find("<page ", at);
+        const std::size_t wordAt = html.find("<word ", at);
+        if (wordAt == std::string::npos)
+            break;
+        if (pageAt < wordAt) {
+            ++page;
+            at = pageAt + 1;
+            continue;
+        }
+        const std::size_t open = html.find('>', wordAt);
+        const std::size_t close = html.find("</word>", open);
+        if (open == std::string::npos || close == std::string::npos)
+            break;
+        PdfWord word;
+        word.page = page;
+        word.text = html.substr(open + 1, close - open - 1);
+        word.xMin = number(wordAt, "xMin");
+        word.yMin = number(wordAt, "yMin");
+        word.xMax = number(wordAt, "xMax");
+        word.yMax = number(wordAt, "yMax");
+        words.push_back(word);
+        at = close;
+    }
+    return words;
 }
 
 } // namespace kvztest
