@@ -49,6 +49,18 @@ inline std::string pdfImages(const std::filesystem::path& file)
     return runPdfTool("pdfimages", {"-list", file.string()});
 }
 
+// A page rendered at the given resolution into a PNG file beside the PDF;
+// the PNG's path (empty when rendering failed).
+inline std::filesystem::path pdfPagePng(const std::filesystem::path& file, int page, int dpi)
+{
+    const std::filesystem::path root = file.parent_path() / ("page-" + std::to_string(page));
+    runPdfTool("pdftoppm", {"-png", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l", std::to_string(page),
+                            "-singlefile", file.string(), root.string()});
+    std::filesystem::path png = root;
+    png += ".png";
+    return std::filesystem::exists(png) ? png : std::filesystem::path();
+}
+
 // One word of a page as pdftotext's bounding boxes give it, in points from
 // the page's top left.
 struct PdfWord {

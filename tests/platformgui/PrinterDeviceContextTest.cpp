@@ -5,6 +5,10 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CPrinterDC.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,4 +138,23 @@ TEST_F(PrinterDeviceContext, RefusesATargetWithoutQueueOrFile)
     EXPECT_FALSE(dc.CreatePrinterDC(platform::PrinterTarget(), 1));
     EXPECT_FALSE(dc.IsOpen());
     EXPECT_EQ(dc.StartDoc(L"None"), SP_ERROR);
+}
+
+TEST_F(PrinterDeviceContext, ACancelledPrintDialogOpensNoPrinter)
+{
+    CPrinterDC dc;
+    bool shown = false;
+    // The dialog is modal: it is cancelled from the event loop it runs.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    closer.start(20);
+    int copies = 0;
+    EXPECT_FALSE(dc.CreateFromPrintDialog(&copies));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(dc.IsOpen());
 }

@@ -173,3 +173,23 @@ TEST(EditList, FocusingTheListWithoutAnOpenRowChangesNoRow)
     EXPECT_EQ(rig.list.GetItemCount(), 1);
     EXPECT_EQ(rig.list.GetItemText(0, 0), L"Keep");
 }
+
+TEST(EditList, UpAndDownTakeTheEditToTheNeighbouringRow)
+{
+    EditListRig rig;
+    rig.list.InsertItem(0, L"first");
+    rig.list.InsertItem(1, L"second");
+    CRect row;
+    rig.list.GetSubItemRect(0, 2, LVIR_BOUNDS, row);
+    QTest::mouseClick(rig.list.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(row.CenterPoint().x, row.CenterPoint().y));
+    ASSERT_EQ(rig.list.GetEditItem(), 0);
+    ASSERT_EQ(CWnd::GetFocus(), rig.room);
+    rig.room->SetWindowText(L"7");
+    rig.key(rig.room, Qt::Key_Down);
+    ASSERT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 1; }, 5000));
+    EXPECT_EQ(rig.list.GetItemText(0, 2), L"7");
+    EXPECT_EQ(rig.list.GetItemText(1, 0), L"second");
+    EXPECT_EQ(CWnd::GetFocus(), rig.room);
+    rig.key(rig.room, Qt::Key_Up);
+    EXPECT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 0; }, 5000));
+}

@@ -188,6 +188,35 @@ TEST_F(ListPrinting, ALongListPrintsItsHeadingOnceAndEveryRowOnceInOrder)
     EXPECT_EQ(headings, 1);
 }
 
+TEST_F(ListPrinting, AListGoingOnAPageClosesItsColumnsFromThatPagesTop)
+{
+    ListRig rig;
+    for (int i = 0; i < 120; ++i)
+        rig.list.InsertItem(i, (L"R" + std::to_wstring(i)).c_str());
+    {
+        CQPrint print;
+        begin(print);
+        print.LineFeed(-1, 20); // the table starts low on the first page
+        print.SetTableVerLine(1);
+        print.SetTableBorderLine(1);
+        print.PrintXList(rig.list);
+        finish(print);
+    }
+    const QImage page(QString::fromStdString(kvztest::pdfPagePng(pdf, 2, 300).string()));
+    ASSERT_FALSE(page.isNull());
+    // The left line at the left margin (300 device pixels) from the top
+    // margin of the second page down.
+    const auto dark = [&](int y) {
+        for (int x = 297; x <= 303; ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    for (int y : {340, 800, 1500, 3000})
+        EXPECT_TRUE(dark(y)) << y;
+    EXPECT_FALSE(dark(250)); // nothing above the top margin
+}
+
 TEST_F(ListPrinting, MarginsFontSetsAndTablesPlaceWhatTheyAreGiven)
 {
     CQPrint print;
@@ -285,6 +314,26 @@ TEST_F(ListPrinting, ADeviceWithoutBitmapSupportGetsNoBitmaps)
     CQPrint unknown;
     EXPECT_EQ(unknown.Dialog(L"Lab printer", 1), -1);
     EXPECT_EQ(unknown.GetErrorCode(), CQPrint::kNoPrinterDC);
+}
+
+TEST_F(ListPrinting, TextTurnsOnlyOnADeviceThatCanTurnIt)
+{
+    {
+        CQPrint print;
+        begin(print);
+        EXPECT_EQ(print.SetEscapement(0, 90), 0);
+        EXPECT_EQ(print.SetEscapement(0, 45), 900);
+        LOGFONTW description;
+        print.GetActiveFont(FACE_SECOND_BOLD)->GetLogFont(&description);
+        EXPECT_EQ(description.lfEscapement, 450);
+        EXPECT_EQ(description.lfOrientation, 450);
+        finish(print);
+    }
+    printers->setCapabilities(L"Ward PDF", platform::kAllRasterCaps, 0);
+    CQPrint print;
+    begin(print);
+    EXPECT_EQ(print.SetEscapement(0, 90), -1);
+    finish(print);
 }
 
 TEST_F(ListPrinting, TheDefaultPrinterIsOfflineWithoutOneOrWhenStopped)
