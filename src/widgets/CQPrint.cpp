@@ -71,7 +71,7 @@ int CQPrint::Dialog(const wchar_t* printerName, int copies)
 bool CQPrint::StartPrint()
 {
     std::wstring title;
-    if (!platform::resources::loadString(platform::resources::currentModule(), kQPrintAppTitleString, title))
+    if (!platform::resources::loadString(platform::resources::mainModule(), kQPrintAppTitleString, title))
         title = QCoreApplication::applicationName().toStdWString();
     if (StartDoc(title) <= 0)
         return false;

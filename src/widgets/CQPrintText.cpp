@@ -133,7 +133,13 @@ void CQPrint::printText(const std::wstring& text, UINT flags, int indent)
 
 void CQPrint::LineFeed(int set, UINT count)
 {
-    CFont* font = set < 0 ? GetActiveFont(FACE_NORMAL) : SetActiveFont(set, FACE_NORMAL);
+    // The set's normal style prints the lines; the active set stays.
+    CFont* font = GetActiveFont(FACE_NORMAL);
+    if (set >= 0) {
+        CFont* own = m_fonts[static_cast<std::size_t>(set % kFontSets)].fonts[FACE_NORMAL].get();
+        if (own->IsCreated())
+            font = own;
+    }
     for (UINT i = 0; i < count; ++i)
         Print(font, CString(), 0, 0);
 }

@@ -2,6 +2,7 @@
 #include "PdfTools.h"
 
 #include "platform/ProfileStore.h"
+#include "platform/ResourceModules.h"
 #include "platform/ScratchFolder.h"
 #include "platform/SimulatedPrinters.h"
 #include "platform/gui/CBitmap.h"
@@ -87,6 +88,7 @@ std::wstring wardParagraph(int words)
 
 TEST_F(ListPrinting, EveryPageEndsWithItsNumberBelowThePrintableArea)
 {
+    platform::resources::setString(platform::resources::mainModule(), 0xE000, L"Orvena Worksheet");
     sysutil::WriteProfileStringW(L"Settings", L"InstitutionName", L"Hillside Clinic");
     sysutil::WriteProfileInt(L"Settings", L"ReportTitleFrom", 1);
     {
@@ -99,6 +101,8 @@ TEST_F(ListPrinting, EveryPageEndsWithItsNumberBelowThePrintableArea)
         finish(print);
     }
     ASSERT_EQ(kvztest::pdfInfoNumber(pdf, "Pages"), 2);
+    // The document is named by the application's title.
+    EXPECT_NE(kvztest::pdfInfo(pdf).find("Orvena Worksheet"), std::string::npos);
     const std::vector<kvztest::PdfWord> words = kvztest::pdfWords(pdf);
     int numbers = 0;
     for (const kvztest::PdfWord& word : words) {
