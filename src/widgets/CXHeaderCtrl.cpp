@@ -1,5 +1,7 @@
 #include "widgets/CXHeaderCtrl.h"
 
+#include "platform/gui/CPrinterDC.h"
+
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/InputMessages.h"
@@ -267,7 +269,9 @@ void CXHeaderCtrl::DrawItem(int col, CDC* dc, COLORREF text, COLORREF background
     const XHEADERCTRLDATA* column = data(col);
     const COLORREF ink = column && column->crText != static_cast<COLORREF>(-1) ? column->crText : text;
     dc->FillSolidRect(rect, background);
-    CFont* oldFont = dc->SelectObject(GetFont());
+    // A printout keeps the font it chose: the window's is sized for the screen.
+    CFont* const font = dynamic_cast<CPrinterDC*>(dc) ? nullptr : GetFont();
+    CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
     const COLORREF oldInk = dc->SetTextColor(ink);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const std::wstring caption(item->pszText);
@@ -282,7 +286,8 @@ void CXHeaderCtrl::DrawItem(int col, CDC* dc, COLORREF text, COLORREF background
     dc->DrawText(caption, textRect, format | DT_WORDBREAK);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldInk);
-    dc->SelectObject(oldFont);
+    if (font)
+        dc->SelectObject(oldFont);
 }
 
 CXCheckbox* CXHeaderCtrl::boxAt(int col, CPoint point) const

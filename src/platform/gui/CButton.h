@@ -4,8 +4,12 @@
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/DrawItem.h"
 
-// GetState's pushed bit.
+// GetState's pushed bit; the check states.
 inline constexpr UINT BST_PUSHED = 0x0004;
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
+inline constexpr DWORD BS_CHECKBOX = 0x2u;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x3u;
 
 // A button window that this layer draws itself. With the BS_OWNERDRAW type
 // every paint goes to DrawItem (state ODS_DISABLED while disabled,
@@ -20,6 +24,9 @@ public:
     void SetState(BOOL pushed);
     UINT GetState() const { return m_pushed ? BST_PUSHED : 0; }
     UINT GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
+    // The check state a check box holds (BST_CHECKED or BST_UNCHECKED).
+    void SetCheck(int state) { m_check = state; }
+    int GetCheck() const { return m_check; }
 
 protected:
     void PreSubclassWindow() override {}
@@ -28,4 +35,5 @@ protected:
 
 private:
     bool m_pushed = false;
+    int m_check = BST_UNCHECKED;
 };

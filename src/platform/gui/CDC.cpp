@@ -87,12 +87,33 @@ bool CDC::IsMonochrome() const
     return m_selected && m_selected->monochrome;
 }
 
+bool CDC::drawWith(const std::function<void(QPainter&)>& draw)
+{
+    if (m_devicePainter) {
+        m_devicePainter->save();
+        draw(*m_devicePainter);
+        m_devicePainter->restore();
+        return true;
+    }
+    if (!m_image || m_image->isNull())
+        return false;
+    QPainter painter(m_image);
+    draw(painter);
+    return true;
+}
+
+bool CDC::drawImageOnDevice(int x, int y, int width, int height, const QImage& source, int sx, int sy,
+                            int sourceWidth, int sourceHeight)
+{
+    return drawWith([&](QPainter& p) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+        p.drawImage(QRect(x, y, width, height), source, QRect(sx, sy, sourceWidth, sourceHeight));
+    });
+}
+
 void CDC::paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush)
 {
-    if (!m_image || m_image->isNull())
-        return;
-    {
-        QPainter painter(m_image);
+    const bool drawn = drawWith([&](QPainter& painter) {
         if (withPen && m_pen->style() != PS_NULL) {
             QPen pen(toQColor(m_pen->color()));
             pen.setWidth(std::max(m_pen->width(), 1));
@@ -108,7 +129,9 @@ void CDC::paint(const std::function<void(QPainter&)>& draw, bool withPen, bool w
         else
             painter.setBrush(Qt::NoBrush);
         draw(painter);
-    }
+    });
+    if (!drawn || m_devicePainter)
+        return;
     clearVectorUpperState();
     if (IsMonochrome())
         m_selected->snapToMonochrome();
@@ -152,7 +175,7 @@ BOOL CDC::LineTo(int x, int y)
     }
     if (m_pen->style() == PS_NULL)
         return true;
-    if (m_pen->width() <= 1 && m_pen->style() == PS_SOLID) {
+    if (m_pen->width() <= 1 && m_pen->style() == PS_SOLID && !m_devicePainter) {
         plotLine(from.x, from.y, x, y);
         return true;
     }
@@ -307,6 +330,9 @@ std::uint32_t CDC::brushPixel() const
 
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop)
 {
+    if (m_devicePainter)
+        return source && source->m_image &&
+               drawImageOnDevice(x, y, width, height, *source->m_image, sx, sy, width, height);
     if (!m_image || (source && !source->m_image))
         return false;
     rasterops::blt(*m_image, x, y, width, height, source ? source->m_image : nullptr, sx, sy, rop, brushPixel());

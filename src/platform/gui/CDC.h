@@ -98,8 +98,8 @@ public:
 
     bool IsMonochrome() const;
     // LOGPIXELSX or LOGPIXELSY, from the target image's resolution (96 when
-    // it has none); 0 for any other index.
-    int GetDeviceCaps(int index) const;
+    // it has none); 0 for any other index. A printer answers more.
+    virtual int GetDeviceCaps(int index) const;
     QImage* image() { return m_image; }
 
     // Lines exclude their end point, so that joined segments draw each
@@ -149,8 +149,18 @@ public:
 
 protected:
     void setTarget(QImage* image);
+    // A device drawn through a painter that lives longer than one call (a
+    // printer's, across the pages of a document): the drawing calls reach
+    // it instead of an image. Null goes back to the image.
+    void setDevicePainter(QPainter* painter) { m_devicePainter = painter; }
+    QPainter* devicePainter() const { return m_devicePainter; }
 
 private:
+    // Runs draw on the device's painter (its state kept) or on a painter
+    // over the target image; false when there is neither.
+    bool drawWith(const std::function<void(QPainter&)>& draw);
+    bool drawImageOnDevice(int x, int y, int width, int height, const QImage& source, int sx, int sy,
+                           int sourceWidth, int sourceHeight);
     void paint(const std::function<void(QPainter&)>& draw, bool withPen, bool withBrush);
     bool mirrorPlainly(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sourceWidth,
                        int sourceHeight, DWORD rop, bool mirrorX, bool mirrorY);
@@ -158,6 +168,7 @@ private:
     std::uint32_t brushPixel() const;
 
     QImage* m_image = nullptr;
+    QPainter* m_devicePainter = nullptr;
     GdiBitmap* m_selected = nullptr;
     CBitmap* m_selectedOwner = nullptr;
     GdiBitmap* m_stock = nullptr;

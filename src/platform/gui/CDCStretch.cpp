@@ -51,6 +51,11 @@ bool CDC::mirrorPlainly(int x, int y, int width, int height, const QImage& sourc
 BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sourceWidth,
                      int sourceHeight, DWORD rop)
 {
+    // A printer takes the picture as it stands: no raster operation, no
+    // mirroring.
+    if (m_devicePainter)
+        return source && source->m_image && width > 0 && height > 0 && sourceWidth > 0 && sourceHeight > 0 &&
+               drawImageOnDevice(x, y, width, height, *source->m_image, sx, sy, sourceWidth, sourceHeight);
     if (!m_image || !source || !source->m_image || width == 0 || height == 0 || sourceWidth == 0 ||
         sourceHeight == 0)
         return false;

@@ -95,15 +95,16 @@ int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
     const int height = (flags & Qt::TextWordWrap)
                            ? metrics.boundingRect(area, flags, lines).height()
                            : metrics.lineSpacing() * static_cast<int>(lines.count(QLatin1Char('\n')) + 1);
-    if (!m_image || box.IsRectEmpty())
+    if (box.IsRectEmpty())
         return height;
-    QPainter painter(m_image);
-    painter.setClipRect(area);
-    painter.setFont(font);
-    if (m_bkMode == OPAQUE)
-        painter.fillRect(painter.boundingRect(area, flags, lines), textQColor(m_bkColor));
-    painter.setPen(textQColor(m_textColor));
-    painter.drawText(area, flags, lines);
+    drawWith([&](QPainter& painter) {
+        painter.setClipRect(area, Qt::IntersectClip);
+        painter.setFont(font);
+        if (m_bkMode == OPAQUE)
+            painter.fillRect(painter.boundingRect(area, flags, lines), textQColor(m_bkColor));
+        painter.setPen(textQColor(m_textColor));
+        painter.drawText(area, flags, lines);
+    });
     return height;
 }
 
@@ -135,20 +136,18 @@ UINT CDC::SetTextAlign(UINT align)
 
 BOOL CDC::TextOut(int x, int y, const std::wstring& text)
 {
-    if (!m_image)
-        return false;
     const CFont& current = GetCurrentFont();
     const QFontMetrics metrics(current.font());
     const QString line = QString::fromStdWString(text);
-    QPainter painter(m_image);
-    painter.setFont(current.font());
-    painter.translate(x, y);
-    painter.rotate(-current.escapement() / 10.0);
-    const int baseline = (m_textAlign & TA_BASELINE) == TA_BASELINE ? 0 : metrics.ascent();
-    if (m_bkMode == OPAQUE)
-        painter.fillRect(QRect(0, baseline - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
-                         textQColor(m_bkColor));
-    painter.setPen(textQColor(m_textColor));
-    painter.drawText(QPoint(0, baseline), line);
-    return true;
+    return drawWith([&](QPainter& painter) {
+        painter.setFont(current.font());
+        painter.translate(x, y);
+        painter.rotate(-current.escapement() / 10.0);
+        const int baseline = (m_textAlign & TA_BASELINE) == TA_BASELINE ? 0 : metrics.ascent();
+        if (m_bkMode == OPAQUE)
+            painter.fillRect(QRect(0, baseline - metrics.ascent(), metrics.horizontalAdvance(line), metrics.height()),
+                             textQColor(m_bkColor));
+        painter.setPen(textQColor(m_textColor));
+        painter.drawText(QPoint(0, baseline), line);
+    });
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include <QImage>
 
@@ -264,6 +265,9 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
     if (!validItem(item))
         return false;
+    std::vector<UINT> before;
+    for (const Row& row : m_rows)
+        before.push_back(row.state);
     if (state & mask & LVIS_SELECTED)
         for (Row& row : m_rows)
             row.state &= ~LVIS_SELECTED;
@@ -272,6 +276,54 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
             row.state &= ~LVIS_FOCUSED;
     Row& row = m_rows[static_cast<size_t>(item)];
     row.state = (row.state & ~mask) | (state & mask);
+    Invalidate();
+    std::vector<NMLISTVIEW> changes;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].state != before[i]) {
+            NMLISTVIEW change;
+            change.iItem = static_cast<int>(i);
+            change.iSubItem = 0;
+            change.uNewState = m_rows[i].state;
+            change.uOldState = before[i];
+            change.uChanged = LVIF_STATE;
+            change.lParam = m_rows[i].param;
+            changes.push_back(change);
+        }
+    // Told to the list itself; the lists' parents here do not ask for it.
+    // A handler may change the rows: each change is told as it was made.
+    for (NMLISTVIEW& change : changes)
+        if (GetSafeHwnd())
+            reflect(change.hdr, LVN_ITEMCHANGED, false);
+    return true;
+}
+
+int CListCtrl::FindItem(const LVFINDINFOW* find, int start) const
+{
+    if (!find || !(find->flags & LVFI_PARAM))
+        return -1;
+    for (int i = std::max(start + 1, 0); i < GetItemCount(); ++i)
+        if (m_rows[static_cast<size_t>(i)].param == find->lParam)
+            return i;
+    return -1;
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData)
+{
+    if (!compare)
+        return false;
+    std::vector<size_t> order(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<LPARAM> params;
+    for (const Row& row : m_rows)
+        params.push_back(row.param);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return compare(params[a], params[b], sortData) < 0; });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(m_rows[index]));
+    m_rows = std::move(sorted);
     Invalidate();
     return true;
 }

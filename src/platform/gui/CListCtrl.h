@@ -15,6 +15,7 @@ class CImageList;
 // fields.
 inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr UINT LVM_SCROLL = 0x1014;
 inline constexpr UINT LVM_GETEDITCONTROL = 0x1018;
@@ -26,6 +27,7 @@ inline constexpr UINT LVIF_STATE = 0x0008;
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVNI_SELECTED = 0x0002;
+inline constexpr UINT LVFI_PARAM = 0x0001;
 inline constexpr UINT LVCF_FMT = 0x0001;
 inline constexpr UINT LVCF_WIDTH = 0x0002;
 inline constexpr UINT LVCF_TEXT = 0x0004;
@@ -37,7 +39,7 @@ inline constexpr int LVCFMT_CENTER = 0x0002;
 inline constexpr int LVIR_BOUNDS = 0;
 inline constexpr int LVIR_LABEL = 2;
 inline constexpr UINT LVHT_ONITEM = 0x000E;
-inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT LVN_BEGINLABELEDITW = static_cast<UINT>(-175);
 inline constexpr UINT LVN_ENDLABELEDITW = static_cast<UINT>(-176);
@@ -79,13 +81,29 @@ struct NMLVDISPINFOW {
     LVITEMW item;
 };
 
-// NM_CLICK and LVN_COLUMNCLICK: the cell or column and the point.
+// NM_CLICK and LVN_COLUMNCLICK: the cell or column and the point;
+// LVN_ITEMCHANGED: the item and its states before and after.
 struct NMLISTVIEW {
     NMHDR hdr;
     int iItem = -1;
     int iSubItem = -1;
     POINT ptAction{};
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+    LPARAM lParam = 0;
 };
+
+// FindItem by item data (LVFI_PARAM).
+struct LVFINDINFOW {
+    UINT flags = 0;
+    const wchar_t* psz = nullptr;
+    LPARAM lParam = 0;
+};
+
+// Negative, zero or positive as the first item's data sorts before, with
+// or after the second's.
+using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 
 // A list in report view: rows of cells under a header whose headings are the
 // columns. The list paints each visible cell through DrawCell into the
@@ -126,6 +144,12 @@ public:
     UINT GetItemState(int item, UINT mask) const;
     // The next item after start with the flags (LVNI_SELECTED), or -1.
     int GetNextItem(int start, UINT flags) const;
+    // The first item after start whose data is find's (LVFI_PARAM), or -1.
+    int FindItem(const LVFINDINFOW* find, int start = -1) const;
+    // Orders the items by compare on their data, equal ones keeping their
+    // order. The rows stay in place while compare runs, so it may look
+    // items up.
+    BOOL SortItems(PFNLVCOMPARE compare, LPARAM sortData);
     int GetTopIndex() const { return m_top; }
     int GetCountPerPage() const;
     BOOL EnsureVisible(int item, BOOL partialOk);

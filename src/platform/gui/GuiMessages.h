@@ -23,6 +23,8 @@ inline constexpr UINT WM_NOTIFY = 0x004E;
 // A control's own notification handed back to it before its parent sees it;
 // a non-zero answer keeps it from the parent.
 inline constexpr UINT OCM_NOTIFY = 0x2000 + WM_NOTIFY;
+// The common click notice of the list and tree controls.
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_INITDIALOG = 0x0110;

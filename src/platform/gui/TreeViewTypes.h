@@ -85,7 +85,6 @@ inline constexpr int TVSIL_NORMAL = 0;
 inline constexpr int TVSIL_STATE = 2;
 
 // Notifications (WM_NOTIFY codes).
-inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-451);
 inline constexpr UINT TVN_GETDISPINFO = static_cast<UINT>(-452);
 inline constexpr UINT TVN_ITEMEXPANDING = static_cast<UINT>(-454);

@@ -61,7 +61,9 @@ WPARAM virtualKey(int key)
         return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
+    // Shift+Tab arrives as Backtab: the same key with Shift held.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
