@@ -19,16 +19,20 @@ constexpr COLORREF kFreeBarUsed = RGB(0, 0, 200);
 constexpr COLORREF kFreeBarOver = RGB(200, 0, 0);
 constexpr COLORREF kFreeBarComplete = RGB(200, 200, 0);
 
-std::wstring freeBarMegabytes(double mb, const char* format)
+// Whole megabytes without decimals when asked, else two of them.
+std::wstring freeBarMegabytes(double mb, bool whole)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, mb);
+    if (whole)
+        std::snprintf(text, sizeof text, "%.0fMB", mb);
+    else
+        std::snprintf(text, sizeof text, "%.2fMB", mb);
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
 std::wstring freeBarTooltipValue(double mb)
 {
-    return mb > 0 ? freeBarMegabytes(mb, "%.2fMB") : std::wstring(L"unknown");
+    return mb > 0 ? freeBarMegabytes(mb, false) : std::wstring(L"unknown");
 }
 
 }  // namespace
@@ -82,7 +86,7 @@ double CFreeSpaceBar::ScaleStep(double capacityMB, int width)
 std::wstring CFreeSpaceBar::ScaleLabel(int n, double q)
 {
     const double v = std::trunc(n * q * 100) / 100;
-    return freeBarMegabytes(v, v == std::trunc(v) ? "%.0fMB" : "%.2fMB");
+    return freeBarMegabytes(v, v == std::trunc(v));
 }
 
 void CFreeSpaceBar::OnPaint()

@@ -55,7 +55,7 @@ TEST(OnScreenKeyboardTest, ClosingEndsTheObligingKeyboardAtOnceAndKillsTheStubbo
 TEST(OnScreenKeyboardTest, StartsOnlyByAbsolutePath)
 {
     // A bare name would be looked up on the path; it is not started.
-    for (const std::wstring program :
+    for (const std::wstring& program :
          {std::wstring(L"sleep"), std::wstring(L"./sleep"), std::wstring(L"/nonexistent/onboard")}) {
         KeyboardProfile profile(program);
         OnScreenKeyboard keyboard(nullptr);
