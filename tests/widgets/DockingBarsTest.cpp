@@ -368,12 +368,39 @@ TEST(DockingBars, AFloatingBarFollowsItsFramesSizeAndDocksBackWhereItWas)
     floating->MoveWindow(place.left, place.top, 10, 10);
     EXPECT_EQ(bar.GetFloatSize(), bar.GetMinFloatSize());
 
-    bar.ToggleDocking();
+    // A double click in the client area docks it where it was.
+    QWidget* clientArea = bar.widget();
+    const QPoint inside(10, 10);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, inside, clientArea->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(clientArea, &twice);
     rig.settle();
     EXPECT_TRUE(bar.IsHorzDocked());
     EXPECT_EQ(bar.GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
     EXPECT_FALSE(floating->IsWindowVisible());
     EXPECT_GT(rig.frame.GetViewRect().top, 0);
+}
+
+TEST(DockingBars, ABarDraggedByItsGripperDocksOnTheSideItIsLetGoOver)
+{
+    DockRig rig;
+    CSizingControlBarG bar;
+    rig.dock(bar, 101, L"A");
+    CRect window;
+    bar.GetWindowRect(&window);
+    CRect frame;
+    rig.frame.GetWindowRect(&frame);
+    // From the gripper to the frame's left side, below the top row.
+    dragOn(bar, CPoint(window.left + 9, window.top + 60), CPoint(frame.left + 3, frame.top + 200));
+    EXPECT_FALSE(bar.IsDragging());
+    rig.settle();
+    EXPECT_EQ(bar.GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_TRUE(bar.IsVertDocked());
+    EXPECT_EQ(rig.frame.GetViewRect().left, bar.GetVertSize().cx - 2);
+    // Let go over the middle of the frame, where no side is, it floats.
+    bar.GetWindowRect(&window);
+    dragOn(bar, CPoint(window.left + 60, window.top + 9), CPoint(frame.left + 300, frame.top + 150));
+    EXPECT_TRUE(bar.IsFloating());
 }
 
 } // namespace
