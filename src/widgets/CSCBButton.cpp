@@ -8,14 +8,6 @@
 
 namespace {
 
-void scbButtonFrame(CDC* dc, const CRect& rc, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc->FillSolidRect(CRect(rc.left, rc.top, rc.right - 1, rc.top + 1), topLeft);
-    dc->FillSolidRect(CRect(rc.left, rc.top, rc.left + 1, rc.bottom - 1), topLeft);
-    dc->FillSolidRect(CRect(rc.left, rc.bottom - 1, rc.right, rc.bottom), bottomRight);
-    dc->FillSolidRect(CRect(rc.right - 1, rc.top, rc.right, rc.bottom), bottomRight);
-}
-
 bool scbButtonHasMarlett()
 {
     static const bool present = QFontDatabase().families().contains(QStringLiteral("Marlett"));
@@ -28,9 +20,9 @@ void CSCBButton::Paint(CDC* dc) const
 {
     const CRect rc = GetRect();
     if (bPushed)
-        scbButtonFrame(dc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        dc->Draw3dRect(rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     else if (bRaised)
-        scbButtonFrame(dc, rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        dc->Draw3dRect(rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
     if (scbButtonHasMarlett()) {
         CFont font;

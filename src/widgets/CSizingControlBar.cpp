@@ -256,14 +256,7 @@ void CSizingControlBar::PaintNonClient()
             if (!GetEdgeRect(screenBar, GetEdgeHTCode(edge), rcEdge))
                 continue;
             rcEdge.OffsetRect(-window.left, -window.top);
-            memory.FillSolidRect(CRect(rcEdge.left, rcEdge.top, rcEdge.right, rcEdge.top + 1),
-                                 GetSysColor(COLOR_BTNHIGHLIGHT));
-            memory.FillSolidRect(CRect(rcEdge.left, rcEdge.top, rcEdge.left + 1, rcEdge.bottom),
-                                 GetSysColor(COLOR_BTNHIGHLIGHT));
-            memory.FillSolidRect(CRect(rcEdge.left, rcEdge.bottom - 1, rcEdge.right, rcEdge.bottom),
-                                 GetSysColor(COLOR_BTNSHADOW));
-            memory.FillSolidRect(CRect(rcEdge.right - 1, rcEdge.top, rcEdge.right, rcEdge.bottom),
-                                 GetSysColor(COLOR_BTNSHADOW));
+            memory.Draw3dRect(rcEdge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
         }
     }
     NcPaintGripper(&memory, client);

@@ -13,12 +13,7 @@ namespace {
 
 void sizingBarGRaisedRect(CDC* dc, const CRect& rc)
 {
-    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
-    dc->FillSolidRect(CRect(rc.left, rc.top, rc.right - 1, rc.top + 1), light);
-    dc->FillSolidRect(CRect(rc.left, rc.top, rc.left + 1, rc.bottom - 1), light);
-    dc->FillSolidRect(CRect(rc.left, rc.bottom - 1, rc.right, rc.bottom), dark);
-    dc->FillSolidRect(CRect(rc.right - 1, rc.top, rc.right, rc.bottom), dark);
+    dc->Draw3dRect(rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
 }
 
 

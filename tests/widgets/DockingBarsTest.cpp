@@ -50,6 +50,15 @@ struct DockRig {
         settle();
     }
 
+    // Two bars side by side in the top row.
+    template <class Bar>
+    void dockRow(Bar& first, Bar& second)
+    {
+        dock(first, 101, L"A");
+        const CRect beside = rightOf(first);
+        dock(second, 102, L"B", AFX_IDW_DOCKBAR_TOP, &beside);
+    }
+
     // Lays the frame out until no bar asks for another layout.
     void settle()
     {
@@ -157,9 +166,7 @@ TEST(DockingBars, TwoBarsShareTheirRowAndTheirCommonEdgeMovesLengthBetweenThem)
 {
     DockRig rig;
     CSizingControlBarG a, b;
-    rig.dock(a, 101, L"A");
-    const CRect beside = DockRig::rightOf(a);
-    rig.dock(b, 102, L"B", AFX_IDW_DOCKBAR_TOP, &beside);
+    rig.dockRow(a, b);
     ASSERT_EQ(a.GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
     ASSERT_EQ(placeOf(a).top, placeOf(b).top) << "one row";
     // 400 pixels and the 2-pixel overlaps: between the bars and over the
@@ -204,9 +211,7 @@ TEST(DockingBars, TheOuterEdgeSetsTheRowsThicknessWithinTheFramesRoom)
 {
     DockRig rig;
     CSizingControlBarG a, b;
-    rig.dock(a, 101, L"A");
-    const CRect beside = DockRig::rightOf(a);
-    rig.dock(b, 102, L"B", AFX_IDW_DOCKBAR_TOP, &beside);
+    rig.dockRow(a, b);
     CRect window;
     a.GetWindowRect(&window);
     const CPoint bottom(window.left + window.Width() / 2, window.bottom - 2);
@@ -228,9 +233,7 @@ TEST(DockingBars, WithoutFullWindowDragATrackerShowsTheEdgeUntilTheButtonIsLetGo
     platform::gui::setDragFullWindows(false);
     DockRig rig;
     CSizingControlBarG a, b;
-    rig.dock(a, 101, L"A");
-    const CRect beside = DockRig::rightOf(a);
-    rig.dock(b, 102, L"B", AFX_IDW_DOCKBAR_TOP, &beside);
+    rig.dockRow(a, b);
     const CRect aBefore = placeOf(a);
     const CPoint edge = rightEdgeOf(a);
     CRect window;

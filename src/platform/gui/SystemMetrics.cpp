@@ -47,10 +47,6 @@ CRect workAreaNearest(const CWnd* window)
     return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
 }
 
-} // namespace platform::gui
-
-namespace platform::gui {
-
 namespace {
 std::atomic<bool> g_dragFullWindows{true};
 } // namespace
