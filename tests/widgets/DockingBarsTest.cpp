@@ -300,6 +300,12 @@ TEST(DockingBars, TheCloseButtonHidesTheBarAndTheRestOfTheGripperDoesNot)
     sendMouse(bar, QEvent::MouseButtonPress, close, Qt::LeftButton);
     rig.frame.UpdateControlBars();
     EXPECT_TRUE(bar.CloseButton().bPushed);
+    // Sunken, with the close glyph in the button-text colour 2 pixels in.
+    const QImage picture = bar.windowWidget()->grab().toImage();
+    const auto rgb = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    EXPECT_EQ(picture.pixelColor(button.left, button.top), rgb(GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(picture.pixelColor(button.right - 1, button.bottom - 1), rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(picture.pixelColor(button.left + 2, button.top + 2), rgb(GetSysColor(COLOR_BTNTEXT)));
     sendMouse(bar, QEvent::MouseButtonRelease, close, Qt::NoButton);
     EXPECT_FALSE(bar.IsWindowVisible());
     rig.settle();
@@ -358,6 +364,7 @@ TEST(DockingBars, AFloatingBarFollowsItsFramesSizeAndDocksBackWhereItWas)
     auto* floating = dynamic_cast<CSCBMiniDockFrameWnd*>(rig.frame.GetFloatingFrames().front());
     ASSERT_NE(floating, nullptr);
     EXPECT_EQ(floating->GetSizingControlBar(), &bar);
+    EXPECT_EQ(floating->GetWindowText(), L"A") << "the frame shows the bar's title";
     EXPECT_TRUE(floating->IsWindowVisible());
     EXPECT_FALSE(bar.HasGripper());
     CRect client;
