@@ -230,7 +230,11 @@ TEST(DockingBars, TheOuterEdgeSetsTheRowsThicknessWithinTheFramesRoom)
 
 TEST(DockingBars, WithoutFullWindowDragATrackerShowsTheEdgeUntilTheButtonIsLetGo)
 {
-    platform::gui::setDragFullWindows(false);
+    // The setting goes back even when the test stops early.
+    struct OutlineDrag {
+        OutlineDrag() { platform::gui::setDragFullWindows(false); }
+        ~OutlineDrag() { platform::gui::setDragFullWindows(true); }
+    } outline;
     DockRig rig;
     CSizingControlBarG a, b;
     rig.dockRow(a, b);
@@ -248,7 +252,16 @@ TEST(DockingBars, WithoutFullWindowDragATrackerShowsTheEdgeUntilTheButtonIsLetGo
     EXPECT_FALSE(a.Tracker().IsShown());
     rig.settle();
     EXPECT_EQ(placeOf(a).Width(), aBefore.Width() + 30);
-    platform::gui::setDragFullWindows(true);
+
+    // Another window taking the pointer ends the drag and its tracker.
+    const CPoint again = rightEdgeOf(a);
+    sendMouse(a, QEvent::MouseButtonPress, again, Qt::LeftButton);
+    ASSERT_TRUE(a.IsTracking());
+    sendMouse(a, QEvent::MouseMove, CPoint(again.x + 10, again.y), Qt::LeftButton);
+    rig.frame.SetCapture();
+    EXPECT_FALSE(a.IsTracking());
+    EXPECT_FALSE(a.Tracker().IsShown());
+    CWnd::ReleaseCapture();
 }
 
 // A bar of a fixed length that docks beside the sizing bars.
