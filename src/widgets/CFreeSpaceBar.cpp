@@ -19,7 +19,7 @@ constexpr COLORREF kFreeBarUsed = RGB(0, 0, 200);
 constexpr COLORREF kFreeBarOver = RGB(200, 0, 0);
 constexpr COLORREF kFreeBarComplete = RGB(200, 200, 0);
 
-// Whole megabytes without decimals, others with two.
+// Whole megabytes without decimals when asked, else two of them.
 std::wstring freeBarMegabytes(double mb, bool whole)
 {
     char text[64];

@@ -247,6 +247,28 @@ TEST(TreeControlsTest, DraggingWithTheMouseMovesOrCopiesOntoTheItemReleasedOver)
     }
 }
 
+TEST(TreeControlsTest, TheDragImageIsAWindowAboveTheOthersThatFollowsThePointerBeyondTheTree)
+{
+    TreeRig<DropTree> rig;
+    rig.addThreeLevels();
+    rig.dragFrom(rig[L"Study 2"], rig.labelOf(rig[L"Other"]));
+    // Below the tree, where a child of the tree would be cut off.
+    rig.mouse(QEvent::MouseMove, QPoint(60, 300), Qt::LeftButton);
+    const QWidget* image = CImageList::DragImageWindow();
+    ASSERT_NE(nullptr, image);
+    EXPECT_TRUE(image->isWindow());
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_TRUE(image->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(image->windowFlags() & Qt::WindowTransparentForInput) << "the pointer still reaches the tree";
+    const POINT at = CImageList::DragPosition();
+    EXPECT_EQ(rig.tree.widget()->mapToGlobal(QPoint(at.x, at.y)), image->geometry().topLeft());
+    const QRect tree(rig.tree.widget()->mapToGlobal(QPoint(0, 0)), rig.tree.widget()->size());
+    EXPECT_FALSE(tree.contains(image->geometry().topLeft()));
+    rig.release(QPoint(60, 300));
+    EXPECT_EQ(nullptr, CImageList::DragImageWindow());
+    platform::gui::recordInputState(false, false, false, false);
+}
+
 TEST(TreeControlsTest, ReleasingOverTheDraggedItemOrNoItemOrEscapeDropsNothing)
 {
     TreeRig<DropTree> rig;

@@ -206,6 +206,17 @@ void CDC::FrameRect(const RECT& rect, const CBrush* brush)
     FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), color);
 }
 
+void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    const CRect r(rect);
+    if (r.IsRectEmpty())
+        return;
+    FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), topLeft);
+    FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), topLeft);
+    FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), bottomRight);
+    FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), bottomRight);
+}
+
 BOOL CDC::Ellipse(const RECT& box)
 {
     CRect r(box);

@@ -110,6 +110,9 @@ public:
     void FillRect(const RECT& rect, const CBrush* brush);
     // A one-pixel frame just inside rect in the brush's colour.
     void FrameRect(const RECT& rect, const CBrush* brush);
+    // A one-pixel 3-D frame just inside rect: the top and left sides in one
+    // colour, the bottom and right sides in the other.
+    void Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
     // The ellipse that fits box (right and bottom edges outside), filled
     // with the brush and outlined with the pen.
     BOOL Ellipse(const RECT& box);

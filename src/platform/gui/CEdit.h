@@ -5,7 +5,6 @@
 // Edit control messages and notifications (WM_COMMAND to the parent with the
 // control id in the low word and the code in the high word, lParam the
 // edit's handle).
-inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT EM_GETSEL = 0x00B0;
 inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;

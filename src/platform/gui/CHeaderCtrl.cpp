@@ -130,7 +130,7 @@ void CHeaderCtrl::Layout(HDLAYOUT* layout)
         return;
     RECT& area = *layout->prc;
     if (layout->pwpos)
-        *layout->pwpos = WINDOWPOS{area.left, area.top, area.right - area.left, kDefaultHeight};
+        *layout->pwpos = WINDOWPOS{nullptr, area.left, area.top, area.right - area.left, kDefaultHeight, 0};
     area.top += kDefaultHeight;
 }
 

@@ -55,12 +55,6 @@ struct NMHEADERW {
 
 // Where a header goes (HDM_LAYOUT): the header's place is answered in
 // pwpos, and prc shrinks to the area below it.
-struct WINDOWPOS {
-    int x = 0;
-    int y = 0;
-    int cx = 0;
-    int cy = 0;
-};
 struct HDLAYOUT {
     RECT* prc = nullptr;
     WINDOWPOS* pwpos = nullptr;

@@ -10,6 +10,7 @@
 class CBitmap;
 class CDC;
 class CWnd;
+class QWidget;
 
 // Images of one size, each kept as its own copy with the pixels of its
 // mask colour transparent.
@@ -47,6 +48,8 @@ public:
     // Whether an image is being dragged and shown now, and where its hot spot is.
     static bool IsDragShown();
     static POINT DragPosition();
+    // The top-level window showing the dragged image, while it is shown.
+    static const QWidget* DragImageWindow();
 
 private:
     CSize m_size;

@@ -7,12 +7,16 @@
 
 namespace {
 
-// The one image being dragged, shown as a label over the window it
-// entered.
+// The one image being dragged: a window of its own above every other, so
+// that it follows the pointer beyond the window it entered and over the
+// windows beside it, which takes no input (the pointer's events still reach
+// what lies beneath). Positions are in the entered window's client
+// coordinates.
 struct ImageDrag {
     QImage picture;
     POINT hotSpot{0, 0};
     POINT position{0, 0};
+    QPointer<QWidget> host;
     QPointer<QLabel> shown;
     bool visible = false;
 };
@@ -26,9 +30,9 @@ ImageDrag& imageDrag()
 void placeDragLabel()
 {
     ImageDrag& drag = imageDrag();
-    if (!drag.shown)
+    if (!drag.shown || !drag.host)
         return;
-    drag.shown->move(drag.position.x - drag.hotSpot.x, drag.position.y - drag.hotSpot.y);
+    drag.shown->move(drag.host->mapToGlobal(QPoint(drag.position.x - drag.hotSpot.x, drag.position.y - drag.hotSpot.y)));
     drag.shown->setVisible(drag.visible);
     if (drag.visible)
         drag.shown->raise();
@@ -53,7 +57,10 @@ BOOL CImageList::DragEnter(CWnd* window, POINT point)
     if (drag.picture.isNull() || !window || !window->widget())
         return false;
     delete drag.shown.data();
-    drag.shown = new QLabel(window->widget());
+    drag.host = window->widget();
+    drag.shown = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+    drag.shown->setAttribute(Qt::WA_ShowWithoutActivating);
     drag.shown->setAttribute(Qt::WA_TransparentForMouseEvents);
     drag.shown->setAttribute(Qt::WA_TranslucentBackground);
     drag.shown->setPixmap(QPixmap::fromImage(drag.picture));
@@ -100,4 +107,9 @@ bool CImageList::IsDragShown()
 POINT CImageList::DragPosition()
 {
     return imageDrag().position;
+}
+
+const QWidget* CImageList::DragImageWindow()
+{
+    return IsDragShown() ? imageDrag().shown.data() : nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/gui/CWnd.h"
 
-inline constexpr UINT WM_HSCROLL = 0x0114;
 // The trackbar's codes in the low word of WM_HSCROLL's wParam.
 inline constexpr UINT TB_THUMBTRACK = 5;
 inline constexpr UINT TB_ENDTRACK = 8;

@@ -7,6 +7,7 @@
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/NcFrameWidget.h"
 #include "platform/gui/TabBarWidget.h"
 #include "platform/gui/TreeViewWidget.h"
 #include "platform/gui/WndInput.h"
@@ -174,6 +175,7 @@ BOOL CWnd::SubclassWindow(HWND window)
         return false;
     m_hWnd = maker->m_hWnd;
     m_widget = maker->m_widget;
+    m_frame = maker->m_frame;
     m_parent = maker->m_parent;
     m_className = maker->m_className;
     m_id = maker->m_id;
@@ -188,6 +190,8 @@ BOOL CWnd::SubclassWindow(HWND window)
     }
     if (m_widget)
         m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    if (m_frame)
+        m_frame->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     PreSubclassWindow();
     return true;
 }
@@ -214,6 +218,8 @@ HWND CWnd::UnsubclassWindow()
     }
     if (m_widget)
         m_widget->setProperty(kOwnerProperty, QVariant::fromValue<void*>(maker));
+    if (m_frame)
+        m_frame->setProperty(kOwnerProperty, QVariant::fromValue<void*>(maker));
     forgetWindow();
     return window;
 }
@@ -223,6 +229,7 @@ void CWnd::forgetWindow()
     m_subclassOf = nullptr;
     m_hWnd = nullptr;
     m_widget = nullptr;
+    m_frame = nullptr;
     m_parent = nullptr;
     m_style = 0;
     m_exStyle = 0;
@@ -271,17 +278,22 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     // parent window it belongs to.
     const bool topMostPopup = (style & WS_POPUP) && (exStyle & WS_EX_TOPMOST);
     QWidget* parentWidget = parent && !topMostPopup ? parent->m_widget : nullptr;
-    m_widget = makeControl(m_className, style, parentWidget);
+    if (HasNonClientArea()) {
+        m_frame = new NcFrameWidget(this, parentWidget);
+        m_frame->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
+    }
+    m_widget = makeControl(m_className, style, m_frame ? m_frame : parentWidget);
     const bool standardControl = m_widget != nullptr;
     if (!m_widget)
-        m_widget = new WndWidget(this, parentWidget);
+        m_widget = new WndWidget(this, m_frame ? m_frame : parentWidget);
+    QWidget* whole = windowWidget();
     if (topMostPopup)
-        m_widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        whole->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (exStyle & WS_EX_NOACTIVATE) {
-        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        whole->setAttribute(Qt::WA_ShowWithoutActivating);
         m_widget->setFocusPolicy(Qt::NoFocus);
-        if (m_widget->isWindow())
-            m_widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        if (whole->isWindow())
+            whole->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     }
     new WndInput(this, m_widget, standardControl);
     // A tree view's items lie in its viewport, whose pointer input is the
@@ -295,13 +307,14 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     if (WNDCLASSW registered; GetClassInfoW(nullptr, m_className.c_str(), &registered) && registered.hCursor)
         SetPointerShape(registered.hCursor);
     const CRect r(rect);
-    m_widget->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+    whole->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return dispatch(message, wParam, lParam); });
     {
         std::lock_guard lock(registryMutex());
         registry()[m_hWnd] = this;
     }
+    layoutClient();
     if (windowName)
         SetWindowText(windowName);
     // A push button tells its parent when it is clicked.
@@ -327,9 +340,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     }
     deliverSize();
     if (style & WS_DISABLED)
-        m_widget->setEnabled(false);
+        whole->setEnabled(false);
     if (style & WS_VISIBLE)
-        m_widget->show();
+        whole->show();
     return true;
 }
 
@@ -357,8 +370,13 @@ void CWnd::release()
     }
     platform::destroyWindow(m_hWnd);
     m_hWnd = nullptr;
-    delete m_widget;
+    delete windowWidget();
     m_widget = nullptr;
+    m_frame = nullptr;
+    {
+        std::lock_guard lock(m_bufferMutex);
+        m_windowBuffer.reset();
+    }
     m_parent = nullptr;
     m_style = 0;
     m_exStyle = 0;
@@ -484,7 +502,7 @@ DWORD CWnd::GetStyle() const
     if (!m_widget)
         return m_style;
     DWORD style = m_style & ~(WS_VISIBLE | WS_DISABLED);
-    if (!m_widget->isHidden())
+    if (!windowWidget()->isHidden())
         style |= WS_VISIBLE;
     if (!m_widget->isEnabled())
         style |= WS_DISABLED;
@@ -516,15 +534,17 @@ BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
         m_subclassOf->m_exStyle = m_exStyle;
     }
     m_widget->setAttribute(Qt::WA_TransparentForMouseEvents, PassesPointerThrough());
-    if (flags & SWP_FRAMECHANGED)
+    if (flags & SWP_FRAMECHANGED) {
+        RecalcNonClient();
         Invalidate();
+    }
     return true;
 }
 
 void CWnd::BringWindowToTop()
 {
     if (m_widget)
-        m_widget->raise();
+        windowWidget()->raise();
 }
 
 void CWnd::SetWindowText(const std::wstring& text)
@@ -568,7 +588,7 @@ BOOL CWnd::EnableWindow(BOOL enable)
     if (!m_widget)
         return false;
     const bool wasDisabled = !m_widget->isEnabled();
-    m_widget->setEnabled(enable != 0);
+    windowWidget()->setEnabled(enable != 0);
     // The window hears of a change of its own state, as it does on the platform.
     if (wasDisabled == (enable != 0))
         SendMessage(WM_ENABLE, enable != 0 ? 1 : 0, 0);
@@ -584,12 +604,20 @@ BOOL CWnd::ShowWindow(int command)
 {
     if (!m_widget)
         return false;
+    QWidget* whole = windowWidget();
+    const bool wasShown = !whole->isHidden();
     const bool wasVisible = m_widget->isVisible();
     if (command == SW_SHOWNA)
-        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_widget->setVisible(command != SW_HIDE);
+        whole->setAttribute(Qt::WA_ShowWithoutActivating);
+    whole->setVisible(command != SW_HIDE);
     if (wasVisible != (command != SW_HIDE))
         SendMessage(WM_SHOWWINDOW, command != SW_HIDE, 0);
+    if (wasShown != (command != SW_HIDE) && m_hWnd) {
+        const CRect place = GetWindowPlacementRect();
+        WINDOWPOS pos{m_hWnd, place.left, place.top, place.Width(), place.Height(),
+                      command != SW_HIDE ? SWP_SHOWWINDOW : SWP_HIDEWINDOW};
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    }
     return wasVisible;
 }
 
@@ -607,10 +635,40 @@ void CWnd::GetWindowRect(RECT* rect) const
 {
     if (!rect)
         return;
-    GetClientRect(rect);
-    POINT origin{0, 0};
-    ClientToScreen(&origin);
-    *rect = CRect(origin, CSize(rect->right, rect->bottom));
+    if (!m_widget) {
+        *rect = CRect();
+        return;
+    }
+    const QWidget* whole = windowWidget();
+    const QPoint origin = whole->mapToGlobal(QPoint(0, 0));
+    *rect = CRect(CPoint(origin.x(), origin.y()), CSize(whole->width(), whole->height()));
+}
+
+CRect CWnd::GetWindowPlacementRect() const
+{
+    if (!m_widget)
+        return CRect();
+    const QRect g = windowWidget()->geometry();
+    return CRect(CPoint(g.x(), g.y()), CSize(g.width(), g.height()));
+}
+
+CWnd* CWnd::SetParent(CWnd* parent)
+{
+    CWnd* previous = m_parent;
+    if (!m_widget || parent == this)
+        return previous;
+    QWidget* whole = windowWidget();
+    const QRect place = whole->geometry();
+    const bool shown = !whole->isHidden();
+    whole->setParent(parent ? parent->m_widget : nullptr);
+    whole->setGeometry(place);
+    whole->setVisible(shown);
+    m_parent = parent;
+    if (m_subclassOf)
+        m_subclassOf->m_parent = parent;
+    WINDOWPOS pos{m_hWnd, place.x(), place.y(), place.width(), place.height(), 0};
+    SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return previous;
 }
 
 void CWnd::GetClientRect(RECT* rect) const
@@ -650,10 +708,66 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     if (!m_widget)
         return;
-    m_widget->setGeometry(x, y, std::max(width, 0), std::max(height, 0));
+    const QRect before = windowWidget()->geometry();
+    const QRect after(x, y, std::max(width, 0), std::max(height, 0));
+    windowWidget()->setGeometry(after);
+    layoutClient();
     deliverSize();
     if (repaint)
         Invalidate();
+    if (before != after && m_hWnd) {
+        WINDOWPOS pos{m_hWnd, after.x(), after.y(), after.width(), after.height(), 0};
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    }
+}
+
+void CWnd::layoutClient()
+{
+    if (!m_frame || !m_hWnd)
+        return;
+    const QRect g = m_frame->geometry();
+    RECT area = CRect(CPoint(g.x(), g.y()), CSize(g.width(), g.height()));
+    SendMessage(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&area));
+    const CRect client(area);
+    m_widget->setGeometry(client.left - g.x(), client.top - g.y(), std::max(client.Width(), 0),
+                          std::max(client.Height(), 0));
+    InvalidateNonClient();
+}
+
+void CWnd::RecalcNonClient()
+{
+    layoutClient();
+    deliverSize();
+}
+
+void CWnd::InvalidateNonClient()
+{
+    m_nonClientInvalid = true;
+    if (m_frame)
+        m_frame->update();
+}
+
+QImage& CWnd::windowBuffer()
+{
+    if (m_subclassOf)
+        return m_subclassOf->windowBuffer();
+    if (!m_frame)
+        return backBuffer();
+    std::lock_guard lock(m_bufferMutex);
+    if (!m_windowBuffer || m_windowBuffer->size() != m_frame->size()) {
+        m_windowBuffer = std::make_unique<QImage>(m_frame->size(), QImage::Format_ARGB32);
+        m_windowBuffer->fill(Qt::transparent);
+    }
+    return *m_windowBuffer;
+}
+
+void CWnd::paintNonClient()
+{
+    if (std::exchange(m_nonClientInvalid, false))
+        SendMessage(WM_NCPAINT);
+    std::lock_guard lock(m_bufferMutex);
+    QPainter painter(m_frame);
+    painter.drawImage(0, 0, windowBuffer());
 }
 
 void CWnd::deliverSize()
@@ -759,13 +873,13 @@ int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw)
     if (!m_widget)
         return 0;
     if (!region)
-        m_widget->clearMask();
+        windowWidget()->clearMask();
     else if (region->IsEmpty())
         // Qt reads an empty mask as none at all; one pixel beside the widget
         // leaves nothing of it.
-        m_widget->setMask(QRegion(-1, -1, 1, 1));
+        windowWidget()->setMask(QRegion(-1, -1, 1, 1));
     else
-        m_widget->setMask(region->region());
+        windowWidget()->setMask(region->region());
     if (redraw)
         Invalidate();
     return 1;

@@ -29,6 +29,10 @@ class QWidget;
 //
 // The class names "Edit", "ComboBox", "ListBox", "Static" and "Button" make
 // the matching Qt control instead of a plain widget.
+//
+// A window whose class answers HasNonClientArea has a frame around its
+// client area: its widget is then the client area, inside a frame widget
+// that is the window (see windowWidget).
 class CWnd {
 public:
     CWnd();
@@ -64,9 +68,17 @@ public:
     static CWnd* FromHandle(HWND window);
     // The window a widget of the layer belongs to; null for any other.
     static CWnd* FromWidget(const QObject* widget);
+    // The client area's widget.
     QWidget* widget() const { return m_widget; }
+    // The widget of the whole window: the frame around the client area of
+    // a window with a non-client area, else the client area's own.
+    QWidget* windowWidget() const { return m_frame ? m_frame : m_widget; }
 
     CWnd* GetParent() const { return m_parent; }
+    // The window moves under another parent (null: it becomes a top-level
+    // window), at the same place in the new parent's client coordinates;
+    // it stays shown or hidden. The previous parent, or null.
+    CWnd* SetParent(CWnd* parent);
     // Direct children, topmost first.
     std::vector<CWnd*> GetChildren() const;
     // Children and their descendants depth first, topmost first.
@@ -106,8 +118,22 @@ public:
     void ScreenToClient(POINT* point) const;
     // Both corners.
     void ScreenToClient(RECT* rect) const;
+    // x and y in the parent's client coordinates (screen ones for a
+    // top-level window); the size is the whole window's. Sends
+    // WM_WINDOWPOSCHANGED when the place or size changed.
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
+    // The window's rectangle, as MoveWindow takes it.
+    CRect GetWindowPlacementRect() const;
     void Invalidate();
+    // Asks WM_NCCALCSIZE for the client rectangle again and repaints the
+    // non-client area (the platform's SWP_FRAMECHANGED).
+    void RecalcNonClient();
+    // Paints the non-client area at the next paint event.
+    void InvalidateNonClient();
+    // The picture of the whole window that CWindowDC draws into; the
+    // non-client area shows it. The client area's back buffer outside a
+    // window without one.
+    QImage& windowBuffer();
     // The area waiting for WM_PAINT: the client area while the window is
     // invalid, else empty (whole windows are repainted). True when not empty.
     BOOL GetUpdateRect(RECT* rect, BOOL erase = false) const;
@@ -176,6 +202,8 @@ public:
 
 protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Asked once by CreateEx: true gives the window a non-client area.
+    virtual bool HasNonClientArea() const { return false; }
     // The default processing of the current message.
     LRESULT Default();
     // Whether pointer input passes through the window to what lies beneath;
@@ -211,7 +239,10 @@ protected:
 
 private:
     friend class WndWidget;
+    friend class NcFrameWidget;
     void deliverSize();
+    void layoutClient();
+    void paintNonClient();
     void paintFromWidget();
     void release();
     BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
@@ -220,6 +251,7 @@ private:
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;
+    QWidget* m_frame = nullptr;
     CWnd* m_parent = nullptr;
     std::wstring m_className;
     UINT m_id = 0;
@@ -233,6 +265,8 @@ private:
     std::map<std::uintptr_t, QTimer*> m_timers;
     std::recursive_mutex m_bufferMutex;
     std::unique_ptr<QImage> m_backBuffer;
+    std::unique_ptr<QImage> m_windowBuffer;
+    bool m_nonClientInvalid = true;
     BYTE m_layeredAlpha = 255;
     // The object that took this window over, and the window's maker.
     CWnd* m_subclassedBy = nullptr;

@@ -21,7 +21,7 @@ int DeferredWindowPos::End()
 {
     std::vector<QWidget*> held;
     for (const Move& move : m_moves) {
-        QWidget* parent = move.window->widget() ? move.window->widget()->parentWidget() : nullptr;
+        QWidget* parent = move.window->widget() ? move.window->windowWidget()->parentWidget() : nullptr;
         if (parent && parent->updatesEnabled() && std::find(held.begin(), held.end(), parent) == held.end()) {
             parent->setUpdatesEnabled(false);
             held.push_back(parent);

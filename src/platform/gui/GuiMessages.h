@@ -25,10 +25,29 @@ inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT OCM_NOTIFY = 0x2000 + WM_NOTIFY;
 // The common click notice of the list and tree controls.
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+// Sent after a window moved, was resized, shown or hidden; lParam points
+// to a WINDOWPOS.
+inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
+inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_NCCREATE = 0x0081;
+// Windows with a non-client area (CWnd::HasNonClientArea): lParam points
+// to the window rectangle in the parent's client coordinates, which the
+// answer narrows to the client rectangle.
+inline constexpr UINT WM_NCCALCSIZE = 0x0083;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
+// The non-client area is to be painted, through a CWindowDC.
+inline constexpr UINT WM_NCPAINT = 0x0085;
+// Pointer input over the non-client area: wParam the hit-test code, lParam
+// the screen point.
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_CTLCOLOR = 0x0019;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
@@ -48,6 +67,7 @@ inline constexpr unsigned WS_CHILD = 0x40000000u;
 inline constexpr unsigned WS_VISIBLE = 0x10000000u;
 inline constexpr unsigned WS_DISABLED = 0x08000000u;
 inline constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
+inline constexpr unsigned WS_CLIPCHILDREN = 0x02000000u;
 inline constexpr unsigned WS_BORDER = 0x00800000u;
 // Extended style: the window lets mouse input through to what lies beneath.
 inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
@@ -63,11 +83,36 @@ inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
 // Window positioning flags.
 inline constexpr UINT SWP_NOZORDER = 0x0004;
 inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// Where a window went: its rectangle in the parent's client coordinates
+// and the SWP_ flags of what changed.
+struct WINDOWPOS {
+    HWND hwnd = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    UINT flags = 0;
+};
 
 // Hit-test answers: input passes through the window; the point is in the
 // client area.
 inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTNOWHERE = 0;
+inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTLEFT = 10;
+inline constexpr LRESULT HTRIGHT = 11;
+inline constexpr LRESULT HTTOP = 12;
+inline constexpr LRESULT HTTOPLEFT = 13;
+inline constexpr LRESULT HTTOPRIGHT = 14;
+inline constexpr LRESULT HTBOTTOM = 15;
+inline constexpr LRESULT HTBOTTOMLEFT = 16;
+inline constexpr LRESULT HTBOTTOMRIGHT = 17;
+inline constexpr LRESULT HTCLOSE = 20;
 
 // Pointer shapes of SetPointerShape.
 inline constexpr int IDC_ARROW = 32512;

@@ -10,7 +10,11 @@ COLORREF GetSysColor(int index)
     switch (index) {
     case COLOR_WINDOW: color = palette.color(QPalette::Base); break;
     case COLOR_WINDOWTEXT: color = palette.color(QPalette::WindowText); break;
+    case COLOR_ACTIVECAPTION: color = palette.color(QPalette::Active, QPalette::Highlight); break;
+    case COLOR_INACTIVECAPTION: color = palette.color(QPalette::Mid); break;
     case COLOR_CAPTIONTEXT: color = palette.color(QPalette::HighlightedText); break;
+    // Grey, as the platform's inactive titles are.
+    case COLOR_INACTIVECAPTIONTEXT: color = palette.color(QPalette::Dark); break;
     case COLOR_ACTIVEBORDER: color = palette.color(QPalette::Window); break;
     case COLOR_HIGHLIGHT: color = palette.color(QPalette::Highlight); break;
     case COLOR_HIGHLIGHTTEXT: color = palette.color(QPalette::HighlightedText); break;

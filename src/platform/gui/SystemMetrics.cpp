@@ -1,5 +1,7 @@
 #include "platform/gui/SystemMetrics.h"
 
+#include <atomic>
+
 #include "platform/gui/CWnd.h"
 
 #include <QGuiApplication>
@@ -43,6 +45,20 @@ CRect workAreaNearest(const CWnd* window)
         return CRect();
     const QRect area = screen->availableGeometry();
     return CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+}
+
+namespace {
+std::atomic<bool> g_dragFullWindows{true};
+} // namespace
+
+bool dragFullWindows()
+{
+    return g_dragFullWindows.load();
+}
+
+void setDragFullWindows(bool on)
+{
+    g_dragFullWindows.store(on);
 }
 
 } // namespace platform::gui

@@ -21,4 +21,10 @@ namespace platform::gui {
 // most of the window, or of the primary monitor.
 CRect workAreaNearest(const CWnd* window);
 
+// The system's setting to show a window's content while it is dragged or
+// sized (on until set); the windows that follow it read it again at
+// WM_SETTINGCHANGE.
+bool dragFullWindows();
+void setDragFullWindows(bool on);
+
 } // namespace platform::gui

@@ -95,7 +95,6 @@ inline constexpr UINT TVN_DELETEITEM = static_cast<UINT>(-458);
 // Scroll bars and line scrolls.
 inline constexpr int SB_HORZ = 0;
 inline constexpr int SB_VERT = 1;
-inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT SB_LINELEFT = 0;
 inline constexpr UINT SB_LINERIGHT = 1;
 

@@ -5,6 +5,7 @@
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/WindowClass.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -152,9 +153,19 @@ bool WndInput::reachesWindow(const QPoint& screen)
     return m_owner->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTTRANSPARENT;
 }
 
+// Only windows of a class with CS_DBLCLKS hear of double clicks.
+static bool wndInputWantsDoubleClicks(const CWnd* window)
+{
+    WNDCLASSW registered;
+    return GetClassInfoW(nullptr, window->GetClassName().c_str(), &registered) && (registered.style & CS_DBLCLKS);
+}
+
 void WndInput::pointer(const QMouseEvent& event)
 {
-    const UINT message = pointerMessage(event);
+    UINT message = pointerMessage(event);
+    if (message == WM_LBUTTONDOWN && event.type() == QEvent::MouseButtonDblClick && !CWnd::GetCapture() &&
+        wndInputWantsDoubleClicks(m_owner))
+        message = WM_LBUTTONDBLCLK;
     if (!message)
         return;
     CWnd* target = CWnd::GetCapture();
