@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/CRgn.h"
+#include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
@@ -114,6 +115,9 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return nullptr;
     if (className == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX)
         return new QGroupBox(parent);
+    // An owner-drawn combo box is a plain window that CComboBox draws.
+    if (className == L"ComboBox" && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        return nullptr;
     if (className == L"ComboBox")
         return new QComboBox(parent);
     if (className == L"SysTreeView32")
