@@ -311,21 +311,8 @@ bool CQrmEdit::DateBehavior::IsValidYear(int year) const
 
 bool CQrmEdit::DateBehavior::IsValidMonth(int month) const
 {
-    // A month is allowed when any of its days is: with a lower bound in the
-    // middle of a month (or after midnight on its first day) that month
-    // still holds allowed days.
-    const int year = GetValidYear();
     COleDateTime first;
-    COleDateTime last;
-    if (first.SetDateTime(year, month, 1, 0, 0, 0) != 0 ||
-        last.SetDateTime(year, month, GetMaxDayOfMonth(month, year), 0, 0, 0) != 0)
-        return false;
-    if (m_minDate.GetStatus() != COleDateTime::valid || m_maxDate.GetStatus() != COleDateTime::valid)
-        return false;
-    for (COleDateTime day = first; day <= last; day = day + 1.0)
-        if (IsValid(day))
-            return true;
-    return false;
+    return first.SetDateTime(GetValidYear(), month, 1, 0, 0, 0) == 0 && IsValid(first);
 }
 
 bool CQrmEdit::DateBehavior::IsValidDay(int day) const

@@ -3,6 +3,7 @@
 #include "foundation/KvzTString.h"
 #include "platform/ScratchFolder.h"
 #include "platform/gui/CColorDialog.h"
+#include "platform/gui/InputMessages.h"
 #include "platform/gui/SystemMetrics.h"
 #include "widgets/CColourPicker.h"
 #include "widgets/CColourPopup.h"

@@ -204,3 +204,23 @@ TEST(DateEditField, LosingTheFocusRunsTheChecksInOrder)
         EXPECT_FALSE(rig.beeped());
     }
 }
+
+TEST(DateEditField, ADialogsEditTakenOverFollowsTheDateRules)
+{
+    DateEditRig rig;
+    CEdit field;
+    ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE, CRect(10, 95, 200, 115), &rig.parent, 13));
+    CQrmDateEdit taken;
+    ASSERT_TRUE(taken.SubclassDlgItem(13, &rig.parent));
+    taken.ModifyFlags(Flags::ShowTemplateWhenEmpty, 0);
+    field.SetWindowText(L"12/25");
+    EXPECT_EQ(taken.GetWindowText(), L"mm/dd/yyyy") << "the text set through the maker passes the rules";
+    rig.parent.widget()->activateWindow();
+    taken.SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken.GetWindowText(), L"");
+    QTest::keyClicks(taken.widget(), "12a252015");
+    EXPECT_EQ(taken.GetWindowText(), L"12/25/2015");
+    EXPECT_TRUE(taken.IsValid());
+    EXPECT_EQ(taken.GetOleDate(), COleDateTime(2015, 12, 25, 0, 0, 0));
+}

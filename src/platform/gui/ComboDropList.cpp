@@ -1,6 +1,7 @@
 #include "platform/gui/ComboDropList.h"
 
 #include "platform/gui/CComboBox.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
 
 BOOL ComboDropList::CreateFor(const RECT& screenRect)
