@@ -4,6 +4,7 @@
 #include "platform/gui/ComboDropList.h"
 #include "widgets/CCheckComboBox.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -162,4 +163,28 @@ TEST(CheckComboBox, ClicksInTheOpenListToggleOrChoose)
     EXPECT_EQ(rig.parent.codes.front(), CBN_SELCHANGE);
     EXPECT_FALSE(rig.box.GetDroppedState()) << "a click on the text closes the list";
     EXPECT_EQ(rig.shown(), L"B");
+}
+
+TEST(CheckComboBox, TheListDrawsACheckMarkOnlyForCheckedItems)
+{
+    CheckComboRig rig;
+    rig.box.SetCheck(0, 1);
+    rig.box.ShowDropDown(true);
+    CWnd* list = rig.box.GetDroppedList();
+    ASSERT_NE(list, nullptr);
+    list->Invalidate();
+    const QImage shown = list->widget()->grab().toImage();
+    const auto inkIn = [&](int index) {
+        CRect item;
+        list->SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        int dark = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.left + 12; ++x)
+                dark += QColor(shown.pixel(x, y)).lightness() < 80 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inkIn(0), inkIn(1) + 4) << "the checked box is filled";
+    EXPECT_GT(inkIn(1), 8) << "an unchecked box still has its frame";
+    rig.box.ShowDropDown(false);
+    EXPECT_FALSE(rig.box.GetDroppedState());
 }
