@@ -10,6 +10,7 @@
 #include "widgets/CColourPicker.h"
 #include "widgets/FrameEdges.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QWidget>
 
@@ -101,6 +102,14 @@ CColourPopup* CColourPopup::Open(CPoint topLeft, COLORREF colour, CColourPicker*
 }
 
 bool CColourPopup::create(CPoint topLeft)
+{
+    m_creating = true;
+    const bool made = makeWindow(topLeft);
+    m_creating = false;
+    return made;
+}
+
+bool CColourPopup::makeWindow(CPoint topLeft)
 {
     // A top-most popup is a window of its own above the picker's window.
     if (!CreateEx(WS_EX_TOPMOST, L"KvzColourPopup", L"", WS_POPUP | WS_VISIBLE,
@@ -384,8 +393,24 @@ void CColourPopup::end(UINT message)
 
 LRESULT CColourPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_ACTIVATEAPP && !wParam) {
-        end(WM_COLOURPICKER_SELENDCANCEL);
+    if (message == WM_ACTIVATEAPP) {
+        // A deactivation that arrives while the popup is being made dates
+        // from before it (the last popup's window going, say) and is not
+        // this popup's to act on. Any other ends the popup once the current
+        // event is over, and only when the application has not become
+        // active again meanwhile: never in the middle of making a window.
+        m_deactivated = !wParam && !m_creating;
+        if (m_deactivated && widget()) {
+            HWND self = GetSafeHwnd();
+            QMetaObject::invokeMethod(
+                widget(),
+                [self] {
+                    auto* popup = dynamic_cast<CColourPopup*>(FromHandle(self));
+                    if (popup && popup->m_deactivated)
+                        popup->end(WM_COLOURPICKER_SELENDCANCEL);
+                },
+                Qt::QueuedConnection);
+        }
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);

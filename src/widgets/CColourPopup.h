@@ -46,6 +46,7 @@ private:
     CColourPopup(COLORREF colour, CColourPicker* picker, const CString& defaultText, const CString& customText);
 
     bool create(CPoint topLeft);
+    bool makeWindow(CPoint topLeft);
     void layout(CPoint topLeft);
     int findChosen() const;
     void highlight(int index);
@@ -67,4 +68,6 @@ private:
     COLORREF m_selectedColour;
     CColourPicker* m_picker;
     bool m_ended = false;
+    bool m_deactivated = false;
+    bool m_creating = false;
 };

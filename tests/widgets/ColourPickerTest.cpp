@@ -72,7 +72,6 @@ struct PickerRig {
     {
         // What the last popup left for the event loop runs first, as it
         // does between an operator's clicks.
-        QCoreApplication::processEvents();
         picker.SetColour(colour);
         QTest::mouseClick(picker.widget(), Qt::LeftButton, {}, QPoint(10, 10));
         return dynamic_cast<CColourPopup*>(picker.GetPopupWindow());
@@ -245,4 +244,31 @@ TEST(ColourPicker, ThePopupShowsTheNamedPaletteAndStaysOnTheScreen)
     EXPECT_LE(above.bottom, button.top);
     EXPECT_LE(above.bottom, screen.bottom);
     PickerRig::closeWith(popup, Qt::Key_Escape);
+}
+
+TEST(ColourPicker, ThePopupEndsWhenTheApplicationStaysInactive)
+{
+    PickerRig rig;
+    // Opened twice with no event handled between: the second popup is made
+    // while the first one's end is still fresh.
+    CColourPopup* popup = rig.open(RGB(255, 0, 0));
+    ASSERT_NE(popup, nullptr);
+    PickerRig::closeWith(popup, Qt::Key_Escape);
+    popup = rig.open(RGB(255, 0, 0));
+    ASSERT_NE(popup, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(rig.picker.GetPopupWindow(), nullptr) << "making the popup does not end it";
+
+    // A flicker of the application's state leaves it open.
+    CWnd::NotifyApplicationActivation(false);
+    CWnd::NotifyApplicationActivation(true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(rig.picker.GetPopupWindow(), nullptr);
+    rig.parent.notices.clear();
+    CWnd::NotifyApplicationActivation(false);
+    EXPECT_NE(rig.picker.GetPopupWindow(), nullptr) << "not in the middle of the notice";
+    EXPECT_TRUE(runQtUntil([&] { return rig.picker.GetPopupWindow() == nullptr; }));
+    EXPECT_EQ(rig.parent.notices, (std::vector<Notice>{{WM_COLOURPICKER_CLOSEUP, RGB(255, 0, 0)},
+                                                        {WM_COLOURPICKER_SELENDCANCEL, RGB(255, 0, 0)}}));
+    CWnd::NotifyApplicationActivation(true);
 }
