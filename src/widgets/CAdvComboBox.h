@@ -2,6 +2,7 @@
 
 #include "platform/CString.h"
 #include "platform/gui/CWnd.h"
+#include "platform/gui/ComboBoxMessages.h"
 #include "widgets/ComboItem.h"
 #include "widgets/DropMessages.h"
 
@@ -12,30 +13,6 @@ class CAdvComboEdit;
 class CDropWnd;
 class CFont;
 
-// Combo box messages, styles and notifications that the box answers and sends.
-inline constexpr UINT CB_ADDSTRING = 0x0143;
-inline constexpr UINT CB_GETCOUNT = 0x0146;
-inline constexpr UINT CB_GETCURSEL = 0x0147;
-inline constexpr UINT CB_GETLBTEXT = 0x0148;
-inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
-inline constexpr UINT CB_RESETCONTENT = 0x014B;
-inline constexpr UINT CB_SELECTSTRING = 0x014D;
-inline constexpr UINT CB_SETCURSEL = 0x014E;
-inline constexpr UINT CB_GETTOPINDEX = 0x015B;
-inline constexpr UINT CB_SETTOPINDEX = 0x015C;
-inline constexpr LRESULT CB_ERR = -1;
-inline constexpr DWORD CBS_DROPDOWN = 0x0002;
-inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
-inline constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
-inline constexpr UINT CBN_SELCHANGE = 1;
-inline constexpr UINT CBN_SETFOCUS = 3;
-inline constexpr UINT CBN_KILLFOCUS = 4;
-inline constexpr UINT CBN_EDITCHANGE = 5;
-inline constexpr UINT CBN_EDITUPDATE = 6;
-inline constexpr UINT CBN_DROPDOWN = 7;
-inline constexpr UINT CBN_CLOSEUP = 8;
-inline constexpr UINT CBN_SELENDOK = 9;
-inline constexpr UINT CBN_SELENDCANCEL = 10;
 
 // A combo box that draws itself and keeps its own entries, so that entries
 // can be disabled (skipped by the keys, not to be chosen in the list), the

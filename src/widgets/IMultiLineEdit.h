@@ -30,8 +30,8 @@ protected:
         const std::wstring given(text ? text : L"");
         // The control shows bare line feeds; the "\r\n" form is given back
         // by GetWindowText.
-        Edit::SetWindowText(multiLine() ? withBreaks(given, L"\n") : given);
-        return 1;
+        const std::wstring shown = multiLine() ? withBreaks(given, L"\n") : given;
+        return Edit::WindowProc(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(shown.c_str()));
     }
 
 private:

@@ -26,6 +26,8 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CComboBox::AddString(const wchar_t* text)
 {
+    if (ownerDrawn())
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     QComboBox* box = combo(widget());
     if (!box)
         return -1;
@@ -35,12 +37,16 @@ int CComboBox::AddString(const wchar_t* text)
 
 int CComboBox::GetCount() const
 {
+    if (ownerDrawn())
+        return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCOUNT));
     QComboBox* box = combo(widget());
     return box ? box->count() : 0;
 }
 
 int CComboBox::GetItemHeight(int index) const
 {
+    if (ownerDrawn())
+        return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
     QComboBox* box = combo(widget());
     if (!box)
         return 0;
@@ -61,8 +67,12 @@ void CComboBox::GetDroppedControlRect(RECT* rect) const
 void CComboBox::MoveDropped(int x, int y, int width, int height)
 {
     QComboBox* box = combo(widget());
-    if (!box)
+    if (!box) {
+        m_droppedHeight = height;
+        if (ownerDrawn())
+            MoveWindow(x, y, width, GetItemHeight(-1) + 6);
         return;
+    }
     const int field = box->sizeHint().height();
     m_droppedHeight = height;
     MoveWindow(x, y, width, field);

@@ -1,12 +1,33 @@
 #pragma once
 
 #include "platform/gui/CWnd.h"
+#include "platform/gui/ComboBoxMessages.h"
+#include "platform/gui/DrawItem.h"
+
+#include <memory>
+#include <string>
+
+class ComboDropList;
+struct MEASUREITEMSTRUCT;
 
 // A drop-down list box. As with the platform's combo boxes, the height it
 // is given is that of the selection field and its dropped list together;
 // the window itself is the selection field.
+//
+// With CBS_OWNERDRAWFIXED or CBS_OWNERDRAWVARIABLE the box is drawn by this
+// layer: it keeps its items (text, data and, for a variable one, the height
+// MeasureItem gives each as it is added), draws the selection field and the
+// dropped list's items through DrawItem, and answers the CB_ messages. Its
+// dropped list is a window of its own, made at the first drop-down and kept
+// for the box's life; before it shows, the box is asked WM_CTLCOLORLISTBOX
+// with it, so a derived box can take that window over. Notifications
+// (CBN_SELCHANGE, CBN_DROPDOWN, CBN_CLOSEUP) are offered to the box itself
+// first as OCM_COMMAND.
 class CComboBox : public CWnd {
 public:
+    CComboBox();
+    ~CComboBox() override;
+
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int AddString(const wchar_t* text);
@@ -19,6 +40,35 @@ public:
     // the height, in the parent's client coordinates.
     void MoveDropped(int x, int y, int width, int height);
 
+    // Owner-drawn boxes.
+    int InsertString(int index, const wchar_t* text);
+    int DeleteString(int index);
+    void ResetContent();
+    int GetCurSel() const;
+    int SetCurSel(int index);
+    std::wstring GetLBText(int index) const;
+    void ShowDropDown(BOOL show = true);
+    BOOL GetDroppedState() const;
+    // The dropped list's window; null before the first drop-down.
+    CWnd* GetDroppedList() const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
+    virtual void MeasureItem(MEASUREITEMSTRUCT* item) { (void)item; }
+
 private:
+    friend class ComboDropList;
+    struct OwnerDrawn;
+    bool ownerDrawn() const;
+    LRESULT ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    void notify(UINT code);
+    void openList();
+    void closeList(bool commit);
+    void drawListItem(DRAWITEMSTRUCT* item);
+
     int m_droppedHeight = 0;
+    std::unique_ptr<OwnerDrawn> m_drawn;
 };

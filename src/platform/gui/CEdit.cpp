@@ -1,8 +1,14 @@
 #include "platform/gui/CEdit.h"
 
+#include "platform/gui/AsyncKeyState.h"
+#include "platform/gui/CDC.h"
+#include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/SysColor.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
@@ -37,7 +43,136 @@ LRESULT clipboardCommand(TextBox* box, UINT message)
     }
 }
 
+QColor editColour(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// Asks the edit's parent for its colours before each paint.
+class CEditColourWatch : public QObject {
+public:
+    CEditColourWatch(QWidget* widget, HWND edit) : QObject(widget), m_widget(widget), m_edit(edit)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ask();
+        return false;
+    }
+
+private:
+    void ask()
+    {
+        CWnd* edit = CWnd::FromHandle(m_edit);
+        CWnd* parent = edit ? edit->GetParent() : nullptr;
+        if (!parent)
+            return;
+        CDC dc;
+        dc.SetTextColor(CEdit::DefaultTextColor());
+        dc.SetBkColor(CEdit::DefaultBkColor());
+        const bool isStatic = !m_widget->isEnabled() || (edit->GetStyle() & ES_READONLY);
+        const LRESULT answer = parent->SendMessage(isStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                                   reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                                                   reinterpret_cast<LPARAM>(m_edit));
+        const auto* brush = reinterpret_cast<const CBrush*>(answer);
+        QPalette palette = m_widget->palette();
+        QPalette wanted = palette;
+        if (brush && !brush->isNull()) {
+            wanted.setColor(QPalette::Text, editColour(dc.GetTextColor()));
+            wanted.setColor(QPalette::Base, editColour(brush->color()));
+        } else {
+            wanted.setColor(QPalette::Text, editColour(CEdit::DefaultTextColor()));
+            wanted.setColor(QPalette::Base, editColour(CEdit::DefaultBkColor()));
+        }
+        // Setting the palette asks for another paint; only a change does.
+        if (wanted.color(QPalette::Text) != palette.color(QPalette::Text) ||
+            wanted.color(QPalette::Base) != palette.color(QPalette::Base))
+            m_widget->setPalette(wanted);
+    }
+
+    QWidget* m_widget;
+    HWND m_edit;
+};
+
+constexpr const char* kEditKeysAsMessages = "kvzKeysAsMessages";
+constexpr const char* kEditColoursWatched = "kvzColoursWatched";
+
 } // namespace
+
+COLORREF CEdit::DefaultTextColor()
+{
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+COLORREF CEdit::DefaultBkColor()
+{
+    return GetSysColor(COLOR_WINDOW);
+}
+
+void CEdit::watchColours()
+{
+    QWidget* box = widget();
+    if (!box || box->property(kEditColoursWatched).toBool())
+        return;
+    box->setProperty(kEditColoursWatched, true);
+    new CEditColourWatch(box, GetSafeHwnd());
+}
+
+void CEdit::PreSubclassWindow()
+{
+    watchColours();
+}
+
+void CEdit::TakeKeysAsMessages()
+{
+    if (QWidget* box = widget())
+        box->setProperty(kEditKeysAsMessages, true);
+}
+
+LRESULT CEdit::EditDefault(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QLineEdit* edit = lineEditOf(widget());
+    if (message == WM_KEYDOWN) {
+        if (!edit)
+            return 0;
+        const bool shift = GetAsyncKeyState(static_cast<int>(VK_SHIFT)) < 0;
+        switch (wParam) {
+        case VK_LEFT: edit->cursorBackward(shift); break;
+        case VK_RIGHT: edit->cursorForward(shift); break;
+        case VK_HOME: edit->home(shift); break;
+        case VK_END: edit->end(shift); break;
+        case VK_DELETE:
+            if (!edit->isReadOnly())
+                edit->del();
+            break;
+        default: break;
+        }
+        return 0;
+    }
+    if (message == WM_CHAR) {
+        switch (wParam) {
+        case 0x03: return SendMessage(WM_COPY);
+        case 0x16: return SendMessage(WM_PASTE);
+        case 0x18: return SendMessage(WM_CUT);
+        case 0x1A: return SendMessage(WM_UNDO);
+        case VK_BACK:
+            if (edit && !edit->isReadOnly())
+                edit->backspace();
+            return 0;
+        default: break;
+        }
+        if (edit && wParam >= 0x20 && wParam != 0x7F && !edit->isReadOnly()) {
+            const char32_t character = static_cast<char32_t>(wParam);
+            edit->insert(QString::fromUcs4(&character, 1));
+        }
+        return 0;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
+}
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -55,6 +190,7 @@ int CEdit::OnCreate()
                 notifyParent(EN_CHANGE);
         });
     }
+    watchColours();
     return CWnd::OnCreate();
 }
 

@@ -34,9 +34,18 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 // the replacement can always be undone (EM_UNDO, WM_UNDO). WM_CUT, WM_COPY
 // and WM_PASTE go through the application's clipboard; WM_CUT and WM_CLEAR
 // delete only a selection.
+//
+// Before it paints, the edit asks its parent how to colour itself
+// (WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC while read-only or disabled, with
+// a context holding the default colours); a brush in answer paints the
+// background in its colour and the text in the context's text colour.
 class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // The colours an edit's drawing context starts with.
+    static COLORREF DefaultTextColor();
+    static COLORREF DefaultBkColor();
 
     void SetSel(int start, int end);
     // The selection's start and end; equal when nothing is selected.
@@ -50,8 +59,22 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate() override;
+    void PreSubclassWindow() override;
+
+    // From then on typed keys and characters change the text only through
+    // WM_KEYDOWN and WM_CHAR: what their handling passes to EditDefault.
+    // Tab, Enter, Escape and keys an edit does not use keep their usual way.
+    void TakeKeysAsMessages();
+    // The edit's own processing of a message: WM_KEYDOWN moves the caret
+    // (Left, Right, Home, End, with Shift extending the selection) or
+    // deletes (Delete); WM_CHAR inserts a printable character, deletes back
+    // (Backspace) or turns Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z into WM_COPY,
+    // WM_PASTE, WM_CUT and WM_UNDO sent to the window; every other message
+    // is handled as CEdit handles it.
+    LRESULT EditDefault(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void notifyParent(UINT code);
     LRESULT editText(UINT message, LPARAM lParam);
+    void watchColours();
 };

@@ -1,9 +1,11 @@
 #include "platform/gui/CWnd.h"
 #include "platform/gui/WindowClass.h"
 
+#include "platform/ThreadId.h"
 #include "platform/Window.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/CRgn.h"
+#include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/InputMessages.h"
@@ -114,6 +116,9 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return nullptr;
     if (className == L"Button" && (style & BS_TYPEMASK) == BS_GROUPBOX)
         return new QGroupBox(parent);
+    // An owner-drawn combo box is a plain window that CComboBox draws.
+    if (className == L"ComboBox" && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        return nullptr;
     if (className == L"ComboBox")
         return new QComboBox(parent);
     if (className == L"SysTreeView32")
@@ -548,6 +553,18 @@ void CWnd::BringWindowToTop()
 }
 
 void CWnd::SetWindowText(const std::wstring& text)
+{
+    // On its own thread the text passes through the window's WM_SETTEXT, so
+    // a derived control sees every text set into it; another thread sets
+    // the widget's text as it did before.
+    if (m_hWnd && platform::windowThreadId(m_hWnd) == platform::CurrentThreadId()) {
+        SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        return;
+    }
+    setWidgetText(text);
+}
+
+void CWnd::setWidgetText(const std::wstring& text)
 {
     if (!m_widget)
         return;
@@ -1027,6 +1044,18 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_className == L"Edit" && m_parent)
             m_parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_id), kEditKillFocus),
                                   reinterpret_cast<LPARAM>(m_hWnd));
+        return 0;
+    case WM_SETTEXT: {
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        setWidgetText(text ? text : L"");
+        return 1;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+        // Reflected to the control, which may colour itself.
+        if (CWnd* control = FromHandle(reinterpret_cast<HWND>(lParam)); control && control != this)
+            return control->SendMessage(message + 0x2000, wParam, lParam);
         return 0;
     case kShowWindowRequest:
         ShowWindow(static_cast<int>(wParam));

@@ -102,6 +102,7 @@ public:
     // Null while the window uses the default font.
     CFont* GetFont() const { return m_font; }
 
+    // Sends WM_SETTEXT, whose default processing sets the text.
     void SetWindowText(const std::wstring& text);
     std::wstring GetWindowText() const;
     BOOL EnableWindow(BOOL enable);
@@ -248,6 +249,7 @@ private:
     BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void forgetWindow();
+    void setWidgetText(const std::wstring& text);
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;

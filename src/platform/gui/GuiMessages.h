@@ -49,6 +49,21 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_CTLCOLOR = 0x0019;
+// Window text through the window's class: lParam the text (a wide string).
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
+inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+// A control asks its parent how to colour itself: wParam the device
+// context (CDC::GetSafeHdc) with the control's default colours, lParam the
+// control. The answer is the brush of its background (a const CBrush*), or
+// 0 for the control's own colours. The parent hands the question back to
+// the control first (OCM_...); a non-zero answer there is the answer.
+inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+inline constexpr UINT OCM_CTLCOLOREDIT = 0x2000 + WM_CTLCOLOREDIT;
+inline constexpr UINT OCM_CTLCOLORLISTBOX = 0x2000 + WM_CTLCOLORLISTBOX;
+inline constexpr UINT OCM_CTLCOLORSTATIC = 0x2000 + WM_CTLCOLORSTATIC;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
 // WM_COMMAND's notification code of a clicked button.

@@ -186,6 +186,37 @@ void WndInput::wheel(const QWheelEvent& event)
     m_owner->SendMessage(WM_MOUSEWHEEL, flags, MAKELPARAM(screen.x(), screen.y()));
 }
 
+// An edit that takes its keys as messages (CEdit::TakeKeysAsMessages) has
+// had them: its own processing ran as its handlers asked. Tab, Enter and
+// Escape, and keys an edit does not use, still reach the widget.
+static bool takenAsMessages(QWidget* widget, const QKeyEvent& event)
+{
+    if (!widget || !widget->property("kvzKeysAsMessages").toBool())
+        return false;
+    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return true;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Insert:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return !event.text().isEmpty();
+    }
+}
+
 // Offers a key message to the window and its parents before it is handled.
 static bool preTranslated(CWnd* window, MSG& msg)
 {
@@ -218,12 +249,19 @@ bool WndInput::key(const QKeyEvent& event)
             return true;
         m_owner->SendMessage(msg.message, vk, state);
     }
+    // Ctrl with a letter types its control character (Ctrl+V is 0x16),
+    // whatever text the platform's key event carries.
+    const bool control = (event.modifiers() & Qt::ControlModifier) && !(event.modifiers() & Qt::AltModifier);
+    if (control && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+        m_owner->SendMessage(WM_CHAR, static_cast<WPARAM>(event.key() - Qt::Key_A + 1), state);
+        return !alive || takenAsMessages(m_owner->widget(), event);
+    }
     for (const uint character : event.text().toUcs4()) {
         if (!alive)
             return true;
         m_owner->SendMessage(WM_CHAR, character, state);
     }
-    return !alive;
+    return !alive || takenAsMessages(m_owner->widget(), event);
 }
 
 void WndInput::focus(const QFocusEvent& event)
