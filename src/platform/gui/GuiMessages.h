@@ -29,7 +29,6 @@ inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 // to a WINDOWPOS.
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
-inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 // Windows with a non-client area (CWnd::HasNonClientArea): lParam points
 // to the window rectangle in the parent's client coordinates, which the
