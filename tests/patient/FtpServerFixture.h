@@ -25,9 +25,8 @@ public:
     {
         std::filesystem::create_directories(home);
         m_port = freePort();
-        auto started = kvz::Process::spawn({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                            QString::number(m_port), "-d", QString::fromStdString(home.string()),
-                                            "-u", kUser, "-P", kPassword, "-w"});
+        auto started = kvz::Process::spawn({"/usr/bin/python3", "-c", kServerScript, QString::number(m_port),
+                                            QString::fromStdString(home.string()), kUser, kPassword});
         if (started.isRight())
             m_process = std::move(started.right());
         m_ready = waitForListening();
@@ -39,6 +38,20 @@ public:
     const std::filesystem::path& home() const { return m_home; }
 
 private:
+    // pyftpdlib's own command line holds every refused login back 3 s, which
+    // only slows the tests that refuse one on purpose.
+    static constexpr const char* kServerScript =
+        "import sys\n"
+        "from pyftpdlib.authorizers import DummyAuthorizer\n"
+        "from pyftpdlib.handlers import FTPHandler\n"
+        "from pyftpdlib.servers import FTPServer\n"
+        "port, home, user, password = sys.argv[1:5]\n"
+        "authorizer = DummyAuthorizer()\n"
+        "authorizer.add_user(user, password, home, perm='elradfmwMT')\n"
+        "FTPHandler.authorizer = authorizer\n"
+        "FTPHandler.auth_failed_timeout = 0\n"
+        "FTPServer(('127.0.0.1', int(port)), FTPHandler).serve_forever()\n";
+
     static int freePort()
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
