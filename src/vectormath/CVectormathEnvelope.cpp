@@ -1,4 +1,5 @@
 #include "vectormath/CVectormath.h"
+#include "vectormath/EnvelopeFloatParts.h"
 #include "vectormath/Sse2LineHelpers.h"
 
 #include <algorithm>
@@ -47,13 +48,6 @@ void detectFloat(const short* inI, const short* inQ, const short* inP, float* ou
 // is the same bit for bit at every decimation. A row is first split into its
 // decimation phases as floats: output k's tap t then reads phase t % d at
 // k + t / d, and four neighbouring outputs read four neighbouring floats.
-
-// One row of one component in phases: phase p, element m holds sample m*d + p.
-struct EnvelopePhases
-{
-    const float* data;
-    std::ptrdiff_t stride; // floats between two phases
-};
 
 // Whole groups of the first `count` samples split by SSE2 where the decimation
 // allows (1, 2 and multiples of 4); the number of groups done.
@@ -104,15 +98,6 @@ EnvelopePhases envelopeSplitPhases(const short* in, int count, int decimation, s
     return {out, stride};
 }
 
-// Where each tap's samples start in a row's phases: tap t = q*d + p reads
-// phase p from element q on.
-struct EnvelopeTapOffsets
-{
-    const float* taps;
-    const std::ptrdiff_t* offsets;
-    int count;
-};
-
 // Float sums of R*4 neighbouring outputs from k on, tap by tap in order, for
 // C components at once (I and Q, and P): their independent chains of
 // additions overlap.
@@ -153,7 +138,9 @@ void envelopeFloatBlock(const EnvelopePhases* phases, EnvelopeTapOffsets taps, i
 template <int C>
 int envelopeFloatBlocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
 {
-    int k = 0;
+    // Eight lanes where the processor has them; four for what is left.
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int k = avx2 ? envelopeFloatBlocksAvx2(phases, C, taps, outSamples, row) : 0;
     for (; k + 16 <= outSamples; k += 16)
         envelopeFloatBlock<C, 4>(phases, taps, k, row);
     for (; k + 4 <= outSamples; k += 4)
