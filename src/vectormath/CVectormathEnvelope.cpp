@@ -135,12 +135,18 @@ void envelopeFloatBlock(const EnvelopePhases* phases, EnvelopeTapOffsets taps, i
     }
 }
 
-template <int C>
-int envelopeFloatBlocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
+bool envelopeHasAvx2()
 {
-    // Eight lanes where the processor has them; four for what is left.
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    int k = avx2 ? envelopeFloatBlocksAvx2(phases, C, taps, outSamples, row) : 0;
+    return avx2;
+}
+
+// Eight lanes where `wide` (the processor has AVX2); four for what is left.
+template <int C>
+int envelopeFloatBlocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row,
+                        bool wide)
+{
+    int k = wide ? envelopeFloatBlocksAvx2(phases, C, taps, outSamples, row) : 0;
     for (; k + 16 <= outSamples; k += 16)
         envelopeFloatBlock<C, 4>(phases, taps, k, row);
     for (; k + 4 <= outSamples; k += 4)
@@ -149,7 +155,8 @@ int envelopeFloatBlocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, i
 }
 
 void detectFloatSimd(const short* inI, const short* inQ, const short* inP, float* out, const float* taps,
-                     int lines, int inStride, int outStride, int outSamples, int tapCount, int decimation)
+                     int lines, int inStride, int outStride, int outSamples, int tapCount, int decimation,
+                     bool wide)
 {
     if (lines < 1 || outSamples < 1)
         return;
@@ -178,8 +185,8 @@ void detectFloatSimd(const short* inI, const short* inQ, const short* inP, float
                                     {nullptr, 0}};
         if (inP)
             phases[2] = envelopeSplitPhases(inP + rowIn, count, decimation, store, 2 * size);
-        int k = inP ? envelopeFloatBlocks<3>(phases, tapOffsets, outSamples, row)
-                    : envelopeFloatBlocks<2>(phases, tapOffsets, outSamples, row);
+        int k = inP ? envelopeFloatBlocks<3>(phases, tapOffsets, outSamples, row, wide)
+                    : envelopeFloatBlocks<2>(phases, tapOffsets, outSamples, row, wide);
         for (; k < outSamples; ++k) {
             const std::ptrdiff_t base = rowIn + std::ptrdiff_t(k) * decimation;
             const float sI = firFloat(inI + base, taps, tapCount);
@@ -423,7 +430,7 @@ void CVectormath::EnvelopDetectGenVec(const short* inI, const short* inQ, float*
                                       int tapCount, int decimation)
 {
     detectFloatSimd(inI, inQ, nullptr, out, taps, lines, inStride, outStride, outSamples, tapCount,
-                    decimation);
+                    decimation, envelopeHasAvx2());
 }
 
 void CVectormath::EnvelopDetectGenVecPI(const short* inI, const short* inQ, const short* inP,
@@ -431,7 +438,15 @@ void CVectormath::EnvelopDetectGenVecPI(const short* inI, const short* inQ, cons
                                         int outStride, int outSamples, int tapCount, int decimation)
 {
     detectFloatSimd(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount,
-                    decimation);
+                    decimation, envelopeHasAvx2());
+}
+
+void CVectormath::EnvelopDetectGenVecSSE2(const short* inI, const short* inQ, const short* inP,
+                                          float* out, const float* taps, int lines, int inStride,
+                                          int outStride, int outSamples, int tapCount, int decimation)
+{
+    detectFloatSimd(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount,
+                    decimation, false);
 }
 
 void CVectormath::EnvelopDetectGenSSE4(const short* inI, const short* inQ, float* out,

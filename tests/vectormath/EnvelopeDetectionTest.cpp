@@ -273,6 +273,10 @@ TEST(EnvelopeDetection, FloatFormsMatchTheFloatFormulaAndWriteOnlyTheirOutputs)
                                                  g.outStride, outSamples, tapCount, decimation);
                 EXPECT_TRUE(sameBits(expected, gen));
                 EXPECT_TRUE(sameBits(expected, vec));
+                Buffer<float> narrow = outputFor(g);
+                CVectormath::EnvelopDetectGenVecSSE2(f.i.data(), f.q.data(), nullptr, narrow.data(), taps.data(), 3,
+                                                     extent, g.outStride, outSamples, tapCount, decimation);
+                EXPECT_TRUE(sameBits(expected, narrow));
 
                 Buffer<float> expectedPi = outputFor(g), pi = outputFor(g), harm = outputFor(g), vecPi = outputFor(g);
                 refI::envelopeFloat(f.i.data(), f.q.data(), f.p.data(), expectedPi.data(), taps.data(), g, tapCount,
@@ -286,6 +290,10 @@ TEST(EnvelopeDetection, FloatFormsMatchTheFloatFormulaAndWriteOnlyTheirOutputs)
                 EXPECT_TRUE(sameBits(expectedPi, pi));
                 EXPECT_TRUE(sameBits(expectedPi, harm));
                 EXPECT_TRUE(sameBits(expectedPi, vecPi));
+                Buffer<float> narrowPi = outputFor(g);
+                CVectormath::EnvelopDetectGenVecSSE2(f.i.data(), f.q.data(), f.p.data(), narrowPi.data(), taps.data(),
+                                                     3, extent, g.outStride, outSamples, tapCount, decimation);
+                EXPECT_TRUE(sameBits(expectedPi, narrowPi));
                 if (tapCount == 0) {
                     for (int k = 0; k < outSamples; ++k)
                         EXPECT_EQ(gen[k], 0.0f);
@@ -313,6 +321,10 @@ TEST(EnvelopeDetection, VectorisedFloatFormMatchesOnFullScaleAndSilentRows)
             CVectormath::EnvelopDetectGenVec(i.data(), q.data(), vec.data(), taps.data(), 2, extent, outSamples,
                                              outSamples, tapCount, decimation);
             EXPECT_TRUE(sameBits(gen, vec));
+            Buffer<float> narrow = outputFor(g);
+            CVectormath::EnvelopDetectGenVecSSE2(i.data(), q.data(), nullptr, narrow.data(), taps.data(), 2, extent,
+                                                 outSamples, outSamples, tapCount, decimation);
+            EXPECT_TRUE(sameBits(gen, narrow));
         }
 }
 } // namespace
