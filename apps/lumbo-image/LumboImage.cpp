@@ -7,6 +7,7 @@
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
+#include "SdkStart.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -26,12 +27,10 @@ namespace {
 
 using lumbo_image::ImagingMode;
 
-// The code a connector without a probe reports.
-constexpr int kEmptyConnector = 31;
-
-// The SDK's own depth range (mm): that of its "b-depth" parameter.
-constexpr int kLeastDepth = 20;
-constexpr int kMostDepth = 120;
+using lumbo_image::copySettings;
+using lumbo_image::kEmptyConnector;
+using lumbo_image::kLeastDepth;
+using lumbo_image::kMostDepth;
 
 struct Options {
     int probe = 1;
@@ -183,48 +182,7 @@ void listProbesAndModes()
 // Starts the SDK and selects the probe on the connector that holds it.
 bool start(const Options& options, const std::string& root)
 {
-    const std::string settings = root + "/";
-    const std::string firmware = settings + "firmware/";
-    if (lumboInit(0x2000000, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
-        std::fprintf(stderr,
-                     "lumbo-image: the SDK did not start on the configuration %s: no usable board (said above "
-                     "when its file was at fault), or its firmware did not load from %s/firmware\n",
-                     options.settings.c_str(), options.settings.c_str());
-        return false;
-    }
-    if (options.list)
-        return true;
-    int connector = 0;
-    while (connector < 3 && lumboGetProbeID(connector) != options.probe)
-        ++connector;
-    if (connector == 3) {
-        std::fprintf(stderr, "lumbo-image: no connector holds probe %d (--list shows the probes plugged)\n",
-                     options.probe);
-        return false;
-    }
-    if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(options.probe)) {
-        std::fprintf(stderr, "lumbo-image: probe %d cannot be selected: %s/config/probes.xml is missing, "
-                     "cannot be read or does not describe it\n",
-                     options.probe, options.settings.c_str());
-        return false;
-    }
-    // The image rectangle follows the depth, the configuration's own when
-    // none is asked for: a rectangle kept from another depth would image
-    // only part of it.
-    const int depth = options.depth ? options.depth : lumboGetParam("b-depth");
-    if (lumboSetParamI("b-depth", depth) != 1) {
-        std::fprintf(stderr, "lumbo-image: the configuration %s does not image at a depth of %d mm\n",
-                     options.settings.c_str(), depth);
-        return false;
-    }
-    // Its lines follow the probe's elements: a rectangle kept from a probe
-    // of another size would draw this one off the centre line.
-    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
-        std::fprintf(stderr, "lumbo-image: the configuration %s has no image sector for probe %d\n",
-                     options.settings.c_str(), options.probe);
-        return false;
-    }
-    return true;
+    return lumbo_image::startSdk(root, options.settings, options.list ? -1 : options.probe, options.depth);
 }
 
 int image(const Options& options, const std::string& root, const std::filesystem::path& output)
@@ -308,39 +266,6 @@ void removeEmptyFolders(const std::filesystem::path& output, bool made)
             std::filesystem::remove(output / mode.name, error);
     if (made && std::filesystem::is_empty(output, error) && !error)
         std::filesystem::remove(output, error);
-}
-
-// True when `inner` is `outer` or lies inside it.
-bool within(const std::filesystem::path& inner, const std::filesystem::path& outer)
-{
-    std::error_code error;
-    const auto a = std::filesystem::weakly_canonical(inner, error);
-    const auto b = std::filesystem::weakly_canonical(outer, error);
-    auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-    return !error && end == b.end();
-}
-
-// The SDK reads and writes its configuration in place; a copy keeps the
-// given one untouched. False, with nothing left behind, when it cannot be made.
-bool copySettings(const std::string& settings, const std::filesystem::path& copy)
-{
-    std::error_code error;
-    if (!std::filesystem::is_directory(settings, error)) {
-        std::fprintf(stderr, "lumbo-image: the configuration %s is not a folder\n", settings.c_str());
-        return false;
-    }
-    if (within(copy, settings)) {
-        std::fprintf(stderr, "lumbo-image: cannot copy %s: it holds the copy's place %s\n", settings.c_str(),
-                     copy.c_str());
-        return false;
-    }
-    std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
-    if (error) {
-        std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", settings.c_str(), error.message().c_str());
-        std::filesystem::remove_all(copy, error);
-        return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "ModeRun.h"
 
+#include "PictureSaver.h"
 #include "Pictures.h"
 
 #include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -45,7 +47,8 @@ std::string pictureName(int number)
     return name;
 }
 
-// One picture, labelled and saved whole; false with why on the error stream.
+// One picture, labelled and saved whole on the calling thread; false with
+// why on the error stream.
 bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, const std::filesystem::path& path)
 {
     labelPicture(picture, mode, label);
@@ -75,28 +78,36 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
         return 1;
     }
     Progress progress(mode, frames);
-    int saved = 0;
-    auto lastSaved = std::chrono::steady_clock::now();
-    while (saved < frames && session.nextImage()) {
+    // Pictures are encoded and written on the saver's thread; an image that
+    // comes while it is full is shown but not saved, and counted.
+    PictureSaver saver;
+    int offered = 0;
+    auto lastPicture = std::chrono::steady_clock::now();
+    while (offered < frames && saver.failure().empty() && session.nextImage()) {
         // A strip's first lines may come before the B image beside it; a
         // display that announces images but never has one is stuck.
-        const QImage picture = modePicture(mode);
+        QImage picture = modePicture(mode);
         if (picture.isNull()) {
-            if (std::chrono::steady_clock::now() - lastSaved > kPatience)
+            if (std::chrono::steady_clock::now() - lastPicture > kPatience)
                 break;
             continue;
         }
-        lastSaved = std::chrono::steady_clock::now();
-        const std::filesystem::path path = folder / pictureName(saved + 1);
-        if (!save(picture, mode, label, path)) {
-            progress.clear();
-            std::printf("%-8s %s: %d of %d pictures saved\n", mode.name, mode.title, saved, frames);
-            return kNotSaved;
-        }
-        ++saved;
-        progress.show(saved, session.images() / session.seconds());
+        lastPicture = std::chrono::steady_clock::now();
+        labelPicture(picture, mode, label);
+        if (saver.offer(std::move(picture), folder / pictureName(offered + 1)))
+            ++offered;
+        progress.show(saver.saved(), session.images() / session.seconds());
+    }
+    saver.drain();
+    const int saved = saver.saved();
+    if (const std::string failure = saver.failure(); !failure.empty()) {
+        progress.clear();
+        std::fprintf(stderr, "lumbo-image: %s\n", failure.c_str());
+        std::printf("%-8s %s: %d of %d pictures saved\n", mode.name, mode.title, saved, frames);
+        return kNotSaved;
     }
     const double rate = session.images() / session.seconds();
+    const long dropped = session.droppedFrames();
     const bool swept = saved == frames && session.wholeSweep();
     session.stop();
     progress.clear();
@@ -116,9 +127,11 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }
-    // Saving is slower than imaging: the images in between are shown, not saved.
-    std::printf("%-8s %s: %d pictures saved of %d images shown, %.1f images/s%s\n", mode.name, mode.title, saved,
-                session.images(), rate, checks.c_str());
+    // Saving is slower than imaging: the images that came while the saver
+    // was full are shown, not saved, and said so.
+    std::printf("%-8s %s: %d pictures saved of %d images shown (%d not saved, the saver busy), %.1f images/s, "
+                "%ld frames dropped%s\n",
+                mode.name, mode.title, saved, session.images(), saver.dropped(), rate, dropped, checks.c_str());
     std::fflush(stdout);
     return passed ? 0 : 1;
 }

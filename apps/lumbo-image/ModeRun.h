@@ -9,6 +9,7 @@
 #include "Modes.h"
 #include "lumbo/lumbo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -139,6 +140,7 @@ public:
             return false;
         }
         m_first = m_seen = m_images.count();
+        m_droppedBefore = dropped();
         lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
         // The M lines come after the B frames, in the second cine block.
         if (m_mode.number == 1) {
@@ -189,6 +191,9 @@ public:
     }
 
     int images() { return m_images.count() - m_first; }
+    // Frames the mode's displays stepped over unprocessed since the images
+    // began to count: they came while the display was busy.
+    long droppedFrames() const { return dropped() - m_droppedBefore; }
     // What the checks read beside the images.
     CheckInputs inputs(double bContrast = -1) const
     {
@@ -226,7 +231,16 @@ private:
             return false;
         }
         m_first = m_seen = m_images.count();
+        m_droppedBefore = dropped();
         return true;
+    }
+
+    long dropped() const
+    {
+        long sum = 0;
+        for (int d = 0; d <= mainDisplay(m_mode); ++d)
+            sum += std::max(lumboGetDisplayDroppedFrames(d), 0L);
+        return sum;
     }
 
     // M: five seconds of lines for the wall's period.
@@ -242,6 +256,7 @@ private:
     ImageCount& m_images = imageCount();
     int m_first = 0;
     int m_seen = 0;
+    long m_droppedBefore = 0;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_started;
 };

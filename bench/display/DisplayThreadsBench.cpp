@@ -291,7 +291,7 @@ void chainAlone(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(at60Hz)->Name("threads/display_threads/60hz")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(at60Hz)->Name("threads/display_threads/60hz")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(unthrottled)->Name("ours/display_threads/unthrottled")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(chainAlone)->Name("reference/display_threads/unthrottled")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -115,6 +115,7 @@ void BM_MemcpyFrames(benchmark::State& state)
         slot = (slot + 1) % kRingFrames;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+    state.SetLabel("different work: one contiguous memcpy, no descriptors, no 4 KiB pieces");
 }
 
 void BM_PlanAndPlace(benchmark::State& state)

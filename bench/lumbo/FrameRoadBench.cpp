@@ -345,6 +345,13 @@ void reference_BwImage1024x768(benchmark::State& state)
 
 } // namespace
 
+// The whole-loop benchmarks start the SDK for real, over what the still
+// road set up by hand.
+void releaseStillFrameRoad()
+{
+    stillRoad.reset();
+}
+
 BENCHMARK(ours_ImagesDelivered640x480)
     ->Name("ours/ImagesDelivered640x480")
     ->Iterations(240)

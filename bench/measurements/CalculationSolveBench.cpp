@@ -1,5 +1,8 @@
 // Solving an obstetric weight formula over the value stack, against muParser
-// evaluating the same expression with the four values as constants.
+// evaluating the same expression over four variables. The peer does less:
+// it looks nothing up in the stack and averages nothing (its label says so);
+// its variables change every evaluation, so muParser cannot fold the
+// expression into a constant once.
 
 #include "BenchReporter.h"
 
@@ -58,20 +61,26 @@ void BM_Solve(benchmark::State& state)
     }
     state.counters["solves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Solve)->Name("ours/solve")->Arg(50)->Arg(200)->Arg(1000);
+BENCHMARK(BM_Solve)->Name("ours/solve")->Arg(50)->Arg(200)->Arg(1000)->UseRealTime();
 
 void BM_Constants(benchmark::State& state)
 {
     mu::Parser parser;
-    parser.DefineConst("HC", 5.3);
-    parser.DefineConst("AC", 5.3);
-    parser.DefineConst("FL", 5.3);
-    parser.DefineConst("BPD", 5.3);
+    double hc = 5.3, ac = 5.3, fl = 5.3, bpd = 5.3;
+    parser.DefineVar("HC", &hc);
+    parser.DefineVar("AC", &ac);
+    parser.DefineVar("FL", &fl);
+    parser.DefineVar("BPD", &bpd);
     parser.SetExpr("10^(1.3596+0.0064*HC+0.0424*AC+0.174*FL+0.00061*BPD)");
-    for (auto _ : state)
+    int step = 0;
+    for (auto _ : state) {
+        // A value the parser has not seen: nothing to fold or reuse.
+        hc = 5.0 + 0.1 * (step++ % 7);
         benchmark::DoNotOptimize(parser.Eval());
+    }
     state.counters["solves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("different work: muParser over four variables, no value-stack look-up or averaging");
 }
-BENCHMARK(BM_Constants)->Name("reference/solve")->Arg(50)->Arg(200)->Arg(1000);
+BENCHMARK(BM_Constants)->Name("reference/solve")->Arg(50)->Arg(200)->Arg(1000)->UseRealTime();
 
 } // namespace

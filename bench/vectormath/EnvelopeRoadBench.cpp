@@ -6,6 +6,10 @@
 // road reports frames/s. The same
 // computation done the straightforward way (float mixing, FIR decimation by
 // Eigen dot products, magnitude, gain) runs under "reference/..." names.
+// The float envelope detector (float taps, any decimation) runs as the scalar
+// form under "reference/float-envelope/..." and as the vectorised form, equal
+// to it bit for bit, under "simd/float-envelope/...", at the decimations the
+// displays use (1, 2, 4, 8) with the displays' 16 taps.
 
 #include "vectormath/CVectormath.h"
 
@@ -257,6 +261,26 @@ void referenceRoad(benchmark::State& state, const Variant& v)
     setFrames(state);
 }
 
+// The float detector on the demodulated frame: the scalar form or the
+// vectorised one, same taps, same outputs.
+void floatEnvelope(benchmark::State& state, int decimation, bool vectorised)
+{
+    const Variant v{"float", decimation, 16, nullptr};
+    Frame f(v);
+    f.demodulate();
+    const auto detect = vectorised ? CVectormath::EnvelopDetectGenVec : CVectormath::EnvelopDetectGen;
+    // Every window inside its row: the last output's window ends at the row's end.
+    const int outSamples = (kSamples - v.taps) / decimation + 1;
+    for (auto _ : state) {
+        detect(f.outI.get(), f.outQ.get(), f.envelope.get(), f.floatTaps.data(), kLines, kSamples, f.outStride,
+               outSamples, v.taps, decimation);
+        benchmark::DoNotOptimize(f.envelope.get());
+        benchmark::ClobberMemory();
+    }
+    setThroughput(state, kFrameSamples);
+    state.counters["frames/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("simd/DemodulateNew", demodulateNew)->Unit(benchmark::kMillisecond);
     for (const Variant& v : kVariants) {
@@ -268,6 +292,13 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("simd/road/") + v.name).c_str(), road, v)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("reference/road/") + v.name).c_str(), referenceRoad, v)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int decimation : {1, 2, 4, 8}) {
+        const std::string what = "float-envelope/dec" + std::to_string(decimation) + "_taps16";
+        benchmark::RegisterBenchmark(("simd/" + what).c_str(), floatEnvelope, decimation, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("reference/" + what).c_str(), floatEnvelope, decimation, false)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

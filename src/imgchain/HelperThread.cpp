@@ -1,5 +1,7 @@
 #include "imgchain/HelperThread.h"
 
+#include "platform/ThreadCpuClocks.h"
+
 #include <system_error>
 
 HelperThread::~HelperThread()
@@ -19,7 +21,10 @@ void HelperThread::offer(const void* task, int chunks, Call call)
     m_next.store(0);
     if (!m_thread.joinable() && !m_failed) {
         try {
-            m_thread = std::thread(&HelperThread::loop, this);
+            m_thread = std::thread([this] {
+                const platform::ThreadCpuClocks::Enrolment cpu("helper");
+                loop();
+            });
         } catch (const std::system_error&) {
             m_failed = true;
         }

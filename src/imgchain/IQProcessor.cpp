@@ -393,13 +393,13 @@ void IQProcessor::detectEnvelopes(const std::int16_t* inI, const std::int16_t* i
     if (inP && kernelPI)
         kernelPI(inI, inQ, inP, out, taps, lines, inStride, outStride, outCount, m_tapCount, d);
     else if (inP)
-        CVectormath::EnvelopDetectGenPI(inI, inQ, inP, out, m_taps.data(), lines, inStride, outStride, outCount,
+        CVectormath::EnvelopDetectGenVecPI(inI, inQ, inP, out, m_taps.data(), lines, inStride, outStride, outCount,
                                         m_tapCount, d);
     else if (kernel)
         kernel(inI, inQ, out, taps, lines, inStride, outStride, outCount, m_tapCount, d);
     else
-        CVectormath::EnvelopDetectGen(inI, inQ, out, m_taps.data(), lines, inStride, outStride, outCount, m_tapCount,
-                                      d);
+        CVectormath::EnvelopDetectGenVec(inI, inQ, out, m_taps.data(), lines, inStride, outStride, outCount,
+                                         m_tapCount, d);
 }
 
 void IQProcessor::finishLine(const float* envelope, int count, const std::vector<float>& gains, std::uint8_t* out,

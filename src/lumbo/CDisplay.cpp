@@ -162,8 +162,13 @@ bool CDisplay::AdvanceFrames()
         if (!block)
             continue;
         CriticalSectionLock lock(block->GetCriticalSection());
-        if (block->GetNumValidFrames() > 0)
-            block->Increment(m_frameCounts[i]);
+        if (block->GetNumValidFrames() > 0) {
+            const int stepped = block->Increment(m_frameCounts[i]);
+            // One of them was processed; a display that processes its whole
+            // batch has counted it down to that one.
+            if (i == 0 && stepped > 1)
+                m_droppedFrames += stepped - 1;
+        }
     }
     return true;
 }

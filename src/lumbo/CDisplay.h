@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
 #include "lumbo/ParamTable.h"
@@ -51,10 +53,15 @@ public:
     void ClearCineBlocks();
     const std::vector<CineBlock*>& GetCineBlocks() const { return m_cineBlocks; }
     bool FetchFrames();
-    bool ProcessNext();
+    // The frame at each block's read place, then the block stepped over the
+    // batch fetched with it; false when nothing was fetched.
+    virtual bool ProcessNext();
     bool AdvanceFrames();
     bool ProcessCineFrame(int frame);
     int GetDisplayFrameCount();
+    // Frames of the first block stepped over unprocessed since the display
+    // was made: those that came while it was still busy with an earlier one.
+    long GetDroppedFrameCount() const { return m_droppedFrames.load(); }
     int GetDimensions(int* width, int* height);
 
     void SetCallback(Callback callback, void* userData);
@@ -104,6 +111,8 @@ protected:
     std::vector<CineBlock*> m_cineBlocks;
     CineBlock::Frame m_frames[2];
     int m_frameCounts[2] = {0, 0};
+    // Written by the processing thread, read by any.
+    std::atomic<long> m_droppedFrames{0};
     kvzMutex::Handle m_mutex;
 };
 

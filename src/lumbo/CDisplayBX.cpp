@@ -6,6 +6,8 @@
 #include "lumbo/DepthScale.h"
 #include "lumbo/ImageGeometry.h"
 #include "lumbo/RfIqFields.h"
+#include "sysutil/CineBlock.h"
+#include "foundation/CriticalSectionLock.h"
 #include "sysutil/kvzMutexHandleLock.h"
 
 namespace lumbo {
@@ -113,6 +115,33 @@ bool CDisplayBX::Process()
     const bool ok = ProcessFrame(m_frames[0].data, m_frames[0].extra);
     CallBack(m_frames[0]);
     return ok;
+}
+
+bool CDisplayBX::ProcessNext()
+{
+    if (m_cineBlocks.empty() || !m_cineBlocks.front() || !FetchFrames())
+        return false;
+    CineBlock* block = m_cineBlocks.front();
+    // After a stall only the newest sets count: the ones before are stale.
+    constexpr int kMostFrames = 16;
+    if (m_frameCounts[0] > kMostFrames) {
+        CriticalSectionLock lock(block->GetCriticalSection());
+        m_frameCounts[0] -= block->Increment(m_frameCounts[0] - kMostFrames);
+        m_frames[0] = block->GetCurrentFrame();
+    }
+    while (HasData(m_frames[0])) {
+        Process();
+        CriticalSectionLock lock(block->GetCriticalSection());
+        if (m_frameCounts[0] <= 1)
+            break;
+        const int stepped = block->Increment(1);
+        if (stepped == 0)
+            break;
+        m_frameCounts[0] -= stepped;
+        m_frames[0] = block->GetCurrentFrame();
+    }
+    AdvanceFrames();
+    return true;
 }
 
 bool CDisplayBX::SetDimensions(int width, int height)

@@ -18,6 +18,9 @@ public:
     ~CDisplayBX() override;
 
     bool Process() override;
+    // Every frame of the batch in turn, each an angle of the compound image:
+    // the board delivers a set of angles together.
+    bool ProcessNext() override;
     bool SetDimensions(int width, int height) override;
     bool UpdateParams() override;
     bool Recalculate() override;

@@ -2,6 +2,7 @@
 
 #include "foundation/CriticalSectionLock.h"
 #include "lumbo/Displays.h"
+#include "platform/ThreadCpuClocks.h"
 #include "seqbuild/CineMemory.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/CineBlock.h"
@@ -113,7 +114,10 @@ void Collector::Start()
     }
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        const platform::ThreadCpuClocks::Enrolment cpu("collector");
+        run();
+    });
 }
 
 void Collector::Wait()

@@ -175,6 +175,12 @@ int lumboGetDisplayFrameCount(int display)
     return d ? d->GetDisplayFrameCount() : 0;
 }
 
+long lumboGetDisplayDroppedFrames(int display)
+{
+    CDisplay* d = displayAt(display);
+    return d ? d->GetDroppedFrameCount() : -1;
+}
+
 int lumboProcessCineImage(int display, int frame)
 {
     CDisplay* d = displayAt(display);

@@ -2,6 +2,8 @@
 
 #include "lumbo/Displays.h"
 
+#include "platform/ThreadCpuClocks.h"
+
 namespace lumbo {
 
 Processor::~Processor()
@@ -14,7 +16,10 @@ void Processor::Start()
     if (m_thread.joinable())
         return;
     m_running = true;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        const platform::ThreadCpuClocks::Enrolment cpu("processing");
+        run();
+    });
 }
 
 void Processor::Wake()

@@ -103,6 +103,10 @@ int lumboClearCine(void);
 double lumboGetFrameRate(void);
 int lumboGetDataFrameRate(void);
 int lumboGetDisplayFrameCount(int display);
+/* Frames of the display's first cine block that came while it was busy and
+   were stepped over unprocessed, since the display was made; -1 without
+   that display. */
+long lumboGetDisplayDroppedFrames(int display);
 int lumboProcessCineImage(int display, int frame);
 
 /* xrgb set: 32-bit XRGB of any display; clear: 8-bit grey of a B display. */

@@ -1,12 +1,20 @@
 #include "simulators/PciSimulatedBoard.h"
 
+#include "platform/ThreadCpuClocks.h"
+
 #include "simulators/PciSimulatedRaylineTable.h"
+#include "simulators/PciSimulatedWorkers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace simulators {
+
+namespace {
+// Threads beside the board's that share the lines of a pass.
+constexpr int kSynthesisHelpers = 2;
+} // namespace
 
 namespace {
 
@@ -737,7 +745,10 @@ void PciSimulatedBoard::startAcquisitionLocked()
     noiseLogged_ = false;
     acquiring_ = true;
     if (config_.autoRun && !thread_.joinable()) {
-        thread_ = std::jthread([this](std::stop_token stop) { autoRun(stop); });
+        thread_ = std::jthread([this](std::stop_token stop) {
+            const platform::ThreadCpuClocks::Enrolment cpu("board");
+            autoRun(stop);
+        });
         ++threadsStarted_;
     }
 }
@@ -755,6 +766,9 @@ void PciSimulatedBoard::stopAcquisitionLocked()
 
 void PciSimulatedBoard::autoRun(std::stop_token stop)
 {
+    // A pass's lines are shared with a few threads of the run's own, so a
+    // pass takes a fraction of the period; they end with the run.
+    PciSimulatedWorkers workers(kSynthesisHelpers);
     std::unique_lock lock(mutex_);
     auto deadline = std::chrono::steady_clock::now();
     while (!stop.stop_requested()) {
@@ -768,7 +782,7 @@ void PciSimulatedBoard::autoRun(std::stop_token stop)
         if (acquiring_) {
             PassOrder order = orderLocked();
             lock.unlock();
-            PciSimulatedPass pass = synthesise(order);
+            PciSimulatedPass pass = synthesise(order, &workers);
             lock.lock();
             ahead.emplace(std::move(order), std::move(pass));
         }
@@ -826,10 +840,10 @@ bool PciSimulatedBoard::currentLocked(const PassOrder& order) const
     return order.changes == changes_ && order.pass == passesThisRun_ && order.tables == tables_;
 }
 
-PciSimulatedPass PciSimulatedBoard::synthesise(const PassOrder& order)
+PciSimulatedPass PciSimulatedBoard::synthesise(const PassOrder& order, PciSimulatedWorkers* workers)
 {
     std::lock_guard lock(synthesisMutex_);
-    return synthesis_.run(order.tables, order.phantom, order.pass, order.frameCounters);
+    return synthesis_.run(order.tables, order.phantom, order.pass, order.frameCounters, workers);
 }
 
 void PciSimulatedBoard::deliverLocked(const PciSimulatedPass& pass)

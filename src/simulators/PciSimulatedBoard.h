@@ -259,7 +259,7 @@ private:
     PassOrder orderLocked();
     bool currentLocked(const PassOrder& order) const;
     // Needs no board lock: the board thread runs it while the driver goes on.
-    PciSimulatedPass synthesise(const PassOrder& order);
+    PciSimulatedPass synthesise(const PassOrder& order, PciSimulatedWorkers* workers = nullptr);
     void deliverLocked(const PciSimulatedPass& pass);
     std::chrono::nanoseconds sequencePeriodLocked() const;
     void autoRun(std::stop_token stop);

@@ -1,13 +1,24 @@
 #include "simulators/PciSimulatedPassSynthesis.h"
 
+#include "simulators/PciSimulatedWorkers.h"
+
+
 namespace simulators {
 
 namespace {
 
 constexpr double kPassTick = 25e-9;
 constexpr uint32_t kOwnTicks = 4; // the hardware's own, per line
+// Passes of fewer echo lines are computed on the board's thread alone.
+constexpr size_t kLeastSharedLines = 16;
 
 } // namespace
+
+// Where one echo line's words go in a pass's bytes.
+struct PassSynthesisLine {
+    size_t line;
+    size_t at;
+};
 
 std::chrono::nanoseconds PciSimulatedPassSynthesis::period(const std::vector<PciSimulatedRayline>& lines)
 {
@@ -25,6 +36,7 @@ void PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTab
     const PciSimulatedRaylineTable table(tables->pciVersion, tables->moduleVersion);
     lines_ = table.decode(tables->rayline.data(), tables->rayline.size());
     echoes_.emplace(*phantom, tables->probe, tables->revision);
+    helperEchoes_.clear();
     beams_.clear();
     starts_.clear();
     noiseLines_.clear();
@@ -47,7 +59,8 @@ void PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTab
 
 PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciSimulatedTables>& tables,
                                                 const std::shared_ptr<const PciSimulatedPhantom>& phantom,
-                                                uint64_t pass, const std::array<uint32_t, 4>& frameCounters)
+                                                uint64_t pass, const std::array<uint32_t, 4>& frameCounters,
+                                                PciSimulatedWorkers* workers)
 {
     if (tables != tables_ || phantom != phantom_)
         plan(tables, phantom);
@@ -66,8 +79,8 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
     // Every frame header takes its id's next counter, so a pass that holds
     // several frames of one id numbers them in turn.
     std::array<uint32_t, 4> counters = frameCounters;
-    std::vector<uint32_t> samples;
     const double passStart = static_cast<double>(pass) * period_;
+    std::vector<PassSynthesisLine> echoLines;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const PciSimulatedRayline& line = lines_[i];
         if (line.samples == 0)
@@ -85,13 +98,56 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
         PciSimulatedBeam& beam = beams_[i];
         beam.time = passStart + starts_[i];
         beam.frame = pass;
-        samples.resize(line.samples);
-        echoes_->synthesise(beam, line, i, tables->coefficient, samples.data(), out.clipped);
-        for (uint32_t word : samples)
-            put(word);
+        echoLines.push_back({i, at});
+        at += size_t(line.samples) * 4;
     }
+    out.clipped += synthesiseLines(echoLines, out.bytes, workers);
     out.frameCounters = counters;
     return out;
 }
+
+PciSimulatedEchoes& PciSimulatedPassSynthesis::echoesOf(int part)
+{
+    if (part == 0)
+        return *echoes_;
+    return *helperEchoes_[size_t(part) - 1];
+}
+
+uint64_t PciSimulatedPassSynthesis::synthesiseLines(const std::vector<PassSynthesisLine>& lines,
+                                                    std::vector<unsigned char>& bytes, PciSimulatedWorkers* workers)
+{
+    const int parts = lines.size() >= kLeastSharedLines && workers ? workers->size() : 1;
+    // Each part computes with echoes of its own (their buffers and caches);
+    // every line's samples depend on the line alone, so the bytes are those
+    // of one thread.
+    while (int(helperEchoes_.size()) < parts - 1)
+        helperEchoes_.push_back(std::make_unique<PciSimulatedEchoes>(*phantom_, tables_->probe, tables_->revision));
+    std::vector<uint64_t> clipped(size_t(parts), 0);
+    const auto work = [&](int part) {
+        PciSimulatedEchoes& echoes = echoesOf(part);
+        std::vector<uint32_t> samples;
+        for (size_t j = size_t(part); j < lines.size(); j += size_t(parts)) {
+            const PciSimulatedRayline& line = lines_[lines[j].line];
+            samples.resize(line.samples);
+            echoes.synthesise(beams_[lines[j].line], line, lines[j].line, tables_->coefficient, samples.data(),
+                              clipped[size_t(part)]);
+            unsigned char* out = bytes.data() + lines[j].at;
+            for (uint32_t word : samples)
+                for (unsigned b = 0; b < 4; ++b)
+                    *out++ = static_cast<unsigned char>(word >> (8 * b));
+        }
+    };
+    if (parts > 1)
+        workers->run(work);
+    else
+        work(0);
+    uint64_t sum = 0;
+    for (uint64_t c : clipped)
+        sum += c;
+    return sum;
+}
+
+PciSimulatedPassSynthesis::PciSimulatedPassSynthesis() = default;
+PciSimulatedPassSynthesis::~PciSimulatedPassSynthesis() = default;
 
 } // namespace simulators

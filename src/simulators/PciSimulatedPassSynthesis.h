@@ -42,13 +42,22 @@ struct PciSimulatedPass {
 // start (passes × the sequence period) plus the durations of the lines
 // before it, so moving scatterers are where the sequence finds them. The
 // lines' beams are decoded once for a set of tables and phantom.
+class PciSimulatedWorkers;
+struct PassSynthesisLine;
+
 class PciSimulatedPassSynthesis {
 public:
+    PciSimulatedPassSynthesis();
+    ~PciSimulatedPassSynthesis();
+    PciSimulatedPassSynthesis(const PciSimulatedPassSynthesis&) = delete;
+    PciSimulatedPassSynthesis& operator=(const PciSimulatedPassSynthesis&) = delete;
+
     // Pass `pass` of a run (0 first) over the phantom, with the frame
-    // counters as they stand before it.
+    // counters as they stand before it. With `workers`, a pass of many lines
+    // is shared among their threads; the bytes are those of one thread.
     PciSimulatedPass run(const std::shared_ptr<const PciSimulatedTables>& tables,
                          const std::shared_ptr<const PciSimulatedPhantom>& phantom, uint64_t pass,
-                         const std::array<uint32_t, 4>& frameCounters);
+                         const std::array<uint32_t, 4>& frameCounters, PciSimulatedWorkers* workers = nullptr);
 
     // The sum of the lines' durations with the hardware's own 4 ticks each,
     // at 25 ns a tick.
@@ -58,9 +67,18 @@ private:
     void plan(const std::shared_ptr<const PciSimulatedTables>& tables,
               const std::shared_ptr<const PciSimulatedPhantom>& phantom);
 
+    // The echo lines' words into their places in `bytes`, shared with the
+    // workers when there are enough; the samples clipped.
+    uint64_t synthesiseLines(const std::vector<PassSynthesisLine>& lines, std::vector<unsigned char>& bytes,
+                             PciSimulatedWorkers* workers);
+    PciSimulatedEchoes& echoesOf(int part);
+
     std::shared_ptr<const PciSimulatedTables> tables_;
     std::shared_ptr<const PciSimulatedPhantom> phantom_;
     std::optional<PciSimulatedEchoes> echoes_;
+    // The workers' own echoes, beside echoes_ (part 0).
+    std::vector<std::unique_ptr<PciSimulatedEchoes>> helperEchoes_;
+
     std::vector<PciSimulatedRayline> lines_;
     std::vector<PciSimulatedBeam> beams_;
     std::vector<double> starts_; // s from the pass's start to each line's shot

@@ -30,6 +30,20 @@ public:
     static void EvelopDetectHarmGen(const short* inI, const short* inQ, const short* inP, float* out,
                                     const float* taps, int lines, int inStride, int outStride,
                                     int outSamples, int tapCount, int decimation);
+    // The float forms vectorised: any decimation and tap count, results equal
+    // to EnvelopDetectGen's / EnvelopDetectGenPI's bit for bit; they read no
+    // sample the reference does not and leave the row tail as it was.
+    static void EnvelopDetectGenVec(const short* inI, const short* inQ, float* out, const float* taps,
+                                    int lines, int inStride, int outStride, int outSamples, int tapCount,
+                                    int decimation);
+    static void EnvelopDetectGenVecPI(const short* inI, const short* inQ, const short* inP, float* out,
+                                      const float* taps, int lines, int inStride, int outStride,
+                                      int outSamples, int tapCount, int decimation);
+    // The same with four lanes only (the form of processors without AVX2,
+    // which the two above use where it has it); inP may be null.
+    static void EnvelopDetectGenVecSSE2(const short* inI, const short* inQ, const short* inP, float* out,
+                                        const float* taps, int lines, int inStride, int outStride,
+                                        int outSamples, int tapCount, int decimation);
     // SIMD forms: Q15 taps in 16-byte aligned memory; decimation and tap count
     // are built in (the arguments are ignored). Decimation 4 takes "doubled
     // quads" (each group of four taps stored twice), decimation 8 flat taps.

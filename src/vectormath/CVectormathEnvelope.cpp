@@ -1,8 +1,11 @@
 #include "vectormath/CVectormath.h"
+#include "vectormath/EnvelopeFloatParts.h"
 #include "vectormath/Sse2LineHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 using namespace vectormath_detail;
 
@@ -27,6 +30,164 @@ void detectFloat(const short* inI, const short* inQ, const short* inP, float* ou
         const std::ptrdiff_t rowIn = std::ptrdiff_t(line) * inStride;
         float* row = out + std::ptrdiff_t(line) * outStride;
         for (int k = 0; k < outSamples; ++k) {
+            const std::ptrdiff_t base = rowIn + std::ptrdiff_t(k) * decimation;
+            const float sI = firFloat(inI + base, taps, tapCount);
+            const float sQ = firFloat(inQ + base, taps, tapCount);
+            float value = std::sqrt(sQ * sQ + sI * sI);
+            if (inP)
+                value += firFloat(inP + base, taps, tapCount);
+            row[k] = value;
+        }
+    }
+}
+
+// ---- float SIMD form ----------------------------------------------------------
+//
+// Each lane computes one output with the reference's own operations in the
+// reference's order (product rounded, then added, tap by tap), so the result
+// is the same bit for bit at every decimation. A row is first split into its
+// decimation phases as floats: output k's tap t then reads phase t % d at
+// k + t / d, and four neighbouring outputs read four neighbouring floats.
+
+// Whole groups of the first `count` samples split by SSE2 where the decimation
+// allows (1, 2 and multiples of 4); the number of groups done.
+int envelopeSplitGroups(const short* in, int count, int decimation, float* out, std::ptrdiff_t stride)
+{
+    const int groups = count / decimation;
+    int m = 0;
+    if (decimation == 1) {
+        for (; m + 8 <= groups; m += 8) {
+            const __m128i v = loadu(in + m);
+            _mm_storeu_ps(out + m, _mm_cvtepi32_ps(widenLo16(v)));
+            _mm_storeu_ps(out + m + 4, _mm_cvtepi32_ps(widenHi16(v)));
+        }
+    } else if (decimation == 2) {
+        for (; m + 4 <= groups; m += 4) {
+            const __m128i v = loadu(in + 2 * m);
+            _mm_storeu_ps(out + m, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16)));
+            _mm_storeu_ps(out + stride + m, _mm_cvtepi32_ps(_mm_srai_epi32(v, 16)));
+        }
+    } else if (decimation % 4 == 0) {
+        for (; m + 4 <= groups; m += 4)
+            for (int g = 0; g < decimation; g += 4) {
+                __m128 r[4];
+                for (int j = 0; j < 4; ++j) {
+                    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + (m + j) * decimation + g));
+                    r[j] = _mm_cvtepi32_ps(widenLo16(v));
+                }
+                _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+                for (int j = 0; j < 4; ++j)
+                    _mm_storeu_ps(out + (g + j) * stride + m, r[j]);
+            }
+    }
+    return m;
+}
+
+// The phases of the first `count` samples of `in`, in `store`.
+EnvelopePhases envelopeSplitPhases(const short* in, int count, int decimation, std::vector<float>& store,
+                                   std::size_t offset)
+{
+    const std::ptrdiff_t stride = (count + decimation - 1) / decimation;
+    float* out = store.data() + offset;
+    const int done = envelopeSplitGroups(in, count, decimation, out, stride);
+    for (int p = 0; p < decimation; ++p) {
+        float* phase = out + p * stride;
+        for (int s = done * decimation + p, m = done; s < count; s += decimation, ++m)
+            phase[m] = static_cast<float>(in[s]);
+    }
+    return {out, stride};
+}
+
+// Float sums of R*4 neighbouring outputs from k on, tap by tap in order, for
+// C components at once (I and Q, and P): their independent chains of
+// additions overlap.
+template <int C, int R>
+struct EnvelopeSums
+{
+    __m128 acc[C][R];
+
+    EnvelopeSums(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k)
+    {
+        for (int c = 0; c < C; ++c)
+            for (int r = 0; r < R; ++r)
+                acc[c][r] = _mm_setzero_ps();
+        for (int t = 0; t < taps.count; ++t) {
+            const __m128 tap = _mm_set1_ps(taps.taps[t]);
+            for (int c = 0; c < C; ++c) {
+                const float* x = in[c].data + taps.offsets[t] + k;
+                for (int r = 0; r < R; ++r)
+                    acc[c][r] = _mm_add_ps(acc[c][r], _mm_mul_ps(_mm_loadu_ps(x + 4 * r), tap));
+            }
+        }
+    }
+};
+
+template <int C, int R>
+void envelopeFloatBlock(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int k, float* row)
+{
+    const EnvelopeSums<C, R> s(phases, taps, k);
+    for (int r = 0; r < R; ++r) {
+        const __m128 sI = s.acc[0][r], sQ = s.acc[1][r];
+        __m128 value = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(sQ, sQ), _mm_mul_ps(sI, sI)));
+        if constexpr (C == 3)
+            value = _mm_add_ps(value, s.acc[2][r]);
+        _mm_storeu_ps(row + k + 4 * r, value);
+    }
+}
+
+bool envelopeHasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Eight lanes where `wide` (the processor has AVX2); four for what is left.
+template <int C>
+int envelopeFloatBlocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row,
+                        bool wide)
+{
+    int k = wide ? envelopeFloatBlocksAvx2(phases, C, taps, outSamples, row) : 0;
+    for (; k + 16 <= outSamples; k += 16)
+        envelopeFloatBlock<C, 4>(phases, taps, k, row);
+    for (; k + 4 <= outSamples; k += 4)
+        envelopeFloatBlock<C, 1>(phases, taps, k, row);
+    return k;
+}
+
+void detectFloatSimd(const short* inI, const short* inQ, const short* inP, float* out, const float* taps,
+                     int lines, int inStride, int outStride, int outSamples, int tapCount, int decimation,
+                     bool wide)
+{
+    if (lines < 1 || outSamples < 1)
+        return;
+    if (tapCount < 1 || decimation < 1) {
+        detectFloat(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount, decimation);
+        return;
+    }
+    // Exactly the samples the reference reads of a row, no more.
+    const int count = (outSamples - 1) * decimation + tapCount;
+    const std::size_t size = std::size_t(decimation) * std::size_t((count + decimation - 1) / decimation);
+    // One store per thread, kept between frames: no allocation after the first.
+    thread_local std::vector<float> store;
+    thread_local std::vector<std::ptrdiff_t> offsets;
+    if (store.size() < 3 * size)
+        store.resize(3 * size);
+    offsets.resize(std::size_t(tapCount));
+    const std::ptrdiff_t stride = std::ptrdiff_t(size) / decimation;
+    for (int t = 0; t < tapCount; ++t)
+        offsets[std::size_t(t)] = (t % decimation) * stride + t / decimation;
+    const EnvelopeTapOffsets tapOffsets{taps, offsets.data(), tapCount};
+    for (int line = 0; line < lines; ++line) {
+        const std::ptrdiff_t rowIn = std::ptrdiff_t(line) * inStride;
+        float* row = out + std::ptrdiff_t(line) * outStride;
+        EnvelopePhases phases[3] = {envelopeSplitPhases(inI + rowIn, count, decimation, store, 0),
+                                    envelopeSplitPhases(inQ + rowIn, count, decimation, store, size),
+                                    {nullptr, 0}};
+        if (inP)
+            phases[2] = envelopeSplitPhases(inP + rowIn, count, decimation, store, 2 * size);
+        int k = inP ? envelopeFloatBlocks<3>(phases, tapOffsets, outSamples, row, wide)
+                    : envelopeFloatBlocks<2>(phases, tapOffsets, outSamples, row, wide);
+        for (; k < outSamples; ++k) {
             const std::ptrdiff_t base = rowIn + std::ptrdiff_t(k) * decimation;
             const float sI = firFloat(inI + base, taps, tapCount);
             const float sQ = firFloat(inQ + base, taps, tapCount);
@@ -262,6 +423,30 @@ void CVectormath::EvelopDetectHarmGen(const short* inI, const short* inQ, const 
 {
     detectFloat(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount,
                 decimation);
+}
+
+void CVectormath::EnvelopDetectGenVec(const short* inI, const short* inQ, float* out, const float* taps,
+                                      int lines, int inStride, int outStride, int outSamples,
+                                      int tapCount, int decimation)
+{
+    detectFloatSimd(inI, inQ, nullptr, out, taps, lines, inStride, outStride, outSamples, tapCount,
+                    decimation, envelopeHasAvx2());
+}
+
+void CVectormath::EnvelopDetectGenVecPI(const short* inI, const short* inQ, const short* inP,
+                                        float* out, const float* taps, int lines, int inStride,
+                                        int outStride, int outSamples, int tapCount, int decimation)
+{
+    detectFloatSimd(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount,
+                    decimation, envelopeHasAvx2());
+}
+
+void CVectormath::EnvelopDetectGenVecSSE2(const short* inI, const short* inQ, const short* inP,
+                                          float* out, const float* taps, int lines, int inStride,
+                                          int outStride, int outSamples, int tapCount, int decimation)
+{
+    detectFloatSimd(inI, inQ, inP, out, taps, lines, inStride, outStride, outSamples, tapCount,
+                    decimation, false);
 }
 
 void CVectormath::EnvelopDetectGenSSE4(const short* inI, const short* inQ, float* out,

@@ -76,6 +76,32 @@ TEST_F(CompoundDisplayTest, ExtraWordIsTheAngleAndFailuresStillCallBack)
     EXPECT_EQ(calls, 2);
 }
 
+// The board delivers a set of angles at once: each of them goes into the
+// compound image in turn, none is stepped over.
+TEST_F(CompoundDisplayTest, EveryAngleOfABatchIsProcessedInTurn)
+{
+    CineRing ring(12);
+    for (short id = 0; id < 3; ++id)
+        ring.write(id, id);
+    CountingBX display;
+    display.AddCineBlock(&ring.block);
+    int calls = 0;
+    display.SetCallback(count, &calls);
+
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(display.ids, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(display.angles, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(display.ProcessNext());
+
+    ring.write(3, 0);
+    ring.write(4, 1);
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(display.ids, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(display.ProcessNext());
+    EXPECT_EQ(display.GetDroppedFrameCount(), 0);
+}
+
 TEST_F(CompoundDisplayTest, ReplayedFrameFollowsOneSetOfAngles)
 {
     CineRing ring(12);

@@ -166,12 +166,16 @@ TEST(DisplayFramesTest, ProcessNextStepsOverTheFetchedBatch)
     display.AddCineBlock(&ring.block);
     EXPECT_EQ(display.GetDisplayFrameCount(), 2);
 
+    EXPECT_EQ(display.GetDroppedFrameCount(), 0);
     EXPECT_TRUE(display.ProcessNext());
     EXPECT_EQ(display.processed, std::vector<int>{0});
+    // The two stepped over are counted as dropped, not lost silently.
+    EXPECT_EQ(display.GetDroppedFrameCount(), 2);
     EXPECT_FALSE(display.ProcessNext());
     ring.write(3);
     EXPECT_TRUE(display.ProcessNext());
     EXPECT_EQ(display.processed, (std::vector<int>{0, 3}));
+    EXPECT_EQ(display.GetDroppedFrameCount(), 2);
 }
 
 TEST(DisplayFramesTest, CineFrameIsReplayedWithItsPersistenceHistory)

@@ -264,6 +264,7 @@ TEST_F(ImageExportTest, IndexesOutsideTheSetFailEverywhere)
         EXPECT_EQ(lumboGetHorizontalArcRect(index, &rect, 0, 0, 0), 0);
         EXPECT_EQ(lumboGetLinePosition(index), -1);
         EXPECT_EQ(lumboGetDisplayFrameCount(index), 0);
+        EXPECT_EQ(lumboGetDisplayDroppedFrames(index), -1);
         EXPECT_EQ(lumboProcessCineImage(index, 0), 0);
     }
     lumbo::LumboState::Get().displays.reset();

@@ -253,35 +253,78 @@ TEST(EnvelopeDetection, ZeroOutputSamplesClearTheStrideAndZeroLinesWriteNothing)
 TEST(EnvelopeDetection, FloatFormsMatchTheFloatFormulaAndWriteOnlyTheirOutputs)
 {
     Random rnd;
-    for (int decimation : {1, 3, 4, 8})
-        for (int tapCount : {0, 1, 5, 12, 33})
-            for (int outSamples : {0, 1, 19}) {
+    // 37 and 70 outputs cover the vectorised form's blocks of 16 and 4 and
+    // its one-at-a-time rest; the rows are exactly as long as the reads.
+    for (int decimation : {1, 2, 3, 4, 8})
+        for (int tapCount : {0, 1, 5, 12, 16, 33})
+            for (int outSamples : {0, 1, 19, 37, 70}) {
                 SCOPED_TRACE("decimation " + std::to_string(decimation) + " taps " + std::to_string(tapCount) +
                              " outSamples " + std::to_string(outSamples));
                 const Buffer<float> taps = rnd.floats(tapCount, -0.7f, 0.7f);
                 const int extent = outSamples > 0 ? (outSamples - 1) * decimation + tapCount : 0;
                 const refI::EnvelopeGeometry g{3, extent, outSamples + 5, outSamples};
                 Frame f{g, rnd.shorts(3 * extent), rnd.shorts(3 * extent), rnd.shorts(3 * extent)};
-                Buffer<float> expected = outputFor(g), gen = outputFor(g), pi = outputFor(g), harm = outputFor(g);
+                Buffer<float> expected = outputFor(g), gen = outputFor(g), vec = outputFor(g);
                 refI::envelopeFloat(f.i.data(), f.q.data(), nullptr, expected.data(), taps.data(), g, tapCount,
                                     decimation);
                 CVectormath::EnvelopDetectGen(f.i.data(), f.q.data(), gen.data(), taps.data(), 3, extent,
                                               g.outStride, outSamples, tapCount, decimation);
+                CVectormath::EnvelopDetectGenVec(f.i.data(), f.q.data(), vec.data(), taps.data(), 3, extent,
+                                                 g.outStride, outSamples, tapCount, decimation);
                 EXPECT_TRUE(sameBits(expected, gen));
+                EXPECT_TRUE(sameBits(expected, vec));
+                Buffer<float> narrow = outputFor(g);
+                CVectormath::EnvelopDetectGenVecSSE2(f.i.data(), f.q.data(), nullptr, narrow.data(), taps.data(), 3,
+                                                     extent, g.outStride, outSamples, tapCount, decimation);
+                EXPECT_TRUE(sameBits(expected, narrow));
 
-                Buffer<float> expectedPi = outputFor(g);
+                Buffer<float> expectedPi = outputFor(g), pi = outputFor(g), harm = outputFor(g), vecPi = outputFor(g);
                 refI::envelopeFloat(f.i.data(), f.q.data(), f.p.data(), expectedPi.data(), taps.data(), g, tapCount,
                                     decimation);
                 CVectormath::EnvelopDetectGenPI(f.i.data(), f.q.data(), f.p.data(), pi.data(), taps.data(), 3,
                                                 extent, g.outStride, outSamples, tapCount, decimation);
                 CVectormath::EvelopDetectHarmGen(f.i.data(), f.q.data(), f.p.data(), harm.data(), taps.data(), 3,
                                                  extent, g.outStride, outSamples, tapCount, decimation);
+                CVectormath::EnvelopDetectGenVecPI(f.i.data(), f.q.data(), f.p.data(), vecPi.data(), taps.data(), 3,
+                                                   extent, g.outStride, outSamples, tapCount, decimation);
                 EXPECT_TRUE(sameBits(expectedPi, pi));
                 EXPECT_TRUE(sameBits(expectedPi, harm));
+                EXPECT_TRUE(sameBits(expectedPi, vecPi));
+                Buffer<float> narrowPi = outputFor(g);
+                CVectormath::EnvelopDetectGenVecSSE2(f.i.data(), f.q.data(), f.p.data(), narrowPi.data(), taps.data(),
+                                                     3, extent, g.outStride, outSamples, tapCount, decimation);
+                EXPECT_TRUE(sameBits(expectedPi, narrowPi));
                 if (tapCount == 0) {
                     for (int k = 0; k < outSamples; ++k)
                         EXPECT_EQ(gen[k], 0.0f);
                 }
             }
+}
+
+TEST(EnvelopeDetection, VectorisedFloatFormMatchesOnFullScaleAndSilentRows)
+{
+    // Extreme samples and taps (large sums, products that round) and all
+    // zeros (signed zeros must come out as the reference's).
+    for (int decimation : {1, 2, 4, 8})
+        for (short level : {short(-32768), short(32767), short(0)}) {
+            SCOPED_TRACE("decimation " + std::to_string(decimation) + " level " + std::to_string(level));
+            const int tapCount = 16, outSamples = 40;
+            const int extent = (outSamples - 1) * decimation + tapCount;
+            const refI::EnvelopeGeometry g{2, extent, outSamples, outSamples};
+            Buffer<float> taps(tapCount);
+            for (int t = 0; t < tapCount; ++t)
+                taps[t] = (t % 2 ? -1.0f : 1.0f) * (0.999f - 0.01f * t);
+            const Buffer<short> i(2 * extent, level), q(2 * extent, short(-level / 2));
+            Buffer<float> gen = outputFor(g), vec = outputFor(g);
+            CVectormath::EnvelopDetectGen(i.data(), q.data(), gen.data(), taps.data(), 2, extent, outSamples,
+                                          outSamples, tapCount, decimation);
+            CVectormath::EnvelopDetectGenVec(i.data(), q.data(), vec.data(), taps.data(), 2, extent, outSamples,
+                                             outSamples, tapCount, decimation);
+            EXPECT_TRUE(sameBits(gen, vec));
+            Buffer<float> narrow = outputFor(g);
+            CVectormath::EnvelopDetectGenVecSSE2(i.data(), q.data(), nullptr, narrow.data(), taps.data(), 2, extent,
+                                                 outSamples, outSamples, tapCount, decimation);
+            EXPECT_TRUE(sameBits(gen, narrow));
+        }
 }
 } // namespace

@@ -1,0 +1,107 @@
+// The SDK started as lumbo-image starts it: on a copy of a configuration
+// (the SDK writes into its own in place), the default simulated board, the
+// probe selected on the connector that holds it and the image rectangle set
+// from the depth. The whole-loop benchmark starts it the same way.
+#pragma once
+
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace lumbo_image {
+
+// The code a connector without a probe reports.
+constexpr int kEmptyConnector = 31;
+
+// The SDK's own depth range (mm): that of its "b-depth" parameter.
+constexpr int kLeastDepth = 20;
+constexpr int kMostDepth = 120;
+
+// True when `inner` is `outer` or lies inside it.
+inline bool within(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    std::error_code error;
+    const auto a = std::filesystem::weakly_canonical(inner, error);
+    const auto b = std::filesystem::weakly_canonical(outer, error);
+    auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return !error && end == b.end();
+}
+
+// The SDK reads and writes its configuration in place; a copy keeps the
+// given one untouched. False, with nothing left behind, when it cannot be made.
+inline bool copySettings(const std::string& settings, const std::filesystem::path& copy)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings, error)) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s is not a folder\n", settings.c_str());
+        return false;
+    }
+    if (within(copy, settings)) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: it holds the copy's place %s\n", settings.c_str(),
+                     copy.c_str());
+        return false;
+    }
+    std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", settings.c_str(), error.message().c_str());
+        std::filesystem::remove_all(copy, error);
+        return false;
+    }
+    return true;
+}
+
+// Starts the SDK on the configuration copied to `root` (`name`: the
+// configuration as the user gave it, for the messages) and, unless `probe`
+// is negative, selects that probe and images down to `depth` mm (0: the
+// configuration's own depth). False with why on the error stream.
+inline bool startSdk(const std::string& root, const std::string& name, int probe, int depth)
+{
+    const std::string settings = root + "/";
+    const std::string firmware = settings + "firmware/";
+    if (lumboInit(0x2000000, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
+        std::fprintf(stderr,
+                     "lumbo-image: the SDK did not start on the configuration %s: no usable board (said above "
+                     "when its file was at fault), or its firmware did not load from %s/firmware\n",
+                     name.c_str(), name.c_str());
+        return false;
+    }
+    if (probe < 0)
+        return true;
+    int connector = 0;
+    while (connector < 3 && lumboGetProbeID(connector) != probe)
+        ++connector;
+    if (connector == 3) {
+        std::fprintf(stderr, "lumbo-image: no connector holds probe %d (--list shows the probes plugged)\n", probe);
+        return false;
+    }
+    if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(probe)) {
+        std::fprintf(stderr,
+                     "lumbo-image: probe %d cannot be selected: %s/config/probes.xml is missing, "
+                     "cannot be read or does not describe it\n",
+                     probe, name.c_str());
+        return false;
+    }
+    // The image rectangle follows the depth, the configuration's own when
+    // none is asked for: a rectangle kept from another depth would image
+    // only part of it.
+    const int imaged = depth ? depth : lumboGetParam("b-depth");
+    if (lumboSetParamI("b-depth", imaged) != 1) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s does not image at a depth of %d mm\n", name.c_str(),
+                     imaged);
+        return false;
+    }
+    // Its lines follow the probe's elements: a rectangle kept from a probe
+    // of another size would draw this one off the centre line.
+    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s has no image sector for probe %d\n", name.c_str(),
+                     probe);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lumbo_image
