@@ -9,7 +9,8 @@ namespace lumbo_image {
 
 PictureSaver::PictureSaver(int capacity) : m_capacity(std::size_t(std::max(capacity, 1)))
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->start();
 }
 
 PictureSaver::~PictureSaver()
@@ -19,7 +20,7 @@ PictureSaver::~PictureSaver()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_thread->wait();
 }
 
 bool PictureSaver::offer(QImage picture, std::filesystem::path path)

@@ -5,13 +5,14 @@
 #pragma once
 
 #include <QImage>
+#include <QThread>
 
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace lumbo_image {
 
@@ -52,7 +53,9 @@ private:
     int m_saved = 0;
     int m_dropped = 0;
     std::string m_failure;
-    std::thread m_thread;
+    // A thread Qt knows as its own: the image writer keeps per-thread data,
+    // which Qt frees only for threads it started.
+    std::unique_ptr<QThread> m_thread;
 };
 
 } // namespace lumbo_image
