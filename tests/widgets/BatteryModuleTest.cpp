@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         SerialPortNames::SetDevicePath(kBatteryTestPort, module.slavePath());
-        ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     }
     void TearDown() override
     {
@@ -63,6 +62,7 @@ protected:
 
 TEST_F(BatteryLink, LeadingNoiseIsDroppedAndTheFrameFound)
 {
+    ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     std::vector<uint8_t> bytes{0x00};
     const std::vector<uint8_t> payload = numbered(39);
     const std::vector<uint8_t> ack = SimulatedBatteryModule::frame(0x2E, payload);
@@ -78,13 +78,16 @@ TEST_F(BatteryLink, LeadingNoiseIsDroppedAndTheFrameFound)
 
 TEST_F(BatteryLink, ABrokenFrameIsLoggedAndAFrameStartingAtItsEndByteIsFound)
 {
+    // The logger starts before the reader thread that writes to it.
     const auto lines = LogLineCapture::during([&] {
+        ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
         // The first frame's end byte is the start of the next one.
         module.write({0xB9, 0x11, 0x01, 0x00, 0xB9, 0x1C, 0x01, 0x00, 0xAA});
         unsigned char length = 0;
         unsigned char data[255] = {};
         ASSERT_TRUE(connection.WaitForAcknowledge(0x1C, length, data, kGenerousWaitMs));
         EXPECT_EQ(1, length);
+        connection.Close(false);
     });
     EXPECT_EQ(1u, linesWith(lines, L"Invalid ACK").size());
     EXPECT_EQ(0u, connection.storedAcks()) << "the broken frame is not stored";
@@ -92,6 +95,7 @@ TEST_F(BatteryLink, ABrokenFrameIsLoggedAndAFrameStartingAtItsEndByteIsFound)
 
 TEST_F(BatteryLink, AFrameSplitOverTwoReadsIsCompleted)
 {
+    ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     const std::vector<uint8_t> ack = SimulatedBatteryModule::frame(0x2E, numbered(39));
     module.write(std::vector<uint8_t>(ack.begin(), ack.begin() + 20));
     waitDrained();
@@ -106,6 +110,7 @@ TEST_F(BatteryLink, AFrameSplitOverTwoReadsIsCompleted)
 
 TEST_F(BatteryLink, AStatusOfAnotherLengthFailsAndIsDiscarded)
 {
+    ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     module.queueStatusReply(SimulatedBatteryModule::frame(0x2E, numbered(38)));
     module.queueStatusReply(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(4, 540, 77, 1)));
     BatteryStatus status;
@@ -117,6 +122,7 @@ TEST_F(BatteryLink, AStatusOfAnotherLengthFailsAndIsDiscarded)
 
 TEST_F(BatteryLink, AStaleReplyIsNeverTakenForTheCurrentOne)
 {
+    ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     // A reply that came after its caller gave up.
     module.write(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(4, 540, 11, 1)));
     for (int i = 0; i < 30000 && connection.storedAcks() == 0; ++i)
@@ -130,6 +136,7 @@ TEST_F(BatteryLink, AStaleReplyIsNeverTakenForTheCurrentOne)
 
 TEST_F(BatteryLink, PingNeedsItsSingleZeroByte)
 {
+    ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     EXPECT_TRUE(connection.PingBattery());
     EXPECT_TRUE(module.waitReceived([](const std::vector<uint8_t>& r) {
         return r.size() >= 4 && std::vector<uint8_t>(r.begin(), r.begin() + 4) == std::vector<uint8_t>{0x46, 0xE3, 0x00, 0x55};
@@ -263,29 +270,30 @@ TEST_F(BatteryMonitorTest, StatusGivesSourceChargeTextAndWarningByVoltage)
 TEST_F(BatteryMonitorTest, ExtensiveLoggingWritesTheRecord)
 {
     addAdapter();
-    BatteryMonitor monitor;
-    ASSERT_TRUE(monitor.DetectBattery());
-    BatteryMonitor::SetExtensiveLogging(true);
     module.queueStatusReply(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(2, 540, 90, 1)));
-    const auto lines = LogLineCapture::during([&] {
+    const auto all = LogLineCapture::during([&] {
+        BatteryMonitor monitor;
+        ASSERT_TRUE(monitor.DetectBattery());
+        BatteryMonitor::SetExtensiveLogging(true);
         IPowerMonitor::EPowerSource source;
         int level = 0;
         const wchar_t* text = nullptr;
         IPowerMonitor::WarningLevel warning;
         ASSERT_TRUE(monitor.GetCurrentStatus(source, level, text, warning));
+        BatteryMonitor::SetExtensiveLogging(false);
     });
-    ASSERT_EQ(40u, lines.size());
-    EXPECT_NE(std::wstring::npos, lines[0].find(L"Current battery state:"));
-    EXPECT_NE(std::wstring::npos, lines[2].find(L"CurrentState                             = 0x02")) << lines[2];
+    ASSERT_EQ(40u, all.size()) << "the query's lines alone";
+    EXPECT_NE(std::wstring::npos, all[0].find(L"Current battery state:"));
+    EXPECT_NE(std::wstring::npos, all[2].find(L"CurrentState                             = 0x02")) << all[2];
 }
 
 TEST_F(BatteryMonitorTest, AFaultShowsOnEveryQueryAndItsHistoryOnce)
 {
     addAdapter();
-    BatteryMonitor monitor;
-    ASSERT_TRUE(monitor.DetectBattery());
     const uint8_t states[] = {2, 9, 9, 13};
     const auto lines = LogLineCapture::during([&] {
+        BatteryMonitor monitor;
+        ASSERT_TRUE(monitor.DetectBattery());
         for (uint8_t state : states) {
             module.queueStatusReply(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(state, 540, 90, 1)));
             IPowerMonitor::EPowerSource source;
