@@ -107,7 +107,13 @@ CStatusBattery::CStatusBattery()
         m_monitorFactory = [] { return IPowerMonitor::Create(); };
     if (!m_timers)
         m_timers = &platform::MultimediaTimers::instance();
-    monitorThread = std::thread([this] { MonitorStatus(); });
+    monitorThread = std::make_unique<platform::WorkerThread>(
+        [this] {
+            MonitorStatus();
+            return 0u;
+        },
+        platform::WorkerThread::kPriorityLowest);
+    monitorThread->resume();
 }
 
 CStatusBattery::~CStatusBattery()
@@ -115,10 +121,11 @@ CStatusBattery::~CStatusBattery()
     batteryItemTerminateLog(__LINE__, 2);
     stopEvent.set();
     batteryItemTerminateLog(__LINE__, 3);
-    if (monitorThread.joinable()) {
+    if (monitorThread) {
         batteryItemTerminateLog(__LINE__, 4);
-        monitorThread.join();
+        monitorThread->join(-1);
         batteryItemTerminateLog(__LINE__, 5);
+        monitorThread.reset();
     }
     batteryItemTerminateLog(__LINE__, 6);
     batteryItemTerminateLog(__LINE__, 7);

@@ -2,13 +2,13 @@
 
 #include "commonui/LiveStatusItem.h"
 #include "platform/Event.h"
+#include "platform/WorkerThread.h"
 #include "widgets/IPowerMonitor.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class IVolumeControl;
 namespace platform {
@@ -74,7 +74,7 @@ private:
     std::atomic<BatteryState> batteryState{BatteryNone};
     std::atomic<bool> batteryModule{false};
     platform::Event stopEvent{true, false};
-    std::thread monitorThread;
+    std::unique_ptr<platform::WorkerThread> monitorThread;
     std::atomic<bool> showPower{false};
     std::atomic<bool> showBatteryLevel{false};
     std::unique_ptr<IVolumeControl> masterVolume;
