@@ -5,7 +5,7 @@
 
 // Finds the serial port numbers of the FTDI USB serial adapters by their
 // device descriptions. The adapters are read from the USB device tree in
-// sysfs; a test points the tree's root at a fake one.
+// sysfs (platform::UsbDeviceTree, whose root a test points at a fake tree).
 class FTDIPort {
 public:
     enum PortType {
