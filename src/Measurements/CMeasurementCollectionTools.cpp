@@ -183,6 +183,9 @@ bool CMeasurementCollection::DeleteMeasurement(const CString& metaKey, CMeasurem
 void CMeasurementCollection::ClearTools(bool keep2D)
 {
     m_onClearTools(true);
+    // A tool's destruction is announced, and a listener may finalize the
+    // active tool in answer: forgotten first, it is never deleted here twice.
+    m_pActiveMmt = nullptr;
     std::vector<CMeasurement*> tools;
     tools.swap(liveTools());
     for (CMeasurement* tool : tools) {

@@ -166,6 +166,18 @@ TEST_F(FollicleTraceTest, TurnedEllipseGivesBothAxes)
     EXPECT_GT(follicle->longAxis(), follicle->shortAxis());
 }
 
+TEST_F(FollicleTraceTest, ClearingWhileTracingDeletesEveryToolOnce)
+{
+    const std::vector<unsigned char> frame =
+        speckleFrame([](int x, int y) { return std::hypot(x - 320, y - 240) <= kRadius; });
+    ASSERT_NE(trace(frame, UPoint(320, 240)), nullptr);
+    // Still tracing: each tool's end reaches the control, which finalizes
+    // the active tool in answer.
+    collection.Clear();
+    for (unsigned int i = 0; i < static_cast<unsigned int>(collection.GetMmtCount()); ++i)
+        EXPECT_FALSE(collection.GetMmt(i)->IsDestroyed());
+}
+
 TEST_F(FollicleTraceTest, FineTuningRedrawsFromTheSameMapAndTheGenericPathTracesToo)
 {
     const std::vector<unsigned char> frame =
