@@ -1,0 +1,18 @@
+#include "platform/dicom/DicomPeer.h"
+
+#include "platform/Utf8.h"
+#include "sysutil/sysutil.h"
+
+DicomPeer DicomPeer::FromProfile(const wchar_t* service)
+{
+    const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
+    DicomPeer peer;
+    peer.aeTitle = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"AETitle", L""));
+    peer.host = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"Host", L""));
+    const int port = sysutil::GetProfileIntW(section.c_str(), L"Port", 0);
+    // A port outside the TCP range is a mistyped setting: the service stays off.
+    peer.port = port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+    peer.callingAETitle =
+        platform::toUtf8(sysutil::GetProfileStringW(L"Settings\\DICOM", L"StationAETitle", L"KVZ"));
+    return peer;
+}
