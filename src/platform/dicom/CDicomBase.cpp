@@ -6,12 +6,8 @@
 #include "platform/ThreadMessage.h"
 #include "platform/Window.h"
 
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/oflog/oflog.h>
-
 #include <algorithm>
 #include <future>
-#include <mutex>
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
@@ -76,10 +72,6 @@ bool CDicomBase::StartThread()
 {
     if (m_thread.joinable())
         return true;
-    // DCMTK tells every association step on standard output; the services
-    // keep only its warnings and errors.
-    static std::once_flag quietLog;
-    std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
     std::promise<std::uint32_t> started;
     std::future<std::uint32_t> threadId = started.get_future();
     try {

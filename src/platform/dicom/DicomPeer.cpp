@@ -3,8 +3,17 @@
 #include "platform/Utf8.h"
 #include "sysutil/sysutil.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <mutex>
+
 DicomPeer DicomPeer::FromProfile(const wchar_t* service)
 {
+    // DCMTK tells every association step on standard output; the services
+    // keep only its warnings and errors. Every service reads its peer first.
+    static std::once_flag quietLog;
+    std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
     const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
     DicomPeer peer;
     peer.aeTitle = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"AETitle", L""));
