@@ -45,9 +45,12 @@ inline int dicomFreePort()
 // appended to the arguments.
 class DicomTool {
 public:
-    explicit DicomTool(QStringList programAndArguments) : m_port(dicomFreePort())
+    explicit DicomTool(QStringList programAndArguments) : DicomTool(dicomFreePort(), programAndArguments, true) {}
+    // For a tool that reads its port from its configuration.
+    DicomTool(int port, QStringList programAndArguments, bool appendPort = false) : m_port(port)
     {
-        programAndArguments << QString::number(m_port);
+        if (appendPort)
+            programAndArguments << QString::number(m_port);
         auto started = kvz::Process::spawn(programAndArguments);
         if (started.isRight())
             m_process = std::move(started.right());

@@ -18,7 +18,7 @@ int CDicomStore::IsEnabled()
 }
 
 CDicomStore::CDicomStore(const DicomPeer& peer)
-    : m_peer(peer), m_queue(kvzPath::getPath(kvzPath::PatientInfo, L""))
+    : m_peer(peer), m_queue(DicomQueueFile::Storage(kvzPath::getPath(kvzPath::PatientInfo, L"")))
 {
 }
 
@@ -80,11 +80,11 @@ void CDicomStore::ProcessQueue()
         std::error_code error;
         if (!std::filesystem::exists(platform::toPath(object), error)) {
             // Nothing left to send: the object was deleted with its study.
-            m_queue.Stored(object);
+            m_queue.Done(object);
             continue;
         }
         if (association.SendPicture(object))
-            m_queue.Stored(object);
+            m_queue.Done(object);
         else
             m_queue.Failed(object, scp, maxAttempts);
     }

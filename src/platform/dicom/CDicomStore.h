@@ -2,7 +2,7 @@
 
 #include "platform/dicom/CDicomBase.h"
 #include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/StorageQueue.h"
+#include "platform/dicom/DicomQueueFile.h"
 
 // The storage service: kStoreFiles (wParam 1, lParam a DicomFileJob the
 // thread takes over) queues the job's files and sends the queue to the
@@ -32,5 +32,5 @@ private:
 
     static CDicomStore* m_active;
     const DicomPeer m_peer;
-    StorageQueue m_queue;
+    DicomQueueFile m_queue;
 };

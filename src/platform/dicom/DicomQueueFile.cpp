@@ -1,4 +1,4 @@
-#include "platform/dicom/StorageQueue.h"
+#include "platform/dicom/DicomQueueFile.h"
 
 #include "foundation/CEntity.h"
 #include "foundation/CSyncedFileAdmin.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-CEntity storageQueueLoad(const std::wstring& path)
+CEntity dicomQueueFileLoad(const std::wstring& path)
 {
     CEntity queue;
     std::error_code error;
@@ -24,23 +24,23 @@ CEntity storageQueueLoad(const std::wstring& path)
     return queue.GetRoot();
 }
 
-std::vector<CEntity> storageQueueItems(const CEntity& root)
+std::vector<CEntity> dicomQueueFileItems(const CEntity& root)
 {
     std::vector<CEntity> items;
     root.GetChildElements(items);
     return items;
 }
 
-CEntity storageQueueFind(const CEntity& root, const std::wstring& object)
+CEntity dicomQueueFileFind(const CEntity& root, const std::wstring& object)
 {
-    for (const CEntity& item : storageQueueItems(root)) {
+    for (const CEntity& item : dicomQueueFileItems(root)) {
         if (item.GetAttribute(L"object") == object)
             return item;
     }
     return {};
 }
 
-std::wstring storageQueueNow()
+std::wstring dicomQueueFileNow()
 {
     const SYSTEMTIME now = COleDateTime::GetLocalTime();
     return platform::wformat(L"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
@@ -48,7 +48,7 @@ std::wstring storageQueueNow()
 }
 
 // The item's copy, attempts and all, appended to another queue.
-void storageQueueCopy(const CEntity& item, const CEntity& into)
+void dicomQueueFileCopy(const CEntity& item, const CEntity& into)
 {
     CEntity copy(L"item", into);
     CEntity::AttributeMap attributes;
@@ -66,15 +66,33 @@ void storageQueueCopy(const CEntity& item, const CEntity& into)
 
 } // namespace
 
-StorageQueue::StorageQueue(std::wstring folder) : m_folder(std::move(folder)) {}
-
-bool StorageQueue::Add(const std::vector<std::wstring>& objects)
+DicomQueueFile::DicomQueueFile(std::wstring queuePath, std::wstring failedPath, const wchar_t* timeAttribute,
+                               const wchar_t* countAttribute)
+    : m_queuePath(std::move(queuePath)),
+      m_failedPath(std::move(failedPath)),
+      m_timeAttribute(timeAttribute),
+      m_countAttribute(countAttribute)
 {
-    const std::wstring path = QueuePath();
+}
+
+DicomQueueFile DicomQueueFile::Storage(const std::wstring& folder)
+{
+    return DicomQueueFile(folder + L"dcm_storage_queue.xml", folder + L"dcm_storage_failed.xml",
+                          L"laststorageattempt", L"storageattempts");
+}
+
+DicomQueueFile DicomQueueFile::Print(const std::wstring& folder)
+{
+    return DicomQueueFile(folder + L"dcm_print_queue.xml", {}, L"lastprintattempt", L"printattempts");
+}
+
+bool DicomQueueFile::Add(const std::vector<std::wstring>& objects)
+{
+    const std::wstring& path = QueuePath();
     CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
-    CEntity root = storageQueueLoad(path);
+    CEntity root = dicomQueueFileLoad(path);
     for (const std::wstring& object : objects) {
-        if (object.empty() || storageQueueFind(root, object).IsValid())
+        if (object.empty() || dicomQueueFileFind(root, object).IsValid())
             continue;
         CEntity item(L"item", root);
         item.SetAttribute(L"object", object);
@@ -82,34 +100,34 @@ bool StorageQueue::Add(const std::vector<std::wstring>& objects)
     return root.Save(path.c_str()) != 0;
 }
 
-std::vector<std::wstring> StorageQueue::Pending() const
+std::vector<std::wstring> DicomQueueFile::Pending() const
 {
-    const std::wstring path = QueuePath();
+    const std::wstring& path = QueuePath();
     CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
     std::vector<std::wstring> objects;
-    for (const CEntity& item : storageQueueItems(storageQueueLoad(path)))
+    for (const CEntity& item : dicomQueueFileItems(dicomQueueFileLoad(path)))
         objects.push_back(item.GetAttribute(L"object"));
     return objects;
 }
 
-bool StorageQueue::Stored(const std::wstring& object)
+bool DicomQueueFile::Done(const std::wstring& object)
 {
-    const std::wstring path = QueuePath();
+    const std::wstring& path = QueuePath();
     CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
-    CEntity root = storageQueueLoad(path);
-    CEntity item = storageQueueFind(root, object);
+    CEntity root = dicomQueueFileLoad(path);
+    CEntity item = dicomQueueFileFind(root, object);
     if (!item.IsValid())
         return true;
     item.Delete();
     return root.Save(path.c_str()) != 0;
 }
 
-bool StorageQueue::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts)
+bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts)
 {
-    const std::wstring path = QueuePath();
+    const std::wstring& path = QueuePath();
     CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
-    CEntity root = storageQueueLoad(path);
-    CEntity item = storageQueueFind(root, object);
+    CEntity root = dicomQueueFileLoad(path);
+    CEntity item = dicomQueueFileFind(root, object);
     if (!item.IsValid())
         return false;
     CEntity attempt;
@@ -123,19 +141,19 @@ bool StorageQueue::Failed(const std::wstring& object, const std::wstring& scp, i
         attempt = CEntity(L"attempt", item);
         attempt.SetAttribute(L"scp", scp);
     }
-    const int count = attempt.GetAttributeInt(L"storageattempts", 0) + 1;
-    attempt.SetAttribute(L"storageattempts", count);
-    attempt.SetAttribute(L"laststorageattempt", storageQueueNow());
-    if (count < maxAttempts)
+    const int count = attempt.GetAttributeInt(m_countAttribute, 0) + 1;
+    attempt.SetAttribute(m_countAttribute, count);
+    attempt.SetAttribute(m_timeAttribute, dicomQueueFileNow());
+    if (count < maxAttempts || m_failedPath.empty())
         return root.Save(path.c_str()) != 0;
 
     // Written to the failed list before it leaves the queue, so that a
     // crash between the two saves keeps it in one of them.
-    const std::wstring failedPath = FailedPath();
+    const std::wstring& failedPath = FailedPath();
     {
         CriticalSectionLock failedLock(*CSyncedFileAdmin::GetAccess(failedPath));
-        CEntity failed = storageQueueLoad(failedPath);
-        storageQueueCopy(item, failed);
+        CEntity failed = dicomQueueFileLoad(failedPath);
+        dicomQueueFileCopy(item, failed);
         if (!failed.Save(failedPath.c_str())) {
             root.Save(path.c_str());
             return false;
