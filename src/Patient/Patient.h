@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Patient/OBStartDate.h"
 #include "foundation/CEntity.h"
 #include "platform/DateTime.h"
 
@@ -65,6 +66,11 @@ public:
     static bool DeleteObject(const CEntity& object);
 
     static std::wstring GeneratePatientID();
+
+    // The texts of the obstetric start dates; anything but the three other
+    // texts, matched exactly, is LMP.
+    static const wchar_t* StartTypeString(OBStartDate type);
+    static OBStartDate StringToStartType(const std::wstring& text);
     // The base name of a capture file.
     static std::wstring GetFileName();
     // Moves the old file-name setting from Settings\Patient to Settings\Capture.
