@@ -67,6 +67,11 @@ public:
 
     static std::wstring GeneratePatientID();
 
+    // "End Study" and "Archive" of the sender "Patient" are enabled while a
+    // study is current and a patient (or, with the unassigned patient in
+    // use, that one) is; "Reuse Active" while a named patient is current.
+    static void UpdateActionState();
+
     // The texts of the obstetric start dates; anything but the three other
     // texts, matched exactly, is LMP.
     static const wchar_t* StartTypeString(OBStartDate type);
