@@ -71,6 +71,10 @@ public:
     // study is current and a patient (or, with the unassigned patient in
     // use, that one) is; "Reuse Active" while a named patient is current.
     static void UpdateActionState();
+    // The current study's exam type (and chosen application) becomes
+    // examType and the study is saved; nothing without a current study or
+    // with an empty type.
+    static void UpdateApp(const std::wstring& examType);
 
     // The texts of the obstetric start dates; anything but the three other
     // texts, matched exactly, is LMP.
