@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Patient/OBStartDate.h"
 #include "foundation/CEntity.h"
 #include "platform/DateTime.h"
 
@@ -65,6 +66,20 @@ public:
     static bool DeleteObject(const CEntity& object);
 
     static std::wstring GeneratePatientID();
+
+    // "End Study" and "Archive" of the sender "Patient" are enabled while a
+    // study is current and a patient (or, with the unassigned patient in
+    // use, that one) is; "Reuse Active" while a named patient is current.
+    static void UpdateActionState();
+    // The current study's exam type (and chosen application) becomes
+    // examType and the study is saved; nothing without a current study or
+    // with an empty type.
+    static void UpdateApp(const std::wstring& examType);
+
+    // The texts of the obstetric start dates; anything but the three other
+    // texts, matched exactly, is LMP.
+    static const wchar_t* StartTypeString(OBStartDate type);
+    static OBStartDate StringToStartType(const std::wstring& text);
     // The base name of a capture file.
     static std::wstring GetFileName();
     // Moves the old file-name setting from Settings\Patient to Settings\Capture.

@@ -1,0 +1,91 @@
+#include "platform/dicom/CDicomStore.h"
+
+#include "platform/FileName.h"
+#include "platform/Utf8.h"
+#include "platform/dicom/DicomFileJob.h"
+#include "platform/dicom/StoreAssociation.h"
+#include "sysutil/kvzPath.h"
+#include "sysutil/sysutil.h"
+
+#include <filesystem>
+#include <system_error>
+
+CDicomStore* CDicomStore::m_active = nullptr;
+
+int CDicomStore::IsEnabled()
+{
+    return DicomPeer::FromProfile(L"Store").IsConfigured() ? 1 : 0;
+}
+
+CDicomStore::CDicomStore(const DicomPeer& peer)
+    : m_peer(peer), m_queue(DicomQueueFile::Storage(kvzPath::getPath(kvzPath::PatientInfo, L"")))
+{
+}
+
+CDicomStore::~CDicomStore()
+{
+    StopThread();
+}
+
+CDicomStore* CDicomStore::Create()
+{
+    if (m_active)
+        return m_active;
+    const DicomPeer peer = DicomPeer::FromProfile(L"Store");
+    if (!peer.IsConfigured())
+        return nullptr;
+    auto* store = new CDicomStore(peer);
+    if (!store->StartThread()) {
+        delete store;
+        return nullptr;
+    }
+    m_active = store;
+    return m_active;
+}
+
+void CDicomStore::Destroy()
+{
+    CDicomStore* store = m_active;
+    m_active = nullptr;
+    delete store;
+}
+
+void CDicomStore::OnThreadMessage(const MSG& msg)
+{
+    if (msg.message == kStoreFiles) {
+        std::unique_ptr<DicomFileJob> job(DicomFileJob::From(msg));
+        if (job && job->files)
+            m_queue.Add(*job->files);
+        ProcessQueue();
+    } else if (msg.message == kProcessQueue) {
+        ProcessQueue();
+    }
+}
+
+void CDicomStore::OnDiscard(const MSG& msg)
+{
+    if (msg.message == kStoreFiles)
+        DicomFileJob::Discard(msg);
+}
+
+void CDicomStore::ProcessQueue()
+{
+    const std::vector<std::wstring> pending = m_queue.Pending();
+    if (pending.empty())
+        return;
+    const int maxAttempts = sysutil::GetProfileIntW(L"Settings\\DICOM\\Store", L"MaxAttempts", 3);
+    const std::wstring scp = platform::fromUtf8(m_peer.aeTitle);
+    StoreAssociation association(m_peer);
+    for (const std::wstring& object : pending) {
+        std::error_code error;
+        if (!std::filesystem::exists(platform::toPath(object), error)) {
+            // Nothing left to send: the object was deleted with its study.
+            m_queue.Done(object);
+            continue;
+        }
+        if (association.SendPicture(object))
+            m_queue.Done(object);
+        else
+            m_queue.Failed(object, scp, maxAttempts);
+    }
+}

@@ -1,0 +1,27 @@
+#include "platform/dicom/DicomPeer.h"
+
+#include "platform/Utf8.h"
+#include "sysutil/sysutil.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <mutex>
+
+DicomPeer DicomPeer::FromProfile(const wchar_t* service)
+{
+    // DCMTK tells every association step on standard output; the services
+    // keep only its warnings and errors. Every service reads its peer first.
+    static std::once_flag quietLog;
+    std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
+    const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
+    DicomPeer peer;
+    peer.aeTitle = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"AETitle", L""));
+    peer.host = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"Host", L""));
+    const int port = sysutil::GetProfileIntW(section.c_str(), L"Port", 0);
+    // A port outside the TCP range is a mistyped setting: the service stays off.
+    peer.port = port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+    peer.callingAETitle =
+        platform::toUtf8(sysutil::GetProfileStringW(L"Settings\\DICOM", L"StationAETitle", L"KVZ"));
+    return peer;
+}

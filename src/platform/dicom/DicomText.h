@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <string>
+
+// Conversions between the system's texts and dates and DICOM values.
+namespace dicomtext {
+
+// DICOM texts are sent and read as UTF-8.
+std::string ToDicom(const std::wstring& text);
+std::wstring FromDicom(const std::string& text);
+// "YYYYMMDD" of a valid date, else empty.
+std::string DicomDate(const COleDateTime& date);
+// A DA value and an optional TM value; an invalid date for anything else.
+COleDateTime ParseDicomDateTime(const std::string& date, const std::string& time);
+
+} // namespace dicomtext

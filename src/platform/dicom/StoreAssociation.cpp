@@ -1,0 +1,53 @@
+#include "platform/dicom/StoreAssociation.h"
+
+#include "platform/dicom/SecondaryCapture.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmnet/scu.h>
+
+StoreAssociation::StoreAssociation(const DicomPeer& peer) : m_scu(std::make_unique<DcmSCU>())
+{
+    if (!peer.IsConfigured())
+        return;
+    m_scu->setAETitle(peer.callingAETitle.c_str());
+    m_scu->setPeerAETitle(peer.aeTitle.c_str());
+    m_scu->setPeerHostName(peer.host.c_str());
+    m_scu->setPeerPort(peer.port);
+    m_scu->setConnectionTimeout(10);
+    m_scu->setACSETimeout(30);
+    m_scu->setDIMSETimeout(60);
+    m_scu->setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+    OFList<OFString> syntaxes;
+    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
+    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
+    m_scu->addPresentationContext(UID_SecondaryCaptureImageStorage, syntaxes);
+    m_open = m_scu->initNetwork().good() && m_scu->negotiateAssociation().good();
+}
+
+StoreAssociation::~StoreAssociation()
+{
+    if (m_open)
+        m_scu->releaseAssociation();
+}
+
+bool StoreAssociation::SendPicture(const std::wstring& picture)
+{
+    if (!m_open)
+        return false;
+    const T_ASC_PresentationContextID context = m_scu->findPresentationContextID(UID_SecondaryCaptureImageStorage, "");
+    if (context == 0)
+        return false;
+    std::unique_ptr<DcmDataset> dataset = SecondaryCapture::FromPicture(picture);
+    if (!dataset)
+        return false;
+    Uint16 status = 0xFFFF;
+    const OFCondition sent = m_scu->sendSTORERequest(context, "", dataset.get(), status);
+    if (sent.bad()) {
+        // The association is of no further use after a network failure.
+        m_open = false;
+        return false;
+    }
+    return status == STATUS_Success;
+}

@@ -1,0 +1,185 @@
+#include "platform/dicom/WorklistQuery.h"
+
+#include "platform/dicom/DicomText.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmnet/scu.h>
+
+#include <memory>
+
+namespace {
+
+using dicomtext::ToDicom;
+
+// Keeps the answers flowing to the caller one by one instead of collecting
+// them, and counts them against the limit.
+class WorklistQueryScu : public DcmSCU {
+public:
+    WorklistQueryScu(std::size_t limit, const std::function<void(const WorklistEntry&)>& onEntry)
+        : m_limit(limit), m_onEntry(onEntry)
+    {
+    }
+
+    bool cutShort() const { return m_cutShort; }
+    Uint16 finalStatus() const { return m_finalStatus; }
+
+    OFCondition handleFINDResponse(const T_ASC_PresentationContextID presID, QRResponse* response,
+                                   OFBool& waitForNextResponse) override
+    {
+        const OFCondition result = DcmSCU::handleFINDResponse(presID, response, waitForNextResponse);
+        if (!response)
+            return result;
+        if (waitForNextResponse) {
+            if (response->m_dataset) {
+                if (m_delivered < m_limit) {
+                    ++m_delivered;
+                    m_onEntry(toEntry(*response->m_dataset));
+                } else {
+                    m_cutShort = true;
+                }
+            }
+        } else {
+            m_finalStatus = response->m_status;
+        }
+        return result;
+    }
+
+private:
+    static std::wstring text(DcmItem& item, const DcmTagKey& tag)
+    {
+        OFString value;
+        item.findAndGetOFString(tag, value, 0, OFTrue);
+        return dicomtext::FromDicom(value.c_str());
+    }
+
+    static std::string raw(DcmItem& item, const DcmTagKey& tag)
+    {
+        OFString value;
+        item.findAndGetOFString(tag, value, 0, OFTrue);
+        return value.c_str();
+    }
+
+    static WorklistEntry toEntry(DcmItem& answer)
+    {
+        WorklistEntry entry;
+        entry.patientId = text(answer, DCM_PatientID);
+        // Person names are "Last^First^Middle^Prefix^Suffix".
+        const std::wstring name = text(answer, DCM_PatientName);
+        std::wstring* parts[] = {&entry.lastName, &entry.firstName, &entry.middleName};
+        std::size_t from = 0;
+        for (std::wstring* part : parts) {
+            if (from > name.size())
+                break;
+            const std::size_t caret = name.find(L'^', from);
+            *part = name.substr(from, caret == std::wstring::npos ? std::wstring::npos : caret - from);
+            from = caret == std::wstring::npos ? name.size() + 1 : caret + 1;
+        }
+        entry.birthDate = dicomtext::ParseDicomDateTime(raw(answer, DCM_PatientBirthDate), {});
+        entry.accessionNumber = text(answer, DCM_AccessionNumber);
+        entry.studyInstanceUid = text(answer, DCM_StudyInstanceUID);
+        entry.scheduledStart = dicomtext::ParseDicomDateTime(raw(answer, DCM_ScheduledProcedureStepStartDate),
+                                                             raw(answer, DCM_ScheduledProcedureStepStartTime));
+        entry.modality = text(answer, DCM_Modality);
+        entry.procedureId = text(answer, DCM_RequestedProcedureID);
+        entry.procedureDescription = text(answer, DCM_RequestedProcedureDescription);
+        return entry;
+    }
+
+    std::size_t m_limit;
+    const std::function<void(const WorklistEntry&)>& m_onEntry;
+    std::size_t m_delivered = 0;
+    bool m_cutShort = false;
+    Uint16 m_finalStatus = STATUS_Success;
+};
+
+std::string worklistQueryName(const WLSearchFields& keys)
+{
+    if (keys.lastName.empty() && keys.firstName.empty())
+        return {};
+    // A wildcard after each given part finds the names that begin so.
+    std::string name = keys.lastName.empty() ? "*" : ToDicom(keys.lastName) + "*";
+    if (!keys.firstName.empty())
+        name += "^" + ToDicom(keys.firstName) + "*";
+    return name;
+}
+
+std::string worklistQueryDateRange(const WLSearchFields& keys)
+{
+    const std::string from = dicomtext::DicomDate(keys.startDate);
+    const std::string to = dicomtext::DicomDate(keys.endDate);
+    if (from.empty() && to.empty())
+        return {};
+    if (from == to)
+        return from;
+    return from + "-" + to;
+}
+
+void worklistQueryKeys(DcmDataset& query, const WLSearchFields& keys)
+{
+    query.putAndInsertString(DCM_PatientID, ToDicom(keys.patientId).c_str());
+    query.putAndInsertString(DCM_PatientName, worklistQueryName(keys).c_str());
+    query.putAndInsertString(DCM_PatientBirthDate, "");
+    query.putAndInsertString(DCM_AccessionNumber, ToDicom(keys.accessionNumber).c_str());
+    query.putAndInsertString(DCM_StudyInstanceUID, "");
+    query.putAndInsertString(DCM_RequestedProcedureID, ToDicom(keys.procedureId).c_str());
+    query.putAndInsertString(DCM_RequestedProcedureDescription, "");
+    DcmItem* step = nullptr;
+    if (query.findOrCreateSequenceItem(DCM_ScheduledProcedureStepSequence, step, 0).good() && step) {
+        step->putAndInsertString(DCM_ScheduledStationAETitle, ToDicom(keys.stationAETitle).c_str());
+        step->putAndInsertString(DCM_ScheduledStationName, ToDicom(keys.stationName).c_str());
+        step->putAndInsertString(DCM_ScheduledProcedureStepStartDate, worklistQueryDateRange(keys).c_str());
+        step->putAndInsertString(DCM_ScheduledProcedureStepStartTime, "");
+        // "All" is the search panel's word for any modality.
+        const std::string modality = keys.modality == L"All" ? std::string() : ToDicom(keys.modality);
+        step->putAndInsertString(DCM_Modality, modality.c_str());
+        step->putAndInsertString(DCM_ScheduledProcedureStepDescription, ToDicom(keys.examType).c_str());
+        step->putAndInsertString(DCM_ScheduledProcedureStepID, "");
+    }
+}
+
+} // namespace
+
+WorklistQuery::Outcome WorklistQuery::Run(const DicomPeer& peer, const WLSearchFields& keys, std::size_t limit,
+                                          const std::function<void(const WorklistEntry&)>& onEntry)
+{
+    if (!peer.IsConfigured())
+        return eConnectionFailed;
+    WorklistQueryScu scu(limit, onEntry);
+    scu.setAETitle(peer.callingAETitle.c_str());
+    scu.setPeerAETitle(peer.aeTitle.c_str());
+    scu.setPeerHostName(peer.host.c_str());
+    scu.setPeerPort(peer.port);
+    scu.setConnectionTimeout(10);
+    scu.setACSETimeout(30);
+    scu.setDIMSETimeout(60);
+    scu.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+    OFList<OFString> syntaxes;
+    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
+    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
+    scu.addPresentationContext(UID_FINDModalityWorklistInformationModel, syntaxes);
+    if (scu.initNetwork().bad() || scu.negotiateAssociation().bad())
+        return eConnectionFailed;
+    const T_ASC_PresentationContextID context = scu.findPresentationContextID(UID_FINDModalityWorklistInformationModel, "");
+    if (context == 0) {
+        scu.releaseAssociation();
+        return eFailed;
+    }
+    DcmDataset query;
+    worklistQueryKeys(query, keys);
+    OFList<QRResponse*> answers;
+    const OFCondition sent = scu.sendFINDRequest(context, &query, &answers);
+    for (OFListIterator(QRResponse*) it = answers.begin(); it != answers.end(); ++it)
+        delete *it;
+    scu.releaseAssociation();
+    if (sent.bad())
+        return eFailed;
+    if (scu.finalStatus() == STATUS_FIND_Cancel_MatchingTerminatedDueToCancelRequest)
+        return eCancelled;
+    if (scu.finalStatus() != STATUS_Success)
+        return eFailed;
+    return scu.cutShort() ? eCutShort : eCompleted;
+}

@@ -1,0 +1,61 @@
+#include "PatientStoreFixture.h"
+
+#include "Patient/PatientClearStudy.h"
+#include "platform/FileName.h"
+
+#include <fstream>
+
+namespace {
+
+// A current study with two pictures, a side record each, and one loose
+// record of its own.
+class ClearStudyTest : public PatientStoreTest {
+protected:
+    void SetUp() override
+    {
+        PatientStoreTest::SetUp();
+        auto* collection = new CPatientVariableCollection();
+        Patient::SetCollection(std::unique_ptr<CPatientVariableCollection>(collection));
+        folder = platform::toPath(saveStudy(root() + L"P7", COleDateTime(2013, 3, 7, 9, 8, 5), L"Generic"));
+        CEntity study;
+        study.Load(platform::fromPath(folder / "study.xml").c_str(), 0);
+        collection->SetPatientStudy(savePatient(L"P7", L"P7"), study);
+        for (const char* name : {"09-08-05.jpg", "09-08-05.jpg.xml", "09-09-10.avi", "09-09-10.avi.xml", "notes.xml"})
+            std::ofstream(folder / name) << "x";
+        std::filesystem::create_directories(folder / "thumbs");
+    }
+
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(ClearStudyTest, ItemsGoWithTheirSideRecordsAndTheStudyRecordsStay)
+{
+    ASSERT_EQ(platform::fromPath(folder), Patient::GetCollection()->GetStudyPath().substr(0, folder.wstring().size()));
+    ClearPatientStudy();
+    for (const char* gone : {"09-08-05.jpg", "09-08-05.jpg.xml", "09-09-10.avi", "09-09-10.avi.xml"})
+        EXPECT_FALSE(std::filesystem::exists(folder / gone)) << gone;
+    for (const char* kept : {"study.xml", "notes.xml", "thumbs"})
+        EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+    EXPECT_TRUE(std::filesystem::exists(folder.parent_path() / "patient.xml"));
+}
+
+TEST_F(ClearStudyTest, WithoutACurrentStudyNothingIsTouched)
+{
+    Patient::GetCollection()->SetPatientStudy(Patient::GetCurrentPatient(), CEntity());
+    ClearPatientStudy();
+    Patient::SetCollection(nullptr);
+    ClearPatientStudy();
+    EXPECT_TRUE(std::filesystem::exists(folder / "09-08-05.jpg"));
+}
+
+TEST_F(ClearStudyTest, AnExamTypeChangeIsSavedWithTheStudy)
+{
+    Patient::UpdateApp(L"Obstetrics");
+    Patient::UpdateApp(L"");
+    CEntity saved;
+    saved.Load(platform::fromPath(folder / "study.xml").c_str(), 0);
+    EXPECT_EQ(L"Obstetrics", saved.GetValueString(L"exam_type"));
+    EXPECT_EQ(L"Obstetrics", saved.GetValueString(L"selected_application"));
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "../platform/ScratchFolder.h"
+#include "platform/Message.h"
+#include "platform/MessageQueue.h"
+#include "platform/ProfileStore.h"
+#include "platform/Window.h"
+#include "sysutil/sysutil.h"
+#include "utility/Process.h"
+
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A free TCP port of 127.0.0.1 (nothing listens on it once this returns).
+inline int dicomFreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// One of DCMTK's tools serving on a free loopback port; the port number is
+// appended to the arguments.
+class DicomTool {
+public:
+    explicit DicomTool(QStringList programAndArguments) : DicomTool(dicomFreePort(), programAndArguments, true) {}
+    // For a tool that reads its port from its configuration.
+    DicomTool(int port, QStringList programAndArguments, bool appendPort = false) : m_port(port)
+    {
+        if (appendPort)
+            programAndArguments << QString::number(m_port);
+        auto started = kvz::Process::spawn(programAndArguments);
+        if (started.isRight())
+            m_process = std::move(started.right());
+        m_ready = m_process.waitable() && waitForListening();
+    }
+    ~DicomTool()
+    {
+        m_process.kill();
+        m_process.wait();
+    }
+    DicomTool(const DicomTool&) = delete;
+    DicomTool& operator=(const DicomTool&) = delete;
+
+    bool ready() const { return m_ready; }
+    int port() const { return m_port; }
+
+private:
+    bool waitForListening() const
+    {
+        // The tool needs a moment to start; each try is a real connection
+        // attempt, up to ten seconds in all.
+        for (int i = 0; i < 200; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(m_port));
+            const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            if (open)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    int m_port = 0;
+    kvz::Process m_process;
+    bool m_ready = false;
+};
+
+// Runs a DCMTK program to its end; its exit code.
+inline int runDicomProgram(const QStringList& programAndArguments)
+{
+    auto started = kvz::Process::spawn(programAndArguments);
+    if (!started.isRight())
+        return -1;
+    return started.right().wait();
+}
+
+// The text dcmdump prints for a file.
+inline std::string dicomDump(const std::filesystem::path& file, const std::filesystem::path& into)
+{
+    const std::string command = "dcmdump '" + file.string() + "' > '" + into.string() + "' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(into);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A profile of its own, and a window on the test thread that records the
+// messages posted to it.
+class DicomServiceTest : public ::testing::Test {
+protected:
+    struct Notice {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    void SetUp() override
+    {
+        platform::ProfileStore::setFolder(scratch.path() / "profile");
+        window = platform::createWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message == WM_TIMER)
+                timedOut = true;
+            else
+                notices.push_back({message, wParam, lParam});
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        platform::destroyWindow(window);
+        platform::ProfileStore::setFolder({});
+    }
+
+    void setPeer(const wchar_t* service, const wchar_t* aeTitle, int port)
+    {
+        const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
+        sysutil::WriteProfileStringW(section.c_str(), L"AETitle", aeTitle);
+        sysutil::WriteProfileStringW(section.c_str(), L"Host", L"127.0.0.1");
+        sysutil::WriteProfileInt(section.c_str(), L"Port", port);
+    }
+
+    // Handles the window's messages until done says so; false after thirty
+    // seconds without it.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        timedOut = false;
+        platform::setTimer(window, 1, 30000);
+        MSG msg;
+        while (!done() && !timedOut && platform::getMessage(msg))
+            platform::dispatchMessage(msg);
+        platform::killTimer(window, 1);
+        return done();
+    }
+
+    ScratchFolder scratch;
+    HWND window = nullptr;
+    std::vector<Notice> notices;
+    bool timedOut = false;
+};

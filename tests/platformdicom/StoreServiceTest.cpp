@@ -1,0 +1,177 @@
+#include "DicomToolFixture.h"
+
+#include "foundation/CEntity.h"
+#include "platform/ThreadMessage.h"
+#include "platform/dicom/CDicomStore.h"
+#include "platform/dicom/DicomFileJob.h"
+#include "sysutil/kvzPath.h"
+
+#include <QImage>
+
+namespace {
+
+// A patient root with one study of two pictures, and a storescp that keeps
+// what it receives in a folder.
+class StoreServiceTest : public DicomServiceTest {
+protected:
+    void SetUp() override
+    {
+        DicomServiceTest::SetUp();
+        std::filesystem::create_directories(study());
+        std::filesystem::create_directories(scratch.path() / "received");
+        kvzPath::setPath(kvzPath::PatientInfo, scratch.wide(L"/patients/"));
+        CEntity patient(L"patient");
+        patient.SetValue(L"MasterID", CEntityValue(L"PID-17"));
+        patient.SetValue(L"LastName", CEntityValue(L"Doe"));
+        patient.SetValue(L"FirstName", CEntityValue(L"Jane"));
+        patient.Save((study().parent_path() / "patient.xml").wstring().c_str());
+        CEntity record(L"study");
+        record.SetValue(L"InstanceID", CEntityValue(L"1.2.826.0.1.3680043.2.99.7"));
+        record.SetValueDateTime(L"time", COleDateTime(2013, 3, 7, 9, 8, 5), 1, 1, 0);
+        record.Save((study() / "study.xml").wstring().c_str());
+        for (const char* name : {"09-08-05.png", "09-09-10.png"}) {
+            QImage picture(33, 17, QImage::Format_RGB888);
+            picture.fill(QColor(200, 40, 10));
+            ASSERT_TRUE(picture.save(QString::fromStdString((study() / name).string())));
+        }
+    }
+    void TearDown() override
+    {
+        CDicomStore::Destroy();
+        kvzPath::setPath(kvzPath::PatientInfo, L"");
+        DicomServiceTest::TearDown();
+    }
+
+    std::filesystem::path study() const { return scratch.path() / "patients" / "PID-17" / "study1"; }
+
+    std::vector<std::wstring> pictures() const
+    {
+        std::vector<std::wstring> files;
+        CDicomBase::GetFilesForDICOM(study().wstring(), files);
+        return files;
+    }
+
+    std::unique_ptr<DicomTool> startServer()
+    {
+        return std::make_unique<DicomTool>(QStringList{
+            "storescp", "-aet", "STORESCP", "-od", QString::fromStdString((scratch.path() / "received").string())});
+    }
+
+    std::size_t receivedCount() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "received"))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+
+    // Ending the service lets it finish the work it was given first.
+    void finish() { CDicomStore::Destroy(); }
+
+    CEntity queueFile(const char* name) const
+    {
+        CEntity queue;
+        queue.Load((scratch.path() / "patients" / name).wstring().c_str(), 0);
+        return queue.GetRoot();
+    }
+};
+
+} // namespace
+
+TEST_F(StoreServiceTest, ThePicturesOfAStudyAreItsFilesForDicom)
+{
+    EXPECT_EQ((std::vector<std::wstring>{(study() / "09-08-05.png").wstring(), (study() / "09-09-10.png").wstring()}),
+              pictures());
+}
+
+TEST_F(StoreServiceTest, PostedPicturesReachThePeerAsSecondaryCapturesOfTheStudy)
+{
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    setPeer(L"Store", L"STORESCP", server->port());
+    EXPECT_EQ(1, CDicomStore::IsEnabled());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    EXPECT_EQ(store, CDicomStore::GetActiveInterface());
+    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    finish();
+
+    ASSERT_EQ(2u, receivedCount());
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "received")) {
+        const std::string dump = dicomDump(entry.path(), scratch.path() / "dump.txt");
+        EXPECT_NE(std::string::npos, dump.find("(0020,000d) UI [1.2.826.0.1.3680043.2.99.7]")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0008,0016) UI =SecondaryCaptureImageStorage")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0010,0020) LO [PID-17]")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0010,0010) PN [Doe^Jane]")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0028,0010) US 17")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0028,0011) US 33")) << dump;
+    }
+    std::vector<CEntity> left;
+    queueFile("dcm_storage_queue.xml").GetChildElements(left);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(StoreServiceTest, AStoreToAClosedPortKeepsTheItemWithItsAttempt)
+{
+    setPeer(L"Store", L"STORESCP", dicomFreePort());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    const std::wstring picture = (study() / "09-08-05.png").wstring();
+    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture}));
+    ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
+    finish();
+
+    std::vector<CEntity> items;
+    queueFile("dcm_storage_queue.xml").GetChildElements(items);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(picture, items[0].GetAttribute(L"object"));
+    std::vector<CEntity> attempts;
+    items[0].GetChildrenByName(attempts, L"attempt", false);
+    ASSERT_EQ(1u, attempts.size());
+    EXPECT_EQ(L"2", attempts[0].GetAttribute(L"storageattempts"));
+    EXPECT_EQ(L"STORESCP", attempts[0].GetAttribute(L"scp"));
+    EXPECT_EQ(14u, attempts[0].GetAttribute(L"laststorageattempt").size());
+}
+
+TEST_F(StoreServiceTest, AnItemOutOfAttemptsMovesToTheFailedList)
+{
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Store", L"MaxAttempts", 1);
+    setPeer(L"Store", L"STORESCP", dicomFreePort());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    finish();
+
+    std::vector<CEntity> queued;
+    queueFile("dcm_storage_queue.xml").GetChildElements(queued);
+    EXPECT_TRUE(queued.empty());
+    std::vector<CEntity> failed;
+    queueFile("dcm_storage_failed.xml").GetChildElements(failed);
+    ASSERT_EQ(2u, failed.size());
+    std::vector<CEntity> attempts;
+    failed[1].GetChildrenByName(attempts, L"attempt", false);
+    ASSERT_EQ(1u, attempts.size());
+    EXPECT_EQ(L"1", attempts[0].GetAttribute(L"storageattempts"));
+}
+
+TEST_F(StoreServiceTest, WorkTheServiceNeverTookIsFreed)
+{
+    setPeer(L"Store", L"STORESCP", dicomFreePort());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    const std::uint32_t thread = store->m_nThreadID;
+    // Queued behind the quit: the thread ends without handling them, and
+    // LeakSanitizer sees whether they were freed.
+    platform::postThreadMessage(thread, WM_QUIT, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
+    finish();
+    EXPECT_FALSE(DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
+    EXPECT_EQ(nullptr, CDicomStore::GetActiveInterface());
+}
+
+TEST_F(StoreServiceTest, NoPeerMeansNoService)
+{
+    EXPECT_EQ(0, CDicomStore::IsEnabled());
+    EXPECT_EQ(nullptr, CDicomStore::Create());
+}

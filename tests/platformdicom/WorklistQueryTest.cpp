@@ -1,0 +1,193 @@
+#include "DicomToolFixture.h"
+
+#include "foundation/CEntity.h"
+#include "platform/ThreadMessage.h"
+#include "platform/dicom/CDicomWorklist.h"
+
+#include <fstream>
+
+namespace {
+
+struct WorklistTestEntry {
+    const char* patientId;
+    const char* name;
+    const char* birthDate;
+    const char* accession;
+    const char* studyUid;
+    const char* startDate;
+    const char* startTime;
+};
+
+// A worklist folder for wlmscpfs: one sub-folder per called AE title, each
+// entry a DICOM file made from a dump with dump2dcm.
+class WorklistServiceTest : public DicomServiceTest {
+protected:
+    void SetUp() override
+    {
+        DicomServiceTest::SetUp();
+        std::filesystem::create_directories(scratch.path() / "worklists" / "WLSCP");
+        std::ofstream(scratch.path() / "worklists" / "WLSCP" / "lockfile").put('\n');
+    }
+    void TearDown() override
+    {
+        CDicomWorklist::Destroy();
+        DicomServiceTest::TearDown();
+    }
+
+    void addEntry(const WorklistTestEntry& entry)
+    {
+        const auto folder = scratch.path() / "worklists" / "WLSCP";
+        const auto dump = scratch.path() / (std::string(entry.accession) + ".dump");
+        std::ofstream(dump) << "(0008,0005) CS [ISO_IR 192]\n"
+                            << "(0008,0050) SH [" << entry.accession << "]\n"
+                            << "(0010,0010) PN [" << entry.name << "]\n"
+                            << "(0010,0020) LO [" << entry.patientId << "]\n"
+                            << "(0010,0030) DA [" << entry.birthDate << "]\n"
+                            << "(0020,000d) UI [" << entry.studyUid << "]\n"
+                            << "(0032,1060) LO [Abdomen survey]\n"
+                            << "(0040,1001) SH [RP-" << entry.accession << "]\n"
+                            << "(0040,0100) SQ (Sequence with undefined length #=1)\n"
+                            << "  (fffe,e000) na (Item with undefined length #=6)\n"
+                            << "    (0008,0060) CS [US]\n"
+                            << "    (0040,0001) AE [KVZ]\n"
+                            << "    (0040,0002) DA [" << entry.startDate << "]\n"
+                            << "    (0040,0003) TM [" << entry.startTime << "]\n"
+                            << "    (0040,0007) LO [Abdomen]\n"
+                            << "    (0040,0009) SH [SPS-" << entry.accession << "]\n"
+                            << "  (fffe,e00d) na (ItemDelimitationItem)\n"
+                            << "(fffe,e0dd) na (SequenceDelimitationItem)\n";
+        ASSERT_EQ(0, runDicomProgram({"dump2dcm", QString::fromStdString(dump.string()),
+                                      QString::fromStdString((folder / (std::string(entry.accession) + ".wl")).string())}));
+    }
+
+    std::unique_ptr<DicomTool> startServer()
+    {
+        auto tool = std::make_unique<DicomTool>(
+            QStringList{"wlmscpfs", "-dfp", QString::fromStdString((scratch.path() / "worklists").string())});
+        return tool;
+    }
+
+    CDicomWorklist* startWorklist(int port)
+    {
+        setPeer(L"Worklist", L"WLSCP", port);
+        return CDicomWorklist::Create(window);
+    }
+
+    bool query(CDicomWorklist& worklist, const WLSearchFields& keys)
+    {
+        worklist.SetSearchKeys(keys);
+        notices.clear();
+        EXPECT_TRUE(platform::postThreadMessage(worklist.m_nThreadID, CDicomWorklist::kQueryMessage, 0, 0));
+        return pumpUntil([this] {
+            return !notices.empty()
+                && (notices.back().wParam == CDicomWorklist::kEventEnded
+                    || notices.back().wParam == CDicomWorklist::kEventFailed);
+        });
+    }
+
+    std::vector<WPARAM> events() const
+    {
+        std::vector<WPARAM> result;
+        for (const Notice& notice : notices) {
+            EXPECT_EQ(WM_DICOM_WORKLIST_EVENT, notice.message);
+            result.push_back(notice.wParam);
+        }
+        return result;
+    }
+};
+
+const WorklistTestEntry kJane{"PID-17", "Doe^Jane^Ann", "19800214", "ACC1", "1.2.826.0.1.3680043.2.1.1", "20130307",
+                              "091500"};
+const WorklistTestEntry kJohn{"PID-42", "Roe^John", "19751101", "ACC2", "1.2.826.0.1.3680043.2.1.2", "20130308",
+                              "101000"};
+
+} // namespace
+
+TEST_F(WorklistServiceTest, NoPeerMeansNoService)
+{
+    EXPECT_EQ(nullptr, CDicomWorklist::Create(window));
+    EXPECT_EQ(nullptr, CDicomWorklist::m_worklist);
+}
+
+TEST_F(WorklistServiceTest, QueryByPatientIdDeliversTheMatchingEntryAsRecords)
+{
+    addEntry(kJane);
+    addEntry(kJohn);
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    CDicomWorklist* worklist = startWorklist(server->port());
+    ASSERT_NE(nullptr, worklist);
+    EXPECT_EQ(worklist, CDicomWorklist::m_worklist);
+
+    WLSearchFields keys;
+    keys.patientId = L"PID-17";
+    ASSERT_TRUE(query(*worklist, keys));
+    EXPECT_EQ((std::vector<WPARAM>{CDicomWorklist::kEventStarted, CDicomWorklist::kEventResult,
+                                   CDicomWorklist::kEventEnded}),
+              events());
+    EXPECT_EQ(0, notices[1].lParam);
+    EXPECT_EQ(0, notices[2].lParam);
+    ASSERT_EQ(1u, worklist->GetWorklistCount());
+
+    CEntity patient(L"patient");
+    CEntity study(L"study");
+    ASSERT_TRUE(worklist->SavePatientRecord(0, patient));
+    ASSERT_TRUE(worklist->SaveStudyRecord(0, study));
+    EXPECT_EQ(L"PID-17", patient.GetValueString(L"MasterID"));
+    EXPECT_EQ(L"Doe", patient.GetValueString(L"LastName"));
+    EXPECT_EQ(L"Jane", patient.GetValueString(L"FirstName"));
+    EXPECT_EQ(L"Ann", patient.GetValueString(L"MiddleName"));
+    EXPECT_EQ(COleDateTime(1980, 2, 14, 0, 0, 0), patient.GetValueDateTime(L"DOB"));
+    EXPECT_EQ(L"ACC1", study.GetValueString(L"AccessionID"));
+    EXPECT_EQ(L"1.2.826.0.1.3680043.2.1.1", study.GetValueString(L"WLInstanceID"));
+    EXPECT_EQ(COleDateTime(2013, 3, 7, 9, 15, 0), study.GetValueDateTime(L"time"));
+    EXPECT_EQ(L"RP-ACC1", study.GetValueString(L"ProcedureID"));
+    EXPECT_EQ(L"Abdomen survey", study.GetValueString(L"ProcedureDescription"));
+    EXPECT_FALSE(worklist->SavePatientRecord(1, patient));
+    EXPECT_FALSE(worklist->SaveStudyRecord(-1, study));
+}
+
+TEST_F(WorklistServiceTest, MoreAnswersThanTheLimitEndCutShort)
+{
+    addEntry(kJane);
+    addEntry(kJohn);
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Worklist", L"MaxResults", 1);
+    CDicomWorklist* worklist = startWorklist(server->port());
+    ASSERT_NE(nullptr, worklist);
+
+    ASSERT_TRUE(query(*worklist, {}));
+    EXPECT_EQ((std::vector<WPARAM>{CDicomWorklist::kEventStarted, CDicomWorklist::kEventResult,
+                                   CDicomWorklist::kEventEnded}),
+              events());
+    EXPECT_EQ(3, notices.back().lParam);
+    EXPECT_EQ(1u, worklist->GetWorklistCount());
+}
+
+TEST_F(WorklistServiceTest, UnreachablePeerFailsAsAConnectionFailure)
+{
+    CDicomWorklist* worklist = startWorklist(dicomFreePort());
+    ASSERT_NE(nullptr, worklist);
+    ASSERT_TRUE(query(*worklist, {}));
+    EXPECT_EQ((std::vector<WPARAM>{CDicomWorklist::kEventStarted, CDicomWorklist::kEventFailed}), events());
+    EXPECT_EQ(1, notices.back().lParam);
+    EXPECT_EQ(0u, worklist->GetWorklistCount());
+}
+
+TEST_F(WorklistServiceTest, NoNoticeReachesTheWindowAfterItIsNoLongerTheOwner)
+{
+    addEntry(kJane);
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    CDicomWorklist* worklist = startWorklist(server->port());
+    ASSERT_NE(nullptr, worklist);
+    EXPECT_EQ(window, worklist->SetOwner(nullptr));
+    ASSERT_TRUE(platform::postThreadMessage(worklist->m_nThreadID, CDicomWorklist::kQueryMessage, 0, 0));
+    // Ending the service lets the query it took finish first.
+    CDicomWorklist::Destroy();
+    MSG msg;
+    while (platform::peekMessage(msg))
+        platform::dispatchMessage(msg);
+    EXPECT_TRUE(notices.empty());
+}
