@@ -1,7 +1,7 @@
 #include "MppsPeer.h"
 
 #include "foundation/CEntity.h"
-#include "platform/dicom/CDcmMPPS.h"
+#include "dicom/CDcmMPPS.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
-#include "platform/dicom/CDicomStore.h"
-#include "platform/dicom/DicomFileJob.h"
+#include "dicom/CDicomStore.h"
+#include "dicom/DicomFileJob.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>

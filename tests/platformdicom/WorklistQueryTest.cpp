@@ -2,7 +2,7 @@
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
-#include "platform/dicom/CDicomWorklist.h"
+#include "dicom/CDicomWorklist.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "platform/dicom/DicomPeer.h"
+#include "dicom/DicomPeer.h"
 
 #include "platform/Utf8.h"
 #include "sysutil/sysutil.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/WLSearchFields.h"
-#include "platform/dicom/WorklistEntry.h"
+#include "dicom/DicomPeer.h"
+#include "dicom/WLSearchFields.h"
+#include "dicom/WorklistEntry.h"
 
 #include <cstddef>
 #include <functional>

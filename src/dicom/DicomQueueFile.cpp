@@ -1,4 +1,4 @@
-#include "platform/dicom/DicomQueueFile.h"
+#include "dicom/DicomQueueFile.h"
 
 #include "foundation/CEntity.h"
 #include "foundation/CSyncedFileAdmin.h"

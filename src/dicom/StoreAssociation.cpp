@@ -1,6 +1,6 @@
-#include "platform/dicom/StoreAssociation.h"
+#include "dicom/StoreAssociation.h"
 
-#include "platform/dicom/SecondaryCapture.h"
+#include "dicom/SecondaryCapture.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,4 +1,4 @@
-#include "platform/dicom/DicomFileJob.h"
+#include "dicom/DicomFileJob.h"
 
 #include "platform/ThreadMessage.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dicom/DicomText.h"
+#include "dicom/DicomText.h"
 
 #include "platform/Utf8.h"
 

@@ -1,8 +1,8 @@
-#include "platform/dicom/SecondaryCapture.h"
+#include "dicom/SecondaryCapture.h"
 
 #include "foundation/CEntity.h"
 #include "platform/FileName.h"
-#include "platform/dicom/DicomText.h"
+#include "dicom/DicomText.h"
 
 #include <QImage>
 #include <QString>

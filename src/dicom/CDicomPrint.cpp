@@ -1,9 +1,9 @@
-#include "platform/dicom/CDicomPrint.h"
+#include "dicom/CDicomPrint.h"
 
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
-#include "platform/dicom/DicomFileJob.h"
-#include "platform/dicom/PrintAssociation.h"
+#include "dicom/DicomFileJob.h"
+#include "dicom/PrintAssociation.h"
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>

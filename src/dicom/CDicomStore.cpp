@@ -1,9 +1,9 @@
-#include "platform/dicom/CDicomStore.h"
+#include "dicom/CDicomStore.h"
 
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
-#include "platform/dicom/DicomFileJob.h"
-#include "platform/dicom/StoreAssociation.h"
+#include "dicom/DicomFileJob.h"
+#include "dicom/StoreAssociation.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dicom/DicomPeer.h"
+#include "dicom/DicomPeer.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/dicom/CDicomBase.h"
-#include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/WLSearchFields.h"
-#include "platform/dicom/WorklistEntry.h"
+#include "dicom/CDicomBase.h"
+#include "dicom/DicomPeer.h"
+#include "dicom/WLSearchFields.h"
+#include "dicom/WorklistEntry.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/dicom/PrintAssociation.h"
+#include "dicom/PrintAssociation.h"
 
 #include "platform/FileName.h"
 

@@ -1,7 +1,7 @@
-#include "platform/dicom/CDicomWorklist.h"
+#include "dicom/CDicomWorklist.h"
 
 #include "foundation/CEntity.h"
-#include "platform/dicom/WorklistQuery.h"
+#include "dicom/WorklistQuery.h"
 #include "sysutil/sysutil.h"
 
 CDicomWorklist* CDicomWorklist::m_worklist = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/dicom/CDicomBase.h"
-#include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/DicomQueueFile.h"
+#include "dicom/CDicomBase.h"
+#include "dicom/DicomPeer.h"
+#include "dicom/DicomQueueFile.h"
 
 // The print service: kQueueFiles (wParam 0, lParam a DicomFileJob the
 // thread takes over) queues the job's pictures; kPrintNow and

@@ -1,4 +1,4 @@
-#include "platform/dicom/CDicomBase.h"
+#include "dicom/CDicomBase.h"
 
 #include "platform/FileName.h"
 #include "platform/MessageQueue.h"

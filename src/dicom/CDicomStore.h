@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/dicom/CDicomBase.h"
-#include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/DicomQueueFile.h"
+#include "dicom/CDicomBase.h"
+#include "dicom/DicomPeer.h"
+#include "dicom/DicomQueueFile.h"
 
 // The storage service: kStoreFiles (wParam 1, lParam a DicomFileJob the
 // thread takes over) queues the job's files and sends the queue to the

@@ -1,6 +1,6 @@
-#include "platform/dicom/WorklistQuery.h"
+#include "dicom/WorklistQuery.h"
 
-#include "platform/dicom/DicomText.h"
+#include "dicom/DicomText.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -1,9 +1,9 @@
-#include "platform/dicom/CDcmMPPS.h"
+#include "dicom/CDcmMPPS.h"
 
 #include "foundation/CEntity.h"
 #include "platform/FileName.h"
-#include "platform/dicom/DicomPeer.h"
-#include "platform/dicom/DicomText.h"
+#include "dicom/DicomPeer.h"
+#include "dicom/DicomText.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
