@@ -1,11 +1,14 @@
 #include "platformgui/QtTestApp.h"
 
+#include "platform/gui/CButton.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/CProgressCtrl.h"
 #include "platform/gui/EnabledPopup.h"
 #include "platform/gui/MessageBox.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +16,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,36 @@ protected:
         if (whileOpen)
             QTimer::singleShot(0, widget(), [this] { whileOpen(*this); });
         return true;
+    }
+};
+
+constexpr UINT kNumberTemplate = 4712;
+constexpr int kNumberId = 1020;
+constexpr int kCheckId = 1021;
+constexpr int kSecretId = 1022;
+
+class NumberDialog : public CDialog {
+public:
+    NumberDialog() : CDialog(kNumberTemplate, nullptr)
+    {
+        DialogTemplate dialog;
+        dialog.cx = 200;
+        dialog.cy = 60;
+        dialog.items = {
+            {L"Edit", L"", kNumberId, 10, 10, 60, 12, WS_VISIBLE},
+            {L"Button", L"Switch", kCheckId, 10, 26, 80, 10, WS_VISIBLE | BS_AUTOCHECKBOX},
+            {L"Edit", L"", kSecretId, 10, 40, 60, 12, WS_VISIBLE | ES_PASSWORD},
+        };
+        platform::gui::registerDialogTemplate(nullptr, kNumberTemplate, dialog);
+    }
+    int number = 7;
+    int check = BST_CHECKED;
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override
+    {
+        DDX_Text(exchange, kNumberId, number);
+        DDX_Check(exchange, kCheckId, check);
     }
 };
 
@@ -171,6 +207,52 @@ TEST_F(DialogTest, MissingTemplateGivesMinusOne)
 {
     CDialog dialog(999999);
     EXPECT_EQ(-1, dialog.DoModal());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, NumbersAndCheckStatesExchangeAndABadNumberFailsWithItsReason)
+{
+    std::vector<std::wstring> told;
+    const auto previous = platform::gui::setMessageBoxAnswerer([&](const platform::gui::MessageBoxRequest& r) {
+        told.push_back(r.text);
+        return IDOK;
+    });
+    NumberDialog dialog;
+    ASSERT_TRUE(dialog.Create(kNumberTemplate));
+    EXPECT_EQ(L"7", dialog.GetDlgItem(kNumberId)->GetWindowText());
+    auto* box = qobject_cast<QCheckBox*>(dialog.GetDlgItem(kCheckId)->widget());
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->isChecked());
+    box->click(); // the dialog is not shown, so no pointer can reach it
+    auto* secret = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kSecretId)->widget());
+    secret->setText("hidden");
+    EXPECT_NE("hidden", secret->displayText());
+
+    const struct {
+        const wchar_t* text;
+        bool accepted;
+        int value;
+    } cases[] = {
+        {L"70000", true, 70000},     {L" -12 ", true, -12},          {L"2147483647", true, 2147483647},
+        {L"2147483648", false, 0},   {L"21a", false, 0},             {L"", false, 0},
+    };
+    for (const auto& c : cases) {
+        dialog.number = 0;
+        dialog.GetDlgItem(kNumberId)->SetWindowText(c.text);
+        told.clear();
+        EXPECT_EQ(c.accepted, dialog.UpdateData(true) != 0) << c.text;
+        EXPECT_EQ(c.value, dialog.number) << c.text;
+        EXPECT_EQ(c.accepted ? 0u : 1u, told.size()) << c.text;
+        EXPECT_EQ(BST_UNCHECKED, dialog.check);
+    }
+    dialog.check = BST_CHECKED;
+    dialog.UpdateData(false);
+    EXPECT_TRUE(box->isChecked());
+    platform::gui::setMessageBoxAnswerer(previous);
+    dialog.DestroyWindow();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/SysColor.h"
 
+#include <QCheckBox>
+
 BOOL CButton::Create(const wchar_t* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     // The window is always made as an owner-drawn one; the type asked for
@@ -39,4 +41,18 @@ void CButton::OnPaint()
     dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
     dc.SetBkMode(TRANSPARENT);
     dc.DrawText(GetWindowText(), client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CButton::SetCheck(int state)
+{
+    m_check = state;
+    if (auto* box = qobject_cast<QCheckBox*>(widget()))
+        box->setChecked(state == BST_CHECKED);
+}
+
+int CButton::GetCheck() const
+{
+    if (auto* box = qobject_cast<QCheckBox*>(widget()))
+        return box->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    return m_check;
 }

@@ -8,8 +8,6 @@
 inline constexpr UINT BST_PUSHED = 0x0004;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
-inline constexpr DWORD BS_CHECKBOX = 0x2u;
-inline constexpr DWORD BS_AUTOCHECKBOX = 0x3u;
 
 // A button window that this layer draws itself. With the BS_OWNERDRAW type
 // every paint goes to DrawItem (state ODS_DISABLED while disabled,
@@ -24,9 +22,10 @@ public:
     void SetState(BOOL pushed);
     UINT GetState() const { return m_pushed ? BST_PUSHED : 0; }
     UINT GetButtonStyle() const { return GetStyle() & BS_TYPEMASK; }
-    // The check state a check box holds (BST_CHECKED or BST_UNCHECKED).
-    void SetCheck(int state) { m_check = state; }
-    int GetCheck() const { return m_check; }
+    // The check state a check box holds (BST_CHECKED or BST_UNCHECKED); a
+    // check box made from a template shows it.
+    void SetCheck(int state);
+    int GetCheck() const;
 
 protected:
     void PreSubclassWindow() override {}

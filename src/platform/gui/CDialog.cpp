@@ -193,7 +193,7 @@ BOOL CDialog::UpdateData(BOOL save)
 {
     CDataExchange exchange(this, save != 0);
     DoDataExchange(&exchange);
-    return true;
+    return !exchange.m_failed;
 }
 
 CRect CDialog::MapDialogRect(const CRect& units) const

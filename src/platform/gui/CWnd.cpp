@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
@@ -94,8 +95,12 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         edit->setReadOnly((style & ES_READONLY) != 0);
         return edit;
     }
-    if (className == L"Edit")
-        return new QLineEdit(parent);
+    if (className == L"Edit") {
+        auto* edit = new QLineEdit(parent);
+        if (style & ES_PASSWORD)
+            edit->setEchoMode(QLineEdit::Password);
+        return edit;
+    }
     if (className == L"msctls_progress32") {
         auto* bar = new QProgressBar(parent);
         bar->setTextVisible(false);
@@ -127,6 +132,14 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return new QListWidget(parent);
     if (className == L"Static")
         return new QLabel(parent);
+    // A check box the operator toggles; a plain BS_CHECKBOX changes only
+    // when its owner sets it.
+    if (className == L"Button" && ((style & BS_TYPEMASK) == BS_AUTOCHECKBOX || (style & BS_TYPEMASK) == BS_CHECKBOX)) {
+        auto* box = new QCheckBox(parent);
+        if ((style & BS_TYPEMASK) == BS_CHECKBOX)
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
     if (className == L"Button")
         return new QPushButton(parent);
     return nullptr;
@@ -323,10 +336,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     if (windowName)
         SetWindowText(windowName);
     // A push button tells its parent when it is clicked.
-    if (auto* button = qobject_cast<QPushButton*>(m_widget); button && parent) {
+    if (auto* button = qobject_cast<QAbstractButton*>(m_widget); button && parent) {
         HWND self = m_hWnd;
         HWND owner = parent->m_hWnd;
-        QObject::connect(button, &QPushButton::clicked, [self, owner, id] {
+        QObject::connect(button, &QAbstractButton::clicked, [self, owner, id] {
             platform::sendMessage(owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
         });
     }
@@ -573,7 +586,7 @@ void CWnd::setWidgetText(const std::wstring& text)
         edit->setText(q);
     else if (auto* label = qobject_cast<QLabel*>(m_widget))
         label->setText(q);
-    else if (auto* button = qobject_cast<QPushButton*>(m_widget))
+    else if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
         button->setText(q);
     else if (auto* group = qobject_cast<QGroupBox*>(m_widget))
         group->setTitle(q);
@@ -591,7 +604,7 @@ std::wstring CWnd::GetWindowText() const
         return edit->text().toStdWString();
     if (auto* label = qobject_cast<QLabel*>(m_widget))
         return label->text().toStdWString();
-    if (auto* button = qobject_cast<QPushButton*>(m_widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
         return button->text().toStdWString();
     if (auto* group = qobject_cast<QGroupBox*>(m_widget))
         return group->title().toStdWString();

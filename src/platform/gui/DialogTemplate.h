@@ -23,12 +23,16 @@ inline constexpr DWORD DS_SYSMODAL = 0x2u;
 inline constexpr DWORD DS_CENTER = 0x800u;
 // Control styles that choose the Qt control behind a template's item.
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1u;
+inline constexpr DWORD BS_CHECKBOX = 0x2u;
+inline constexpr DWORD BS_AUTOCHECKBOX = 0x3u;
 inline constexpr DWORD BS_GROUPBOX = 0x7u;
 inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
 inline constexpr DWORD ES_CENTER = 0x1u;
 inline constexpr DWORD ES_RIGHT = 0x2u;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
+// A one-line edit that shows a mask character for every one it holds.
+inline constexpr DWORD ES_PASSWORD = 0x20u;
 inline constexpr DWORD ES_READONLY = 0x800u;
 // Enter in a multi-line edit makes a new line instead of the dialog's OK.
 inline constexpr DWORD ES_WANTRETURN = 0x1000u;
