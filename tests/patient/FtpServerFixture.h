@@ -1,18 +1,13 @@
 #pragma once
 
+#include "LoopbackListener.h"
 #include "utility/Process.h"
 
 #include <QStringList>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 // An FTP server of its own for a test: pyftpdlib on a free port of
 // 127.0.0.1, one user with write rights in a temporary home.
@@ -24,12 +19,12 @@ public:
     explicit FtpServer(const std::filesystem::path& home) : m_home(home)
     {
         std::filesystem::create_directories(home);
-        m_port = freePort();
+        m_port = kvztest::freeLoopbackPort();
         auto started = kvz::Process::spawn({"/usr/bin/python3", "-c", kServerScript, QString::number(m_port),
                                             QString::fromStdString(home.string()), kUser, kPassword});
         if (started.isRight())
             m_process = std::move(started.right());
-        m_ready = waitForListening();
+        m_ready = kvztest::waitForLoopbackListener(m_port);
     }
     ~FtpServer() { m_process.kill(); }
 
@@ -51,36 +46,6 @@ private:
         "FTPHandler.authorizer = authorizer\n"
         "FTPHandler.auth_failed_timeout = 0\n"
         "FTPServer(('127.0.0.1', int(port)), FTPHandler).serve_forever()\n";
-
-    static int freePort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
-
-    bool waitForListening() const
-    {
-        for (int i = 0; i < 200; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(m_port));
-            const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (open)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
 
     std::filesystem::path m_home;
     int m_port = 0;

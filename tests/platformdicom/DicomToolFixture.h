@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../platform/ScratchFolder.h"
+#include "LoopbackListener.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProfileStore.h"
@@ -54,7 +55,7 @@ public:
         auto started = kvz::Process::spawn(programAndArguments);
         if (started.isRight())
             m_process = std::move(started.right());
-        m_ready = m_process.waitable() && waitForListening();
+        m_ready = m_process.waitable() && kvztest::waitForLoopbackListener(m_port);
     }
     ~DicomTool()
     {
@@ -68,25 +69,6 @@ public:
     int port() const { return m_port; }
 
 private:
-    bool waitForListening() const
-    {
-        // The tool needs a moment to start; each try is a real connection
-        // attempt, up to ten seconds in all.
-        for (int i = 0; i < 200; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(m_port));
-            const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (open)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
     int m_port = 0;
     kvz::Process m_process;
     bool m_ready = false;

@@ -1,3 +1,4 @@
+#include "LoopbackListener.h"
 #include "MppsPeer.h"
 
 #include "foundation/CEntity.h"
@@ -21,24 +22,6 @@ protected:
         study.Save((folder / "study.xml").wstring().c_str());
         return folder;
     }
-
-    // The listener is up once a plain connection to it succeeds.
-    static bool listening(int port)
-    {
-        for (int i = 0; i < 200; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(port));
-            const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(fd);
-            if (open)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
 };
 
 } // namespace
@@ -46,7 +29,7 @@ protected:
 TEST_F(PerformedStepTest, InProgressReachesThePeerForTheStudyFolderOrItsRecord)
 {
     MppsPeer peer;
-    ASSERT_TRUE(listening(peer.port()));
+    ASSERT_TRUE(kvztest::waitForLoopbackListener(peer.port()));
     setPeer(L"MPPS", L"MPPSSCP", peer.port());
     const auto study = makeStudy("PID-17");
 
@@ -65,7 +48,7 @@ TEST_F(PerformedStepTest, InProgressReachesThePeerForTheStudyFolderOrItsRecord)
 TEST_F(PerformedStepTest, NothingIsSentForTheUnassignedPatientOrWithoutAStudy)
 {
     MppsPeer peer;
-    ASSERT_TRUE(listening(peer.port()));
+    ASSERT_TRUE(kvztest::waitForLoopbackListener(peer.port()));
     setPeer(L"MPPS", L"MPPSSCP", peer.port());
     EXPECT_TRUE(CDcmMPPS::SignalInProgress(makeStudy(".~default").wstring()).empty());
     EXPECT_TRUE(CDcmMPPS::SignalInProgress(scratch.wide(L"/nowhere")).empty());
@@ -77,7 +60,7 @@ TEST_F(PerformedStepTest, ARefusalOrNoPeerSendsNothingThatCounts)
     const auto study = makeStudy("PID-17");
     EXPECT_TRUE(CDcmMPPS::SignalInProgress(study.wstring()).empty());
     MppsPeer peer(0x0110); // processing failure
-    ASSERT_TRUE(listening(peer.port()));
+    ASSERT_TRUE(kvztest::waitForLoopbackListener(peer.port()));
     setPeer(L"MPPS", L"MPPSSCP", peer.port());
     EXPECT_TRUE(CDcmMPPS::SignalInProgress(study.wstring()).empty());
     EXPECT_EQ(1u, peer.created().size());
