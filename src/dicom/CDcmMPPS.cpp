@@ -4,6 +4,7 @@
 #include "platform/FileName.h"
 #include "dicom/DicomPeer.h"
 #include "dicom/DicomText.h"
+#include "dicom/ScuAssociation.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -131,19 +132,7 @@ std::wstring CDcmMPPS::SignalInProgress(const std::wstring& study)
         patientEntity.Load(platform::fromPath(patientRecord).c_str(), 0);
 
     MppsScu scu;
-    scu.setAETitle(peer.callingAETitle.c_str());
-    scu.setPeerAETitle(peer.aeTitle.c_str());
-    scu.setPeerHostName(peer.host.c_str());
-    scu.setPeerPort(peer.port);
-    scu.setConnectionTimeout(10);
-    scu.setACSETimeout(30);
-    scu.setDIMSETimeout(30);
-    scu.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
-    OFList<OFString> syntaxes;
-    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
-    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-    scu.addPresentationContext(UID_ModalityPerformedProcedureStepSOPClass, syntaxes);
-    if (scu.initNetwork().bad() || scu.negotiateAssociation().bad())
+    if (!OpenScuAssociation(scu, peer, UID_ModalityPerformedProcedureStepSOPClass, 30))
         return {};
     DcmDataset attributes;
     mppsAttributes(attributes, patientEntity, studyEntity, peer);

@@ -1,6 +1,7 @@
 #include "dicom/StoreAssociation.h"
 
 #include "dicom/SecondaryCapture.h"
+#include "dicom/ScuAssociation.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -11,19 +12,7 @@ StoreAssociation::StoreAssociation(const DicomPeer& peer) : m_scu(std::make_uniq
 {
     if (!peer.IsConfigured())
         return;
-    m_scu->setAETitle(peer.callingAETitle.c_str());
-    m_scu->setPeerAETitle(peer.aeTitle.c_str());
-    m_scu->setPeerHostName(peer.host.c_str());
-    m_scu->setPeerPort(peer.port);
-    m_scu->setConnectionTimeout(10);
-    m_scu->setACSETimeout(30);
-    m_scu->setDIMSETimeout(60);
-    m_scu->setDIMSEBlockingMode(DIMSE_NONBLOCKING);
-    OFList<OFString> syntaxes;
-    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
-    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-    m_scu->addPresentationContext(UID_SecondaryCaptureImageStorage, syntaxes);
-    m_open = m_scu->initNetwork().good() && m_scu->negotiateAssociation().good();
+    m_open = OpenScuAssociation(*m_scu, peer, UID_SecondaryCaptureImageStorage, 60);
 }
 
 StoreAssociation::~StoreAssociation()

@@ -1,6 +1,7 @@
 #include "dicom/WorklistQuery.h"
 
 #include "dicom/DicomText.h"
+#include "dicom/ScuAssociation.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -149,19 +150,7 @@ WorklistQuery::Outcome WorklistQuery::Run(const DicomPeer& peer, const WLSearchF
     if (!peer.IsConfigured())
         return eConnectionFailed;
     WorklistQueryScu scu(limit, onEntry);
-    scu.setAETitle(peer.callingAETitle.c_str());
-    scu.setPeerAETitle(peer.aeTitle.c_str());
-    scu.setPeerHostName(peer.host.c_str());
-    scu.setPeerPort(peer.port);
-    scu.setConnectionTimeout(10);
-    scu.setACSETimeout(30);
-    scu.setDIMSETimeout(60);
-    scu.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
-    OFList<OFString> syntaxes;
-    syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
-    syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-    scu.addPresentationContext(UID_FINDModalityWorklistInformationModel, syntaxes);
-    if (scu.initNetwork().bad() || scu.negotiateAssociation().bad())
+    if (!OpenScuAssociation(scu, peer, UID_FINDModalityWorklistInformationModel, 60))
         return eConnectionFailed;
     const T_ASC_PresentationContextID context = scu.findPresentationContextID(UID_FINDModalityWorklistInformationModel, "");
     if (context == 0) {
