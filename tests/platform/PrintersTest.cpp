@@ -1,33 +1,12 @@
 #include "platform/CupsPrinters.h"
 #include "platform/SimulatedPrinters.h"
+#include "LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// A loopback port where nothing listens: bound, then closed again.
-int printersTestClosedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-} // namespace
-
 TEST(CupsPrinters, AServerThatCannotBeReachedHasNoPrinters)
 {
-    platform::CupsPrinters printers("127.0.0.1", printersTestClosedPort());
+    platform::CupsPrinters printers("127.0.0.1", kvztest::freeLoopbackPort());
     EXPECT_FALSE(printers.defaultPrinter());
     EXPECT_FALSE(printers.status(L"Ward"));
     EXPECT_FALSE(printers.target(L"Ward"));
