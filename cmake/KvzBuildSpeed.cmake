@@ -16,7 +16,7 @@ if(KVZ_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KVZ_UNITY_BATCH_SIZE})
   # Each source is included by its batch, so GCC takes it for a header and
   # warns of every file-local type that a test or an Impl builds on.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
 if(KVZ_FAST_LINKER)

@@ -100,7 +100,8 @@ bool CAutoTraceComputeEngineFollicle::GenerateEdgeStrengthmap(const unsigned cha
                 const double x = std::ceil(rho * cosines[n] - rho * sines[n] + seed.x);
                 const double y = std::ceil(rho * sines[n] + rho * cosines[n] + seed.y);
                 usable = x >= 0 && y >= 0 && x < width && y < height;
-                at[s] = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                if (usable)
+                    at[s] = std::size_t(y) * std::size_t(width) + std::size_t(x);
             }
             if (!usable)
                 continue;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What an obstetric study's start date counts from.
-enum OBStartDate {
+enum OBStartDate : int {
     LMP = 0,
     OocyteRetrieval = 1,
     Day3Transfer = 2,

@@ -60,7 +60,9 @@ void IActionStateConsumer::ActionStateSignal(const ActionStateInfo& key, int sta
         return;
     // The map's own copy of the key goes out: the caller's may change while
     // consumers run.
-    auto& [channelKey, holder] = *g_mapActionStateSignal().try_emplace(key).first;
+    auto& entry = *g_mapActionStateSignal().try_emplace(key).first;
+    const auto& channelKey = entry.first;
+    auto& holder = entry.second;
     const bool changed = !holder.m_hasState || holder.m_lastState != state;
     holder.m_lastState = state;
     holder.m_hasState = true;
@@ -76,7 +78,9 @@ void IActionStateConsumer::ActionTextSignal(const ActionStateInfo& key, const st
 {
     if (key.type != ActionStateText)
         return;
-    auto& [channelKey, holder] = *g_mapActionTextSignal().try_emplace(key).first;
+    auto& entry = *g_mapActionTextSignal().try_emplace(key).first;
+    const auto& channelKey = entry.first;
+    auto& holder = entry.second;
     const bool changed = !holder.m_hasText || holder.m_label != label || holder.m_value != value;
     holder.m_label = label;
     holder.m_value = value;
@@ -93,13 +97,17 @@ void IActionStateConsumer::ActionTextSignal(const ActionStateInfo& key, const st
 void IActionStateConsumer::RegisterActionSignal(const ActionStateInfo& key)
 {
     if (key.type == ActionStateText) {
-        auto& [channelKey, holder] = *g_mapActionTextSignal().try_emplace(key).first;
+        auto& entry = *g_mapActionTextSignal().try_emplace(key).first;
+    const auto& channelKey = entry.first;
+    auto& holder = entry.second;
         holder.m_signal.connect(&m_textSlot, true);
         if (holder.m_hasText)
             OnActionText(channelKey, holder.m_label, holder.m_value);
         return;
     }
-    auto& [channelKey, holder] = *g_mapActionStateSignal().try_emplace(key).first;
+    auto& entry = *g_mapActionStateSignal().try_emplace(key).first;
+    const auto& channelKey = entry.first;
+    auto& holder = entry.second;
     holder.m_signal.connect(&m_stateSlot, true);
     if (holder.m_hasState)
         OnActionState(channelKey, holder.m_lastState);

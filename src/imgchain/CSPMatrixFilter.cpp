@@ -129,7 +129,13 @@ bool CSPMatrixFilter::ComputeBMatrix()
     // numerator that is b0 times the denominator, B = 0) just has a smaller
     // basis.
     m_stateSolver.compute(m_B);
-    m_stateBasis = m_stateSolver.householderQ() * Eigen::MatrixXd::Identity(m_numSamples, m_stateSolver.rank());
+    const Eigen::Index rank = m_stateSolver.rank();
+    // A basis of no columns needs no product (Eigen would offset the empty
+    // matrix's null data on the way).
+    if (rank == 0)
+        m_stateBasis.resize(m_numSamples, 0);
+    else
+        m_stateBasis = m_stateSolver.householderQ() * Eigen::MatrixXd::Identity(m_numSamples, rank);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace kvz::thread {
 
-enum Priority { Lowest = 0, Normal = 1, Highest = 2 };
+enum Priority : int { Lowest = 0, Normal = 1, Highest = 2 };
 
 // Names the thread as debuggers, ps and /proc/<pid>/task/<tid>/comm show it.
 // The kernel keeps at most 15 bytes of a name; longer names are cut.

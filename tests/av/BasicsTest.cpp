@@ -42,7 +42,7 @@ TEST(EitherTest, HoldsOneSideAndRefusesTheOther)
     EXPECT_EQ(value.right(), 7);
     EXPECT_THROW(value.left(), boost::bad_get);
 
-    const kvz::Either<Error, int> failure(Error(Error::WriteError));
+    const kvz::Either<Error, int> failure{Error(Error::WriteError)};
     EXPECT_TRUE(failure.isLeft());
     EXPECT_EQ(failure.left().kind(), Error::WriteError);
     try {

@@ -57,6 +57,11 @@ __attribute__((noinline)) int readFromLowAddressForTheCrashReport()
     return *reinterpret_cast<volatile int*>(uintptr_t{24});
 }
 
+// Clang's check of an indirect call's target reads the target's code before
+// the call, which would fault here instead of at the target.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
 __attribute__((noinline)) void jumpToUnmappedCodeForTheCrashReport()
 {
     reinterpret_cast<void (*)()>(uintptr_t{64})();

@@ -188,7 +188,7 @@ TEST(ScanInterpolation, ColourIndicesFarApartAreInterpolatedRoundTheWrap)
         ASSERT_TRUE(converter.ScanConvertColor(frame.data(), image.data(), s.samples(), s.lines(),
                                                std::uint8_t(threshold)));
         int nearMiddle = 0, checked = 0;
-        forEachEntry(converter.tables(), [&](int column, int row, std::uint32_t) {
+        forEachEntry(converter.tables(), [&, wraps = wraps](int column, int row, std::uint32_t) {
             const int v = image[std::size_t(row) * s.width + column];
             nearMiddle += v > 40 && v < 215;
             ++checked;

@@ -135,8 +135,8 @@ TEST(IMTEngineTest, SmoothingAndGradientEqualPlainPerPixelSums)
         ASSERT_TRUE(engine.Convolution(image.data(), smoothed.data(), 7, w, h));
         std::vector<float> gradient = smoothed;
         ASSERT_TRUE(engine.CalcCanny(gradient.data(), w, h));
-        auto pixel = [&](int x, int y) { return float(image[std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)]); };
-        auto s = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : smoothed[y * w + x]; };
+        auto pixel = [&, w = w, h = h](int x, int y) { return float(image[std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)]); };
+        auto s = [&, w = w, h = h](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : smoothed[y * w + x]; };
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 double direct = 0.0;

@@ -94,7 +94,7 @@ TEST_F(BreastScanTest, PrepareSetsTheSweepVelocityFromTheFrameRate)
     for (const auto& [fps, velocity] : cases) {
         SCOPED_TRACE(fps);
         const std::size_t mark = motor->lines().size();
-        const auto log = LogLineCapture::during([&] { Command(kPrepare, fps); });
+        const auto log = LogLineCapture::during([&, fps = fps] { Command(kPrepare, fps); });
         EXPECT_EQ(LinesSince(mark), Lines{velocity});
         EXPECT_EQ(linesWith(log, L"fps " + std::to_wstring(fps)).size(), 1u);
         const std::string counts = velocity.substr(8);

@@ -59,7 +59,9 @@ protected:
         if (!framesOnly) {
             EXPECT_LE(headerBytes + frames * (frameBytes + kRecordBytes), bytes.size());
         }
-        EXPECT_EQ(loaded->GetInfo(loaded->GetCount() - 2)->id, static_cast<int16_t>(loaded->GetCount() - 2));
+        // The records are packed: the id is read by value, not bound by reference.
+        const int16_t lastId = loaded->GetInfo(loaded->GetCount() - 2)->id;
+        EXPECT_EQ(lastId, static_cast<int16_t>(loaded->GetCount() - 2));
     }
 
     ScratchFolder m_folder;

@@ -131,7 +131,7 @@ TEST_F(ThumbnailMakerTest, MkvFilesAndUnreadableFilesGiveNothingAndOneErrorLine)
     for (const auto& [name, code] : cases) {
         GdiThumbnail thumbnail;
         const auto lines =
-            LogLineCapture::during([&] { thumbnail = CThumbNailer::GetGdiThumbnail(file(name), CSize(0, 0)); });
+            LogLineCapture::during([&, name = name] { thumbnail = CThumbNailer::GetGdiThumbnail(file(name), CSize(0, 0)); });
         EXPECT_FALSE(thumbnail.bitmap || thumbnail.handle) << name;
         const std::wstring text =
             L"Could not load bitmap from path " + m_study.file(name) + L", failed with code " + code;

@@ -27,6 +27,8 @@ enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1 };
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 
 struct RectF {
+    RectF() = default;
+    RectF(float x, float y, float width, float height) : X(x), Y(y), Width(width), Height(height) {}
     float X = 0;
     float Y = 0;
     float Width = 0;

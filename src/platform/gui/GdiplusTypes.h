@@ -45,11 +45,18 @@ private:
 };
 
 struct PointF {
+    PointF() = default;
+    PointF(float x, float y) : X(x), Y(y) {}
     float X = 0;
     float Y = 0;
 };
 
 struct Rect {
+    Rect() = default;
+    Rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+        : X(x), Y(y), Width(width), Height(height)
+    {
+    }
     std::int32_t X = 0;
     std::int32_t Y = 0;
     std::int32_t Width = 0;
