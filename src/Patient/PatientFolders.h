@@ -10,6 +10,9 @@ class CEntity;
 // The folder tree under the patient root: patient folders named from the
 // MasterID, study folders named by the study ID.
 
+// The path without its trailing "/" and "\\" (a lone separator stays).
+std::wstring WithoutTrailingSeparators(std::wstring path);
+
 // The MasterID as a folder name: each of < > : " / \ | ? * and each
 // character of code 1 to 31 becomes "_", then "_" is trimmed at both ends.
 std::wstring SanitizeFolderName(const std::wstring& masterId);
@@ -39,6 +42,15 @@ void GetStudies(const std::wstring& patientFolder, std::multimap<COleDateTime, s
 // The folder of the index-th study in ascending time, -1 the latest; empty
 // out of range.
 std::wstring GetStudyByIndex(const std::wstring& patientFolder, int index);
+
+// How many components below the patient root the folder lies, after
+// resolving ".." and links: 0 for the root itself, -1 outside it (or with
+// no root). Callers remove or empty only what lies deep enough.
+int FolderDepthBelowRoot(const std::wstring& folder);
+
+// Deletes a file (never a folder) under its lock, which every loader and
+// saver of the file shares, so no reader sees it half gone.
+void DeleteFileUnderLock(const std::wstring& path);
 
 // True when the folder holds any entry whose name is not exactly "patient.xml".
 bool PatientHasData(const std::wstring& folder);
