@@ -305,9 +305,15 @@ CEntity Patient::CreateStudy(const CEntity& patient, const COleDateTime& time, c
                                                                                       folder.c_str());
         return {};
     }
+    // The folder's study of that day and type is the one asked for: its
+    // record, with what the exam stored in it, is never written over.
+    const std::wstring file = folder + L"/study.xml";
+    CEntity existing(file.c_str(), 0);
+    if (existing.IsValid())
+        return existing;
     study.SetValue(L"Model", CEntityValue(utilsOrvena::GetProductName().str()));
     study.SetValue(L"SWVersion", CEntityValue(utilsOrvena::GetProductVersion().str()));
     study.SetValue(L"manufacturer", CEntityValue(utilsOrvena::GetProductPublisher().str()));
-    study.Save((folder + L"/study.xml").c_str());
+    study.Save(file.c_str());
     return study;
 }
