@@ -1,5 +1,7 @@
 #include "LifeCycleFixture.h"
+#include "../platformdicom/MppsPeer.h"
 
+#include "Patient/CPatientApp.h"
 #include "Patient/PatientExports.h"
 #include "sysutil/kvzPath.h"
 
@@ -45,7 +47,7 @@ TEST_F(StudySaveTest, ANewPatientAndStudyAreSavedWithTheirIdsAndIndexed)
         EXPECT_FALSE(saved.Query(gone).IsValid()) << gone;
     EXPECT_EQ(L"03-07-2013-OB", saved.GetValueString(L"ID", L""));
     EXPECT_EQ(0, saved.GetValueInt(L"imagecount", -1));
-    EXPECT_EQ(0, saved.GetValueInt(L"studycount", -1));
+    EXPECT_EQ(CPatientApp::instance().StudyCounter(), saved.GetValueInt(L"studycount", -1));
     EXPECT_FALSE(saved.GetValueString(L"Model", L"").empty());
     EXPECT_EQ(0, sysutil::GetProfileIntW(Patient::kSettingsSection, L"ImageCounter", -1));
     EXPECT_TRUE(exists(root() + masterId + L"/patient.xml"));
@@ -222,4 +224,23 @@ TEST_F(StudySaveTest, EditingAnUnindexedMasterIdEditsAnEmptyRecord)
     };
     EXPECT_EQ(IDCANCEL, EditPatientStudy(L"NOBODY"));
     EXPECT_TRUE(empty);
+}
+
+TEST_F(StudySaveTest, ASavedStudyHasItsProcedureStepInProgress)
+{
+    MppsPeer peer;
+    ASSERT_TRUE(kvztest::waitForLoopbackListener(peer.port()));
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\MPPS", L"AETitle", L"MPPSSCP");
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\MPPS", L"Host", L"127.0.0.1");
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\MPPS", L"Port", peer.port());
+    CEntity patient(L"patient");
+    patient.SetValue(L"MasterID", CEntityValue(L"P8"));
+    CEntity study = studySaveNewStudy(L"Generic");
+    study.SetValue(L"WLInstanceID", CEntityValue(L"1.2.826.8"));
+    ASSERT_EQ(0, Patient::CreatePatientStudy(patient, study));
+    const auto created = peer.created();
+    ASSERT_EQ(1u, created.size());
+    EXPECT_EQ("IN PROGRESS", created[0].status);
+    EXPECT_EQ("P8", created[0].patientId);
+    EXPECT_EQ("1.2.826.8", created[0].studyUid);
 }
