@@ -66,6 +66,9 @@ public:
     static bool DeleteObject(const CEntity& object);
 
     static std::wstring GeneratePatientID();
+    // A new GUID as "{8-4-4-4-12}" hex digits (the third group in lower
+    // case); empty when none could be had.
+    static std::wstring GenerateGuidID();
 
     // "End Study" and "Archive" of the sender "Patient" are enabled while a
     // study is current and a patient (or, with the unassigned patient in

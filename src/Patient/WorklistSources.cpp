@@ -34,7 +34,7 @@ void RegisterWorklistSource(int type, WorklistSourceGet get, WorklistSourceRelea
         worklistSourceTable()[static_cast<std::size_t>(type)] = {get, release};
 }
 
-int GetWorklistSourceType()
+int GetWorklistType()
 {
     if (CDicomWorklist::m_worklist)
         return 0;
@@ -45,9 +45,14 @@ int GetWorklistSourceType()
     return kWorklistSourceNone;
 }
 
+bool IsWorklistEnabled()
+{
+    return GetWorklistType() != kWorklistSourceNone;
+}
+
 std::shared_ptr<IWorklistProvider> GetWorklistProvider()
 {
-    const int type = GetWorklistSourceType();
+    const int type = GetWorklistType();
     if (type == kWorklistSourceNone)
         return {};
     const WorklistSourceEntry& source = worklistSourceTable()[static_cast<std::size_t>(type)];

@@ -18,7 +18,9 @@ using WorklistSourceRelease = void (*)();
 void RegisterWorklistSource(int type, WorklistSourceGet get, WorklistSourceRelease release);
 
 // The type GetWorklistProvider chooses: 0 to 2, or 3 for none.
-int GetWorklistSourceType();
+int GetWorklistType();
+// Whether a source is chosen.
+bool IsWorklistEnabled();
 std::shared_ptr<IWorklistProvider> GetWorklistProvider();
 // Refresh of the source in use, if any.
 void RefreshWorklist();
