@@ -60,6 +60,7 @@ AssignExamKept assignExamSetAside(const std::wstring& oldFolder)
 {
     CEntity old((oldFolder + L"/study.xml").c_str(), L"study", 0);
     old.SetValue(L"exam_type", CEntityValue(old.GetValueString(L"exam_type", L"Generic")));
+    old.Save();
     AssignExamKept kept;
     const CEntity measurements = old.Query(L"/study/measurements");
     if (measurements.IsValid())

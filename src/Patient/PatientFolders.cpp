@@ -72,6 +72,11 @@ std::wstring StudyID(const COleDateTime& time, const std::wstring& examType)
     return platform::wformat(L"%02d-%02d-%02d-%s", when.GetMonth(), when.GetDay(), when.GetYear(), examType.c_str());
 }
 
+void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstring& out)
+{
+    out = StudyID(time, examType);
+}
+
 std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
                              const wchar_t* suffix)
 {

@@ -52,12 +52,17 @@ int FolderDepthBelowRoot(const std::wstring& folder);
 // saver of the file shares, so no reader sees it half gone.
 void DeleteFileUnderLock(const std::wstring& path);
 
+// The host's undecorated calls among these.
+extern "C" {
 // True when the folder holds any entry whose name is not exactly "patient.xml".
 bool PatientHasData(const std::wstring& folder);
 // Deletes organ.xml in the folder when it exists.
 void DeletePatientData(const std::wstring& folder);
 // True when tracking counts a registered organ for the current patient.
 bool HasPatientData();
+// StudyID for the host, into out.
+void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstring& out);
+}
 
 // "%m/%d/%Y" of a valid date, "00:00" otherwise.
 std::wstring FormatIndexDate(const COleDateTime& date);
