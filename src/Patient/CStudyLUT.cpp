@@ -18,7 +18,8 @@ constexpr const wchar_t* kCreateStudyTable =
 // Jet's "WITH PRIMARY" has no SQLite form: the unique index keeps the key.
 constexpr const wchar_t* kStudyKeyIndex = L"CREATE UNIQUE INDEX i_sid2 ON Study_Index (pid, sid, exam_type)";
 
-constexpr std::array<const wchar_t*, 4> kStudyIndexes = {
+constexpr std::array<const wchar_t*, 5> kStudyIndexes = {
+    kStudyKeyIndex,
     L"CREATE INDEX i_accession ON Study_Index (accession)",
     L"CREATE INDEX i_studytime ON Study_Index (studytime)",
     L"CREATE INDEX i_opid ON Study_Index (operatorid)",
@@ -65,15 +66,7 @@ bool CStudyLUT::Create()
         migrate();
         return true;
     }
-    if (!db->execute(kStudyKeyIndex)) {
-        PrintIndexFailure(__func__, db);
-        return true;
-    }
-    for (const wchar_t* statement : kStudyIndexes)
-        if (!db->execute(statement)) {
-            PrintIndexFailure(__func__, db);
-            return true;
-        }
+    ExecuteInOrder(kStudyIndexes, __func__);
     return true;
 }
 

@@ -19,7 +19,8 @@ constexpr const wchar_t* kCreateWorklistTable =
     L"fname VARCHAR(255),exam_type VARCHAR(255),studytime DATE,instanceid VARCHAR(255) NOT NULL,"
     L"proc_description VARCHAR(255));";
 
-constexpr std::array<const wchar_t*, 8> kWorklistIndexes = {
+constexpr std::array<const wchar_t*, 9> kWorklistTable = {
+    kCreateWorklistTable,
     L"CREATE INDEX i_wl_pid ON Worklist_Index (pid)",
     L"CREATE INDEX i_wl_accession ON Worklist_Index (accession)",
     L"CREATE INDEX i_wl_lname ON Worklist_Index (lname)",
@@ -89,15 +90,8 @@ bool CWorklistLUT::Create()
     db->execute(L"DROP TABLE IF EXISTS Worklist_Index");
     utilsOrvena::RemoveDirectoryW(GetWorklistFolder().c_str(), 1);
     osUtils::CreateDirectoryW(GetWorklistFolder());
-    if (!db->execute(kCreateWorklistTable)) {
-        PrintIndexFailure(__func__, db);
+    if (!ExecuteInOrder(kWorklistTable, __func__))
         return true;
-    }
-    for (const wchar_t* statement : kWorklistIndexes)
-        if (!db->execute(statement)) {
-            PrintIndexFailure(__func__, db);
-            return true;
-        }
     if (!db->execute(IndexStatement{L"INSERT OR REPLACE INTO Table_Created (name, created) VALUES ('Worklist_Index', ?)",
                                     {COleDateTime::GetCurrentTime()}}))
         PrintIndexFailure(__func__, db);
