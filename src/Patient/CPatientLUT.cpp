@@ -118,11 +118,8 @@ bool CPatientLUT::Create()
     // The table is there already: nothing to build.
     if (!m_connection->execute(kCreatePatientTable))
         return true;
-    for (const wchar_t* statement : kPatientIndexes)
-        if (!m_connection->execute(statement)) {
-            PrintIndexFailure(__func__, m_connection.get());
-            return false;
-        }
+    if (!ExecuteInOrder(kPatientIndexes, __func__))
+        return false;
     if (m_exportFolder.empty()) {
         if (!m_connection->execute(L"DELETE FROM Patient_Index")) {
             PrintIndexFailure(__func__, m_connection.get());
@@ -130,6 +127,16 @@ bool CPatientLUT::Create()
         }
         rebuildFromFolders();
     }
+    return true;
+}
+
+bool CPatientLUT::ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function)
+{
+    for (const wchar_t* statement : statements)
+        if (!m_connection || !m_connection->execute(statement)) {
+            PrintIndexFailure(function, m_connection.get());
+            return false;
+        }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Patient/IndexRecordset.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ protected:
     bool ConnectDB();
     // The file's own connection, for the tables built on this one.
     IndexDatabase* connection() { return m_connection.get(); }
+    // Runs the statements in order up to the first that fails, which is
+    // logged for the function; false then.
+    bool ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function);
 
 private:
     void rebuildFromFolders();

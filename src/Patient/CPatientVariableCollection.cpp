@@ -2,6 +2,7 @@
 
 #include "Patient/Patient.h"
 #include "Patient/PatientFolders.h"
+#include "sysutil/sysutil.h"
 
 CEntity CPatientVariableCollection::GetPatient()
 {
@@ -24,4 +25,11 @@ std::wstring CPatientVariableCollection::GetStudyPath() const
 {
     return CreateStudyPath(Patient::GetPatientLocation(m_patient), m_study.GetValueString(L"exam_type", L"Generic"),
                            m_study, nullptr);
+}
+
+int CPatientVariableCollection::LoadDisplaySettings()
+{
+    m_showPatientId = sysutil::GetProfileIntW(Patient::kSettingsSection, L"ShowPatientID", 1) != 0;
+    m_showPatientInfo = sysutil::GetProfileIntW(Patient::kSettingsSection, L"HidePatientInfo", 0) == 0;
+    return 1;
 }

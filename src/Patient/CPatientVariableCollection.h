@@ -15,7 +15,16 @@ public:
     // study's time and exam type.
     std::wstring GetStudyPath() const;
 
+    // The variables "show patient id" and "show patient info" from the
+    // Settings\Patient values ShowPatientID (default 1) and HidePatientInfo
+    // (default 0); 1.
+    int LoadDisplaySettings();
+    bool ShowPatientId() const { return m_showPatientId; }
+    bool ShowPatientInfo() const { return m_showPatientInfo; }
+
 private:
     CEntity m_patient;
     CEntity m_study;
+    bool m_showPatientId = true;
+    bool m_showPatientInfo = true;
 };

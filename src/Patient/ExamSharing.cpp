@@ -2,6 +2,7 @@
 #include "Patient/ExportFiles.h"
 #include "Patient/ExportThreads.h"
 #include "Patient/Patient.h"
+#include "Patient/PatientFolders.h"
 
 #include "commonui/utilsOrvena.h"
 #include "foundation/strUtil.h"
@@ -35,13 +36,6 @@ bool transformsCopies()
 {
     return sysutil::GetProfileIntW(Patient::kSettingsSection, L"EnableTolvane", 0) != 0 ||
            sysutil::GetProfileIntW(Patient::kSettingsSection, L"EnableExamSharing", 0) != 0;
-}
-
-std::wstring withoutTrailingSeparator(std::wstring path)
-{
-    while (path.size() > 1 && (path.back() == L'/' || path.back() == L'\\'))
-        path.pop_back();
-    return path;
 }
 
 // The study folder below the patient root, with the share's separators.
@@ -145,7 +139,7 @@ int Patient::TransferExam(const std::wstring& shadowText, const std::wstring& fo
     std::error_code error;
     fs::create_directories(shadow, error);
 
-    const std::wstring folder = withoutTrailingSeparator(strUtil::cleanFilePath(folderText));
+    const std::wstring folder = WithoutTrailingSeparators(strUtil::cleanFilePath(folderText));
     kvzLogger::checkPath(__FILE__, __func__, __LINE__, folder.c_str());
     const fs::path studyFile = fs::path(folder) / "study.xml";
     const fs::path patientFile = fs::path(folder).parent_path() / "patient.xml";

@@ -101,6 +101,11 @@ bool IndexDatabase::fail()
     return false;
 }
 
+int IndexDatabase::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
 bool IndexDatabase::lastWasConstraint() const
 {
     return (m_lastError & 0xff) == SQLITE_CONSTRAINT;

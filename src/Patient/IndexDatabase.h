@@ -43,6 +43,9 @@ public:
     using RowHandler = std::function<bool(std::vector<IndexValue>&& row)>;
     bool query(const IndexStatement& statement, std::vector<std::wstring>& names, const RowHandler& onRow);
 
+    // The rows the last statement changed.
+    int changes() const;
+
     // The last failure: SQLite's result code and message.
     int lastError() const { return m_lastError; }
     std::wstring lastMessage() const { return m_lastMessage; }

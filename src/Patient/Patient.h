@@ -66,6 +66,9 @@ public:
     static bool DeleteObject(const CEntity& object);
 
     static std::wstring GeneratePatientID();
+    // A new GUID as "{8-4-4-4-12}" hex digits (the third group in lower
+    // case); empty when none could be had.
+    static std::wstring GenerateGuidID();
 
     // "End Study" and "Archive" of the sender "Patient" are enabled while a
     // study is current and a patient (or, with the unassigned patient in
@@ -85,6 +88,33 @@ public:
     // Moves the old file-name setting from Settings\Patient to Settings\Capture.
     static void MigrateReg();
     static void ValidateStudies(const std::wstring& folder, bool autoFix, const std::wstring& log);
+
+    // Makes the pair current (empty records: none); the host's CreateStudy
+    // callback gets the previous pair and flag, and the scratch records of
+    // the unassigned folder are deleted.
+    static void SetPatientStudy(const CEntity& patient, const CEntity& study, bool flag);
+    // Saves the patient and the study into their folders and indexes them:
+    // 0 when saved, 2 when the operator rule refuses, 1 when the folder
+    // cannot be made (nothing saved).
+    static int CreatePatientStudy(CEntity& patient, CEntity& study);
+    // Completes a study record before it is saved at path (its study.xml):
+    // a re-save keeps its ids, count and storage history, a new study starts
+    // its own.
+    static void PrepareStudyRecord(const std::wstring& path, CEntity& study);
+    // "%s, %s %s" of the last, first and middle names; empty without them.
+    static std::wstring ComposeName(const CEntity& patient);
+    // Runs the patient entry dialog on copies of the records; its result,
+    // 10 for a cancel by "end exam". An accepted pair becomes current and is
+    // copied back.
+    static int EditPatientStudy(CEntity& patient, CEntity& study, const std::wstring& pidText, bool assign);
+    // Sets the study's index status (only from requiredStatus when that is
+    // not empty) and waits for the study list to read it again.
+    static void SetStudyStatus(const std::wstring& sid, const std::wstring& pid, const std::wstring& examType,
+                               const std::wstring& requiredStatus, const std::wstring& newStatus);
+    // Removes a study folder (path: the folder or its study.xml) and its
+    // index row, ending it first when it is current; false when its records
+    // do not load or an index statement failed.
+    static bool DeleteStudy(const std::wstring& path);
 
     // A new study record of the patient, saved in its folder; empty when the
     // folder cannot be made.

@@ -21,8 +21,8 @@ struct PatientCallbackSlots {
 
 PatientCallbackSlots& patientCallbackSlots()
 {
-    static PatientCallbackSlots slots;
-    return slots;
+    static PatientCallbackSlots callbackSlots;
+    return callbackSlots;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Patient/PatientErrors.h"
 
+#include "platform/ThreadId.h"
+
 #include "Patient/IndexDatabase.h"
 #include "platform/Utf8.h"
 #include "sysutil/kvzLogger.h"
@@ -36,4 +38,10 @@ void PrintIndexFailure(const char* function, const IndexDatabase* connection)
     PrintProviderError(connection);
     const std::wstring description = connection ? connection->lastMessage() : L"no database is open";
     PrintComError(static_cast<unsigned>(code), platform::fromUtf8(sqlite3_errstr(code)), L"SQLite", description);
+}
+
+void LogCallingThread(const char* file, const char* function, int line, const wchar_t* format)
+{
+    kvzLogger::kvzLogHelper(file, function, line, kvzLogger::LOG_INFO, 0)(
+        format, static_cast<int>(platform::CurrentThreadId()));
 }

@@ -16,3 +16,7 @@ void PrintProviderError(const IndexDatabase* connection);
 // The whole report of a failed database operation of a table: the first
 // line under the table's source file and the operation, then the two above.
 void PrintIndexFailure(const char* function, const IndexDatabase* connection);
+
+// "<what> called from thread %d" at the information level, with the calling
+// thread's id.
+void LogCallingThread(const char* file, const char* function, int line, const wchar_t* format);

@@ -2,6 +2,8 @@
 
 #include "Patient/Patient.h"
 #include "foundation/CEntity.h"
+#include "foundation/CSyncedFileAdmin.h"
+#include "foundation/CriticalSectionLock.h"
 #include "gps/IOrganRegister.h"
 #include "platform/FileName.h"
 #include "platform/WideFormat.h"
@@ -21,14 +23,14 @@ bool isForbiddenFolderCharacter(wchar_t c)
     return (c >= 1 && c <= 31) || forbidden.find(c) != std::wstring::npos;
 }
 
-std::wstring withoutTrailingSeparators(std::wstring path)
+} // namespace
+
+std::wstring WithoutTrailingSeparators(std::wstring path)
 {
     while (path.size() > 1 && (path.back() == L'/' || path.back() == L'\\'))
         path.pop_back();
     return path;
 }
-
-} // namespace
 
 std::wstring SanitizeFolderName(const std::wstring& masterId)
 {
@@ -68,6 +70,11 @@ std::wstring StudyID(const COleDateTime& time, const std::wstring& examType)
 {
     const COleDateTime when = time.GetStatus() == COleDateTime::valid ? time : COleDateTime::GetCurrentTime();
     return platform::wformat(L"%02d-%02d-%02d-%s", when.GetMonth(), when.GetDay(), when.GetYear(), examType.c_str());
+}
+
+void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstring& out)
+{
+    out = StudyID(time, examType);
 }
 
 std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
@@ -122,7 +129,7 @@ bool PatientHasData(const std::wstring& folder)
 void DeletePatientData(const std::wstring& folder)
 {
     std::error_code error;
-    fs::remove(platform::toPath(withoutTrailingSeparators(folder) + L"/organ.xml"), error);
+    fs::remove(platform::toPath(WithoutTrailingSeparators(folder) + L"/organ.xml"), error);
 }
 
 bool HasPatientData()
@@ -136,4 +143,40 @@ std::wstring FormatIndexDate(const COleDateTime& date)
     if (date.GetStatus() != COleDateTime::valid)
         return L"00:00";
     return platform::wformat(L"%02d/%02d/%04d", date.GetMonth(), date.GetDay(), date.GetYear());
+}
+
+int FolderDepthBelowRoot(const std::wstring& folder)
+{
+    const std::wstring rootText = Patient::GetPatientPath();
+    if (rootText.empty() || folder.empty())
+        return -1;
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(platform::toPath(rootText), error).lexically_normal();
+    if (error)
+        return -1;
+    const fs::path target = fs::weakly_canonical(platform::toPath(folder), error).lexically_normal();
+    if (error)
+        return -1;
+    const fs::path relative = target.lexically_relative(root);
+    if (relative.empty())
+        return -1;
+    int depth = 0;
+    for (const fs::path& part : relative) {
+        if (part == "..")
+            return -1;
+        if (!part.empty() && part != ".")
+            ++depth;
+    }
+    return depth;
+}
+
+void DeleteFileUnderLock(const std::wstring& path)
+{
+    if (path.empty())
+        return;
+    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    std::error_code error;
+    const fs::path file = platform::toPath(path);
+    if (!fs::is_directory(file, error))
+        fs::remove(file, error);
 }

@@ -10,6 +10,9 @@ class CEntity;
 // The folder tree under the patient root: patient folders named from the
 // MasterID, study folders named by the study ID.
 
+// The path without its trailing "/" and "\\" (a lone separator stays).
+std::wstring WithoutTrailingSeparators(std::wstring path);
+
 // The MasterID as a folder name: each of < > : " / \ | ? * and each
 // character of code 1 to 31 becomes "_", then "_" is trimmed at both ends.
 std::wstring SanitizeFolderName(const std::wstring& masterId);
@@ -40,12 +43,26 @@ void GetStudies(const std::wstring& patientFolder, std::multimap<COleDateTime, s
 // out of range.
 std::wstring GetStudyByIndex(const std::wstring& patientFolder, int index);
 
+// How many components below the patient root the folder lies, after
+// resolving ".." and links: 0 for the root itself, -1 outside it (or with
+// no root). Callers remove or empty only what lies deep enough.
+int FolderDepthBelowRoot(const std::wstring& folder);
+
+// Deletes a file (never a folder) under its lock, which every loader and
+// saver of the file shares, so no reader sees it half gone.
+void DeleteFileUnderLock(const std::wstring& path);
+
+// The host's undecorated calls among these.
+extern "C" {
 // True when the folder holds any entry whose name is not exactly "patient.xml".
 bool PatientHasData(const std::wstring& folder);
 // Deletes organ.xml in the folder when it exists.
 void DeletePatientData(const std::wstring& folder);
 // True when tracking counts a registered organ for the current patient.
 bool HasPatientData();
+// StudyID for the host, into out.
+void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstring& out);
+}
 
 // "%m/%d/%Y" of a valid date, "00:00" otherwise.
 std::wstring FormatIndexDate(const COleDateTime& date);

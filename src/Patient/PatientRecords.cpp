@@ -275,17 +275,21 @@ bool Patient::DeleteObject(const CEntity& object)
     return !cleaned.empty() && fs::remove(platform::toPath(cleaned), error);
 }
 
+std::wstring Patient::GenerateGuidID()
+{
+    GUID guid;
+    if (!CoCreateGuid(&guid) || guid.isNull())
+        return {};
+    return platform::wformat(L"{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                             static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+                             guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6],
+                             guid.Data4[7]);
+}
+
 std::wstring Patient::GeneratePatientID()
 {
-    if (sysutil::GetProfileIntW(Patient::kSettingsSection, L"UseGuidPid", 0)) {
-        GUID guid;
-        if (!CoCreateGuid(&guid) || guid.isNull())
-            return {};
-        return platform::wformat(L"{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                                 static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
-                                 guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-                                 guid.Data4[6], guid.Data4[7]);
-    }
+    if (sysutil::GetProfileIntW(Patient::kSettingsSection, L"UseGuidPid", 0))
+        return GenerateGuidID();
     const SYSTEMTIME now = COleDateTime::GetLocalTime();
     return platform::wformat(L"PID_%02d-%02d-%04d_%02d-%02d-%02d-%03d", now.wDay, now.wMonth, now.wYear, now.wHour,
                              now.wMinute, now.wSecond, now.wMilliseconds);
@@ -305,9 +309,15 @@ CEntity Patient::CreateStudy(const CEntity& patient, const COleDateTime& time, c
                                                                                       folder.c_str());
         return {};
     }
+    // The folder's study of that day and type is the one asked for: its
+    // record, with what the exam stored in it, is never written over.
+    const std::wstring file = folder + L"/study.xml";
+    CEntity existing(file.c_str(), 0);
+    if (existing.IsValid())
+        return existing;
     study.SetValue(L"Model", CEntityValue(utilsOrvena::GetProductName().str()));
     study.SetValue(L"SWVersion", CEntityValue(utilsOrvena::GetProductVersion().str()));
     study.SetValue(L"manufacturer", CEntityValue(utilsOrvena::GetProductPublisher().str()));
-    study.Save((folder + L"/study.xml").c_str());
+    study.Save(file.c_str());
     return study;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/Message.h"
+
+// Asks the operator the localized question of that key in a message box
+// over the host's main window, with the question icon and those buttons
+// (MB_YESNO or MB_YESNOCANCEL); the button's id.
+int AskPatientQuestion(const char* key, UINT buttons);

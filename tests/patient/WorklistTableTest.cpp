@@ -1,0 +1,125 @@
+#include "IndexFixture.h"
+
+#include "Patient/CWorklistLUT.h"
+#include "Patient/WorklistSources.h"
+
+namespace {
+
+SYSTEMTIME worklistTableLateYesterday()
+{
+    SYSTEMTIME time = fixedNow();
+    time.wDay = 6;
+    time.wHour = 23;
+    time.wMinute = 59;
+    return time;
+}
+
+SYSTEMTIME worklistTableEarlyToday()
+{
+    SYSTEMTIME time = fixedNow();
+    time.wHour = 0;
+    time.wMinute = 1;
+    return time;
+}
+
+class WorklistTableTest : public IndexTest {
+protected:
+    void addItem(CWorklistLUT& table, const wchar_t* pid)
+    {
+        CEntity patient(L"patient");
+        patient.SetValue(L"MasterID", CEntityValue(pid));
+        patient.SetValue(L"LastName", CEntityValue(L"O'Hara"));
+        CEntity study(L"study");
+        study.SetValue(L"AccessionID", CEntityValue(L"ACC7"));
+        study.SetValueDateTime(L"scheduled_procedure_step_start", COleDateTime(2013, 3, 7, 14, 30, 0), 1, 1, 0);
+        EXPECT_TRUE(table.AddRecord(patient, study));
+    }
+
+    std::size_t itemFolders() const
+    {
+        std::size_t count = 0;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(scratch.path() / "patients/.worklist_lut", error), end;
+             !error && it != end; it.increment(error))
+            ++count;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(WorklistTableTest, TheCopyLastsADay)
+{
+    COleDateTime::SetClock(worklistTableLateYesterday);
+    {
+        CWorklistLUT table;
+        ASSERT_TRUE(table.Create());
+        addItem(table, L"W1");
+        addItem(table, L"W1");
+    }
+    EXPECT_EQ("2\n", sqlite("SELECT count(DISTINCT instanceid) FROM Worklist_Index WHERE studytime='2013-03-07'"));
+    EXPECT_EQ(2u, itemFolders()) << "two items, two folders";
+    {
+        CWorklistLUT again;
+        ASSERT_TRUE(again.Create());
+    }
+    EXPECT_EQ("2\n", sqlite("SELECT count(*) FROM Worklist_Index")) << "the same day keeps the copy";
+
+    COleDateTime::SetClock(worklistTableEarlyToday);
+    CWorklistLUT today;
+    ASSERT_TRUE(today.Create());
+    EXPECT_EQ("0\n", sqlite("SELECT count(*) FROM Worklist_Index"));
+    EXPECT_EQ(0u, itemFolders());
+}
+
+TEST_F(WorklistTableTest, ATableOfAnotherLayoutIsMadeAnew)
+{
+    COleDateTime::SetClock(fixedNow);
+    sqlite("CREATE TABLE Worklist_Index(pid VARCHAR(255), lname VARCHAR(255));"
+           "INSERT INTO Worklist_Index VALUES ('OLD','Row');");
+    CWorklistLUT table;
+    ASSERT_TRUE(table.Create());
+    EXPECT_EQ("0|8\n", sqlite("SELECT (SELECT count(*) FROM Worklist_Index),"
+                              "(SELECT count(*) FROM pragma_table_info('Worklist_Index'))"));
+}
+
+TEST_F(WorklistTableTest, ItemsFillTheirRecordsUntilTheyAreRemoved)
+{
+    COleDateTime::SetClock(fixedNow);
+    CWorklistLUT table;
+    ASSERT_TRUE(table.Create());
+    EXPECT_FALSE(table.AddRecord(CEntity(L"patient"), CEntity()));
+    addItem(table, L"W2");
+    NoticeLog log;
+    table.AddConsumer(&log);
+    table.Open(IndexStatement{L"SELECT * FROM Worklist_Index", {}}, CPatientLUT::kAsyncOptions);
+    ASSERT_TRUE(runQtUntil([&] { return !table.IsProcessing() && table.GetCount() == 1; }));
+    CEntity patient, study;
+    table.FillRecords(0, patient, study, 1);
+    EXPECT_EQ(L"O'Hara", patient.GetValueString(L"LastName", L""));
+    EXPECT_EQ(L"ACC7", study.GetValueString(L"AccessionID", L""));
+
+    table.DeleteAll();
+    EXPECT_EQ("0\n", sqlite("SELECT count(*) FROM Worklist_Index"));
+    CEntity gonePatient, goneStudy;
+    table.FillRecords(0, gonePatient, goneStudy, 1);
+    EXPECT_FALSE(gonePatient.IsValid());
+    EXPECT_FALSE(goneStudy.IsValid());
+    table.RemoveConsumer(&log);
+}
+
+TEST_F(WorklistTableTest, TheWorklistSourceFollowsTheSettings)
+{
+    const struct {
+        const wchar_t* setting;
+        int type;
+    } cases[] = {{nullptr, 3}, {L"EnableExamSharing", 2}, {L"EnableTolvane", 2}, {L"EnableZentroa", 1}};
+    for (const auto& c : cases) {
+        if (c.setting)
+            sysutil::WriteProfileInt(Patient::kSettingsSection, c.setting, 1);
+        EXPECT_EQ(c.type, GetWorklistType()) << (c.setting ? c.setting : L"none");
+        EXPECT_EQ(c.type != 3, IsWorklistEnabled());
+        EXPECT_EQ(nullptr, GetWorklistProvider()) << "no source has registered";
+    }
+    RefreshWorklist();
+}
