@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Patient/CComboBoxEnum.h"
+#include "platform/gui/CComboBox.h"
+
+#include <cstdint>
+
+class QCompleter;
+class QObject;
+
+// A drop-down combo box (CBS_DROPDOWN) whose edit field completes what the
+// user types from the box's own list: the matching entries are offered in
+// a drop-down list and the rest of the first match is appended, selected;
+// Up and Down open the list. The texts come from an enumerator over the
+// box's list, read afresh as the user types. The box keeps the edit
+// selection the user last made and gives it back when it regains the
+// focus: at the clicked character when the focus came with a click.
+class CACComboBox : public CComboBox {
+public:
+    using CComboBoxEnum = ::CComboBoxEnum;
+
+    CACComboBox();
+    ~CACComboBox() override;
+
+    // Binds completion to the edit field; false when the box has none.
+    bool InitAutoComplete();
+    // The enumerator of the list's texts (one reference of the box's own);
+    // null before InitAutoComplete.
+    CComboBoxEnum* GetEnumerator() const { return m_enumerator; }
+    // Low word start, high word end; 0 while none was saved.
+    std::uint32_t GetSavedSelection() const { return m_savedSelection; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
+
+private:
+    friend class ACComboWatch;
+    void offerMatches(bool append);
+    void rememberSelection();
+    void focusGained();
+
+    QCompleter* m_completer = nullptr;
+    QObject* m_watch = nullptr;
+    CComboBoxEnum* m_enumerator = nullptr;
+    std::uint32_t m_savedSelection = 0;
+};
