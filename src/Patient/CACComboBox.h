@@ -3,9 +3,14 @@
 #include "Patient/CComboBoxEnum.h"
 #include "platform/gui/CComboBox.h"
 
+#include <QPointer>
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QCompleter;
+class QListWidget;
 class QObject;
 
 // A drop-down combo box (CBS_DROPDOWN) whose edit field completes what the
@@ -29,6 +34,9 @@ public:
     CComboBoxEnum* GetEnumerator() const { return m_enumerator; }
     // Low word start, high word end; 0 while none was saved.
     std::uint32_t GetSavedSelection() const { return m_savedSelection; }
+    // The texts the drop-down list of suggestions offers; empty while it
+    // is closed.
+    std::vector<std::wstring> GetOfferedTexts() const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -37,11 +45,17 @@ protected:
 private:
     friend class ACComboWatch;
     void offerMatches(bool append);
+    // Keys while the suggestions are open: true when they took the key.
+    bool suggestionKey(int key);
+    void closeSuggestions();
     void rememberSelection();
     void focusGained();
 
     QCompleter* m_completer = nullptr;
-    QObject* m_watch = nullptr;
+    // The suggestions: a list beside the field that never takes the focus.
+    QListWidget* m_suggestions = nullptr;
+    // Goes with the box: its window may outlive the box's object.
+    QPointer<QObject> m_watch;
     CComboBoxEnum* m_enumerator = nullptr;
     std::uint32_t m_savedSelection = 0;
 };

@@ -85,7 +85,15 @@ int CComboBox::AddString(const wchar_t* text)
     QComboBox* box = combo(widget());
     if (!box)
         return -1;
+    // As on the platform, adding to a drop-down box leaves its edit field
+    // as it was: Qt would make the first item current.
+    const bool keepField = box->isEditable() && box->count() == 0;
+    const QString field = box->currentText();
     box->addItem(QString::fromWCharArray(text ? text : L""));
+    if (keepField) {
+        box->setCurrentIndex(-1);
+        box->setEditText(field);
+    }
     return box->count() - 1;
 }
 

@@ -174,7 +174,8 @@ std::vector<RECT> CTabCtrl::sideLayout(int* rows) const
     for (int i = 0; i < tabs->count(); ++i) {
         auto* bar = dynamic_cast<TabBarWidget*>(tabs);
         const QSize hint = bar ? bar->tabSize(i) : tabs->tabRect(i).size();
-        const int length = vertical ? std::max(hint.width(), hint.height()) : hint.width();
+        // A tab longer than the side is cut to it.
+        const int length = std::min(vertical ? std::max(hint.width(), hint.height()) : hint.width(), room);
         if (wrap && along > 0 && along + length > room) {
             ++row;
             along = 0;
