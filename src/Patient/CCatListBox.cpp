@@ -4,6 +4,7 @@
 #include "platform/gui/CFont.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
+#include "platform/gui/WindowClass.h"
 
 #include <cstdint>
 #include <iterator>
@@ -11,6 +12,29 @@
 CCatListBox::CCatListBox() = default;
 
 CCatListBox::~CCatListBox() = default;
+
+BOOL CCatListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    static const bool catListClassRegistered = [] {
+        WNDCLASSW catListClass;
+        catListClass.style = CS_DBLCLKS;
+        catListClass.lpszClassName = L"KvzCatListBox";
+        return RegisterClassW(catListClass);
+    }();
+    (void)catListClassRegistered;
+    return CreateEx(0, L"KvzCatListBox", nullptr, style, rect, parent, id);
+}
+
+int CCatListBox::lineAt(CPoint point) const
+{
+    for (int line = GetTopIndex(); line < GetCount(); ++line) {
+        CRect r;
+        CListBox::GetItemRect(line, &r);
+        if (r.PtInRect(point))
+            return line;
+    }
+    return -1;
+}
 
 CatListCategory* CCatListBox::find(const wchar_t* name) const
 {
@@ -358,19 +382,18 @@ LRESULT CCatListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus();
         pressed(point);
+        // As a list box does, the press selects the line under it.
+        if (const int line = lineAt(point); line >= 0)
+            SetCurSel(line);
         break;
+    }
     case WM_LBUTTONDBLCLK:
-        for (int line = GetTopIndex(); line < GetCount(); ++line) {
-            CRect r;
-            CListBox::GetItemRect(line, &r);
-            if (r.PtInRect(point) && IsCategory(line)) {
-                SetCurSel(line);
-                toggleLine(line);
-                break;
-            }
+        if (const int line = lineAt(point); line >= 0 && IsCategory(line)) {
+            SetCurSel(line);
+            toggleLine(line);
         }
         break;
     case WM_KEYDOWN:

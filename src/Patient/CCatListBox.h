@@ -37,6 +37,9 @@ public:
     CCatListBox();
     ~CCatListBox() override;
 
+    // A box of a window class that hears of double clicks.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
     HRESULT AddCategory(const wchar_t* name);
     // The item's position in its category, -1 on failure; a missing
     // category is made first (collapsed).
@@ -91,6 +94,8 @@ private:
     void toggleLine(int line);
     void SetItemDataPtr(int line, CatListCategory* category);
     void pressed(CPoint point);
+    // The line under a client point, -1 for none.
+    int lineAt(CPoint point) const;
 
     Categories m_categories;
     bool m_checkBoxes = false;

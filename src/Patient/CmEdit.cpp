@@ -282,7 +282,12 @@ void CmEdit::selectPreviousGroup()
         selectLastGroup();
         return;
     }
-    int first = previous;
+    selectRunOf(previous);
+}
+
+void CmEdit::selectRunOf(int input)
+{
+    int first = input;
     while (isInput(first - 1))
         --first;
     setSelection(first, runEnd(first));
@@ -299,12 +304,9 @@ void CmEdit::selectNextGroup()
 
 void CmEdit::selectLastGroup()
 {
-    int first = inputAtOrBefore(GetPositionCount() - 1);
-    if (first < 0)
-        return;
-    while (isInput(first - 1))
-        --first;
-    setSelection(first, runEnd(first));
+    const int last = inputAtOrBefore(GetPositionCount() - 1);
+    if (last >= 0)
+        selectRunOf(last);
 }
 
 void CmEdit::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
@@ -423,14 +425,10 @@ void CmEdit::mouseReleased()
 void CmEdit::doubleClicked(int position)
 {
     const int input = inputAtOrBefore(position);
-    if (input < 0) {
+    if (input < 0)
         SelectGroup(position);
-        return;
-    }
-    int first = input;
-    while (isInput(first - 1))
-        --first;
-    setSelection(first, runEnd(first));
+    else
+        selectRunOf(input);
 }
 
 void CmEdit::OnSetFocus(CWnd* oldWindow)

@@ -72,6 +72,8 @@ private:
     void setSelection(int start, int end);
     void selection(int& start, int& end) const;
     void clearInputs(int start, int end);
+    // The whole run of input positions around an input position.
+    void selectRunOf(int input);
     void selectPreviousGroup();
     void selectNextGroup();
     void selectLastGroup();

@@ -80,6 +80,12 @@ TEST(CategoryListTest, ClicksToggleBoxesButLeaveOtherCheckValues)
     EXPECT_EQ(rig.box.GetItemCheck(L"A", 1), 2);
     clickBox(0);
     EXPECT_FALSE(rig.box.IsExpanded(L"A"));
+    QTest::mouseDClick(rig.box.widget(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 5));
+    EXPECT_TRUE(rig.box.IsExpanded(L"A")) << "a double click anywhere on the header";
+    rig.box.SetFocus();
+    rig.box.SetCurSel(1);
+    QTest::keyClick(rig.box.widget(), Qt::Key_Space);
+    EXPECT_EQ(rig.box.GetItemCheck(L"A", 0), 0) << "Space toggles the check back";
 }
 
 TEST(CategoryListTest, BadArgumentsAnswerTheirCodeAndChangeNothing)
@@ -327,6 +333,25 @@ TEST(MaskedEditTest, EnterSelectsTheNextGroupOrMovesOnAndTheRightButtonOpensNoMe
     rig.edit.SelectGroup(2);
     rig.key(Qt::Key_Return);
     EXPECT_EQ(CWnd::GetFocus(), &next) << "the group ends the mask";
+}
+
+TEST(MaskedEditTest, ClicksLandOnInputPositionsAndADoubleClickTakesTheGroup)
+{
+    MaskRig rig;
+    rig.edit.SetText(CString(L"12w3d"));
+    auto* line = qobject_cast<QLineEdit*>(rig.edit.widget());
+    ASSERT_NE(line, nullptr);
+    // The point where the caret would stand before the literal w.
+    QPoint beforeW;
+    for (int x = 0; x < line->width(); ++x)
+        if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == 2) {
+            beforeW = QPoint(x, line->height() / 2);
+            break;
+        }
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, beforeW);
+    EXPECT_EQ(rig.selection(), (std::pair<int, int>{3, 3})) << "on to the next input position";
+    QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(beforeW.x() - 4, beforeW.y()));
+    EXPECT_EQ(rig.selection(), (std::pair<int, int>{0, 2}));
 }
 
 } // namespace

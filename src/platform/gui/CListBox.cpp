@@ -3,7 +3,6 @@
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
-#include "platform/gui/WindowClass.h"
 
 #include <QWidget>
 
@@ -12,14 +11,6 @@
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    // The class of list boxes, which hear of double clicks.
-    static const bool listBoxClassRegistered = [] {
-        WNDCLASSW listBoxClass;
-        listBoxClass.style = CS_DBLCLKS;
-        listBoxClass.lpszClassName = L"OwnerDrawListBox";
-        return RegisterClassW(listBoxClass);
-    }();
-    (void)listBoxClassRegistered;
     return CreateEx(0, L"OwnerDrawListBox", nullptr, style, rect, parent, id);
 }
 
@@ -113,21 +104,6 @@ int CListBox::GetItemRect(int index, RECT* rect) const
     GetClientRect(&client);
     *rect = CRect(0, y, client.right, y + heightOf(index));
     return 0;
-}
-
-void CListBox::OnLButtonDown(UINT flags, CPoint point)
-{
-    for (int index = m_top; index < GetCount(); ++index) {
-        CRect r;
-        GetItemRect(index, &r);
-        if (r.top > point.y)
-            break;
-        if (r.PtInRect(point)) {
-            SetCurSel(index);
-            break;
-        }
-    }
-    CWnd::OnLButtonDown(flags, point);
 }
 
 int CListBox::heightOf(int index) const

@@ -58,9 +58,7 @@ struct COMPAREITEMSTRUCT {
 // is added and, without LBS_HASSTRINGS, keeps the added pointer as the
 // item's data (a fixed-height list always keeps the text); LBS_SORT places each added item by
 // CompareItem (negative: the first item goes before the second);
-// InsertString places an item at the index it is given, sorted or not. A
-// press selects the item under it; the class hears of double clicks
-// (WM_LBUTTONDBLCLK).
+// InsertString places an item at the index it is given, sorted or not.
 class CListBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -98,7 +96,6 @@ protected:
     // no selection, Down and Up start at the first row). The row reached is
     // selected through SelectByKey, the others pass on.
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
-    void OnLButtonDown(UINT flags, CPoint point) override;
     virtual int SelectByKey(int index) { return SetCurSel(index); }
 
 private:
