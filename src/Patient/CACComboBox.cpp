@@ -13,6 +13,7 @@
 #include <QStringListModel>
 
 #include <algorithm>
+#include <cwchar>
 
 // Watches the box's edit field: typing, the keys that open the list, the
 // selection the user leaves and the return of the focus.
@@ -213,6 +214,15 @@ void CACComboBox::focusGained()
         m_savedSelection = at | (at << 16);
     }
     SendMessage(CB_SETEDITSEL, 0, static_cast<LPARAM>(m_savedSelection));
+}
+
+int CACComboBox::CompareItem(const COMPAREITEMSTRUCT* items) const
+{
+    if (!items || !items->itemData1 || !items->itemData2)
+        return items && items->itemData1 == items->itemData2 ? 1 : 0;
+    const auto* first = reinterpret_cast<const wchar_t*>(items->itemData1);
+    const auto* second = reinterpret_cast<const wchar_t*>(items->itemData2);
+    return std::wcscmp(first, second) == 0 ? 1 : 0;
 }
 
 void CACComboBox::PreSubclassWindow()

@@ -2,6 +2,7 @@
 
 #include "Patient/CComboBoxEnum.h"
 #include "platform/gui/CComboBox.h"
+#include "platform/gui/CListBox.h"
 
 #include <QPointer>
 
@@ -34,6 +35,9 @@ public:
     CComboBoxEnum* GetEnumerator() const { return m_enumerator; }
     // Low word start, high word end; 0 while none was saved.
     std::uint32_t GetSavedSelection() const { return m_savedSelection; }
+    // Consulted only by owner-drawn sorted boxes: 1 when the two items'
+    // data, read as texts, are equal, else 0.
+    int CompareItem(const COMPAREITEMSTRUCT* items) const;
     // The texts the drop-down list of suggestions offers; empty while it
     // is closed.
     std::vector<std::wstring> GetOfferedTexts() const;

@@ -8,10 +8,12 @@
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/SysColor.h"
 #include "platform/gui/ThemeApi.h"
+#include "platform/gui/WindowClass.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -98,6 +100,19 @@ void CXPTabCtrl::InitImageList(unsigned bitmapId)
     SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&m_images));
 }
 
+COLORREF CXPTabCtrl::parentBackground() const
+{
+    // A class background given as a system colour + 1, as classes name
+    // theirs; else the dialog face.
+    constexpr std::uintptr_t kXPTabLastSysColour = 30;
+    WNDCLASSW parentClass;
+    const CWnd* parent = GetParent();
+    if (parent && GetClassInfoW(nullptr, parent->GetClassName().c_str(), &parentClass) &&
+        parentClass.hbrBackground > 0 && parentClass.hbrBackground <= kXPTabLastSysColour + 1)
+        return GetSysColor(static_cast<int>(parentClass.hbrBackground - 1));
+    return GetSysColor(COLOR_BTNFACE);
+}
+
 int CXPTabCtrl::orientationFlags() const
 {
     const bool farSide = m_orientation == kBottom || m_orientation == kRight;
@@ -154,8 +169,8 @@ void CXPTabCtrl::paintStyled(CDC& dc)
     case kLeft: strip = CRect(first.left - 2, page.top, page.left, page.bottom); break;
     default: strip = CRect(first.left, page.top, first.right + 2, page.bottom); break;
     }
-    // What the tabs leave of the strip shows the dialog's face.
-    dc.FillSolidRect(strip, GetSysColor(COLOR_BTNFACE));
+    // What the tabs leave of the strip shows the parent's class background.
+    dc.FillSolidRect(strip, parentBackground());
     TCHITTESTINFO hit;
     const CPoint cursor = GetCursorClientPos();
     hit.pt = POINT{cursor.x, cursor.y};

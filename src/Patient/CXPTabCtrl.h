@@ -45,6 +45,7 @@ private:
     void drawItem(CDC& dc, int index, const CRect& target, int flags);
     void drawTabText(CDC& dc, int index, const CRect& area, int flags);
     int orientationFlags() const;
+    COLORREF parentBackground() const;
     // Where a tab's text goes in its face (area), after its icon.
     static CRect textBox(const CRect& area, int flags, bool withIcon);
 

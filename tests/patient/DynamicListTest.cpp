@@ -164,6 +164,21 @@ TEST(DynamicListTest, AnEmptyListSaysSoBelowTheHeaderUnlessDisabled)
     CRect heading;
     rig.list.GetSortHeader().GetItemRect(0, &heading);
     EXPECT_EQ(where.top, heading.bottom + 10);
+    // The message's ink stands below the gap, none in it.
+    rig.paint();
+    const QImage picture = rig.list.widget()->grab().toImage();
+    const auto inkRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    EXPECT_EQ(inkRows(heading.bottom + 1, where.top), 0);
+    EXPECT_GT(inkRows(where.top, where.top + 20), 3);
     rig.provider->processing = 1;
     ASSERT_TRUE(rig.list.EmptyListMessage(&text, &where));
     EXPECT_EQ(text, GetStr("patient.customlistctrl.caption").str());
@@ -247,10 +262,24 @@ TEST(DynamicListTest, TheOldCustomizerSavesBeforeTheNewOneBuildsAndDestroyingSav
     ASSERT_EQ(rig.saved.size(), 28u);
     EXPECT_EQ(rig.saved[0], 3);
     EXPECT_EQ(rig.saved[12], 90) << "the second column's width";
+    // A saved layout of five columns does not fit six.
+    std::vector<std::uint8_t> five(4 + 8 * 5, 0);
+    five[0] = 5;
+    for (int i = 0; i < 5; ++i)
+        five[4 + 8 * i] = 33;
+    LVCOLUMNW sixth;
+    sixth.mask = LVCF_WIDTH;
+    sixth.cx = 40;
+    for (int i = 0; i < 3; ++i)
+        rig.list.InsertColumn(3, &sixth);
+    rig.list.SetHeaderState(five.data(), static_cast<int>(five.size()));
+    EXPECT_EQ(rig.list.GetColumnWidth(0), 60);
+    rig.list.SetHeaderState(five.data(), 20);
+    EXPECT_EQ(rig.list.GetColumnWidth(0), 60) << "a truncated value";
     rig.saved.clear();
     rig.list.DestroyWindow();
     EXPECT_EQ(rig.log.back(), "detach");
-    EXPECT_EQ(rig.saved.size(), 28u);
+    EXPECT_EQ(rig.saved.size(), 4u + 8 * 6);
 }
 
 } // namespace

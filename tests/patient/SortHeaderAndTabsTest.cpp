@@ -53,8 +53,21 @@ TEST(SortHeaderTest, SortImagesShowOnlyWithTheImageFormatAndLeftAlignTheText)
     item.iImage = 1;
     rig.header.SetItem(1, &item);
     EXPECT_EQ(rig.header.GetSortImage(1), -1) << "an image index without the image format";
+    // The arrow's dark pixels show in the first heading, and go with it.
+    const auto arrowPixels = [&] {
+        rig.header.Invalidate();
+        const QImage picture = rig.header.widget()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < 50; ++x)
+                if ((picture.pixel(x, y) & 0xFFFFFF) == (qRgb(64, 64, 64) & 0xFFFFFF))
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(arrowPixels(), 10);
     rig.header.SetSortImage(0, -1);
     EXPECT_EQ(rig.header.GetSortImage(0), -1);
+    EXPECT_EQ(arrowPixels(), 0);
 }
 
 TEST(SortHeaderTest, ALayoutIsTheCountThenWidthAndOrderOfEachColumn)
@@ -179,6 +192,14 @@ TEST(XPTabTest, WithTheThemeThePageAndTabsArePaintedFromItsPartsAndWithoutItByDe
         const QImage bare = none.picture();
         EXPECT_GT(pixelsOf(bare, page), 1000);
         EXPECT_EQ(pixelsOf(bare, tab), 0) << "no tabs: the page only";
+        // Tabs on the right: their faces, turned, stand at the right edge.
+        TabRig right(TCS_VERTICAL | TCS_RIGHT);
+        const QImage turned = right.picture();
+        CRect second;
+        right.tabs.GetItemRect(1, &second);
+        EXPECT_GT(pixelsOf(turned.copy(second.left, second.top, second.Width(), second.Height()), tab),
+                  second.Width() * second.Height() / 2);
+        EXPECT_EQ(turned.pixel(20, 60) & 0xFFFFFF, qRgb(0x90, 0x00, 0x77) & 0xFFFFFF) << "the page at the left";
         platform::modules::setModuleFile(L"UxTheme.dll", "");
         EXPECT_EQ(pixelsOf(rig.picture(), page), 0) << "the default painting";
     }
