@@ -30,7 +30,9 @@ public:
     virtual int Query(const CEntity& query) = 0;
     virtual int CanDelete() const { return 0; }
     virtual int Delete(const std::vector<int>& rows);
-    virtual int CanSelect() const { return 1; }
+    // 0 where rows are no patient records (the DICOM queues): selecting or
+    // opening a row then fills nothing.
+    virtual int CanFillRecords() const { return 1; }
 
     // A null consumer is ignored; one registered twice is told twice.
     void AddConsumer(IDataConsumer* consumer);

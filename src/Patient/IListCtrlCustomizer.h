@@ -1,16 +1,18 @@
 #pragma once
 
-class CWnd;
+class CDynamicListCtrl;
 
-// The column set of a list for one kind of provider. The list owns its
-// customizer and deletes it when another one is set or the list goes.
+// The column set of one kind of list. The list owns its customizer and
+// deletes it when another one is set or the list goes.
 class IListCtrlCustomizer {
 public:
     virtual ~IListCtrlCustomizer() = default;
 
-    // Builds the list's columns for its provider and restores the column
-    // layout the user left; starts without a sort column.
-    virtual void Attach(CWnd* list) = 0;
-    // Saves the column layout and removes every column.
-    virtual void Detach(CWnd* list) = 0;
+    // Builds the list's columns and maps them to the provider's data
+    // columns, restores the column layout the user left and, for the lists
+    // that keep one, the sort. Nothing for a null list.
+    virtual void Attach(CDynamicListCtrl* list) = 0;
+    // Saves the column layout (and sort) and removes every column. Nothing
+    // for a null list.
+    virtual void Detach(CDynamicListCtrl* list) = 0;
 };

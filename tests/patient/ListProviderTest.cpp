@@ -63,7 +63,7 @@ TEST(ListProviderTest, DefaultsOfferNoDeletionAndAllowSelection)
     EXPECT_EQ(provider.CanDelete(), 0);
     EXPECT_EQ(provider.Delete({0, 1}), 0);
     EXPECT_EQ(provider.GetCount(), 3) << "nothing deleted";
-    EXPECT_EQ(provider.CanSelect(), 1);
+    EXPECT_EQ(provider.CanFillRecords(), 1);
 }
 
 } // namespace

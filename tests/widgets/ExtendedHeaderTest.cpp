@@ -56,7 +56,7 @@ struct HeaderRig {
     {
         qtTestApp();
         list.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
-        header.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 30), &list, kHeaderId);
+        header.Create(WS_CHILD | WS_VISIBLE | HDS_BUTTONS, CRect(0, 0, 300, 30), &list, kHeaderId);
         header.SetListCtrl(&list);
         heading(0, L"Organ", false, 0);
         heading(1, L"Done", true, 1);

@@ -4,8 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 
 namespace {
 
@@ -15,6 +18,57 @@ QComboBox* combo(QWidget* widget)
 }
 
 } // namespace
+
+LRESULT CComboBox::qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    QComboBox* box = combo(widget());
+    handled = box != nullptr;
+    if (!box)
+        return 0;
+    const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    const bool valid = index >= 0 && index < box->count();
+    QLineEdit* edit = box->lineEdit();
+    switch (message) {
+    case CB_GETCOUNT:
+        return box->count();
+    case CB_GETLBTEXTLEN:
+        return valid ? box->itemText(index).toStdWString().size() : CB_ERR;
+    case CB_GETLBTEXT: {
+        if (!valid || !lParam)
+            return CB_ERR;
+        const std::wstring text = box->itemText(index).toStdWString();
+        std::wmemcpy(reinterpret_cast<wchar_t*>(lParam), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
+    }
+    case CB_GETEDITSEL: {
+        if (!edit)
+            return CB_ERR;
+        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int end = edit->hasSelectedText() ? start + edit->selectedText().size() : start;
+        return MAKELPARAM(start, end);
+    }
+    case CB_SETEDITSEL: {
+        if (!edit)
+            return CB_ERR;
+        const int length = edit->text().size();
+        const int start = static_cast<short>(LOWORD(lParam));
+        const int end = static_cast<short>(HIWORD(lParam));
+        if (start < 0) {
+            edit->deselect();
+            return 1;
+        }
+        const int last = end < 0 ? length : std::min(end, length);
+        const int first = std::min(start, length);
+        edit->setCursorPosition(first);
+        if (last > first)
+            edit->setSelection(first, last - first);
+        return 1;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -31,7 +85,15 @@ int CComboBox::AddString(const wchar_t* text)
     QComboBox* box = combo(widget());
     if (!box)
         return -1;
+    // As on the platform, adding to a drop-down box leaves its edit field
+    // as it was: Qt would make the first item current.
+    const bool keepField = box->isEditable() && box->count() == 0;
+    const QString field = box->currentText();
     box->addItem(QString::fromWCharArray(text ? text : L""));
+    if (keepField) {
+        box->setCurrentIndex(-1);
+        box->setEditText(field);
+    }
     return box->count() - 1;
 }
 

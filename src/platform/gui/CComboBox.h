@@ -12,7 +12,11 @@ struct MEASUREITEMSTRUCT;
 
 // A drop-down list box. As with the platform's combo boxes, the height it
 // is given is that of the selection field and its dropped list together;
-// the window itself is the selection field.
+// the window itself is the selection field. With CBS_DROPDOWN the field is
+// an edit field (Qt's editable box); CB_GETEDITSEL answers its selection
+// (start in the low word, end in the high word) and CB_SETEDITSEL sets it
+// (lParam likewise). CB_GETCOUNT, CB_GETLBTEXTLEN and CB_GETLBTEXT read the
+// list of any box.
 //
 // With CBS_OWNERDRAWFIXED or CBS_OWNERDRAWVARIABLE the box is drawn by this
 // layer: it keeps its items (text, data and, for a variable one, the height
@@ -64,6 +68,7 @@ private:
     struct OwnerDrawn;
     bool ownerDrawn() const;
     LRESULT ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     void notify(UINT code);
     void openList();
     void closeList(bool commit);

@@ -233,12 +233,11 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_drawn->itemHeight = line;
         m_drawn->fieldHeight = line;
     }
-    if (ownerDrawn()) {
-        bool handled = false;
-        const LRESULT result = ownerDrawnMessage(message, wParam, lParam, handled);
-        if (handled)
-            return result;
-    }
+    bool handled = false;
+    const LRESULT result = ownerDrawn() ? ownerDrawnMessage(message, wParam, lParam, handled)
+                                        : qtBoxMessage(message, wParam, lParam, handled);
+    if (handled)
+        return result;
     return CWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -91,6 +91,10 @@ public:
     int DrawText(const std::wstring& text, const RECT& rect, UINT format);
     // With DT_CALCRECT: measures into rect, draws nothing. Else as above.
     int DrawText(const std::wstring& text, RECT* rect, UINT format);
+    // The text as DrawText shows it on one line of that width with
+    // DT_END_ELLIPSIS | DT_MODIFYSTRING: unchanged when it fits, else cut
+    // and ended with "..." in the current font.
+    std::wstring EndEllipsis(const std::wstring& text, int width) const;
     // The previous alignment.
     UINT SetTextAlign(UINT align);
     // One line from the point, along the font's escapement.

@@ -129,6 +129,19 @@ int CDC::DrawText(const std::wstring& text, RECT* rect, UINT format)
     return needed.height();
 }
 
+std::wstring CDC::EndEllipsis(const std::wstring& text, int width) const
+{
+    const QFontMetrics metrics(GetCurrentFont().font());
+    const QString whole = QString::fromStdWString(text);
+    if (metrics.horizontalAdvance(whole) <= width)
+        return text;
+    const QString dots = QStringLiteral("...");
+    QString kept = whole;
+    while (!kept.isEmpty() && metrics.horizontalAdvance(kept + dots) > width)
+        kept.chop(1);
+    return (kept + dots).toStdWString();
+}
+
 UINT CDC::SetTextAlign(UINT align)
 {
     return std::exchange(m_textAlign, align);

@@ -1,6 +1,7 @@
 #include "platform/gui/CHeaderCtrl.h"
 
 #include "platform/gui/CDC.h"
+#include "platform/gui/CImageList.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/SysColor.h"
 
@@ -53,7 +54,15 @@ int CHeaderCtrl::InsertItem(int index, const HDITEMW* item)
     index = std::min(index, GetItemCount());
     Heading heading;
     apply(heading, *item);
+    // A new heading stands at the place of its index; those from there on
+    // move one place right.
+    heading.order = index;
+    for (Heading& other : m_items)
+        if (other.order >= index)
+            ++other.order;
     m_items.insert(m_items.begin() + index, heading);
+    if (item->mask & HDI_ORDER)
+        placeAt(index, item->iOrder);
     Invalidate();
     return index;
 }
@@ -62,9 +71,35 @@ BOOL CHeaderCtrl::DeleteItem(int index)
 {
     if (!valid(index))
         return false;
+    const int order = m_items[static_cast<size_t>(index)].order;
     m_items.erase(m_items.begin() + index);
+    for (Heading& other : m_items)
+        if (other.order > order)
+            --other.order;
     Invalidate();
     return true;
+}
+
+void CHeaderCtrl::placeAt(int index, int order)
+{
+    order = std::clamp(order, 0, GetItemCount() - 1);
+    int& current = m_items[static_cast<size_t>(index)].order;
+    for (Heading& other : m_items) {
+        if (&other.order == &current)
+            continue;
+        if (current < order && other.order > current && other.order <= order)
+            --other.order;
+        else if (current > order && other.order >= order && other.order < current)
+            ++other.order;
+    }
+    current = order;
+}
+
+CImageList* CHeaderCtrl::SetImageList(CImageList* images)
+{
+    CImageList* previous = std::exchange(m_images, images);
+    Invalidate();
+    return previous;
 }
 
 BOOL CHeaderCtrl::GetItem(int index, HDITEMW* item) const
@@ -88,6 +123,8 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEMW* item) const
         item->hbm = heading.bitmap;
     if (item->mask & HDI_IMAGE)
         item->iImage = heading.image;
+    if (item->mask & HDI_ORDER)
+        item->iOrder = heading.order;
     return true;
 }
 
@@ -96,6 +133,8 @@ BOOL CHeaderCtrl::SetItem(int index, const HDITEMW* item)
     if (!valid(index) || !item)
         return false;
     apply(m_items[static_cast<size_t>(index)], *item);
+    if (item->mask & HDI_ORDER)
+        placeAt(index, item->iOrder);
     Invalidate();
     return true;
 }
@@ -106,9 +145,11 @@ BOOL CHeaderCtrl::GetItemRect(int index, RECT* rect) const
         return false;
     CRect client;
     GetClientRect(&client);
+    const int order = m_items[static_cast<size_t>(index)].order;
     int left = 0;
-    for (int i = 0; i < index; ++i)
-        left += m_items[static_cast<size_t>(i)].width;
+    for (const Heading& other : m_items)
+        if (other.order < order)
+            left += other.width;
     *rect = CRect(left, 0, left + m_items[static_cast<size_t>(index)].width, client.bottom);
     return true;
 }
@@ -139,10 +180,21 @@ void CHeaderCtrl::DrawHeading(CDC& dc, int index, const CRect& rect)
     const Heading& heading = m_items[static_cast<size_t>(index)];
     dc.FillSolidRect(rect, GetSysColor(COLOR_BTNFACE));
     drawHeadingEdge(dc, rect);
-    if (!(heading.format & HDF_STRING) || heading.text.empty())
-        return;
     CRect text = rect;
     text.DeflateRect(kHeadingTextInset, 0);
+    const QImage* image = m_images && (heading.format & HDF_IMAGE) ? m_images->image(heading.image) : nullptr;
+    if (image) {
+        const int width = image->width();
+        const bool right = (heading.format & HDF_BITMAP_ON_RIGHT) != 0;
+        const int x = right ? text.right - width : text.left;
+        m_images->Draw(&dc, heading.image, CPoint(x, rect.top + (rect.Height() - image->height()) / 2));
+        if (right)
+            text.right = x - kHeadingTextInset;
+        else
+            text.left = x + width + kHeadingTextInset;
+    }
+    if (!(heading.format & HDF_STRING) || heading.text.empty())
+        return;
     const int justify = heading.format & HDF_JUSTIFYMASK;
     const UINT align = justify == HDF_CENTER ? DT_CENTER : justify == HDF_RIGHT ? DT_RIGHT : DT_LEFT;
     dc.SetBkMode(TRANSPARENT);
@@ -177,7 +229,7 @@ void CHeaderCtrl::OnLButtonUp(UINT flags, CPoint point)
     const int pressed = std::exchange(m_pressed, -1);
     if (GetCapture() == this)
         ReleaseCapture();
-    if (pressed >= 0 && pressed == headingAt(point) && GetParent()) {
+    if (pressed >= 0 && pressed == headingAt(point) && (GetStyle() & HDS_BUTTONS) && GetParent()) {
         NMHEADERW notice;
         notice.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), HDN_ITEMCLICKW};
         notice.iItem = pressed;
@@ -202,6 +254,8 @@ LRESULT CHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return SetItem(index, reinterpret_cast<const HDITEMW*>(lParam));
     case HDM_GETITEMRECT:
         return GetItemRect(index, reinterpret_cast<RECT*>(lParam));
+    case HDM_SETIMAGELIST:
+        return reinterpret_cast<LRESULT>(SetImageList(reinterpret_cast<CImageList*>(lParam)));
     case HDM_LAYOUT:
         Layout(reinterpret_cast<HDLAYOUT*>(lParam));
         return 1;

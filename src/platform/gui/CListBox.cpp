@@ -30,23 +30,38 @@ int CListBox::OnCreate()
 int CListBox::AddString(const wchar_t* text)
 {
     const DWORD style = GetStyle();
-    Item item;
-    if ((style & LBS_OWNERDRAWVARIABLE) && !(style & LBS_HASSTRINGS))
-        item.data = reinterpret_cast<std::uintptr_t>(text);
-    else
-        item.text = text ? text : L"";
+    const std::uintptr_t data =
+        (style & LBS_OWNERDRAWVARIABLE) && !(style & LBS_HASSTRINGS) ? reinterpret_cast<std::uintptr_t>(text) : 0;
     int index = GetCount();
     if (style & LBS_SORT) {
         for (index = 0; index < GetCount(); ++index) {
             COMPAREITEMSTRUCT compare;
             compare.itemID1 = static_cast<UINT>(-1);
-            compare.itemData1 = item.data;
+            compare.itemData1 = data;
             compare.itemID2 = static_cast<UINT>(index);
             compare.itemData2 = m_items[static_cast<size_t>(index)].data;
             if (CompareItem(&compare) < 0)
                 break;
         }
     }
+    return insertAt(index, text);
+}
+
+int CListBox::InsertString(int index, const wchar_t* text)
+{
+    if (index < -1 || index > GetCount())
+        return static_cast<int>(LB_ERR);
+    return insertAt(index < 0 ? GetCount() : index, text);
+}
+
+int CListBox::insertAt(int index, const wchar_t* text)
+{
+    const DWORD style = GetStyle();
+    Item item;
+    if ((style & LBS_OWNERDRAWVARIABLE) && !(style & LBS_HASSTRINGS))
+        item.data = reinterpret_cast<std::uintptr_t>(text);
+    else
+        item.text = text ? text : L"";
     if (variable()) {
         MEASUREITEMSTRUCT measure;
         measure.itemID = static_cast<UINT>(index);
@@ -60,6 +75,35 @@ int CListBox::AddString(const wchar_t* text)
         ++m_selection;
     Invalidate();
     return index;
+}
+
+int CListBox::DeleteString(int index)
+{
+    if (!valid(index))
+        return static_cast<int>(LB_ERR);
+    m_items.erase(m_items.begin() + index);
+    if (m_selection == index)
+        m_selection = -1;
+    else if (m_selection > index)
+        --m_selection;
+    m_top = std::clamp(m_top, 0, std::max(GetCount() - 1, 0));
+    Invalidate();
+    return GetCount();
+}
+
+int CListBox::GetItemRect(int index, RECT* rect) const
+{
+    if (!valid(index) || !rect)
+        return static_cast<int>(LB_ERR);
+    int y = 0;
+    for (int i = m_top; i < index; ++i)
+        y += heightOf(i);
+    for (int i = index; i < m_top; ++i)
+        y -= heightOf(i);
+    CRect client;
+    GetClientRect(&client);
+    *rect = CRect(0, y, client.right, y + heightOf(index));
+    return 0;
 }
 
 int CListBox::heightOf(int index) const
@@ -212,6 +256,12 @@ LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case LB_ADDSTRING:
         return AddString(reinterpret_cast<const wchar_t*>(lParam));
+    case LB_INSERTSTRING:
+        return InsertString(index, reinterpret_cast<const wchar_t*>(lParam));
+    case LB_DELETESTRING:
+        return DeleteString(index);
+    case LB_GETITEMRECT:
+        return GetItemRect(index, reinterpret_cast<RECT*>(lParam));
     case LB_RESETCONTENT:
         ResetContent();
         return 0;

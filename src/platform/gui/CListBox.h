@@ -11,6 +11,8 @@ class CDC;
 
 // List box messages and answers.
 inline constexpr UINT LB_ADDSTRING = 0x0180;
+inline constexpr UINT LB_INSERTSTRING = 0x0181;
+inline constexpr UINT LB_DELETESTRING = 0x0182;
 inline constexpr UINT LB_RESETCONTENT = 0x0184;
 inline constexpr UINT LB_SETCURSEL = 0x0186;
 inline constexpr UINT LB_GETCURSEL = 0x0188;
@@ -20,6 +22,7 @@ inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
 inline constexpr UINT LB_SETTOPINDEX = 0x0197;
 inline constexpr UINT LB_GETITEMDATA = 0x0199;
+inline constexpr UINT LB_GETITEMRECT = 0x0198;
 inline constexpr UINT LB_SETITEMDATA = 0x019A;
 inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
@@ -31,6 +34,7 @@ inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x0020;
 inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+inline constexpr DWORD LBS_NOSEL = 0x4000;
 
 // What MeasureItem fills in; itemData is 0 when the request names no item.
 struct MEASUREITEMSTRUCT {
@@ -53,12 +57,20 @@ struct COMPAREITEMSTRUCT {
 // With LBS_OWNERDRAWVARIABLE each item is measured through MeasureItem as it
 // is added and, without LBS_HASSTRINGS, keeps the added pointer as the
 // item's data (a fixed-height list always keeps the text); LBS_SORT places each added item by
-// CompareItem (negative: the first item goes before the second).
+// CompareItem (negative: the first item goes before the second);
+// InsertString places an item at the index it is given, sorted or not.
 class CListBox : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int AddString(const wchar_t* text);
+    // -1 appends. The new item's index, or LB_ERR for an index beyond the
+    // end.
+    int InsertString(int index, const wchar_t* text);
+    // The count left, or LB_ERR.
+    int DeleteString(int index);
+    // In client coordinates; LB_ERR for an index outside the list.
+    int GetItemRect(int index, RECT* rect) const;
     int GetCount() const { return static_cast<int>(m_items.size()); }
     void ResetContent();
     // LB_ERR for an index outside the list, which clears the selection.
@@ -94,6 +106,7 @@ private:
     };
     bool variable() const { return (GetStyle() & LBS_OWNERDRAWVARIABLE) != 0; }
     int heightOf(int index) const;
+    int insertAt(int index, const wchar_t* text);
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
     int visibleRows() const;
     void scrollIntoView(int index);

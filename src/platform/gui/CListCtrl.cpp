@@ -7,8 +7,11 @@
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include <QImage>
@@ -41,7 +44,8 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CListCtrl::OnCreate()
 {
-    m_pHeader->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0);
+    const DWORD buttons = (GetStyle() & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS;
+    m_pHeader->Create(WS_CHILD | WS_VISIBLE | buttons, CRect(0, 0, 0, 0), this, 0);
     layOutHeader();
     return CWnd::OnCreate();
 }
@@ -151,9 +155,23 @@ int CListCtrl::InsertItem(int item, const wchar_t* text)
     return InsertItem(&lv);
 }
 
+int CListCtrl::GetItemCount() const
+{
+    return ownerData() ? m_virtualCount : static_cast<int>(m_rows.size());
+}
+
+BOOL CListCtrl::SetItemCount(int count)
+{
+    m_virtualCount = std::max(count, 0);
+    m_virtualStates.erase(m_virtualStates.lower_bound(m_virtualCount), m_virtualStates.end());
+    m_top = std::clamp(m_top, 0, std::max(m_virtualCount - 1, 0));
+    Invalidate();
+    return true;
+}
+
 int CListCtrl::InsertItem(const LVITEMW* item)
 {
-    if (!item || item->iItem < 0 || item->iSubItem != 0)
+    if (!item || item->iItem < 0 || item->iSubItem != 0 || ownerData())
         return -1;
     const int index = std::min(item->iItem, GetItemCount());
     Row row;
@@ -173,7 +191,7 @@ int CListCtrl::InsertItem(const LVITEMW* item)
 
 BOOL CListCtrl::DeleteItem(int item)
 {
-    if (!validItem(item))
+    if (!validItem(item) || ownerData())
         return false;
     m_rows.erase(m_rows.begin() + item);
     m_top = std::clamp(m_top, 0, std::max(GetItemCount() - 1, 0));
@@ -184,6 +202,8 @@ BOOL CListCtrl::DeleteItem(int item)
 BOOL CListCtrl::DeleteAllItems()
 {
     m_rows.clear();
+    m_virtualCount = 0;
+    m_virtualStates.clear();
     m_top = 0;
     Invalidate();
     return true;
@@ -193,6 +213,8 @@ BOOL CListCtrl::SetItem(const LVITEMW* item)
 {
     if (!item || !validItem(item->iItem) || item->iSubItem < 0 || item->iSubItem >= std::max(m_pHeader->GetItemCount(), 1))
         return false;
+    if (ownerData())
+        return (item->mask & LVIF_STATE) && SetItemState(item->iItem, item->state, item->stateMask);
     Row& row = m_rows[static_cast<size_t>(item->iItem)];
     if (item->mask & LVIF_TEXT) {
         if (row.texts.size() <= static_cast<size_t>(item->iSubItem))
@@ -215,6 +237,11 @@ BOOL CListCtrl::GetItem(LVITEMW* item) const
 {
     if (!item || !validItem(item->iItem))
         return false;
+    if (ownerData()) {
+        if (item->mask & LVIF_STATE)
+            item->state = GetItemState(item->iItem, item->stateMask);
+        return true;
+    }
     const Row& row = m_rows[static_cast<size_t>(item->iItem)];
     if (item->mask & LVIF_IMAGE)
         item->iImage = row.image;
@@ -239,18 +266,20 @@ std::wstring CListCtrl::GetItemText(int item, int sub) const
 {
     if (!validItem(item) || sub < 0)
         return {};
+    if (ownerData())
+        return askCellText(item, sub);
     const Row& row = m_rows[static_cast<size_t>(item)];
     return static_cast<size_t>(sub) < row.texts.size() ? row.texts[static_cast<size_t>(sub)] : std::wstring();
 }
 
 LPARAM CListCtrl::GetItemParam(int item) const
 {
-    return validItem(item) ? m_rows[static_cast<size_t>(item)].param : 0;
+    return validItem(item) && !ownerData() ? m_rows[static_cast<size_t>(item)].param : 0;
 }
 
 BOOL CListCtrl::SetItemParam(int item, LPARAM param)
 {
-    if (!validItem(item))
+    if (!validItem(item) || ownerData())
         return false;
     m_rows[static_cast<size_t>(item)].param = param;
     return true;
@@ -258,37 +287,69 @@ BOOL CListCtrl::SetItemParam(int item, LPARAM param)
 
 int CListCtrl::GetItemImage(int item) const
 {
-    return validItem(item) ? m_rows[static_cast<size_t>(item)].image : -1;
+    return validItem(item) && !ownerData() ? m_rows[static_cast<size_t>(item)].image : -1;
+}
+
+std::vector<std::pair<int, UINT*>> CListCtrl::rowStates()
+{
+    std::vector<std::pair<int, UINT*>> states;
+    if (ownerData()) {
+        for (auto& [item, state] : m_virtualStates)
+            states.emplace_back(item, &state);
+        return states;
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        states.emplace_back(static_cast<int>(i), &m_rows[i].state);
+    return states;
+}
+
+std::wstring CListCtrl::askCellText(int item, int sub) const
+{
+    std::wstring text(static_cast<size_t>(kListCellTextMax), L'\0');
+    NMLVDISPINFOW request;
+    request.item.mask = LVIF_TEXT;
+    request.item.iItem = item;
+    request.item.iSubItem = sub;
+    request.item.pszText = text.data();
+    request.item.cchTextMax = kListCellTextMax;
+    const_cast<CListCtrl*>(this)->reflect(request.hdr, LVN_GETDISPINFOW, true);
+    text.resize(std::wcslen(text.c_str()));
+    return text;
 }
 
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
     if (!validItem(item))
         return false;
+    if (ownerData())
+        m_virtualStates.try_emplace(item, 0);
+    std::vector<std::pair<int, UINT*>> states = rowStates();
     std::vector<UINT> before;
-    for (const Row& row : m_rows)
-        before.push_back(row.state);
-    if (state & mask & LVIS_SELECTED)
-        for (Row& row : m_rows)
-            row.state &= ~LVIS_SELECTED;
-    if (state & mask & LVIS_FOCUSED)
-        for (Row& row : m_rows)
-            row.state &= ~LVIS_FOCUSED;
-    Row& row = m_rows[static_cast<size_t>(item)];
-    row.state = (row.state & ~mask) | (state & mask);
+    for (const auto& entry : states)
+        before.push_back(*entry.second);
+    for (const auto& entry : states) {
+        if (state & mask & LVIS_SELECTED)
+            *entry.second &= ~LVIS_SELECTED;
+        if (state & mask & LVIS_FOCUSED)
+            *entry.second &= ~LVIS_FOCUSED;
+        if (entry.first == item)
+            *entry.second = (*entry.second & ~mask) | (state & mask);
+    }
     Invalidate();
     std::vector<NMLISTVIEW> changes;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].state != before[i]) {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (*states[i].second != before[i]) {
             NMLISTVIEW change;
-            change.iItem = static_cast<int>(i);
+            change.iItem = states[i].first;
             change.iSubItem = 0;
-            change.uNewState = m_rows[i].state;
+            change.uNewState = *states[i].second;
             change.uOldState = before[i];
             change.uChanged = LVIF_STATE;
-            change.lParam = m_rows[i].param;
+            change.lParam = GetItemParam(states[i].first);
             changes.push_back(change);
         }
+    if (ownerData())
+        std::erase_if(m_virtualStates, [](const auto& entry) { return entry.second == 0; });
     // Told to the list itself; the lists' parents here do not ask for it.
     // A handler may change the rows: each change is told as it was made.
     for (NMLISTVIEW& change : changes)
@@ -299,7 +360,7 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 
 int CListCtrl::FindItem(const LVFINDINFOW* find, int start) const
 {
-    if (!find || !(find->flags & LVFI_PARAM))
+    if (!find || !(find->flags & LVFI_PARAM) || ownerData())
         return -1;
     for (int i = std::max(start + 1, 0); i < GetItemCount(); ++i)
         if (m_rows[static_cast<size_t>(i)].param == find->lParam)
@@ -309,7 +370,7 @@ int CListCtrl::FindItem(const LVFINDINFOW* find, int start) const
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData)
 {
-    if (!compare)
+    if (!compare || ownerData())
         return false;
     std::vector<size_t> order(m_rows.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -330,11 +391,26 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData)
 
 UINT CListCtrl::GetItemState(int item, UINT mask) const
 {
-    return validItem(item) ? m_rows[static_cast<size_t>(item)].state & mask : 0;
+    if (!validItem(item))
+        return 0;
+    if (ownerData()) {
+        const auto it = m_virtualStates.find(item);
+        return it == m_virtualStates.end() ? 0 : it->second & mask;
+    }
+    return m_rows[static_cast<size_t>(item)].state & mask;
 }
 
 int CListCtrl::GetNextItem(int start, UINT flags) const
 {
+    if (ownerData()) {
+        if (!(flags & LVNI_SELECTED))
+            return start + 1 < GetItemCount() ? std::max(start + 1, 0) : -1;
+        const auto it = m_virtualStates.upper_bound(start);
+        for (auto next = it; next != m_virtualStates.end(); ++next)
+            if (next->second & LVIS_SELECTED)
+                return next->first;
+        return -1;
+    }
     for (int i = std::max(start + 1, 0); i < GetItemCount(); ++i)
         if (!(flags & LVNI_SELECTED) || (m_rows[static_cast<size_t>(i)].state & LVIS_SELECTED))
             return i;
@@ -380,10 +456,11 @@ BOOL CListCtrl::Scroll(CSize size)
 
 int CListCtrl::columnLeft(int col) const
 {
-    int left = -m_scrollX;
-    for (int c = 0; c < col; ++c)
-        left += GetColumnWidth(c);
-    return left;
+    // The header's place of the column: a column moved in the header moves
+    // its cells with it.
+    CRect heading;
+    m_pHeader->GetItemRect(col, &heading);
+    return heading.left - m_scrollX;
 }
 
 BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const
@@ -481,7 +558,7 @@ void CListCtrl::OnPaint()
     dc.SelectObject(GetFont());
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(client, m_crBackground);
+    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
     const int rowHeight = RowHeight();
     for (int item = m_top; item < GetItemCount(); ++item) {
         CRect row;
@@ -553,6 +630,30 @@ void CListCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
     EnsureVisible(next, false);
 }
 
+void CListCtrl::OnChar(UINT character, UINT repeatCount, UINT flags)
+{
+    if (!ownerData() || character < 0x20 || GetItemCount() == 0)
+        return CWnd::OnChar(character, repeatCount, flags);
+    // Characters typed within a second of each other search as one text.
+    constexpr unsigned long long kTypeAheadPause = 1000;
+    const auto now = static_cast<unsigned long long>(QDateTime::currentMSecsSinceEpoch());
+    if (now - m_typedAt > kTypeAheadPause)
+        m_typed.clear();
+    m_typedAt = now;
+    m_typed += static_cast<wchar_t>(character);
+    const int focused = std::max(GetNextItem(-1, LVNI_SELECTED), 0);
+    NMLVFINDITEMW find;
+    find.hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), LVN_ODFINDITEMW};
+    find.iStart = m_typed.size() == 1 ? focused + 1 : focused;
+    find.lvfi.flags = LVFI_STRING | LVFI_PARTIAL;
+    find.lvfi.psz = m_typed.c_str();
+    const int found = static_cast<int>(SendMessage(OCM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&find)));
+    if (!validItem(found))
+        return;
+    selectOnly(found);
+    EnsureVisible(found, false);
+}
+
 LRESULT CListCtrl::NotifyParent(NMHDR& hdr, UINT code)
 {
     hdr = NMHDR{GetSafeHwnd(), GetDlgCtrlID(), code};
@@ -579,6 +680,16 @@ LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             reflect(notice.hdr, LVN_COLUMNCLICK, true);
             return 0;
         }
+    }
+    if (message == LVM_SETITEMCOUNT)
+        return SetItemCount(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+    if (message == LVM_GETITEMCOUNT)
+        return GetItemCount();
+    if (message == WM_ERASEBKGND && wParam) {
+        CRect client;
+        GetClientRect(&client);
+        reinterpret_cast<CDC*>(wParam)->FillSolidRect(client, m_crBackground);
+        return 1;
     }
     if (message == LVM_SCROLL) {
         Scroll(CSize(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam)));

@@ -4,6 +4,7 @@
 #include "platform/gui/CWnd.h"
 #include "platform/gui/GdiTypes.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,15 @@ class CImageList;
 inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
+inline constexpr DWORD LVS_OWNERDATA = 0x1000;
+inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+inline constexpr DWORD LVS_EX_ONECLICKACTIVATE = 0x0040;
+inline constexpr DWORD LVS_EX_LABELTIP = 0x4000;
+inline constexpr UINT LVM_GETITEMCOUNT = 0x1004;
+inline constexpr UINT LVM_SETITEMCOUNT = 0x102F;
 inline constexpr UINT LVM_SCROLL = 0x1014;
 inline constexpr UINT LVM_GETEDITCONTROL = 0x1018;
 inline constexpr UINT LVM_CANCELEDITLABEL = 0x10B3;
@@ -28,6 +37,8 @@ inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
 inline constexpr UINT LVNI_SELECTED = 0x0002;
 inline constexpr UINT LVFI_PARAM = 0x0001;
+inline constexpr UINT LVFI_STRING = 0x0002;
+inline constexpr UINT LVFI_PARTIAL = 0x0008;
 inline constexpr UINT LVCF_FMT = 0x0001;
 inline constexpr UINT LVCF_WIDTH = 0x0002;
 inline constexpr UINT LVCF_TEXT = 0x0004;
@@ -43,6 +54,10 @@ inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT LVN_BEGINLABELEDITW = static_cast<UINT>(-175);
 inline constexpr UINT LVN_ENDLABELEDITW = static_cast<UINT>(-176);
+inline constexpr UINT LVN_GETDISPINFOW = static_cast<UINT>(-177);
+inline constexpr UINT LVN_ODFINDITEMW = static_cast<UINT>(-179);
+// The longest cell text an owner-data list asks for.
+inline constexpr int kListCellTextMax = 260;
 
 // One item or sub-item; the fields named in mask are read or written. The
 // parameter is 64-bit safe (the list keeps pointers in it).
@@ -75,7 +90,9 @@ struct LVHITTESTINFO {
     int iSubItem = -1;
 };
 
-// A label-edit notification: the cell and its text (none when cancelled).
+// A label-edit notification: the cell and its text (none when cancelled);
+// LVN_GETDISPINFOW: the cell whose text an owner-data list asks for, with
+// the buffer to fill.
 struct NMLVDISPINFOW {
     NMHDR hdr;
     LVITEMW item;
@@ -94,11 +111,20 @@ struct NMLISTVIEW {
     LPARAM lParam = 0;
 };
 
-// FindItem by item data (LVFI_PARAM).
+// FindItem by item data (LVFI_PARAM); an owner-data list's type-ahead by
+// text (LVFI_STRING).
 struct LVFINDINFOW {
     UINT flags = 0;
     const wchar_t* psz = nullptr;
     LPARAM lParam = 0;
+};
+
+// LVN_ODFINDITEMW: the search of an owner-data list, answered with the
+// found item or -1.
+struct NMLVFINDITEMW {
+    NMHDR hdr;
+    int iStart = 0;
+    LVFINDINFOW lvfi;
 };
 
 // Negative, zero or positive as the first item's data sorts before, with
@@ -107,10 +133,18 @@ using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 
 // A list in report view: rows of cells under a header whose headings are the
 // columns. The list paints each visible cell through DrawCell into the
-// window's image; a derived list paints its cells itself. A press selects
-// and focuses the row under it; a release over a cell tells the parent
-// NM_CLICK, a heading click LVN_COLUMNCLICK; the arrow and page keys move
-// the selection.
+// window's image, after WM_ERASEBKGND erased it; a derived list paints its
+// cells itself. A press selects and focuses the row under it; a release over
+// a cell tells the parent NM_CLICK, a heading click LVN_COLUMNCLICK (the
+// header acts as buttons unless the list has LVS_NOSORTHEADER); the arrow
+// and page keys move the selection.
+//
+// With LVS_OWNERDATA the list keeps no rows: it has the count that
+// LVM_SETITEMCOUNT gives it and the states of its rows, and asks for each
+// cell's text as it needs it with LVN_GETDISPINFOW, offered to itself
+// (OCM_NOTIFY) and then to its parent. Typed characters search the rows
+// with LVN_ODFINDITEMW, offered to the list itself; the row it answers is
+// selected.
 class CListCtrl : public CWnd {
 public:
     CListCtrl();
@@ -128,7 +162,10 @@ public:
     // The header's format of col, LVCFMT_LEFT when out of range.
     int GetColumnFormat(int col) const;
 
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    int GetItemCount() const;
+    // An owner-data list's row count (negative counts as 0); the rows'
+    // states beyond it go.
+    BOOL SetItemCount(int count);
     int InsertItem(const LVITEMW* item);
     int InsertItem(int item, const wchar_t* text);
     BOOL DeleteItem(int item);
@@ -194,6 +231,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
+    void OnChar(UINT character, UINT repeatCount, UINT flags) override;
     // Fills hdr from the list and sends WM_NOTIFY to the parent (0 without
     // one).
     LRESULT NotifyParent(NMHDR& hdr, UINT code);
@@ -210,12 +248,20 @@ private:
         UINT state = 0;
     };
     bool validItem(int item) const { return item >= 0 && item < GetItemCount(); }
+    bool ownerData() const { return (GetStyle() & LVS_OWNERDATA) != 0; }
+    // The state of every row that may have one, by item.
+    std::vector<std::pair<int, UINT*>> rowStates();
+    std::wstring askCellText(int item, int sub) const;
     int columnLeft(int col) const;
     void selectOnly(int item);
 
     std::unique_ptr<CHeaderCtrl> m_defaultHeader;
     CHeaderCtrl* m_pHeader;
     std::vector<Row> m_rows;
+    int m_virtualCount = 0;
+    std::map<int, UINT> m_virtualStates;
+    std::wstring m_typed;
+    unsigned long long m_typedAt = 0;
     int m_top = 0;
     int m_scrollX = 0;
     int m_rowsTop = 0;

@@ -124,8 +124,12 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
     // An owner-drawn combo box is a plain window that CComboBox draws.
     if (className == L"ComboBox" && (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
         return nullptr;
-    if (className == L"ComboBox")
-        return new QComboBox(parent);
+    if (className == L"ComboBox") {
+        auto* box = new QComboBox(parent);
+        // A drop-down box has an edit field; a drop-down list has not.
+        box->setEditable((style & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
+        return box;
+    }
     if (className == L"SysTreeView32")
         return new TreeViewWidget(parent);
     if (className == L"ListBox")

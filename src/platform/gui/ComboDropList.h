@@ -4,9 +4,6 @@
 
 class CComboBox;
 
-// The rectangle of an item (wParam) in client coordinates, into lParam's RECT.
-inline constexpr UINT LB_GETITEMRECT = 0x0198;
-
 // The dropped list of an owner-drawn combo box: a top-level list above the
 // other windows whose items are the box's, drawn by the box. A press picks
 // the item under the pointer; the release closes the list and hands the

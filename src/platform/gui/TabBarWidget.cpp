@@ -9,6 +9,8 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <mutex>
+
 namespace {
 
 // A context over an image of the tab bar's size, for the owner's drawing.
@@ -35,11 +37,27 @@ bool TabBarWidget::selectionMayChange()
     return !parent || parent->SendMessage(WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header)) == 0;
 }
 
+int TabBarWidget::tabUnder(const QPoint& point) const
+{
+    auto* window = dynamic_cast<CTabCtrl*>(CWnd::FromWidget(this));
+    if (!window || !(window->GetStyle() & (TCS_BOTTOM | TCS_VERTICAL | TCS_MULTILINE)))
+        return tabAt(point);
+    TCHITTESTINFO hit;
+    hit.pt = POINT{point.x(), point.y()};
+    return window->HitTest(&hit);
+}
+
 void TabBarWidget::mousePressEvent(QMouseEvent* event)
 {
-    const int tab = tabAt(event->pos());
+    const int tab = tabUnder(event->pos());
     if (event->button() == Qt::LeftButton && tab >= 0 && tab != currentIndex() && !selectionMayChange())
         return;
+    if (tab >= 0 && tab != tabAt(event->pos())) {
+        // Qt's own rectangles are not the control's: the tab is chosen here.
+        if (event->button() == Qt::LeftButton)
+            setCurrentIndex(tab);
+        return;
+    }
     QTabBar::mousePressEvent(event);
 }
 
@@ -53,6 +71,27 @@ void TabBarWidget::wheelEvent(QWheelEvent* event)
 void TabBarWidget::paintEvent(QPaintEvent* event)
 {
     CWnd* window = CWnd::FromWidget(this);
+    if (window) {
+        m_defaultPaint = false;
+        {
+            std::lock_guard lock(window->bufferMutex());
+            window->backBuffer().fill(Qt::transparent);
+        }
+        window->SendMessage(WM_PAINT);
+        window = CWnd::FromWidget(this);
+        if (window && !m_defaultPaint) {
+            std::lock_guard lock(window->bufferMutex());
+            QPainter painter(this);
+            painter.drawImage(0, 0, window->backBuffer());
+            return;
+        }
+    }
+    if (window && (window->GetStyle() & (TCS_BOTTOM | TCS_VERTICAL | TCS_MULTILINE))) {
+        paintAtOwnRects();
+        if (window->GetStyle() & TCS_OWNERDRAWFIXED)
+            drawOwnerItems();
+        return;
+    }
     if (!window || !(window->GetStyle() & TCS_OWNERDRAWFIXED)) {
         QTabBar::paintEvent(event);
         return;
@@ -69,6 +108,29 @@ void TabBarWidget::paintEvent(QPaintEvent* event)
     drawOwnerItems();
 }
 
+void TabBarWidget::paintAtOwnRects()
+{
+    auto* window = dynamic_cast<CTabCtrl*>(CWnd::FromWidget(this));
+    if (!window)
+        return;
+    const DWORD style = window->GetStyle();
+    const QTabBar::Shape shape = (style & TCS_VERTICAL) ? ((style & TCS_RIGHT) ? RoundedEast : RoundedWest)
+                                                        : ((style & TCS_BOTTOM) ? RoundedSouth : RoundedNorth);
+    QStylePainter painter(this);
+    for (int tab = 0; tab < count(); ++tab) {
+        RECT r;
+        if (!window->GetItemRect(tab, &r))
+            continue;
+        QStyleOptionTab option;
+        initStyleOption(&option, tab);
+        option.shape = shape;
+        option.rect = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (style & TCS_OWNERDRAWFIXED)
+            option.text.clear();
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    }
+}
+
 void TabBarWidget::drawOwnerItems()
 {
     CWnd* window = CWnd::FromWidget(this);
@@ -79,7 +141,11 @@ void TabBarWidget::drawOwnerItems()
         if (CFont* font = window->GetFont())
             dc.SelectObject(font);
         for (int tab = 0; tab < count() && window->GetSafeHwnd(); ++tab) {
-            const QRect r = tabRect(tab);
+            RECT own{};
+            auto* control = dynamic_cast<CTabCtrl*>(window);
+            const QRect r = control && control->GetItemRect(tab, &own)
+                                ? QRect(own.left, own.top, own.right - own.left, own.bottom - own.top)
+                                : tabRect(tab);
             DRAWITEMSTRUCT item;
             item.itemID = static_cast<UINT>(tab);
             item.itemState = tab == currentIndex() ? ODS_SELECTED : 0;

@@ -2,7 +2,11 @@
 
 #include <QTabBar>
 
-// The tab bar behind a tab control window. Before the operator's click or
+// The tab bar behind a tab control window. Each paint asks the window for
+// WM_PAINT: unless its handler asks for the default painting
+// (requestDefaultPaint), the window's back buffer is shown. A control that
+// lays its tabs out itself is painted, and hit by the pointer, at its own
+// tab rectangles. Before the operator's click or
 // wheel turn selects another tab it asks TCN_SELCHANGING, first of the
 // control itself (reflected) and then of its parent; a non-zero answer
 // keeps the selection. With TCS_OWNERDRAWFIXED the tabs are drawn without
@@ -10,6 +14,9 @@
 class TabBarWidget : public QTabBar {
 public:
     explicit TabBarWidget(QWidget* parent);
+    void requestDefaultPaint() { m_defaultPaint = true; }
+    // Qt's measure of a tab laid out along the top.
+    QSize tabSize(int index) const { return tabSizeHint(index); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,4 +26,8 @@ protected:
 private:
     bool selectionMayChange();
     void drawOwnerItems();
+    void paintAtOwnRects();
+    int tabUnder(const QPoint& point) const;
+
+    bool m_defaultPaint = true;
 };
