@@ -38,10 +38,10 @@ std::wstring wideOfIcu(const icu::UnicodeString& text)
 std::wstring formatUserLocaleFields(icu::DateFormat* format, int year, int month, int day, int hour, int minute,
                                     int second)
 {
-    if (!format || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+    std::unique_ptr<icu::DateFormat> owned(format);
+    if (!owned || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
         return {};
-    std::unique_ptr<icu::DateFormat> owned(format);
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), status);
     if (U_FAILURE(status))

@@ -1,6 +1,8 @@
+// Before Qt's headers, as the display fixture asks.
+#include "display/DisplayFixture.h"
+
 #include "ZoneFixture.h"
 
-#include "Presets/CSystemVariableCollection.h"
 #include "Zones/CZoneDateTime.h"
 #include "platform/DateTime.h"
 #include "platform/MultimediaTimers.h"
@@ -40,22 +42,6 @@ public:
     std::map<unsigned, Timer> timers;
     std::vector<unsigned> killed;
     unsigned last = 0;
-};
-
-class FreezeState : public CSystemVariableCollection {
-public:
-    FreezeState()
-    {
-        EXPECT_TRUE(file.open(folder.write("system.lst.xml", R"(<list><variables>
-  <variable id="freezestatus" type="integer"/>
-</variables></list>)"),
-                              true));
-        EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_SYSTEM, nullptr));
-    }
-    void set(bool frozen) { ASSERT_TRUE(SetVariable("freezestatus", frozen ? 1 : 0, nullptr, UPDATE_NONE)); }
-
-    ScratchFolder folder;
-    kvzXMLFile file;
 };
 
 SYSTEMTIME zoneTestClock()
@@ -119,7 +105,7 @@ protected:
         UserLocale::SetLocale("");
     }
 
-    FreezeState freeze;
+    display_test::Freeze freeze;
     HandTimers hand;
 };
 
