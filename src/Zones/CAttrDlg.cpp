@@ -5,6 +5,8 @@
 
 CAttrDlg::CAttrDlg(UINT resourceId, CWnd* parent) : CCustomDialog(resourceId, parent)
 {
+    // The caption names these small dialogs; a title label would lie over their first controls.
+    m_showTitle = 0;
 }
 
 int CAttrDlg::DoModal()

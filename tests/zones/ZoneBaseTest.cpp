@@ -240,3 +240,13 @@ TEST_F(ZoneBaseTest, ThumbnailsIgnoreTheirPositionAndAnnotationsAvoidTheStelvoPa
     utilsOrvena::SetKeyboardPanelPos(CRect());
     utilsOrvena::SetConsoleType(console);
 }
+
+TEST_F(ZoneBaseTest, ADestroyedZoneIsNoModeVariableConsumerAnyMore)
+{
+    CZone* zone = plain(0);
+    const std::size_t before = modes.consumerCount();
+    modes.AddConsumer(zone);
+    EXPECT_EQ(modes.consumerCount(), before + 1);
+    zones.clear();
+    EXPECT_EQ(modes.consumerCount(), before);
+}

@@ -57,6 +57,13 @@ protected:
     void OnMouseMove(UINT, CPoint point) override { moves.push_back(point); }
 };
 
+// The mode variables, with their consumers open to the tests.
+class ZoneModes : public CModeVariableCollection {
+public:
+    ZoneModes() : CModeVariableCollection(false) {}
+    std::size_t consumerCount() { return GetConsumers().size(); }
+};
+
 // The harness every zone test shares: a host window that is the main window
 // and container 0, a screen background, the entries of a zones.xml and the
 // zones made from them.
@@ -147,7 +154,7 @@ protected:
     std::unique_ptr<GuiMessagePump> pump;
     HostWindow host;
     std::map<int, CWnd*> containers;
-    CModeVariableCollection modes{false};
+    ZoneModes modes;
     ScratchFolder folder;
     kvzXMLFile file;
     std::vector<std::unique_ptr<ZoneVariables>> entries;
