@@ -12,7 +12,7 @@
 
 namespace {
 
-using Items = std::vector<DialogItemTemplate>;
+using ZoneDlgItems = std::vector<DialogItemTemplate>;
 
 constexpr DWORD kZoneDlgPicker = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
 constexpr DWORD kZoneDlgCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -20,19 +20,19 @@ constexpr DWORD kZoneDlgRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
 constexpr DWORD kZoneDlgCombo = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
 
 // A caption and a colour button beside it, on one row.
-void addZoneDlgPicker(Items& items, const wchar_t* caption, UINT id, int x, int y)
+void addZoneDlgPicker(ZoneDlgItems& items, const wchar_t* caption, UINT id, int x, int y)
 {
     items.push_back({L"Static", caption, 0, x, y + 2, 70, 8, WS_VISIBLE});
     items.push_back({L"Button", L"", id, x + 74, y, 40, 14, kZoneDlgPicker});
 }
 
-void addZoneDlgButtons(Items& items, int x, int y)
+void addZoneDlgButtons(ZoneDlgItems& items, int x, int y)
 {
     items.push_back({L"Button", L"OK", IDOK, x, y, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON});
     items.push_back({L"Button", L"Cancel", IDCANCEL, x + 56, y, 50, 14, WS_VISIBLE | WS_TABSTOP});
 }
 
-DialogTemplate zoneDlgTemplate(const wchar_t* caption, int cx, int cy, Items items)
+DialogTemplate zoneDlgTemplate(const wchar_t* caption, int cx, int cy, ZoneDlgItems items)
 {
     DialogTemplate dialog;
     dialog.cx = cx;
@@ -45,9 +45,9 @@ DialogTemplate zoneDlgTemplate(const wchar_t* caption, int cx, int cy, Items ite
     return dialog;
 }
 
-DialogTemplate curveTemplate()
+DialogTemplate zoneDlgCurveTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     addZoneDlgPicker(items, L"Back Color", zonedlg::kCurveBack, 10, 10);
     addZoneDlgPicker(items, L"Border Color", zonedlg::kCurveBorder, 10, 30);
     addZoneDlgPicker(items, L"LineColor", zonedlg::kCurveLine, 10, 50);
@@ -56,9 +56,9 @@ DialogTemplate curveTemplate()
 }
 
 // The layout the text and number dialogs share; last holds their own option.
-DialogTemplate fontColourTemplate(const wchar_t* caption, const Items& last, bool colourCombos)
+DialogTemplate zoneDlgFontColourTemplate(const wchar_t* caption, const ZoneDlgItems& last, bool colourCombos)
 {
-    Items items;
+    ZoneDlgItems items;
     items.push_back({L"Button", L"Border", 0, 7, 7, 90, 70, WS_VISIBLE | BS_GROUPBOX});
     items.push_back({L"Button", L"Left", zonedlg::kBorderLeft, 14, 22, 70, 10, kZoneDlgCheck});
     items.push_back({L"Button", L"Top", zonedlg::kBorderTop, 14, 34, 70, 10, kZoneDlgCheck});
@@ -82,23 +82,23 @@ DialogTemplate fontColourTemplate(const wchar_t* caption, const Items& last, boo
     return zoneDlgTemplate(caption, 281, 172, std::move(items));
 }
 
-DialogTemplate textTemplate()
+DialogTemplate zoneDlgTextTemplate()
 {
-    return fontColourTemplate(L"Text Display Properties",
+    return zoneDlgFontColourTemplate(L"Text Display Properties",
                               {{L"Button", L"Show Title", zonedlg::kShowTitle, 14, 124, 90, 10, kZoneDlgCheck}}, true);
 }
 
-DialogTemplate numberTemplate()
+DialogTemplate zoneDlgNumberTemplate()
 {
-    return fontColourTemplate(L"Number Display Properties",
+    return zoneDlgFontColourTemplate(L"Number Display Properties",
                               {{L"Button", L"Format", 0, 7, 120, 267, 26, WS_VISIBLE | BS_GROUPBOX},
                                {L"ComboBox", L"", zonedlg::kFormat, 14, 131, 130, 80, kZoneDlgCombo}},
                               false);
 }
 
-DialogTemplate focusTemplate()
+DialogTemplate zoneDlgFocusTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     addZoneDlgPicker(items, L"Distance Mark Color", zonedlg::kDistanceMarkColour, 10, 10);
     addZoneDlgPicker(items, L"Focus Marker Color", zonedlg::kFocusMarkerColour, 10, 30);
     items.push_back({L"Button", L"Dual sided distance scale", zonedlg::kDualSided, 10, 52, 130, 10, kZoneDlgCheck});
@@ -109,9 +109,9 @@ DialogTemplate focusTemplate()
     return zoneDlgTemplate(L"Focus Display Properties", 170, 122, std::move(items));
 }
 
-DialogTemplate mScaleTemplate()
+DialogTemplate zoneDlgMScaleTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     items.push_back({L"Button", L"Distance Scale", 0, 7, 7, 80, 44, WS_VISIBLE | BS_GROUPBOX});
     items.push_back({L"Button", L"0.5 cm", zonedlg::kHalfCm, 14, 20, 60, 10, kZoneDlgRadio | WS_GROUP});
     items.push_back({L"Button", L"1 cm", zonedlg::kOneCm, 14, 34, 60, 10, kZoneDlgRadio});
@@ -123,9 +123,9 @@ DialogTemplate mScaleTemplate()
     return zoneDlgTemplate(L"Scale Properties", 181, 94, std::move(items));
 }
 
-DialogTemplate gainTemplate()
+DialogTemplate zoneDlgGainTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     addZoneDlgPicker(items, L"Curve Color", zonedlg::kCurveColour, 10, 10);
     items.push_back({L"Static", L"Hide Timeout (sec):", 0, 10, 34, 70, 8, WS_VISIBLE});
     items.push_back({L"Edit", L"", zonedlg::kHideTimeout, 84, 32, 40, 12, WS_VISIBLE | WS_TABSTOP});
@@ -133,9 +133,9 @@ DialogTemplate gainTemplate()
     return zoneDlgTemplate(L"TGC Curve Properties", 140, 78, std::move(items));
 }
 
-DialogTemplate dopScaleTemplate()
+DialogTemplate zoneDlgDopScaleTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     addZoneDlgPicker(items, L"Trace Line Color", zonedlg::kTraceLineColour, 10, 10);
     items.push_back({L"Button", L"10 cm/s", zonedlg::kTenCmPerSecond, 10, 32, 60, 10, kZoneDlgRadio | WS_GROUP});
     items.push_back({L"Button", L"20 cm/s", zonedlg::kTwentyCmPerSecond, 10, 46, 60, 10, kZoneDlgRadio});
@@ -146,9 +146,9 @@ DialogTemplate dopScaleTemplate()
     return zoneDlgTemplate(L"Scale Properties", 140, 102, std::move(items));
 }
 
-DialogTemplate measurementTemplate()
+DialogTemplate zoneDlgMeasurementTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     items.push_back({L"Button", L"Buttons", 0, 7, 7, 130, 146, WS_VISIBLE | BS_GROUPBOX});
     const std::pair<const wchar_t*, UINT> buttons[] = {
         {L"Inner Edge", zonedlg::kInnerEdge},           {L"Outer Edge", zonedlg::kOuterEdge},
@@ -168,9 +168,9 @@ DialogTemplate measurementTemplate()
     return zoneDlgTemplate(L"Measurement Display Properties", 281, 182, std::move(items));
 }
 
-DialogTemplate buttonTemplate()
+DialogTemplate zoneDlgButtonTemplate()
 {
-    Items items;
+    ZoneDlgItems items;
     addZoneDlgPicker(items, L"Back Color", zonedlg::kButtonBackColour, 10, 10);
     addZoneDlgPicker(items, L"Text Color", zonedlg::kButtonTextColour, 10, 30);
     addZoneDlgButtons(items, 20, 56);
@@ -178,7 +178,7 @@ DialogTemplate buttonTemplate()
 }
 
 // Caption-less, with a hidden, disabled OK and a hidden Cancel.
-DialogTemplate blankTemplate()
+DialogTemplate zoneDlgBlankTemplate()
 {
     DialogTemplate dialog = zoneDlgTemplate(L"", 140, 60, {});
     dialog.style = WS_POPUP;
@@ -193,15 +193,15 @@ void RegisterZoneDialogTemplates(HINSTANCE module)
 {
     static std::once_flag once;
     std::call_once(once, [module] {
-        platform::gui::registerDialogTemplate(module, zonedlg::kCurveTemplate, curveTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kTextTemplate, textTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kNumberTemplate, numberTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kFocusTemplate, focusTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kMScaleTemplate, mScaleTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kGainTemplate, gainTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kDopScaleTemplate, dopScaleTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kBlankTemplate, blankTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kMeasurementTemplate, measurementTemplate());
-        platform::gui::registerDialogTemplate(module, zonedlg::kButtonTemplate, buttonTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kCurveTemplate, zoneDlgCurveTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kTextTemplate, zoneDlgTextTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kNumberTemplate, zoneDlgNumberTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kFocusTemplate, zoneDlgFocusTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kMScaleTemplate, zoneDlgMScaleTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kGainTemplate, zoneDlgGainTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kDopScaleTemplate, zoneDlgDopScaleTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kBlankTemplate, zoneDlgBlankTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kMeasurementTemplate, zoneDlgMeasurementTemplate());
+        platform::gui::registerDialogTemplate(module, zonedlg::kButtonTemplate, zoneDlgButtonTemplate());
     });
 }
