@@ -1,6 +1,8 @@
 #include "platform/UserLocale.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -31,7 +33,43 @@ std::wstring wideOfIcu(const icu::UnicodeString& text)
     return out;
 }
 
+// The fields as the locale writes them, in a zone without offsets so that
+// what is given is what is shown.
+std::wstring formatUserLocaleFields(icu::DateFormat* format, int year, int month, int day, int hour, int minute,
+                                    int second)
+{
+    std::unique_ptr<icu::DateFormat> owned(format);
+    if (!owned || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), status);
+    if (U_FAILURE(status))
+        return {};
+    calendar.setLenient(false);
+    calendar.set(year, month - 1, day, hour, minute, second);
+    const UDate when = calendar.getTime(status);
+    if (U_FAILURE(status))
+        return {};
+    owned->setTimeZone(*icu::TimeZone::getGMT());
+    icu::UnicodeString text;
+    owned->format(when, text);
+    return wideOfIcu(text);
+}
+
 } // namespace
+
+std::wstring UserLocale::FormatDate(int year, int month, int day)
+{
+    return formatUserLocaleFields(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, currentUserLocale()),
+                                  year, month, day, 0, 0, 0);
+}
+
+std::wstring UserLocale::FormatTime(int hour, int minute, int second)
+{
+    return formatUserLocaleFields(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, currentUserLocale()),
+                                  2000, 1, 1, hour, minute, second);
+}
 
 void UserLocale::SetLocale(const std::string& name)
 {

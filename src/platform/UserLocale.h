@@ -19,6 +19,11 @@ public:
     // Scans the short date pattern: the first 'D' (any case) before any 'M'
     // puts the day first.
     static bool IsDayBeforeMonth();
+    // A calendar date or a time of day as the locale writes it: the short
+    // date ("12/19/26"), or the time with seconds ("4:31:07 PM"). Empty when
+    // the fields form no date and time.
+    static std::wstring FormatDate(int year, int month, int day);
+    static std::wstring FormatTime(int hour, int minute, int second);
     // ";" where the decimal separator is a comma, "," elsewhere.
     static std::wstring GetListSeparator();
 };

@@ -31,6 +31,28 @@ HRESULT ctimeFailure(int year, int month, int day)
 
 } // namespace
 
+TEST(UserLocale, DatesAndTimesAreWrittenAsTheLocaleWritesThem)
+{
+    {
+        LocaleScope us("en_US");
+        EXPECT_EQ(UserLocale::FormatDate(2026, 12, 9), L"12/9/26");
+        const std::wstring time = UserLocale::FormatTime(16, 5, 7);
+        EXPECT_EQ(time.rfind(L"4:05:07", 0), 0u);
+        EXPECT_EQ(time.substr(time.size() - 2), L"PM");
+    }
+    {
+        LocaleScope german("de_DE");
+        EXPECT_EQ(UserLocale::FormatDate(2026, 12, 9), L"09.12.26");
+        EXPECT_EQ(UserLocale::FormatTime(16, 5, 7), L"16:05:07");
+        EXPECT_EQ(UserLocale::FormatTime(0, 0, 0), L"00:00:00");
+    }
+    // Fields that form no date or time.
+    EXPECT_EQ(UserLocale::FormatDate(2026, 13, 1), L"");
+    EXPECT_EQ(UserLocale::FormatDate(2026, 2, 30), L"");
+    EXPECT_EQ(UserLocale::FormatTime(24, 0, 0), L"");
+    EXPECT_EQ(UserLocale::FormatTime(12, 60, 0), L"");
+}
+
 TEST(UserLocale, DateSeparatorOrderAndListSeparatorFollowTheLocale)
 {
     {

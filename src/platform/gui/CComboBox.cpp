@@ -97,6 +97,47 @@ int CComboBox::AddString(const wchar_t* text)
     return box->count() - 1;
 }
 
+int CComboBox::qtComboCurSel() const
+{
+    QComboBox* box = combo(widget());
+    return box ? box->currentIndex() : CB_ERR;
+}
+
+int CComboBox::qtComboSetCurSel(int index)
+{
+    QComboBox* box = combo(widget());
+    if (!box)
+        return CB_ERR;
+    const bool valid = index >= 0 && index < box->count();
+    box->setCurrentIndex(valid ? index : -1);
+    return valid ? index : CB_ERR;
+}
+
+std::wstring CComboBox::qtComboText(int index) const
+{
+    QComboBox* box = combo(widget());
+    if (!box || index < 0 || index >= box->count())
+        return {};
+    return box->itemText(index).toStdWString();
+}
+
+LRESULT CComboBox::qtComboItemData(int index) const
+{
+    QComboBox* box = combo(widget());
+    if (!box || index < 0 || index >= box->count())
+        return CB_ERR;
+    return static_cast<LRESULT>(box->itemData(index).value<qulonglong>());
+}
+
+int CComboBox::qtComboSetItemData(int index, std::uintptr_t data)
+{
+    QComboBox* box = combo(widget());
+    if (!box || index < 0 || index >= box->count())
+        return CB_ERR;
+    box->setItemData(index, QVariant::fromValue<qulonglong>(data));
+    return 0;
+}
+
 int CComboBox::GetCount() const
 {
     if (ownerDrawn())

@@ -4,6 +4,7 @@
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/DrawItem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,13 +45,17 @@ public:
     // the height, in the parent's client coordinates.
     void MoveDropped(int x, int y, int width, int height);
 
-    // Owner-drawn boxes.
+    // Owner-drawn boxes; the selection, texts and item numbers of plain
+    // ones too.
     int InsertString(int index, const wchar_t* text);
     int DeleteString(int index);
     void ResetContent();
     int GetCurSel() const;
     int SetCurSel(int index);
     std::wstring GetLBText(int index) const;
+    // An item's number (CB_ERR for a bad index).
+    LRESULT GetItemData(int index) const;
+    int SetItemData(int index, std::uintptr_t data);
     void ShowDropDown(BOOL show = true);
     BOOL GetDroppedState() const;
     // The dropped list's window; null before the first drop-down.
@@ -67,6 +72,12 @@ private:
     friend class ComboDropList;
     struct OwnerDrawn;
     bool ownerDrawn() const;
+    // The same operations on the Qt combo box of a plain one.
+    int qtComboCurSel() const;
+    int qtComboSetCurSel(int index);
+    std::wstring qtComboText(int index) const;
+    LRESULT qtComboItemData(int index) const;
+    int qtComboSetItemData(int index, std::uintptr_t data);
     LRESULT ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     void notify(UINT code);

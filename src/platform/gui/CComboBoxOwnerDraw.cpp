@@ -72,17 +72,37 @@ void CComboBox::ResetContent()
 
 int CComboBox::GetCurSel() const
 {
+    if (!ownerDrawn())
+        return qtComboCurSel();
     return static_cast<int>(const_cast<CComboBox*>(this)->SendMessage(CB_GETCURSEL));
 }
 
 int CComboBox::SetCurSel(int index)
 {
+    if (!ownerDrawn())
+        return qtComboSetCurSel(index);
     return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
 }
 
 std::wstring CComboBox::GetLBText(int index) const
 {
+    if (!ownerDrawn())
+        return qtComboText(index);
     return m_drawn->valid(index) ? m_drawn->items[static_cast<std::size_t>(index)].text : std::wstring();
+}
+
+LRESULT CComboBox::GetItemData(int index) const
+{
+    if (!ownerDrawn())
+        return qtComboItemData(index);
+    return const_cast<CComboBox*>(this)->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index));
+}
+
+int CComboBox::SetItemData(int index, std::uintptr_t data)
+{
+    if (!ownerDrawn())
+        return qtComboSetItemData(index, data);
+    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
 
 void CComboBox::ShowDropDown(BOOL show)

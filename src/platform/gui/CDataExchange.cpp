@@ -3,8 +3,10 @@
 #include "platform/gui/CButton.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/RadioGroups.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 #include <cerrno>
 #include <climits>
@@ -67,4 +69,35 @@ void DDX_Check(CDataExchange* exchange, int id, int& value)
         value = box->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     else
         box->setChecked(value == BST_CHECKED);
+}
+
+void DDX_Radio(CDataExchange* exchange, int id, int& value)
+{
+    CWnd* control = exchange->m_pDlgWnd->GetDlgItem(id);
+    if (!control)
+        return;
+    if (exchange->m_bSaveAndValidate)
+        value = platform::gui::checkedRadio(control->widget());
+    else
+        platform::gui::checkRadio(control->widget(), value);
+}
+
+void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum)
+{
+    if (!exchange->m_bSaveAndValidate || exchange->m_failed || (value >= minimum && value <= maximum))
+        return;
+    exchange->Fail(L"Please enter an integer between " + std::to_wstring(minimum) + L" and " +
+                   std::to_wstring(maximum) + L".");
+}
+
+void DDX_CBIndex(CDataExchange* exchange, int id, int& value)
+{
+    CWnd* control = exchange->m_pDlgWnd->GetDlgItem(id);
+    auto* box = control ? qobject_cast<QComboBox*>(control->widget()) : nullptr;
+    if (!box)
+        return;
+    if (exchange->m_bSaveAndValidate)
+        value = box->currentIndex();
+    else
+        box->setCurrentIndex(value >= 0 && value < box->count() ? value : -1);
 }

@@ -29,6 +29,14 @@ void DDX_Text(CDataExchange* exchange, int id, CString& value);
 void DDX_Text(CDataExchange* exchange, int id, int& value);
 // The check state (BST_CHECKED or BST_UNCHECKED) of check box id.
 void DDX_Check(CDataExchange* exchange, int id, int& value);
+// The selected item's index of combo box id (-1 for none; -1 selects none).
+void DDX_CBIndex(CDataExchange* exchange, int id, int& value);
+// The place of the checked button in the radio group that starts at
+// control id (-1 when none is checked; -1 checks none).
+void DDX_Radio(CDataExchange* exchange, int id, int& value);
+// When saving, a value outside [minimum, maximum] fails the exchange with
+// the reason shown.
+void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum);
 // Makes control the window of control id, keeping its place, style and text;
 // a control that already has a window stays as it is.
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);

@@ -1,6 +1,7 @@
 #include "platform/gui/CDialog.h"
 
 #include "platform/gui/CPaintDC.h"
+#include "platform/gui/RadioGroups.h"
 #include "platform/gui/EnabledPopup.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/SysColor.h"
@@ -135,12 +136,14 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent)
     }
     widget()->setFont(platform::gui::dialogFont(dialog));
     watchKeys(widget());
+    QButtonGroup* radioGroup = nullptr;
     for (const DialogItemTemplate& item : dialog.items) {
         auto control = std::make_unique<CWnd>();
         const CRect rect = dialog.toPixels(item.x, item.y, item.cx, item.cy);
         if (!control->CreateEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, rect, this, item.id))
             continue;
         watchKeys(control->widget());
+        radioGroup = platform::gui::joinRadioGroup(widget(), control->widget(), radioGroup, item.style);
         m_items.push_back(std::move(control));
     }
     m_ended = false;

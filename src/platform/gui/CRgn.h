@@ -43,6 +43,8 @@ public:
     // The region as non-overlapping rectangles, right and bottom exclusive.
     std::vector<RECT> GetRects() const;
     bool Contains(int x, int y) const { return m_region.contains(QPoint(x, y)); }
+    BOOL PtInRegion(int x, int y) const { return Contains(x, y); }
+    BOOL PtInRegion(POINT point) const { return Contains(point.x, point.y); }
     const QRegion& region() const { return m_region; }
 
 private:

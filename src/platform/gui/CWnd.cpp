@@ -1,4 +1,5 @@
 #include "platform/gui/CWnd.h"
+#include "platform/gui/MouseTracking.h"
 #include "platform/gui/WindowClass.h"
 
 #include "platform/ThreadId.h"
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QThread>
@@ -143,6 +145,13 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         if ((style & BS_TYPEMASK) == BS_CHECKBOX)
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
+    }
+    // Radio buttons choose one of their group; the dialog groups them.
+    if (className == L"Button" &&
+        ((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON || (style & BS_TYPEMASK) == BS_RADIOBUTTON)) {
+        auto* radio = new QRadioButton(parent);
+        radio->setAutoExclusive(false);
+        return radio;
     }
     if (className == L"Button")
         return new QPushButton(parent);
@@ -390,6 +399,7 @@ void CWnd::release()
         std::lock_guard lock(registryMutex());
         registry().erase(m_hWnd);
     }
+    platform::gui::forgetMouseTracking(m_hWnd);
     platform::destroyWindow(m_hWnd);
     m_hWnd = nullptr;
     delete windowWidget();

@@ -5,6 +5,7 @@
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/MouseTracking.h"
 #include "platform/gui/WindowClass.h"
 
 #include <QApplication>
@@ -136,6 +137,9 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     case QEvent::KeyRelease:
         noteInputState(static_cast<const QKeyEvent&>(*event).modifiers(), QApplication::mouseButtons());
         return key(static_cast<const QKeyEvent&>(*event)) || eaten;
+    case QEvent::Leave:
+        platform::gui::noteMouseLeft(m_owner->GetSafeHwnd());
+        return false;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         focus(static_cast<const QFocusEvent&>(*event));

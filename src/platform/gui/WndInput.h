@@ -16,7 +16,8 @@ class QWidget;
 // WM_RBUTTONDOWN/UP at client points, WM_MOUSEWHEEL (at the screen point, as
 // the platform gives it), WM_KEYDOWN, WM_CHAR and WM_KEYUP, WM_SETFOCUS and
 // WM_KILLFOCUS (keys offered first to PreTranslateMessage, Alt with a key
-// giving WM_SYSKEYDOWN). While a window holds the capture, pointer messages go to it,
+// giving WM_SYSKEYDOWN), and the WM_MOUSELEAVE a window asked for
+// (TrackMouseEvent) when the pointer leaves its widget. While a window holds the capture, pointer messages go to it,
 // at points in its own client coordinates.
 //
 // A plain window's widget does nothing more with the events; a standard

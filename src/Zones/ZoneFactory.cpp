@@ -1,0 +1,25 @@
+#include "Zones/ZoneFactory.h"
+
+#include "Zones/CZoneDateTime.h"
+#include "Zones/CZoneMessage.h"
+#include "Zones/CZoneOBData.h"
+#include "Zones/CZoneString.h"
+#include "Zones/CZoneText.h"
+
+ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
+{
+    switch (info.type) {
+    case ZONE_TEXT:
+        return ZonePtr(new CZoneText(info));
+    case ZONE_STRING:
+        return ZonePtr(new CZoneString(info));
+    case ZONE_DATE_TIME:
+        return ZonePtr(new CZoneDateTime(info));
+    case ZONE_MESSAGE:
+        return ZonePtr(new CZoneMessage(info));
+    case ZONE_OB_DATA:
+        return ZonePtr(new CZoneOBData(info));
+    default:
+        return ZonePtr();
+    }
+}
