@@ -121,12 +121,20 @@ TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
     const int before = threadCount();
     {
         nestavor n;
-        ASSERT_NE(nestavor::client(), nullptr);
-        nestavor::client()->setMessaging(false);
-        nestavor::client()->setPortBase(host.portBase());
-        ASSERT_TRUE(nestavor::client()->connect("127.0.0.1", CONNECTION_COMM));
-        EXPECT_EQ(&(n = n), &n);
+        ASSERT_NE(streamClient::current(), nullptr);
+        n.setMessaging(false);
+        streamClient::current()->setPortBase(host.portBase());
+        ASSERT_TRUE(n.connect("127.0.0.1"));
+        {
+            // A second object, against the rule, shares the one client.
+            nestavor second;
+            EXPECT_TRUE(second.isConnected());
+        }
+        EXPECT_TRUE(n.isConnected());
+        nestavor other;
+        EXPECT_EQ(&(other = n), &other);
+        EXPECT_TRUE(n.isConnected());
     }
-    EXPECT_EQ(nestavor::client(), nullptr);
+    EXPECT_EQ(streamClient::current(), nullptr);
     EXPECT_EQ(threadCount(), before);
 }
