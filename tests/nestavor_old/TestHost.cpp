@@ -112,6 +112,7 @@ Bytes packReply(const HostReply& r)
     poke(out, 96, r.param3);
     poke(out, 100, r.param4);
     std::copy_n(r.text.begin(), std::min<std::size_t>(80, r.text.size()), out.begin() + 104);
+    std::copy_n(r.name.begin(), std::min<std::size_t>(80, r.name.size()), out.begin() + 8);
     out.insert(out.end(), r.payload.begin(), r.payload.end());
     return out;
 }

@@ -21,6 +21,7 @@ struct HostReply
 {
     std::int32_t marker = 1, id = 0, param1 = 1, param2 = 0, param3 = 0, param4 = 0;
     Bytes text{};     // up to 80 bytes at offset 104
+    Bytes name{};     // up to 80 bytes at offset 8
     Bytes payload{};  // bytes that follow the header
 };
 
