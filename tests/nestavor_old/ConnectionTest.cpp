@@ -18,6 +18,12 @@ int threadCount()
     }
     return n;
 }
+
+// A joined thread can stay listed for a moment after its join returns.
+bool threadsBackTo(int count)
+{
+    return eventually([&] { return threadCount() <= count; }, 1000);
+}
 }
 
 using Connections = ClientFixture;
@@ -98,7 +104,7 @@ TEST_F(Connections, RepeatedConnectAndDisconnectLeaveNoThreadBehind)
         ASSERT_TRUE(client->disconnect(CONNECTION_COMM));
         ASSERT_TRUE(client->disconnect(CONNECTION_DATA));
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST(ClientLifetime, DestroyingAConnectedClientEndsItsMonitors)
@@ -112,7 +118,7 @@ TEST(ClientLifetime, DestroyingAConnectedClientEndsItsMonitors)
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_COMM));
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_DATA));
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
@@ -136,5 +142,5 @@ TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
         EXPECT_TRUE(n.isConnected());
     }
     EXPECT_EQ(streamClient::current(), nullptr);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }
