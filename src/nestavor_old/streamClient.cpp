@@ -305,6 +305,7 @@ void streamClient::monitorConnection(int connection)
         if (n < 0)
         {
             report("monitorConnection(): WSAWaitForMultipleEvents() ret WSA_WAIT_FAILED", true, wsaErrorCode(errno));
+            lost = true;
             break;
         }
         if (p[1].revents)

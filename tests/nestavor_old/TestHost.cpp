@@ -104,7 +104,7 @@ std::string HostRequest::field(std::size_t at) const
 
 Bytes packReply(const HostReply& r)
 {
-    Bytes out(184, 0);
+    Bytes out(184 + r.payload.size(), 0);
     poke(out, 0, r.marker);
     poke(out, 4, r.id);
     poke(out, 88, r.param1);
@@ -113,7 +113,7 @@ Bytes packReply(const HostReply& r)
     poke(out, 100, r.param4);
     std::copy_n(r.text.begin(), std::min<std::size_t>(80, r.text.size()), out.begin() + 104);
     std::copy_n(r.name.begin(), std::min<std::size_t>(80, r.name.size()), out.begin() + 8);
-    out.insert(out.end(), r.payload.begin(), r.payload.end());
+    std::copy(r.payload.begin(), r.payload.end(), out.begin() + 184);
     return out;
 }
 
