@@ -203,7 +203,8 @@ TEST_F(Members, AConnectionWhoseDataPortRefusesLeavesTheCommandConnectionOpen)
     EXPECT_FALSE(n.connect("127.0.0.1"));
     EXPECT_TRUE(n.isConnected());
     EXPECT_EQ(lastError(), "monitorConnection(): FD_CONNECT had ERROR");
-    EXPECT_TRUE(n.disconnect() == false);
+    // The command connection closes; the data connection was never open.
+    EXPECT_FALSE(n.disconnect());
     EXPECT_FALSE(n.isConnected());
 }
 
