@@ -405,10 +405,10 @@ bool nestavor::injectImage(void* data, int width, int height, int bitsPerPixel, 
         nestavorClient().report("injectImage(): no image", true, 0);
         return false;
     }
-    const CommMessage message = nestavorRequest(30, static_cast<std::int32_t>((static_cast<std::uint32_t>(width) << 16) |
-                                                                               static_cast<std::uint32_t>(height)),
-                                                static_cast<std::int32_t>((static_cast<std::uint32_t>(bitsPerPixel) << 16) |
-                                                                          (flag ? 1u : 0u)));
+    const std::uint32_t size = (static_cast<std::uint32_t>(width) << 16) | static_cast<std::uint32_t>(height);
+    const std::uint32_t depth = (static_cast<std::uint32_t>(bitsPerPixel) << 16) | (flag ? 1u : 0u);
+    const CommMessage message =
+        nestavorRequest(30, static_cast<std::int32_t>(size), static_cast<std::int32_t>(depth));
     return nestavorClient().sendOnData(message, "injectImage", static_cast<const std::uint8_t*>(data), bytes);
 }
 

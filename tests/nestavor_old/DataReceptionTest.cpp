@@ -176,8 +176,11 @@ TEST_F(DataReception, AnInjectedImageReachesTheHostWhole)
     ASSERT_EQ(got.image.size(), 307200u);
     EXPECT_EQ(got.image, image);
 
+    // A width that does not fit its 16 bits would change the height sent.
     EXPECT_FALSE(n.injectImage(image.data(), 70000, 1, 8, false));
+    EXPECT_EQ(lastError(), "injectImage(): image size out of range");
     EXPECT_FALSE(n.injectImage(nullptr, 2, 2, 8, false));
+    EXPECT_EQ(lastError(), "injectImage(): no image");
     EXPECT_EQ(host.requests().size(), 1u);
 }
 
