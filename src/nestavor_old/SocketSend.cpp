@@ -5,8 +5,9 @@
 
 #include <cerrno>
 
-int sendWhole(int fd, const std::uint8_t* bytes, std::size_t count, int timeoutMs)
+int sendWhole(int fd, const std::uint8_t* bytes, std::size_t count, int timeoutMs, std::size_t& sent)
 {
+    sent = 0;
     if (fd < 0)
         return EBADF;
     while (count > 0)
@@ -16,6 +17,7 @@ int sendWhole(int fd, const std::uint8_t* bytes, std::size_t count, int timeoutM
         {
             bytes += n;
             count -= static_cast<std::size_t>(n);
+            sent += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)

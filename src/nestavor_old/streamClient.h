@@ -114,6 +114,9 @@ private:
     void complete(int id);
     void failPending();
     bool sendAndWaitHeld(int id, const CommMessage& message, const std::function<void()>& takeResults);
+    // Sends a message and the bytes that follow it; 0, or the errno.
+    int sendMessage(int connection, const std::uint8_t* bytes, std::size_t count, const std::uint8_t* extra,
+                    std::size_t extraBytes);
 
     mutable std::mutex m_mutex;  // connections, slots, results, settings
     std::condition_variable m_wake;

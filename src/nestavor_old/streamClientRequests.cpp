@@ -3,6 +3,8 @@
 #include "nestavor_old/SocketErrorCode.h"
 #include "nestavor_old/SocketSend.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 bool streamClient::sendAndWait(int id, const CommMessage& message, const std::function<void()>& takeResults)
@@ -24,16 +26,7 @@ bool streamClient::sendAndWaitHeld(int id, const CommMessage& message, const std
         timeout = m_timeout;
     }
     const auto bytes = message.encode();
-    int sendError;
-    {
-        std::lock_guard sendLock(m_sendMutex[CONNECTION_COMM]);
-        int fd;
-        {
-            std::lock_guard lock(m_mutex);
-            fd = m_conn[CONNECTION_COMM].socket;
-        }
-        sendError = sendWhole(fd, bytes.data(), bytes.size(), timeout);
-    }
+    const int sendError = sendMessage(CONNECTION_COMM, bytes.data(), bytes.size(), nullptr, 0);
     std::unique_lock lock(m_mutex);
     if (sendError != 0)
     {
@@ -105,22 +98,31 @@ bool streamClient::sendOnData(const CommMessage& message, const std::string& who
     if (!checkConnection(CONNECTION_DATA))
         return false;
     const auto bytes = message.encode();
-    int sendError;
-    {
-        // Both parts go out together: nothing of another request comes between.
-        std::lock_guard sendLock(m_sendMutex[CONNECTION_DATA]);
-        int fd, timeout;
-        {
-            std::lock_guard lock(m_mutex);
-            fd = m_conn[CONNECTION_DATA].socket;
-            timeout = m_timeout;
-        }
-        sendError = sendWhole(fd, bytes.data(), bytes.size(), timeout);
-        if (sendError == 0 && extraBytes > 0)
-            sendError = sendWhole(fd, extra, extraBytes, timeout);
-    }
+    const int sendError = sendMessage(CONNECTION_DATA, bytes.data(), bytes.size(), extra, extraBytes);
     if (sendError == 0)
         return true;
     report(who + "(): send() ret SOCKET_ERROR", true, wsaErrorCode(sendError));
     return false;
+}
+
+int streamClient::sendMessage(int connection, const std::uint8_t* bytes, std::size_t count, const std::uint8_t* extra,
+                              std::size_t extraBytes)
+{
+    // The parts go out together: nothing of another request comes between.
+    std::lock_guard sendLock(m_sendMutex[connection]);
+    int fd, timeout;
+    {
+        std::lock_guard lock(m_mutex);
+        fd = m_conn[connection].socket;
+        timeout = m_timeout;
+    }
+    std::size_t sent = 0, extraSent = 0;
+    int error = sendWhole(fd, bytes, count, timeout, sent);
+    if (error == 0 && extraBytes > 0)
+        error = sendWhole(fd, extra, extraBytes, timeout, extraSent);
+    // A message cut part-way would have the host take what follows for its
+    // rest: the connection is ended, and its monitor tells it is lost.
+    if (error != 0 && sent + extraSent > 0)
+        ::shutdown(fd, SHUT_RDWR);
+    return error;
 }

@@ -188,12 +188,17 @@ TEST_F(DataReception, SendsThatTheHostDoesNotTakeFailWithTheirCode)
 {
     connect();
     // A host that reads nothing more: the image fills the connection's
-    // buffers and the send gives up after the time-out.
+    // buffers and the send gives up after the time-out. The host would take
+    // the next request for the image's rest, so the connection ends.
     host.pauseData(true);
     std::vector<std::uint8_t> image(std::size_t{8192} * 4096 * 2);
     EXPECT_FALSE(n.injectImage(image.data(), 8192, 4096, 16, false));
     EXPECT_EQ(lastError(), "injectImage(): send() ret SOCKET_ERROR (10035)");
+    ASSERT_TRUE(eventually([] { return !dataConnected(); }));
+    EXPECT_TRUE(n.isConnected());
+
     // Small requests may still find room for a while.
+    ASSERT_TRUE(streamClient::current()->connect("127.0.0.1", CONNECTION_DATA));
     int sent = 0;
     while (sent < 100000 && n.setDataToAcquire(udtScreen))
         ++sent;
