@@ -66,12 +66,15 @@ bool nestavorGetValue(const char* id, std::int32_t type, const std::function<voi
     return client.ask(message, [&] { take(client); });
 }
 
-// A value change (14) of the type; `fill` lays the value into the text field.
-bool nestavorSetValue(const char* id, std::int32_t type, const std::function<void(CommMessage&)>& fill)
+// A value change (14) of the type, `fill` laying the value into the text
+// field; the steps up and down (15, 16) name the parameter alone.
+bool nestavorSetValue(const char* id, std::int32_t type, const std::function<void(CommMessage&)>& fill,
+                      int request = 14)
 {
-    CommMessage message = nestavorRequest(14, 0, type);
+    CommMessage message = nestavorRequest(request, 0, type);
     message.setName(id ? id : "");
-    fill(message);
+    if (fill)
+        fill(message);
     return nestavorClient().ask(message);
 }
 
@@ -321,16 +324,12 @@ bool nestavor::setParamValue(const char* id, uTGC value)
 
 bool nestavor::incParam(const char* id)
 {
-    CommMessage message = nestavorRequest(15);
-    message.setName(id ? id : "");
-    return nestavorClient().ask(message);
+    return nestavorSetValue(id, 0, {}, 15);
 }
 
 bool nestavor::decParam(const char* id)
 {
-    CommMessage message = nestavorRequest(16);
-    message.setName(id ? id : "");
-    return nestavorClient().ask(message);
+    return nestavorSetValue(id, 0, {}, 16);
 }
 
 bool nestavor::getDataDescriptor(uData type, uDataDesc& desc)
