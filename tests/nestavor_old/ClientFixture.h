@@ -18,7 +18,17 @@ struct Seen
     int type, size, frame;
     bool cine, null;
     std::uint8_t first;
+    std::uint64_t sum;  // of all the frame's bytes
 };
+
+// FNV-1a, to compare frames without keeping them.
+inline std::uint64_t bytesSum(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < count; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
 
 inline std::mutex seenMutex;
 inline std::vector<Seen> seenData;
@@ -28,7 +38,8 @@ inline bool recordData(const void* data, int type, int size, bool cine, int fram
 {
     std::lock_guard lock(seenMutex);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    seenData.push_back({type, size, frameNum, cine, data == nullptr, bytes ? bytes[0] : std::uint8_t(0)});
+    seenData.push_back({type, size, frameNum, cine, data == nullptr, bytes ? bytes[0] : std::uint8_t(0),
+                        bytes ? bytesSum(bytes, static_cast<std::size_t>(size)) : 0});
     return true;
 }
 
@@ -37,6 +48,19 @@ inline bool recordParam(const char* id, int x, int y)
     std::lock_guard lock(seenMutex);
     seenParams.push_back(std::string(id) + ":" + std::to_string(x) + ":" + std::to_string(y));
     return true;
+}
+
+inline void clearSeen()
+{
+    std::lock_guard lock(seenMutex);
+    seenData.clear();
+    seenParams.clear();
+}
+
+inline std::vector<Seen> seen()
+{
+    std::lock_guard lock(seenMutex);
+    return seenData;
 }
 
 template <typename F>
@@ -57,11 +81,7 @@ class ClientFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard lock(seenMutex);
-            seenData.clear();
-            seenParams.clear();
-        }
+        clearSeen();
         client = std::make_unique<streamClient>();
         client->setMessaging(false);
         client->setTimeout(300);
@@ -85,11 +105,7 @@ protected:
         return client->sendAndWait(id, m);
     }
 
-    std::vector<Seen> data()
-    {
-        std::lock_guard lock(seenMutex);
-        return seenData;
-    }
+    std::vector<Seen> data() { return seen(); }
 
     TestHost host;
     std::unique_ptr<streamClient> client;

@@ -18,6 +18,12 @@ int threadCount()
     }
     return n;
 }
+
+// A joined thread can stay listed for a moment after its join returns.
+bool threadsBackTo(int count)
+{
+    return eventually([&] { return threadCount() <= count; }, 1000);
+}
 }
 
 using Connections = ClientFixture;
@@ -98,7 +104,7 @@ TEST_F(Connections, RepeatedConnectAndDisconnectLeaveNoThreadBehind)
         ASSERT_TRUE(client->disconnect(CONNECTION_COMM));
         ASSERT_TRUE(client->disconnect(CONNECTION_DATA));
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST(ClientLifetime, DestroyingAConnectedClientEndsItsMonitors)
@@ -112,7 +118,7 @@ TEST(ClientLifetime, DestroyingAConnectedClientEndsItsMonitors)
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_COMM));
         ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_DATA));
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
@@ -121,12 +127,20 @@ TEST(ClientLifetime, TheExportedObjectOwnsTheProcessWideClient)
     const int before = threadCount();
     {
         nestavor n;
-        ASSERT_NE(nestavor::client(), nullptr);
-        nestavor::client()->setMessaging(false);
-        nestavor::client()->setPortBase(host.portBase());
-        ASSERT_TRUE(nestavor::client()->connect("127.0.0.1", CONNECTION_COMM));
-        EXPECT_EQ(&(n = n), &n);
+        ASSERT_NE(streamClient::current(), nullptr);
+        n.setMessaging(false);
+        streamClient::current()->setPortBase(host.portBase());
+        ASSERT_TRUE(n.connect("127.0.0.1"));
+        {
+            // A second object, against the rule, shares the one client.
+            nestavor second;
+            EXPECT_TRUE(second.isConnected());
+        }
+        EXPECT_TRUE(n.isConnected());
+        nestavor other;
+        EXPECT_EQ(&(other = n), &other);
+        EXPECT_TRUE(n.isConnected());
     }
-    EXPECT_EQ(nestavor::client(), nullptr);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(streamClient::current(), nullptr);
+    EXPECT_TRUE(threadsBackTo(before)) << threadCount() << " threads, " << before << " before";
 }

@@ -4,23 +4,6 @@
 
 #include <cstring>
 
-namespace
-{
-Bytes text(const std::string& s)
-{
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes ints(std::initializer_list<std::int32_t> values)
-{
-    Bytes out;
-    for (std::int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xff));
-    return out;
-}
-}
-
 using Requests = ClientFixture;
 
 TEST_F(Requests, StatusZeroAndSilenceFailWithTheirTexts)
@@ -34,7 +17,7 @@ TEST_F(Requests, StatusZeroAndSilenceFailWithTheirTexts)
     EXPECT_EQ(client->lastError(), "sendAndWait(): WaitForSingleObject() ret WAIT_TIMEOUT");
     // The late reply still stores its result.
     host.send(0, packReply({.id = 4, .param2 = 77}));
-    EXPECT_TRUE(eventually([&] { return client->intResult() == 77; }));
+    EXPECT_TRUE(eventually([&] { return client->intResult(4) == 77; }));
 
     host.script(7, packReply({.id = 7, .param1 = 1}));
     EXPECT_TRUE(request(7));
@@ -59,38 +42,38 @@ TEST_F(Requests, RepliesAreReadByTheirIdsRules)
     param[164] = 7;
     param[168] = 1;
     const std::vector<ReplyCase> cases = {
-        {"probe name ended by a line feed", {.id = 5, .text = text("C5-2\nrest")}, true,
+        {"probe name ended by a line feed", {.id = 5, .text = textBytes("C5-2\nrest")}, true,
          [](streamClient& c) { EXPECT_EQ(c.textResult(), "C5-2"); }},
-        {"preset name ended by a zero", {.id = 6, .text = text("Abdomen")}, true,
+        {"preset name ended by a zero", {.id = 6, .text = textBytes("Abdomen")}, true,
          [](streamClient& c) { EXPECT_EQ(c.textResult(), "Abdomen"); }},
         {"probe name without terminator", {.id = 5, .text = eighty}, false,
          [](streamClient& c) { EXPECT_EQ(c.textResult(), ""); }},
         {"preset name without terminator", {.id = 6, .text = eighty}, false, nullptr},
-        {"integer value", {.id = 13, .param2 = 0, .text = ints({-12})}, true,
+        {"integer value", {.id = 13, .param2 = 0, .text = intBytes({-12})}, true,
          [](streamClient& c) { EXPECT_EQ(c.intValue(), -12); }},
-        {"rectangle value", {.id = 13, .param2 = 4, .text = ints({1, 2, 3, 4})}, true,
+        {"rectangle value", {.id = 13, .param2 = 4, .text = intBytes({1, 2, 3, 4})}, true,
          [](streamClient& c) { EXPECT_EQ(c.rectValue().bottom, 4); }},
-        {"curve value", {.id = 13, .param2 = 5, .text = ints({5, 6, 7, 8})}, true,
+        {"curve value", {.id = 13, .param2 = 5, .text = intBytes({5, 6, 7, 8})}, true,
          [](streamClient& c) { EXPECT_EQ(c.curveValue().vmid, 8); }},
-        {"gain curve value", {.id = 13, .param2 = 3, .text = ints({1, 2, 3, 4, 5, 6, 7, 255})}, true,
+        {"gain curve value", {.id = 13, .param2 = 3, .text = intBytes({1, 2, 3, 4, 5, 6, 7, 255})}, true,
          [](streamClient& c) { EXPECT_EQ(c.tgcValue().v[7], 255); }},
-        {"point value", {.id = 13, .param2 = 9, .text = ints({-3, 9})}, true,
+        {"point value", {.id = 13, .param2 = 9, .text = intBytes({-3, 9})}, true,
          [](streamClient& c) { EXPECT_EQ(c.pointValue().x, -3); EXPECT_EQ(c.pointValue().y, 9); }},
         {"text value of 80 bytes", {.id = 13, .param2 = 2, .text = eighty}, true,
          [](streamClient& c) { EXPECT_EQ(c.textValue(), std::string(79, 'p')); }},
-        {"unknown value type keeps the values", {.id = 13, .param1 = 0, .param2 = 7, .text = ints({99, 99})}, true,
+        {"unknown value type keeps the values", {.id = 13, .param1 = 0, .param2 = 7, .text = intBytes({99, 99})}, true,
          [](streamClient& c) { EXPECT_EQ(c.intValue(), -12); EXPECT_EQ(c.pointValue().x, -3); }},
-        {"descriptor of 52 bytes", {.id = 20, .param2 = 52, .text = ints({4, 640, 480, 8, 0, 0, 0, 0, 0, 0, 0, 0, 13})},
+        {"descriptor of 52 bytes", {.id = 20, .param2 = 52, .text = intBytes({4, 640, 480, 8, 0, 0, 0, 0, 0, 0, 0, 0, 13})},
          true, [](streamClient& c) { EXPECT_EQ(c.dataDescriptor().width, 640); EXPECT_EQ(c.dataDescriptor().further[8], 13); }},
-        {"descriptor of another size", {.id = 20, .param2 = 48, .text = ints({1, 1})}, false,
+        {"descriptor of another size", {.id = 20, .param2 = 48, .text = intBytes({1, 1})}, false,
          [](streamClient& c) { EXPECT_EQ(c.dataDescriptor().width, 640); }},
-        {"freeze state calls the parameter callback", {.id = 3, .param2 = 1, .param3 = 4, .param4 = 5, .text = text("Freeze")},
+        {"freeze state calls the parameter callback", {.id = 3, .param2 = 1, .param3 = 4, .param4 = 5, .text = textBytes("Freeze")},
          true, [](streamClient& c) {
-             EXPECT_EQ(c.intResult(), 1);
+             EXPECT_EQ(c.intResult(3), 1);
              std::lock_guard lock(seenMutex);
              EXPECT_EQ(seenParams.back(), "Freeze:4:5");
          }},
-        {"lines", {.id = 1, .param2 = 15, .payload = text("C5-2\nL12-5\nlast")}, true,
+        {"lines", {.id = 1, .param2 = 15, .payload = textBytes("C5-2\nL12-5\nlast")}, true,
          [](streamClient& c) { EXPECT_EQ(c.lines(), (std::vector<std::string>{"C5-2", "L12-5"})); }},
         {"lines ended early by a zero", {.id = 34, .param2 = 6, .payload = Bytes{0, 'a', '\n', 'b', '\n', 0}}, true,
          [](streamClient& c) { EXPECT_TRUE(c.lines().empty()); }},
@@ -119,7 +102,7 @@ TEST_F(Requests, AHeaderWrittenByteByByteCompletesItsRequest)
     host.script(22, packReply({.id = 22, .param2 = 640}), 1);
     client->setTimeout(3000);
     EXPECT_TRUE(request(22));
-    EXPECT_EQ(client->intResult(), 640);
+    EXPECT_EQ(client->intResult(22), 640);
 }
 
 TEST_F(Requests, ABadMarkerIsDroppedAndTheNextReplyIsReadWhole)
@@ -133,7 +116,7 @@ TEST_F(Requests, ABadMarkerIsDroppedAndTheNextReplyIsReadWhole)
     EXPECT_EQ(err, "readComm(): Error with header\nsendAndWait(): WaitForSingleObject() ret WAIT_TIMEOUT\n");
     host.script(4, packReply({.id = 4, .param2 = 6}));
     EXPECT_TRUE(request(4));
-    EXPECT_EQ(client->intResult(), 6);
+    EXPECT_EQ(client->intResult(4), 6);
 }
 
 TEST_F(Requests, AStopStreamReplyAnnouncingAPayloadWaitsOutTheTimeOut)
@@ -162,9 +145,9 @@ TEST_F(Requests, UnframableHeadersCloseTheCommandConnection)
 TEST_F(Requests, AReplyCutOffByTheHostStoresNothing)
 {
     connectBoth();
-    host.script(1, packReply({.id = 1, .param2 = 4, .payload = text("a\nb\n")}));
+    host.script(1, packReply({.id = 1, .param2 = 4, .payload = textBytes("a\nb\n")}));
     ASSERT_TRUE(request(1));
-    Bytes cut = packReply({.id = 1, .param2 = 100, .payload = text("x\ny\n")});
+    Bytes cut = packReply({.id = 1, .param2 = 100, .payload = textBytes("x\ny\n")});
     host.script(1, cut, 0, true);
     EXPECT_FALSE(request(1));
     EXPECT_EQ(client->lines(), (std::vector<std::string>{"a", "b"}));
@@ -177,7 +160,7 @@ TEST_F(Requests, AHeaderCutOffByTheHostFailsItsRequest)
     cut.resize(100);
     host.script(4, cut, 0, true);
     EXPECT_FALSE(request(4));
-    EXPECT_NE(client->intResult(), 9);
+    EXPECT_NE(client->intResult(4), 9);
 }
 
 TEST_F(Requests, TwoThreadsRequestingAtOnceGetTheirOwnAnswers)
@@ -192,7 +175,7 @@ TEST_F(Requests, TwoThreadsRequestingAtOnceGetTheirOwnAnswers)
         auto ask = [&](int id, std::int32_t& got) {
             CommMessage m;
             m.id = id;
-            return client->sendAndWait(id, m, [&] { got = client->intResult(); });
+            return client->sendAndWait(id, m, [&] { got = client->intResult(id); });
         };
         bool ok21 = false;
         std::thread other([&] { ok21 = ask(21, got21); });

@@ -2,14 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,17 +51,60 @@ void writeAll(int fd, const Bytes& bytes, std::size_t chunk)
     for (std::size_t at = 0; at < bytes.size(); at += chunk)
     {
         const std::size_t n = std::min(chunk, bytes.size() - at);
-        if (::send(fd, bytes.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
-            return;
+        std::size_t sent = 0;
+        while (sent < n)
+        {
+            const ssize_t w = ::send(fd, bytes.data() + at + sent, n - sent, MSG_NOSIGNAL);
+            if (w <= 0)
+                return;
+            sent += static_cast<std::size_t>(w);
+        }
+        // Separate writes, so the client sees separate receipts.
         if (chunk < bytes.size())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// The image bytes that follow an injection request.
+std::size_t imageBytes(const Bytes& message)
+{
+    const auto size = static_cast<std::uint32_t>(peekInt(message, 88));
+    const auto depth = static_cast<std::uint32_t>(peekInt(message, 92));
+    return std::size_t{size >> 16} * (size & 0xFFFF) * ((depth >> 16) / 8);
+}
+}
+
+std::int32_t peekInt(const Bytes& bytes, std::size_t at)
+{
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+Bytes textBytes(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes intBytes(std::initializer_list<std::int32_t> values)
+{
+    Bytes out(4 * values.size());
+    std::size_t at = 0;
+    for (std::int32_t v : values)
+        poke(out, 4 * at++, v);
+    return out;
+}
+
+std::string HostRequest::field(std::size_t at) const
+{
+    const char* begin = reinterpret_cast<const char*>(message.data() + at);
+    return std::string(begin, strnlen(begin, 80));
 }
 
 Bytes packReply(const HostReply& r)
 {
-    Bytes out(184, 0);
+    Bytes out(184 + r.payload.size(), 0);
     poke(out, 0, r.marker);
     poke(out, 4, r.id);
     poke(out, 88, r.param1);
@@ -70,7 +112,8 @@ Bytes packReply(const HostReply& r)
     poke(out, 96, r.param3);
     poke(out, 100, r.param4);
     std::copy_n(r.text.begin(), std::min<std::size_t>(80, r.text.size()), out.begin() + 104);
-    out.insert(out.end(), r.payload.begin(), r.payload.end());
+    std::copy_n(r.name.begin(), std::min<std::size_t>(80, r.name.size()), out.begin() + 8);
+    std::copy(r.payload.begin(), r.payload.end(), out.begin() + 184);
     return out;
 }
 
@@ -136,6 +179,12 @@ void TestHost::script(int id, const Bytes& reply, std::size_t chunk, bool closeA
     m_scripts[id] = {reply, chunk, closeAfter};
 }
 
+void TestHost::respond(Responder responder)
+{
+    std::lock_guard lock(m_mutex);
+    m_responder = std::move(responder);
+}
+
 bool TestHost::waitConnected(int connection, int ms)
 {
     std::unique_lock lock(m_mutex);
@@ -152,6 +201,12 @@ void TestHost::send(int connection, const Bytes& bytes, std::size_t chunk)
     writeAll(fd, bytes, chunk);
 }
 
+void TestHost::wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t w = ::write(m_kickFd, &one, sizeof one);
+}
+
 void TestHost::reset(int connection)
 {
     std::lock_guard lock(m_mutex);
@@ -159,8 +214,7 @@ void TestHost::reset(int connection)
     ::setsockopt(m_peer[connection], SOL_SOCKET, SO_LINGER, &l, sizeof l);
     ::close(m_peer[connection]);
     m_peer[connection] = -1;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t w = ::write(m_kickFd, &one, sizeof one);
+    wake();
 }
 
 void TestHost::close(int connection)
@@ -169,65 +223,81 @@ void TestHost::close(int connection)
     ::shutdown(m_peer[connection], SHUT_RDWR);
 }
 
+void TestHost::pauseData(bool paused)
+{
+    std::lock_guard lock(m_mutex);
+    m_dataPaused = paused;
+    wake();
+}
+
 int TestHost::requestCount(int id)
 {
     std::lock_guard lock(m_mutex);
-    int n = 0;
-    for (int r : m_received)
-        n += r == id;
-    return n;
+    return static_cast<int>(std::count_if(m_received.begin(), m_received.end(),
+                                          [&](const HostRequest& r) { return r.id() == id; }));
 }
 
-std::vector<int> TestHost::receivedIds()
+std::vector<HostRequest> TestHost::requests()
 {
     std::lock_guard lock(m_mutex);
     return m_received;
 }
 
-void TestHost::serveRequest(const Bytes& request)
+bool TestHost::waitRequests(std::size_t count, int ms)
 {
-    std::int32_t id = 0;
-    for (int i = 0; i < 4; ++i)
-        id |= static_cast<std::int32_t>(request[4 + i]) << (8 * i);
-    Script s;
-    bool found = false;
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_received.size() >= count; });
+}
+
+void TestHost::serveRequest(const HostRequest& request)
+{
+    std::optional<Bytes> reply;
+    Script s{{}, 0, false};
+    int fd;
     {
         std::lock_guard lock(m_mutex);
-        m_received.push_back(id);
-        auto it = m_scripts.find(id);
+        m_received.push_back(request);
+        m_changed.notify_all();
+        auto it = m_scripts.find(request.id());
         if (it != m_scripts.end())
         {
             s = it->second;
-            found = true;
+            reply = s.reply;
             m_scripts.erase(it);
         }
-        m_changed.notify_all();
+        else if (m_responder)
+        {
+            reply = m_responder(request);
+        }
+        fd = m_peer[request.connection];
     }
-    if (!found)
+    if (!reply)
         return;
-    writeAll(m_peer[0], s.reply, s.chunk);
+    writeAll(fd, *reply, s.chunk);
     if (s.closeAfter)
-        close(0);
+        close(request.connection);
 }
 
 void TestHost::run()
 {
-    Bytes pending;
+    Bytes pending[2];
     for (;;)
     {
-        std::vector<pollfd> fds{{m_stopFd, POLLIN, 0}};
         std::uint64_t kicks = 0;
         [[maybe_unused]] const ssize_t r = ::read(m_kickFd, &kicks, sizeof kicks);
         int listens[2], peers[2];
+        bool paused;
         {
             std::lock_guard lock(m_mutex);
             std::copy(m_listen, m_listen + 2, listens);
             std::copy(m_peer, m_peer + 2, peers);
+            paused = m_dataPaused;
         }
+        std::vector<pollfd> fds{{m_stopFd, POLLIN, 0}};
         for (int i = 0; i < 2; ++i)
             fds.push_back({peers[i] >= 0 ? -1 : listens[i], POLLIN, 0});
         fds.push_back({peers[0], POLLIN, 0});
-        fds.push_back({peers[1], POLLIN, 0});
+        fds.push_back({paused ? -1 : peers[1], POLLIN, 0});
         fds.push_back({m_kickFd, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), -1) < 0)
             continue;
@@ -239,35 +309,33 @@ void TestHost::run()
                 const int peer = ::accept4(listens[i], nullptr, nullptr, SOCK_CLOEXEC);
                 std::lock_guard lock(m_mutex);
                 m_peer[i] = peer;
+                pending[i].clear();
                 m_changed.notify_all();
             }
-        if (fds[3].revents)
+        for (int c = 0; c < 2; ++c)
         {
-            std::uint8_t buf[4096];
-            const ssize_t n = ::recv(peers[0], buf, sizeof buf, 0);
+            if (!fds[3 + c].revents)
+                continue;
+            std::vector<std::uint8_t> buf(1 << 20);
+            const ssize_t n = ::recv(peers[c], buf.data(), buf.size(), 0);
             if (n <= 0)
             {
                 std::lock_guard lock(m_mutex);
-                ::close(m_peer[0]);
-                m_peer[0] = -1;
-                pending.clear();
+                ::close(m_peer[c]);
+                m_peer[c] = -1;
+                pending[c].clear();
                 continue;
             }
-            pending.insert(pending.end(), buf, buf + n);
-            while (pending.size() >= 184)
+            pending[c].insert(pending[c].end(), buf.begin(), buf.begin() + n);
+            while (pending[c].size() >= 184)
             {
-                serveRequest(Bytes(pending.begin(), pending.begin() + 184));
-                pending.erase(pending.begin(), pending.begin() + 184);
-            }
-        }
-        if (fds[4].revents)
-        {
-            std::uint8_t buf[4096];
-            if (::recv(peers[1], buf, sizeof buf, 0) <= 0)
-            {
-                std::lock_guard lock(m_mutex);
-                ::close(m_peer[1]);
-                m_peer[1] = -1;
+                HostRequest request{c, Bytes(pending[c].begin(), pending[c].begin() + 184), {}};
+                const std::size_t extra = request.id() == 30 ? imageBytes(request.message) : 0;
+                if (pending[c].size() < 184 + extra)
+                    break;
+                request.image.assign(pending[c].begin() + 184, pending[c].begin() + 184 + static_cast<long>(extra));
+                pending[c].erase(pending[c].begin(), pending[c].begin() + 184 + static_cast<long>(extra));
+                serveRequest(request);
             }
         }
     }
