@@ -9,6 +9,9 @@
 
 namespace {
 
+// The frame of the layer's own box around its field.
+constexpr int kComboEdgeOfField = 3;
+
 QComboBox* combo(QWidget* widget)
 {
     return qobject_cast<QComboBox*>(widget);
@@ -18,7 +21,12 @@ QComboBox* combo(QWidget* widget)
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    if (!CreateEx(0, L"ComboBox", nullptr, style, rect, parent, id))
+    // The layer's own box is made as high as its field, which its edit
+    // field (if any) is laid out in from the start.
+    CRect made(rect);
+    if (layerDrawnStyle(style))
+        made.bottom = made.top + lineHeight() + 2 * kComboEdgeOfField;
+    if (!CreateEx(0, L"ComboBox", nullptr, style, made, parent, id))
         return false;
     MoveDropped(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     return true;
