@@ -5,6 +5,7 @@
 #include "Reporting/CCustomEdit.h"
 #include "Reporting/CCustomStatic.h"
 #include "Reporting/CReportWnd.h"
+#include "Reporting/ReportColours.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/CPaintDC.h"
@@ -397,6 +398,28 @@ CString CReportPageWnd::GetTagData(const CString& name) const
         if (record->wnd && record->tag.Find(bracketed) >= 0)
             return GetControlText(*record);
     return CString();
+}
+
+LRESULT CReportPageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORLISTBOX) {
+        // The control's own answer comes first.
+        if (const LRESULT own = CWnd::WindowProc(message, wParam, lParam))
+            return own;
+        return ControlColour(wParam, lParam);
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CReportPageWnd::ControlColour(WPARAM dc, LPARAM control)
+{
+    const _controlData* record = GetControlByHWND(reinterpret_cast<HWND>(control));
+    const bool field = record && (record->type == eReportEdit || record->type == eReportCombo);
+    if (CDC* context = CDC::FromHandle(reinterpret_cast<HDC>(dc))) {
+        context->SetTextColor(kReportTextColour);
+        context->SetBkColor(m_colours[field ? kPageControlColour : kPageBackgroundColour]);
+    }
+    return reinterpret_cast<LRESULT>(field ? &m_controlBrush : &m_backgroundBrush);
 }
 
 void CReportPageWnd::OnPaint()

@@ -105,10 +105,14 @@ public:
 protected:
     // The page kind's fixed controls; the base has none.
     virtual void GetReservedControls(std::vector<UINT>& ids, CStringArray& names) const;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void OnDestroy() override;
 
 private:
+    // Edits and combo boxes in the control colour, everything else in the
+    // page's, all with light text.
+    LRESULT ControlColour(WPARAM dc, LPARAM control);
     bool ButtonWanted(int editMode) const;
     _controlData* Append(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window);
     CButton* AddButtonControl(int type, DWORD buttonStyle, int id, const CRect& rect, const CString& caption,

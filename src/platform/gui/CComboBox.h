@@ -100,4 +100,5 @@ private:
     int m_droppedHeight = 0;
     std::unique_ptr<OwnerDrawn> m_drawn;
     std::unique_ptr<CEdit> m_edit;
+    CRect m_editField;
 };

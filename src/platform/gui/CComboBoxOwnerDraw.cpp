@@ -88,7 +88,12 @@ void CComboBox::layoutEdit()
 {
     if (!m_edit || !m_edit->GetSafeHwnd())
         return;
+    // Only a new field moves the edit: a size message of the same size (the
+    // first after creation) leaves a derived box's narrower edit as it is.
     const CRect field = fieldRect();
+    if (field == m_editField)
+        return;
+    m_editField = field;
     m_edit->MoveWindow(field.left, field.top, field.Width(), field.Height());
 }
 
@@ -303,7 +308,8 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_drawn->fieldHeight = line;
         if ((GetStyle() & CBS_DROPDOWNLIST) == CBS_DROPDOWN) {
             m_edit = std::make_unique<CEdit>();
-            m_edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, fieldRect(), this, kComboEditId);
+            m_editField = fieldRect();
+            m_edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, m_editField, this, kComboEditId);
         }
     }
     if (message == WM_SIZE && ownerDrawn())
