@@ -221,3 +221,23 @@ TEST_F(GrowthChartDataTest, AMeasurementWithoutATableKeepsTheLastCurves)
     EXPECT_EQ(builder.GetLastX(), 40.0);
     EXPECT_EQ(builder.GetTableName(), L"HC");
 }
+
+TEST_F(GrowthChartDataTest, ATableEndingWithoutAValueKeepsTheUnitOfTheWeightsDrawn)
+{
+    // The last week has no value: its look-up (in grams) is skipped, and the
+    // axis must still name the kilograms the curve is drawn in.
+    sysutil::WriteProfileStringW(L"Settings\\Reporting", L"EFWUnit", L"kg");
+    load(growthTable("EFW", "unit=\"g\" ageunit=\"weeks\" range=\"percent\" lowpercent=\"10\" highpercent=\"90\"", 20,
+                     41, [](int week) {
+                         const double value = week == 41 ? 0.0 : efwAt(week);
+                         std::ostringstream row;
+                         row << "<mmt>" << value << "</mmt><low>" << 0.8 * value << "</low><high>" << 1.2 * value
+                             << "</high>";
+                         return row.str();
+                     }));
+    ASSERT_TRUE(builder.Build(L"EFW", L"Tester"));
+    EXPECT_EQ(builder.GetMeanCurve().GetItemCount(), 21);
+    EXPECT_EQ(builder.GetLastX(), 40.0);
+    EXPECT_EQ(builder.GetYUnit(), CValue::UNIT_KG);
+    EXPECT_EQ(builder.GetYTitle(), L"EFW (kg)");
+}

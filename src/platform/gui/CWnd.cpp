@@ -147,13 +147,11 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return box;
     }
     // Radio buttons keep to their WS_GROUP groups, not to Qt's one group per
-    // parent; a plain BS_RADIOBUTTON changes only when its owner sets it.
+    // parent (see the click below).
     if (className == L"Button" &&
         ((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON || (style & BS_TYPEMASK) == BS_RADIOBUTTON)) {
         auto* radio = new QRadioButton(parent);
         radio->setAutoExclusive(false);
-        if ((style & BS_TYPEMASK) == BS_RADIOBUTTON)
-            radio->setAttribute(Qt::WA_TransparentForMouseEvents);
         return radio;
     }
     if (className == L"Button")
@@ -351,16 +349,19 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     layoutClient();
     if (windowName)
         SetWindowText(windowName);
-    // A push button tells its parent when it is clicked; an automatic radio
-    // button first takes the check from the others of its group.
+    // A push button tells its parent when it is clicked. An automatic radio
+    // button first takes the check from the others of its group; a plain
+    // one keeps its check as it was, for its owner to set.
     if (auto* button = qobject_cast<QAbstractButton*>(m_widget); button && parent) {
         HWND self = m_hWnd;
         HWND owner = parent->m_hWnd;
-        const bool autoRadio = className && std::wstring(className) == L"Button" &&
-                               (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
-        QObject::connect(button, &QAbstractButton::clicked, [self, owner, id, autoRadio] {
-            if (CWnd* radio = autoRadio ? FromHandle(self) : nullptr)
-                radio->CheckInRadioGroup();
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        const bool autoRadio = radio && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        QObject::connect(button, &QAbstractButton::clicked, [self, owner, id, radio, autoRadio, button](bool checked) {
+            if (CWnd* window = autoRadio ? FromHandle(self) : nullptr)
+                window->CheckInRadioGroup();
+            else if (radio)
+                button->setChecked(!checked);
             platform::sendMessage(owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
         });
     }
