@@ -94,7 +94,7 @@ std::unique_ptr<_controlData> CReportPageWnd::NewRecord(int type, int id, const 
     return record;
 }
 
-_controlData* CReportPageWnd::Append(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window)
+_controlData* CReportPageWnd::AppendRecord(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window)
 {
     record->wnd = window.get();
     m_controls.push_back(std::move(record));
@@ -117,9 +117,7 @@ CCustomStatic* CReportPageWnd::AddStatic(int id, const CRect& rect, const CStrin
     auto record = NewRecord(eReportStatic, id, rect, tag, tag2, editMode, generated, printSetting);
     record->fontSize = fontSize;
     record->align = align;
-    CCustomStatic* made = label.get();
-    Append(std::move(record), std::move(label));
-    return made;
+    return Append(std::move(record), std::move(label));
 }
 
 CCustomEdit* CReportPageWnd::AddEdit(int id, const CRect& rect, const CString& caption, const CString& tag,
@@ -147,9 +145,7 @@ CCustomEdit* CReportPageWnd::AddEdit(int id, const CRect& rect, const CString& c
     auto record = NewRecord(eReportEdit, id, rect, tag, tag2, editMode, generated, printSetting);
     record->readOnly = readOnly;
     record->multiline = multiline;
-    CCustomEdit* made = edit.get();
-    Append(std::move(record), std::move(edit));
-    return made;
+    return Append(std::move(record), std::move(edit));
 }
 
 CCustomCombo* CReportPageWnd::AddCombo(int id, const CRect& rect, const CString& tag, const CString& tag2,
@@ -169,9 +165,7 @@ CCustomCombo* CReportPageWnd::AddCombo(int id, const CRect& rect, const CString&
     record->fontSize = 90;
     record->readOnly = disabled;
     record->dropList = dropList;
-    CCustomCombo* made = combo.get();
-    Append(std::move(record), std::move(combo));
-    return made;
+    return Append(std::move(record), std::move(combo));
 }
 
 CButton* CReportPageWnd::AddButtonControl(int type, DWORD buttonStyle, int id, const CRect& rect,
@@ -188,9 +182,7 @@ CButton* CReportPageWnd::AddButtonControl(int type, DWORD buttonStyle, int id, c
         button->EnableWindow(false);
     auto record = NewRecord(type, id, rect, tag, tag2, editMode, generated, printSetting);
     record->readOnly = disabled;
-    CButton* made = button.get();
-    Append(std::move(record), std::move(button));
-    return made;
+    return Append(std::move(record), std::move(button));
 }
 
 CButton* CReportPageWnd::AddCheckbox(int id, const CRect& rect, const CString& caption, const CString& tag,
@@ -217,9 +209,7 @@ CColoredButton* CReportPageWnd::AddButton(int id, const CRect& rect, const CStri
     auto button = std::make_unique<CColoredButton>(m_colours[kPageControlColour]);
     if (!button->Create(caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, this, static_cast<UINT>(id)))
         return nullptr;
-    CColoredButton* made = button.get();
-    Append(NewRecord(eReportButton, id, rect, tag, tag2, editMode, generated, printSetting), std::move(button));
-    return made;
+    return Append(NewRecord(eReportButton, id, rect, tag, tag2, editMode, generated, printSetting), std::move(button));
 }
 
 _controlData* CReportPageWnd::AddLine(const CPoint& from, const CPoint& to, int generated, int printSetting)
@@ -227,9 +217,9 @@ _controlData* CReportPageWnd::AddLine(const CPoint& from, const CPoint& to, int 
     int id = kFirstLineId;
     while (!CheckID(id))
         ++id;
-    return Append(NewRecord(eReportLine, id, CRect(from.x, from.y, to.x, to.y), CString(), CString(), 0, generated,
-                            printSetting),
-                  nullptr);
+    return AppendRecord(NewRecord(eReportLine, id, CRect(from.x, from.y, to.x, to.y), CString(), CString(), 0,
+                                  generated, printSetting),
+                        nullptr);
 }
 
 BOOL CReportPageWnd::AddControl(const _controlData* source)

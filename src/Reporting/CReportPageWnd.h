@@ -114,7 +114,15 @@ private:
     // page's, all with light text.
     LRESULT ControlColour(WPARAM dc, LPARAM control);
     bool ButtonWanted(int editMode) const;
-    _controlData* Append(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window);
+    _controlData* AppendRecord(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window);
+    // Appends the record with its window and gives the window back.
+    template <class Window>
+    Window* Append(std::unique_ptr<_controlData> record, std::unique_ptr<Window> window)
+    {
+        Window* made = window.get();
+        AppendRecord(std::move(record), std::move(window));
+        return made;
+    }
     CButton* AddButtonControl(int type, DWORD buttonStyle, int id, const CRect& rect, const CString& caption,
                               const CString& tag, const CString& tag2, int editMode, int disabled, int generated,
                               int printSetting);

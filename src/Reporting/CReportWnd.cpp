@@ -53,13 +53,24 @@ std::unique_ptr<CReportPageWnd> CReportWnd::MakePage(int kind)
     return page;
 }
 
-CReportPageWnd* CReportWnd::AddPage(int kind)
+CReportPageWnd* CReportWnd::AppendPage(std::vector<std::unique_ptr<CReportPageWnd>>& pages, int kind)
 {
     std::unique_ptr<CReportPageWnd> page = MakePage(kind);
     if (!page)
         return nullptr;
-    m_pages.push_back(std::move(page));
-    return m_pages.back().get();
+    pages.push_back(std::move(page));
+    return pages.back().get();
+}
+
+CReportPageWnd* CReportWnd::PageAt(const std::vector<std::unique_ptr<CReportPageWnd>>& pages, int index)
+{
+    return index >= 0 && index < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(index)].get()
+                                                                 : nullptr;
+}
+
+CReportPageWnd* CReportWnd::AddPage(int kind)
+{
+    return AppendPage(m_pages, kind);
 }
 
 CReportPageWnd* CReportWnd::InsertPage(int kind, int index)
@@ -90,8 +101,7 @@ void CReportWnd::RemovePage(int index)
 
 CReportPageWnd* CReportWnd::GetPage(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<std::size_t>(index)].get()
-                                                                  : nullptr;
+    return PageAt(m_pages, index);
 }
 
 int CReportWnd::GetPageCount(int all) const
@@ -105,16 +115,12 @@ int CReportWnd::GetPageCount(int all) const
 
 CReportPageWnd* CReportWnd::AddTemplate(int kind)
 {
-    std::unique_ptr<CReportPageWnd> page = MakePage(kind);
-    if (!page)
-        return nullptr;
-    m_templates.push_back(std::move(page));
-    return m_templates.back().get();
+    return AppendPage(m_templates, kind);
 }
 
 CReportPageWnd* CReportWnd::GetTemplate(int index) const
 {
-    return index >= 0 && index < GetTemplateCount() ? m_templates[static_cast<std::size_t>(index)].get() : nullptr;
+    return PageAt(m_templates, index);
 }
 
 _controlData* CReportWnd::GetControl(const wchar_t* tag) const

@@ -65,6 +65,8 @@ public:
 
 private:
     std::unique_ptr<CReportPageWnd> MakePage(int kind);
+    CReportPageWnd* AppendPage(std::vector<std::unique_ptr<CReportPageWnd>>& pages, int kind);
+    static CReportPageWnd* PageAt(const std::vector<std::unique_ptr<CReportPageWnd>>& pages, int index);
 
     COLORREF m_colours[4];
     IReportScreen* m_screen;
