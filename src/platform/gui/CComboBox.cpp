@@ -9,9 +9,6 @@
 
 namespace {
 
-// The frame of the layer's own box around its field.
-constexpr int kComboEdgeOfField = 3;
-
 QComboBox* combo(QWidget* widget)
 {
     return qobject_cast<QComboBox*>(widget);
@@ -25,7 +22,7 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     // field (if any) is laid out in from the start.
     CRect made(rect);
     if (layerDrawnStyle(style))
-        made.bottom = made.top + lineHeight() + 2 * kComboEdgeOfField;
+        made.bottom = made.top + lineHeight() + 2 * kFieldEdge;
     if (!CreateEx(0, L"ComboBox", nullptr, style, made, parent, id))
         return false;
     MoveDropped(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

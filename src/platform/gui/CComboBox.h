@@ -86,6 +86,8 @@ private:
     bool ownerDrawn() const;
     bool layerDrawnStyle(DWORD style) const;
     static int lineHeight();
+    // The frame of the layer's own box around its field.
+    static constexpr int kFieldEdge = 3;
     CRect fieldRect() const;
     CRect arrowRect() const;
     void layoutEdit();

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kComboFieldEdge = 3;
 constexpr int kComboArrowWidth = 17;
 constexpr UINT kComboEditId = 1001;
 
@@ -80,8 +79,8 @@ CRect CComboBox::fieldRect() const
 {
     CRect client;
     GetClientRect(&client);
-    return CRect(client.left + kComboFieldEdge, client.top + kComboFieldEdge, arrowRect().left,
-                 client.bottom - kComboFieldEdge);
+    return CRect(client.left + kFieldEdge, client.top + kFieldEdge, arrowRect().left,
+                 client.bottom - kFieldEdge);
 }
 
 void CComboBox::layoutEdit()
@@ -261,7 +260,7 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
             GetWindowRect(&window);
             if (GetParent())
                 GetParent()->ScreenToClient(&window);
-            MoveWindow(window.left, window.top, window.Width(), d.fieldHeight + 2 * kComboFieldEdge);
+            MoveWindow(window.left, window.top, window.Width(), d.fieldHeight + 2 * kFieldEdge);
             return 0;
         }
         if (!d.valid(index))
@@ -333,7 +332,7 @@ void CComboBox::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(client, GetSysColor(COLOR_WINDOW));
-    CRect arrow(client.right - kComboArrowWidth, client.top, client.right, client.bottom);
+    const CRect arrow = arrowRect();
     dc.FillSolidRect(arrow, GetSysColor(COLOR_BTNFACE));
     const CPoint centre = arrow.CenterPoint();
     for (int row = 0; row < 4; ++row)
@@ -343,8 +342,7 @@ void CComboBox::OnPaint()
     item.itemID = static_cast<UINT>(m_drawn->selection);
     item.itemState = (IsWindowEnabled() ? 0 : ODS_DISABLED) | (GetFocus() == this ? ODS_SELECTED | ODS_FOCUS : 0);
     item.pDC = &dc;
-    item.rcItem = CRect(client.left + kComboFieldEdge, client.top + kComboFieldEdge, arrow.left,
-                        client.bottom - kComboFieldEdge);
+    item.rcItem = fieldRect();
     if (m_drawn->valid(m_drawn->selection))
         item.itemData = m_drawn->items[static_cast<std::size_t>(m_drawn->selection)].data;
     if (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
