@@ -5,6 +5,11 @@
 // Least-squares fit of a polynomial of a chosen order to points (x, y), and
 // evaluation of the fit. Used by the follicle tracer (cubic smoothing of
 // contours) and the obstetric graphs (table curves). One thread at a time.
+//
+// The fit is solved by a QR factorisation over x centred on the points' mean
+// and scaled into [-1, 1]: the normal equations over raw powers (x^5 of ages
+// up to 40 weeks) would square a condition number that is already beyond
+// what doubles keep.
 class CPolynomialRegression {
 public:
     CPolynomialRegression();
@@ -26,11 +31,10 @@ private:
         double x;
         double y;
     };
-    void DeleteMatrices();
 
-    double* m_design = nullptr;
-    double* m_values = nullptr;
-    double* m_coefficients = nullptr; // highest power first
-    int m_order = 0;
-    std::vector<Point*> m_points;
+    std::vector<Point> m_points;
+    // Of the centred and scaled x, lowest power first; empty without a fit.
+    std::vector<double> m_coefficients;
+    double m_centre = 0.0;
+    double m_scale = 1.0;
 };

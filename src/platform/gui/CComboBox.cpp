@@ -72,7 +72,12 @@ LRESULT CComboBox::qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
-    if (!CreateEx(0, L"ComboBox", nullptr, style, rect, parent, id))
+    // The layer's own box is made as high as its field, which its edit
+    // field (if any) is laid out in from the start.
+    CRect made(rect);
+    if (layerDrawnStyle(style))
+        made.bottom = made.top + lineHeight() + 2 * kFieldEdge;
+    if (!CreateEx(0, L"ComboBox", nullptr, style, made, parent, id))
         return false;
     MoveDropped(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     return true;

@@ -8,8 +8,21 @@
 #include <memory>
 #include <string>
 
+class CEdit;
 class ComboDropList;
 struct MEASUREITEMSTRUCT;
+
+// The parts of a combo box, in its client coordinates: the field where the
+// selection or the edit shows, the drop-down button, and their windows.
+struct COMBOBOXINFO {
+    CRect rcItem;
+    CRect rcButton;
+    HWND hwndCombo = nullptr;
+    // The edit field of a CBS_DROPDOWN box; null for the other kinds.
+    HWND hwndItem = nullptr;
+    // Null before the list first dropped.
+    HWND hwndList = nullptr;
+};
 
 // A drop-down list box. As with the platform's combo boxes, the height it
 // is given is that of the selection field and its dropped list together;
@@ -28,6 +41,12 @@ struct MEASUREITEMSTRUCT;
 // with it, so a derived box can take that window over. Notifications
 // (CBN_SELCHANGE, CBN_DROPDOWN, CBN_CLOSEUP) are offered to the box itself
 // first as OCM_COMMAND.
+//
+// A box whose class paints itself (PaintsItself) is the layer's own box too,
+// whatever its style; its dropped list then shows the item texts as the
+// platform's lists do, unless it is owner-drawn. The layer's own box of the
+// CBS_DROPDOWN kind has an edit field (control id 1001) over its field,
+// which shows the selected item and is laid out again when the box is sized.
 class CComboBox : public CWnd {
 public:
     CComboBox();
@@ -60,6 +79,8 @@ public:
     BOOL GetDroppedState() const;
     // The dropped list's window; null before the first drop-down.
     CWnd* GetDroppedList() const;
+    // False without a window.
+    BOOL GetComboBoxInfo(COMBOBOXINFO* info) const;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -78,6 +99,15 @@ private:
     std::wstring qtComboText(int index) const;
     LRESULT qtComboItemData(int index) const;
     int qtComboSetItemData(int index, std::uintptr_t data);
+    bool layerDrawnStyle(DWORD style) const;
+    static int lineHeight();
+    // The frame of the layer's own box around its field.
+    static constexpr int kFieldEdge = 3;
+    CRect fieldRect() const;
+    CRect arrowRect() const;
+    void layoutEdit();
+    void showSelectionInEdit();
+    void drawPlainItem(DRAWITEMSTRUCT* item);
     LRESULT ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     void notify(UINT code);
@@ -87,4 +117,6 @@ private:
 
     int m_droppedHeight = 0;
     std::unique_ptr<OwnerDrawn> m_drawn;
+    std::unique_ptr<CEdit> m_edit;
+    CRect m_editField;
 };

@@ -2,6 +2,7 @@
 #include "platform/gui/CComboBox.h"
 
 #include "platform/gui/CDC.h"
+#include "platform/gui/CEdit.h"
 #include "platform/gui/CFont.h"
 #include "platform/gui/CListBox.h"
 #include "platform/gui/CPaintDC.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr int kComboFieldEdge = 3;
 constexpr int kComboArrowWidth = 17;
+constexpr UINT kComboEditId = 1001;
 
 } // namespace
 
@@ -51,8 +52,80 @@ CComboBox::~CComboBox()
 
 bool CComboBox::ownerDrawn() const
 {
-    // The style asks for it and the window is the layer's own, not Qt's box.
-    return (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0 && !qobject_cast<QComboBox*>(widget());
+    // The style or the class asks for it and the window is the layer's own,
+    // not Qt's box.
+    return layerDrawnStyle(GetStyle()) && !qobject_cast<QComboBox*>(widget());
+}
+
+int CComboBox::lineHeight()
+{
+    // Items and field are one line of the font high, and a little more.
+    return QFontMetrics(CFont::defaultFont().font()).height() + 2;
+}
+
+bool CComboBox::layerDrawnStyle(DWORD style) const
+{
+    return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0 || PaintsItself();
+}
+
+CRect CComboBox::arrowRect() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return CRect(client.right - kComboArrowWidth, client.top, client.right, client.bottom);
+}
+
+CRect CComboBox::fieldRect() const
+{
+    CRect client;
+    GetClientRect(&client);
+    return CRect(client.left + kFieldEdge, client.top + kFieldEdge, arrowRect().left,
+                 client.bottom - kFieldEdge);
+}
+
+void CComboBox::layoutEdit()
+{
+    if (!m_edit || !m_edit->GetSafeHwnd())
+        return;
+    // Only a new field moves the edit: a size message of the same size (the
+    // first after creation) leaves a derived box's narrower edit as it is.
+    const CRect field = fieldRect();
+    if (field == m_editField)
+        return;
+    m_editField = field;
+    m_edit->MoveWindow(field.left, field.top, field.Width(), field.Height());
+}
+
+void CComboBox::showSelectionInEdit()
+{
+    if (m_edit && m_edit->GetSafeHwnd() && m_drawn->valid(m_drawn->selection))
+        m_edit->SetWindowText(GetLBText(m_drawn->selection));
+}
+
+BOOL CComboBox::GetComboBoxInfo(COMBOBOXINFO* info) const
+{
+    if (!info || !GetSafeHwnd())
+        return false;
+    info->rcItem = fieldRect();
+    info->rcButton = arrowRect();
+    info->hwndCombo = GetSafeHwnd();
+    info->hwndItem = m_edit ? m_edit->GetSafeHwnd() : nullptr;
+    const CWnd* list = GetDroppedList();
+    info->hwndList = list ? list->GetSafeHwnd() : nullptr;
+    return true;
+}
+
+void CComboBox::drawPlainItem(DRAWITEMSTRUCT* item)
+{
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    item->pDC->FillSolidRect(item->rcItem, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (!m_drawn->valid(static_cast<int>(item->itemID)))
+        return;
+    item->pDC->SetBkMode(TRANSPARENT);
+    item->pDC->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    CRect text(item->rcItem);
+    text.DeflateRect(2, 0);
+    item->pDC->DrawText(GetLBText(static_cast<int>(item->itemID)), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 int CComboBox::InsertString(int index, const wchar_t* text)
@@ -178,6 +251,7 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return d.selection;
     case CB_SETCURSEL:
         d.selection = d.valid(index) ? index : -1;
+        showSelectionInEdit();
         Invalidate();
         return d.valid(index) ? index : CB_ERR;
     case CB_GETLBTEXTLEN:
@@ -206,7 +280,7 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
             GetWindowRect(&window);
             if (GetParent())
                 GetParent()->ScreenToClient(&window);
-            MoveWindow(window.left, window.top, window.Width(), d.fieldHeight + 2 * kComboFieldEdge);
+            MoveWindow(window.left, window.top, window.Width(), d.fieldHeight + 2 * kFieldEdge);
             return 0;
         }
         if (!d.valid(index))
@@ -228,7 +302,7 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case CB_GETDROPPEDSTATE:
         return d.dropped;
     case WM_GETTEXT: {
-        const std::wstring text = GetLBText(d.selection);
+        const std::wstring text = m_edit ? m_edit->GetWindowText() : GetLBText(d.selection);
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
         if (!buffer || wParam == 0)
             return 0;
@@ -238,7 +312,7 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return static_cast<LRESULT>(copied);
     }
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(GetLBText(d.selection).size());
+        return static_cast<LRESULT>((m_edit ? m_edit->GetWindowText() : GetLBText(d.selection)).size());
     default:
         handled = false;
         return 0;
@@ -248,11 +322,17 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE && ownerDrawn()) {
-        // Items and field are one line of the font high, and a little more.
-        const int line = QFontMetrics(CFont::defaultFont().font()).height() + 2;
+        const int line = lineHeight();
         m_drawn->itemHeight = line;
         m_drawn->fieldHeight = line;
+        if ((GetStyle() & CBS_DROPDOWNLIST) == CBS_DROPDOWN) {
+            m_edit = std::make_unique<CEdit>();
+            m_editField = fieldRect();
+            m_edit->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, m_editField, this, kComboEditId);
+        }
     }
+    if (message == WM_SIZE && ownerDrawn())
+        layoutEdit();
     bool handled = false;
     const LRESULT result = ownerDrawn() ? ownerDrawnMessage(message, wParam, lParam, handled)
                                         : qtBoxMessage(message, wParam, lParam, handled);
@@ -271,7 +351,7 @@ void CComboBox::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(client, GetSysColor(COLOR_WINDOW));
-    CRect arrow(client.right - kComboArrowWidth, client.top, client.right, client.bottom);
+    const CRect arrow = arrowRect();
     dc.FillSolidRect(arrow, GetSysColor(COLOR_BTNFACE));
     const CPoint centre = arrow.CenterPoint();
     for (int row = 0; row < 4; ++row)
@@ -281,11 +361,13 @@ void CComboBox::OnPaint()
     item.itemID = static_cast<UINT>(m_drawn->selection);
     item.itemState = (IsWindowEnabled() ? 0 : ODS_DISABLED) | (GetFocus() == this ? ODS_SELECTED | ODS_FOCUS : 0);
     item.pDC = &dc;
-    item.rcItem = CRect(client.left + kComboFieldEdge, client.top + kComboFieldEdge, arrow.left,
-                        client.bottom - kComboFieldEdge);
+    item.rcItem = fieldRect();
     if (m_drawn->valid(m_drawn->selection))
         item.itemData = m_drawn->items[static_cast<std::size_t>(m_drawn->selection)].data;
-    DrawItem(&item);
+    if (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+        DrawItem(&item);
+    else
+        drawPlainItem(&item);
 }
 
 void CComboBox::drawListItem(DRAWITEMSTRUCT* item)
@@ -295,7 +377,10 @@ void CComboBox::drawListItem(DRAWITEMSTRUCT* item)
     const int index = static_cast<int>(item->itemID);
     if (m_drawn->valid(index))
         item->itemData = m_drawn->items[static_cast<std::size_t>(index)].data;
-    DrawItem(item);
+    if (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+        DrawItem(item);
+    else
+        drawPlainItem(item);
 }
 
 void CComboBox::OnLButtonDown(UINT flags, CPoint point)
@@ -360,6 +445,7 @@ void CComboBox::closeList(bool commit)
     notify(CBN_CLOSEUP);
     if (commit && d.valid(picked) && picked != d.selection) {
         d.selection = picked;
+        showSelectionInEdit();
         Invalidate();
         notify(CBN_SELCHANGE);
     }

@@ -38,6 +38,12 @@ inline constexpr UINT TA_BASELINE = 24;
 // GetDeviceCaps: pixels per logical inch across and down.
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
+// DrawFrameControl: the scroll bar arrows, and how they look.
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_FLAT = 0x4000;
 
 class CBitmap;
 class CFont;
@@ -117,6 +123,16 @@ public:
     // A one-pixel 3-D frame just inside rect: the top and left sides in one
     // colour, the bottom and right sides in the other.
     void Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+    // The pen's outline just inside rect, as wide as the pen (none for a
+    // null pen), and the brush inside it (none for the null brush).
+    BOOL Rectangle(const RECT& rect);
+    // Fills the area with the selected brush (PATCOPY, the only operation
+    // taken); false for another operation or the null brush.
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+    // A scroll arrow (DFC_SCROLL) filling rect: the button face with a
+    // raised edge, a sunken one while DFCS_PUSHED (a one-pixel shadow frame
+    // when DFCS_FLAT), and the arrow, one pixel lower right while pushed.
+    BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
     // The ellipse that fits box (right and bottom edges outside), filled
     // with the brush and outlined with the pen.
     BOOL Ellipse(const RECT& box);

@@ -5,6 +5,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/RadioGroups.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -62,8 +63,8 @@ void DDX_Text(CDataExchange* exchange, int id, int& value)
 void DDX_Check(CDataExchange* exchange, int id, int& value)
 {
     CWnd* control = exchange->m_pDlgWnd->GetDlgItem(id);
-    auto* box = control ? qobject_cast<QCheckBox*>(control->widget()) : nullptr;
-    if (!box)
+    auto* box = control ? qobject_cast<QAbstractButton*>(control->widget()) : nullptr;
+    if (!box || !box->isCheckable())
         return;
     if (exchange->m_bSaveAndValidate)
         value = box->isChecked() ? BST_CHECKED : BST_UNCHECKED;

@@ -27,7 +27,7 @@ void DDX_Text(CDataExchange* exchange, int id, CString& value);
 // The number in control id's text; saving a text that is not a whole
 // number of int's range fails the exchange and leaves value as it was.
 void DDX_Text(CDataExchange* exchange, int id, int& value);
-// The check state (BST_CHECKED or BST_UNCHECKED) of check box id.
+// The check state (BST_CHECKED or BST_UNCHECKED) of check box or radio button id.
 void DDX_Check(CDataExchange* exchange, int id, int& value);
 // The selected item's index of combo box id (-1 for none; -1 selects none).
 void DDX_CBIndex(CDataExchange* exchange, int id, int& value);

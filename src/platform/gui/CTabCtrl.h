@@ -48,7 +48,6 @@ class CImageList;
 
 // A parent's notification handed back to the control that sent it: the
 // platform's reflected WM_NOTIFY and WM_DRAWITEM.
-inline constexpr UINT OCM_DRAWITEM = 0x2000 + 0x002B;
 
 // Hit test of a tab control: the point in client coordinates, and where it
 // lies.

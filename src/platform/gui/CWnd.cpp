@@ -9,6 +9,7 @@
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/DialogTemplate.h"
+#include "platform/gui/DrawItem.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/NcFrameWidget.h"
 #include "platform/gui/TabBarWidget.h"
@@ -101,6 +102,10 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         auto* edit = new QLineEdit(parent);
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
+        edit->setReadOnly((style & ES_READONLY) != 0);
+        edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
+                           : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
+                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         return edit;
     }
     if (className == L"msctls_progress32") {
@@ -146,7 +151,9 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
         return box;
     }
-    // Radio buttons choose one of their group; the dialog groups them.
+    // Radio buttons keep to their WS_GROUP groups, not to Qt's one group per
+    // parent (see the click below); a dialog also records its groups in
+    // template order for its data exchange.
     if (className == L"Button" &&
         ((style & BS_TYPEMASK) == BS_AUTORADIOBUTTON || (style & BS_TYPEMASK) == BS_RADIOBUTTON)) {
         auto* radio = new QRadioButton(parent);
@@ -313,7 +320,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
         m_frame = new NcFrameWidget(this, parentWidget);
         m_frame->setProperty(kOwnerProperty, QVariant::fromValue<void*>(this));
     }
-    m_widget = makeControl(m_className, style, m_frame ? m_frame : parentWidget);
+    m_widget = PaintsItself() ? nullptr : makeControl(m_className, style, m_frame ? m_frame : parentWidget);
     const bool standardControl = m_widget != nullptr;
     if (!m_widget)
         m_widget = new WndWidget(this, m_frame ? m_frame : parentWidget);
@@ -348,11 +355,19 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     layoutClient();
     if (windowName)
         SetWindowText(windowName);
-    // A push button tells its parent when it is clicked.
+    // A push button tells its parent when it is clicked. An automatic radio
+    // button first takes the check from the others of its group; a plain
+    // one keeps its check as it was, for its owner to set.
     if (auto* button = qobject_cast<QAbstractButton*>(m_widget); button && parent) {
         HWND self = m_hWnd;
         HWND owner = parent->m_hWnd;
-        QObject::connect(button, &QAbstractButton::clicked, [self, owner, id] {
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        const bool autoRadio = radio && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        QObject::connect(button, &QAbstractButton::clicked, [self, owner, id, radio, autoRadio, button](bool checked) {
+            if (CWnd* window = autoRadio ? FromHandle(self) : nullptr)
+                window->CheckInRadioGroup();
+            else if (radio)
+                button->setChecked(!checked);
             platform::sendMessage(owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(self));
         });
     }
@@ -1076,6 +1091,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         setWidgetText(text ? text : L"");
         return 1;
+    }
+    case WM_DRAWITEM: {
+        // Handed back to the control, which draws itself.
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (CWnd* control = item ? FromHandle(item->hwndItem) : nullptr; control && control != this)
+            return control->SendMessage(OCM_DRAWITEM, wParam, lParam);
+        return 0;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -89,6 +89,18 @@ public:
     // The direct child with that control id, or null.
     CWnd* GetDlgItem(int id) const;
 
+    // Check boxes and radio buttons among the children: BST_CHECKED or
+    // BST_UNCHECKED (0 for a control that is neither, or none of that id).
+    UINT IsDlgButtonChecked(int id) const;
+    void CheckDlgButton(int id, UINT check);
+    // Checks the radio button id and clears the others with ids from first
+    // to last.
+    void CheckRadioButton(int first, int last, int id);
+    // This radio button checked, the others of its group cleared: its
+    // siblings in creation order from the last one with WS_GROUP up to it,
+    // and after it up to the next one with WS_GROUP.
+    void CheckInRadioGroup();
+
     // The styles given at creation as changed since; WS_VISIBLE and
     // WS_DISABLED follow the window's own state.
     DWORD GetStyle() const;
@@ -205,6 +217,9 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Asked once by CreateEx: true gives the window a non-client area.
     virtual bool HasNonClientArea() const { return false; }
+    // Asked once by CreateEx: true makes a plain window that the class
+    // paints, even where its class name would make one of Qt's controls.
+    virtual bool PaintsItself() const { return false; }
     // The default processing of the current message.
     LRESULT Default();
     // Whether pointer input passes through the window to what lies beneath;

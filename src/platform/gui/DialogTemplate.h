@@ -25,17 +25,23 @@ inline constexpr DWORD DS_SETFOREGROUND = 0x200u;
 inline constexpr DWORD DS_SYSMODAL = 0x2u;
 inline constexpr DWORD DS_CENTER = 0x800u;
 // Control styles that choose the Qt control behind a template's item.
+inline constexpr DWORD BS_PUSHBUTTON = 0x0u;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1u;
 inline constexpr DWORD BS_CHECKBOX = 0x2u;
 inline constexpr DWORD BS_AUTOCHECKBOX = 0x3u;
+// A radio button that checks only when its owner checks it, and one that
+// checks itself when clicked and clears the others of its group.
 inline constexpr DWORD BS_RADIOBUTTON = 0x4u;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9u;
 inline constexpr DWORD BS_GROUPBOX = 0x7u;
 inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
+// A flat face without the 3-D edge.
+inline constexpr DWORD BS_FLAT = 0x8000u;
 inline constexpr DWORD ES_CENTER = 0x1u;
 inline constexpr DWORD ES_RIGHT = 0x2u;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
+inline constexpr DWORD ES_AUTOVSCROLL = 0x40u;
 // A one-line edit that shows a mask character for every one it holds.
 inline constexpr DWORD ES_PASSWORD = 0x20u;
 inline constexpr DWORD ES_READONLY = 0x800u;

@@ -46,6 +46,11 @@ inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
+// An owner-drawn control asks its parent to draw it: wParam the control id,
+// lParam the DRAWITEMSTRUCT. The parent's default hands it back to the
+// control as OCM_DRAWITEM; a non-zero answer means it was drawn.
+inline constexpr UINT WM_DRAWITEM = 0x002B;
+inline constexpr UINT OCM_DRAWITEM = 0x2000 + WM_DRAWITEM;
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_CTLCOLOR = 0x0019;
 // Window text through the window's class: lParam the text (a wide string).
@@ -83,6 +88,11 @@ inline constexpr unsigned WS_DISABLED = 0x08000000u;
 inline constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
 inline constexpr unsigned WS_CLIPCHILDREN = 0x02000000u;
 inline constexpr unsigned WS_BORDER = 0x00800000u;
+// The first control of a group: radio buttons up to the next control with
+// it check one another out.
+inline constexpr unsigned WS_GROUP = 0x00020000u;
+inline constexpr unsigned WS_VSCROLL = 0x00200000u;
+inline constexpr unsigned WS_HSCROLL = 0x00100000u;
 // Extended style: the window lets mouse input through to what lies beneath.
 inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr unsigned WS_EX_TOOLWINDOW = 0x00000080u;

@@ -26,8 +26,14 @@ QButtonGroup* joinRadioGroup(QWidget* dialog, QWidget* control, QButtonGroup* cu
     auto* radio = qobject_cast<QRadioButton*>(control);
     if (!radio)
         return nullptr;
-    if (!current || (style & WS_GROUP))
+    if (!current || (style & WS_GROUP)) {
         current = new QButtonGroup(dialog);
+        // The group only records its members and their order: which button
+        // is checked is the buttons' own business (an automatic one clears
+        // the rest of its group when clicked, a plain one waits for its
+        // owner), as the window layer's click handling does it.
+        current->setExclusive(false);
+    }
     current->addButton(radio);
     radio->setProperty(kRadioGroupProperty, QVariant::fromValue<void*>(current));
     return current;
@@ -38,8 +44,11 @@ int checkedRadio(QWidget* control)
     QButtonGroup* group = radioGroupOf(control);
     if (!group)
         return -1;
-    QAbstractButton* checked = group->checkedButton();
-    return checked ? static_cast<int>(group->buttons().indexOf(checked)) : -1;
+    const auto buttons = group->buttons();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return -1;
 }
 
 void checkRadio(QWidget* control, int index)
@@ -48,11 +57,8 @@ void checkRadio(QWidget* control, int index)
     if (!group)
         return;
     const auto buttons = group->buttons();
-    // An exclusive group keeps one button checked: none needs it off a moment.
-    group->setExclusive(false);
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setChecked(i == index);
-    group->setExclusive(true);
 }
 
 } // namespace platform::gui

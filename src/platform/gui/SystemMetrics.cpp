@@ -15,6 +15,7 @@ int GetSystemMetrics(int index)
     case SM_CXVSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
+    case SM_CXHTHUMB:
         return 17;
     case SM_CXEDGE:
         return 2;
