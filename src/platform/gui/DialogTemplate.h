@@ -17,9 +17,6 @@ inline constexpr DWORD WS_POPUP = 0x80000000u;
 inline constexpr DWORD WS_CAPTION = 0x00C00000u;
 inline constexpr DWORD WS_SYSMENU = 0x00080000u;
 inline constexpr DWORD WS_TABSTOP = 0x00010000u;
-// The first control of a group; radio buttons that follow it, up to the next
-// group or the next control of another kind, choose one among them.
-inline constexpr DWORD WS_GROUP = 0x00020000u;
 inline constexpr DWORD DS_MODALFRAME = 0x80u;
 inline constexpr DWORD DS_SETFOREGROUND = 0x200u;
 inline constexpr DWORD DS_SYSMODAL = 0x2u;

@@ -89,7 +89,8 @@ inline constexpr unsigned WS_CLIPSIBLINGS = 0x04000000u;
 inline constexpr unsigned WS_CLIPCHILDREN = 0x02000000u;
 inline constexpr unsigned WS_BORDER = 0x00800000u;
 // The first control of a group: radio buttons up to the next control with
-// it check one another out.
+// it check one another out (in a dialog, also up to the next control of
+// another kind).
 inline constexpr unsigned WS_GROUP = 0x00020000u;
 inline constexpr unsigned WS_VSCROLL = 0x00200000u;
 inline constexpr unsigned WS_HSCROLL = 0x00100000u;
