@@ -2,6 +2,8 @@
 
 #include "PatientStoreFixture.h"
 
+#include "Patient/CPatientLUT.h"
+#include "Patient/CStudyLUT.h"
 #include "Patient/IDataConsumer.h"
 #include "platform/ChildOutput.h"
 #include "platform/gui/GuiMessagePump.h"
@@ -37,7 +39,10 @@ protected:
     }
     void TearDown() override
     {
+        // Both index tables are process-wide: the next test opens them anew
+        // in its own patient root.
         CPatientLUT::destroyInstance();
+        CStudyLUT::destroyInstance();
         pump.reset();
         PatientStoreTest::TearDown();
     }
