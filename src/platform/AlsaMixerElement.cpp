@@ -1,5 +1,7 @@
 #include "platform/AlsaMixerElement.h"
 
+#include "platform/AlsaReports.h"
+
 #include <alsa/asoundlib.h>
 
 namespace platform {
@@ -62,6 +64,7 @@ struct AlsaMixerElement::Handles {
 AlsaMixerElement::AlsaMixerElement(const std::string& device, const std::string& element)
     : m_handles(std::make_unique<Handles>())
 {
+    silenceAlsaReports();
     if (!m_handles->open(device)) {
         m_handles.reset();
         return;

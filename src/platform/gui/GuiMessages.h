@@ -88,6 +88,9 @@ inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr unsigned WS_EX_TOOLWINDOW = 0x00000080u;
 // A popup above every window that is not top-most itself.
 inline constexpr unsigned WS_EX_TOPMOST = 0x00000008u;
+// Kept for the windows that ask for it: no window here tells its parent of
+// its creation or destruction anyway.
+inline constexpr unsigned WS_EX_NOPARENTNOTIFY = 0x00000004u;
 // Drawn through UpdateLayeredWindow at a constant opacity.
 inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
 // Never activated and never given the keyboard focus.
