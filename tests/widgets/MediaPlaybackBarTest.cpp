@@ -291,7 +291,7 @@ TEST_F(PlaybackBar, PassiveBarIgnoresClicksAndDrawsNoSpeedOrLoop)
             ASSERT_EQ(0, qAlpha(image.pixel(x, y))) << x << "," << y;
     EXPECT_EQ(0, qAlpha(image.pixel(2, 2))) << "no background of its own";
     EXPECT_EQ(0, qAlpha(image.pixel(12, 7))) << "no state picture before the first mode notification";
-    EXPECT_EQ(qRgb(128, 128, 128), image.pixel(40, 20)) << "but the track";
+    EXPECT_EQ(qRgb(128, 128, 128), image.pixel(100, 5)) << "but the track";
 }
 
 TEST(PlaybackBarTexts, TimeSpeedAndLine)

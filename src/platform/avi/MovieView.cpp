@@ -17,11 +17,21 @@ void MovieView::showFrame(const MovieFrame& frame)
     for (int row = 0; row < frame.height; ++row)
         std::copy_n(frame.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.width),
                     frame.width, reinterpret_cast<std::uint32_t*>(picture.scanLine(row)));
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    if (m_closing)
+        return;
+    m_picture = std::move(picture);
+    // Under the lock, so that the window cannot go while the request is made.
+    RedrawWindow();
+}
+
+void MovieView::OnDestroy()
+{
     {
         std::lock_guard<std::mutex> guard(m_pictureLock);
-        m_picture = std::move(picture);
+        m_closing = true;
     }
-    RedrawWindow();
+    CWnd::OnDestroy();
 }
 
 QImage MovieView::picture() const

@@ -19,10 +19,14 @@ public:
 
 protected:
     void OnPaint() override;
+    // From here on pictures from other threads are dropped: the widget that
+    // would show them is going.
+    void OnDestroy() override;
 
 private:
     mutable std::mutex m_pictureLock;
     QImage m_picture;
+    bool m_closing = false;
 };
 
 } // namespace platform::avi
