@@ -1,26 +1,20 @@
 #include "platform/avi/FilterGraph.h"
 
 #include "platform/CRect.h"
+#include "platform/SwappableHook.h"
 #include "platform/Utf8.h"
 #include "platform/avi/MovieView.h"
 #include "platform/gui/GuiMessages.h"
 
-#include <mutex>
 #include <utility>
 
 namespace platform::avi {
 
 namespace {
 
-std::mutex& filterGraphFactoryLock()
+platform::SwappableHook<IGraphBuilder::Factory>& filterGraphFactory()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-IGraphBuilder::Factory& filterGraphFactory()
-{
-    static IGraphBuilder::Factory factory;
+    static platform::SwappableHook<IGraphBuilder::Factory> factory;
     return factory;
 }
 
@@ -28,18 +22,13 @@ IGraphBuilder::Factory& filterGraphFactory()
 
 std::unique_ptr<IGraphBuilder> IGraphBuilder::create()
 {
-    Factory factory;
-    {
-        std::lock_guard<std::mutex> guard(filterGraphFactoryLock());
-        factory = filterGraphFactory();
-    }
+    const Factory factory = filterGraphFactory().get();
     return factory ? factory() : std::make_unique<FilterGraph>();
 }
 
 void IGraphBuilder::setFactory(Factory factory)
 {
-    std::lock_guard<std::mutex> guard(filterGraphFactoryLock());
-    filterGraphFactory() = std::move(factory);
+    filterGraphFactory().set(std::move(factory));
 }
 
 FilterGraph::FilterGraph() = default;

@@ -1,5 +1,7 @@
 #include "platform/avi/MediaClock.h"
 
+#include "platform/SwappableHook.h"
+
 #include <chrono>
 #include <utility>
 
@@ -7,15 +9,9 @@ namespace platform::avi {
 
 namespace {
 
-std::mutex& defaultMediaClockLock()
+platform::SwappableHook<std::shared_ptr<MediaClock>>& defaultMediaClock()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<MediaClock>& defaultMediaClock()
-{
-    static std::shared_ptr<MediaClock> clock;
+    static platform::SwappableHook<std::shared_ptr<MediaClock>> clock;
     return clock;
 }
 
@@ -68,14 +64,13 @@ void MediaClock::removeListener(std::uint64_t id)
 
 void MediaClock::setDefault(std::shared_ptr<MediaClock> clock)
 {
-    std::lock_guard<std::mutex> guard(defaultMediaClockLock());
-    defaultMediaClock() = std::move(clock);
+    defaultMediaClock().set(std::move(clock));
 }
 
 std::shared_ptr<MediaClock> MediaClock::current()
 {
-    std::lock_guard<std::mutex> guard(defaultMediaClockLock());
-    return defaultMediaClock() ? defaultMediaClock() : steady();
+    std::shared_ptr<MediaClock> clock = defaultMediaClock().get();
+    return clock ? clock : steady();
 }
 
 } // namespace platform::avi
