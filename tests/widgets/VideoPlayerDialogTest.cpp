@@ -4,6 +4,7 @@
 
 #include "foundation/KvzTString.h"
 #include "platform/IVolumeControl.h"
+#include "platform/Window.h"
 #include "platform/avi/FilterGraph.h"
 #include "platform/avi/MediaClock.h"
 #include "platform/avi/MovieView.h"
@@ -262,11 +263,13 @@ TEST_F(VideoPlayerDialog, ClosingGivesTheSavedMasterVolumeBack)
         CVideoPlayer& player = opened(false, *clip);
         EXPECT_EQ(65535u, master->volume);
         host.told.clear();
+        const HWND window = player.GetSafeHwnd();
         player.SendMessage(WM_CLOSE);
         EXPECT_EQ(volume, master->volume) << "a saved silence comes back too";
         ASSERT_FALSE(host.told.empty());
         EXPECT_EQ(std::make_pair(CVideoPlayer::kClipClosed, LPARAM(-1)), host.told.back());
-        EXPECT_NE(&player, CVideoPlayer::GetInstance()) << "the close box ends the instance";
+        EXPECT_FALSE(platform::isWindow(window)) << "the close box ends the instance";
+        EXPECT_FALSE(CVideoPlayer::GetInstance()->IsWindowVisible()) << "the next one is new and hidden";
         CVideoPlayer::DestroyInstance();
     }
 }
@@ -274,9 +277,8 @@ TEST_F(VideoPlayerDialog, ClosingGivesTheSavedMasterVolumeBack)
 TEST_F(VideoPlayerDialog, SecondOpenKeepsTheFirstSavedVolume)
 {
     CVideoPlayer& player = opened(true, *clip);
-    FilterGraph* first = graph;
     EXPECT_EQ(1, player.Open(CString(wide->wstring()), false, CString(L"Second")));
-    EXPECT_NE(first, graph);
+    EXPECT_NEAR(1.0, graph->player().duration(), 0.01) << "the second clip";
     EXPECT_EQ(L"00:00:00/00:00:01", player.GetReadOut().str());
     CVideoPlayer::DestroyInstance();
     EXPECT_EQ(20000u, master->volume) << "the operator's volume, not the maximum";

@@ -23,11 +23,13 @@ MciVideoWindow* MciVideoWindow::create(CWnd* parent, DWORD style, const std::str
     window->m_flags = style & 0xFFFFu;
     const int width = window->m_player.hasVideo() ? window->m_player.videoWidth() : 0;
     const int height = window->m_player.hasVideo() ? window->m_player.videoHeight() : 0;
-    MciVideoWindow* view = window.get();
-    window->m_player.setFrameSink([view](const MovieFrame& frame) { view->showFrame(frame); });
     if (!window->CreateEx(0, L"MCIWndClass", L"", (style & 0xFFFF0000u) | WS_CHILD, CRect(x, y, x + width, y + height),
                           parent, 0))
         return nullptr;
+    // Pictures only once the window exists; the first one again for it.
+    MciVideoWindow* view = window.get();
+    window->m_player.setFrameSink([view](const MovieFrame& frame) { view->showFrame(frame); });
+    window->m_player.seek(0.0);
     window->m_owner = parent ? parent->GetSafeHwnd() : nullptr;
     window->m_notifiedMode = window->mode();
     window->armTimer();

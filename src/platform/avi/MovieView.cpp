@@ -1,6 +1,5 @@
 #include "platform/avi/MovieView.h"
 
-#include "platform/CRect.h"
 #include "platform/gui/CPaintDC.h"
 
 #include <QPainter>
@@ -21,8 +20,13 @@ void MovieView::showFrame(const MovieFrame& frame)
     if (m_closing)
         return;
     m_picture = std::move(picture);
-    // Under the lock, so that the window cannot go while the request is made.
-    RedrawWindow();
+    // Drawn here into the back buffer, which the window's own thread then
+    // shows; under the picture lock, so that the window cannot go meanwhile.
+    {
+        std::lock_guard<std::recursive_mutex> buffer(bufferMutex());
+        drawMoviePicture(backBuffer(), m_picture);
+    }
+    ShowBackBuffer();
 }
 
 void MovieView::OnDestroy()
@@ -42,16 +46,20 @@ QImage MovieView::picture() const
 
 void MovieView::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
+    // The picture first: a picture thread takes the picture lock before the
+    // buffer's, which the paint context holds.
     const QImage shown = picture();
-    if (!dc.image())
-        return;
-    QPainter painter(dc.image());
-    painter.fillRect(0, 0, client.Width(), client.Height(), Qt::black);
-    if (!shown.isNull())
-        painter.drawImage(QRect(0, 0, client.Width(), client.Height()), shown);
+    CPaintDC dc(this);
+    if (dc.image())
+        drawMoviePicture(*dc.image(), shown);
+}
+
+void MovieView::drawMoviePicture(QImage& target, const QImage& picture)
+{
+    QPainter painter(&target);
+    painter.fillRect(target.rect(), Qt::black);
+    if (!picture.isNull())
+        painter.drawImage(target.rect(), picture);
 }
 
 } // namespace platform::avi

@@ -24,6 +24,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The picture scaled to the whole target over black.
+    static void drawMoviePicture(QImage& target, const QImage& picture);
+
     mutable std::mutex m_pictureLock;
     QImage m_picture;
     bool m_closing = false;
