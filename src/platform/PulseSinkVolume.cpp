@@ -4,6 +4,8 @@
 
 namespace platform {
 
+static_assert(PulseSinkVolume::kNormal == PA_VOLUME_NORM);
+
 namespace {
 
 struct PulseSinkReading {
