@@ -17,11 +17,15 @@ constexpr std::size_t kMediaSoundBlockFrames = 2400;
 // The steady clock's worker looks at the position this often while playing.
 constexpr std::chrono::milliseconds kMediaPlayingTick(10);
 
-double mediaVolumeFactor(long hundredthsOfDecibel)
+// Hundredths of a decibel as the sound output's linear volume, the same on
+// both channels; the lowest is silence.
+std::uint32_t mediaDeviceVolume(long hundredthsOfDecibel)
 {
     if (hundredthsOfDecibel <= MediaPlayer::kMinVolume)
-        return 0.0;
-    return std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
+        return 0;
+    const double factor = std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
+    const auto channel = static_cast<std::uint32_t>(std::lround(factor * 0xFFFF));
+    return (channel << 16) | channel;
 }
 
 } // namespace
@@ -64,6 +68,7 @@ bool MediaPlayer::open(const std::string& path)
         // the device needs no callback.
         if (waveOutOpen(&m_sound, WAVE_MAPPER, &format, nullptr, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
             m_sound = nullptr;
+        m_deviceVolume = 0xFFFFFFFFu;
     }
     std::lock_guard<std::mutex> guard(m_lock);
     m_duration = decoding->duration();
@@ -329,7 +334,10 @@ void MediaPlayer::feedSound(double until, long volume)
 {
     if (!m_sound)
         return;
-    const double factor = mediaVolumeFactor(volume);
+    // The device scales what it plays, the blocks already queued too.
+    const std::uint32_t deviceVolume = mediaDeviceVolume(volume);
+    if (deviceVolume != m_deviceVolume && waveOutSetVolume(m_sound, deviceVolume) == MMSYSERR_NOERROR)
+        m_deviceVolume = deviceVolume;
     while (m_decoding->soundTime() < until) {
         auto free = std::find_if(m_blocks.begin(), m_blocks.end(), [this](const Block& block) {
             return (waveOutHeaderFlags(m_sound, &block.header) & WHDR_INQUEUE) == 0;
@@ -339,8 +347,6 @@ void MediaPlayer::feedSound(double until, long volume)
         std::vector<std::int16_t> samples = m_decoding->takeSound(kMediaSoundBlockFrames);
         if (samples.empty())
             return;
-        for (std::int16_t& sample : samples)
-            sample = static_cast<std::int16_t>(std::lround(std::clamp(sample * factor, -32768.0, 32767.0)));
         waveOutUnprepareHeader(m_sound, &free->header, sizeof(WaveHeader));
         free->bytes.resize(samples.size() * sizeof(std::int16_t));
         std::memcpy(free->bytes.data(), samples.data(), free->bytes.size());

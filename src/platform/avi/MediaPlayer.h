@@ -21,9 +21,10 @@ class MediaDecoding;
 
 // Plays one movie file: its pictures go to a frame sink at the pace of the
 // media clock and its sound, at normal speed forwards, to the sound output
-// (48 kHz stereo) at a software volume. One worker thread decodes; the
-// position follows the clock, so that it is exact whatever the decoding
-// speed. A clip without sound opens no sound device.
+// (48 kHz stereo) at the volume it is given, which the output applies. One
+// worker thread decodes; the position follows the clock, so that it is
+// exact whatever the decoding speed. A clip without sound opens no sound
+// device.
 class MediaPlayer {
 public:
     enum class Mode { Stopped, Playing, Paused };
@@ -117,6 +118,8 @@ private:
 
     // The worker's own.
     HWAVEOUT m_sound = nullptr;
+    // The device's volume as last set: full when it opens.
+    std::uint32_t m_deviceVolume = 0xFFFFFFFFu;
     std::array<Block, 8> m_blocks;
 };
 
