@@ -1,3 +1,4 @@
+#include "MessageKeeper.h"
 #include "platformgui/QtTestApp.h"
 #include "platform/ScratchFolder.h"
 #include "platformavi/MediaClips.h"
@@ -20,20 +21,6 @@ using platform::avi::MciVideoWindow;
 using platform::avi::MediaClock;
 
 namespace {
-
-// The main window under the clip and its bar; it keeps the presses posted to it.
-class BarParent : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> presses;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LBUTTONDOWN)
-            presses.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 constexpr QRgb kPlayColour = 0xFF10A010;
 constexpr QRgb kPauseColour = 0xFFA0A010;
@@ -110,7 +97,8 @@ protected:
     ScratchFolder icons;
     std::optional<GuiMessagePump> pump;
     std::shared_ptr<MediaClock> clock = MediaClock::manual();
-    BarParent parent;
+    // The main window under the clip and its bar; it keeps the presses posted to it.
+    MessageKeeper parent{WM_LBUTTONDOWN};
     MciVideoWindow* mci = nullptr;
     CMCIControlBar bar;
 };
@@ -124,7 +112,7 @@ TEST_F(PlaybackBar, WithoutAWindowCommandsAnswerFalse)
     EXPECT_FALSE(bar.IsWindowVisible()) << "hidden until a clip is attached";
     for (int code = 18; code <= 32; ++code)
         EXPECT_FALSE(command(code)) << code;
-    EXPECT_TRUE(parent.presses.empty());
+    EXPECT_TRUE(parent.kept.empty());
     EXPECT_EQ(0, CMCIControlBar().CreateBar(nullptr, CRect(0, 0, 10, 10), true));
 }
 
@@ -181,9 +169,9 @@ TEST_F(PlaybackBar, CloseCommandPressesTheParent)
 {
     attach();
     EXPECT_TRUE(command(22));
-    ASSERT_TRUE(runQtUntil([&] { return !parent.presses.empty(); }));
-    EXPECT_EQ(MK_LBUTTON, parent.presses.front().first);
-    EXPECT_EQ(1111, parent.presses.front().second);
+    ASSERT_TRUE(runQtUntil([&] { return !parent.kept.empty(); }));
+    EXPECT_EQ(MK_LBUTTON, parent.kept.front().first);
+    EXPECT_EQ(1111, parent.kept.front().second);
 }
 
 TEST_F(PlaybackBar, PlayPauseAndStepsDriveTheClip)

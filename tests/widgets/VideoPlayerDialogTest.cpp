@@ -1,3 +1,4 @@
+#include "MessageKeeper.h"
 #include "platformgui/QtTestApp.h"
 #include "platform/ScratchFolder.h"
 #include "platformavi/MediaClips.h"
@@ -26,20 +27,6 @@ using platform::avi::FilterGraph;
 using platform::avi::MediaClock;
 
 namespace {
-
-// The host's main window: it keeps what the player tells it.
-class TutorialHost : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> told;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == CVideoPlayer::kHostMessage)
-            told.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 struct MasterState {
     unsigned volume = 20000;
@@ -138,7 +125,8 @@ protected:
     std::shared_ptr<MasterState> master = std::make_shared<MasterState>();
     FilterGraph* graph = nullptr;
     std::vector<platform::gui::MessageBoxRequest> boxes;
-    TutorialHost host;
+    // The host's main window: it keeps what the player tells it.
+    MessageKeeper host{CVideoPlayer::kHostMessage};
 };
 
 ScratchFolder* VideoPlayerDialog::media = nullptr;
@@ -181,8 +169,8 @@ TEST_F(VideoPlayerDialog, OpenShowsTheClipTopmostAndStoppedWithoutAutoplay)
     EXPECT_EQ(5, player.GetPositionSlider().GetRangeMax());
     EXPECT_FALSE(player.GetPlayPauseButton().GetCheck());
     EXPECT_EQ(platform::avi::MediaPlayer::Mode::Stopped, graph->player().mode());
-    ASSERT_FALSE(host.told.empty());
-    EXPECT_EQ(std::make_pair(CVideoPlayer::kClipOpened, LPARAM(-1)), host.told.back());
+    ASSERT_FALSE(host.kept.empty());
+    EXPECT_EQ(std::make_pair(CVideoPlayer::kClipOpened, LPARAM(-1)), host.kept.back());
     EXPECT_EQ(65535u, master->volume) << "the master volume at its maximum while open";
 }
 
@@ -233,15 +221,15 @@ TEST_F(VideoPlayerDialog, SlidersSetVolumeAndPositionAndTellTheHost)
     EXPECT_EQ(-10000, player.GetVolumeSlider().GetRangeMin());
     EXPECT_EQ(0, player.GetVolumeSlider().GetRangeMax());
     EXPECT_EQ(0, player.GetVolumeSlider().GetPos());
-    host.told.clear();
+    host.kept.clear();
     QTest::keyClick(player.GetVolumeSlider().widget(), Qt::Key_Home);
     EXPECT_EQ(-10000, graph->player().volume());
-    ASSERT_FALSE(host.told.empty());
-    EXPECT_EQ(std::make_pair(CVideoPlayer::kSliderMoved, LPARAM(0)), host.told.back());
-    host.told.clear();
+    ASSERT_FALSE(host.kept.empty());
+    EXPECT_EQ(std::make_pair(CVideoPlayer::kSliderMoved, LPARAM(0)), host.kept.back());
+    host.kept.clear();
     QTest::keyClick(player.GetPositionSlider().widget(), Qt::Key_End);
     EXPECT_EQ(2.0, graph->player().position());
-    EXPECT_EQ(std::make_pair(CVideoPlayer::kSliderMoved, LPARAM(0)), host.told.back());
+    EXPECT_EQ(std::make_pair(CVideoPlayer::kSliderMoved, LPARAM(0)), host.kept.back());
     CVideoPlayer::DestroyInstance();
     platform::setWaveOutBackend(nullptr);
 }
@@ -262,12 +250,12 @@ TEST_F(VideoPlayerDialog, ClosingGivesTheSavedMasterVolumeBack)
         master->volume = volume;
         CVideoPlayer& player = opened(false, *clip);
         EXPECT_EQ(65535u, master->volume);
-        host.told.clear();
+        host.kept.clear();
         const HWND window = player.GetSafeHwnd();
         player.SendMessage(WM_CLOSE);
         EXPECT_EQ(volume, master->volume) << "a saved silence comes back too";
-        ASSERT_FALSE(host.told.empty());
-        EXPECT_EQ(std::make_pair(CVideoPlayer::kClipClosed, LPARAM(-1)), host.told.back());
+        ASSERT_FALSE(host.kept.empty());
+        EXPECT_EQ(std::make_pair(CVideoPlayer::kClipClosed, LPARAM(-1)), host.kept.back());
         EXPECT_FALSE(platform::isWindow(window)) << "the close box ends the instance";
         EXPECT_FALSE(CVideoPlayer::GetInstance()->IsWindowVisible()) << "the next one is new and hidden";
         CVideoPlayer::DestroyInstance();
@@ -301,9 +289,9 @@ TEST_F(VideoPlayerDialog, MissingFilterGraphAnswersZero)
 {
     platform::avi::IGraphBuilder::setFactory([] { return std::unique_ptr<platform::avi::IGraphBuilder>(); });
     CVideoPlayer* player = CVideoPlayer::GetInstance();
-    host.told.clear();
+    host.kept.clear();
     EXPECT_EQ(0, player->Open(CString(clip->wstring()), true, CString(L"Nothing")));
-    for (const auto& [code, value] : host.told)
+    for (const auto& [code, value] : host.kept)
         EXPECT_NE(CVideoPlayer::kClipOpened, code) << "nothing opened";
     EXPECT_FALSE(CVideoPlayer::GetInstance()->IsWindowVisible()) << "the failed instance is gone";
     EXPECT_EQ(20000u, master->volume);

@@ -57,8 +57,16 @@ bool MediaDecoding::open(const std::string& path)
     }
     if (!m_video && !m_audio)
         return false;
-    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
         m_duration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+    } else {
+        // A container that does not tell its length: the longest stream's.
+        for (const int index : {m_videoStream, m_audioStream}) {
+            const AVStream* stream = index >= 0 ? m_format->streams[index] : nullptr;
+            if (stream && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+                m_duration = std::max(m_duration, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
+        }
+    }
     if (m_video) {
         const AVRational rate = m_format->streams[m_videoStream]->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
