@@ -127,12 +127,14 @@ void MciVideoWindow::OnTimer(std::uintptr_t id)
         MovieView::OnTimer(id);
         return;
     }
+    // The position first: a clip that reached its end is there when its
+    // owner hears that it stopped.
+    notifyPosition();
     const LRESULT now = mode();
     if (now != m_notifiedMode) {
         notifyMode(now);
         armTimer();
     }
-    notifyPosition();
 }
 
 LRESULT MciVideoWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Message.h"
+#include "platform/gui/GdiTypes.h"
 
 // The messages, notifications, modes and styles of an MCI video window
 // (see MciVideoWindow).
