@@ -1,6 +1,7 @@
 #include "platform/IVolumeControl.h"
 
-#include <mutex>
+#include "platform/SwappableHook.h"
+
 #include <utility>
 
 namespace {
@@ -17,15 +18,9 @@ public:
     unsigned getMax() const override { return 0; }
 };
 
-std::mutex& volumeFactoryLock()
+platform::SwappableHook<IVolumeControl::Factory>& volumeFactory()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-IVolumeControl::Factory& volumeFactory()
-{
-    static IVolumeControl::Factory factory;
+    static platform::SwappableHook<IVolumeControl::Factory> factory;
     return factory;
 }
 
@@ -33,17 +28,12 @@ IVolumeControl::Factory& volumeFactory()
 
 std::unique_ptr<IVolumeControl> IVolumeControl::create(VolumeType type)
 {
-    Factory factory;
-    {
-        std::lock_guard<std::mutex> guard(volumeFactoryLock());
-        factory = volumeFactory();
-    }
+    const Factory factory = volumeFactory().get();
     std::unique_ptr<IVolumeControl> control = factory ? factory(type) : nullptr;
     return control ? std::move(control) : std::make_unique<UnreachedVolumeControl>();
 }
 
 void IVolumeControl::setFactory(Factory factory)
 {
-    std::lock_guard<std::mutex> guard(volumeFactoryLock());
-    volumeFactory() = std::move(factory);
+    volumeFactory().set(std::move(factory));
 }

@@ -98,6 +98,12 @@ std::wstring canonicalizePath(std::wstring_view path)
     return out;
 }
 
+std::wstring findFileName(std::wstring_view path)
+{
+    const std::size_t last = path.find_last_of(L"/\\");
+    return std::wstring(last == std::wstring_view::npos ? path : path.substr(last + 1));
+}
+
 std::wstring removeFileSpec(std::wstring_view path)
 {
     std::wstring out = toNativeSeparators(path);

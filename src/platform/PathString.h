@@ -26,5 +26,7 @@ std::wstring canonicalizePath(std::wstring_view path);
 // The path without its last component: "C:/a/b" -> "C:/a", "C:/a" -> "C:/",
 // "/a" -> "/", "a" -> "", "C:/a/" -> "C:/a". A root stays as it is.
 std::wstring removeFileSpec(std::wstring_view path);
+// The part after the last separator (either kind): the file name.
+std::wstring findFileName(std::wstring_view path);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/WaveOutAlsa.h"
 
+#include "platform/AlsaReports.h"
+
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -12,10 +14,6 @@
 namespace platform {
 
 namespace {
-
-// The library's own reports would go to standard error on every failed
-// open (no card, no default device); the caller already gets a status.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaDevice : public WaveOutDevice
 {
@@ -150,7 +148,7 @@ unsigned WaveOutAlsa::open(HWAVEOUT* device, const WaveFormat& format, WaveOutCa
         return WAVERR_BADFORMAT;
     if (queryOnly)
         return MMSYSERR_NOERROR;
-    snd_lib_error_set_handler(quietAlsa);
+    silenceAlsaReports();
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
         return MMSYSERR_NODRIVER;

@@ -3,6 +3,7 @@
 #include "platform/gui/LibraryStartup.h"
 #include "platform/gui/ShellThumbnails.h"
 #include "widgets/MovieThumbnailSource.h"
+#include "widgets/SystemVolumeControls.h"
 #include "widgets/ThumbnailWorkers.h"
 
 #include <utility>
@@ -21,6 +22,7 @@ BOOL CWidgetsApp::InitInstance()
     m_movies = std::make_shared<const MovieThumbnailSource>();
     platform::ShellThumbnails::addSource(m_movies);
     ThumbnailWorkers::Open();
+    SystemVolumeControls::install();
     return CWinApp::InitInstance();
 }
 
@@ -28,6 +30,7 @@ int CWidgetsApp::ExitInstance()
 {
     // Before GDI+ and the movie pictures go: a running load may use both.
     ThumbnailWorkers::Close();
+    SystemVolumeControls::withdraw();
     if (m_movies)
         platform::ShellThumbnails::removeSource(m_movies.get());
     m_movies.reset();

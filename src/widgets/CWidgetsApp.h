@@ -14,7 +14,7 @@ class MovieThumbnailSource;
 class CWidgetsApp : public CWinApp {
 public:
     // Starts GDI+ and keeps its token; registers the movie thumbnails and
-    // opens the thumbnail workers.
+    // opens the thumbnail workers; installs the volume controls.
     BOOL InitInstance() override;
     // Closes the thumbnail workers (the last close joins them), shuts GDI+ down with the kept token and
     // withdraws the movie thumbnails.

@@ -151,6 +151,8 @@ protected:
         scratch.store("sounds/Windows XP Shutdown.wav", batteryItemWave(kShutdownSample));
         platform::setSystemSoundFolder((scratch.path() / "sounds").string());
         platform::setWaveOutBackend(&sink);
+        // The machine's own volumes stay untouched unless a test gives fakes.
+        IVolumeControl::setFactory({});
         CStatusBattery::setTimerService(&timers);
         CStatusBattery::setMonitorFactory([] { return static_cast<IPowerMonitor*>(nullptr); });
         // Driven through setState alone unless a test polls.

@@ -1,6 +1,7 @@
 #include "platform/avi/MovieFrame.h"
 
 #include "platform/avi/FfmpegHandles.h"
+#include "platform/avi/MovieInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,7 +35,9 @@ bool decodeFirstPicture(AVFormatContext* format, int streamIndex, AVCodecContext
     return avcodec_receive_frame(decoder, frame) == 0;
 }
 
-MovieFrame scaledPicture(const AVFrame& picture, int width, int height)
+} // namespace
+
+MovieFrame movieFrameOf(const AVFrame& picture, int width, int height)
 {
     if (picture.width < 1 || picture.height < 1)
         return {};
@@ -58,8 +61,6 @@ MovieFrame scaledPicture(const AVFrame& picture, int width, int height)
     return result;
 }
 
-} // namespace
-
 namespace {
 
 bool frameSideFits(int side)
@@ -74,32 +75,19 @@ MovieFrame firstMovieFrame(const std::string& path, int width, int height)
     const bool ownSize = width == 0 && height == 0;
     if (!ownSize && (!frameSideFits(width) || !frameSideFits(height)))
         return {};
-    // A movie file names no other resource that may be opened: a playlist
-    // posing as a movie must not reach the network or other files' protocols.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* opened = nullptr;
-    const int status = avformat_open_input(&opened, ("file:" + path).c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0)
+    FormatPtr format = openMovieInput(path);
+    if (!format)
         return {};
-    FormatPtr format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return {};
-    const AVCodec* codec = nullptr;
-    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (streamIndex < 0 || !codec)
-        return {};
-    DecoderPtr decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar) < 0
-        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
+    int streamIndex = -1;
+    DecoderPtr decoder = openBestStreamDecoder(format.get(), AVMEDIA_TYPE_VIDEO, streamIndex);
+    if (!decoder)
         return {};
     FramePtr picture(av_frame_alloc());
     if (!picture || !decodeFirstPicture(format.get(), streamIndex, decoder.get(), picture.get()))
         return {};
     if (ownSize && (!frameSideFits(picture->width) || !frameSideFits(picture->height)))
         return {};
-    return ownSize ? scaledPicture(*picture, picture->width, picture->height) : scaledPicture(*picture, width, height);
+    return ownSize ? movieFrameOf(*picture, picture->width, picture->height) : movieFrameOf(*picture, width, height);
 }
 
 } // namespace platform::avi

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct AVFrame;
+
 namespace platform::avi {
 
 // A decoded picture: top-down rows of 32-bit 0xAARRGGBB words, every pixel
@@ -21,6 +23,10 @@ struct MovieFrame {
 // file cannot be opened, holds no video stream that FFmpeg decodes, or the
 // size is not between 1 and kMaxMovieFrameSide on each side.
 MovieFrame firstMovieFrame(const std::string& path, int width, int height);
+
+// A decoded picture converted and scaled to width × height; empty when the
+// picture has no size or cannot be converted.
+MovieFrame movieFrameOf(const AVFrame& picture, int width, int height);
 
 inline constexpr int kMaxMovieFrameSide = 16384;
 

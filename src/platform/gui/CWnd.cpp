@@ -588,6 +588,22 @@ BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
     return true;
 }
 
+BOOL CWnd::SetTopMost(bool topMost)
+{
+    if (!m_widget)
+        return false;
+    m_exStyle = topMost ? (m_exStyle | WS_EX_TOPMOST) : (m_exStyle & ~WS_EX_TOPMOST);
+    QWidget* whole = windowWidget();
+    if (whole->isWindow()) {
+        const bool shown = !whole->isHidden();
+        // Changing a window's flags hides it.
+        whole->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+        if (shown)
+            whole->show();
+    }
+    return true;
+}
+
 void CWnd::BringWindowToTop()
 {
     if (m_widget)

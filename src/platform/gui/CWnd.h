@@ -84,6 +84,9 @@ public:
     // Children and their descendants depth first, topmost first.
     std::vector<CWnd*> GetDescendants() const;
     void BringWindowToTop();
+    // A top-level window above every window that is not top-most itself
+    // (WS_EX_TOPMOST), or back among the others. False without a window.
+    BOOL SetTopMost(bool topMost);
     std::wstring GetClassName() const { return m_className; }
     UINT GetDlgCtrlID() const { return m_id; }
     // The direct child with that control id, or null.

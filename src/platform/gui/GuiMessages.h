@@ -14,6 +14,14 @@ inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_ENABLE = 0x000A;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
+// A window moved (lParam: the new client origin).
+inline constexpr UINT WM_MOVE = 0x0003;
+// A command of the window menu (wParam: the command, low four bits unused).
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 // Sent by ShowWindow when the window is shown (wParam 1) or hidden (0).
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
@@ -99,6 +107,9 @@ inline constexpr unsigned WS_EX_TRANSPARENT = 0x00000020u;
 inline constexpr unsigned WS_EX_TOOLWINDOW = 0x00000080u;
 // A popup above every window that is not top-most itself.
 inline constexpr unsigned WS_EX_TOPMOST = 0x00000008u;
+// Kept for the windows that ask for it: no window here tells its parent of
+// its creation or destruction anyway.
+inline constexpr unsigned WS_EX_NOPARENTNOTIFY = 0x00000004u;
 // Drawn through UpdateLayeredWindow at a constant opacity.
 inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
 // Never activated and never given the keyboard focus.
@@ -148,6 +159,7 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 // Shown without being activated.
 inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_SHOWNORMAL = 1;
 
 inline constexpr int WA_INACTIVE = 0;
 inline constexpr int WA_ACTIVE = 1;

@@ -8,6 +8,7 @@ COLORREF GetSysColor(int index)
     const QPalette palette = QGuiApplication::palette();
     QColor color(Qt::black);
     switch (index) {
+    case COLOR_BACKGROUND: color = palette.color(QPalette::Dark); break;
     case COLOR_WINDOW: color = palette.color(QPalette::Base); break;
     case COLOR_WINDOWTEXT: color = palette.color(QPalette::WindowText); break;
     case COLOR_ACTIVECAPTION: color = palette.color(QPalette::Active, QPalette::Highlight); break;

@@ -3,6 +3,8 @@
 #include "platform/gui/GdiTypes.h"
 
 // Indexes of the system colours that the controls draw with.
+// The desktop's colour.
+inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_ACTIVECAPTION = 2;
 inline constexpr int COLOR_INACTIVECAPTION = 3;
 inline constexpr int COLOR_WINDOW = 5;
