@@ -20,6 +20,9 @@ protected:
     PictureFiles()
     {
         qtTestApp();
+        // The repository is process-wide: pictures other windows of this
+        // program loaded before stay in it.
+        ImageRepository::Destroy();
         QImage half(8, 4, QImage::Format_RGB32);
         half.fill(qRgb(0, 128, 0));
         for (int y = 0; y < 4; ++y)
