@@ -100,6 +100,19 @@ void CConsoleConnection::GetTSCoordinates(unsigned char* out) const
         out[i] = touched ? m_lastTouch[i] : 0;
 }
 
+int CConsoleConnection::WaitingFor(unsigned char command) const
+{
+    CriticalSectionLock lock(m_lock);
+    return static_cast<int>(m_waiters.count(command));
+}
+
+int CConsoleConnection::QueuedReplies(unsigned char command) const
+{
+    CriticalSectionLock lock(m_lock);
+    return static_cast<int>(std::count_if(m_replies.begin(), m_replies.end(),
+                                          [command](const AckRecord& record) { return record.command == command; }));
+}
+
 void CConsoleConnection::SetMessaging(HWND window)
 {
     CriticalSectionLock lock(m_lock);

@@ -47,6 +47,10 @@ public:
     // The last touch report (3 bytes), or zeros when none has a non-zero first byte.
     void GetTSCoordinates(unsigned char* out) const;
     void SetMessaging(HWND window);
+    // How many threads wait for a reply of that code.
+    int WaitingFor(unsigned char command) const;
+    // How many replies of that code wait in the queue.
+    int QueuedReplies(unsigned char command) const;
 
 protected:
     void Tokenize(CCircularBuffer& received) override;

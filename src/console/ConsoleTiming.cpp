@@ -1,5 +1,6 @@
 #include "console/ConsoleTiming.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -26,6 +27,12 @@ unsigned long ConsoleTiming::Scaled(unsigned long milliseconds)
         return 0;
     const auto scaled = static_cast<unsigned long>(static_cast<double>(milliseconds) * g_consoleTimingScale + 0.5);
     return scaled == 0 ? 1 : scaled;
+}
+
+unsigned long ConsoleTiming::ScaledReplyTimeout(unsigned long milliseconds)
+{
+    constexpr unsigned long floor = 100;
+    return std::max(Scaled(milliseconds), std::min(milliseconds, floor));
 }
 
 void ConsoleTiming::Sleep(unsigned long milliseconds)

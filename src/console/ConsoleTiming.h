@@ -13,6 +13,10 @@ public:
     // A time in milliseconds as the links use it now (at least 1 for a
     // non-zero time).
     static unsigned long Scaled(unsigned long milliseconds);
+    // A time-out for a board's reply: scaled, but never shorter than the
+    // given time or 100 ms, whichever is less, so that a board that does
+    // answer is not given up on while the line carries its reply.
+    static unsigned long ScaledReplyTimeout(unsigned long milliseconds);
     // Sleeps for the scaled time.
     static void Sleep(unsigned long milliseconds);
 };

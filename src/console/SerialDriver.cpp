@@ -132,7 +132,7 @@ int CSerialDriver::WaitForAcknowledgement(uint8_t replyCode, uint8_t* data, uint
     uint8_t reply[255];
     int result = 0;
     if (!m_link.WaitForAcknowledge(replyCode, sequence, length, reply,
-                                   ConsoleTiming::Scaled(static_cast<unsigned long>(std::max(timeoutMs, 0))))) {
+                                   ConsoleTiming::ScaledReplyTimeout(static_cast<unsigned long>(std::max(timeoutMs, 0))))) {
         CONSOLE_LOG(LOG_ERROR)(L"Read operation timed out - Time: %d", timeoutMs);
         CountAckFailure();
     } else if (expectedLength != 255 && length != expectedLength) {

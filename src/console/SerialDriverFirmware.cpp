@@ -76,7 +76,10 @@ int CSerialDriver::UploadFirmware()
     const FirmwareHexRecords::Result parsed = techboardFirmwareRecords(*this, records, present);
     if (!present)
         return 0;
-    if (parsed == FirmwareHexRecords::Result::Read && UploadFirmwareRecords(records))
+    // The version is marked invalid first, so that an upload that fails
+    // half-way is done again at the next start.
+    if (WriteEEPROM(kFirmwareVersion, 255) && BeginProgramming() && parsed == FirmwareHexRecords::Result::Read &&
+        UploadFirmwareRecords(records))
         return 1;
     EndProgramming();
     CONSOLE_LOG(LOG_ERROR)(L"Failed to upload console firmware");
@@ -85,8 +88,6 @@ int CSerialDriver::UploadFirmware()
 
 int CSerialDriver::UploadFirmwareRecords(const FirmwareHexRecords& records)
 {
-    if (!WriteEEPROM(kFirmwareVersion, 255) || !BeginProgramming())
-        return 0;
     unsigned page = 0;
     unsigned last = 0;
     for (const FirmwareHexRecord& record : records.Records()) {

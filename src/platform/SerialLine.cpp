@@ -117,6 +117,14 @@ unsigned SerialLine::bytesWaiting() const
     return static_cast<unsigned>(queued);
 }
 
+bool SerialLine::waitReadable(int timeoutMs) const
+{
+    if (m_handle < 0)
+        return false;
+    pollfd wait{m_handle, POLLIN, 0};
+    return poll(&wait, 1, timeoutMs) > 0 && (wait.revents & POLLIN) != 0;
+}
+
 long SerialLine::read(unsigned char* buffer, unsigned capacity)
 {
     if (m_handle < 0) {

@@ -29,6 +29,8 @@ public:
 
     // Bytes received and not yet read.
     unsigned bytesWaiting() const;
+    // Waits at most timeoutMs for a byte to read; true when one waits.
+    bool waitReadable(int timeoutMs) const;
     // Reads at most capacity of the bytes that wait; 0 when none wait, -1
     // when the line failed (errorCode tells why).
     long read(unsigned char* buffer, unsigned capacity);
