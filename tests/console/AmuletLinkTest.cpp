@@ -3,7 +3,7 @@
 #include "commonui/utilsOrvena.h"
 #include "console/AmuletControl.h"
 #include "platform/SystemSounds.h"
-#include "platform/gui/CDialog.h"
+#include "widgets/CCustomMessageBox.h"
 #include "platform/gui/MessageBox.h"
 #include "simulators/SerialSimulatedAmulet.h"
 #include "simulators/WaveOutMemorySink.h"
@@ -159,7 +159,8 @@ TEST_F(AmuletLinkTest, TouchCodesArePostedAcknowledgedAndClickedAlsoWhenSplitOrJ
     ASSERT_TRUE(waitTouches(1));
     EXPECT_EQ(26u, amulet.touches[0]);
     ASSERT_TRUE(eventually([&] { return module.acknowledgements() == 1; }));
-    ASSERT_NE(nullptr, sink.device());
+    // The click follows the message.
+    ASSERT_TRUE(eventually([&] { return sink.device() != nullptr; }));
     EXPECT_EQ(1, sink.device()->blocksWritten());
 
     module.sendTouch(0x1A, true);
@@ -240,10 +241,14 @@ protected:
         bench.setProfile(L"System\\HW Options", L"AmuletPort", 3);
         // The calibration message is closed as soon as it shows.
         closer.setInterval(5);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(modal)))
-                    dialog->EndDialog(1);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = dynamic_cast<CCustomMessageBox*>(CWnd::FromWidget(widget));
+                if (box && widget->isVisible()) {
+                    shownMessages.push_back(box->m_message.str());
+                    box->EndDialog(1);
+                }
+            }
         });
         closer.start();
     }
@@ -265,6 +270,7 @@ protected:
     std::filesystem::path firmware;
     SerialSimulatedAmulet module{22};
     QTimer closer;
+    std::vector<std::wstring> shownMessages;
 };
 
 TEST_F(AmuletFlashingTest, AnOlderModuleIsProgrammedWithACopyOfTheNewerFile)
@@ -285,6 +291,9 @@ TEST_F(AmuletFlashingTest, AnOlderModuleIsProgrammedWithACopyOfTheNewerFile)
     std::ifstream copy(argv[11], std::ios::binary);
     EXPECT_EQ("module firmware", std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()));
     EXPECT_EQ("[settings]\r\ncommPort=COM3\r\nbaud=115200\r\n", iniText());
+    EXPECT_EQ(std::vector<std::wstring>({L"Follow the instructions on the Touch Screen to calibrate it. This step is "
+                                         L"necessary before the system can continue."}),
+              shownMessages);
 }
 
 TEST_F(AmuletFlashingTest, WithoutANewerFileNoProgrammerRuns)
