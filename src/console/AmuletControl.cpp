@@ -1,5 +1,6 @@
 #include "console/AmuletControl.h"
 
+#include "console/ConsoleHexDigit.h"
 #include "console/ConsoleLog.h"
 #include "console/ConsoleSounds.h"
 #include "console/ConsoleTiming.h"
@@ -75,13 +76,7 @@ char CAmuletControl::Hex2Ascii(unsigned value)
 
 int CAmuletControl::Ascii2Hex(unsigned char digit)
 {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
+    return ConsoleHexDigit(digit);
 }
 
 void CAmuletControl::AppendVariable(std::vector<uint8_t>& command, unsigned char index) const

@@ -1,26 +1,17 @@
 #include "console/FirmwareHexRecords.h"
 
+#include "console/ConsoleHexDigit.h"
+
 #include <algorithm>
 
 namespace {
-
-int firmwareHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // The value of count hex digits at text; false when one is no hex digit.
 bool firmwareHexValue(const char* text, int count, unsigned& value)
 {
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const int digit = firmwareHexDigit(text[i]);
+        const int digit = ConsoleHexDigit(static_cast<unsigned char>(text[i]));
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<unsigned>(digit);

@@ -111,6 +111,15 @@ TEST_F(TechboardDeviceTest, SilenceGivesTheFailureValues)
     EXPECT_EQ(-1, device.ReadConsoleCRC());
     EXPECT_EQ(0, device.WriteEEPROM(3, 1));
     EXPECT_EQ(4, CSerialDriver::ackFailureCount.load());
+
+    // A board that does not know the command answers 255: logged, and the
+    // request runs into its time-out.
+    board.setFault(Fault::InvalidCommand);
+    int section = 0;
+    const std::vector<std::wstring> lines = LogLineCapture::during([&] { section = device.ReadSection(); });
+    EXPECT_EQ(255, section);
+    EXPECT_EQ(1u, linesWith(lines, L"Tokenize - Acknowledge returned 'Invalid command'").size());
+    EXPECT_EQ(1u, linesWith(lines, L"Read operation timed out - Time: 200").size());
 }
 
 TEST_F(TechboardDeviceTest, WideEepromFieldsUseTheBoardsByteOrder)
