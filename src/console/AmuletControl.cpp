@@ -261,7 +261,7 @@ std::vector<uint8_t> CAmuletControl::ReadReply(unsigned expected, unsigned long 
         if (left.count() <= 0 || !m_line.waitReadable(static_cast<int>(left.count())))
             break;
         unsigned char chunk[kAmuletReadChunk];
-        const long got = Read(chunk, std::min<unsigned>(kAmuletReadChunk, expected - static_cast<unsigned>(reply.size())));
+        const long got = Read(chunk, kAmuletReadChunk);
         if (got <= 0)
             break;
         reply.insert(reply.end(), chunk, chunk + got);

@@ -59,7 +59,8 @@ private:
     void SendACK();
     long Read(unsigned char* buffer, unsigned length);
     long Write(const unsigned char* data, unsigned length);
-    // What the module says within the time, read directly (reader suspended).
+    // What the module says within the time, read directly (reader suspended):
+    // at least the bytes expected, unless the time ran out first.
     std::vector<uint8_t> ReadReply(unsigned expected, unsigned long timeoutMs);
     bool Probe();
     int FlashLCD(int force);

@@ -91,7 +91,7 @@ int CAmuletControl::GetAmuletFirmwareVersion()
     if (Write(query, sizeof query) != sizeof query)
         return -1;
     const std::vector<uint8_t> reply = ReadReply(5, 1000);
-    if (reply.size() != 5 || reply[0] != 0xE0)
+    if (reply.size() < 5 || reply[0] != 0xE0)
         return -1;
     const int tens = Ascii2Hex(reply[3]);
     const int ones = Ascii2Hex(reply[4]);

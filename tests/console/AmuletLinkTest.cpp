@@ -134,7 +134,7 @@ TEST_F(AmuletLinkTest, AFlushWritesOnePacketAndMarksWhereTheNextBegins)
     amulet.JumpToPage(0x0005, 1);
     amulet.SetByteVariable(1, 0x22, 0);
     ASSERT_EQ(1, amulet.FlushBuffer(0, 0));
-    ASSERT_TRUE(module.waitReceived([](const Bytes& bytes) { return !bytes.empty() && bytes.back() == 0x13; }));
+    ASSERT_TRUE(eventually([&] { return module.packets().size() == 1; }));
     EXPECT_EQ(0x11, module.byteVariable(0xC6));
     EXPECT_EQ(5, module.page());
     EXPECT_EQ(-1, module.byteVariable(0xC5));
@@ -159,9 +159,6 @@ TEST_F(AmuletLinkTest, TouchCodesArePostedAcknowledgedAndClickedAlsoWhenSplitOrJ
     ASSERT_TRUE(waitTouches(1));
     EXPECT_EQ(26u, amulet.touches[0]);
     ASSERT_TRUE(eventually([&] { return module.acknowledgements() == 1; }));
-    // The click follows the message.
-    ASSERT_TRUE(eventually([&] { return sink.device() != nullptr; }));
-    EXPECT_EQ(1, sink.device()->blocksWritten());
 
     module.sendTouch(0x1A, true);
     ASSERT_TRUE(waitTouches(2));
@@ -173,11 +170,20 @@ TEST_F(AmuletLinkTest, TouchCodesArePostedAcknowledgedAndClickedAlsoWhenSplitOrJ
     EXPECT_EQ(5u, amulet.touches[2]);
     EXPECT_EQ(255u, amulet.touches[3]);
 
-    bench.setProfile(L"Settings", L"SilentTouch", 1);
+    // The reader clicks after each message; once it has ended, the last
+    // click is the one in the output.
+    amulet.ClosePort();
+    ASSERT_NE(nullptr, sink.device());
+    EXPECT_EQ(1, sink.device()->blocksWritten());
     sink.device()->playAll();
     const std::size_t played = sink.device()->bytesPlayed();
+    EXPECT_GT(played, 0u);
+
+    bench.setProfile(L"Settings", L"SilentTouch", 1);
+    ASSERT_EQ(1, amulet.OpenPort(4, 0, 0));
     module.sendTouch(0x01);
     ASSERT_TRUE(waitTouches(5));
+    amulet.ClosePort();
     EXPECT_EQ(played, sink.device()->bytesPlayed());
 }
 

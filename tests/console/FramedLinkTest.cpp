@@ -40,6 +40,21 @@ protected:
         ASSERT_TRUE(link.Open(kPort, 38400));
     }
 
+    // The log lines written while f runs, the link's reader running only
+    // meanwhile: the logger starts before the threads that log and ends after.
+    template <typename F>
+    std::vector<std::wstring> duringOpenLink(F f)
+    {
+        link.Close(false);
+        return LogLineCapture::during([&] {
+            if (link.Open(kPort, 38400))
+                f();
+            else
+                ADD_FAILURE() << "the link did not open";
+            link.Close(false);
+        });
+    }
+
     // Waits for one reply of the code, as a board class would.
     bool waitReply(uint8_t command, Bytes& data, unsigned long timeoutMs = kConsolePatienceMs)
     {
@@ -173,10 +188,10 @@ TEST_F(FramedLinkTest, TouchReportsGoToTheWindowAndShortOnesAreDropped)
 {
     RecordingWindow window;
     link.SetMessaging(window.GetSafeHwnd());
-    std::vector<std::wstring> lines = LogLineCapture::during([&] {
+    std::vector<std::wstring> lines = duringOpenLink([&] {
         board.write({0x18, 0x00, 0x9B, 0x02, 0x07, 0x07, 0x68}); // too short
         board.write({0x18, 0x00, 0x9B, 0x03, 0x01, 0x40, 0x20, 0x68});
-        ASSERT_TRUE(window.waitFor(CConsoleConnection::kTouchMessage));
+        EXPECT_TRUE(window.waitFor(CConsoleConnection::kTouchMessage));
     });
     const auto posted = window.received(CConsoleConnection::kTouchMessage);
     ASSERT_EQ(1u, posted.size());
@@ -193,11 +208,11 @@ TEST_F(FramedLinkTest, BrokenFramesAndInvalidCommandRepliesAreLoggedAndNotQueued
 {
     Bytes reply;
     bool gotInvalid = true;
-    std::vector<std::wstring> lines = LogLineCapture::during([&] {
+    std::vector<std::wstring> lines = duringOpenLink([&] {
         board.write({0x18, 0x07, 0x9F, 0x01, 0x00, 0x55});
         board.write({0x18, 0x03, 0xFF, 0x00, 0x68});
         board.write({0x18, 0x04, 0xD5, 0x01, 0x33, 0x68});
-        ASSERT_TRUE(waitReply(213, reply));
+        EXPECT_TRUE(waitReply(213, reply));
         gotInvalid = waitReply(255, reply, 1);
     });
     EXPECT_FALSE(gotInvalid);
@@ -209,7 +224,7 @@ TEST_F(FramedLinkTest, BrokenFramesAndInvalidCommandRepliesAreLoggedAndNotQueued
 
 TEST_F(FramedLinkTest, DataLengthWithoutDataWritesNothingAndNoDataSendsFiveBytes)
 {
-    std::vector<std::wstring> lines = LogLineCapture::during([&] {
+    std::vector<std::wstring> lines = duringOpenLink([&] {
         EXPECT_FALSE(link.SendCommand(42, 1, 3, nullptr));
         EXPECT_TRUE(link.SendCommand(39, 2, 0, nullptr));
     });

@@ -115,11 +115,18 @@ TEST_F(TechboardDeviceTest, SilenceGivesTheFailureValues)
     // A board that does not know the command answers 255: logged, and the
     // request runs into its time-out.
     board.setFault(Fault::InvalidCommand);
+    device.Close();
     int section = 0;
-    const std::vector<std::wstring> lines = LogLineCapture::during([&] { section = device.ReadSection(); });
+    // The reader logs too: it runs only while the logger does.
+    const std::vector<std::wstring> lines = LogLineCapture::during([&] {
+        device.OpenPort(kPort, 1);
+        section = device.ReadSection();
+        device.Close();
+    });
     EXPECT_EQ(255, section);
-    EXPECT_EQ(1u, linesWith(lines, L"Tokenize - Acknowledge returned 'Invalid command'").size());
-    EXPECT_EQ(1u, linesWith(lines, L"Read operation timed out - Time: 200").size());
+    // Twice each: the open asks for the section too.
+    EXPECT_EQ(2u, linesWith(lines, L"Tokenize - Acknowledge returned 'Invalid command'").size());
+    EXPECT_EQ(2u, linesWith(lines, L"Read operation timed out - Time: 200").size());
 }
 
 TEST_F(TechboardDeviceTest, WideEepromFieldsUseTheBoardsByteOrder)
