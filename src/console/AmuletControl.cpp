@@ -12,7 +12,10 @@
 #include "platform/gui/MessageBox.h"
 #include "sysutil/SerialPortNames.h"
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,8 @@ std::vector<uint8_t> CAmuletControl::ReadReply(unsigned expected, unsigned long 
 
 int CAmuletControl::OpenPort(int port, int flowControl, int startSuspended)
 {
+    if (IsOpen())
+        ClosePort();
     if (!m_line.open(SerialPortNames::DevicePath(port)))
         return 0;
     if (!GetSafeHwnd()) {

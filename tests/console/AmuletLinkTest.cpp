@@ -164,8 +164,8 @@ TEST_F(AmuletLinkTest, TouchCodesArePostedAcknowledgedAndClickedAlsoWhenSplitOrJ
     ASSERT_TRUE(waitTouches(2));
     EXPECT_EQ(26u, amulet.touches[1]);
 
-    // One read with a ready byte and two touches: every message counts.
-    module.sendRaw({0x11, 0xD8, '0', '5', 0xD8, 'F', 'F'});
+    // One read with a ready byte, a stray byte and two touches: every message counts.
+    module.sendRaw({0x11, 0x55, 0xD8, '0', '5', 0xD8, 'F', 'F'});
     ASSERT_TRUE(waitTouches(4));
     EXPECT_EQ(5u, amulet.touches[2]);
     EXPECT_EQ(255u, amulet.touches[3]);
