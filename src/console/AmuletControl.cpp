@@ -1,6 +1,6 @@
 #include "console/AmuletControl.h"
 
-#include "console/ConsoleHexDigit.h"
+#include "platform/HexDigit.h"
 #include "console/ConsoleLog.h"
 #include "console/ConsoleSounds.h"
 #include "console/ConsoleTiming.h"
@@ -79,7 +79,7 @@ char CAmuletControl::Hex2Ascii(unsigned value)
 
 int CAmuletControl::Ascii2Hex(unsigned char digit)
 {
-    return ConsoleHexDigit(digit);
+    return platform::hexDigitValue(digit);
 }
 
 void CAmuletControl::AppendVariable(std::vector<uint8_t>& command, unsigned char index) const

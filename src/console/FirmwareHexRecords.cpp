@@ -1,6 +1,6 @@
 #include "console/FirmwareHexRecords.h"
 
-#include "console/ConsoleHexDigit.h"
+#include "platform/HexDigit.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ bool firmwareHexValue(const char* text, int count, unsigned& value)
 {
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const int digit = ConsoleHexDigit(static_cast<unsigned char>(text[i]));
+        const int digit = platform::hexDigitValue(static_cast<unsigned char>(text[i]));
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<unsigned>(digit);

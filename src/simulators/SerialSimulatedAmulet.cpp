@@ -1,24 +1,17 @@
 #include "simulators/SerialSimulatedAmulet.h"
 
+#include "platform/HexDigit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace {
 
-int simAmuletHex(uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int simAmuletByte(const std::vector<uint8_t>& bytes, std::size_t at)
 {
-    const int high = simAmuletHex(bytes[at]);
-    const int low = simAmuletHex(bytes[at + 1]);
+    const int high = platform::hexDigitValue(bytes[at]);
+    const int low = platform::hexDigitValue(bytes[at + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+namespace platform {
+
 // The value of a hexadecimal digit ("0" to "9", "A" to "F", "a" to "f"),
-// -1 for any other character: the boards' texts carry numbers this way.
-inline int ConsoleHexDigit(unsigned char c)
+// -1 for any other character.
+inline int hexDigitValue(unsigned char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -12,3 +14,5 @@ inline int ConsoleHexDigit(unsigned char c)
         return c - 'a' + 10;
     return -1;
 }
+
+} // namespace platform
