@@ -45,6 +45,24 @@ void SerialSimulatedTechboard::setReplyDelay(int command, std::chrono::milliseco
     m_delays[command] = delay;
 }
 
+void SerialSimulatedTechboard::setSplitReplies(bool on)
+{
+    auto guard = lock();
+    m_split = on;
+}
+
+void SerialSimulatedTechboard::setGarbageBeforeReplies(bool on)
+{
+    auto guard = lock();
+    m_garbage = on;
+}
+
+void SerialSimulatedTechboard::setTouchBeforeReplies(bool on)
+{
+    auto guard = lock();
+    m_touch = on;
+}
+
 void SerialSimulatedTechboard::setDataReply(const std::vector<uint8_t>& data)
 {
     auto guard = lock();

@@ -28,9 +28,9 @@ public:
     void setFault(Fault fault, int command = -1);
     // Replies to the request code come this late.
     void setReplyDelay(int command, std::chrono::milliseconds delay);
-    void setSplitReplies(bool on) { lock(), m_split = on; }
-    void setGarbageBeforeReplies(bool on) { lock(), m_garbage = on; }
-    void setTouchBeforeReplies(bool on) { lock(), m_touch = on; }
+    void setSplitReplies(bool on);
+    void setGarbageBeforeReplies(bool on);
+    void setTouchBeforeReplies(bool on);
     // The data of the data reply (request 36) and the length of the FPGA
     // status reply (request 44).
     void setDataReply(const std::vector<uint8_t>& data);
