@@ -232,3 +232,19 @@ TEST_F(FramedLinkTest, DataLengthWithoutDataWritesNothingAndNoDataSendsFiveBytes
     EXPECT_EQ(Bytes({0x18, 0x02, 0x27, 0x00, 0x68}), board.received());
     EXPECT_EQ(1u, linesWith(lines, L"SendCommand - Null pointer given for data (command 42: bytes expected 3)").size());
 }
+
+TEST_F(FramedLinkTest, FlushingTheQueueDropsRepliesAndWakesTheWaiters)
+{
+    board.write({0x18, 0x01, 0xD5, 0x01, 0x0A, 0x68});
+    ASSERT_TRUE(eventually([&] { return link.QueuedReplies(213) == 1; }));
+    bool got = true;
+    std::thread waiter([&] {
+        Bytes reply;
+        got = waitReply(159, reply);
+    });
+    ASSERT_TRUE(eventually([&] { return link.WaitingFor(159) == 1; }));
+    EXPECT_TRUE(link.FlushAcknowledgeQueue());
+    waiter.join(); // long before its time-out
+    EXPECT_FALSE(got);
+    EXPECT_EQ(0, link.QueuedReplies(213));
+}
