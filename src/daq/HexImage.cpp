@@ -1,5 +1,7 @@
 #include "daq/HexImage.h"
 
+#include "platform/HexDigit.h"
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -13,23 +15,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool hexByte(const std::string& line, size_t at, uint8_t& value)
 {
     if (at + 2 > line.size())
         return false;
-    const int high = hexDigit(line[at]);
-    const int low = hexDigit(line[at + 1]);
+    const int high = platform::hexDigitValue(static_cast<unsigned char>(line[at]));
+    const int low = platform::hexDigitValue(static_cast<unsigned char>(line[at + 1]));
     if (high < 0 || low < 0)
         return false;
     value = static_cast<uint8_t>(high * 16 + low);

@@ -10,6 +10,12 @@ struct DCB {
     uint8_t ByteSize = 8; // 5 ... 8 data bits
     uint8_t Parity = 0;   // NOPARITY, ODDPARITY, EVENPARITY
     uint8_t StopBits = 0; // ONESTOPBIT, TWOSTOPBITS
+    // XON/XOFF flow control of what goes out (fOutX) and of what comes in
+    // (fInX), with its two characters.
+    bool fOutX = false;
+    bool fInX = false;
+    uint8_t XonChar = 0x11;
+    uint8_t XoffChar = 0x13;
 };
 
 inline constexpr uint8_t NOPARITY = 0;

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace platform::resources {
 
@@ -11,6 +13,7 @@ namespace {
 struct Module {
     std::wstring name; // empty for the host
     std::map<unsigned, std::wstring> strings;
+    std::map<std::pair<std::wstring, unsigned>, std::string> data;
 };
 
 struct ModuleTable {
@@ -46,7 +49,7 @@ HINSTANCE findOrAdd(const std::wstring& name)
     std::lock_guard lock(table.mutex);
     auto& module = table.byName[name];
     if (!module)
-        module = std::make_unique<Module>(Module{name, {}});
+        module = std::make_unique<Module>(Module{name, {}, {}});
     return handleOf(module.get());
 }
 
@@ -97,6 +100,31 @@ bool loadString(HINSTANCE module, unsigned id, std::wstring& text)
     if (it == record->strings.end())
         return false;
     text = it->second;
+    return true;
+}
+
+bool setData(HINSTANCE module, const std::wstring& type, unsigned id, const std::string& bytes)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    Module* record = moduleOf(table, module);
+    if (!record)
+        return false;
+    record->data[{type, id}] = bytes;
+    return true;
+}
+
+bool loadData(HINSTANCE module, const std::wstring& type, unsigned id, std::string& bytes)
+{
+    ModuleTable& table = moduleTable();
+    std::lock_guard lock(table.mutex);
+    Module* record = moduleOf(table, module);
+    if (!record)
+        return false;
+    auto it = record->data.find({type, id});
+    if (it == record->data.end())
+        return false;
+    bytes = it->second;
     return true;
 }
 

@@ -25,6 +25,12 @@ std::wstring resourceRoot(HINSTANCE module);
 bool setString(HINSTANCE module, unsigned id, const std::wstring& text);
 bool loadString(HINSTANCE module, unsigned id, std::wstring& text);
 
+// The module's binary resources by type and number (a "WAVE" sound, for
+// one). setData is false for a handle that names no module; loadData is
+// false when the module has no such resource, leaving bytes alone.
+bool setData(HINSTANCE module, const std::wstring& type, unsigned id, const std::string& bytes);
+bool loadData(HINSTANCE module, const std::wstring& type, unsigned id, std::string& bytes);
+
 // The module that the calling thread loads resources from: the host's until
 // the thread makes another current. Other threads are not affected.
 HINSTANCE currentModule();

@@ -32,14 +32,10 @@ std::uint32_t soundLittleEndian(const std::string& bytes, std::size_t at, int si
     return value;
 }
 
-// The format and the sample bytes of a RIFF WAVE file; false when the file
-// is cut short or lacks its format or data chunk.
-bool readWaveFile(const std::string& path, WaveFormat& format, std::string& samples)
+// The format and the sample bytes of a RIFF WAVE image; false when it is
+// cut short or lacks its format or data chunk.
+bool parseWaveBytes(const std::string& bytes, WaveFormat& format, std::string& samples)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return false;
     bool haveFormat = false;
@@ -68,6 +64,15 @@ bool readWaveFile(const std::string& path, WaveFormat& format, std::string& samp
     return false;
 }
 
+bool readWaveFile(const std::string& path, WaveFormat& format, std::string& samples)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return parseWaveBytes(bytes, format, samples);
+}
+
 bool endsWithWav(const std::string& name)
 {
     if (name.size() < 4)
@@ -87,6 +92,27 @@ std::string soundPath(const std::string& name, std::uint32_t flags, const std::s
     if (folder.empty() || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         return {};
     return folder + "/" + name + (endsWithWav(name) ? "" : ".wav");
+}
+
+// The sound's format and samples: a module's resource, a file or an alias.
+bool loadSound(const wchar_t* name, HINSTANCE module, std::uint32_t flags, const std::string& folder,
+               WaveFormat& format, std::string& samples)
+{
+    if ((flags & SND_RESOURCE) == SND_RESOURCE) {
+        std::string bytes;
+        return IS_INTRESOURCE(name) &&
+               resources::loadData(module, L"WAVE", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name)),
+                                   bytes) &&
+               parseWaveBytes(bytes, format, samples);
+    }
+    const std::string path = soundPath(toUtf8(name), flags, folder);
+    return !path.empty() && readWaveFile(path, format, samples);
+}
+
+bool stillPlaying(SoundPlayback& playback)
+{
+    return playback.device != nullptr &&
+           (waveOutHeaderFlags(playback.device, &playback.header) & WHDR_DONE) == 0;
 }
 
 void stopPlayback(SoundPlayback& playback)
@@ -150,14 +176,20 @@ const char* beepSoundName(unsigned type)
 
 bool PlaySound(const wchar_t* name, std::uint32_t flags)
 {
+    return PlaySound(name, nullptr, flags);
+}
+
+bool PlaySound(const wchar_t* name, HINSTANCE module, std::uint32_t flags)
+{
     std::unique_lock<std::mutex> lock(g_soundMutex);
+    if (name != nullptr && (flags & SND_NOSTOP) != 0 && stillPlaying(g_soundPlaying))
+        return false;
     stopPlayback(g_soundPlaying);
     if (name == nullptr)
         return true;
-    const std::string path = soundPath(toUtf8(name), flags, g_soundFolder);
     WaveFormat format;
     SoundPlayback playback;
-    if (path.empty() || !readWaveFile(path, format, playback.bytes) || playback.bytes.empty())
+    if (!loadSound(name, module, flags, g_soundFolder, format, playback.bytes) || playback.bytes.empty())
         return false;
     if ((flags & SND_ASYNC) != 0) {
         g_soundPlaying = std::move(playback);

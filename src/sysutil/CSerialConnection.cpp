@@ -5,16 +5,10 @@
 #include "sysutil/SerialPortNames.h"
 #include "sysutil/kvzLogger.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cwchar>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <system_error>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,33 +36,6 @@ bool buildDcb(const wchar_t* text, DCB& dcb)
     return true;
 }
 
-bool speedOf(uint32_t baud, speed_t& speed)
-{
-    static const struct {
-        uint32_t baud;
-        speed_t speed;
-    } table[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
-                 {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
-                 {230400, B230400}, {460800, B460800}, {921600, B921600}};
-    for (const auto& row : table) {
-        if (row.baud == baud) {
-            speed = row.speed;
-            return true;
-        }
-    }
-    return false;
-}
-
-tcflag_t characterSize(uint8_t bits)
-{
-    switch (bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
-    }
-}
-
 } // namespace
 
 CSerialConnection::CSerialConnection() = default;
@@ -87,58 +54,26 @@ void CSerialConnection::SetupDCB(DCB& dcb)
     dcb.StopBits = ONESTOPBIT;
 }
 
-bool CSerialConnection::applySettings(const DCB& dcb)
-{
-    termios settings{};
-    speed_t speed = 0;
-    if (!speedOf(dcb.BaudRate, speed) || tcgetattr(m_handle, &settings) != 0)
-        return false;
-    cfmakeraw(&settings);
-    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    settings.c_cflag |= CLOCAL | CREAD | characterSize(dcb.ByteSize);
-    if (dcb.Parity != NOPARITY)
-        settings.c_cflag |= PARENB | (dcb.Parity == ODDPARITY ? PARODD : 0);
-    if (dcb.StopBits == TWOSTOPBITS)
-        settings.c_cflag |= CSTOPB;
-    // Reads return at once with what is queued.
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    return cfsetispeed(&settings, speed) == 0 && cfsetospeed(&settings, speed) == 0 &&
-           tcsetattr(m_handle, TCSANOW, &settings) == 0;
-}
-
-void CSerialConnection::closeHandle()
-{
-    if (m_handle >= 0) {
-        ioctl(m_handle, TIOCNXCL);
-        ::close(m_handle);
-    }
-    m_handle = -1;
-}
-
 bool CSerialConnection::Open(int port, int baudRate)
 {
     Close(false);
     const std::string path = SerialPortNames::DevicePath(port);
     if (path.empty())
         return false;
-    m_handle = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_handle < 0)
-        return false;
     // No sharing: nobody else opens the line while this connection has it.
-    ioctl(m_handle, TIOCEXCL);
-    tcflush(m_handle, TCIOFLUSH);
+    if (!m_line.open(path))
+        return false;
     std::this_thread::sleep_for(kSettleTime);
 
     DCB dcb;
     if (!buildDcb(L"9600,n,8,1", dcb)) {
-        closeHandle();
+        m_line.close();
         return false;
     }
     SetupDCB(dcb);
     dcb.BaudRate = static_cast<uint32_t>(baudRate);
-    if (!applySettings(dcb)) {
-        closeHandle();
+    if (!m_line.configure(dcb)) {
+        m_line.close();
         return false;
     }
 
@@ -166,10 +101,10 @@ bool CSerialConnection::Close(bool log)
     m_stopEvent.reset();
     if (log)
         SERIAL_LOG("CSerialConnection::Close", LOG_INFO)(L"Close (port %d) - Purging communications...", port);
-    tcflush(m_handle, TCIOFLUSH);
+    m_line.cancel();
     if (log)
         SERIAL_LOG("CSerialConnection::Close", LOG_INFO)(L"Close (port %d) - Closing handle...", port);
-    closeHandle();
+    m_line.close();
     m_port = -1;
     return true;
 }
@@ -198,12 +133,9 @@ void CSerialConnection::PortPolling()
 
 unsigned CSerialConnection::ReadDataWaiting() const
 {
-    if (!m_open || m_handle < 0)
+    if (!m_open)
         return 0;
-    int queued = 0;
-    if (ioctl(m_handle, FIONREAD, &queued) != 0 || queued < 0)
-        return 0;
-    return static_cast<unsigned>(queued);
+    return m_line.bytesWaiting();
 }
 
 unsigned CSerialConnection::ReadData(unsigned char* buffer, unsigned int capacity)
@@ -211,9 +143,10 @@ unsigned CSerialConnection::ReadData(unsigned char* buffer, unsigned int capacit
     const unsigned queued = ReadDataWaiting();
     if (queued == 0 || capacity == 0)
         return 0;
-    const ssize_t got = ::read(m_handle, buffer, queued < capacity ? queued : capacity);
+    const long got = m_line.read(buffer, queued < capacity ? queued : capacity);
     if (got < 0) {
-        SERIAL_LOG("CSerialConnection::ReadData", LOG_ERROR)(L"ReadData/ReadFile failed with error %d", errno);
+        SERIAL_LOG("CSerialConnection::ReadData", LOG_ERROR)(L"ReadData/ReadFile failed with error %d",
+                                                             m_line.errorCode());
         return 0;
     }
     return static_cast<unsigned>(got);
@@ -226,25 +159,9 @@ bool CSerialConnection::SendData(const unsigned char* data, unsigned int count)
         return false;
     }
     CriticalSectionLock lock(m_sendLock);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMilliseconds);
-    unsigned written = 0;
-    int error = 0;
-    while (written < count && error == 0) {
-        const ssize_t n = ::write(m_handle, data + written, count - written);
-        if (n > 0) {
-            written += static_cast<unsigned>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            error = errno;
-            break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break; // the write time-out: report what went out
-        pollfd wait{m_handle, POLLOUT, 0};
-        poll(&wait, 1, static_cast<int>(left.count()));
-    }
+    const long sent = m_line.write(data, count, kWriteTimeoutMilliseconds);
+    const int error = sent < 0 ? m_line.errorCode() : 0;
+    unsigned written = sent < 0 ? 0 : static_cast<unsigned>(sent);
     if (error != 0) {
         SERIAL_LOG("CSerialConnection::SendData", LOG_ERROR)(L"SendData/WriteFile failed with error %d", error);
         written = 0;

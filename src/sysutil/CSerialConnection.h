@@ -3,6 +3,7 @@
 #include "foundation/CriticalSection.h"
 #include "platform/Event.h"
 #include "platform/DCB.h"
+#include "platform/SerialLine.h"
 
 #include <atomic>
 #include <thread>
@@ -47,12 +48,10 @@ protected:
 private:
     static unsigned InvokePortPolling(void* connection);
     void PortPolling();
-    bool applySettings(const DCB& dcb);
-    void closeHandle();
 
     std::atomic<bool> m_open{false};
     std::atomic<int> m_port{-1};
-    int m_handle = -1;
+    platform::SerialLine m_line;
     std::thread m_thread;
     CriticalSection m_sendLock;
     platform::Event m_stopEvent{true, false};

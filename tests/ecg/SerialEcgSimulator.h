@@ -1,6 +1,7 @@
 #pragma once
 
-#include "PtyPeer.h"
+#include "GenerousWait.h"
+#include "simulators/PtyPeer.h"
 
 #include <atomic>
 #include <chrono>

@@ -108,3 +108,31 @@ TEST_F(SystemSounds, SoundsThatCannotPlayAreSkipped)
     EXPECT_FALSE(platform::MessageBeep(kBeepError));
     EXPECT_TRUE(platform::MessageBeep(kBeepError));
 }
+
+TEST(ResourceSounds, AModulesWaveResourcePlaysAndNoStopLeavesAPlayingSoundAlone)
+{
+    WaveOutMemorySink sink{false}; // blocks play only as far as the test lets them
+    platform::setWaveOutBackend(&sink);
+    const HINSTANCE module = platform::resources::registerModule(L"soundtest");
+    ASSERT_TRUE(platform::resources::setData(module, L"WAVE", 101, monoWave(std::string("\x01\x02\x03\x04", 4))));
+    ASSERT_TRUE(platform::resources::setData(module, L"WAVE", 102, monoWave(std::string("\x05\x06", 2))));
+    const std::uint32_t flags = platform::SND_RESOURCE | platform::SND_ASYNC | platform::SND_NOSTOP;
+
+    ASSERT_TRUE(platform::PlaySound(platform::MAKEINTRESOURCEW(101), module, flags));
+    ASSERT_NE(nullptr, sink.device());
+    sink.device()->advanceFrames(1);
+    EXPECT_FALSE(platform::PlaySound(platform::MAKEINTRESOURCEW(102), module, flags));
+    sink.device()->playAll();
+    EXPECT_EQ(std::string("\x01\x02\x03\x04", 4), sink.device()->played());
+
+    // Once it is over the next one plays; without SND_NOSTOP it would have cut in.
+    ASSERT_TRUE(platform::PlaySound(platform::MAKEINTRESOURCEW(102), module, flags));
+    ASSERT_TRUE(platform::PlaySound(platform::MAKEINTRESOURCEW(101), module, platform::SND_RESOURCE | platform::SND_ASYNC));
+    sink.device()->playAll();
+    EXPECT_EQ(std::string("\x01\x02\x03\x04", 4), sink.device()->played());
+
+    EXPECT_FALSE(platform::PlaySound(platform::MAKEINTRESOURCEW(103), module, platform::SND_RESOURCE | platform::SND_ASYNC));
+    EXPECT_FALSE(platform::PlaySound(platform::MAKEINTRESOURCEW(101), nullptr, platform::SND_RESOURCE | platform::SND_ASYNC));
+    platform::PlaySound(nullptr, 0);
+    platform::setWaveOutBackend(nullptr);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ecg/PtyPeer.h"
+#include "ecg/GenerousWait.h"
+#include "simulators/PtyPeer.h"
 
 #include <deque>
 #include <mutex>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "GenerousWait.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +16,10 @@
 // about every millisecond. Derived classes call stop() in their destructor.
 class PtyPeer {
 public:
+    // A wait ends as soon as what it waits for comes; the bound only ends a
+    // failing test, on a machine loaded several times over its cores.
+    static constexpr int kPatientWaitMs = 30000;
+
     PtyPeer();
     virtual ~PtyPeer();
     PtyPeer(const PtyPeer&) = delete;
@@ -28,11 +30,16 @@ public:
     // Every byte the host sent, in order.
     std::vector<uint8_t> received() const;
     // Waits until the received bytes satisfy the test; false on time-out.
-    bool waitReceived(const std::function<bool(const std::vector<uint8_t>&)>& test, int timeoutMs = kGenerousWaitMs) const;
+    bool waitReceived(const std::function<bool(const std::vector<uint8_t>&)>& test, int timeoutMs = kPatientWaitMs) const;
 
     void write(const std::vector<uint8_t>& bytes);
     // The line settings the host applied, as the slave side reads them back.
     bool lineSettings(struct termios& settings) const;
+
+    // Pulls the cable: the simulator stops and its end of the line closes,
+    // so that the host's reads and writes fail from now on.
+    void unplug();
+    bool unplugged() const { return m_master < 0; }
 
 protected:
     void start();

@@ -1,4 +1,4 @@
-#include "PtyPeer.h"
+#include "simulators/PtyPeer.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,8 +27,18 @@ PtyPeer::PtyPeer()
 PtyPeer::~PtyPeer()
 {
     stop();
-    close(m_master);
+    if (m_master >= 0)
+        close(m_master);
     close(m_slave);
+}
+
+void PtyPeer::unplug()
+{
+    stop();
+    std::lock_guard<std::mutex> guard(m_writeMutex);
+    if (m_master >= 0)
+        close(m_master);
+    m_master = -1;
 }
 
 void PtyPeer::start()
@@ -82,6 +92,8 @@ bool PtyPeer::waitReceived(const std::function<bool(const std::vector<uint8_t>&)
 void PtyPeer::write(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> guard(m_writeMutex);
+    if (m_master < 0)
+        return;
     // A host that reads nothing (a closed port) must not hang the simulator.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     size_t done = 0;

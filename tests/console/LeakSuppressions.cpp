@@ -1,0 +1,1 @@
+#include "platformgui/LeakSuppressions.h"
