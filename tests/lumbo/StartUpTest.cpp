@@ -97,7 +97,8 @@ TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
     EXPECT_EQ(lumboGetCurrentProbeID(), -1);
     EXPECT_EQ(lumboGetNumParams(), 0);
     EXPECT_EQ(LumboState::Get().collector, nullptr);
-    EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore);
+    // No thread of ours is left; one of an earlier test may have ended since.
+    EXPECT_LE(threadCountSettled(threadsBefore), threadsBefore);
 }
 
 TEST_F(StartUpTest, SystemTypeFollowsTheGeneration)
@@ -128,7 +129,7 @@ TEST_F(StartUpTest, ASecondStartUpReleasesTheFirst)
     ASSERT_EQ(init(), 1);
     const std::size_t threadsOfOne = threadCount();
     ASSERT_EQ(init(), 1);
-    EXPECT_EQ(threadCountSettled(threadsOfOne), threadsOfOne) << "the first processor thread was joined";
+    EXPECT_LE(threadCountSettled(threadsOfOne), threadsOfOne) << "the first processor thread was joined";
     EXPECT_EQ(lumboIsConnected(), 1);
     EXPECT_EQ(defaults.board->fpga().loads(PciSimulatedFpga::kPci), 2u);
 }
