@@ -100,8 +100,11 @@ bool SequencerCustom::BeginSequence(bool newFrame)
     if (m_focusTable)
         m_focusTable->deleteAll();
     m_curves.clear();
+    // Reset, not only zeroed: the table takes its entry size from the
+    // driver's layout there, and a shorter sequence must not keep the lines
+    // of a longer one before it.
     if (m_raylineParams)
-        m_raylineParams->clearTable();
+        m_raylineParams->resetTable();
     if (m_dmaController) {
         SetupSequencing(false);
         m_dmaController->reset();
