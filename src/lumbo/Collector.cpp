@@ -46,10 +46,7 @@ void Collector::ResetAcquisition()
 {
     m_dmaMemory->erase();
     if (Sequencer* sequencer = m_sequencer.load())
-        for (const auto& [type, blocks] : sequencer->GetDatablocks())
-            for (const auto& block : blocks)
-                if (block)
-                    block->Clear();
+        FrameCollection::ForgetReadPositions(sequencer->GetDatablocks());
 }
 
 void Collector::Start()

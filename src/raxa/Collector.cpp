@@ -50,12 +50,8 @@ bool Collector::attach(Sequencer* sequencer)
 
 void Collector::forgetReadPositions()
 {
-    if (!m_sequencer)
-        return;
-    for (const auto& [type, blocks] : m_sequencer->GetDatablocks())
-        for (const auto& block : blocks)
-            if (block)
-                block->Clear();
+    if (m_sequencer)
+        FrameCollection::ForgetReadPositions(m_sequencer->GetDatablocks());
 }
 
 void Collector::start()

@@ -100,3 +100,11 @@ void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy
         block.Increment(read, 1, true);
     }
 }
+
+void FrameCollection::ForgetReadPositions(const DataBlock::BlockMap& blocks)
+{
+    for (const auto& [type, list] : blocks)
+        for (const auto& block : list)
+            if (block)
+                block->Clear();
+}

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "sysutil/DataBlock.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class DataBlock;
 
 // How the SDKs' collectors take the frames the hardware completes out of a
 // data block's DMA area into its cine ring. The hardware heads every frame
@@ -27,5 +27,9 @@ using SlotCopy = std::vector<unsigned char>;
 // an emptied ring, and the block expects counter 2 at slot 2. A block
 // without cine ring is read all the same, without writing or telling.
 void CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink);
+
+// Forgets where every block was read, so that the next collection waits
+// for a run's first frame again.
+void ForgetReadPositions(const DataBlock::BlockMap& blocks);
 
 } // namespace FrameCollection

@@ -54,6 +54,9 @@ protected:
         collector.setCallback(&RaxaCollectorTest::record, this);
     }
 
+    // The collecting thread reads the sequencer, which goes first.
+    void TearDown() override { collector.stop(); }
+
     static void record(void* user, const char* data, int frameId)
     {
         auto* self = static_cast<RaxaCollectorTest*>(user);
@@ -202,9 +205,11 @@ TEST_F(RaxaCollectorTest, StoppingWhileFramesArriveLeavesNoLockHeld)
     EXPECT_EQ(recorder.calls().size(), taken);
     EXPECT_TRUE(driver->stop());
 
-    // Started again, it collects again; its destruction joins it.
+    // Started again, it runs until stopped.
     collector.start();
     EXPECT_TRUE(collector.running());
+    collector.stop();
+    EXPECT_FALSE(collector.running());
 }
 
 } // namespace
