@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,6 +116,52 @@ TEST_F(RaxaAcquisition, ARefusedRunSaysSoAndClosedHardwareStartsNothing)
     EXPECT_EQ(raxaRunImage(), 1);
     EXPECT_EQ(raxaIsImaging(), 0);
     EXPECT_FALSE(rig->board->dmaRunning());
+}
+
+// Two callbacks, each of which knows its own user pointer: a call that
+// pairs one with the other's pointer counts as torn.
+struct RaxaCallbackPair {
+    std::atomic<int> calls{0};
+    std::atomic<int> torn{0};
+};
+RaxaCallbackPair raxaFirstPair;
+RaxaCallbackPair raxaSecondPair;
+
+void raxaFirstCallback(void* user, const char*, int)
+{
+    ++raxaFirstPair.calls;
+    if (user != &raxaFirstPair)
+        ++raxaFirstPair.torn;
+}
+
+void raxaSecondCallback(void* user, const char*, int)
+{
+    ++raxaSecondPair.calls;
+    if (user != &raxaSecondPair)
+        ++raxaSecondPair.torn;
+}
+
+TEST_F(RaxaAcquisition, TheCallbackAndItsPointerChangeTogetherWhileFramesArrive)
+{
+    start();
+    ASSERT_EQ(raxaRunImage(), 1);
+    raxaEnableSyncNotify(1);
+    rig->board->setLocalInterrupt(true);
+    std::atomic<bool> done{false};
+    std::thread board([&] {
+        rig->board->runPasses(30);
+        done = true;
+    });
+    while (!done) {
+        raxaSetCallback(&raxaFirstCallback, &raxaFirstPair);
+        raxaSetCallback(&raxaSecondCallback, &raxaSecondPair);
+    }
+    board.join();
+    raxaEnableSyncNotify(0);
+    EXPECT_EQ(raxaStopImage(), 1);
+    EXPECT_GT(raxaFirstPair.calls + raxaSecondPair.calls, 0);
+    EXPECT_EQ(raxaFirstPair.torn, 0);
+    EXPECT_EQ(raxaSecondPair.torn, 0);
 }
 
 TEST(RaxaAcquisitionWithoutSdk, CallsBeforeInitHaveNoEffect)
