@@ -97,12 +97,27 @@ std::size_t raxaTestTableWrites(const simulators::PciSimulatedBoard& board)
     return writes;
 }
 
-TEST_F(RaxaMotor, SetUpPowerAndSyncSignals)
+TEST_F(RaxaMotor, TheSetUpSweepsTheNextSequence)
 {
-    EXPECT_EQ(raxaSetupMotor(1, 4, 5), 1);
-    EXPECT_TRUE(motor().enabled());
     EXPECT_EQ(raxaSetupMotor(0, 4, 5), 1);
     EXPECT_FALSE(motor().enabled());
+    EXPECT_EQ(raxaSetupMotor(1, 4, 5), 1);
+    EXPECT_TRUE(motor().enabled());
+    ASSERT_EQ(raxaAddTGCFixed(0.5), 1);
+    ASSERT_EQ(raxaBeginSequence(), 1);
+    raxaLineInfo out;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(raxaAddLine(raxa_test::transmitAt(i), raxa_test::receiveAt(i), &out), 1);
+    ASSERT_GT(raxaEndSequence(), 0);
+    // Four frames each way, six words a frame, five steps a frame.
+    ASSERT_EQ(motor().tableLength(), 48u);
+    EXPECT_EQ(motor().tableWord(0), 5u | 0xC0);
+    EXPECT_EQ(motor().tableWord(24), 5u | 0x40);
+}
+
+TEST_F(RaxaMotor, SetUpPowerAndSyncSignals)
+{
+    EXPECT_EQ(raxaSetupMotor(0, 4, 5), 1);
 
     // Before a sequence the power is only stored.
     rig.board->clearTrace();
