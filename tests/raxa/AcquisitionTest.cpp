@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(raxaBeginSequence(), 1);
         for (int i = 0; i < 16; ++i) {
             raxaLineInfo out;
-            ASSERT_EQ(raxaAddLine(raxa_test::transmitAt(8.0 * i), raxa_test::receiveAt(8.0 * i), &out), 1);
+            ASSERT_EQ(raxaAddLine(raxaTestTransmitAt(8.0 * i), raxaTestReceiveAt(8.0 * i), &out), 1);
         }
         ASSERT_GT(raxaEndSequence(), 0);
         raxaSetCallback(&FrameRecorder::record, &recorder);
@@ -179,7 +179,7 @@ TEST(RaxaAcquisitionWithoutSdk, CallsBeforeInitHaveNoEffect)
     ASSERT_EQ(raxaAddTGCFixed(0.5), 1);
     ASSERT_EQ(raxaBeginSequence(), 1);
     raxaLineInfo out;
-    ASSERT_EQ(raxaAddLine(raxa_test::transmitAt(0), raxa_test::receiveAt(0), &out), 1);
+    ASSERT_EQ(raxaAddLine(raxaTestTransmitAt(0), raxaTestReceiveAt(0), &out), 1);
     ASSERT_GT(raxaEndSequence(), 0);
     EXPECT_EQ(raxaGetCollectedFrameCount(), 0);
     ASSERT_EQ(raxaRunImage(), 1);

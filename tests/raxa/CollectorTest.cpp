@@ -43,8 +43,8 @@ protected:
         ASSERT_TRUE(seq.AddTGC(0.5));
         ASSERT_TRUE(seq.BeginSequence(true));
         for (int i = 0; i < 4; ++i) {
-            const raxaTransmitParams tp = raxa_test::transmitAt(i);
-            const raxaReceiveParams rp = raxa_test::receiveAt(i);
+            const raxaTransmitParams tp = raxaTestTransmitAt(i);
+            const raxaReceiveParams rp = raxaTestReceiveAt(i);
             Focus::focusInfo focus = raxa::FocusFromReceive(rp);
             customOutputInfo out;
             ASSERT_TRUE(seq.AddCustomLine(0, focus, raxa::ShootFromTransmit(tp), raxa::LineFromRecords(tp, rp), out));

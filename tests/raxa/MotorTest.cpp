@@ -107,7 +107,7 @@ TEST_F(RaxaMotor, TheSetUpSweepsTheNextSequence)
     ASSERT_EQ(raxaBeginSequence(), 1);
     raxaLineInfo out;
     for (int i = 0; i < 8; ++i)
-        ASSERT_EQ(raxaAddLine(raxa_test::transmitAt(i), raxa_test::receiveAt(i), &out), 1);
+        ASSERT_EQ(raxaAddLine(raxaTestTransmitAt(i), raxaTestReceiveAt(i), &out), 1);
     ASSERT_GT(raxaEndSequence(), 0);
     // Four frames each way, six words a frame, five steps a frame.
     ASSERT_EQ(motor().tableLength(), 48u);
@@ -126,7 +126,7 @@ TEST_F(RaxaMotor, SetUpPowerAndSyncSignals)
     ASSERT_EQ(raxaAddTGCFixed(0.5), 1);
     ASSERT_EQ(raxaBeginSequence(), 1);
     raxaLineInfo out;
-    ASSERT_EQ(raxaAddLine(raxa_test::transmitAt(0), raxa_test::receiveAt(0), &out), 1);
+    ASSERT_EQ(raxaAddLine(raxaTestTransmitAt(0), raxaTestReceiveAt(0), &out), 1);
     ASSERT_GT(raxaEndSequence(), 0);
     // After it the tables go out again.
     rig.board->clearTrace();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RaxaTestRecords.h"
 #include "TestData.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "platform/ScratchFolder.h"
@@ -67,39 +68,5 @@ protected:
 
     RaxaRig rig;
 };
-
-} // namespace raxa_test
-
-namespace raxa_test {
-
-// A transmit and a receive of 32 elements at an element, 40 mm deep, each
-// adding a new table entry.
-inline raxaTransmitParams transmitAt(double element)
-{
-    raxaTransmitParams tp{};
-    tp.centerElement = element;
-    tp.aperture = 32;
-    tp.focusDistance = 30000;
-    tp.frequency = 5000000;
-    tp.speedOfSound = 1540;
-    tp.tableIndex = -1;
-    return tp;
-}
-
-inline raxaReceiveParams receiveAt(double element)
-{
-    raxaReceiveParams rp{};
-    rp.centerElement = element;
-    rp.aperture = 32;
-    rp.fnumber = 20;
-    rp.acquisitionDepth = 40000;
-    rp.speedOfSound = 1540;
-    rp.channelMask[0] = -1;
-    rp.channelMask[1] = -1;
-    rp.tableIndex = -1;
-    rp.numChannels = 64;
-    rp.weightType = 1;
-    return rp;
-}
 
 } // namespace raxa_test

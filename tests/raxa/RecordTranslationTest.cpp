@@ -12,8 +12,6 @@ extern "C" int raxaRecordLayoutFromC(std::size_t* out, int count);
 
 namespace {
 
-using raxa_test::receiveAt;
-using raxa_test::transmitAt;
 
 TEST(RaxaRecords, CLaysThemOutAsTheLibrary)
 {
@@ -47,7 +45,7 @@ TEST(RaxaRecords, TranslateIntoTheSequencersDescriptions)
         {1, -1010, 1, 1, 1, 1, 0, -40},
     };
     for (const auto& c : cases) {
-        raxaTransmitParams tp = transmitAt(12.5);
+        raxaTransmitParams tp = raxaTestTransmitAt(12.5);
         tp.aperture = c.aperture;
         tp.txDelay = c.txDelay;
         tp.useManualDelays = c.useManualDelays;
@@ -61,7 +59,7 @@ TEST(RaxaRecords, TranslateIntoTheSequencersDescriptions)
         tp.mask[5] = 1;
         // A pulse text that fills its field without an end stops there.
         std::memset(tp.pulseShape, 'p', sizeof tp.pulseShape);
-        raxaReceiveParams rp = receiveAt(20.25);
+        raxaReceiveParams rp = raxaTestReceiveAt(20.25);
         rp.aperture = c.aperture;
         rp.applyFocus = c.applyFocus;
         rp.useCustomWindow = c.useCustomWindow;

@@ -13,8 +13,6 @@ namespace {
 
 using raxa_test::RaxaRig;
 using raxa_test::RaxaStarted;
-using raxa_test::receiveAt;
-using raxa_test::transmitAt;
 using Memory = simulators::PciSimulatedBoard::Memory;
 
 bool anyNonZero(const std::vector<std::uint32_t>& words)
@@ -34,8 +32,8 @@ protected:
     // A line at element 2 × index adding its own entries; its output.
     raxaLineInfo addLine(int index, int transmitIndex = -1, int receiveIndex = -1, int* result = nullptr)
     {
-        raxaTransmitParams tp = transmitAt(2.0 * index);
-        raxaReceiveParams rp = receiveAt(2.0 * index);
+        raxaTransmitParams tp = raxaTestTransmitAt(2.0 * index);
+        raxaReceiveParams rp = raxaTestReceiveAt(2.0 * index);
         tp.tableIndex = transmitIndex;
         rp.tableIndex = receiveIndex;
         raxaLineInfo out{-1, -1};
@@ -96,8 +94,8 @@ TEST_F(RaxaSequence, LinesAddEntriesOrReuseThem)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "No shoot available for the line (2)\n");
     EXPECT_EQ(result, 0);
     // Entries added apart count as well.
-    EXPECT_EQ(raxaAddTransmit(transmitAt(10)), 1);
-    EXPECT_EQ(raxaAddReceive(receiveAt(10)), 1);
+    EXPECT_EQ(raxaAddTransmit(raxaTestTransmitAt(10)), 1);
+    EXPECT_EQ(raxaAddReceive(raxaTestReceiveAt(10)), 1);
     addLine(5, 2, 2);
     ::testing::internal::CaptureStderr();
     addLine(6, 0, 3, &result);
@@ -159,11 +157,11 @@ TEST(RaxaSequenceWithoutSdk, EverythingRefuses)
 {
     RaxaRig rig;
     raxaLineInfo out{7, 8};
-    EXPECT_EQ(raxaAddLine(transmitAt(0), receiveAt(0), &out), 0);
+    EXPECT_EQ(raxaAddLine(raxaTestTransmitAt(0), raxaTestReceiveAt(0), &out), 0);
     EXPECT_EQ(out.lineSize, 7);
     EXPECT_EQ(out.lineDuration, 8);
-    EXPECT_EQ(raxaAddTransmit(transmitAt(0)), 0);
-    EXPECT_EQ(raxaAddReceive(receiveAt(0)), 0);
+    EXPECT_EQ(raxaAddTransmit(raxaTestTransmitAt(0)), 0);
+    EXPECT_EQ(raxaAddReceive(raxaTestReceiveAt(0)), 0);
     EXPECT_EQ(raxaEndSequence(), -1);
     const raxaCurve curve{1, 2, 3, 4};
     EXPECT_EQ(raxaAddTGC(&curve, 1000, 0.5), 0);
