@@ -33,8 +33,10 @@ void raxaPollSyncEvent()
     raxa::Collector* collector = SdkState::Get().collector.get();
     if (!driver || !collector)
         return;
+    auto access = SdkState::DriverAccess();
     const bool pending = driver->pollBnc();
     driver->ackBnc();
+    access.unlock();
     if (pending)
         collector->notify(nullptr, 0);
 }
@@ -43,6 +45,7 @@ void raxaPollSyncEvent()
 
 int raxaRunImage(void)
 {
+    auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     if (!driver)
         return 0;
@@ -52,7 +55,9 @@ int raxaRunImage(void)
         return 0;
     // A collector still running from a run the hardware refused finishes its
     // pass before the blocks it reads are reset.
+    access.unlock();
     state.collector->stop();
+    access.lock();
     state.collector->reset();
     const raxaVCAInfo& vca = state.vcaSettings;
     driver->loadVCA(vca.amplification, vca.activetermination, vca.inclamp, vca.LPF, vca.lnaIntegratorEnable,
@@ -74,12 +79,16 @@ int raxaRunImage(void)
 
 int raxaStopImage(void)
 {
+    auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     SdkState& state = SdkState::Get();
     if (!driver || !state.sequencer || !state.collector || !driver->isRunning())
         return 0;
     if (driver->isHWOpened())
         driver->stop();
+    // A callback waiting for its turn at the driver would never let the
+    // collector end.
+    access.unlock();
     state.collector->stop();
     return 1;
 }

@@ -20,6 +20,7 @@ void raxaSetMotorTiming(KvzDriverBase& driver, const KvzProbe& probe)
 
 int raxaSetupMotor(int enable, int framesPerVolume, int stepsPerFrame)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     SequencerCustom* sequencer = SdkState::Get().sequencer.get();
     if (!driver || !sequencer)
@@ -31,6 +32,7 @@ int raxaSetupMotor(int enable, int framesPerVolume, int stepsPerFrame)
 
 double raxaGoToPosition(double angle)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     const KvzProbe& probe = SdkState::Get().selectedProbe;
     const double perStep = MotorMoves::DegreesPerStep(probe);
@@ -44,6 +46,7 @@ double raxaGoToPosition(double angle)
 
 double raxaStepMotor(int cw, int steps)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     const KvzProbe& probe = SdkState::Get().selectedProbe;
     const double perStep = MotorMoves::DegreesPerStep(probe);
@@ -60,6 +63,7 @@ double raxaStepMotor(int cw, int steps)
 
 int raxaSetPower(int power, int maxPositive, int maxNegative)
 {
+    const auto access = SdkState::DriverAccess();
     SequencerCustom* sequencer = SdkState::Get().sequencer.get();
     if (!sequencer || !sequencer->SetPower(power, maxPositive, maxNegative))
         return 0;
@@ -70,6 +74,7 @@ int raxaSetPower(int power, int maxPositive, int maxNegative)
 
 void raxaSetSyncSignals(int input, int output, int output2)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     SequencerCustom* sequencer = SdkState::Get().sequencer.get();
     if (!sequencer || !driver || !driver->isHWOpened() || driver->isRunning())

@@ -67,12 +67,14 @@ int raxaFail(const char* line)
 
 int raxaIsInitialized(void)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     return driver && driver->isHWOpened() ? 1 : 0;
 }
 
 int raxaIsImaging(void)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     return driver && driver->isRunning() ? 1 : 0;
 }
@@ -85,6 +87,7 @@ int raxaInit(const char* firmwarePath, int pciVersion, int usModuleVersion, int 
     state.selectedProbe = KvzProbe();
     raxaEnsureApplication();
     raxaShutdown();
+    const auto access = SdkState::DriverAccess();
 
     for (const int key : {kvzPath::UserSettingsRoot, kvzPath::Firmware, kvzPath::Settings})
         kvzPath::setPath(key, folder);
@@ -126,6 +129,7 @@ void raxaShutdown(void)
     if (state.collector)
         state.collector->stop();
     state.syncNotifier.stop();
+    const auto access = SdkState::DriverAccess();
     // The DMA memory is unlocked through the card's kernel driver handle:
     // it goes, with the sequencer built on it, before the card is closed.
     state.sequencer.reset();

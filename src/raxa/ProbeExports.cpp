@@ -31,6 +31,7 @@ enum class RaxaProbeTables { Replace, Keep };
 
 int raxaSelect(int probeId, RaxaProbeTables tables)
 {
+    const auto access = SdkState::DriverAccess();
     SdkState& state = SdkState::Get();
     if (!raxaFindProbe(probeId, state.selectedProbe))
         return 0;
@@ -67,6 +68,7 @@ int raxaSelectOtherProbe(int probeId)
 
 int raxaActivateProbeConnector(int connector)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     if (!driver)
         return 0;
@@ -83,6 +85,7 @@ int raxaActivateProbeConnector(int connector)
 
 void raxaForceConnector(int connector)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     SdkState& state = SdkState::Get();
     if (!driver || !state.sequencer)
@@ -94,12 +97,14 @@ void raxaForceConnector(int connector)
 
 int raxaGetProbeCode(int connector)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     return driver ? driver->getProbeCode(connector) : -1;
 }
 
 int raxaGetProbeName(int connector, char* name, int size)
 {
+    const auto access = SdkState::DriverAccess();
     KvzDriverBase* driver = SdkState::Driver();
     if (!driver || !name || size <= 0)
         return 0;

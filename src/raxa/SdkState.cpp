@@ -17,6 +17,11 @@ KvzDriverBase* SdkState::Driver()
     return KvzDriverFactory::getInstance();
 }
 
+std::unique_lock<std::recursive_mutex> SdkState::DriverAccess()
+{
+    return std::unique_lock(Get().driverMutex);
+}
+
 SdkState::SdkState() = default;
 
 SdkState::~SdkState()

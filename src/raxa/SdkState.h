@@ -5,6 +5,7 @@
 #include "sysutil/KvzProbe.h"
 
 #include <memory>
+#include <mutex>
 
 class KvzDriverBase;
 class SequencerCustom;
@@ -28,6 +29,10 @@ public:
     SdkState& operator=(const SdkState&) = delete;
 
     bool HasProbe() const { return selectedProbe.getId() != -1; }
+    // The driver's register sequences must not interleave: the exports that
+    // reach it and the sync-notify threads hold this while they do. Never
+    // held while a thread of the SDK is joined, nor while a callback runs.
+    static std::unique_lock<std::recursive_mutex> DriverAccess();
 
     std::unique_ptr<Collector> collector;
     // Created on the collector's memories and on selectedProbe, which it
@@ -36,6 +41,7 @@ public:
     // The probe last read from probes.xml; id -1 while none is selected.
     KvzProbe selectedProbe;
     raxaVCAInfo vcaSettings{};
+    std::recursive_mutex driverMutex;
     // Reads the driver and the collector: declared last, so that it ends
     // first.
     SyncNotifier syncNotifier;

@@ -20,6 +20,7 @@ SequencerCustom* raxaSequencer()
 
 int raxaBeginSequence(void)
 {
+    const auto access = SdkState::DriverAccess();
     SdkState& state = SdkState::Get();
     if (!state.sequencer || !state.collector || !state.HasProbe()) {
         std::fputs("beginSequence(): needs to be initialized\n", stderr);
@@ -32,12 +33,14 @@ int raxaBeginSequence(void)
 
 int raxaAddTransmit(raxaTransmitParams tp)
 {
+    const auto access = SdkState::DriverAccess();
     SequencerCustom* sequencer = raxaSequencer();
     return sequencer && sequencer->AddShoot(raxa::ShootFromTransmit(tp)) ? 1 : 0;
 }
 
 int raxaAddReceive(raxaReceiveParams rp)
 {
+    const auto access = SdkState::DriverAccess();
     SequencerCustom* sequencer = raxaSequencer();
     if (!sequencer)
         return 0;
@@ -49,6 +52,7 @@ int raxaAddReceive(raxaReceiveParams rp)
 
 int raxaAddLine(raxaTransmitParams tp, raxaReceiveParams rp, raxaLineInfo* out)
 {
+    const auto access = SdkState::DriverAccess();
     SequencerCustom* sequencer = raxaSequencer();
     if (!sequencer)
         return 0;
@@ -65,6 +69,7 @@ int raxaAddLine(raxaTransmitParams tp, raxaReceiveParams rp, raxaLineInfo* out)
 
 int raxaEndSequence(void)
 {
+    const auto access = SdkState::DriverAccess();
     SdkState& state = SdkState::Get();
     if (!state.sequencer || !state.collector)
         return -1;

@@ -1,9 +1,12 @@
 #include "FrameRecorder.h"
 #include "RaxaRig.h"
 
+#include "simulators/PciSimulatedBoard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +76,48 @@ TEST(RaxaSyncNotify, ShutDownJoinsEveryThread)
     raxaEnableSyncNotify(1);
     ASSERT_EQ(rig.init(), 1);
     EXPECT_LE(raxaTestThreadsSettled(started), started);
+}
+
+} // namespace
+
+namespace {
+
+// The sync-notify threads poll the driver beside the program's calls: an
+// acknowledgement in the middle of a table load would turn the load's
+// remaining words into the FIFO, so every reload must leave the same tables.
+TEST(RaxaSyncNotify, PollingBesideTheProgramsCallsKeepsToItsTurn)
+{
+    using Memory = simulators::PciSimulatedBoard::Memory;
+    RaxaRig rig;
+    ASSERT_EQ(rig.init(), 1);
+    ASSERT_EQ(raxaSelectProbe(1), 1);
+    ASSERT_EQ(raxaAddTGCFixed(0.5), 1);
+    ASSERT_EQ(raxaBeginSequence(), 1);
+    raxaLineInfo out;
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(raxaAddLine(raxaTestTransmitAt(4.0 * i), raxaTestReceiveAt(4.0 * i), &out), 1);
+    ASSERT_GT(raxaEndSequence(), 0);
+    const auto transmit = rig.board->memory(Memory::Transmit, 0, 0x4000);
+    const auto delays = rig.board->memory(Memory::Delay, 0, 0x4000);
+
+    FrameRecorder recorder;
+    raxaSetCallback(&FrameRecorder::record, &recorder);
+    raxaEnableSyncNotify(1);
+    raxaEnableSyncNotify(1);
+    rig.board->setLocalInterrupt(true);
+    ASSERT_TRUE(recorder.waitFor(1));
+    const std::uint32_t acks = rig.board->bncAcks();
+    int reloads = 0;
+    int torn = 0;
+    while (reloads < 20 || rig.board->bncAcks() < acks + 10) {
+        ASSERT_EQ(raxaSetPower(0, 20, 20), 1);
+        ++reloads;
+        if (rig.board->memory(Memory::Transmit, 0, 0x4000) != transmit ||
+            rig.board->memory(Memory::Delay, 0, 0x4000) != delays)
+            ++torn;
+    }
+    raxaEnableSyncNotify(0);
+    EXPECT_EQ(torn, 0) << "of " << reloads << " reloads";
 }
 
 } // namespace
