@@ -1,66 +1,18 @@
 #include "lumbo/Collector.h"
 
-#include "foundation/CriticalSectionLock.h"
 #include "lumbo/Displays.h"
 #include "platform/ThreadCpuClocks.h"
 #include "seqbuild/CineMemory.h"
+#include "seqbuild/FrameCollection.h"
 #include "seqbuild/Sequencer.h"
-#include "sysutil/CineBlock.h"
 #include "sysutil/DataBlock.h"
 #include "sysutil/MemoryBlock.h"
 
 #include <chrono>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace lumbo {
-
-namespace {
-
-std::uint32_t tagAt(const unsigned char* slot)
-{
-    std::uint32_t tag = 0;
-    std::memcpy(&tag, slot, sizeof tag);
-    return tag;
-}
-
-// The hardware writes a slot's tag after the whole slot before it: reading
-// the tag with acquire makes those bytes visible before they are copied, and
-// keeps the poll a real read of memory that changes under the program.
-int counterAt(const unsigned char* slot)
-{
-    const auto* word = reinterpret_cast<const std::uint32_t*>(slot);
-    return static_cast<int>(__atomic_load_n(word, __ATOMIC_ACQUIRE) & 0xFFFF);
-}
-
-// Once the collector falls a whole ring behind, the hardware writes a slot
-// again while it is copied; a real card does the same, and a torn frame is
-// the cost. The thread checker sees the simulated board's stores into the
-// acquisition memory, so a checked build reads the slot word by word as the
-// board writes it (a race of the device, not of the program); other builds
-// keep the one copy straight into the cine ring, four times faster.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kReadSlotsByWord = true;
-#else
-constexpr bool kReadSlotsByWord = false;
-#endif
-
-void readSlot(const unsigned char* slot, std::size_t length, std::vector<unsigned char>& out)
-{
-    out.resize(length);
-    std::size_t i = 0;
-    for (; i < length && reinterpret_cast<std::uintptr_t>(slot + i) % 4 != 0; ++i)
-        out[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
-    for (; i + 4 <= length; i += 4) {
-        const std::uint32_t word = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(slot + i), __ATOMIC_RELAXED);
-        std::memcpy(out.data() + i, &word, 4);
-    }
-    for (; i < length; ++i)
-        out[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
-}
-
-} // namespace
 
 Collector::Collector() : m_dmaMemory(std::make_unique<CineMemory>()), m_cineMemory(std::make_unique<MemoryBlock>())
 {
@@ -94,10 +46,7 @@ void Collector::ResetAcquisition()
 {
     m_dmaMemory->erase();
     if (Sequencer* sequencer = m_sequencer.load())
-        for (const auto& [type, blocks] : sequencer->GetDatablocks())
-            for (const auto& block : blocks)
-                if (block)
-                    block->Clear();
+        FrameCollection::ForgetReadPositions(sequencer->GetDatablocks());
 }
 
 void Collector::Start()
@@ -171,53 +120,11 @@ void Collector::Collect()
 
 void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex)
 {
-    unsigned char** read = block.GetReadBufferPtr();
-    if (!*read) {
-        // The first slot is complete once the hardware has begun the second.
-        unsigned char* second = block.GetBegin() + (block.GetFrameSize() & ~3u);
-        if (counterAt(second) != 1)
-            return;
-        *read = second;
-        block.Increment(read, 1, true);
-        block.m_collectorCounter = 2;
-        CopyFrame(block, true, index);
-        return;
-    }
-    while (counterAt(*read) == block.m_collectorCounter) {
-        if (++block.m_collectorCounter > maxFrameIndex)
-            block.m_collectorCounter = 0;
-        CopyFrame(block, false, index);
-        block.Increment(read, 1, true);
-    }
-}
-
-bool Collector::CopyFrame(DataBlock& block, bool first, int index)
-{
-    CineBlock* cine = block.GetCineBlock();
-    if (!cine)
-        return false;
-    CriticalSectionLock lock(cine->GetCriticalSection());
-    const unsigned char* source = block.GetBegin();
-    if (first) {
-        cine->Erase();
-    } else {
-        source = block.GetReadBuffer();
-        block.Decrement(&source, 1, true);
-    }
-    if (kReadSlotsByWord) {
-        readSlot(source, block.GetFrameSize(), m_slot);
-        source = m_slot.data();
-    }
-    const std::uint32_t tag = tagAt(source);
-    const unsigned tagSize = DataBlock::GetTagSize();
-    const unsigned char* written =
-        cine->WriteFrame(source + tagSize, block.GetFrameSize() - tagSize, static_cast<short>(tag & 0xFFFF),
-                         static_cast<short>(tag >> 16), block.GetMLA() > 1);
-    if (!written)
-        return false;
-    if (RawDataCallback callback = m_rawDataCallback.load())
-        callback(m_rawDataUser.load(), const_cast<unsigned char*>(written), index, tag);
-    return true;
+    const auto tell = [this, index](const unsigned char* copy, std::uint32_t tag) {
+        if (RawDataCallback callback = m_rawDataCallback.load())
+            callback(m_rawDataUser.load(), const_cast<unsigned char*>(copy), index, tag);
+    };
+    FrameCollection::CollectBlock(block, maxFrameIndex, m_slot, tell);
 }
 
 } // namespace lumbo

@@ -63,7 +63,6 @@ public:
 private:
     void run();
     void CollectBlock(DataBlock& block, int index, int maxFrameIndex);
-    bool CopyFrame(DataBlock& block, bool first, int index);
 
     Processor m_processor;
     std::atomic<Displays*> m_displays{nullptr};

@@ -2,11 +2,7 @@
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
+#include "seqbuild/MotorMoves.h"
 
 namespace {
 
@@ -15,31 +11,7 @@ using lumbo::LumboState;
 // Degrees per motor step of the current probe; 0 for a probe without motor.
 double degreesPerStep()
 {
-    const KvzProbe& probe = LumboState::Get().currentProbe;
-    if (!probe.hasMotor() || probe.m_motorFOV <= 0 || probe.m_motorSteps <= 0)
-        return 0.0;
-    return probe.m_motorFOV / (2.0 * probe.m_motorSteps) / 1000.0;
-}
-
-// A motor that stays busy (first status flag) longer than this is taken as
-// stuck.
-constexpr std::chrono::seconds kBusyLimit{1};
-
-// Bits 0 to 5 of the motor command byte.
-constexpr int kMostStepsPerCommand = 63;
-
-bool waitWhileBusy(KvzDriverBase& driver)
-{
-    const auto end = std::chrono::steady_clock::now() + kBusyLimit;
-    for (;;) {
-        bool flags[14] = {};
-        driver.readStatusBits(flags);
-        if (!flags[0])
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return MotorMoves::DegreesPerStep(LumboState::Get().currentProbe);
 }
 
 void prepareMotor(KvzDriverBase& driver)
@@ -66,22 +38,11 @@ double lumboGoToPosition(double angle)
     const double perStep = degreesPerStep();
     if (!driver || perStep == 0.0)
         return 0.0;
-    const int steps = LumboState::Get().currentProbe.m_motorSteps;
     prepareMotor(*driver);
     driver->setMotorHomed(false);
-    // Homing leaves the motor at the centre of its range, `steps` from its end.
     driver->homeMotor(1);
-    const int target = static_cast<int>(angle * 1000.0 / LumboState::Get().currentProbe.m_motorFOV * (2 * steps));
-    const bool towardsStart = target < steps;
-    const int count = std::abs(target - steps);
-    int moved = 0;
-    for (; moved < count; ++moved) {
-        if (!waitWhileBusy(*driver))
-            break;
-        driver->stepMotor(towardsStart, false, 1);
-    }
     // A stuck motor reports where it stopped, not where it was sent.
-    const int reached = steps + (towardsStart ? -moved : moved);
+    const int reached = MotorMoves::StepFromHome(*driver, LumboState::Get().currentProbe, angle);
     return reached * perStep;
 }
 
@@ -93,14 +54,8 @@ double lumboStepMotor(int direction, int steps)
         return 0.0;
     prepareMotor(*driver);
     // The count shares the motor command byte with the direction and a flag:
-    // a longer move goes out as several commands of at most kMostStepsPerCommand.
-    int moved = 0;
-    while (moved < steps) {
-        const int count = std::min(steps - moved, kMostStepsPerCommand);
-        if (!waitWhileBusy(*driver) || !driver->stepMotor(direction != 0, false, count))
-            break;
-        moved += count;
-    }
+    // a longer move goes out as several commands.
+    const int moved = MotorMoves::Step(*driver, direction != 0, steps);
     // A motor that stuck on the way reports the steps it was sent.
     const double angle = moved * perStep;
     return direction ? -angle : angle;

@@ -3,8 +3,8 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
-#include "lumbo/ProbeDescription.h"
-#include "lumbo/XmlQuery.h"
+#include "seqbuild/ProbeDescription.h"
+#include "seqbuild/XmlQuery.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzPath.h"
 #include "variables/VariableReader.h"
@@ -14,14 +14,22 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 using lumbo::LumboState;
 
 namespace {
 
+// The imaging SDK reads its probes from the Settings folder.
+bool lumboReadProbe(int code, KvzProbe& probe)
+{
+    return ProbeDescription::Read(kvzPath::getPath(kvzPath::Settings, L"probes.xml"), code, probe,
+                                  ProbeDescription::kImagingSdk);
+}
+
 // The preset's probe codes, "a,b,c"; at most three, as far as given.
-std::vector<int> presetProbes(lumbo::XmlQuery& preset)
+std::vector<int> presetProbes(XmlQuery& preset)
 {
     std::vector<int> codes;
     const auto text = preset.Text("//preset/@probe/string()");
@@ -46,7 +54,7 @@ int lumboSelectProbe(int code)
     // from the probe selected before (motor steps would make a linear probe
     // a motor probe).
     KvzProbe probe;
-    if (!lumbo::ReadProbeDescription(lumbo::ProbesFile(), code, probe))
+    if (!lumboReadProbe(code, probe))
         return 0;
     KvzProbe& current = LumboState::Get().currentProbe;
     current = probe;
@@ -59,7 +67,7 @@ int lumboSelectProbe(int code)
 int lumboGetProbeName(char* buffer, int size, int code)
 {
     KvzProbe probe;
-    if (!lumbo::ReadProbeDescription(lumbo::ProbesFile(), code, probe) || probe.getName().empty())
+    if (!lumboReadProbe(code, probe) || probe.getName().empty())
         return 0;
     return lumbo::CopyTerminated(QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
 }
@@ -85,7 +93,7 @@ int lumboIsMasterPreset(const char* path)
 {
     if (!path)
         return 0;
-    lumbo::XmlQuery preset(QString::fromLocal8Bit(path));
+    XmlQuery preset(QString::fromLocal8Bit(path));
     return preset.Count("//preset[@master='1']") > 0 ? 1 : 0;
 }
 
@@ -93,7 +101,7 @@ int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 {
     if (!path)
         return 0;
-    lumbo::XmlQuery preset(QString::fromLocal8Bit(path));
+    XmlQuery preset(QString::fromLocal8Bit(path));
     if (!preset.IsOpen())
         return 0;
     const std::array<int*, 3> out{first, second, third};
@@ -110,7 +118,7 @@ int lumboFindMasterPreset(char* buffer, int size, int code)
     const QStringList files =
         folder.entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files) {
-        lumbo::XmlQuery preset(folder.filePath(name));
+        XmlQuery preset(folder.filePath(name));
         if (!preset.IsOpen())
             continue;
         const std::vector<int> codes = presetProbes(preset);

@@ -100,8 +100,11 @@ bool SequencerCustom::BeginSequence(bool newFrame)
     if (m_focusTable)
         m_focusTable->deleteAll();
     m_curves.clear();
+    // Reset, not only zeroed: the table takes its entry size from the
+    // driver's layout there, and a shorter sequence must not keep the lines
+    // of a longer one before it.
     if (m_raylineParams)
-        m_raylineParams->clearTable();
+        m_raylineParams->resetTable();
     if (m_dmaController) {
         SetupSequencing(false);
         m_dmaController->reset();
@@ -355,7 +358,8 @@ bool SequencerCustom::loadMotorControlTable()
     const int minimum = m_probe ? m_probe->m_motorMinTimeBetweenPulses : 0;
     const int p = std::min(std::max(t - 1000, minimum), 262140);
     const int q = ((t / 256) - 73) / 2;
-    if (KvzDriverBase* driver = KvzDriverFactory::getInstance())
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (driver)
         driver->setMotorParams(90, p, 0, q);
     if (m_raylineParams)
         m_raylineParams->setParameter(lines - 1, 0, rpPostInc3DAddr, 1);
@@ -369,5 +373,7 @@ bool SequencerCustom::loadMotorControlTable()
     }
     if (m_motorTable.size() >= static_cast<size_t>(kMaxMotorWords))
         m_motorTable.resize(kMaxMotorWords);
-    return true;
+    // The controller steps the probe by this table while the sequence runs:
+    // built and kept here alone, the motor would never sweep.
+    return !driver || driver->loadMotorTable(m_motorTable.data(), static_cast<int>(m_motorTable.size()));
 }

@@ -3,6 +3,7 @@
 #include "platform/ScratchFolder.h"
 #include "seqbuild/FocusTable.h"
 #include "seqbuild/GainTable.h"
+#include "seqbuild/RaylineParameterSet.h"
 #include "seqbuild/SequencerCustom.h"
 #include "seqbuild/ShootTable.h"
 
@@ -203,6 +204,15 @@ TEST_F(CustomSequenceTest, EndSequenceLoadsOntoTheBoard)
     for (const char* load : {"loadShootTable", "loadFocusTables", "loadGainTable", "loadRaylineInfoTable"})
         EXPECT_TRUE(driver->called(load)) << load;
     EXPECT_DOUBLE_EQ(seq.GetFR(false), 1e9 / (4 * 450 * 25.0));
+
+    // The table the board was given holds the four lines, a later and
+    // shorter sequence only its own.
+    const RaylineParameterSet& rays = *seq.m_raylineParams;
+    EXPECT_EQ(rays.m_lineCount, 4);
+    EXPECT_GT(rays.m_bytesPerLine, 0);
+    begin(2);
+    EXPECT_EQ(seq.EndSequence(0), 800);
+    EXPECT_EQ(rays.m_lineCount, 2);
 
     seq.EnableDriver(true);
     seq.SetupForTransfer(true);

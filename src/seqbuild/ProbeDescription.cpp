@@ -1,27 +1,27 @@
-#include "lumbo/ProbeDescription.h"
+#include "seqbuild/ProbeDescription.h"
 
-#include "lumbo/XmlQuery.h"
+#include "seqbuild/XmlQuery.h"
 #include "sysutil/KvzProbe.h"
-#include "sysutil/kvzPath.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
-
-namespace lumbo {
+#include <iterator>
+#include <optional>
 
 namespace {
 
-long number(const QString& text)
+long probeDescriptionNumber(const QString& text)
 {
     return std::strtol(text.toLatin1().constData(), nullptr, 10);
 }
 
-struct Field {
+struct ProbeDescriptionField {
     const char* query;
     std::function<void(KvzProbe&, long)> set;
 };
 
-const Field kFields[] = {
+const ProbeDescriptionField kProbeDescriptionFields[] = {
     {"./type/string()", [](KvzProbe& p, long v) { p.m_type = static_cast<int>(v); }},
     {"./numElements/string()", [](KvzProbe& p, long v) { p.m_numberOfElements = static_cast<int>(v); }},
     {"./pitch/string()", [](KvzProbe& p, long v) { p.m_pitch = static_cast<int>(v); }},
@@ -41,6 +41,9 @@ const Field kFields[] = {
     {"./motor/homeMethod/string()", [](KvzProbe& p, long v) { p.m_motorHomeMethod = static_cast<std::uint8_t>(v); }},
     {"./motor/minTimeBetweenPulses/string()",
      [](KvzProbe& p, long v) { p.m_motorMinTimeBetweenPulses = static_cast<std::uint16_t>(v); }},
+};
+
+const ProbeDescriptionField kProbeSupportFields[] = {
     {"./support/freehand3d/string()", [](KvzProbe& p, long v) { p.m_freehand3d = static_cast<std::uint16_t>(v) != 0; }},
     {"./support/tempAngleSensor/string()", [](KvzProbe& p, long v) { p.m_tempAngleSensor = v != 0; }},
     {"./support/trus/string()", [](KvzProbe& p, long v) { p.m_trus = v != 0; }},
@@ -49,31 +52,40 @@ const Field kFields[] = {
     {"./support/verticalLine/string()", [](KvzProbe& p, long v) { p.m_verticalLine = v != 0; }},
 };
 
+std::optional<QString> probeDescriptionText(XmlQuery& query, const char* path, bool emptyClears)
+{
+    return emptyClears ? query.Result(path) : query.Text(path);
+}
+
+void readProbeDescriptionFields(XmlQuery& query, const ProbeDescriptionField* begin,
+                                const ProbeDescriptionField* end, bool emptyClears, KvzProbe& probe)
+{
+    for (const ProbeDescriptionField* field = begin; field != end; ++field) {
+        if (const auto text = probeDescriptionText(query, field->query, emptyClears))
+            field->set(probe, probeDescriptionNumber(*text));
+    }
+}
+
 } // namespace
 
-bool ReadProbeDescription(const std::wstring& probesFile, int code, KvzProbe& probe)
+bool ProbeDescription::Read(const std::wstring& probesFile, int id, KvzProbe& probe, Reading reading)
 {
     XmlQuery query(QString::fromStdWString(probesFile));
-    query.Bind("probeid", code);
+    query.Bind("probeid", id);
     if (!query.Focus("//probe[@id=$probeid]"))
         return false;
-    probe.m_id = code;
-    if (const auto name = query.Text("./@name/string()")) {
+    probe.m_id = id;
+    if (const auto name = probeDescriptionText(query, "./@name/string()", reading.emptyClears)) {
         // The serialised text ends with a line break that is no part of the name.
         QString text = *name;
         if (text.endsWith('\n'))
             text.chop(1);
         probe.setName(text.toStdWString());
     }
-    for (const Field& field : kFields)
-        if (const auto text = query.Text(field.query))
-            field.set(probe, number(*text));
+    readProbeDescriptionFields(query, std::begin(kProbeDescriptionFields), std::end(kProbeDescriptionFields),
+                               reading.emptyClears, probe);
+    if (reading.supportFlags)
+        readProbeDescriptionFields(query, std::begin(kProbeSupportFields), std::end(kProbeSupportFields),
+                                   reading.emptyClears, probe);
     return true;
 }
-
-std::wstring ProbesFile()
-{
-    return kvzPath::getPath(kvzPath::Settings, L"probes.xml");
-}
-
-} // namespace lumbo

@@ -10,10 +10,9 @@
 
 class QAbstractMessageHandler;
 
-namespace lumbo {
-
 // XQuery over one XML file, quietly: a file that is missing or not well
-// formed, or a query that fails, gives no result and no message.
+// formed, or a query that fails, gives no result and no message. Both SDKs
+// read probe descriptions and presets with it.
 class XmlQuery {
 public:
     explicit XmlQuery(const QString& path);
@@ -30,6 +29,9 @@ public:
     // The serialised result (a text result ends with a line break); none
     // when the query fails or gives nothing.
     std::optional<QString> Text(const QString& query);
+    // The same, but a query that gives nothing gives an empty text: none
+    // only when it fails.
+    std::optional<QString> Result(const QString& query);
     // Items the query gives; 0 when it fails.
     int Count(const QString& query);
 
@@ -39,5 +41,3 @@ private:
     QXmlQuery m_query;
     bool m_open = false;
 };
-
-} // namespace lumbo

@@ -1,21 +1,19 @@
-#include "lumbo/XmlQuery.h"
+#include "seqbuild/XmlQuery.h"
 
 #include <QAbstractMessageHandler>
 #include <QXmlResultItems>
 
-namespace lumbo {
-
 namespace {
 
-// The exports write no messages: the query's complaints go nowhere.
-class SilentHandler : public QAbstractMessageHandler {
+// The SDKs' exports write no messages: the query's complaints go nowhere.
+class XmlQuerySilentHandler : public QAbstractMessageHandler {
 protected:
     void handleMessage(QtMsgType, const QString&, const QUrl&, const QSourceLocation&) override {}
 };
 
 } // namespace
 
-XmlQuery::XmlQuery(const QString& path) : m_file(path), m_silent(std::make_unique<SilentHandler>())
+XmlQuery::XmlQuery(const QString& path) : m_file(path), m_silent(std::make_unique<XmlQuerySilentHandler>())
 {
     m_query.setMessageHandler(m_silent.get());
     m_open = m_file.open(QIODevice::ReadOnly) && m_query.setFocus(&m_file);
@@ -46,11 +44,19 @@ bool XmlQuery::Focus(const QString& query)
 
 std::optional<QString> XmlQuery::Text(const QString& query)
 {
+    std::optional<QString> out = Result(query);
+    if (out && out->isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QString> XmlQuery::Result(const QString& query)
+{
     if (!m_open)
         return std::nullopt;
     m_query.setQuery(query);
     QString out;
-    if (!m_query.isValid() || !m_query.evaluateTo(&out) || out.isEmpty())
+    if (!m_query.isValid() || !m_query.evaluateTo(&out))
         return std::nullopt;
     return out;
 }
@@ -69,5 +75,3 @@ int XmlQuery::Count(const QString& query)
         ++count;
     return items.hasError() ? 0 : count;
 }
-
-} // namespace lumbo
