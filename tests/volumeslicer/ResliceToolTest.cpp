@@ -118,11 +118,11 @@ TEST_F(ResliceTool, RendersIntoTheWindowUntilFrozenAndAgainWhenThawed)
     ResliceSagittalDisplay* view = tool->dialog()->form().wSagittalImage;
     EXPECT_TRUE(runQtUntil([view] { return view->hasImage(); }));
 
-    tool->setFreezeState(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // one slice may be under way
-    const int frozen = slices;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(slices, frozen);
+    // The slice under way when the freeze came may still arrive, however long
+    // it takes on a loaded machine; no other may start.
+    const int atFreeze = (tool->setFreezeState(true), slices.load());
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_LE(slices, atFreeze + 1);
     EXPECT_TRUE(view->hasImage());
 
     tool->setFreezeState(false);
