@@ -31,7 +31,7 @@ void registerDicomSearchTemplate()
         DialogTemplate dialog;
         dialog.cx = 420;
         dialog.cy = 72;
-        dialog.style = WS_CHILD;
+        dialog.style = WS_CHILD | WS_VISIBLE;
         dialog.items = {
             {L"Static", L"Patient ID", 1092, 4, 6, 58, 10, label},
             {L"Edit", L"", CDicomSearchDlg::kPatientIdEdit, 64, 4, 70, 12, edit},

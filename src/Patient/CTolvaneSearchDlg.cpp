@@ -18,7 +18,7 @@ void registerTolvaneSearchTemplate()
         dialog.cy = 12;
         dialog.fontName = L"MS Sans Serif";
         dialog.pointSize = 8;
-        dialog.style = WS_CHILD;
+        dialog.style = WS_CHILD | WS_VISIBLE;
         dialog.items = {
             {L"Button", L"Search", CTolvaneSearchDlg::kSearchButton, 153, 1, 34, 11, WS_VISIBLE | WS_TABSTOP},
         };

@@ -19,7 +19,7 @@ void registerZentroaSearchTemplate()
         DialogTemplate dialog;
         dialog.cx = 220;
         dialog.cy = 20;
-        dialog.style = WS_CHILD;
+        dialog.style = WS_CHILD | WS_VISIBLE;
         dialog.items = {
             {L"Button", L"Show completed exams", CZentroaSearchDlg::kShowCompletedCheck, 4, 4, 140, 12,
              WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},

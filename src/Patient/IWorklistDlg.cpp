@@ -5,19 +5,22 @@
 #include "widgets/CManageDllResourceState.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
 
-// The focused control gets the Tab that the Enter stands for.
+// The focus moves on as Tab moves it: to the next control in the window's
+// tab order that takes the focus.
 void worklistPanelTabOn(QWidget* panel)
 {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !panel || !panel->isAncestorOf(focus))
         return;
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(focus, &tab);
+    for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain())
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 } // namespace

@@ -47,3 +47,8 @@ void SetWorklistSearchLoaded()
 {
     worklistSearchState().loaded = true;
 }
+
+void ClearWorklistSearchKeys()
+{
+    worklistSearchState() = WorklistSearchState();
+}

@@ -28,5 +28,7 @@ struct WorklistRemembered {
 WorklistRemembered& GetWorklistRemembered();
 // Set by the first search: the keys are the search's from then on.
 void SetWorklistSearchLoaded();
+// Forgets the keys and what was remembered, as when the library loads.
+void ClearWorklistSearchKeys();
 
 inline constexpr const wchar_t* kWorklistSettingsSection = L"Settings\\DICOM\\Worklist";

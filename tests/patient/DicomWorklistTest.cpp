@@ -31,6 +31,7 @@ protected:
     {
         IndexTest::SetUp();
         COleDateTime::SetClock(fixedNow);
+        ClearWorklistSearchKeys();
     }
     void TearDown() override
     {
@@ -139,8 +140,7 @@ TEST_F(DicomWorklistTest, TheSearchKeysKeepTheirFiveRememberedTexts)
     EXPECT_EQ(L"first", remembered.firstName);
     EXPECT_EQ(L"exam", remembered.examType);
     EXPECT_EQ(L"acc", remembered.accessionNumber);
-    for (int i = 0; i < 5; ++i)
-        SetWorklistSearchField(i, L"");
+    ClearWorklistSearchKeys();
 }
 
 TEST_F(DicomWorklistTest, ThePanelFollowsTheActiveSource)
