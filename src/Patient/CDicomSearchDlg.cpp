@@ -2,6 +2,7 @@
 
 #include "Patient/CDicomWorklistProvider.h"
 #include "Patient/PatientModule.h"
+#include "Patient/TextPrefix.h"
 #include "Patient/WorklistSearchKeys.h"
 #include "Patient/WorklistSources.h"
 #include "commonui/LocalizedText.h"
@@ -17,7 +18,6 @@
 #include "sysutil/sysutil.h"
 
 #include <array>
-#include <cwctype>
 #include <mutex>
 
 namespace {
@@ -92,16 +92,6 @@ void dicomSearchMessage(HWND owner, const CString& text, UINT icon)
     platform::gui::MessageBox(owner, text.str(), utilsOrvena::GetProductName().str(), MB_OK | icon);
 }
 
-bool dicomSearchBeginsWith(const std::wstring& text, const std::wstring& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::towlower(text[i]) != std::towlower(prefix[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 CDicomSearchDlg::CDicomSearchDlg(CWnd* parent)
@@ -153,7 +143,7 @@ BOOL CDicomSearchDlg::OnInitDialog()
         m_modality.AddString(modality.c_str());
     const std::wstring last = dicomSearchSetting(L"queryModality1", L"US");
     for (int i = 0; i < m_modality.GetCount(); ++i)
-        if (dicomSearchBeginsWith(m_modality.GetLBText(i), last)) {
+        if (TextBeginsWithIgnoringCase(m_modality.GetLBText(i), last)) {
             m_modality.SetCurSel(i);
             break;
         }

@@ -1,11 +1,10 @@
 #include "Patient/CZentroaDb.h"
 
 #include "Patient/Patient.h"
+#include "Patient/TextPrefix.h"
 #include "foundation/CEntity.h"
 #include "platform/net/DataProtection.h"
 #include "sysutil/sysutil.h"
-
-#include <cwctype>
 
 CZentroaDb* CZentroaDb::m_shared = nullptr;
 
@@ -27,16 +26,6 @@ std::wstring zentroaBraced(const std::wstring& value)
             braced += L'}';
     }
     return braced + L"}";
-}
-
-bool zentroaBeginsWith(const std::wstring& text, const std::wstring& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::towlower(text[i]) != std::towlower(prefix[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -201,7 +190,7 @@ bool CZentroaDb::search(const ZentroaCriteria& criteria, int from)
         bool match = false;
         switch (criteria.match) {
         case ZentroaCriteria::kLike:
-            match = !value.isNull() && zentroaBeginsWith(value.text(), criteria.value.text());
+            match = !value.isNull() && TextBeginsWithIgnoringCase(value.text(), criteria.value.text());
             break;
         case ZentroaCriteria::kEquals:
             match = !value.isNull() && (value.kind() == platform::OdbcValue::Kind::Integer

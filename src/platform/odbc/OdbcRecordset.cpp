@@ -271,12 +271,7 @@ bool OdbcRecordset::Requery()
 {
     if (!m_handles)
         return false;
-    m_names.clear();
-    m_rows.clear();
-    m_original.clear();
-    m_keyColumns.clear();
-    m_table.clear();
-    m_position = -1;
+    forgetRows();
     if (!m_handles->execute(m_source, m_lastError) || !fetchRows())
         return false;
     m_original = m_rows;
@@ -329,6 +324,11 @@ bool OdbcRecordset::fetchRows()
 void OdbcRecordset::Close()
 {
     m_handles.reset();
+    forgetRows();
+}
+
+void OdbcRecordset::forgetRows()
+{
     m_names.clear();
     m_rows.clear();
     m_original.clear();

@@ -60,6 +60,7 @@ private:
     struct Handles;
 
     bool fetchRows();
+    void forgetRows();
     bool loadKey();
     OdbcStatement updateStatement(std::vector<std::size_t>& changed) const;
 
