@@ -86,6 +86,8 @@ bool CZentroaDb::open(const std::wstring& database)
 
 CZentroaDb* CZentroaDb::OpenShared(const platform::OdbcStatement& statement, int lockType)
 {
+    // A current query not released would be lost with its connection.
+    ReleaseShared();
     m_shared = new CZentroaDb(statement, lockType);
     if (!m_shared->open(zentroaSetting(L"ZentroaDbName", kDefaultDatabase)))
         ReleaseShared();

@@ -31,8 +31,9 @@ public:
     CZentroaDb(const CZentroaDb&) = delete;
     CZentroaDb& operator=(const CZentroaDb&) = delete;
 
-    // The current query, made anew on the statement (the previous one must
-    // have been released); null, with no current query, when it cannot connect.
+    // The current query, made anew on the statement (a previous one still
+    // there is released first); null, with no current query, when it cannot
+    // connect.
     static CZentroaDb* OpenShared(const platform::OdbcStatement& statement, int lockType);
     // A query of the caller's own, always on the database "zentroaData";
     // null when it cannot connect.

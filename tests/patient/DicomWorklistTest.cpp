@@ -1,4 +1,3 @@
-#include "../platformdicom/WorklistFiles.h"
 #include "IndexFixture.h"
 
 #include "Patient/CDicomSearchDlg.h"
