@@ -18,6 +18,7 @@
 #include "sysutil/sysutil.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 
 namespace {

@@ -1,6 +1,8 @@
 #include "Patient/IWorklistDlg.h"
 
 #include "Patient/PatientModule.h"
+#include "platform/gui/DialogResults.h"
+#include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
 #include "widgets/CManageDllResourceState.h"
 

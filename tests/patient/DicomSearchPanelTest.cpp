@@ -4,6 +4,7 @@
 #include "Patient/CDicomSearchDlg.h"
 #include "Patient/CDicomWorklistProvider.h"
 #include "Patient/WorklistSearchKeys.h"
+#include "Patient/WorklistSearchPanels.h"
 #include "Patient/WorklistSources.h"
 #include "dicom/CDicomWorklist.h"
 #include "foundation/KvzTString.h"
@@ -251,6 +252,10 @@ TEST_F(DicomSearchPanelTest, EnterMovesTheFocusAndClosesNothing)
 
 TEST_F(DicomSearchPanelTest, WithoutTheWorklistServiceSearchDoesNothing)
 {
+    // The DICOM worklist comes before the other sources.
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableZentroa", 1);
+    EXPECT_NE(nullptr, dynamic_cast<CDicomSearchDlg*>(std::unique_ptr<IWorklistDlg>(CreateWorklistSearchDlg()).get()));
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableZentroa", 0);
     openPanel();
     CDicomWorklist::Destroy();
     QWidget* button = control(CDicomSearchDlg::kSearchButton);
