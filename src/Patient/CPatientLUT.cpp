@@ -183,7 +183,7 @@ int CPatientLUT::AttachEvents()
     return 1;
 }
 
-int CPatientLUT::Open(const IndexStatement& statement, int)
+int CPatientLUT::Open(const IndexStatement& statement, int options)
 {
     if (!m_recordset) {
         PrintIndexFailure(__func__, m_connection.get());
@@ -198,8 +198,9 @@ int CPatientLUT::Open(const IndexStatement& statement, int)
         m_recordset->Close();
     NotifyConsumers(state == IndexRecordset::adStateExecuting ? 0 : -1);
     // A statement still running is left to finish; the new one is not run.
-    if (m_recordset->GetState() == IndexRecordset::adStateClosed && AttachEvents())
-        m_recordset->Open(GetDatabasePath(), statement);
+    if (m_recordset->GetState() == IndexRecordset::adStateClosed && AttachEvents() &&
+        m_recordset->Open(GetDatabasePath(), statement) && (options & kAsyncExecute) == 0)
+        m_recordset->Wait();
     return IsValid();
 }
 

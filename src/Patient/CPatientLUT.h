@@ -24,6 +24,8 @@ class CPatientLUT : public IDataProvider {
 public:
     // The options of an asynchronous open, kept for the callers' sake.
     static constexpr int kAsyncOptions = 113;
+    // Without this bit Open returns once the rows are in.
+    static constexpr int kAsyncExecute = 0x10;
 
     static std::shared_ptr<CPatientLUT> getInstance();
     static std::unique_ptr<CPatientLUT> newInstance(const std::wstring& folder);

@@ -1,5 +1,7 @@
 #include "Patient/CPatientLUT.h"
 
+#include "Patient/IndexLike.h"
+
 #include "Patient/Patient.h"
 #include "Patient/PatientErrors.h"
 #include "Patient/PatientFolders.h"
@@ -26,25 +28,6 @@ constexpr std::array<const wchar_t*, 10> kPatientColumns = {
 bool isPatientColumn(const std::wstring& name)
 {
     return std::find(kPatientColumns.begin(), kPatientColumns.end(), name) != kPatientColumns.end();
-}
-
-// A typed text as a LIKE pattern that matches the text itself at the start:
-// its own wildcards are escaped.
-std::wstring likePrefix(const std::wstring& text)
-{
-    std::wstring pattern;
-    for (wchar_t c : text) {
-        if (c == L'%' || c == L'_' || c == L'\\')
-            pattern += L'\\';
-        pattern += c;
-    }
-    return pattern + L"%";
-}
-
-void addLike(IndexStatement& statement, const wchar_t* column, const std::wstring& text)
-{
-    statement.text += std::wstring(L" AND ") + column + L" LIKE ? ESCAPE '\\'";
-    statement.parameters.emplace_back(likePrefix(text));
 }
 
 std::wstring ordering(const std::wstring& column, bool ascending)
@@ -145,11 +128,11 @@ IndexValue CPatientLUT::GetValue(const std::wstring& columnName) const
 int CPatientLUT::Query(const CEntity& query)
 {
     IndexStatement statement{L"SELECT * FROM Patient_Index WHERE pid LIKE ? ESCAPE '\\'",
-                             {likePrefix(query.GetValueString(L"pid", L""))}};
+                             {IndexLikePrefix(query.GetValueString(L"pid", L""))}};
     for (const wchar_t* column : {L"lname", L"fname", L"mname"}) {
         const std::wstring text = query.GetValueString(column, L"");
         if (!text.empty())
-            addLike(statement, column, text);
+            AddIndexLike(statement, column, text);
     }
     const COleDateTime dob = query.GetValueDateTime(L"dob");
     if (dob.GetStatus() == COleDateTime::valid) {

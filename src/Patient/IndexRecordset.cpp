@@ -85,6 +85,12 @@ void IndexRecordset::Close()
     m_state = adStateClosed;
 }
 
+void IndexRecordset::Wait()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
 IndexStatement IndexRecordset::GetSource() const
 {
     std::lock_guard lock(m_mutex);

@@ -33,6 +33,8 @@ public:
     bool Open(const std::wstring& file, const IndexStatement& statement);
     // Waits for the worker and forgets the rows.
     void Close();
+    // Waits until the statement has all its rows in, or has failed.
+    void Wait();
     // The statement of the last Open that ran (empty when none).
     IndexStatement GetSource() const;
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Patient/CPatientLUT.h"
+#include "Patient/CStudyLUT.h"
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
 #include "Patient/PatientFolders.h"
+#include "Patient/WorklistSources.h"
 #include "foundation/CEntity.h"
 #include "platform/DateTime.h"
 #include "platform/ProfileStore.h"
@@ -29,6 +31,10 @@ protected:
     }
     void TearDown() override
     {
+        // The worklist sources and the shared tables would outlive the
+        // test's patient root.
+        ReleaseWorklistProviders();
+        CStudyLUT::destroyInstance();
         CPatientLUT::destroyInstance();
         Patient::SetCollection(nullptr);
         COleDateTime::SetClock(nullptr);

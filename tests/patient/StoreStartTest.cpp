@@ -37,7 +37,8 @@ TEST_F(StoreStartTest, CreateStartsTheStoreOnceAndDestroyStopsIt)
     ASSERT_NE(nullptr, copyThread);
     EXPECT_NE(nullptr, CDicomWorklist::m_worklist);
     EXPECT_EQ(12, CPatientApp::instance().StudyCounter());
-    EXPECT_EQ("Patient_Index\nStudy_Index\n",
+    // With the DICOM worklist service the worklist source is its table.
+    EXPECT_EQ("Patient_Index\nStudy_Index\nTable_Created\nWorklist_Index\n",
               sqlite("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
 
     EXPECT_NE(0, Create());

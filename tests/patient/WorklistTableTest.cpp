@@ -120,7 +120,12 @@ TEST_F(WorklistTableTest, TheWorklistSourceFollowsTheSettings)
             sysutil::WriteProfileInt(Patient::kSettingsSection, c.setting, 1);
         EXPECT_EQ(c.type, GetWorklistType()) << (c.setting ? c.setting : L"none");
         EXPECT_EQ(c.type != 3, IsWorklistEnabled());
-        EXPECT_EQ(nullptr, GetWorklistProvider()) << "no source has registered";
+        const auto provider = GetWorklistProvider();
+        if (c.type == 1)
+            EXPECT_EQ(L"Zentroa", provider ? provider->GetName() : L"") << "the PACS provider registers itself";
+        else
+            EXPECT_EQ(nullptr, provider) << "no source has registered";
     }
     RefreshWorklist();
+    ReleaseWorklistProviders();
 }

@@ -1,4 +1,5 @@
 #include "DicomToolFixture.h"
+#include "WorklistFiles.h"
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
@@ -7,16 +8,6 @@
 #include <fstream>
 
 namespace {
-
-struct WorklistTestEntry {
-    const char* patientId;
-    const char* name;
-    const char* birthDate;
-    const char* accession;
-    const char* studyUid;
-    const char* startDate;
-    const char* startTime;
-};
 
 // A worklist folder for wlmscpfs: one sub-folder per called AE title, each
 // entry a DICOM file made from a dump with dump2dcm.
@@ -36,28 +27,7 @@ protected:
 
     void addEntry(const WorklistTestEntry& entry)
     {
-        const auto folder = scratch.path() / "worklists" / "WLSCP";
-        const auto dump = scratch.path() / (std::string(entry.accession) + ".dump");
-        std::ofstream(dump) << "(0008,0005) CS [ISO_IR 192]\n"
-                            << "(0008,0050) SH [" << entry.accession << "]\n"
-                            << "(0010,0010) PN [" << entry.name << "]\n"
-                            << "(0010,0020) LO [" << entry.patientId << "]\n"
-                            << "(0010,0030) DA [" << entry.birthDate << "]\n"
-                            << "(0020,000d) UI [" << entry.studyUid << "]\n"
-                            << "(0032,1060) LO [Abdomen survey]\n"
-                            << "(0040,1001) SH [RP-" << entry.accession << "]\n"
-                            << "(0040,0100) SQ (Sequence with undefined length #=1)\n"
-                            << "  (fffe,e000) na (Item with undefined length #=6)\n"
-                            << "    (0008,0060) CS [US]\n"
-                            << "    (0040,0001) AE [KVZ]\n"
-                            << "    (0040,0002) DA [" << entry.startDate << "]\n"
-                            << "    (0040,0003) TM [" << entry.startTime << "]\n"
-                            << "    (0040,0007) LO [Abdomen]\n"
-                            << "    (0040,0009) SH [SPS-" << entry.accession << "]\n"
-                            << "  (fffe,e00d) na (ItemDelimitationItem)\n"
-                            << "(fffe,e0dd) na (SequenceDelimitationItem)\n";
-        ASSERT_EQ(0, runDicomProgram({"dump2dcm", QString::fromStdString(dump.string()),
-                                      QString::fromStdString((folder / (std::string(entry.accession) + ".wl")).string())}));
+        ASSERT_TRUE(writeWorklistEntry(scratch.path() / "worklists" / "WLSCP", entry));
     }
 
     std::unique_ptr<DicomTool> startServer()

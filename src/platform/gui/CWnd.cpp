@@ -655,6 +655,9 @@ std::wstring CWnd::GetWindowText() const
         return group->title().toStdWString();
     if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
         return text->toPlainText().toStdWString();
+    // A combo box's text is its field: the edit of a drop-down, else the item shown.
+    if (auto* box = qobject_cast<QComboBox*>(m_widget))
+        return box->currentText().toStdWString();
     return m_widget->windowTitle().toStdWString();
 }
 
