@@ -159,6 +159,8 @@ private:
     static CString HalfName(const MmtCtrlInfo& row);
     bool IsHeartRateRow(const MmtCtrlInfo& row) const;
     static bool IsRVSP(const MmtCtrlInfo& row);
+    // The value with the RAP added when the row is an RVSP row.
+    CValue WithRap(const MmtCtrlInfo& row, const CValue& value);
     // The texts of a calculation row's six columns (RAP added for RVSP),
     // recording their columns; false when none solves.
     bool CalcColumnTexts(MmtCtrlInfo& row, std::array<CString, MmtCtrlInfo::kColumns>& texts);

@@ -92,6 +92,14 @@ bool CMeasurementControl::IsRVSP(const MmtCtrlInfo& row)
     return row.m_id.str() == L"CARDIAC_RVSP";
 }
 
+CValue CMeasurementControl::WithRap(const MmtCtrlInfo& row, const CValue& value)
+{
+    if (!IsRVSP(row))
+        return value;
+    m_rapUsed = 1;
+    return CValue(value.getValue() + m_rap, value.getUnit());
+}
+
 void CMeasurementControl::AddMethodCombo(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int method,
                                          bool magnitudes, int printable)
 {
@@ -182,11 +190,7 @@ bool CMeasurementControl::CalcColumnTexts(MmtCtrlInfo& row, std::array<CString, 
             continue;
         }
         anySolved = true;
-        solved.convert(row.ToolUnit());
-        if (IsRVSP(row)) {
-            solved = CValue(solved.getValue() + m_rap, solved.getUnit());
-            m_rapUsed = 1;
-        }
+        solved = WithRap(row, solved.convert(row.ToolUnit()));
         text = CString(solved.format(static_cast<unsigned int>(row.ToolPrecision()), false));
     }
     return anySolved;
@@ -199,9 +203,7 @@ void CMeasurementControl::AddRowCalc(int& nextId, CReportPageWnd* page, MmtCtrlI
         return;
     const int method = RememberedMethod(*row, 1);
     CValue value;
-    row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit());
-    if (IsRVSP(*row))
-        value = CValue(value.getValue() + m_rap, value.getUnit());
+    value = WithRap(*row, row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit()));
     if (row->m_calculation->isFollicle())
         for (CString& text : texts)
             if (!text.IsEmpty())
@@ -228,7 +230,7 @@ void CMeasurementControl::RefreshRVSPRow(MmtCtrlInfo& row)
         return;
     CValue value;
     row.ComputeRowValue(value, RememberedMethod(row, 1), MmtCtrlInfo::kColumns, row.ToolUnit());
-    const CValue withRap(value.getValue() + m_rap, value.getUnit());
+    const CValue withRap = WithRap(row, value);
     if (row.m_valueCtrl) {
         // The general layout: six columns and the value.
         std::array<CString, MmtCtrlInfo::kColumns> texts;
@@ -240,10 +242,7 @@ void CMeasurementControl::RefreshRVSPRow(MmtCtrlInfo& row)
     } else if (row.m_resultCtrls[0] && value.getValue() != 0 && value.getUnit() != 0) {
         // A half of a two-column line shows the value alone.
         row.m_resultCtrls[0]->SetWindowText(withRap.format(2, true));
-    } else {
-        return;
     }
-    m_rapUsed = 1;
 }
 
 CCustomEdit* CMeasurementControl::AddHalf(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int rightSide,
@@ -290,10 +289,7 @@ void CMeasurementControl::AddRowGenNormalField(int& nextId, CReportPageWnd* page
     if (calc) {
         if (value.getValue() == 0 || value.getUnit() == 0)
             return;
-        if (IsRVSP(*row)) {
-            value = CValue(value.getValue() + m_rap, value.getUnit());
-            m_rapUsed = 1;
-        }
+        value = WithRap(*row, value);
     }
     AddHalf(nextId, page, row, rightSide, HalfName(*row), CString(value.format(2, true)), calc ? 0 : 1, printable);
 }
@@ -310,11 +306,8 @@ void CMeasurementControl::AddRowCalcNormal(int& nextId, CReportPageWnd* page, Mm
         row->ComputeRowValue(value, sides[side].second, MmtCtrlInfo::kColumns, row->ToolUnit());
         if (value.getValue() == 0 || value.getUnit() == 0)
             continue;
-        if (IsRVSP(*row)) {
-            value = CValue(value.getValue() + m_rap, value.getUnit());
-            m_rapUsed = 1;
-        }
-        AddHalf(nextId, page, row, side == 0 ? 1 : 0, HalfName(*row), CString(value.format(2, true)), 0, printable);
+        AddHalf(nextId, page, row, side == 0 ? 1 : 0, HalfName(*row), CString(WithRap(*row, value).format(2, true)), 0,
+                printable);
     }
     m_rowTop += kLineStep;
     AddOrderedOutputSimple(right, left);

@@ -195,3 +195,44 @@ TEST(MeasurementRows, VascularVelocitiesGetSelectionRadiosAndDiametersTheirPrefi
     EXPECT_EQ(r.probe.pairedOutput().size(), 2u);
     EXPECT_EQ(r.probe.rowTop(), 160);
 }
+
+TEST(MeasurementRows, TheRangeTextNeedsAnAgeAndAProperRange)
+{
+    MeasurementControlRig r;
+    r.add(L"Abdomen", L"ABD_KIDNEY", 10);
+    r.fileStack();
+    MmtCtrlInfo& row = *r.probe.rows().front();
+    struct Case {
+        double age;
+        double low;
+        double high;
+        CValue::UnitType unit;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {20, 1, 2, CValue::UNIT_MM, L"10.0mm - 20.0mm"}, {20, 1, 2, CValue::UNIT_UNKNOWN, L"1.0cm - 2.0cm"},
+        {0, 1, 2, CValue::UNIT_MM, L"***"},              {20, 2, 2, CValue::UNIT_MM, L"***"},
+        {20, -1, 2, CValue::UNIT_MM, L"***"},            {20, 3, 2, CValue::UNIT_MM, L"***"},
+    };
+    for (const Case& c : cases) {
+        row.m_age = CValue(c.age, CValue::UNIT_WEEKS);
+        row.m_rangeLow = CValue(c.low, CValue::UNIT_CM);
+        row.m_rangeHigh = CValue(c.high, CValue::UNIT_CM);
+        CString text;
+        row.RowRangeText(text, 1, c.unit, L"***");
+        EXPECT_EQ(text, c.text) << c.age << " " << c.low << " " << c.high;
+    }
+    EXPECT_EQ(row.RowAge().getValue(), 20);
+}
+
+TEST(MeasurementRows, ACalculationIsValidWhenItSolvesInOneOfItsColumns)
+{
+    MeasurementControlRig r;
+    const CToolItem item(L"X", L"X", CValue::UNIT_MM, true);
+    MmtCtrlInfoArray& rows = r.probe.cardiacCalcRows();
+    r.probe.addCalculation(r.calculation(L"CARDIAC_RVSP"), &item, L"TV (Doppler)", rows);
+    r.probe.addCalculation(r.calculation(L"ABD_NOWHERE"), &item, L"Abdomen", rows);
+    EXPECT_EQ(r.control.IsCalcValid(rows[0]), 1);
+    EXPECT_EQ(r.control.IsCalcValid(rows[1]), 0);
+    EXPECT_EQ(r.control.IsCalcValid(nullptr), 0);
+}
