@@ -5,7 +5,7 @@
 namespace {
 
 // The labels of a page from the index on: caption, left, right, print setting.
-std::vector<std::tuple<std::wstring, int, int, int>> labels(CReportPageWnd& page, int from = 0)
+std::vector<std::tuple<std::wstring, int, int, int>> pageLabels(CReportPageWnd& page, int from = 0)
 {
     std::vector<std::tuple<std::wstring, int, int, int>> found;
     for (int i = from; i < page.GetControlCount(); ++i) {
@@ -28,7 +28,7 @@ TEST(MeasurementHeadings, TheObstetricHeadingsPrintOnlyWhenAsked)
         {L"2D Measurements", 10, 145, 0}, {L"AUA", 150, 190, 0}, {L"Value", 195, 265, 0},
         {L"m1", 270, 355, 0},             {L"m2", 360, 445, 0},  {L"m3", 450, 535, 0},
         {L"Meth.", 540, 615, 0},          {L"Age", 620, 685, 0}, {L"Range", 690, 750, 0}};
-    auto all = labels(*r.rig.page);
+    auto all = pageLabels(*r.rig.page);
     ASSERT_EQ(all.size(), 18u);
     EXPECT_EQ(std::vector(all.begin(), all.begin() + 9), expected);
     for (std::size_t i = 9; i < 18; ++i)

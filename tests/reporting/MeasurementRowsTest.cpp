@@ -7,12 +7,12 @@
 
 namespace {
 
-const wchar_t* const kResultTags[] = {L"[mmt1]", L"[mmt2]", L"[mmt3]", L"[mmt4]", L"[mmt5]", L"[mmt6]"};
+const wchar_t* const kRowResultTags[] = {L"[mmt1]", L"[mmt2]", L"[mmt3]", L"[mmt4]", L"[mmt5]", L"[mmt6]"};
 
-std::vector<std::wstring> resultTexts(MeasurementControlRig& r)
+std::vector<std::wstring> rowResultTexts(MeasurementControlRig& r)
 {
     std::vector<std::wstring> all;
-    for (const wchar_t* tag : kResultTags) {
+    for (const wchar_t* tag : kRowResultTags) {
         const auto texts = r.texts(tag);
         all.push_back(texts.empty() ? L"<none>" : texts.back());
     }
@@ -43,7 +43,7 @@ TEST(MeasurementRows, AGeneralRowShowsItsLastSixResultsAndTheirValue)
         int id = 500;
         r.probe.rowTop() = 40;
         r.probe.addRowGen(id, r.rig.page, row, 1, 1);
-        EXPECT_EQ(resultTexts(r), c.columns) << c.results;
+        EXPECT_EQ(rowResultTexts(r), c.columns) << c.results;
         EXPECT_EQ(row->m_resultIndex, c.indexes) << c.results;
         EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{c.value});
         EXPECT_EQ(r.texts(L"[mmt_name]"), std::vector<std::wstring>{L"Length"});
@@ -71,7 +71,7 @@ TEST(MeasurementRows, ANullResultIsEmptyAndAnEditedOneIsMarked)
     r.fileStack();
     int id = 500;
     r.probe.addRowGen(id, r.rig.page, r.probe.rows().front(), 0, 1);
-    EXPECT_EQ(resultTexts(r), (std::vector<std::wstring>{L"10.00", L"", L"12.50*", L"", L"", L""}));
+    EXPECT_EQ(rowResultTexts(r), (std::vector<std::wstring>{L"10.00", L"", L"12.50*", L"", L"", L""}));
     // The null result does not count for the mean.
     EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{L"11.25mm"});
     EXPECT_EQ(r.controls(L"[mmt1]").front()->printSetting, 0);
@@ -121,7 +121,7 @@ TEST(MeasurementRows, TheRightAtrialPressureIsAddedToRVSPAndFollowsItsEdit)
     r.probe.addCalculation(r.calculation(L"CARDIAC_RVSP"), &item, L"TV (Doppler)", r.probe.cardiacCalcRows());
     int id = 500;
     r.probe.addRowGen(id, r.rig.page, r.probe.cardiacCalcRows().front(), 1, 1);
-    EXPECT_EQ(resultTexts(r), std::vector<std::wstring>(6, L"45.00"));
+    EXPECT_EQ(rowResultTexts(r), std::vector<std::wstring>(6, L"45.00"));
     EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{L"45.00mmHg"});
     EXPECT_EQ(r.probe.rapUsed(), 1);
 
@@ -141,7 +141,7 @@ TEST(MeasurementRows, TheRightAtrialPressureIsAddedToRVSPAndFollowsItsEdit)
     EXPECT_EQ(r.control.UpdateRVSP(edit->wnd), 1);
     EXPECT_EQ(r.probe.rap(), 12);
     EXPECT_EQ(sysutil::GetProfileIntW(kMeasurementSettings, L"RAP", 0), 12);
-    EXPECT_EQ(resultTexts(r), std::vector<std::wstring>(6, L"47.00"));
+    EXPECT_EQ(rowResultTexts(r), std::vector<std::wstring>(6, L"47.00"));
     EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{L"47.00mmHg"});
     // Any other edit is not the RAP edit.
     EXPECT_EQ(r.control.UpdateRVSP(r.controls(L"[mmt1]").front()->wnd), 0);
@@ -162,7 +162,7 @@ TEST(MeasurementRows, CalculationRowsShowFolliclesAsDashesAndLeaveOutThoseThatNe
     EXPECT_TRUE(r.probe.orderedOutput().empty());
 
     r.probe.addRowGen(id, r.rig.page, r.probe.cardiacCalcRows()[0], 1, 1);
-    EXPECT_EQ(resultTexts(r), std::vector<std::wstring>(6, L"-"));
+    EXPECT_EQ(rowResultTexts(r), std::vector<std::wstring>(6, L"-"));
     EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{L"12.00mm"});
     EXPECT_EQ(r.controls(L"[mmt_name]").front()->rect, CRect(10, 40, 140, 65));
     EXPECT_EQ(r.controls(L"[mmt1]").front()->readOnly, 1);

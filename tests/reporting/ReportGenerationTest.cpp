@@ -35,7 +35,7 @@ public:
     bool refuse = false;
 };
 
-class PatientScreen : public IReportScreen {
+class HeartRatePatientScreen : public IReportScreen {
 public:
     CEntity GetPatientEntity() const override { return patient; }
     CEntity patient{L"patient"};
@@ -213,7 +213,7 @@ TEST(ReportGeneration, CardiacOutputRowsFollowTheChosenAuthor)
 TEST(ReportGeneration, TheHeartRateIsClassifiedByItsSourceAndPublished)
 {
     MeasurementControlRig r;
-    PatientScreen screen;
+    HeartRatePatientScreen screen;
     screen.patient.SetValue(L"default_heart_rate", 60);
     PagedReport paged(r, 7, 1, &screen);
     paged.report.GetPage(0)->AddStatic(2, CRect(0, 30, 100, 50), L"", L"[HR]", L"", 0, 0, 0, 0, 1);
