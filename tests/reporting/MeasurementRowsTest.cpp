@@ -86,6 +86,7 @@ TEST(MeasurementRows, ADefaultMethodOtherThanTheMeanIsRemembered)
     r.fileStack();
     MmtCtrlInfo* vessel = r.probe.rows()[0];
     MmtCtrlInfo* kidney = r.probe.rows()[1];
+    r.collection.m_packages.SetApp(4);
     int id = 500;
     r.probe.addRowGen(id, r.rig.page, vessel, 1, 6);
     r.probe.addRowGen(id, r.rig.page, kidney, 1, 1);
@@ -95,6 +96,11 @@ TEST(MeasurementRows, ADefaultMethodOtherThanTheMeanIsRemembered)
     // The largest magnitude keeps its sign.
     EXPECT_EQ(r.texts(L"[value]").front(), L"-90.00cm/s");
     EXPECT_EQ(vessel->m_lastValue.getValue(), -90);
+    // While the vascular application is selected, min and max are by magnitude.
+    const auto* method = dynamic_cast<CCustomCombo*>(vessel->m_methodCombo);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->GetLBText(method->GetCurSel()), L"max");
+    EXPECT_EQ(method->GetItemData(1), 5);
 }
 
 TEST(MeasurementRows, AHeartRateRowOfTheCardiacReportSetsTheMeasuredRateWithoutALine)
