@@ -159,6 +159,16 @@ private:
     static CString HalfName(const MmtCtrlInfo& row);
     bool IsHeartRateRow(const MmtCtrlInfo& row) const;
     static bool IsRVSP(const MmtCtrlInfo& row);
+    // Calls the half for the right row (rightSide 1), then the left one,
+    // skipping a missing row.
+    template <typename Half>
+    static void ForEachSide(MmtCtrlInfo* right, int rightMethod, MmtCtrlInfo* left, int leftMethod, Half&& half)
+    {
+        if (right)
+            half(right, 1, rightMethod);
+        if (left)
+            half(left, 0, leftMethod);
+    }
     // The value with the RAP added when the row is an RVSP row.
     CValue WithRap(const MmtCtrlInfo& row, const CValue& value);
     // The texts of a calculation row's six columns (RAP added for RVSP),

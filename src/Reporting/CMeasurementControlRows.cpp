@@ -262,10 +262,9 @@ CCustomEdit* CMeasurementControl::AddHalf(int& nextId, CReportPageWnd* page, Mmt
 void CMeasurementControl::AddRowGenNormal(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left,
                                           int printable, int rightMethod, int leftMethod)
 {
-    if (right)
-        AddRowGenNormalField(nextId, page, right, printable, 1, rightMethod);
-    if (left)
-        AddRowGenNormalField(nextId, page, left, printable, 0, leftMethod);
+    ForEachSide(right, rightMethod, left, leftMethod, [&](MmtCtrlInfo* row, int rightSide, int method) {
+        AddRowGenNormalField(nextId, page, row, printable, rightSide, method);
+    });
     m_rowTop += kLineStep;
     AddOrderedOutputSimple(right, left);
 }
@@ -297,18 +296,14 @@ void CMeasurementControl::AddRowGenNormalField(int& nextId, CReportPageWnd* page
 void CMeasurementControl::AddRowCalcNormal(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left,
                                            int printable, int rightMethod, int leftMethod)
 {
-    const std::pair<MmtCtrlInfo*, int> sides[] = {{right, rightMethod}, {left, leftMethod}};
-    for (std::size_t side = 0; side < 2; ++side) {
-        MmtCtrlInfo* row = sides[side].first;
-        if (!row)
-            continue;
+    ForEachSide(right, rightMethod, left, leftMethod, [&](MmtCtrlInfo* row, int rightSide, int method) {
         CValue value;
-        row->ComputeRowValue(value, sides[side].second, MmtCtrlInfo::kColumns, row->ToolUnit());
+        row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit());
         if (value.getValue() == 0 || value.getUnit() == 0)
-            continue;
-        AddHalf(nextId, page, row, side == 0 ? 1 : 0, HalfName(*row), CString(WithRap(*row, value).format(2, true)), 0,
+            return;
+        AddHalf(nextId, page, row, rightSide, HalfName(*row), CString(WithRap(*row, value).format(2, true)), 0,
                 printable);
-    }
+    });
     m_rowTop += kLineStep;
     AddOrderedOutputSimple(right, left);
 }
@@ -320,31 +315,26 @@ void CMeasurementControl::AddRowGenNormalRadio(int& nextId, CReportPageWnd* page
         AddRowCalcNormal(nextId, page, right, left, printable, rightMethod, leftMethod);
         return;
     }
-    const std::pair<MmtCtrlInfo*, int> sides[] = {{right, rightMethod}, {left, leftMethod}};
-    for (std::size_t side = 0; side < 2; ++side) {
-        MmtCtrlInfo* row = sides[side].first;
-        if (!row)
-            continue;
+    ForEachSide(right, rightMethod, left, leftMethod, [&](MmtCtrlInfo* row, int rightSide, int method) {
         CValue value;
         if (!row->m_results.empty() && row->m_results.front())
-            row->ComputeRowValue(value, sides[side].second, MmtCtrlInfo::kColumns,
-                                 row->m_results.front()->getDisplayUnit());
+            row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->m_results.front()->getDisplayUnit());
         const wchar_t* prefix = row->m_id.Find(L"DIAM") >= 0 ? L"D " : row->m_id.Find(L"AREA") >= 0 ? L"A " : L"";
         const CString name = row->m_toolName == row->m_name
                                  ? CString(platform::wformat(L"%s %s", row->m_toolName.str().c_str(), prefix))
                                  : CString(platform::wformat(L"%s %s%s", row->m_toolName.str().c_str(), prefix,
                                                              row->m_name.str().c_str()));
-        AddHalf(nextId, page, row, side == 0 ? 1 : 0, name, CString(value.format(2, true)), 1, printable);
+        AddHalf(nextId, page, row, rightSide, name, CString(value.format(2, true)), 1, printable);
         const bool vessel = name.Find(L"ICA") >= 0 || name.Find(L"CCA") >= 0;
         if (!vessel || name.Find(L"PSV") < 0 || row->m_id.Find(L"VELOCITY") < 0)
-            continue;
+            return;
         const CString psv = name.Find(L"ICA") >= 0 ? L"ICA PSV" : L"CCA PSV";
-        const int left = side == 0 ? 25 : 375;
-        FileRadio(AddLineRadio(nextId, page, left, left + 20, psv,
+        const int from = rightSide ? 25 : 375;
+        FileRadio(AddLineRadio(nextId, page, from, from + 20, psv,
                                CString(platform::wformat(L"%s - %s", row->m_packageName.str().c_str(),
                                                          row->m_toolName.str().c_str()))),
                   name);
-    }
+    });
     AddOrderedOutputSimple(right, left);
     m_rowTop += kLineStep;
 }
