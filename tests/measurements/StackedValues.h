@@ -38,6 +38,14 @@ public:
         return add(tool, item, CValue(millimetres, CValue::UNIT_MM), fetus);
     }
 
+    // A result made elsewhere, kept for the test.
+    CMeasurementValue& add(std::unique_ptr<CMeasurementValue> value)
+    {
+        m_values.push_back(std::move(value));
+        CMeasurementsApp::instance().m_valueStack.emplace_back(m_values.back()->getId(), m_values.back().get());
+        return *m_values.back();
+    }
+
 private:
     std::vector<std::unique_ptr<CMeasurementValue>> m_values;
 };

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Reporting/MmtCtrlInfo.h"
+#include "foundation/CEntity.h"
+#include "foundation/CValue.h"
+#include "platform/CRect.h"
+#include "platform/CString.h"
+#include "platform/Message.h"
+#include "platform/gui/GdiTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class CCalculation;
+class CCustomCombo;
+class CCustomEdit;
+class CCustomStatic;
+class CMeasurementCollection;
+class CMeasurementValue;
+class COBTable;
+class CReportPageWnd;
+class CReportWnd;
+class CToolItem;
+class CWnd;
+struct _controlData;
+
+// A list of row records; whether it owns them is the holder's business.
+using MmtCtrlInfoArray = std::vector<MmtCtrlInfo*>;
+
+// Builds the measurement sections of one report: files the study's results
+// and calculations into row records and places their lines of page controls
+// on the report's pages, adding pages when one is full. One belongs to each
+// report window. GUI thread.
+class CMeasurementControl {
+public:
+    // Page geometry shared by every builder.
+    static constexpr int kLineHeight = 25;
+    static constexpr int kLineStep = 30;
+    static constexpr int kPageBottom = 570;
+    static constexpr int kFirstControlId = 500;
+    // Print settings of rows and of headings and titles.
+    static constexpr int kRowPrint = 0x11;
+    static constexpr int kHeadingPrint = 0x21;
+    static constexpr COLORREF kTitleBlue = 0xF6CE6A;
+    static constexpr COLORREF kTitleGrey = 0xF0F0F0;
+
+    CMeasurementControl(CMeasurementCollection* collection, const COBTable& obTables, const COBTable& ratioTables);
+    CMeasurementControl(const CMeasurementControl&) = delete;
+    CMeasurementControl& operator=(const CMeasurementControl&) = delete;
+    virtual ~CMeasurementControl();
+
+    // Clears everything and builds the sections of the application.
+    void Generate(CReportWnd* report, int appId, int mode);
+    // The page to write rows on: this one while rows more fit above the
+    // bottom, else a page added to the report.
+    CReportPageWnd* CheckPageSpace(int& nextId, CReportPageWnd* page, int addHeadings, int rows);
+    // 1 when the row is shown under the chosen cardiac calculation author.
+    int CheckForAuthor(const MmtCtrlInfo* row) const;
+    void ClearMeasurements();
+    static int CountWSModes();
+    int DetermineHRType(int heartRate);
+    MmtCtrlInfo* FindMmtInfo(HWND window) const;
+
+    // 1 when the row's calculation solves at one of its six columns.
+    int IsCalcValid(MmtCtrlInfo* row) const;
+    // The RAP edit's number becomes the RAP of every RVSP row; 0 for
+    // another edit or without a report.
+    int UpdateRVSP(CWnd* edit);
+    void SetHRDisplay(int heartRate);
+    void UpdateActionState(int type);
+
+    int GetHRType() const { return m_hrType; }
+    int GetMeasuredHR() const { return m_measuredHr; }
+    CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
+
+    // The imaging modes by which packages are listed, in order.
+    static const std::array<int, 6> m_wsModes;
+
+private:
+    friend class MeasurementControlProbe; // white-box access for the unit tests
+
+    // Filing.
+    void AddMeasurement(CMeasurementValue* result, int isOb, MmtCtrlInfoArray& rows);
+    void AddCalculation(const CCalculation* calculation, const CToolItem* toolItem, const CString& packageName,
+                        MmtCtrlInfoArray& rows, CString commonTitle, int isOb, unsigned int fetus, CString ownerId);
+    void AddOrderedOutput(MmtCtrlInfo* row);
+    void AddOrderedOutputSimple(MmtCtrlInfo* right, MmtCtrlInfo* left);
+    bool IsReported(const MmtCtrlInfo* row) const;
+
+    // Sections by application; each begins with BeginSection.
+    void GenerateCardiac(int mode);
+    void GenerateOB();
+    void GenerateVascular(int mode);
+    void GenerateOther(int appId, int mode);
+    // Page 0 with the row position below its controls and the first free
+    // id from 500; null without a page.
+    CReportPageWnd* BeginSection(int& nextId);
+
+    // Headings and grouped sections.
+    struct HeadingLabel {
+        const wchar_t* caption;
+        int left;
+        int right;
+        int align;
+    };
+    void AddHeadingLine(int& nextId, CReportPageWnd* page, const HeadingLabel* labels, std::size_t count,
+                        int printable);
+    void AddHeadingsGen(int& nextId, CReportPageWnd* page, int printable);
+    void AddHeadingsOB(int& nextId, CReportPageWnd* page, int printable);
+    void AddHeadingsCardiac(int& nextId, CReportPageWnd* page, int printable);
+    void AddHeadingsVasc(int& nextId, CReportPageWnd* page, int printable);
+    void AddHeadingTool(int& nextId, CReportPageWnd* page, CString title, int kind);
+    void AddHeadingToolRadio(int& nextId, CReportPageWnd* page, CString title);
+    CReportPageWnd* AddShowHeadingMmts(int& nextId, CReportPageWnd* page, MmtCtrlInfo* head, MmtCtrlInfoArray& rows,
+                                       MmtCtrlInfoArray& calculations, int withTitle, int singleColumn);
+    CReportPageWnd* AddCommonTitleMmts(int& nextId, CReportPageWnd* page, MmtCtrlInfo* head, MmtCtrlInfoArray& rows,
+                                       MmtCtrlInfoArray& calculations, int withTitle);
+    CReportPageWnd* AddRowProperties(int& nextId, CReportPageWnd* page, MmtCtrlInfoArray& rows);
+    // A calculation row counts when it solves somewhere; other rows always.
+    bool IsUsable(MmtCtrlInfo* row) const;
+
+    // Rows.
+    void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);
+    void AddRowCalc(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable);
+    void AddRowGenNormal(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left, int printable,
+                         int rightMethod, int leftMethod);
+    void AddRowGenNormalField(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int rightSide,
+                              int method);
+    void AddRowCalcNormal(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left, int printable,
+                          int rightMethod, int leftMethod);
+    void AddRowGenNormalRadio(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left,
+                              int printable, int rightMethod, int leftMethod);
+    void AddRowGenNormal(int& nextId, CReportPageWnd* page, CString rightName, CString rightValue, CString leftName,
+                         CString leftValue, int printable, int isPeakSystolic, int isEndDiastolic);
+    void AddRowRAP(int& nextId, CReportPageWnd* page, int printable, int editable);
+
+    // Shared pieces of the builders.
+    CRect LineRect(int left, int right) const;
+    static int PrintSetting(int printable, int setting) { return printable ? setting : 0; }
+    CCustomStatic* AddLineLabel(int& nextId, CReportPageWnd* page, int left, int right, const CString& caption,
+                                const wchar_t* tag, int align, int printSetting);
+    CCustomEdit* AddLineEdit(int& nextId, CReportPageWnd* page, int left, int right, const CString& caption,
+                             const wchar_t* tag, int readOnly, int printSetting);
+    _controlData* AddLineRadio(int& nextId, CReportPageWnd* page, int left, int right, const CString& tag,
+                               const CString& tag2);
+    // Files a radio's record by the side its text names.
+    void FileRadio(_controlData* radio, const CString& text);
+    // One half of a two-column line: the name label and the value edit.
+    CCustomEdit* AddHalf(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int rightSide, const CString& name,
+                         const CString& value, int readOnly, int printable);
+    void AddMethodCombo(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int method, bool magnitudes,
+                        int printable);
+    // The method remembered for the row, else the fallback.
+    static int RememberedMethod(const MmtCtrlInfo& row, int fallback);
+    static CString ResultText(const CMeasurementValue* result);
+    static CString HalfName(const MmtCtrlInfo& row);
+    bool IsHeartRateRow(const MmtCtrlInfo& row) const;
+    static bool IsRVSP(const MmtCtrlInfo& row);
+    // Calls the half for the right row (rightSide 1), then the left one,
+    // skipping a missing row.
+    template <typename Half>
+    static void ForEachSide(MmtCtrlInfo* right, int rightMethod, MmtCtrlInfo* left, int leftMethod, Half&& half)
+    {
+        if (right)
+            half(right, 1, rightMethod);
+        if (left)
+            half(left, 0, leftMethod);
+    }
+    // The value with the RAP added when the row is an RVSP row.
+    CValue WithRap(const MmtCtrlInfo& row, const CValue& value);
+    // The texts of a calculation row's six columns (RAP added for RVSP),
+    // recording their columns; false when none solves.
+    bool CalcColumnTexts(MmtCtrlInfo& row, std::array<CString, MmtCtrlInfo::kColumns>& texts);
+    void RefreshRVSPRow(MmtCtrlInfo& row);
+    static void SetControlText(CWnd* control, const CString& text);
+    int SelectedApplication() const;
+    _controlData* FindReportControl(const CWnd* window) const;
+
+    int m_appId = -1;
+    CValue m_efw;
+    CString m_efwRange;
+    const COBTable* m_obTables;
+    const COBTable* m_ratioTables;
+    int m_rowTop = 0;
+    MmtCtrlInfoArray m_rows;
+    MmtCtrlInfoArray m_obCalcRows;
+    MmtCtrlInfoArray m_cardiacCalcRows;
+    MmtCtrlInfoArray m_orderedOutput;
+    MmtCtrlInfoArray m_ownedRows;
+    std::vector<std::pair<MmtCtrlInfo*, MmtCtrlInfo*>> m_pairedOutput;
+    int m_generateMode = 0;
+    CReportWnd* m_report = nullptr;
+    CValue m_gaAua;
+    CValue m_gaLmp;
+    CString m_eddAua;
+    CMeasurementCollection* m_collection;
+    int m_rap = 10;
+    int m_rapUsed = 0;
+    std::vector<_controlData*> m_rtRadios;
+    std::vector<_controlData*> m_ltRadios;
+    CWnd* m_rtPsRatioEdit = nullptr;
+    CWnd* m_rtEdRatioEdit = nullptr;
+    CWnd* m_ltPsRatioEdit = nullptr;
+    CWnd* m_ltEdRatioEdit = nullptr;
+    MmtCtrlInfo* m_afiRow = nullptr;
+    int m_hrType = 0;
+    int m_measuredHr = 0;
+    CEntity m_studyEntity;
+    // Keyed by the selector's window handle, held at full pointer width.
+    std::map<std::intptr_t, CEntity> m_comboEntities;
+};

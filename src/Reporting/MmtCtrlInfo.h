@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Measurements/CToolItem.h"
+#include "Measurements/IMmtContext.h"
+#include "foundation/CValue.h"
+#include "platform/CString.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CButton;
+class CCalculation;
+class CCustomCombo;
+class CCustomEdit;
+class CCustomStatic;
+class CMeasurementValue;
+class CWnd;
+
+// The record behind one line of a report's measurement section: the results
+// (or the calculation) it shows, where they came from, and the page controls
+// that show them. The results belong to the study's value stack; the
+// controls to the page.
+class MmtCtrlInfo : public IMmtContext {
+public:
+    static constexpr int kUnknownType = 49;
+    static constexpr int kColumns = 6;
+
+    // The row of one result.
+    MmtCtrlInfo(CMeasurementValue* result, int isOb);
+    // The row of one calculation; the tool item is copied.
+    MmtCtrlInfo(const CCalculation* calculation, const CToolItem* toolItem, const CString& packageName,
+                const CString& commonTitle, int isOb, unsigned int fetus, const CString& ownerId);
+    MmtCtrlInfo(const MmtCtrlInfo&) = delete;
+    MmtCtrlInfo& operator=(const MmtCtrlInfo&) = delete;
+    ~MmtCtrlInfo() override;
+
+    int GetAppID() const override { return m_appId; }
+    CString GetPkgName() const override { return m_packageName; }
+    unsigned int GetFetus() const override { return m_fetus; }
+    CString GetID() const override { return m_id; }
+    CString GetName() const override { return m_name; }
+
+    // Appends the result and gives 1 when it is of this row: the same name,
+    // id, fetus and application, or the same non-empty map id.
+    int AcceptResult(CMeasurementValue* result);
+    // The row's value by method (1 mean, 2 minimum, 3 maximum, 4 newest,
+    // 5 and 6 smallest and largest magnitude, others the mean): over the
+    // last count results in the unit, or, for a row with a calculation, over
+    // its solutions at six columns in the tool item's unit. 0 without any
+    // usable value. Kept as m_lastValue.
+    CValue ComputeRowValue(CValue& value, int method, int count, CValue::UnitType unit);
+    // "low - high" in the unit when the row has an age and a proper range,
+    // else the default.
+    void RowRangeText(CString& text, int decimals, CValue::UnitType unit, const CString& defaultText) const;
+    CValue RowAge() const { return m_age; }
+
+    bool IsCalcRow() const { return m_isCalc || m_calculation; }
+    // The highest column id of the results, 0 without results.
+    int HighestColumnId() const;
+    // The tool item's unit and precision; no unit and 2 without one.
+    CValue::UnitType ToolUnit() const;
+    int ToolPrecision() const;
+    bool HasToolItemId(const wchar_t* id) const { return m_toolItem && m_toolItem->getId() == id; }
+
+    // Page controls, null until a builder sets them.
+    CCustomStatic* m_nameStatic = nullptr;
+    CCustomCombo* m_authorCombo = nullptr;
+    CButton* m_auaCheck = nullptr;
+    CWnd* m_valueCtrl = nullptr;
+    CCustomCombo* m_methodCombo = nullptr;
+    CCustomStatic* m_ageStatic = nullptr;
+    CCustomStatic* m_rangeStatic = nullptr;
+    std::array<CCustomEdit*, kColumns> m_resultCtrls{};
+    std::array<int, kColumns> m_resultIndex{-1, -1, -1, -1, -1, -1};
+
+    int m_isCalc = 0;
+    int m_isOb = 0;
+    int m_showHeading = 0;
+    int m_showPackageHeading = 0;
+    int m_grouped = 0;
+    std::vector<CMeasurementValue*> m_results;
+    CString m_name;
+    CString m_toolName;
+    CString m_packageName;
+    CString m_author = L"Hadlock";
+    CString m_id;
+    CString m_mapId;
+    CString m_commonTitle;
+    int m_appId = -1;
+    CValue m_age;
+    CValue m_lastValue;
+    CValue m_rangeLow;
+    CValue m_rangeHigh;
+    unsigned int m_fetus = 0;
+    const CCalculation* m_calculation = nullptr;
+    std::optional<CToolItem> m_toolItem;
+    int m_groupColumns = 0;
+    CString m_ownerId;
+    int m_mmtType = kUnknownType;
+    // The selector of each property of the row's measurement type.
+    std::map<std::wstring, CCustomCombo*> m_properties;
+    // A result the row made itself (the RAP line's), not one of the stack's.
+    std::unique_ptr<CMeasurementValue> m_ownedResult;
+};

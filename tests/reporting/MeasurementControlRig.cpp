@@ -1,0 +1,148 @@
+#include "MeasurementControlRig.h"
+
+#include "Measurements/CCalculationCollection.h"
+#include "Measurements/CMeasurementDescriptor.h"
+#include "Presets/CApplication.h"
+#include "platform/ScratchFolder.h"
+#include "sysutil/kvzPath.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kRigSchema = R"(<measurements>
+  <application name=""><package name=""><measurement id=""/></package></application>
+</measurements>)";
+
+constexpr const char* kRigMeasurements = R"x(<measurements>
+<application id="7" name="Cardiac"><package name="TV (Doppler)">
+  <measurement id="CARDIAC_HR" name="HR" type="21"><item id="HR" name="HR" unit="bpm" precision="0"/></measurement>
+  <measurement id="CARDIAC_TR" name="TR" type="21"><item id="TRV" name="TR Vmax" unit="mmHg"/></measurement>
+</package></application>
+<application id="4" name="Vascular"><package name="Carotid">
+  <measurement id="RT_ICA_VELOCITY" name="Rt ICA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
+  <measurement id="RT_ICA_DIST" name="Rt ICA Dist" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
+  <measurement id="RT_CCA_DIAM" name="Rt CCA" type="21"><item id="D" name="Rt CCA" unit="mm"/></measurement>
+</package></application>
+<application id="5" name="Obstetrics"><package name="Fetal">
+  <measurement id="OB_BPD" name="BPD" type="21"><item id="BPD" name="BPD" unit="mm"/></measurement>
+  <measurement id="OB_NT" name="NT" type="21"><item id="NT" name="NT" unit="mm" visibleInWorksheet="0"/></measurement>
+</package></application>
+<application id="3" name="Abdomen"><package name="Abdomen">
+  <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="L" name="Length" unit="mm" mapid="len.1"/>
+    <item id="W" name="Width" unit="mm" mapid="len.1"/></measurement>
+  <measurement id="ABD_SPLEEN" name="Spleen" type="21"><item id="L" name="Length" unit="mm" visibleInReport="0"/></measurement>
+  <measurement id="HIP" name="Hip" type="11"><item id="(A)" name="Alpha" unit="deg"/></measurement>
+</package></application>
+</measurements>)x";
+
+constexpr const char* kRigCalculations = R"(<calculations>
+  <calc id="CARDIAC_RVSP" name="RVSP" unit="mmHg"><formula>35</formula></calc>
+  <calc id="GYN_FOLLICLE_AVGDIST" name="Follicle" unit="mm"><formula>12</formula></calc>
+  <calc id="ABD_NOWHERE" name="Nowhere" unit="mm"><formula>[NOPE.X]</formula></calc>
+</calculations>)";
+
+class ReportApplicationTable : public ::testing::Environment {
+public:
+    void SetUp() override { loadReportApplications(); }
+};
+
+const auto* const reportApplications = ::testing::AddGlobalTestEnvironment(new ReportApplicationTable);
+
+} // namespace
+
+void loadReportApplications()
+{
+    ScratchFolder folder;
+    folder.write("applications.xml", R"(<applications>
+  <app id="3" name="Abdomen" available="1"/>
+  <app id="4" name="Vascular" available="1"/>
+  <app id="5" name="Obstetrics" available="1"><type>OB</type></app>
+  <app id="6" name="General" available="1"/>
+  <app id="7" name="Cardiac" available="1"><type>Cardiac</type></app>
+</applications>)");
+    kvzPath::setPath(kvzPath::Settings, folder.path().wstring());
+    CApplication(static_cast<clinicalApps>(3)).getName();
+    kvzPath::clear();
+}
+
+MeasurementFiles::MeasurementFiles(MeasurementScratch& scratch)
+{
+    scratch.settings("measurements_schema.xml", kRigSchema);
+    scratch.settings("measurements.xml", kRigMeasurements);
+    scratch.settings("calculations.xml", kRigCalculations);
+    std::filesystem::create_directories(scratch.folder.path() / "Protocols");
+    kvzPath::setPath(kvzPath::ActiveProtocol, (scratch.folder.path() / "Protocols").wstring());
+    CMeasurementCollection::LoadMmtModule();
+}
+
+MeasurementFiles::~MeasurementFiles()
+{
+    CMeasurementCollection::UnloadMmtModule();
+}
+
+MeasurementControlRig::MeasurementControlRig()
+{
+    CMeasurementCollection::m_methodList.clear();
+    CMeasurementCollection::SetHR(0);
+    collection.m_packages.Load();
+    collection.m_calculations.Load();
+}
+
+MeasurementControlRig::~MeasurementControlRig()
+{
+    control.ClearMeasurements();
+    CMeasurementCollection::m_methodList.clear();
+    CMeasurementCollection::SetHR(0);
+    CPackage::DeleteAll();
+}
+
+CMeasurementValue& MeasurementControlRig::add(const std::wstring& package, const std::wstring& tool, double value,
+                                              unsigned int fetus, int column)
+{
+    const CMeasurementDescriptor* descriptor = collection.findMeasurement(tool, package);
+    EXPECT_NE(descriptor, nullptr) << "no tool " << std::string(tool.begin(), tool.end());
+    const CToolItem item = descriptor->getItems().front();
+    return values.add(std::make_unique<CMeasurementValue>(tool, CValueVariant(CValue(value, item.getUnit())), item,
+                                                          *descriptor, column, fetus));
+}
+
+CMeasurementValue& MeasurementControlRig::addTo(CMeasurementValue& prototype, double value, int column)
+{
+    auto copy = std::make_unique<CMeasurementValue>(prototype);
+    copy->setValue(CValue(value, prototype.getDisplayUnit()));
+    copy->setColumnId(column);
+    return values.add(std::move(copy));
+}
+
+const CCalculation* MeasurementControlRig::calculation(const std::wstring& id) const
+{
+    const auto& all = collection.m_calculations.GetCalulations();
+    const auto found = all.find(id);
+    return found == all.end() ? nullptr : found->second;
+}
+
+void MeasurementControlRig::fileStack(int isOb)
+{
+    const auto stack = CMeasurementCollection::GetStack();
+    for (const auto& entry : stack)
+        probe.addMeasurement(entry.second, isOb, probe.rows());
+}
+
+std::vector<const _controlData*> MeasurementControlRig::controls(const wchar_t* tag, CReportPageWnd* page) const
+{
+    CReportPageWnd* on = page ? page : rig.page;
+    std::vector<const _controlData*> found;
+    for (int i = 0; i < on->GetControlCount(); ++i)
+        if (on->GetControl(i)->tag.str() == tag)
+            found.push_back(on->GetControl(i));
+    return found;
+}
+
+std::vector<std::wstring> MeasurementControlRig::texts(const wchar_t* tag, CReportPageWnd* page) const
+{
+    std::vector<std::wstring> found;
+    for (const _controlData* control : controls(tag, page))
+        found.push_back(CReportPageWnd::GetControlText(*control).str());
+    return found;
+}
