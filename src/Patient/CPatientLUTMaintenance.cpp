@@ -164,7 +164,7 @@ void CPatientLUT::MakePatientImportable(const std::wstring& folder)
 
 bool CPatientLUT::GenerateMetaData(const std::wstring& folderText)
 {
-    const std::wstring folder = strUtil::cleanFilePath(folderText + L"/");
+    const std::wstring folder = WithoutTrailingSeparators(strUtil::cleanFilePath(folderText)) + L"/";
     const std::wstring name = lastFolderComponent(folder);
     // A folder whose name cannot be a MasterID is left as it is.
     if (!IsPatientFolderName(SanitizeFolderName(name)) || SanitizeFolderName(name) != name)
