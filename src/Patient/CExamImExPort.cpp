@@ -14,6 +14,7 @@
 #include "widgets/CManageDllResourceState.h"
 #include "widgets/CStarDiscBurn.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QString>
 
@@ -132,6 +133,15 @@ BOOL CExamImExPort::OnInitDialog()
     m_deleteAll.SetCheck(BST_UNCHECKED);
     m_deleteExams.SetCheck(BST_UNCHECKED);
     m_tree.SetCheckOnSelect(1);
+    // The operator's choice in either list reaches the dialog as the list's
+    // selection change.
+    for (auto [box, id] : {std::pair{&m_source, kSourceId}, std::pair{&m_destination, kDestinationId}})
+        if (auto* combo = qobject_cast<QComboBox*>(box->widget())) {
+            const UINT control = id;
+            QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [this, control](int) {
+                SendMessage(WM_COMMAND, (static_cast<WPARAM>(CBN_SELCHANGE) << 16) | control, 0);
+            });
+        }
     CRect area = utilsOrvena::CalculateDialogRect();
     area.InflateRect(1, 1);
     MoveWindow(area.left, area.top, area.Width(), area.Height());

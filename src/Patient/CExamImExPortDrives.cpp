@@ -9,6 +9,8 @@
 #include "widgets/CShellPidl.h"
 #include "widgets/ShellPlaces.h"
 
+#include <QComboBox>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -32,6 +34,13 @@ bool isOfferedDrive(const platform::Drive& drive)
     default:
         return false;
     }
+}
+
+// The list's own removal: the box keeps its items in its Qt list.
+void removeExamComboEntry(CComboBoxEx& box, int index)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(box.widget()))
+        combo->removeItem(index);
 }
 
 } // namespace
@@ -68,8 +77,8 @@ void CExamImExPort::InsertEntry(int index, const std::wstring& text, int image, 
 
 void CExamImExPort::DeleteEntry(int index)
 {
-    m_source.DeleteString(index);
-    m_destination.DeleteString(index);
+    removeExamComboEntry(m_source, index);
+    removeExamComboEntry(m_destination, index);
 }
 
 std::wstring CExamImExPort::EntryPath(CComboBoxEx& box, int index) const
@@ -93,7 +102,7 @@ void CExamImExPort::SetEntryPath(CComboBoxEx& box, int index, const std::wstring
     item.iSelectedImage = item.iImage;
     item.lParam = reinterpret_cast<LPARAM>(owned.get());
     m_paths.insert(std::move(owned));
-    box.DeleteString(index);
+    removeExamComboEntry(box, index);
     box.InsertItem(&item);
     if (selected)
         box.SetCurSel(index);
