@@ -6,7 +6,6 @@
 #include "platform/DriveTable.h"
 #include "platform/WideFormat.h"
 #include "platform/gui/ShellIcons.h"
-#include "widgets/CShellPidl.h"
 #include "widgets/ShellPlaces.h"
 
 #include <QComboBox>
@@ -64,14 +63,7 @@ void CExamImExPort::InsertEntry(int index, const std::wstring& text, int image, 
             data = reinterpret_cast<LPARAM>(owned.get());
             m_paths.insert(std::move(owned));
         }
-        COMBOBOXEXITEMW item;
-        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
-        item.iItem = index;
-        item.pszText = text.c_str();
-        item.iImage = image;
-        item.iSelectedImage = image;
-        item.lParam = data;
-        box->InsertItem(&item);
+        InsertComboEntry(*box, index, text, image, data);
     }
 }
 
@@ -94,16 +86,10 @@ void CExamImExPort::SetEntryPath(CComboBoxEx& box, int index, const std::wstring
     // Only this box's entry changes: text and path go in anew.
     const bool selected = box.GetCurSel() == index;
     auto owned = std::make_unique<std::wstring>(path);
-    COMBOBOXEXITEMW item;
-    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
-    item.iItem = index;
-    item.pszText = m_browseText.c_str();
-    item.iImage = platform::ShellIcons::networkIconIndex();
-    item.iSelectedImage = item.iImage;
-    item.lParam = reinterpret_cast<LPARAM>(owned.get());
+    const auto data = reinterpret_cast<LPARAM>(owned.get());
     m_paths.insert(std::move(owned));
     removeExamComboEntry(box, index);
-    box.InsertItem(&item);
+    InsertComboEntry(box, index, m_browseText, platform::ShellIcons::networkIconIndex(), data);
     if (selected)
         box.SetCurSel(index);
 }
@@ -123,10 +109,8 @@ void CExamImExPort::FillDriveLists()
     m_localIndex = 0;
     int index = 1;
     for (const platform::Drive& drive : UsableDrives()) {
-        const std::wstring letter{drive.letter, L':'};
-        CShellPidl item(letter.c_str(), nullptr);
-        InsertEntry(index++, shellDisplayName(item), item.GetIconIndex(SHGFI_SMALLICON | SHGFI_SYSICONINDEX),
-                    drive.root);
+        const DriveEntryLook look = DriveEntryOf(drive);
+        InsertEntry(index++, look.text, look.image, drive.root);
     }
     InsertEntry(index, L"Browse for folder ...", platform::ShellIcons::networkIconIndex(), L"");
     m_browseIndex = index;
@@ -236,10 +220,8 @@ void CExamImExPort::RefreshDrives()
             known = EntryPath(m_source, i) == drive.root;
         if (known)
             continue;
-        const std::wstring letter{drive.letter, L':'};
-        CShellPidl item(letter.c_str(), nullptr);
-        InsertEntry(insertAt++, shellDisplayName(item), item.GetIconIndex(SHGFI_SMALLICON | SHGFI_SYSICONINDEX),
-                    drive.root);
+        const DriveEntryLook look = DriveEntryOf(drive);
+        InsertEntry(insertAt++, look.text, look.image, drive.root);
     }
     const int lastDrive = m_source.GetCount() - (m_browseIndex >= 0 ? 2 : 1);
     for (int i = lastDrive; i >= 1; --i) {

@@ -9,42 +9,17 @@
 #include "platform/WideFormat.h"
 #include "platform/gui/TreeViewTypes.h"
 #include "sysutil/kvzPath.h"
+#include "widgets/StudyMediaPaths.h"
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // The marker month whose record lists every exam regardless of month.
 const COleDateTime kAllExamsMonth(1212, 12, 12, 0, 0, 0);
-
-void waitWhileFetching(const CPatientLUT& table)
-{
-    while (table.IsProcessing())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-std::vector<std::wstring> pathComponents(const std::wstring& path)
-{
-    std::vector<std::wstring> parts;
-    std::wstring part;
-    for (wchar_t ch : path) {
-        if (ch == L'/' || ch == L'\\') {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += ch;
-        }
-    }
-    if (!part.empty())
-        parts.push_back(part);
-    return parts;
-}
 
 // A patient row's record path as this medium holds it: the recorded root is
 // replaced by the table's folder, keeping the patient folder and file name.
@@ -54,7 +29,7 @@ std::wstring examRecordPath(const std::wstring& source, const std::wstring& tabl
     const std::wstring root = tableFolder.empty() ? Patient::GetPatientPath() : tableFolder;
     std::wstring path = source;
     if (!tableFolder.empty()) {
-        const std::vector<std::wstring> parts = pathComponents(source);
+        const std::vector<std::wstring> parts = studymedia::components(source);
         if (parts.size() < 2)
             return {};
         path = WithoutTrailingSeparators(tableFolder) + L"/" + parts[parts.size() - 2] + L"/" + parts.back();
@@ -136,9 +111,9 @@ int CExamImExPort::SetSourceTables(int force)
     if (!m_sourceTables.first || !m_sourceTables.second)
         return 0;
     m_sourceTables.first->Open(IndexStatement{L"Select * from Patient_Index", {}}, CPatientLUT::kAsyncOptions);
-    waitWhileFetching(*m_sourceTables.first);
+    WaitForIndexFetch(*m_sourceTables.first);
     m_sourceTables.second->Open(IndexStatement{L"Select * from Study_Index", {}}, CPatientLUT::kAsyncOptions);
-    waitWhileFetching(*m_sourceTables.second);
+    WaitForIndexFetch(*m_sourceTables.second);
     BuildExamLists();
     return 1;
 }

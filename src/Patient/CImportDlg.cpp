@@ -12,8 +12,6 @@
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/ShellIcons.h"
 #include "widgets/CManageDllResourceState.h"
-#include "widgets/CShellPidl.h"
-#include "widgets/ShellPlaces.h"
 
 #include <cwctype>
 #include <filesystem>
@@ -92,19 +90,11 @@ void CImportDlg::FillDeviceList()
     for (const platform::Drive& drive : platform::DriveTable::drives()) {
         if (!isImportDevice(drive))
             continue;
-        const std::wstring letter{drive.letter, L':'};
-        CShellPidl item(letter.c_str(), nullptr);
-        const std::wstring text = shellDisplayName(item);
+        const DriveEntryLook look = DriveEntryOf(drive);
         auto root = std::make_unique<std::wstring>(drive.root);
-        COMBOBOXEXITEMW entry;
-        entry.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
-        entry.iItem = m_devices.GetCount();
-        entry.pszText = text.c_str();
-        entry.iImage = item.GetIconIndex(SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
-        entry.iSelectedImage = entry.iImage;
         // The item points at the root the dialog owns: 64-bit safe.
-        entry.lParam = reinterpret_cast<LPARAM>(root.get());
-        if (m_devices.InsertItem(&entry) >= 0)
+        if (InsertComboEntry(m_devices, m_devices.GetCount(), look.text, look.image,
+                             reinterpret_cast<LPARAM>(root.get())) >= 0)
             m_roots.push_back(std::move(root));
     }
     if (m_devices.GetCount() == 0)

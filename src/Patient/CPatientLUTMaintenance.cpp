@@ -21,20 +21,11 @@
 #include "sysutil/sysutil.h"
 
 #include <cerrno>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 namespace {
-
-// Waits while the table's statement is still fetching, as the list does.
-void waitForMaintenanceFetch(const CPatientLUT& table)
-{
-    while (table.IsProcessing())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 std::wstring lastFolderComponent(const std::wstring& folder)
 {
@@ -98,7 +89,7 @@ void CPatientLUT::Import(CPatientLUT& other)
     if (!other.IsValid() || &other == this || other.FolderText() == FolderText())
         return;
     other.Open(IndexStatement{L"Select * from Patient_Index", {}}, kAsyncOptions);
-    waitForMaintenanceFetch(other);
+    WaitForIndexFetch(other);
     const int count = other.GetCount();
     for (int row = 0; row < count; ++row)
         AddRecord(row, other);

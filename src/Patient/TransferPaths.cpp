@@ -1,13 +1,19 @@
 #include "Patient/TransferPaths.h"
 
+#include "Patient/CPatientLUT.h"
 #include "commonui/utilsOrvena.h"
+#include "platform/gui/CComboBoxEx.h"
+#include "platform/gui/ShellIcons.h"
+#include "widgets/CShellPidl.h"
 #include "platform/DriveTable.h"
 #include "platform/FileName.h"
 #include "platform/ShellFileOperation.h"
 #include "widgets/ShellPlaces.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 bool IsPathBelow(const std::wstring& path, const std::wstring& root)
 {
@@ -65,4 +71,29 @@ unsigned DriveTypeOfPath(const std::wstring& path)
         native += L'/';
     platform::Drive holder;
     return driveHolding(platform::DriveTable::drives(), native, holder) ? holder.type : unsigned{DRIVE_UNKNOWN};
+}
+
+void WaitForIndexFetch(const CPatientLUT& table)
+{
+    while (table.IsProcessing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+int InsertComboEntry(CComboBoxEx& box, int index, const std::wstring& text, int image, std::intptr_t data)
+{
+    COMBOBOXEXITEMW item;
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM;
+    item.iItem = index;
+    item.pszText = text.c_str();
+    item.iImage = image;
+    item.iSelectedImage = image;
+    item.lParam = data;
+    return box.InsertItem(&item);
+}
+
+DriveEntryLook DriveEntryOf(const platform::Drive& drive)
+{
+    const std::wstring letter{drive.letter, L':'};
+    const CShellPidl item(letter.c_str(), nullptr);
+    return {shellDisplayName(item), item.GetIconIndex(SHGFI_SMALLICON | SHGFI_SYSICONINDEX)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Path helpers of the exam import and export and the index upkeep: paths
@@ -24,3 +25,23 @@ inline bool IsUsableDriveType(unsigned type)
 {
     return type > 1;
 }
+
+class CComboBoxEx;
+class CPatientLUT;
+namespace platform {
+struct Drive;
+}
+
+// Waits while the table's statement is still fetching, polling every 10 ms.
+void WaitForIndexFetch(const CPatientLUT& table);
+
+// Puts an item with text, image and data at index of the extended combo
+// box; its index, or -1.
+int InsertComboEntry(CComboBoxEx& box, int index, const std::wstring& text, int image, std::intptr_t data);
+
+// The shell's display name and small icon of a drive, for a combo entry.
+struct DriveEntryLook {
+    std::wstring text;
+    int image = 0;
+};
+DriveEntryLook DriveEntryOf(const platform::Drive& drive);

@@ -24,6 +24,9 @@ protected:
     void SetUp() override
     {
         IndexTest::SetUp();
+        // Shared tables left by other tests name another patient root.
+        CPatientLUT::destroyInstance();
+        CStudyLUT::destroyInstance();
         base = machine.scratch.path().string();
         std::filesystem::create_directories(machine.scratch.path() / "mnt/data/PatientInfo");
         std::filesystem::create_directories(machine.scratch.path() / "mnt/stick");
