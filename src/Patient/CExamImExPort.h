@@ -70,6 +70,10 @@ public:
     static std::wstring FormatPatientName(const std::wstring& masterId, const std::wstring& lastName,
                                           const std::wstring& firstName);
 
+    // The exam type of an exam text "%s : %s" (study time, exam type): what
+    // follows the last colon and its blank, so colons of the time stay out.
+    static std::wstring ExamTypeOfText(const std::wstring& text);
+
     // Set by the opener before the run; not owned.
     CStarDiscBurn* m_burner = nullptr;
     // Set when local data changed; read by the opener afterwards.

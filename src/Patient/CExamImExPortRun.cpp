@@ -24,16 +24,6 @@ std::wstring withSeparator(const std::wstring& folder)
     return WithoutTrailingSeparators(folder) + L"/";
 }
 
-// The exam type of an exam text "%s : %s": what follows the last colon
-// and its blank.
-std::wstring examTypeOfText(const std::wstring& text)
-{
-    const size_t colon = text.rfind(L':');
-    if (colon == std::wstring::npos || colon + 2 > text.size())
-        return {};
-    return text.substr(colon + 2);
-}
-
 std::wstring examDisplayName(const CEntity& patient)
 {
     return CExamImExPort::FormatPatientName(patient.GetValueString(L"MasterID", L""),
@@ -47,6 +37,14 @@ bool copiesToDrive(unsigned type)
 }
 
 } // namespace
+
+std::wstring CExamImExPort::ExamTypeOfText(const std::wstring& text)
+{
+    const size_t colon = text.rfind(L':');
+    if (colon == std::wstring::npos || colon + 2 > text.size())
+        return {};
+    return text.substr(colon + 2);
+}
 
 int CExamImExPort::Box(const std::wstring& text, UINT type) const
 {
@@ -183,7 +181,7 @@ int CExamImExPort::HandlePatientExamNode(HTREEITEM patientItem, HandledExams& ha
         const auto* entry = reinterpret_cast<const ExamEntry*>(m_tree.GetItemData(exam));
         if (!entry)
             continue;
-        const std::wstring examType = examTypeOfText(m_tree.GetItemText(exam));
+        const std::wstring examType = ExamTypeOfText(m_tree.GetItemText(exam));
         std::wstring studyFolder = patientFolder + entry->second + L"-" + examType;
         std::error_code error;
         if (examType.empty() || !std::filesystem::is_directory(platform::toPath(studyFolder), error))

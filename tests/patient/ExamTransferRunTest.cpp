@@ -88,6 +88,14 @@ TEST(ExamPatientNameTest, NamesWithTheirMasterId)
         EXPECT_EQ(c.name, CExamImExPort::FormatPatientName(L"M1", c.last, c.first)) << c.name;
 }
 
+TEST(ExamTextTest, ExamTypeFollowsTheLastColon)
+{
+    EXPECT_EQ(L"Abdomen", CExamImExPort::ExamTypeOfText(L"3/7/2013 9:08:05 AM : Abdomen"));
+    EXPECT_EQ(L"Generic", CExamImExPort::ExamTypeOfText(L"3/7/2013 : Generic"));
+    EXPECT_EQ(L"", CExamImExPort::ExamTypeOfText(L"no type"));
+    EXPECT_EQ(L"", CExamImExPort::ExamTypeOfText(L"ends with:"));
+}
+
 TEST_F(ExamTransferRun, ExportCopiesCheckedStudiesWithRecordsAndIndex)
 {
     setMounts(true, false);
