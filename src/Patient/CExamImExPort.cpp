@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QString>
 
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -54,6 +55,24 @@ void registerExamImExPortTemplate()
         platform::gui::registerDialogTemplate(PatientModule(), D::kTemplateId, std::move(dialog));
     });
 }
+
+using ExamResizer = CResizer;
+
+// The tree grows downwards, the lists to the right; the run and close
+// buttons keep to the bottom.
+const CResizer::CBorderInfo kExamImExPortLayout[] = {
+    {CExamImExPort::kTreeId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eTop},
+     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom}},
+    {CExamImExPort::kSourceId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eTop},
+     {ExamResizer::eFixed, 0, ExamResizer::eRight}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
+    {CExamImExPort::kDestinationId, {ExamResizer::eFixed, 0, ExamResizer::eLeft},
+     {ExamResizer::eFixed, 0, ExamResizer::eTop}, {ExamResizer::eFixed, 0, ExamResizer::eRight},
+     {ExamResizer::eHeight, 0, ExamResizer::eTop}},
+    {CExamImExPort::kRunId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom},
+     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
+    {IDOK, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom},
+     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
+};
 
 CExamImExPort::FolderChooser& examFolderChooserSlot()
 {
@@ -142,6 +161,7 @@ BOOL CExamImExPort::OnInitDialog()
                 SendMessage(WM_COMMAND, (static_cast<WPARAM>(CBN_SELCHANGE) << 16) | control, 0);
             });
         }
+    m_resizer.Init(GetSafeHwnd(), nullptr, kExamImExPortLayout, static_cast<int>(std::size(kExamImExPortLayout)), 0);
     CRect area = utilsOrvena::CalculateDialogRect();
     area.InflateRect(1, 1);
     MoveWindow(area.left, area.top, area.Width(), area.Height());

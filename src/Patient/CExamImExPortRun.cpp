@@ -31,6 +31,20 @@ std::wstring examDisplayName(const CEntity& patient)
                                             patient.GetValueString(L"FirstName", L""));
 }
 
+bool isSameFolder(const std::wstring& first, const std::wstring& second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(platform::toPath(first), platform::toPath(second), error);
+}
+
+// The local store and the medium must be apart: a copy from the store into
+// itself, or from inside it onto it, would write files over themselves.
+bool overlapsLocalStore(const std::wstring& folder)
+{
+    const std::wstring root = Patient::GetPatientPath();
+    return isSameFolder(folder, root) || IsPathBelow(folder, root) || IsPathBelow(root, folder);
+}
+
 bool copiesToDrive(unsigned type)
 {
     return type == DRIVE_REMOVABLE || type == DRIVE_FIXED || type == DRIVE_REMOTE;
@@ -243,16 +257,20 @@ void CExamImExPort::DoImportExport()
     const std::wstring destination = SelectedPath(m_destination);
     const unsigned type = DriveTypeOfPath(destination);
 
+    const TransferFolders folders = GetTransferFolders(destination);
     HandledExams handled;
-    if (!CollectCheckedExams(handled))
+    if (overlapsLocalStore(m_mode ? folders.destination : folders.source)) {
+        // Nothing is taken from or written into the store's own folders.
+    } else if (!CollectCheckedExams(handled)) {
         m_queue.ClearQueue();
+    }
     if (m_queue.GetSize() == 0 || !m_burner) {
         Box(GetStr(m_mode ? "patient.importexportdlg.noexportmsg" : "patient.importexportdlg.noimportmsg").str(),
             MB_OK | MB_ICONINFORMATION);
     } else if (m_mode) {
         m_queue.AddToQueue(CString(LocalExportIndexPath()));
         if (copiesToDrive(type)) {
-            if (CopyQueue(destination, GetTransferFolders(destination))) {
+            if (CopyQueue(destination, folders)) {
                 DeleteAfterExport(handled);
                 Box(GetStr("patient.importexportdlg.exportcompletemsg").str(), MB_OK | MB_ICONINFORMATION);
             } else {
@@ -266,7 +284,7 @@ void CExamImExPort::DoImportExport()
             else
                 Box(GetStr("patient.importexportdlg.burnfailmsg").str(), MB_OK | MB_ICONINFORMATION);
         }
-    } else if (CopyQueue(destination, GetTransferFolders(destination))) {
+    } else if (CopyQueue(destination, folders)) {
         m_changed = 1;
         Box(GetStr("patient.importexportdlg.importcompletemsg").str(), MB_OK | MB_ICONINFORMATION);
     } else {

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ExamTransferTest::SetUp();
-        previousChooser = CExamImExPort::SetFolderChooser([](HWND) { return std::wstring(); });
+        previousChooser = CExamImExPort::SetFolderChooser([this](HWND) { return chosenFolder; });
     }
     void TearDown() override
     {
@@ -70,6 +70,7 @@ protected:
     const COleDateTime march{2013, 3, 7, 9, 8, 5};
     const COleDateTime april{2013, 4, 2, 10, 0, 0};
     CExamImExPort::FolderChooser previousChooser;
+    std::wstring chosenFolder;
 };
 
 TEST(ExamPatientNameTest, NamesWithTheirMasterId)
@@ -227,6 +228,17 @@ TEST_F(ExamTransferRun, ImportCopiesIntoTheLocalStore)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(1, shared->GetCount());
     EXPECT_EQ(root() + L"P7/patient.xml", shared->GetValue(0, L"source").text());
+}
+
+TEST_F(ExamTransferRun, ExportIntoTheLocalStoreItselfCopiesNothing)
+{
+    localPatient(L"P1", L"Doe", L"Jane", {{march, L"Abdomen"}});
+    // The data disk's root: its PatientInfo is the local store.
+    chosenFolder = machine.scratch.wide(L"/mnt/data");
+    runOnce(1, {L"Doe"}, D::kDeleteExamsId);
+    EXPECT_EQ((std::vector<std::wstring>{L"Nothing to export."}), boxes);
+    EXPECT_TRUE(local(L"P1/" + StudyID(march, L"Abdomen") + L"/image.png"));
+    EXPECT_FALSE(fs::exists(machine.scratch.path() / "mnt/data/PatientInfo/PatientInfo"));
 }
 
 TEST_F(ExamTransferRun, DiscExportBurnsToTheWriter)
