@@ -60,18 +60,19 @@ using ExamResizer = CResizer;
 
 // The tree grows downwards, the lists to the right; the run and close
 // buttons keep to the bottom.
+constexpr CResizer::CBorder kExamFromLeft{ExamResizer::eFixed, 0, ExamResizer::eLeft};
+constexpr CResizer::CBorder kExamFromTop{ExamResizer::eFixed, 0, ExamResizer::eTop};
+constexpr CResizer::CBorder kExamFromRight{ExamResizer::eFixed, 0, ExamResizer::eRight};
+constexpr CResizer::CBorder kExamFromBottom{ExamResizer::eFixed, 0, ExamResizer::eBottom};
+constexpr CResizer::CBorder kExamKeepWidth{ExamResizer::eWidth, 0, ExamResizer::eLeft};
+constexpr CResizer::CBorder kExamKeepHeight{ExamResizer::eHeight, 0, ExamResizer::eTop};
+
 const CResizer::CBorderInfo kExamImExPortLayout[] = {
-    {CExamImExPort::kTreeId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eTop},
-     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom}},
-    {CExamImExPort::kSourceId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eTop},
-     {ExamResizer::eFixed, 0, ExamResizer::eRight}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
-    {CExamImExPort::kDestinationId, {ExamResizer::eFixed, 0, ExamResizer::eLeft},
-     {ExamResizer::eFixed, 0, ExamResizer::eTop}, {ExamResizer::eFixed, 0, ExamResizer::eRight},
-     {ExamResizer::eHeight, 0, ExamResizer::eTop}},
-    {CExamImExPort::kRunId, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom},
-     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
-    {IDOK, {ExamResizer::eFixed, 0, ExamResizer::eLeft}, {ExamResizer::eFixed, 0, ExamResizer::eBottom},
-     {ExamResizer::eWidth, 0, ExamResizer::eLeft}, {ExamResizer::eHeight, 0, ExamResizer::eTop}},
+    {CExamImExPort::kTreeId, kExamFromLeft, kExamFromTop, kExamKeepWidth, kExamFromBottom},
+    {CExamImExPort::kSourceId, kExamFromLeft, kExamFromTop, kExamFromRight, kExamKeepHeight},
+    {CExamImExPort::kDestinationId, kExamFromLeft, kExamFromTop, kExamFromRight, kExamKeepHeight},
+    {CExamImExPort::kRunId, kExamFromLeft, kExamFromBottom, kExamKeepWidth, kExamKeepHeight},
+    {IDOK, kExamFromLeft, kExamFromBottom, kExamKeepWidth, kExamKeepHeight},
 };
 
 CExamImExPort::FolderChooser& examFolderChooserSlot()

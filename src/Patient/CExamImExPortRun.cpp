@@ -169,8 +169,9 @@ int CExamImExPort::HandlePatientExamNode(HTREEITEM patientItem, HandledExams& ha
     const std::filesystem::path record = platform::toPath(recordPath).lexically_normal();
     const std::wstring folderName = platform::fromPath(record.parent_path().filename());
     const std::wstring patientFolder = withSeparator(platform::fromPath(record.parent_path()));
+    const std::filesystem::path sourceFolder = platform::toPath(WithoutTrailingSeparators(folders.source));
     if (record.filename() != "patient.xml" || !IsPatientFolderName(folderName) ||
-        record.parent_path().parent_path() != platform::toPath(WithoutTrailingSeparators(folders.source)).lexically_normal())
+        record.parent_path().parent_path() != sourceFolder.lexically_normal())
         return 0;
     const std::wstring destinationRecord = folders.destination + folderName + L"/patient.xml";
 

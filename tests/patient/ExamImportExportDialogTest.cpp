@@ -73,7 +73,8 @@ protected:
     {
         CTreeCtrl& t = tree(dialog);
         std::vector<std::wstring> found;
-        for (HTREEITEM item = parent ? t.GetChildItem(parent) : t.GetRootItem(); item; item = t.GetNextSiblingItem(item))
+        HTREEITEM item = parent ? t.GetChildItem(parent) : t.GetRootItem();
+        for (; item; item = t.GetNextSiblingItem(item))
             found.push_back(t.GetItemText(item));
         return found;
     }

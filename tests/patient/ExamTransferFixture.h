@@ -47,7 +47,8 @@ protected:
         drive.root = base + "/cd";
         drive.imageFile = base + "/disc.iso";
         disc->drives.push_back(drive);
-        CStarDiscBurn::SetDiscKitFactory([state = disc] { return std::make_unique<platform::SimulatedDiscKit>(state); });
+        CStarDiscBurn::SetDiscKitFactory(
+            [state = disc] { return std::make_unique<platform::SimulatedDiscKit>(state); });
 
         previousAnswerer = platform::gui::setMessageBoxAnswerer([this](const platform::gui::MessageBoxRequest& r) {
             boxes.push_back(r.text);
