@@ -1,6 +1,7 @@
 #include "ExamTransferFixture.h"
 
 #include "Patient/CExamImExPort.h"
+#include "commonui/utilsOrvena.h"
 #include "platform/gui/CTreeCtrl.h"
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/GuiMessages.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -160,6 +162,25 @@ TEST_F(ExamImportExportDialog, MonthsSortByMonthFirstAndChecksSpread)
         for (HTREEITEM item = t.GetRootItem(); item; item = t.GetNextSiblingItem(item))
             EXPECT_FALSE(t.GetCheck(item));
     });
+}
+
+TEST_F(ExamImportExportDialog, DevelopmentModeMakesForeignFoldersImportable)
+{
+    setMounts(true, false);
+    fs::create_directories(platform::toPath(stick() + L"PatientInfo/Foreign/misc"));
+    std::ofstream(platform::toPath(stick() + L"PatientInfo/Foreign/misc/a.png")) << "png";
+    utilsOrvena::DevMode = true;
+    run([&](CExamImExPort& dialog) {
+        choose(dialog, D::kSourceId, 1);
+        const std::vector<std::wstring> patients = children(dialog, nullptr);
+        ASSERT_EQ(1u, patients.size());
+        EXPECT_EQ(L",   :Foreign", patients[0]);
+        EXPECT_EQ(1u, children(dialog, tree(dialog).GetRootItem()).size());
+    });
+    utilsOrvena::DevMode = false;
+    // The medium stays as it was; the working copy is in the Temp folder.
+    EXPECT_FALSE(fs::exists(platform::toPath(stick() + L"PatientInfo/Foreign/patient.xml")));
+    EXPECT_TRUE(fs::exists(scratch.path() / "temp/PatientInfo/Foreign/patient.xml"));
 }
 
 TEST_F(ExamImportExportDialog, RemovedStickSendsTheSelectionBack)
