@@ -21,20 +21,6 @@ using D = CExamImExPort;
 
 class ExamImportExportDialog : public ExamTransferTest {
 protected:
-    void SetUp() override
-    {
-        ExamTransferTest::SetUp();
-        // The operator cancels every folder picker unless a test answers.
-        previousChooser = CExamImExPort::SetFolderChooser([this](HWND) {
-            ++browsed;
-            return chosenFolder;
-        });
-    }
-    void TearDown() override
-    {
-        CExamImExPort::SetFolderChooser(previousChooser);
-        ExamTransferTest::TearDown();
-    }
     // Runs the dialog and calls whileOpen once it shows.
     void run(const std::function<void(CExamImExPort&)>& whileOpen, CStarDiscBurn* burner = nullptr)
     {
@@ -98,9 +84,6 @@ protected:
     static void tick(CExamImExPort& dialog) { dialog.SendMessage(WM_TIMER, D::kDriveTimerId, 0); }
 
     int changed = 0;
-    int browsed = 0;
-    std::wstring chosenFolder;
-    CExamImExPort::FolderChooser previousChooser;
 };
 
 TEST_F(ExamImportExportDialog, WithoutMediaTheListsHoldTheLocalAndBrowseEntries)

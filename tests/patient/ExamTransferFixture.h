@@ -2,6 +2,7 @@
 
 #include "IndexFixture.h"
 
+#include "Patient/CExamImExPort.h"
 #include "Patient/CStudyLUT.h"
 #include "foundation/KvzTString.h"
 #include "platform/FakeDriveSystem.h"
@@ -58,10 +59,16 @@ protected:
             answers.pop_front();
             return answer;
         });
+        // The folder picker answers chosenFolder (empty: cancelled).
+        previousChooser = CExamImExPort::SetFolderChooser([this](HWND) {
+            ++browsed;
+            return chosenFolder;
+        });
     }
     void TearDown() override
     {
         platform::gui::setMessageBoxAnswerer(previousAnswerer);
+        CExamImExPort::SetFolderChooser(previousChooser);
         CStarDiscBurn::SetDiscKitFactory(nullptr);
         KvzTString::unloadStringTable();
         CStudyLUT::destroyInstance();
@@ -127,4 +134,7 @@ protected:
     std::vector<std::wstring> boxes;
     std::deque<int> answers;
     platform::gui::MessageBoxAnswerer previousAnswerer;
+    std::wstring chosenFolder;
+    int browsed = 0;
+    CExamImExPort::FolderChooser previousChooser;
 };

@@ -20,16 +20,6 @@ using D = CExamImExPort;
 
 class ExamTransferRun : public ExamTransferTest {
 protected:
-    void SetUp() override
-    {
-        ExamTransferTest::SetUp();
-        previousChooser = CExamImExPort::SetFolderChooser([this](HWND) { return chosenFolder; });
-    }
-    void TearDown() override
-    {
-        CExamImExPort::SetFolderChooser(previousChooser);
-        ExamTransferTest::TearDown();
-    }
 
     // Opens the dialog with a burner, picks the destination entry, checks
     // the root items whose text begins with one of the prefixes, ticks the
@@ -69,8 +59,6 @@ protected:
 
     const COleDateTime march{2013, 3, 7, 9, 8, 5};
     const COleDateTime april{2013, 4, 2, 10, 0, 0};
-    CExamImExPort::FolderChooser previousChooser;
-    std::wstring chosenFolder;
 };
 
 TEST(ExamPatientNameTest, NamesWithTheirMasterId)
