@@ -11,6 +11,7 @@
 #include <vector>
 
 class CEntity;
+class CStudyLUT;
 
 // The patient index: the table Patient_Index of index.mdb at the patient
 // root (the shared instance) or of ExportIndex.mdb in an export folder
@@ -70,6 +71,28 @@ public:
     int CanDelete() const override { return 1; }
     int Delete(const std::vector<int>& rows) override;
 
+    // Index upkeep and the preparation of foreign folders for import.
+    // Every row of the other table's Patient_Index, copied into this one.
+    void Import(CPatientLUT& other);
+    // One row of the other table, its source moved into this table's
+    // folder; true when inserted or updated (or both tables are one).
+    bool AddRecord(int row, CPatientLUT& other);
+    // Whether the folder holds a patient.xml.
+    static int IsImportable(const std::wstring& folder);
+    // Gives a foreign patient folder its records and indexes it in its
+    // parent's ExportIndex.mdb.
+    static void MakePatientImportable(const std::wstring& folder);
+    // Writes the records of the patient folder and its studies and indexes
+    // them; always false.
+    bool GenerateMetaData(const std::wstring& folder);
+    // A copy of the patient folder in the Temp folder; empty when the folder
+    // is missing or the copy fails.
+    static std::wstring CopyPatient(const std::wstring& folder);
+    // Compacts the folder's index.mdb; 1 on success, else 0.
+    static int RepairDatabase(const std::wstring& folder);
+    // Adds count random test patients to the patient root and this index.
+    void Populate(int count);
+
 protected:
     CPatientLUT() = default;
     bool ConnectDB();
@@ -81,6 +104,9 @@ protected:
 
 private:
     void rebuildFromFolders();
+    void GenerateStudyMetaData(const std::wstring& studyFolder, const CEntity& patient, CStudyLUT& studies);
+    // This table's folder: its export folder, else the patient root.
+    std::wstring FolderText() const;
     // From the row after skipping skip rows, the first whose column begins
     // with prefix; the result set's own forward search.
     bool FindFrom(int column, const std::wstring& prefix, int skip);
