@@ -3,6 +3,7 @@
 #include "Patient/CImportDlg.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include <fstream>
 
