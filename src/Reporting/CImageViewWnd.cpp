@@ -138,9 +138,12 @@ void CImageViewWnd::SetLayout(int layout)
     if (m_layout == 1)
         closeVideo();
     m_layout = layout;
+    const int selected = m_collection ? m_collection->m_selected : 0;
     // From the single view a press goes back to the item shown now, unless
     // a grid press saved another one on the way here.
-    const int selected = m_collection ? m_collection->m_selected : 0;
+    if (layout == 1 && !m_savedByPress)
+        m_savedIndex = selected;
+    m_savedByPress = false;
     bool videoOpened = false;
     if (m_collection && m_collection->GetCount() > 0 && layout == 1) {
         const CString path = m_collection->GetPath(selected);
@@ -188,6 +191,7 @@ void CImageViewWnd::OnLButtonDown(UINT flags, CPoint point)
             return;
         if (!HandleSpecialFileTypes(m_collection->GetPath(index))) {
             m_savedIndex = m_collection->m_selected;
+            m_savedByPress = true;
             m_collection->m_selected = index;
             if (CWnd* parent = GetParent())
                 parent->SendMessage(kLayoutRequestMessage, 1);

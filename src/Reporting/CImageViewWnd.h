@@ -131,6 +131,8 @@ private:
     int m_layout = 2;
     int m_previousLayout = 2;
     int m_savedIndex = 0;
+    // A grid press saved the selection for the single view it asked for.
+    bool m_savedByPress = false;
     bool m_exitOnClick = false;
     std::unique_ptr<Gdiplus::Bitmap> m_movieIcon;
     std::unique_ptr<Gdiplus::Bitmap> m_volumeIcon;
