@@ -5,6 +5,7 @@
 #include "platform/gui/InputMessages.h"
 
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
