@@ -194,7 +194,7 @@ void WndInput::pointer(const QMouseEvent& event)
     if (!target || !target->widget())
         target = m_owner;
     const HWND handle = target->GetSafeHwnd();
-    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && !CWnd::GetCapture())
         wndInputNotifyParents(target, message, event.globalPos());
     // An ancestor may have destroyed the window on the way.
     target = CWnd::FromHandle(handle);
