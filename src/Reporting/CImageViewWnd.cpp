@@ -225,9 +225,9 @@ void CImageViewWnd::OnParentNotify(UINT message, LPARAM lParam)
 
 BOOL CImageViewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    (void)wParam;
+    const BOOL result = static_cast<BOOL>(CWnd::WindowProc(WM_COMMAND, wParam, lParam));
     if (!m_fullScreen || !m_collection)
-        return false;
+        return result;
     const int count = m_collection->GetCount();
     const int selected = m_collection->m_selected;
     const HWND from = reinterpret_cast<HWND>(lParam);
@@ -238,7 +238,7 @@ BOOL CImageViewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         moved = m_collection->SelectNextImage();
     if (moved)
         UpdateSelection();
-    return moved;
+    return result;
 }
 
 LRESULT CImageViewWnd::OnCloseMCIWnd()

@@ -88,7 +88,7 @@ void CImageViewWnd::prepareVideo(CString path)
     video->SendMessage(MCIWNDM_SETREPEAT, 0, 1);
     video->SendMessage(MCI_PLAY);
     video->SendMessage(MCIWNDM_REALIZE, 0, 0);
-    RedrawWindow();
+    UpdateWindow();
 }
 
 void CImageViewWnd::prepareVideo2(CString path)
