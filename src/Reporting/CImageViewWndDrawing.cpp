@@ -6,12 +6,12 @@
 #include "commonui/MouseCapture.h"
 #include "commonui/utilsOrvena.h"
 #include "platform/gui/AppMainWindow.h"
-#include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/GdiTypes.h"
 #include "platform/gui/GdiplusBitmap.h"
 #include "platform/gui/GdiplusGraphics.h"
+#include "platform/gui/OffscreenDC.h"
 #include "widgets/CImageCollection.h"
 
 #include <algorithm>
@@ -89,11 +89,7 @@ void CImageViewWnd::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* previous = memory.SelectObject(&bitmap);
+    OffscreenDC memory(&dc, client.Width(), client.Height());
     Draw(&memory);
     // The video window shows its own pictures: its rectangle stays out of
     // the copy.
@@ -114,7 +110,6 @@ void CImageViewWnd::OnPaint()
             if (!part.IsRectEmpty())
                 dc.BitBlt(part.left, part.top, part.Width(), part.Height(), &memory, part.left, part.top, SRCCOPY);
     }
-    memory.SelectObject(previous);
 }
 
 Gdiplus::Bitmap* CImageViewWnd::iconFor(const CString& path, bool withMovie) const

@@ -40,19 +40,9 @@ protected:
     // inside the area; of every pixel not black without a colour.
     std::optional<RECT> boxOf(std::optional<COLORREF> colour, const CRect& area) const
     {
-        std::optional<RECT> box;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) {
-                if (colour ? probe->at(x, y) != *colour : probe->at(x, y) == RGB(0, 0, 0))
-                    continue;
-                if (!box)
-                    box = RECT{x, y, x, y};
-                box->left = std::min<int>(box->left, x);
-                box->top = std::min<int>(box->top, y);
-                box->right = std::max<int>(box->right, x);
-                box->bottom = std::max<int>(box->bottom, y);
-            }
-        return box;
+        return probe->boxWhere(area, [&](int x, int y) {
+            return colour ? probe->at(x, y) == *colour : probe->at(x, y) != RGB(0, 0, 0);
+        });
     }
     int countIn(const CRect& area, COLORREF colour) const
     {
