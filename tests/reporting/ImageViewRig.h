@@ -51,6 +51,15 @@ public:
     }
     std::vector<HostMessage> sent;
 
+    std::vector<HostMessage> sentOf(UINT message) const
+    {
+        std::vector<HostMessage> out;
+        for (const HostMessage& m : sent)
+            if (m.message == message)
+                out.push_back(m);
+        return out;
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {

@@ -187,10 +187,7 @@ TEST_F(ViewerVideo, FullScreenTellsTheFittedAreaWithItsStrip)
     // 640 x 480 fits the 1024 x 738 box as it is; 640 x 510 stands at the
     // right of the 1024 x 768 area, centred in height.
     EXPECT_EQ(CRect(384, 129, 1024, 609), video()->GetWindowPlacementRect());
-    std::vector<HostMessage> covered;
-    for (const HostMessage& m : rig.main->sent)
-        if (m.message == CImageViewWnd::kCoveredAreaMessage)
-            covered.push_back(m);
+    const std::vector<HostMessage> covered = rig.main->sentOf(CImageViewWnd::kCoveredAreaMessage);
     ASSERT_FALSE(covered.empty());
     EXPECT_EQ(WPARAM(384 | (129 << 16)), covered.back().wParam);
     EXPECT_EQ(LPARAM(640 | (510 << 16)), covered.back().lParam);

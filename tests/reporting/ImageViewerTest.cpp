@@ -32,14 +32,7 @@ protected:
     void press(CPoint point) { viewer.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y)); }
     void pressCell(int row, int column) { press(viewer.drawRect(row, column).CenterPoint()); }
 
-    std::vector<HostMessage> commands() const
-    {
-        std::vector<HostMessage> out;
-        for (const HostMessage& m : rig.main->sent)
-            if (m.message == CImageViewWnd::kHostCommandMessage)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<HostMessage> commands() const { return rig.main->sentOf(CImageViewWnd::kHostCommandMessage); }
 
     ImageViewRig rig;
     LayoutParent parent;
@@ -199,14 +192,7 @@ class FullScreenViewer : public ::testing::Test {
 protected:
     void open(int items, int selected) { openFullScreen(rig, viewer, items, selected); }
 
-    std::vector<HostMessage> covered() const
-    {
-        std::vector<HostMessage> out;
-        for (const HostMessage& m : rig.main->sent)
-            if (m.message == CImageViewWnd::kCoveredAreaMessage)
-                out.push_back(m);
-        return out;
-    }
+    std::vector<HostMessage> covered() const { return rig.main->sentOf(CImageViewWnd::kCoveredAreaMessage); }
 
     ImageViewRig rig;
     std::unique_ptr<CImageViewWnd> viewer;
