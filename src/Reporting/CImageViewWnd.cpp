@@ -10,10 +10,10 @@
 #include "platform/gui/GdiplusBitmap.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
+#include "sysutil/sysutil.h"
 #include "widgets/CImageCollection.h"
 #include "widgets/CMCIControlBar.h"
 #include "widgets/StyleRepository.h"
-#include "sysutil/sysutil.h"
 
 #include <filesystem>
 
