@@ -62,6 +62,7 @@ void CMCIControlBar::AttachMCI(HWND mci)
 void CMCIControlBar::DetachMCI()
 {
     m_hMCI = nullptr;
+    m_hClickWnd = nullptr;
     m_length = 0;
     m_position = 0;
     ShowWindow(SW_HIDE);
@@ -84,7 +85,9 @@ bool CMCIControlBar::DoCINECommand(ReviewCommand command, int argument)
     case 20: Send(MCIWNDM_PLAYREVERSE); break;
     case 21: Send(MCI_PAUSE); break;
     case 22:
-        if (GetParent())
+        if (m_hClickWnd)
+            platform::postMessage(m_hClickWnd, WM_LBUTTONDOWN, MK_LBUTTON, 1111);
+        else if (GetParent())
             GetParent()->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 1111);
         break;
     case 23:

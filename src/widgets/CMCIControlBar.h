@@ -55,6 +55,10 @@ public:
     int GetPosition() const { return m_position; }
     int GetLength() const { return m_length; }
 
+    // The window that the click command presses; its parent while null.
+    // Detaching forgets it.
+    HWND m_hClickWnd = nullptr;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;

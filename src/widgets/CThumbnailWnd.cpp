@@ -9,6 +9,7 @@
 #include "platform/gui/CRgn.h"
 #include "platform/gui/GdiplusBitmap.h"
 #include "platform/gui/GdiplusGraphics.h"
+#include "platform/gui/OffscreenDC.h"
 #include "widgets/CImageCollection.h"
 #include "widgets/CThumbNailer.h"
 
@@ -247,15 +248,10 @@ void CThumbnailWnd::OnPaint()
     GetClientRect(&client);
     // Drawn off screen and shown at once, so that a repaint after each new
     // thumbnail does not flicker.
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap buffer;
-    buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* const previous = memory.SelectObject(&buffer);
+    OffscreenDC memory(&dc, client.Width(), client.Height());
     memory.FillSolidRect(client, RGB(0, 0, 0));
     DrawImages(&memory);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
 }
 
 void CThumbnailWnd::DrawImages(CDC* dc)

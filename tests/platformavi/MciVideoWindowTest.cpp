@@ -109,6 +109,26 @@ TEST_F(MciWindow, NotifiesItsOwnerOnlyWhenAsked)
     EXPECT_EQ(expected, owner.notices) << "each change once, the position at its end before the stop";
 }
 
+TEST_F(MciWindow, ARepeatingClipStartsAgainWithoutStopping)
+{
+    MciVideoWindow* window = make(MCIWNDF_NOTIFYMODE);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(0, window->SendMessage(MCIWNDM_SETREPEAT, 0, 1));
+    EXPECT_EQ(1, window->SendMessage(MCIWNDM_GETREPEAT));
+    EXPECT_EQ(0, window->SendMessage(MCIWNDM_REALIZE));
+    EXPECT_EQ(0, window->SendMessage(MCIWNDM_CAN_EJECT));
+    EXPECT_EQ(MCIERR_UNSUPPORTED_FUNCTION, window->SendMessage(MCIWNDM_EJECT));
+    window->SendMessage(MCIWNDM_SETTIMERS, 20, 20);
+    window->SendMessage(MCI_PLAY);
+    clock->advance(2.5);
+    ASSERT_TRUE(window->player().waitUntilCaughtUp(std::chrono::seconds(5)));
+    ASSERT_TRUE(runQtUntil([&] { return window->player().mode() == platform::avi::MediaPlayer::Mode::Playing; }));
+    EXPECT_EQ(MCI_MODE_PLAY, window->SendMessage(MCIWNDM_GETMODE));
+    EXPECT_LT(window->SendMessage(MCIWNDM_GETPOSITION), 100) << "from the start again";
+    for (const auto& notice : owner.notices)
+        EXPECT_NE(std::make_pair(MCIWNDM_NOTIFYMODE, MCI_MODE_STOP), notice);
+}
+
 TEST_F(MciWindow, PicturesShowInTheWindow)
 {
     MciVideoWindow* window = make(0);

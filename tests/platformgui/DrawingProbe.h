@@ -39,17 +39,17 @@ public:
     // background; none for an untouched image.
     std::optional<RECT> drawnBox() const
     {
+        return boxWhere(RECT{0, 0, m_width, m_height}, [&](int x, int y) { return drawn(x, y); });
+    }
+    // The box (right and bottom inclusive) around the pixels of the area
+    // (right and bottom exclusive) for which test (x, y) holds.
+    template <typename Test>
+    std::optional<RECT> boxWhere(const RECT& area, Test&& test) const
+    {
         std::optional<RECT> box;
-        forEach([&](int x, int y) {
-            if (!drawn(x, y))
-                return;
-            if (!box)
-                box = RECT{x, y, x, y};
-            box->left = std::min<int>(box->left, x);
-            box->top = std::min<int>(box->top, y);
-            box->right = std::max<int>(box->right, x);
-            box->bottom = std::max<int>(box->bottom, y);
-        });
+        for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, m_height); ++y)
+            for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, m_width); ++x)
+                addToBox(box, x, y, test(x, y));
         return box;
     }
     bool sameAs(const DrawingProbe& other) const
@@ -62,6 +62,18 @@ public:
     mutable CDC dc;
 
 private:
+    static void addToBox(std::optional<RECT>& box, int x, int y, bool inside)
+    {
+        if (!inside)
+            return;
+        if (!box)
+            box = RECT{x, y, x, y};
+        box->left = std::min<int>(box->left, x);
+        box->top = std::min<int>(box->top, y);
+        box->right = std::max<int>(box->right, x);
+        box->bottom = std::max<int>(box->bottom, y);
+    }
+
     template <typename F>
     void forEach(F&& f) const
     {

@@ -174,6 +174,20 @@ TEST_F(PlaybackBar, CloseCommandPressesTheParent)
     EXPECT_EQ(1111, parent.kept.front().second);
 }
 
+TEST_F(PlaybackBar, CloseCommandPressesTheClickWindowWhileOneIsSet)
+{
+    MessageKeeper clicked{WM_LBUTTONDOWN};
+    clicked.CreateEx(0, L"Viewer", L"", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0);
+    attach();
+    bar.m_hClickWnd = clicked.GetSafeHwnd();
+    EXPECT_TRUE(command(22));
+    ASSERT_TRUE(runQtUntil([&] { return !clicked.kept.empty(); }));
+    EXPECT_EQ(1111, clicked.kept.front().second);
+    EXPECT_TRUE(parent.kept.empty());
+    bar.DetachMCI();
+    EXPECT_EQ(nullptr, bar.m_hClickWnd) << "detaching forgets it";
+}
+
 TEST_F(PlaybackBar, PlayPauseAndStepsDriveTheClip)
 {
     attach();

@@ -121,10 +121,26 @@ void MciVideoWindow::applyZoom()
     MoveWindow(place.left, place.top, m_player.videoWidth() * m_zoom / 100, m_player.videoHeight() * m_zoom / 100);
 }
 
+bool MciVideoWindow::repeatAtEnd()
+{
+    if (!m_repeat || m_notifiedMode != MCI_MODE_PLAY || mode() != MCI_MODE_STOP)
+        return false;
+    const bool atEnd = m_reverse ? m_player.position() <= 0.0 : m_player.position() >= m_player.duration();
+    if (!atEnd)
+        return false;
+    m_player.seek(m_reverse ? m_player.duration() : 0.0);
+    m_player.run();
+    return true;
+}
+
 void MciVideoWindow::OnTimer(std::uintptr_t id)
 {
     if (id != kMciUpdateTimer) {
         MovieView::OnTimer(id);
+        return;
+    }
+    if (repeatAtEnd()) {
+        notifyPosition();
         return;
     }
     // The position first: a clip that reached its end is there when its
@@ -200,6 +216,11 @@ LRESULT MciVideoWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         armTimer();
         return 0;
     case MCIWNDM_SETOWNER: m_owner = reinterpret_cast<HWND>(wParam); return 0;
+    case MCIWNDM_SETREPEAT: m_repeat = lParam != 0; return 0;
+    case MCIWNDM_GETREPEAT: return m_repeat ? 1 : 0;
+    case MCIWNDM_REALIZE: return 0;
+    case MCIWNDM_CAN_EJECT: return 0;
+    case MCIWNDM_EJECT: return MCIERR_UNSUPPORTED_FUNCTION;
     default: break;
     }
     return MovieView::WindowProc(message, wParam, lParam);

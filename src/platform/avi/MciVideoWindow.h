@@ -17,6 +17,8 @@ namespace platform::avi {
 // size, which sizes the window. With MCIWNDF_NOTIFYMODE and
 // MCIWNDF_NOTIFYPOS it tells its owner (its parent until MCIWNDM_SETOWNER)
 // of every change of mode and, at the timers' period, of the position.
+// With MCIWNDM_SETREPEAT a clip that reaches its end plays again from its
+// start without a stop in between (found at the timers' period).
 // GUI thread only.
 class MciVideoWindow : public MovieView {
 public:
@@ -45,6 +47,8 @@ private:
     void notifyPosition();
     void armTimer();
     void applyZoom();
+    // True when a repeating clip ran to its end and started again.
+    bool repeatAtEnd();
 
     MediaPlayer m_player;
     DWORD m_flags = 0;
@@ -53,6 +57,7 @@ private:
     long m_zoom = 100;
     bool m_reverse = false;
     bool m_frames = false;
+    bool m_repeat = false;
     unsigned m_activePeriod = 500;
     unsigned m_inactivePeriod = 2000;
     LRESULT m_notifiedMode = MCI_MODE_NOT_READY;

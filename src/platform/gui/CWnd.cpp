@@ -347,7 +347,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     const CRect r(rect);
     whole->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
     m_hWnd = platform::createWindow(
-        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return dispatch(message, wParam, lParam); });
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return dispatch(message, wParam, lParam); },
+        [this](const MSG& msg) { (m_subclassedBy ? m_subclassedBy : this)->OnDiscardedMessage(msg); });
     {
         std::lock_guard lock(registryMutex());
         registry()[m_hWnd] = this;

@@ -252,8 +252,10 @@ protected:
     // that owns itself deletes itself here. Not reached from ~CWnd for the
     // derived part, which is already destroyed then.
     virtual void PostNcDestroy() {}
-    // A message posted to this message-only window that it will never
-    // handle; frees what the message hands over.
+    // A message posted to this window that it will never handle (it was
+    // destroyed first); frees what the message hands over. A window that
+    // owns such messages destroys itself before its object goes, so that
+    // the derived handler still runs.
     virtual void OnDiscardedMessage(const MSG& msg) { (void)msg; }
 
 private:

@@ -20,6 +20,7 @@ Graphics::Graphics(Bitmap* target)
     if (target && !target->image().isNull()) {
         m_painter.begin(&target->image());
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_smoothByDefault = true;
     }
 }
 
@@ -72,6 +73,18 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode)
         return InvalidParameter;
     m_painter.setRenderHint(QPainter::Antialiasing,
                             mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality);
+    return Ok;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode)
+{
+    if (!m_painter.isActive())
+        return InvalidParameter;
+    m_interpolation = mode;
+    const bool smooth = mode == InterpolationModeDefault
+                            ? m_smoothByDefault
+                            : mode != InterpolationModeNearestNeighbor && mode != InterpolationModeLowQuality;
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     return Ok;
 }
 

@@ -21,6 +21,14 @@ class Matrix;
 enum SmoothingMode { SmoothingModeDefault = 0, SmoothingModeHighSpeed = 1, SmoothingModeHighQuality = 2,
                      SmoothingModeNone = 3, SmoothingModeAntiAlias = 4 };
 
+// How scaled pictures are sampled: the bilinear and bicubic modes smooth,
+// nearest neighbour and the low-quality mode do not, and the default is
+// what the graphics started with.
+enum InterpolationMode { InterpolationModeDefault = 0, InterpolationModeLowQuality = 1,
+                         InterpolationModeHighQuality = 2, InterpolationModeBilinear = 3,
+                         InterpolationModeBicubic = 4, InterpolationModeNearestNeighbor = 5,
+                         InterpolationModeHighQualityBilinear = 6, InterpolationModeHighQualityBicubic = 7 };
+
 enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 
 enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1 };
@@ -97,6 +105,8 @@ public:
     Status Clear(const Color& color);
     // Anti-aliased edges for AntiAlias and HighQuality.
     Status SetSmoothingMode(SmoothingMode mode);
+    Status SetInterpolationMode(InterpolationMode mode);
+    InterpolationMode GetInterpolationMode() const { return m_interpolation; }
     Status FillRectangle(const Brush* brush, const Rect& rect);
     // Unscaled, at (x, y).
     Status DrawImage(const Bitmap* image, int x, int y);
@@ -130,6 +140,8 @@ private:
     Status strokeOutline(const Pen* pen, const QPainterPath& outline);
 
     QPainter m_painter;
+    InterpolationMode m_interpolation = InterpolationModeDefault;
+    bool m_smoothByDefault = false;
 };
 
 } // namespace Gdiplus

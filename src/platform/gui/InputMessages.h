@@ -17,6 +17,10 @@ inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// To the ancestors of a child window pressed with a button, before the child
+// hears of it: wParam the button message, lParam the point in the
+// receiver's client coordinates.
+inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 
 // Key flags of the pointer messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -164,6 +164,24 @@ static bool wndInputWantsDoubleClicks(const CWnd* window)
     return GetClassInfoW(nullptr, window->GetClassName().c_str(), &registered) && (registered.style & CS_DBLCLKS);
 }
 
+// WM_PARENTNOTIFY up the chain of parents of a pressed child window, until
+// a window that is no child or that was made with WS_EX_NOPARENTNOTIFY.
+static void wndInputNotifyParents(CWnd* child, UINT message, const QPoint& screen)
+{
+    while (child && (child->GetStyle() & WS_CHILD) && !(child->GetExStyle() & WS_EX_NOPARENTNOTIFY)) {
+        const HWND childHandle = child->GetSafeHwnd();
+        CWnd* parent = child->GetParent();
+        if (!parent || !parent->widget())
+            return;
+        const HWND parentHandle = parent->GetSafeHwnd();
+        const QPoint point = parent->widget()->mapFromGlobal(screen);
+        parent->SendMessage(WM_PARENTNOTIFY, message, MAKELPARAM(point.x(), point.y()));
+        if (!CWnd::FromHandle(childHandle))
+            return;
+        child = CWnd::FromHandle(parentHandle);
+    }
+}
+
 void WndInput::pointer(const QMouseEvent& event)
 {
     UINT message = pointerMessage(event);
@@ -175,6 +193,13 @@ void WndInput::pointer(const QMouseEvent& event)
     CWnd* target = CWnd::GetCapture();
     if (!target || !target->widget())
         target = m_owner;
+    const HWND handle = target->GetSafeHwnd();
+    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && !CWnd::GetCapture())
+        wndInputNotifyParents(target, message, event.globalPos());
+    // An ancestor may have destroyed the window on the way.
+    target = CWnd::FromHandle(handle);
+    if (!target || !target->widget())
+        return;
     const QPoint point = target->widget()->mapFromGlobal(event.globalPos());
     target->SendMessage(message, keyFlags(event.buttons(), event.modifiers()), MAKELPARAM(point.x(), point.y()));
 }
