@@ -35,7 +35,9 @@ constexpr const char* kRigMeasurements = R"x(<measurements>
     <item id="ABD_NOWHERE" name="Nowhere" unit="mm" calc="1" visibleInWorksheet="0"/>
     <item id="OB_NONE" name="None" unit="mm" calc="1"/></measurement>
   <measurement id="OB_RATIOS2" name="Ratios again" type="21"><item id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio" calc="1"/>
-    <item id="OB_OTHER_CALC" name="Other" unit="mm" calc="1"/></measurement>
+    <item id="OB_OTHER_CALC" name="Other" unit="mm" calc="1"/><item id="FETAL_SUM" name="Sum" unit="mm" calc="1"/>
+    <item id="FETAL_NEVER" name="Never" unit="mm" calc="1"/></measurement>
+  <measurement id="FETAL_CRL" name="CRL" type="21"><item id="CRL" name="CRL" unit="mm"/></measurement>
 </package><package name="AFI">
   <measurement id="OB_AFI_Q1" name="Q1" type="21"><item id="Q1" name="Q1" unit="cm"/></measurement>
   <measurement id="OB_AFI_Q2" name="Q2" type="21"><item id="Q2" name="Q2" unit="cm"/></measurement>
@@ -58,6 +60,8 @@ constexpr const char* kRigCalculations = R"x(<calculations>
   <calc id="OB_GA_SUM" name="GA sum" unit="days"><formula>100</formula></calc>
   <calc id="OB_AFI_AFI" name="AFI" unit="cm"><formula>12.5</formula></calc>
   <calc id="OB_OTHER_CALC" name="Other" unit="mm"><formula>7</formula></calc>
+  <calc id="FETAL_SUM" name="Sum" unit="mm"><formula>9</formula></calc>
+  <calc id="FETAL_NEVER" name="Never" unit="mm"><formula>[NOPE.X]</formula></calc>
   <calc id="EFW_SHEPARD" name="EFW(Shepard)" unit="g"><formula>2000</formula></calc>
   <calc id="EFW_HADLOCK" name="EFW(Hadlock)" unit="g"><formula>2100</formula></calc>
 </calculations>)x";

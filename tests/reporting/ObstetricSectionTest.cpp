@@ -98,7 +98,8 @@ TEST(ObstetricSection, FilesVisibleResultsAndTheSixRatioCalculationsOnce)
     EXPECT_EQ(r.ids(r.probe.obCalcRows()), (Texts{L"OB_FLBPD_RATIO", L"OB_FLAC_RATIO", L"OB_HCAC_RATIO"}));
     ASSERT_NE(r.probe.afiRow(), nullptr);
     EXPECT_EQ(r.probe.afiRow()->m_id, L"OB_AFI_AFI");
-    EXPECT_TRUE(r.probe.cardiacCalcRows().empty());
+    // The other calculations are filed whether they solve or not.
+    EXPECT_EQ(r.ids(r.probe.cardiacCalcRows()), (Texts{L"FETAL_SUM", L"FETAL_NEVER"}));
 
     // Ratios: two places in unit ratio, none in per cent; an odd last pair
     // has no second half.
@@ -112,7 +113,7 @@ TEST(ObstetricSection, FilesVisibleResultsAndTheSixRatioCalculationsOnce)
     EXPECT_EQ(valueOf(L"OB_FLAC_RATIO"), CValue(21.6, CValue::UNIT_PERCENT).format(0, true));
     EXPECT_EQ(valueOf(L"OB_HCAC_RATIO"), CValue(1.1, CValue::UNIT_RATIO).format(2, true));
     EXPECT_EQ(r.captioned(L"OB Ratios", r.rig.page).size(), 1u);
-    EXPECT_EQ(r.controls(L"[value]").size(), 1u + 3u);
+    EXPECT_EQ(r.controls(L"[value]").size(), 1u + 3u + 1u);
     // No quadrant, so no AFI block.
     EXPECT_TRUE(r.captioned(L"AFI", r.rig.page).empty());
 }
@@ -258,4 +259,23 @@ TEST(ObstetricSection, ABeganPageRepeatsTheObstetricHeadingsUnprinted)
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again.front()->printSetting, 0);
     EXPECT_EQ(r.controls(L"[aua_include]", added).size(), 1u);
+}
+
+TEST(ObstetricSection, OtherResultsAndSolvingCalculationsFollowUnderTheGeneralHeadings)
+{
+    SectionRig r;
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.add(L"Fetal", L"FETAL_CRL", 45);
+    r.generate();
+    ASSERT_EQ(r.probe.rows().size(), 2u);
+    EXPECT_EQ(r.probe.rows()[1]->m_isOb, 0);
+    EXPECT_EQ(r.captioned(L"2D Measurements", r.rig.page).size(), 1u);
+    EXPECT_EQ(r.captioned(L"Measurements", r.rig.page).size(), 1u);
+    // The CRL row and the solving calculation take general lines; the one
+    // that never solves none.
+    EXPECT_EQ(r.controls(L"[mmt6]").size(), 2u);
+    std::vector<std::wstring> names = r.texts(L"[mmt_name]");
+    EXPECT_NE(std::find(names.begin(), names.end(), L"CRL"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"Sum"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"Never"), names.end());
 }
