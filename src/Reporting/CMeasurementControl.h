@@ -151,7 +151,7 @@ private:
     CReportPageWnd* AddRowAFI(int& nextId, CReportPageWnd* page, int printable);
     // The obstetric section's steps.
     void FileOBCalculations();
-    CReportPageWnd* AddOBRatios(int& nextId, CReportPageWnd* page, bool& pageBegun);
+    CReportPageWnd* AddOBRatios(int& nextId, CReportPageWnd* page);
     void FillOBTags();
     void FillEFWCombo(const wchar_t* tag, const CStringArray& choices, const CString& selected);
     // The age, range and AUA box of an obstetric row from its value.

@@ -78,7 +78,7 @@ void CMeasurementControl::FileOBCalculations()
     }
 }
 
-CReportPageWnd* CMeasurementControl::AddOBRatios(int& nextId, CReportPageWnd* page, bool& pageBegun)
+CReportPageWnd* CMeasurementControl::AddOBRatios(int& nextId, CReportPageWnd* page)
 {
     for (std::size_t i = m_obCalcRows.size(); i-- > 0;) {
         if (IsCalcValid(m_obCalcRows[i]))
@@ -96,12 +96,8 @@ CReportPageWnd* CMeasurementControl::AddOBRatios(int& nextId, CReportPageWnd* pa
     for (std::size_t i = 0; i < m_obCalcRows.size(); i += 2) {
         CReportPageWnd* before = page;
         page = CheckPageSpace(nextId, page, 0, 1);
-        if (page != before)
-            pageBegun = true;
-        if (i == 0 || pageBegun) {
+        if (i == 0 || page != before)
             AddHeadingTool(nextId, page, L"OB Ratios", 0);
-            pageBegun = false;
-        }
         MmtCtrlInfo* second = i + 1 < m_obCalcRows.size() ? m_obCalcRows[i + 1] : nullptr;
         AddRowOBRatio(nextId, page, m_obCalcRows[i], second, 1);
     }
@@ -155,7 +151,7 @@ void CMeasurementControl::GenerateOB()
         nextLine();
     }
 
-    page = AddOBRatios(nextId, page, pageBegun);
+    page = AddOBRatios(nextId, page);
     page = AddRowAFI(nextId, page, 1);
 
     // The other results, with their common-title groups.
