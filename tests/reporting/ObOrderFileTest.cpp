@@ -85,6 +85,10 @@ TEST_F(OrderFile, ReadsEveryStringFormAndFollowsOfdWithItsHeadCircumference)
     longWide.count(1).u8(0xFF).u16(0xFFFE).u8(0xFF).u16(2).u16(u'A').u16(u'C');
     write("Settings", longWide);
     EXPECT_EQ(load(), (Names{L"AC"}));
+
+    // A character beyond the 16-bit plane comes from its surrogate pair.
+    write("Settings", OrderBytes().count(1).wide(u"A\U0001F600"));
+    EXPECT_EQ(load(), (Names{L"A\U0001F600"}));
 }
 
 TEST_F(OrderFile, TheUserCopyWinsWhateverItHolds)

@@ -131,3 +131,36 @@ TEST(ObstetricRows, ARowWithoutResultsIsStillAddedEmpty)
     r.probe.addRowOB(r.nextId, nullptr, row);
     EXPECT_EQ(r.probe.orderedOutput(), (MmtCtrlInfoArray{row, row}));
 }
+
+TEST(ObstetricRows, ARememberedMethodIsSelectedAndRecomputesTheValue)
+{
+    ObstetricRig r;
+    CMeasurementValue& first = r.add(L"Fetal", L"OB_BPD", 52);
+    r.addTo(first, 58, 1);
+    MmtCtrlInfo* row = r.obRow();
+    CMeasurementCollection::m_methodList[row->GetUID(L'_')] = 4;
+    r.probe.addRowOB(r.nextId, r.rig.page, row);
+    EXPECT_EQ(row->m_methodCombo->GetLBText(row->m_methodCombo->GetCurSel()), L"last");
+    EXPECT_NEAR(row->m_lastValue.getValue(), 58, 1e-9);
+    EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{CValue(58, CValue::UNIT_MM).format(2, true)});
+}
+
+TEST(ObstetricRows, AMeasuredRatioLineShowsBothSidesWholeAndOnlyTheRightRange)
+{
+    ObstetricRig r;
+    r.add(L"Fetal", L"OB_BPD", 55.4);
+    r.add(L"Fetal", L"OB_FL", 40.6);
+    r.fileStack(1);
+    MmtCtrlInfo* right = r.probe.rows()[0];
+    MmtCtrlInfo* left = r.probe.rows()[1];
+    r.probe.addRowOBRatio(r.nextId, r.rig.page, right, left);
+    EXPECT_EQ(r.texts(L"[mmt_name]"), (std::vector<std::wstring>{L"BPD", L"FL"}));
+    EXPECT_EQ(r.texts(L"[value]"), (std::vector<std::wstring>{CValue(55.4, CValue::UNIT_MM).format(0, true),
+                                                               CValue(40.6, CValue::UNIT_MM).format(0, true)}));
+    ASSERT_NE(left->m_resultCtrls[0], nullptr);
+    EXPECT_EQ(r.controls(L"[value]").front()->readOnly, 1);
+    EXPECT_NE(right->m_rangeStatic, nullptr);
+    EXPECT_EQ(left->m_rangeStatic, nullptr);
+    EXPECT_EQ(r.probe.rowTop(), 30);
+    EXPECT_TRUE(r.probe.orderedOutput().empty());
+}
