@@ -164,3 +164,23 @@ TEST(ObstetricRows, AMeasuredRatioLineShowsBothSidesWholeAndOnlyTheRightRange)
     EXPECT_EQ(r.probe.rowTop(), 30);
     EXPECT_TRUE(r.probe.orderedOutput().empty());
 }
+
+TEST(ObstetricRows, ChangingTheMethodSelectorRecomputesTheRowAndTheGestationalAge)
+{
+    ObstetricRig r;
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    CMeasurementValue& first = r.add(L"Fetal", L"OB_BPD", 52);
+    r.addTo(first, 58, 1);
+    MmtCtrlInfo* row = r.obRow();
+    r.probe.addRowOB(r.nextId, r.rig.page, row);
+    CValue average = r.probe.gaAua();
+    EXPECT_NEAR(average.convert(CValue::UNIT_DAYS).getValue(), 154, 1e-6);
+
+    row->m_methodCombo->SetCurSel(2); // max
+    r.control.OnComboChange(0, row->m_methodCombo);
+    EXPECT_EQ(r.texts(L"[value]"), std::vector<std::wstring>{CValue(58, CValue::UNIT_MM).format(2, true)});
+    CValue largest = r.probe.gaAua();
+    // 58 mm reads 162.4 days.
+    EXPECT_NEAR(largest.convert(CValue::UNIT_DAYS).getValue(), 162.4, 1e-6);
+    EXPECT_EQ(r.texts(L"[ob_mmt_age]"), std::vector<std::wstring>{row->RowAge().format(2, true)});
+}
