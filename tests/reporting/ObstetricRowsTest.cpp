@@ -1,4 +1,5 @@
 #include "MeasurementControlRig.h"
+#include "ObstetricTables.h"
 
 #include "Presets/CXMLSettings.h"
 #include "platform/gui/CButton.h"
@@ -9,14 +10,7 @@
 
 namespace {
 
-// BPD ages of "Hadlock": 50 mm at 140 days, 60 mm at 168 days (sd 2 over a
-// stddev range of 2); "Other" has only an FL table.
-constexpr const char* kHadlockAges = R"(<tables author="Hadlock">
-  <table type="age" name="BPD" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
-    <point><mmt>50</mmt><ga>140</ga><sd>2</sd></point>
-    <point><mmt>60</mmt><ga>168</ga><sd>2</sd></point>
-  </data></table>
-</tables>)";
+// "Other" has an FL table and none for BPD.
 constexpr const char* kOtherAges = R"(<tables author="Other">
   <table type="age" name="FL" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
     <point><mmt>10</mmt><ga>90</ga><sd>2</sd></point><point><mmt>70</mmt><ga>250</ga><sd>2</sd></point>
@@ -27,11 +21,8 @@ constexpr const char* kOtherAges = R"(<tables author="Other">
 struct ObstetricRig : MeasurementControlRig {
     ObstetricRig()
     {
-        for (const auto& [id, name] : {std::pair{kvzPath::ObTables, "ObTables"}, {kvzPath::UserObTables, "UserObTables"}}) {
-            std::filesystem::create_directories(scratch.folder.path() / name);
-            kvzPath::setPath(id, (scratch.folder.path() / name).wstring());
-        }
-        scratch.folder.write("ObTables/hadlock.xml", kHadlockAges);
+        useObTableFolders(scratch);
+        scratch.folder.write("ObTables/hadlock.xml", kHadlockBpdAges);
         scratch.folder.write("ObTables/other.xml", kOtherAges);
         ages.Load(true);
         probe.report() = &rig.report;

@@ -1,4 +1,5 @@
 #include "MeasurementControlRig.h"
+#include "ObstetricTables.h"
 
 #include "Measurements/MeasurementSettings.h"
 #include "Presets/CXMLSettings.h"
@@ -12,13 +13,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr const char* kSectionAges = R"(<tables author="Hadlock">
-  <table type="age" name="BPD" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
-    <point><mmt>50</mmt><ga>140</ga><sd>2</sd></point>
-    <point><mmt>60</mmt><ga>168</ga><sd>2</sd></point>
-  </data></table>
-</tables>)";
 
 // Fetal weight growth of two authors, and a third without one.
 constexpr const char* kEfwGrowth[] = {
@@ -34,11 +28,8 @@ constexpr const char* kEfwGrowth[] = {
 struct SectionRig : MeasurementControlRig {
     SectionRig()
     {
-        for (const auto& [id, name] : {std::pair{kvzPath::ObTables, "ObTables"}, {kvzPath::UserObTables, "UserObTables"}}) {
-            std::filesystem::create_directories(scratch.folder.path() / name);
-            kvzPath::setPath(id, (scratch.folder.path() / name).wstring());
-        }
-        scratch.folder.write("ObTables/hadlock.xml", kSectionAges);
+        useObTableFolders(scratch);
+        scratch.folder.write("ObTables/hadlock.xml", kHadlockBpdAges);
         ages.Load(true);
         int n = 0;
         for (const char* text : kEfwGrowth)
