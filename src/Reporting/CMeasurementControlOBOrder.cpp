@@ -5,7 +5,7 @@
 #include "sysutil/kvzPath.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <string>
 
 // The clinic's order of the obstetric rows: MmtOrder.dat, a count and that
 // many names in the archive's string encoding. The user's copy wins over the
@@ -13,9 +13,8 @@
 
 void CMeasurementControl::LoadOBOrder(CStringArray& names)
 {
-    std::filesystem::path path = kvzPath::getPath(kvzPath::UserSettings, L"MmtOrder.dat");
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    std::wstring path = kvzPath::getPath(kvzPath::UserSettings, L"MmtOrder.dat");
+    if (!platform::CArchive::Exists(path))
         path = kvzPath::getPath(kvzPath::Settings, L"MmtOrder.dat");
     platform::CArchive archive(path);
     if (!archive.IsOpen())

@@ -1,6 +1,7 @@
 #include "platform/CArchive.h"
 
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,16 @@ CArchive::CArchive(const std::filesystem::path& path)
         return;
     m_file = std::fopen(path.c_str(), "rb");
     m_size = m_file ? static_cast<std::uint64_t>(size) : 0;
+}
+
+CArchive::CArchive(const std::wstring& path) : CArchive(std::filesystem::path(toUtf8(path)))
+{
+}
+
+bool CArchive::Exists(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(toUtf8(path)), error);
 }
 
 CArchive::~CArchive()

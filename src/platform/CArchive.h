@@ -23,6 +23,9 @@ class CArchive {
 public:
     // Opens the file for reading; IsOpen tells whether that worked.
     explicit CArchive(const std::filesystem::path& path);
+    // The same for a wide path, which reaches the system as UTF-8.
+    explicit CArchive(const std::wstring& path);
+    static bool Exists(const std::wstring& path);
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
     ~CArchive();
