@@ -23,6 +23,7 @@ class CMeasurementValue;
 class COBTable;
 class CReportPageWnd;
 class CReportWnd;
+class CStringArray;
 class CToolItem;
 class CWnd;
 struct _controlData;
@@ -71,6 +72,19 @@ public:
     int UpdateRVSP(CWnd* edit);
     void SetHRDisplay(int heartRate);
     void UpdateActionState(int type);
+    // Appends the names of the obstetric order file, the user's copy first
+    // looked for; a missing file leaves the list unchanged.
+    static void LoadOBOrder(CStringArray& names);
+
+    // Recomputes an obstetric row from its selectors: value, author, age,
+    // range, then the gestational age and its report tags.
+    void UpdateOBMmt(MmtCtrlInfo* row);
+    // The gestational age by AUA (mean age of the checked obstetric rows),
+    // by LMP, and the due date by AUA.
+    void UpdateGA();
+    // A selector changed: one filed by its window writes its choice into
+    // the study record; a row's selector recomputes the row.
+    void OnComboChange(int id, CWnd* combo);
 
     int GetHRType() const { return m_hrType; }
     int GetMeasuredHR() const { return m_measuredHr; }
@@ -89,6 +103,13 @@ private:
     void AddOrderedOutput(MmtCtrlInfo* row);
     void AddOrderedOutputSimple(MmtCtrlInfo* right, MmtCtrlInfo* left);
     bool IsReported(const MmtCtrlInfo* row) const;
+
+    // Moves, for each name in order, the first working row of that name to
+    // the end of `ordered`, then the rows left over in their order.
+    static void OrderRows(const CStringArray& order, MmtCtrlInfoArray& working, MmtCtrlInfoArray& ordered);
+    // Whether the row belongs to the fetus the collection shows (all when
+    // none is current; rows of no fetus always).
+    bool IsOfCurrentFetus(const MmtCtrlInfo& row) const;
 
     // Sections by application; each begins with BeginSection.
     void GenerateCardiac(int mode);
@@ -122,6 +143,21 @@ private:
     // A calculation row counts when it solves somewhere; other rows always.
     bool IsUsable(MmtCtrlInfo* row) const;
 
+    // Obstetric rows.
+    void AddRowOB(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable);
+    void AddRowOBRatio(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left, int printable);
+    void AddRowCalcOBRatio(int& nextId, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left,
+                           int printable);
+    CReportPageWnd* AddRowAFI(int& nextId, CReportPageWnd* page, int printable);
+    // The obstetric section's steps.
+    void FileOBCalculations();
+    CReportPageWnd* AddOBRatios(int& nextId, CReportPageWnd* page);
+    void FillOBTags();
+    void FillEFWCombo(const wchar_t* tag, const CStringArray& choices, const CString& selected);
+    // The age, range and AUA box of an obstetric row from its value.
+    void RefreshOBAge(MmtCtrlInfo& row);
+    void ReplaceGATags();
+
     // Rows.
     void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);
     void AddRowCalc(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable);
@@ -152,7 +188,7 @@ private:
     CCustomEdit* AddHalf(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int rightSide, const CString& name,
                          const CString& value, int readOnly, int printable);
     void AddMethodCombo(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int method, bool magnitudes,
-                        int printable);
+                        int printable, int left = 710, int right = 770);
     // The method remembered for the row, else the fallback.
     static int RememberedMethod(const MmtCtrlInfo& row, int fallback);
     static CString ResultText(const CMeasurementValue* result);

@@ -101,9 +101,9 @@ CValue CMeasurementControl::WithRap(const MmtCtrlInfo& row, const CValue& value)
 }
 
 void CMeasurementControl::AddMethodCombo(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int method,
-                                         bool magnitudes, int printable)
+                                         bool magnitudes, int printable, int left, int right)
 {
-    CCustomCombo* combo = page->AddCombo(nextId++, LineRect(710, 770), L"[method_combo]", CString(), 0, 0, 1, 1,
+    CCustomCombo* combo = page->AddCombo(nextId++, LineRect(left, right), L"[method_combo]", CString(), 0, 0, 1, 1,
                                          PrintSetting(printable, kRowPrint));
     row->m_methodCombo = combo;
     if (!combo)

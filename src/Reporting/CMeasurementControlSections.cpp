@@ -7,8 +7,6 @@
 
 void CMeasurementControl::GenerateCardiac(int) {}
 
-void CMeasurementControl::GenerateOB() {}
-
 void CMeasurementControl::GenerateVascular(int) {}
 
 void CMeasurementControl::GenerateOther(int, int) {}

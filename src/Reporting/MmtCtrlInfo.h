@@ -18,6 +18,7 @@ class CCustomCombo;
 class CCustomEdit;
 class CCustomStatic;
 class CMeasurementValue;
+class COBTable;
 class CWnd;
 
 // The record behind one line of a report's measurement section: the results
@@ -57,6 +58,12 @@ public:
     // else the default.
     void RowRangeText(CString& text, int decimals, CValue::UnitType unit, const CString& defaultText) const;
     CValue RowAge() const { return m_age; }
+    // The age of an obstetric row's value in its author's table, with the
+    // table's range, in weeks; 0 without a table point.
+    void ComputeObData(const COBTable& tables);
+    // The normal range of an obstetric ratio at the gestational age from
+    // the author's growth table.
+    void ComputeRatioRange(const COBTable& tables, const CValue& gestationalAge);
 
     bool IsCalcRow() const { return m_isCalc || m_calculation; }
     // The highest column id of the results, 0 without results.

@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 
-extern char** environ;
+// The C library declares it with C linkage (unistd.h under _GNU_SOURCE);
+// this must match wherever both are seen.
+extern "C" char** environ;
 
 namespace platform {
 

@@ -27,6 +27,20 @@ constexpr const char* kRigMeasurements = R"x(<measurements>
 <application id="5" name="Obstetrics"><package name="Fetal">
   <measurement id="OB_BPD" name="BPD" type="21"><item id="BPD" name="BPD" unit="mm"/></measurement>
   <measurement id="OB_NT" name="NT" type="21"><item id="NT" name="NT" unit="mm" visibleInWorksheet="0"/></measurement>
+  <measurement id="OB_FL" name="FL" type="21"><item id="FL" name="FL" unit="mm"/></measurement>
+  <measurement id="OB_HC" name="HC" type="21"><item id="HC" name="HC" unit="mm"/></measurement>
+  <measurement id="OB_RATIOS" name="Ratios" type="21"><item id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio" calc="1"/>
+    <item id="OB_FLAC_RATIO" name="FL/AC" unit="%" calc="1"/><item id="OB_HCAC_RATIO" name="HC/AC" unit="ratio" calc="1"/>
+    <item id="OB_GA_SUM" name="GA sum" unit="days" calc="1"/><item id="OB_AFI_AFI" name="AFI" unit="cm" calc="1"/>
+    <item id="ABD_NOWHERE" name="Nowhere" unit="mm" calc="1" visibleInWorksheet="0"/>
+    <item id="OB_NONE" name="None" unit="mm" calc="1"/></measurement>
+  <measurement id="OB_RATIOS2" name="Ratios again" type="21"><item id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio" calc="1"/>
+    <item id="OB_OTHER_CALC" name="Other" unit="mm" calc="1"/><item id="FETAL_SUM" name="Sum" unit="mm" calc="1"/>
+    <item id="FETAL_NEVER" name="Never" unit="mm" calc="1"/></measurement>
+  <measurement id="FETAL_CRL" name="CRL" type="21"><item id="CRL" name="CRL" unit="mm"/></measurement>
+</package><package name="AFI">
+  <measurement id="OB_AFI_Q1" name="Q1" type="21"><item id="Q1" name="Q1" unit="cm"/></measurement>
+  <measurement id="OB_AFI_Q2" name="Q2" type="21"><item id="Q2" name="Q2" unit="cm"/></measurement>
 </package></application>
 <application id="3" name="Abdomen"><package name="Abdomen">
   <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="L" name="Length" unit="mm" mapid="len.1"/>
@@ -36,11 +50,21 @@ constexpr const char* kRigMeasurements = R"x(<measurements>
 </package></application>
 </measurements>)x";
 
-constexpr const char* kRigCalculations = R"(<calculations>
+constexpr const char* kRigCalculations = R"x(<calculations>
   <calc id="CARDIAC_RVSP" name="RVSP" unit="mmHg"><formula>35</formula></calc>
   <calc id="GYN_FOLLICLE_AVGDIST" name="Follicle" unit="mm"><formula>12</formula></calc>
   <calc id="ABD_NOWHERE" name="Nowhere" unit="mm"><formula>[NOPE.X]</formula></calc>
-</calculations>)";
+  <calc id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio"><formula>0.214</formula></calc>
+  <calc id="OB_FLAC_RATIO" name="FL/AC" unit="%"><formula>21.6</formula></calc>
+  <calc id="OB_HCAC_RATIO" name="HC/AC" unit="ratio"><formula>1.1</formula></calc>
+  <calc id="OB_GA_SUM" name="GA sum" unit="days"><formula>100</formula></calc>
+  <calc id="OB_AFI_AFI" name="AFI" unit="cm"><formula>12.5</formula></calc>
+  <calc id="OB_OTHER_CALC" name="Other" unit="mm"><formula>7</formula></calc>
+  <calc id="FETAL_SUM" name="Sum" unit="mm"><formula>9</formula></calc>
+  <calc id="FETAL_NEVER" name="Never" unit="mm"><formula>[NOPE.X]</formula></calc>
+  <calc id="EFW_SHEPARD" name="EFW(Shepard)" unit="g"><formula>2000</formula></calc>
+  <calc id="EFW_HADLOCK" name="EFW(Hadlock)" unit="g"><formula>2100</formula></calc>
+</calculations>)x";
 
 class ReportApplicationTable : public ::testing::Environment {
 public:

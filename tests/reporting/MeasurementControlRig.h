@@ -24,6 +24,9 @@ public:
 
     MmtCtrlInfoArray& rows() { return c.m_rows; }
     MmtCtrlInfoArray& cardiacCalcRows() { return c.m_cardiacCalcRows; }
+    MmtCtrlInfoArray& obCalcRows() { return c.m_obCalcRows; }
+    MmtCtrlInfo*& afiRow() { return c.m_afiRow; }
+    const CValue& gaAua() const { return c.m_gaAua; }
     MmtCtrlInfoArray& orderedOutput() { return c.m_orderedOutput; }
     MmtCtrlInfoArray& ownedRows() { return c.m_ownedRows; }
     std::vector<std::pair<MmtCtrlInfo*, MmtCtrlInfo*>>& pairedOutput() { return c.m_pairedOutput; }
@@ -80,6 +83,12 @@ public:
     {
         c.AddRowGenNormal(id, page, right, left, 1, 1, 1);
     }
+    void addRowOB(int& id, CReportPageWnd* page, MmtCtrlInfo* row) { c.AddRowOB(id, page, row, 1); }
+    void addRowOBRatio(int& id, CReportPageWnd* page, MmtCtrlInfo* right, MmtCtrlInfo* left)
+    {
+        c.AddRowOBRatio(id, page, right, left, 1);
+    }
+    CReportPageWnd* addRowAFI(int& id, CReportPageWnd* page) { return c.AddRowAFI(id, page, 1); }
     void addRowRAP(int& id, CReportPageWnd* page, int editable) { c.AddRowRAP(id, page, 1, editable); }
 
 private:

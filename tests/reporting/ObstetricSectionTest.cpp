@@ -1,0 +1,272 @@
+#include "MeasurementControlRig.h"
+#include "ObstetricTables.h"
+
+#include "Measurements/MeasurementSettings.h"
+#include "Presets/CXMLSettings.h"
+#include "platform/DateTime.h"
+#include "platform/gui/CButton.h"
+#include "sysutil/sysutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+// Fetal weight growth of two authors, and a third without one.
+constexpr const char* kEfwGrowth[] = {
+    R"(<tables author="Alpha"><table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
+      <data><point><ga>100</ga><mmt>200</mmt><sd>20</sd></point></data></table></tables>)",
+    R"(<tables author="Beta"><table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
+      <data><point><ga>100</ga><mmt>210</mmt><sd>20</sd></point></data></table></tables>)",
+    R"(<tables author="Gamma"><table type="growth" name="HC" unit="mm" ageunit="days" range="stddev" stddevrange="2">
+      <data><point><ga>100</ga><mmt>80</mmt><sd>4</sd></point></data></table></tables>)"};
+
+// An obstetric study: the obstetric application selected, a template page,
+// the tables, and the rig's page as the report's first.
+struct SectionRig : MeasurementControlRig {
+    SectionRig()
+    {
+        useObTableFolders(scratch);
+        scratch.folder.write("ObTables/hadlock.xml", kHadlockBpdAges);
+        ages.Load(true);
+        int n = 0;
+        for (const char* text : kEfwGrowth)
+            scratch.folder.write("ObTables/g" + std::to_string(n++) + ".xml", text);
+        growth.Load(false);
+        collection.m_packages.SetApp(5);
+        rig.report.AddTemplate(0);
+    }
+    void generate() { control.Generate(&rig.report, 5, 0); }
+    // The names of the rows that got an AUA box, in page order.
+    std::vector<std::wstring> obRowNames(CReportPageWnd* page = nullptr) const
+    {
+        std::vector<std::wstring> names;
+        for (const _controlData* name : controls(L"[mmt_name]", page))
+            if (!name->tag2.IsEmpty() || name->rect.left == 10)
+                names.push_back(CReportPageWnd::GetControlText(*name).str());
+        return names;
+    }
+    // Controls whose text is the caption.
+    std::vector<const _controlData*> captioned(const wchar_t* caption, CReportPageWnd* page) const
+    {
+        std::vector<const _controlData*> found;
+        for (int i = 0; i < page->GetControlCount(); ++i)
+            if (CReportPageWnd::GetControlText(*page->GetControl(i)).str() == caption)
+                found.push_back(page->GetControl(i));
+        return found;
+    }
+    std::vector<std::wstring> ids(const MmtCtrlInfoArray& rows) const
+    {
+        std::vector<std::wstring> out;
+        for (const MmtCtrlInfo* row : rows)
+            out.push_back(row->m_id.str());
+        return out;
+    }
+    void tagged(const wchar_t* tag, int top)
+    {
+        rig.page->AddStatic(top, CRect(600, top, 700, top + 20), L"", tag, L"", 0, 0, 0, 0, 1);
+    }
+};
+
+using Texts = std::vector<std::wstring>;
+constexpr unsigned int kNoFetus = static_cast<unsigned int>(-1);
+
+} // namespace
+
+TEST(ObstetricSection, FilesVisibleResultsAndTheSixRatioCalculationsOnce)
+{
+    SectionRig r;
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.add(L"Fetal", L"OB_NT", 2); // hidden from the worksheet
+    r.generate();
+
+    ASSERT_EQ(r.probe.rows().size(), 1u);
+    EXPECT_EQ(r.probe.rows().front()->m_isOb, 1);
+    // FL/BPD reached from two tools is filed once; the GA sum and the other
+    // obstetric calculation are not ratios; the AFI total heads its block.
+    EXPECT_EQ(r.ids(r.probe.obCalcRows()), (Texts{L"OB_FLBPD_RATIO", L"OB_FLAC_RATIO", L"OB_HCAC_RATIO"}));
+    ASSERT_NE(r.probe.afiRow(), nullptr);
+    EXPECT_EQ(r.probe.afiRow()->m_id, L"OB_AFI_AFI");
+    // The other calculations are filed whether they solve or not.
+    EXPECT_EQ(r.ids(r.probe.cardiacCalcRows()), (Texts{L"FETAL_SUM", L"FETAL_NEVER"}));
+
+    // Ratios: two places in unit ratio, none in per cent; an odd last pair
+    // has no second half.
+    const auto valueOf = [&r](const wchar_t* id) {
+        for (const MmtCtrlInfo* row : r.probe.obCalcRows())
+            if (row->m_id.str() == id && row->m_resultCtrls[0])
+                return row->m_resultCtrls[0]->GetWindowText();
+        return std::wstring(L"(none)");
+    };
+    EXPECT_EQ(valueOf(L"OB_FLBPD_RATIO"), CValue(0.214, CValue::UNIT_RATIO).format(2, true));
+    EXPECT_EQ(valueOf(L"OB_FLAC_RATIO"), CValue(21.6, CValue::UNIT_PERCENT).format(0, true));
+    EXPECT_EQ(valueOf(L"OB_HCAC_RATIO"), CValue(1.1, CValue::UNIT_RATIO).format(2, true));
+    EXPECT_EQ(r.captioned(L"OB Ratios", r.rig.page).size(), 1u);
+    EXPECT_EQ(r.controls(L"[value]").size(), 1u + 3u + 1u);
+    // No quadrant, so no AFI block.
+    EXPECT_TRUE(r.captioned(L"AFI", r.rig.page).empty());
+}
+
+TEST(ObstetricSection, AfiRowsMakeOnlyTheirBlockAndTheLaterQuadrantWins)
+{
+    SectionRig r;
+    r.add(L"AFI", L"OB_AFI_Q1", 3.0);
+    r.add(L"AFI", L"OB_AFI_Q2", 4.0);
+    r.add(L"AFI", L"OB_AFI_Q2", 4.5, kNoFetus);
+    r.generate();
+
+    EXPECT_TRUE(r.controls(L"[aua_include]").empty());
+    EXPECT_TRUE(r.captioned(L"2D Measurements", r.rig.page).empty());
+    // Titled by the total's package, then the total and the quadrants.
+    EXPECT_EQ(r.captioned(L"Fetal", r.rig.page).size(), 1u);
+    EXPECT_EQ(r.captioned(L"AFI", r.rig.page).size(), 1u);
+    EXPECT_EQ(r.captioned(CValue(12.5, CValue::UNIT_CM).format(2, true).c_str(), r.rig.page).size(), 1u);
+    std::vector<std::wstring> quadrants;
+    for (const _controlData* value : r.controls(L"[value]"))
+        if (value->type == eReportEdit && (value->rect.left - 240) % 150 == 0 && value->rect.left <= 690)
+            quadrants.push_back(CReportPageWnd::GetControlText(*value).str());
+    EXPECT_EQ(quadrants, (Texts{L"3.00", L"4.50"}));
+
+    // Quadrants without a total add nothing but their line.
+    delete r.probe.afiRow();
+    r.probe.afiRow() = nullptr;
+    const int before = r.rig.page->GetControlCount();
+    r.probe.rowTop() = 100;
+    int id = 900;
+    r.probe.addRowAFI(id, r.rig.page);
+    EXPECT_EQ(r.rig.page->GetControlCount(), before);
+    EXPECT_EQ(r.probe.rowTop(), 130);
+}
+
+TEST(ObstetricSection, RowsOfTheCurrentFetusAndOfNoneInTheOrderFilesOrder)
+{
+    SectionRig r;
+    r.collection.SetFetusCount(2);
+    r.collection.SetCurrentFetus(1);
+    r.tagged(L"[FETUS]", 300);
+    r.add(L"Fetal", L"OB_HC", 150, 1);
+    r.add(L"Fetal", L"OB_BPD", 55, 0); // fetus A
+    r.add(L"Fetal", L"OB_FL", 40, kNoFetus);
+    r.add(L"Fetal", L"OB_BPD", 56, 1);
+    r.add(L"Fetal", L"OB_HC", 151, kNoFetus);
+    // BPD then HC twice; FL has no entry, AC no row.
+    std::string order("\x04\x00\x00\x00", 4);
+    for (const char* name : {"AC", "BPD", "HC", "HC"})
+        order += std::string(1, static_cast<char>(std::strlen(name))) + name;
+    r.scratch.folder.write("Settings/MmtOrder.dat", order);
+    r.generate();
+
+    std::vector<std::pair<std::wstring, int>> filed;
+    for (const MmtCtrlInfo* row : r.probe.rows())
+        filed.emplace_back(row->m_name.str(), static_cast<int>(row->m_fetus));
+    EXPECT_EQ(filed, (std::vector<std::pair<std::wstring, int>>{
+                         {L"BPD", 0}, {L"HC", 1}, {L"HC", -1}, {L"FL", -1}, {L"BPD", 1}}));
+    EXPECT_EQ(r.controls(L"[aua_include]").size(), 4u);
+    EXPECT_EQ(r.texts(L"[FETUS]"), Texts{L"Fetus B / B"});
+
+    r.collection.SetCurrentFetus(0);
+    r.generate();
+    EXPECT_EQ(r.texts(L"[FETUS]"), Texts{L"Fetus A / B"});
+}
+
+TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRows)
+{
+    SectionRig r;
+    r.tagged(L"[FETUS]", 300);
+    r.tagged(L"[GA_AUA]", 330);
+    r.tagged(L"[EDD_AUA]", 360);
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    sysutil::WriteProfileInt(kMeasurementSettings, L"GestationalDuration", 280);
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.generate();
+    // One fetus leaves its tag alone.
+    EXPECT_EQ(r.texts(L"[FETUS]"), Texts{L""});
+    EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{CValue(22, CValue::UNIT_WEEKS).format(2, true)});
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime due = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) + (280 - 154);
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{due.FormatDate()});
+
+    // Unchecking the row leaves no age and no due date.
+    MmtCtrlInfo* row = r.probe.rows().front();
+    row->m_auaCheck->SetCheck(BST_UNCHECKED);
+    r.control.UpdateOBMmt(row);
+    EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{L""});
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{L""});
+}
+
+TEST(ObstetricSection, TheFetalWeightSelectorsAreFilledOnceAndKeepTheirChoice)
+{
+    SectionRig r;
+    CCustomCombo* formula =
+        r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
+    CCustomCombo* growth =
+        r.rig.page->AddCombo(301, CRect(600, 330, 700, 355), L"[EFW_GROWTH_AUTHOR]", L"", 0, 0, 1, 0, 1);
+    ASSERT_TRUE(formula && growth);
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"EFW(Shepard)");
+    CXMLSettings::SetAuthorTableValue(L"OB_BW", L"Beta");
+    r.generate();
+    const auto entries = [](const CCustomCombo* box) {
+        Texts out;
+        for (int i = 0; i < box->GetCount(); ++i)
+            out.push_back(box->GetLBText(i));
+        return out;
+    };
+    EXPECT_EQ(entries(formula), (Texts{L"Hadlock", L"Shepard"}));
+    EXPECT_EQ(formula->GetLBText(formula->GetCurSel()), L"Shepard");
+    EXPECT_EQ(entries(growth), (Texts{L"Alpha", L"Beta"}));
+    EXPECT_EQ(growth->GetLBText(growth->GetCurSel()), L"Beta");
+
+    formula->SetCurSel(0);
+    r.generate();
+    EXPECT_EQ(entries(formula), (Texts{L"Hadlock", L"Shepard"}));
+    EXPECT_EQ(formula->GetCurSel(), 0);
+    EXPECT_EQ(entries(growth), (Texts{L"Alpha", L"Beta"}));
+
+    // An unknown choice selects the first entry.
+    CXMLSettings::SetAuthorTableValue(L"OB_BW", L"Nobody");
+    growth->ResetContent();
+    r.generate();
+    EXPECT_EQ(growth->GetCurSel(), 0);
+}
+
+TEST(ObstetricSection, ABeganPageRepeatsTheObstetricHeadingsUnprinted)
+{
+    SectionRig r;
+    // The template rows end low on the first page.
+    r.tagged(L"[low]", 500);
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.add(L"Fetal", L"OB_FL", 40);
+    r.generate();
+    ASSERT_GE(r.rig.report.GetPageCount(1), 2);
+    const auto first = r.captioned(L"2D Measurements", r.rig.page);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first.front()->printSetting, 0);
+    // A report of one page takes the new one in front of it.
+    CReportPageWnd* added = r.rig.report.GetPage(0);
+    ASSERT_NE(added, r.rig.page);
+    const auto again = r.captioned(L"2D Measurements", added);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again.front()->printSetting, 0);
+    EXPECT_EQ(r.controls(L"[aua_include]", added).size(), 1u);
+}
+
+TEST(ObstetricSection, OtherResultsAndSolvingCalculationsFollowUnderTheGeneralHeadings)
+{
+    SectionRig r;
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.add(L"Fetal", L"FETAL_CRL", 45);
+    r.generate();
+    ASSERT_EQ(r.probe.rows().size(), 2u);
+    EXPECT_EQ(r.probe.rows()[1]->m_isOb, 0);
+    EXPECT_EQ(r.captioned(L"2D Measurements", r.rig.page).size(), 1u);
+    EXPECT_EQ(r.captioned(L"Measurements", r.rig.page).size(), 1u);
+    // The CRL row and the solving calculation take general lines; the one
+    // that never solves none.
+    EXPECT_EQ(r.controls(L"[mmt6]").size(), 2u);
+    std::vector<std::wstring> names = r.texts(L"[mmt_name]");
+    EXPECT_NE(std::find(names.begin(), names.end(), L"CRL"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), L"Sum"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"Never"), names.end());
+}
