@@ -93,6 +93,7 @@ public:
     std::wstring GetName(bool descriptorName) const;
     void SetDisplayName(const wchar_t* name);
     void SetSystemOrigin(CPoint origin) { m_systemOrigin = origin; }
+    CPoint GetSystemOrigin() const { return m_systemOrigin; }
 
     CRect GetZoneRect() const;
     // Listeners hear of it; no change set goes to the host.

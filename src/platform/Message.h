@@ -16,6 +16,8 @@ inline constexpr UINT WM_QUIT = 0x0012;
 // A window's timer is due: wParam is the timer's id.
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_APP = 0x8000;
+// The first message code free for a window class's own use.
+inline constexpr UINT WM_USER = 0x0400;
 
 struct MSG {
     HWND hwnd = nullptr;
