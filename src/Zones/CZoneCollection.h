@@ -79,6 +79,9 @@ public:
     void ConnectMeasurementSignals() {}
     void DisconnectMeasurementSignals();
 
+    // The descriptors of zones.xml: containers, and all the others.
+    const std::vector<std::unique_ptr<ZoneVariables>>& GetZoneEntries() const { return m_zoneEntries; }
+    const std::vector<std::unique_ptr<ZoneVariables>>& GetContainerEntries() const { return m_containerEntries; }
     bool ShowsThumbnails() const { return m_showThumbnails; }
     bool ShowsMapScale() const { return m_showMapScale; }
     bool ShowsImageParams() const { return m_showImageParams; }
