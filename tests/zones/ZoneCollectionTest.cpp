@@ -3,15 +3,19 @@
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Zones/CZoneStatus.h"
 #include "Zones/CZoneText.h"
+#include "commonui/IStatusItem.h"
 #include "commonui/utilsOrvena.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 using zones_test::placedVariables;
 using zones_test::ZoneCollectionTest;
@@ -193,4 +197,37 @@ TEST_F(ZoneCollectionTest, AZoneListeningToAllVariablesOfAChangeSetUpdatesOnce)
         collection->UpdateAssigned(modes.FindVariable(id, false), updated);
     EXPECT_EQ(updated, (std::set<const CZone*>{collection->FindID("t")}));
     EXPECT_EQ(dynamic_cast<CZoneText*>(collection->FindID("t"))->GetText(), CString(L"new"));
+}
+
+TEST_F(ZoneCollectionTest, AConsoleThreadFindsZonesWhileTheLayoutChanges)
+{
+    const std::string entriesText = textEntry("a", "A", 0, CRect(0, 0, 10, 10)) +
+                                    textEntry("b", "B", 0, CRect(0, 20, 10, 30)) +
+                                    zoneEntry(R"(id="st" name="Status" type="Status" container="0")",
+                                              placedVariables(CRect(0, 40, 50, 60)));
+    folder.write("zones.xml", "<zones>\n" + entriesText + "</zones>");
+    std::atomic<bool> finished{false};
+    std::thread console([&] {
+        for (int round = 0; round < 2000; ++round) {
+            collection->FindID("a");
+            collection->FindName(L"B");
+            int index = 0;
+            while (collection->FindType(ZONE_TEXT, &index)) {
+            }
+            // Now and then a status item's redraw request from its own thread.
+            if (round % 20 == 0)
+                IStatusItem::IssueStatusUpdate();
+        }
+        finished = true;
+    });
+    IStatusItem::SetStatusCallback(&CZoneStatus::IssueStatusUpdate);
+    for (int round = 0; round < 10 || !finished; ++round) {
+        collection->Initialize();
+        collection->Create();
+        collection->Create();
+        runQtUntil([] { return false; }, 5);
+        collection->RemoveAll();
+    }
+    console.join();
+    IStatusItem::SetStatusCallback(nullptr);
 }
