@@ -76,6 +76,17 @@ std::vector<CZoneCollection::ZonePtr> CZoneCollection::TakeZones()
     return std::exchange(m_zones, {});
 }
 
+void CZoneCollection::DestroyZones(std::vector<ZonePtr>& zones)
+{
+    // Containers leave the window table with their windows, so that no zone
+    // made later finds a container that is gone.
+    if (CZone::m_containers)
+        for (const ZonePtr& zone : zones)
+            if (zone && zone->GetType() == ZONE_CONTAINER)
+                std::erase_if(*CZone::m_containers, [&zone](const auto& item) { return item.second == zone.get(); });
+    zones.clear();
+}
+
 bool CZoneCollection::Create()
 {
     const CPoint origin = utilsOrvena::CalculateSystemOrigin(CSize(-1, -1));
@@ -92,8 +103,11 @@ bool CZoneCollection::Create()
     }
     CreateZonesFrom(m_containerEntries, old, origin);
     CreateZonesFrom(m_zoneEntries, old, origin);
+    for (auto& [id, zone] : old)
+        if (zone)
+            previous.push_back(std::move(zone));
     old.clear();
-    previous.clear();
+    DestroyZones(previous);
     int index = 0;
     while (CZone* annotation = FindType(ZONE_ANNOTATION, &index)) {
         annotation->BringWindowToTop();
@@ -163,12 +177,7 @@ void CZoneCollection::RemoveAll()
 {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     std::vector<ZonePtr> zones = TakeZones();
-    // Containers leave the window table with their windows.
-    if (CZone::m_containers)
-        for (const ZonePtr& zone : zones)
-            if (zone && zone->GetType() == ZONE_CONTAINER)
-                std::erase_if(*CZone::m_containers, [&zone](const auto& item) { return item.second == zone.get(); });
-    zones.clear();
+    DestroyZones(zones);
     m_zoneEntries.clear();
     m_containerEntries.clear();
 }

@@ -103,6 +103,7 @@ private:
     void AddZone(ZonePtr zone);
     // Empties the maps and hands the zones out, in the order they were added.
     std::vector<ZonePtr> TakeZones();
+    static void DestroyZones(std::vector<ZonePtr>& zones);
     // Runs the command code count times on a zone.
     static void RunOn(CZone* zone, const ZoneCommandEntry& row, int value, int count);
     bool ToggleColorMode(int action);

@@ -2,6 +2,7 @@
 
 #include "Patient/CWorklistLUT.h"
 #include "Patient/WorklistSources.h"
+#include "sysutil/sysutil.h"
 
 namespace {
 

@@ -231,3 +231,21 @@ TEST_F(ZoneCollectionTest, AConsoleThreadFindsZonesWhileTheLayoutChanges)
     console.join();
     IStatusItem::SetStatusCallback(nullptr);
 }
+
+TEST_F(ZoneCollectionTest, AContainerThatStopsExistingLeavesTheWindowTableAndItsZonesLive)
+{
+    layout(containerEntry("box", 7, CRect(100, 100, 300, 300)) + textEntry("in", "Inside", 7, CRect(5, 5, 50, 25)));
+    CZone* inside = collection->FindID("in");
+    ASSERT_NE(inside, nullptr);
+    setDescribed("box", "Exists", false);
+    collection->Create();
+    EXPECT_EQ(containers.count(7), 0u);
+    EXPECT_EQ(collection->FindID("in"), inside);
+    EXPECT_EQ(inside->GetParent(), &host);
+    // Made afresh, a zone of the missing container is not made at all.
+    collection->RemoveAll();
+    layout(containerEntry("box", 7, CRect(100, 100, 300, 300)) + textEntry("in", "Inside", 7, CRect(5, 5, 50, 25)));
+    setDescribed("box", "Exists", false);
+    collection->RemoveAll();
+    EXPECT_EQ(containers.count(7), 0u);
+}
