@@ -33,11 +33,8 @@ bool CZoneButton::Create(const CAssignedVariableCollection* assigned)
 void CZoneButton::UpdateZone(bool force)
 {
     CZone::UpdateZone(force);
+    ReadBackgrounds(m_bkgColor, m_bkgColor2, m_bkgColor3, m_bkgColor4);
     const COLORREF bkg = ScreenBackground();
-    m_bkgColor = GetColorVariable("Bkg Color", bkg);
-    m_bkgColor2 = GetColorVariable("Bkg Color 2", bkg);
-    m_bkgColor3 = GetColorVariable("Bkg Color 3", bkg);
-    m_bkgColor4 = GetColorVariable("Bkg Color 4", bkg);
     m_borderColor = GetColorVariable("Border Color", bkg);
     m_borderColor2 = GetColorVariable("Border Color 2", bkg);
 }

@@ -4,7 +4,6 @@
 #include "Zones/CZoneText.h"
 #include "commonui/ImageFile.h"
 #include "commonui/utilsOrvena.h"
-#include "platform/CStringArray.h"
 #include "platform/Window.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/GdiplusGraphics.h"
@@ -65,16 +64,7 @@ int CZoneNotification::OnCreate()
     if (CZone::OnCreate() == -1)
         return -1;
     const int fallback = MakeFontAttributes(0, 10, 0);
-    int index = 0;
-    int size = 0;
-    int third = 0;
-    GetFontAttributes(GetIntVariable("Font style", fallback, fallback, nullptr, nullptr), index, size, third);
-    if (size < 4 || size > 10)
-        size = 10;
-    CStringArray fonts;
-    GetAvailableFonts(&fonts);
-    const CString face = index >= 0 && index < fonts.GetSize() ? fonts.GetAt(index) : CString(L"Calibri");
-    m_textFont.CreatePointFont(size * 10, face);
+    CreateStyleFont(m_textFont, GetIntVariable("Font style", fallback, fallback, nullptr, nullptr), 10, L"Calibri");
     std::lock_guard<std::mutex> guard(g_notificationInstanceLock);
     if (g_notificationInstance == this)
         m_window = GetSafeHwnd();
@@ -84,12 +74,8 @@ int CZoneNotification::OnCreate()
 void CZoneNotification::UpdateZone(bool force)
 {
     CZone::UpdateZone(force);
-    const COLORREF bkg = ScreenBackground();
-    m_bkgColor = GetColorVariable("Bkg Color", bkg);
-    m_bkgColor2 = GetColorVariable("Bkg Color 2", bkg);
-    m_bkgColor3 = GetColorVariable("Bkg Color 3", bkg);
-    m_bkgColor4 = GetColorVariable("Bkg Color 4", bkg);
-    m_textColor = GetColorVariable("Text Color", CZoneText::DefaultTextColor(bkg));
+    ReadBackgrounds(m_bkgColor, m_bkgColor2, m_bkgColor3, m_bkgColor4);
+    m_textColor = GetColorVariable("Text Color", CZoneText::DefaultTextColor(ScreenBackground()));
     m_icons.clear();
     for (const wchar_t* name : {L"misc/notification_info.png", L"misc/notification_question.png",
                                 L"misc/notification_warn.png", L"misc/notification_stop.png"})
@@ -108,19 +94,23 @@ void CZoneNotification::UpdateZone(bool force)
 
 void CZoneNotification::ShowNotification(int kind, const CString& text, std::vector<Gdiplus::Image*> choices)
 {
-    std::lock_guard<std::mutex> instanceGuard(g_notificationInstanceLock);
-    CZoneNotification* zone = g_notificationInstance;
-    if (!zone || !zone->m_window || !platform::isWindow(zone->m_window))
-        return;
+    HWND window = nullptr;
     {
+        std::lock_guard<std::mutex> instanceGuard(g_notificationInstanceLock);
+        CZoneNotification* zone = g_notificationInstance;
+        if (!zone || !zone->m_window || !platform::isWindow(zone->m_window))
+            return;
         std::lock_guard<std::mutex> guard(zone->m_lock);
         if (zone->m_kind == kind && zone->m_text == text && zone->m_choices == choices)
             return;
         zone->m_kind = kind;
         zone->m_text = text;
         zone->m_choices = std::move(choices);
+        window = zone->m_window;
     }
-    platform::postMessage(zone->m_window, WM_ZONE_NOTIFICATION, 0, 0);
+    // Posted outside the lock, which the GUI thread takes while the zone
+    // goes; a window gone meanwhile takes no message.
+    platform::postMessage(window, WM_ZONE_NOTIFICATION, 0, 0);
 }
 
 void CZoneNotification::ClearNotification()

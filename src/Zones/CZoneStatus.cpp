@@ -78,11 +78,7 @@ void CZoneStatus::CreateStatusImage()
 void CZoneStatus::UpdateZone(bool force)
 {
     CZone::UpdateZone(force);
-    const COLORREF bkg = ScreenBackground();
-    m_bkgColor = GetColorVariable("Bkg Color", bkg);
-    m_bkgColor2 = GetColorVariable("Bkg Color 2", bkg);
-    m_bkgColor3 = GetColorVariable("Bkg Color 3", bkg);
-    m_bkgColor4 = GetColorVariable("Bkg Color 4", bkg);
+    ReadBackgrounds(m_bkgColor, m_bkgColor2, m_bkgColor3, m_bkgColor4);
 }
 
 void CZoneStatus::Draw(CDC* dc)
