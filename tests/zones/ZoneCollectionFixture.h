@@ -34,6 +34,23 @@ inline std::string placedVariables(const CRect& rect, bool exists = true)
     return text;
 }
 
+// A text zone of zones.xml at a rectangle in a container.
+inline std::string textEntry(const std::string& id, const std::string& name, int container, const CRect& rect,
+                             bool exists = true, const std::string& extra = "")
+{
+    return zoneEntry("id=\"" + id + "\" name=\"" + name + "\" type=\"Text\" container=\"" +
+                         std::to_string(container) + "\"",
+                     placedVariables(rect, exists) + extra);
+}
+
+// A container zone of zones.xml, entered under its container id.
+inline std::string containerEntry(const std::string& id, int containerId, const CRect& rect)
+{
+    return zoneEntry("id=\"" + id + "\" name=\"Box\" type=\"Zone Container\" container=\"0\"",
+                     placedVariables(rect) + "<variable id=\"Container ID\" type=\"integer\" value=\"" +
+                         std::to_string(containerId) + "\"/>\n");
+}
+
 // The zone harness with a Settings folder for zones.xml, a profile and the
 // zone collection the host makes.
 class ZoneCollectionTest : public ZoneTest {

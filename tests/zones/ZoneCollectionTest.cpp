@@ -17,26 +17,13 @@
 #include <string>
 #include <thread>
 
+using zones_test::containerEntry;
 using zones_test::placedVariables;
+using zones_test::textEntry;
 using zones_test::ZoneCollectionTest;
 using zones_test::zoneEntry;
 
 namespace {
-
-std::string textEntry(const std::string& id, const std::string& name, int container, const CRect& rect,
-                      bool exists = true, const std::string& extra = "")
-{
-    return zoneEntry("id=\"" + id + "\" name=\"" + name + "\" type=\"Text\" container=\"" + std::to_string(container) +
-                         "\"",
-                     placedVariables(rect, exists) + extra);
-}
-
-std::string containerEntry(const std::string& id, int containerId, const CRect& rect)
-{
-    return zoneEntry("id=\"" + id + "\" name=\"Box\" type=\"Zone Container\" container=\"0\"",
-                     placedVariables(rect) + "<variable id=\"Container ID\" type=\"integer\" value=\"" +
-                         std::to_string(containerId) + "\"/>\n");
-}
 
 // A list of one variable for a collection of the given source.
 void loadOneVariable(CVariableCollection& target, ESource source, const char* id, const wchar_t* value,

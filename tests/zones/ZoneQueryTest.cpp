@@ -12,25 +12,13 @@
 #include <string>
 #include <vector>
 
+using zones_test::containerEntry;
 using zones_test::placedVariables;
+using zones_test::textEntry;
 using zones_test::ZoneCollectionTest;
 using zones_test::zoneEntry;
 
 namespace {
-
-std::string namedText(const std::string& id, const std::string& name, int container, const CRect& rect)
-{
-    return zoneEntry("id=\"" + id + "\" name=\"" + name + "\" type=\"Text\" container=\"" + std::to_string(container) +
-                         "\"",
-                     placedVariables(rect));
-}
-
-std::string boxEntry(const std::string& id, int containerId, const CRect& rect)
-{
-    return zoneEntry("id=\"" + id + "\" name=\"Box\" type=\"Zone Container\" container=\"0\"",
-                     placedVariables(rect) + "<variable id=\"Container ID\" type=\"integer\" value=\"" +
-                         std::to_string(containerId) + "\"/>\n");
-}
 
 class ZoneQueryTest : public ZoneCollectionTest {
 protected:
@@ -52,7 +40,7 @@ protected:
 
 TEST_F(ZoneQueryTest, WithoutTheirZonesTheQueriesGiveTheirQuietAnswers)
 {
-    layout(namedText("t", "T", 0, CRect(0, 0, 10, 10)));
+    layout(textEntry("t", "T", 0, CRect(0, 0, 10, 10)));
     EXPECT_FALSE(collection->IsBiopsyOn());
     EXPECT_FALSE(collection->IsEpiduralOn());
     EXPECT_FALSE(collection->IsZoomOn());
@@ -68,7 +56,7 @@ TEST_F(ZoneQueryTest, WithoutTheirZonesTheQueriesGiveTheirQuietAnswers)
 
 TEST_F(ZoneQueryTest, FourDModeOffersOnlyItsOwnDisplay)
 {
-    layout(namedText("t", "T", 0, CRect(0, 0, 10, 10)));
+    layout(textEntry("t", "T", 0, CRect(0, 0, 10, 10)));
     setMode(13);
     std::set<EDisplayType> displays{EDisplayType(2)};
     collection->GetAvailableDisplays(displays);
@@ -81,9 +69,9 @@ TEST_F(ZoneQueryTest, FourDModeOffersOnlyItsOwnDisplay)
 
 TEST_F(ZoneQueryTest, PatientInfoRectanglesComeInTheirOrderAndBoundsCoverContainerZeroOnly)
 {
-    layout(namedText("n", "Name:", 0, CRect(10, 50, 200, 70)) + namedText("i", "ID:", 0, CRect(10, 20, 200, 40)) +
-           namedText("z", "Empty", 0, CRect(500, 500, 500, 520)) + boxEntry("box", 3, CRect(600, 0, 700, 100)) +
-           namedText("in", "Inside", 3, CRect(0, 0, 900, 900)));
+    layout(textEntry("n", "Name:", 0, CRect(10, 50, 200, 70)) + textEntry("i", "ID:", 0, CRect(10, 20, 200, 40)) +
+           textEntry("z", "Empty", 0, CRect(500, 500, 500, 520)) + containerEntry("box", 3, CRect(600, 0, 700, 100)) +
+           textEntry("in", "Inside", 3, CRect(0, 0, 900, 900)));
     EXPECT_EQ(collection->GetPatientInfoZoneRects(),
               (std::vector<CRect>{CRect(10, 20, 200, 40), CRect(10, 50, 200, 70)}));
     CRect bounds(1, 2, 3, 4);
@@ -94,9 +82,9 @@ TEST_F(ZoneQueryTest, PatientInfoRectanglesComeInTheirOrderAndBoundsCoverContain
 TEST_F(ZoneQueryTest, MoveInfoZonesMovesByTheOriginChangeAndStretchesAnImagingWideEdge)
 {
     const CSize imaging = utilsOrvena::GetImagingSize();
-    layout(namedText("i", "ID:", 0, CRect(10, 20, 200, 40)) +
-           namedText("n", "Name:", 0, CRect(10, 50, imaging.cx, 70)) +
-           namedText("o", "Other", 0, CRect(10, 80, 200, 100)));
+    layout(textEntry("i", "ID:", 0, CRect(10, 20, 200, 40)) +
+           textEntry("n", "Name:", 0, CRect(10, 50, imaging.cx, 70)) +
+           textEntry("o", "Other", 0, CRect(10, 80, 200, 100)));
     CZone* id = collection->FindID("i");
     CZone* name = collection->FindID("n");
     const CRect idBefore = id->GetWindowPlacementRect();
@@ -121,7 +109,7 @@ TEST_F(ZoneQueryTest, MoveInfoZonesMovesByTheOriginChangeAndStretchesAnImagingWi
 
 TEST_F(ZoneQueryTest, AContainerLocksThePointerIntoTheUnionOfAllContainers)
 {
-    layout(boxEntry("b1", 3, CRect(100, 100, 300, 200)) + boxEntry("b2", 4, CRect(250, 150, 500, 400)));
+    layout(containerEntry("b1", 3, CRect(100, 100, 300, 200)) + containerEntry("b2", 4, CRect(250, 150, 500, 400)));
     auto* first = dynamic_cast<CZoneContainer*>(collection->FindID("b1"));
     ASSERT_NE(first, nullptr);
     CRect one;
