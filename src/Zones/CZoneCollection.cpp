@@ -38,7 +38,9 @@ CZoneCollection::~CZoneCollection()
 void CZoneCollection::Initialize()
 {
     RemoveAll();
-    CZone::m_pZones = this;
+    // Other threads read the wiring; it is written only when it changes.
+    if (CZone::m_pZones != this)
+        CZone::m_pZones = this;
     const wchar_t* section = L"Settings\\Display";
     m_showThumbnails = sysutil::GetProfileIntW(section, L"Thumbnails", 1) != 0;
     m_showMapScale = sysutil::GetProfileIntW(section, L"MapScale", 1) != 0;

@@ -193,6 +193,8 @@ TEST_F(ZoneCollectionTest, AConsoleThreadFindsZonesWhileTheLayoutChanges)
                                     zoneEntry(R"(id="st" name="Status" type="Status" container="0")",
                                               placedVariables(CRect(0, 40, 50, 60)));
     folder.write("zones.xml", "<zones>\n" + entriesText + "</zones>");
+    // The host wires the collection before other threads run.
+    collection->Initialize();
     std::atomic<bool> finished{false};
     std::thread console([&] {
         for (int round = 0; round < 2000; ++round) {
