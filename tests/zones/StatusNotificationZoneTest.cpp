@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,13 +87,26 @@ protected:
     }
 };
 
-// The notification zone that counts the redraw requests it is posted.
+// The notification zone that counts the redraw requests it is posted and
+// notes the threads it draws and updates on.
 class CountingNotification : public CZoneNotification {
 public:
     using CZoneNotification::CZoneNotification;
     std::atomic<int> redraws{0};
+    std::set<std::thread::id> drawingThreads;
+
+    void Draw(CDC* dc) override
+    {
+        drawingThreads.insert(std::this_thread::get_id());
+        CZoneNotification::Draw(dc);
+    }
 
 protected:
+    void UpdateZone(bool force) override
+    {
+        drawingThreads.insert(std::this_thread::get_id());
+        CZoneNotification::UpdateZone(force);
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ZONE_NOTIFICATION)
@@ -290,6 +304,7 @@ TEST_F(NotificationZoneTest, OtherThreadsNotifyWhileTheZoneComesAndGoes)
     for (int round = 0; round < 20; ++round) {
         CountingNotification* zone = notification(CRect(0, 0, 200, 30));
         ASSERT_TRUE(runQtUntil([&] { return zone->redraws > 0; }));
+        EXPECT_EQ(zone->drawingThreads, (std::set<std::thread::id>{std::this_thread::get_id()}));
         zones.clear();
     }
     done = true;
