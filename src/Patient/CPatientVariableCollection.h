@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/CEntity.h"
+#include "variables/CVariableCollection.h"
 
 #include <string>
 
-// The current patient and study records.
-class CPatientVariableCollection {
+// The current patient and study records, and the patient variables that
+// zones read as their source 2.
+class CPatientVariableCollection : public CVariableCollection {
 public:
     // The current patient, reloaded from its file when it has one.
     CEntity GetPatient();

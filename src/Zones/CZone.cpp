@@ -240,3 +240,26 @@ void CZone::GetAvailableFonts(CStringArray* fonts)
                                 L"Courier New Bold", L"Tahoma", L"Tahoma Bold", L"Verdana", L"Verdana Bold"})
         fonts->Add(face);
 }
+
+void CZone::ReadBackgrounds(COLORREF& first, COLORREF& second, COLORREF& third, COLORREF& fourth) const
+{
+    const COLORREF bkg = ScreenBackground();
+    first = GetColorVariable("Bkg Color", bkg);
+    second = GetColorVariable("Bkg Color 2", bkg);
+    third = GetColorVariable("Bkg Color 3", bkg);
+    fourth = GetColorVariable("Bkg Color 4", bkg);
+}
+
+void CZone::CreateStyleFont(CFont& font, int attributes, int maxSize, const wchar_t* fallbackFace)
+{
+    int index = 0;
+    int size = 0;
+    int third = 0;
+    GetFontAttributes(attributes, index, size, third);
+    if (size < 4 || size > maxSize)
+        size = 10;
+    CStringArray fonts;
+    GetAvailableFonts(&fonts);
+    const CString face = index >= 0 && index < fonts.GetSize() ? fonts.GetAt(index) : CString(fallbackFace);
+    font.CreatePointFont(size * 10, face);
+}

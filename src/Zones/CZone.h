@@ -93,6 +93,7 @@ public:
     std::wstring GetName(bool descriptorName) const;
     void SetDisplayName(const wchar_t* name);
     void SetSystemOrigin(CPoint origin) { m_systemOrigin = origin; }
+    CPoint GetSystemOrigin() const { return m_systemOrigin; }
 
     CRect GetZoneRect() const;
     // Listeners hear of it; no change set goes to the host.
@@ -151,6 +152,11 @@ protected:
 
     // The background colour of the imaging screen; black without mode variables.
     static COLORREF ScreenBackground();
+    // "Bkg Color" to "Bkg Color 4", each the screen background when unassigned.
+    void ReadBackgrounds(COLORREF& first, COLORREF& second, COLORREF& third, COLORREF& fourth) const;
+    // A "Font style" font: the face of the font index (fallbackFace outside
+    // the list) at the point size, 10 points outside 4 to maxSize.
+    static void CreateStyleFont(CFont& font, int attributes, int maxSize, const wchar_t* fallbackFace);
     // The base overlay of the displays; null without one.
     static COverlay* BaseOverlay();
 

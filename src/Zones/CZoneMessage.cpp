@@ -21,7 +21,7 @@ void CZoneMessage::DoAction(int code, long value)
     const int action = GetIntVariable(code == 0 ? "Wheel Up Action ID" : "Wheel Down Action ID", -1, -1, nullptr, nullptr);
     // No command answers -1: an unset id runs nothing.
     if (action != -1)
-        m_pZones->DoCommand(action, value, 0);
+        m_pZones->DoCommand(EZoneAction(action), static_cast<int>(value), 0);
 }
 
 void CZoneMessage::WheelChangeVariableValue(int delta)

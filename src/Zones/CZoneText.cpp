@@ -43,17 +43,9 @@ int CZoneText::OnCreate()
 {
     if (CZone::OnCreate() == -1)
         return -1;
-    int index = 0;
-    int size = 0;
-    int third = 0;
-    GetFontAttributes(GetIntVariable("Font style", DefaultFontAttributes(), DefaultFontAttributes(), nullptr, nullptr),
-                      index, size, third);
-    if (size < 4 || size > 18)
-        size = 10;
-    CStringArray fonts;
-    GetAvailableFonts(&fonts);
-    const CString face = index >= 0 && index < fonts.GetSize() ? fonts.GetAt(index) : CString(L"Arial Bold");
-    m_textFont.CreatePointFont(size * 10, face);
+    CreateStyleFont(m_textFont,
+                    GetIntVariable("Font style", DefaultFontAttributes(), DefaultFontAttributes(), nullptr, nullptr), 18,
+                    L"Arial Bold");
     return 0;
 }
 

@@ -1,8 +1,12 @@
 #include "Zones/ZoneFactory.h"
 
+#include "Zones/CZoneButton.h"
+#include "Zones/CZoneContainer.h"
 #include "Zones/CZoneDateTime.h"
 #include "Zones/CZoneMessage.h"
+#include "Zones/CZoneNotification.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZoneStatus.h"
 #include "Zones/CZoneString.h"
 #include "Zones/CZoneText.h"
 
@@ -19,6 +23,14 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneMessage(info));
     case ZONE_OB_DATA:
         return ZonePtr(new CZoneOBData(info));
+    case ZONE_BUTTON:
+        return ZonePtr(new CZoneButton(info));
+    case ZONE_CONTAINER:
+        return ZonePtr(new CZoneContainer(info));
+    case ZONE_STATUS:
+        return ZonePtr(new CZoneStatus(info));
+    case ZONE_NOTIFICATION:
+        return ZonePtr(new CZoneNotification(info));
     default:
         return ZonePtr();
     }

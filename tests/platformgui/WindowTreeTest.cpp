@@ -2,6 +2,7 @@
 
 #include "platform/Window.h"
 #include "platform/gui/CWnd.h"
+#include "platform/gui/TopLevelWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -129,3 +130,24 @@ TEST_F(WindowTreeTest, CaptureHasOneHolderAndTellsTheLoser)
 }
 
 } // namespace
+
+TEST_F(WindowTreeTest, TheWindowAtAPointIsTheDeepestShownOneOfOurs)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"Main", WS_VISIBLE, CRect(1000, 1000, 1300, 1200), nullptr, 0));
+    CWnd lower, upper, inner, hidden;
+    ASSERT_TRUE(lower.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &main, 1));
+    ASSERT_TRUE(upper.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(50, 50, 150, 150), &main, 2));
+    ASSERT_TRUE(inner.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 30, 30), &upper, 3));
+    ASSERT_TRUE(hidden.CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(200, 0, 300, 200), &main, 4));
+    auto at = [&main](int x, int y) {
+        POINT point{x, y};
+        main.ClientToScreen(&point);
+        return WindowFromPoint(point);
+    };
+    EXPECT_EQ(at(20, 20), &lower);
+    EXPECT_EQ(at(55, 55), &upper); // the later sibling lies on top
+    EXPECT_EQ(at(65, 65), &inner);
+    EXPECT_EQ(at(250, 100), &main); // a hidden child takes nothing
+    EXPECT_EQ(WindowFromPoint(POINT{-9000, -9000}), nullptr);
+}

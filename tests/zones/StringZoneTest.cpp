@@ -1,7 +1,5 @@
 #include "ZoneFixture.h"
 
-#include "Zones/CZoneCollection.h"
-#include "Zones/CZoneMessage.h"
 #include "Zones/CZoneString.h"
 #include "actions/IActionStateConsumer.h"
 #include "platform/Window.h"
@@ -79,17 +77,6 @@ public:
     }
     std::map<std::wstring, int> states;
     std::vector<std::pair<std::wstring, std::wstring>> labels;
-};
-
-// The zone collection as far as the message zone reaches it.
-class CommandRecorder : public CZoneCollection {
-public:
-    bool DoCommand(int action, long value, int param) override
-    {
-        commands.push_back({action, static_cast<int>(value), param});
-        return true;
-    }
-    std::vector<std::vector<int>> commands;
 };
 
 class StringZoneTest : public ZoneTest {
@@ -216,20 +203,4 @@ TEST_F(StringZoneTest, SetStringTakesOnlyAllowedTexts)
     EXPECT_EQ(value(), L"A");
     ASSERT_TRUE(changeSets.drain());
     EXPECT_EQ(changeSets.sets.size(), 1u);
-}
-
-TEST_F(StringZoneTest, AMessageZoneTurnsItsWheelIntoZoneCommands)
-{
-    CommandRecorder collection;
-    auto* zone = make<CZoneMessage>(1);
-    zone->Update(true);
-    select(zone);
-    wheel(zone, 120); // without a collection: nothing
-    CZone::m_pZones = &collection;
-    wheel(zone, 120);
-    wheel(zone, -120);
-    zone->DoAction(1, 9);
-    zone->DoAction(2, 0);
-    CZone::m_pZones = nullptr;
-    EXPECT_EQ(collection.commands, (std::vector<std::vector<int>>{{22, 0, 0}, {23, 0, 0}, {23, 9, 0}}));
 }

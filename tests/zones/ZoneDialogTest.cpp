@@ -1,3 +1,4 @@
+#include "ZoneDialogDriver.h"
 #include "ZoneFixture.h"
 
 #include "Zones/AttrDlgIds.h"
@@ -25,6 +26,8 @@
 #include <string>
 
 using zones_test::standardVariables;
+using zones_test::openZoneDialog;
+using zones_test::whileZoneDialogRuns;
 using zones_test::zoneEntry;
 using zones_test::ZoneTest;
 
@@ -39,28 +42,6 @@ bool zoneDlgEnabled(CWnd& dialog, UINT id)
 QComboBox* zoneDlgCombo(CWnd& dialog, UINT id)
 {
     return qobject_cast<QComboBox*>(dialog.GetDlgItem(static_cast<int>(id))->widget());
-}
-
-// The zone property dialog on the screen, while one runs.
-template <typename Dialog>
-Dialog* openZoneDialog()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<Dialog*>(CWnd::FromWidget(widget)); dialog && widget->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-// Runs check on the dialog as soon as it runs, then presses the button.
-template <typename Dialog>
-void whileZoneDialogRuns(std::function<void(Dialog&)> check, int button)
-{
-    QTimer::singleShot(0, [check, button] {
-        Dialog* dialog = openZoneDialog<Dialog>();
-        ASSERT_NE(dialog, nullptr);
-        check(*dialog);
-        dialog->SendMessage(WM_COMMAND, static_cast<WPARAM>(button), 0);
-    });
 }
 
 class ZoneDialogTest : public ZoneTest {

@@ -44,4 +44,7 @@ private:
     Status m_status = Ok;
 };
 
+// GDI+ draws any image through its base class; our images are all bitmaps.
+using Image = Bitmap;
+
 } // namespace Gdiplus

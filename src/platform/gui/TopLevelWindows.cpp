@@ -30,3 +30,32 @@ int SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam)
         }
     return sent;
 }
+
+namespace {
+
+bool layerWindowShownAt(const CWnd* window, const POINT& screen)
+{
+    if (!window->GetSafeHwnd() || !window->IsWindowVisible())
+        return false;
+    RECT rect{};
+    window->GetWindowRect(&rect);
+    return screen.x >= rect.left && screen.x < rect.right && screen.y >= rect.top && screen.y < rect.bottom;
+}
+
+CWnd* layerDeepestAt(CWnd* window, const POINT& screen)
+{
+    for (CWnd* child : window->GetChildren())
+        if (layerWindowShownAt(child, screen))
+            return layerDeepestAt(child, screen);
+    return window;
+}
+
+} // namespace
+
+CWnd* WindowFromPoint(POINT screen)
+{
+    for (CWnd* window : TopLevelWindows())
+        if (layerWindowShownAt(window, screen))
+            return layerDeepestAt(window, screen);
+    return nullptr;
+}

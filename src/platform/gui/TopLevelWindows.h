@@ -13,3 +13,6 @@ inline constexpr UINT WM_DEVMODECHANGE = 0x001B;
 std::vector<CWnd*> TopLevelWindows();
 // Sends the message to each of them in turn; how many got it.
 int SendToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam);
+// The deepest shown window of the layer under a screen point, topmost
+// first; null where none of ours lies.
+CWnd* WindowFromPoint(POINT screen);
