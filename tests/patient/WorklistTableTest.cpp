@@ -111,21 +111,45 @@ TEST_F(WorklistTableTest, ItemsFillTheirRecordsUntilTheyAreRemoved)
 
 TEST_F(WorklistTableTest, TheWorklistSourceFollowsTheSettings)
 {
+    COleDateTime::SetClock(fixedNow);
     const struct {
         const wchar_t* setting;
         int type;
-    } cases[] = {{nullptr, 3}, {L"EnableExamSharing", 2}, {L"EnableTolvane", 2}, {L"EnableZentroa", 1}};
+        const wchar_t* name;
+    } cases[] = {{nullptr, 3, L""},
+                 {L"EnableExamSharing", 2, L"Tolvane"},
+                 {L"EnableTolvane", 2, L"Tolvane"},
+                 {L"EnableZentroa", 1, L"Zentroa"}};
     for (const auto& c : cases) {
         if (c.setting)
             sysutil::WriteProfileInt(Patient::kSettingsSection, c.setting, 1);
         EXPECT_EQ(c.type, GetWorklistType()) << (c.setting ? c.setting : L"none");
         EXPECT_EQ(c.type != 3, IsWorklistEnabled());
         const auto provider = GetWorklistProvider();
-        if (c.type == 1)
-            EXPECT_EQ(L"Zentroa", provider ? provider->GetName() : L"") << "the PACS provider registers itself";
-        else
-            EXPECT_EQ(nullptr, provider) << "no source has registered";
+        EXPECT_EQ(std::wstring(c.name), provider ? provider->GetName() : L"");
+        if (provider) {
+            EXPECT_EQ(c.type, provider->GetType());
+            EXPECT_EQ(provider, GetWorklistProvider()) << "the second request keeps the provider";
+        }
+        if (c.type == 3)
+            RefreshWorklist();
     }
+    ReleaseWorklistProviders();
+}
+
+TEST_F(WorklistTableTest, TheFirstRequestRefreshesTheSourceOnce)
+{
+    COleDateTime::SetClock(fixedNow);
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableExamSharing", 1);
+    const auto first = GetWorklistProvider();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(runQtUntil([&] { return !first->IsProcessing(); }));
+    EXPECT_EQ(0, first->GetCount()) << "the refresh opened the empty table";
+    // A row added behind the provider's back shows only after a refresh.
+    sqlite("INSERT INTO TolvaneWorklist_Index (pid,instanceid) VALUES ('T1','x')");
+    EXPECT_EQ(first, GetWorklistProvider());
+    EXPECT_EQ(0, first->GetCount()) << "no second refresh";
     RefreshWorklist();
+    ASSERT_TRUE(runQtUntil([&] { return !first->IsProcessing() && first->GetCount() == 1; }));
     ReleaseWorklistProviders();
 }
