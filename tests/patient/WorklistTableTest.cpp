@@ -2,6 +2,7 @@
 
 #include "Patient/CWorklistLUT.h"
 #include "Patient/WorklistSources.h"
+#include "dicom/CDicomWorklist.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -134,6 +135,15 @@ TEST_F(WorklistTableTest, TheWorklistSourceFollowsTheSettings)
         if (c.type == 3)
             RefreshWorklist();
     }
+    // The DICOM worklist, while its service runs, comes before every setting.
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"AETitle", L"WLSCP");
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"Host", L"127.0.0.1");
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Worklist", L"Port", 1);
+    ASSERT_NE(nullptr, CDicomWorklist::Create(nullptr));
+    EXPECT_EQ(0, GetWorklistType());
+    const auto dicom = GetWorklistProvider();
+    EXPECT_EQ(L"Dicom", dicom ? dicom->GetName() : L"");
+    CDicomWorklist::Destroy();
     ReleaseWorklistProviders();
 }
 
