@@ -5,6 +5,7 @@
 #include "Patient/TolvaneSchedule.h"
 #include "Patient/WorklistSources.h"
 #include "platform/Utf8.h"
+#include "platform/gui/InputMessages.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/sysutil.h"
 
@@ -204,6 +205,16 @@ TEST_F(TolvaneWorklistTest, ThePanelAsksAtOnce)
         EXPECT_EQ(L"Check for new worklist? This will replace all old worklist items.\nDo you want to continue?",
                   questions[0]);
         EXPECT_EQ("2\n", sqlite("SELECT count(*) FROM TolvaneWorklist_Index")) << "No keeps today's items";
+        // Enter on the button moves the focus on and does not search.
+        CWnd* button = panel.GetDlgItem(CTolvaneSearchDlg::kSearchButton);
+        ASSERT_NE(nullptr, button);
+        button->SetFocus();
+        MSG enter{};
+        enter.hwnd = button->GetSafeHwnd();
+        enter.message = WM_KEYDOWN;
+        enter.wParam = VK_RETURN;
+        EXPECT_TRUE(panel.PreTranslateMessage(&enter));
+        EXPECT_EQ(1u, questions.size());
         panel.DestroyWindow();
     }
     {
