@@ -163,3 +163,18 @@ TEST_F(WorklistTableTest, TheFirstRequestRefreshesTheSourceOnce)
     ASSERT_TRUE(runQtUntil([&] { return !first->IsProcessing() && first->GetCount() == 1; }));
     ReleaseWorklistProviders();
 }
+
+TEST_F(WorklistTableTest, AFailedInsertAnswersFalseAndTheTableStaysUsable)
+{
+    COleDateTime::SetClock(fixedNow);
+    CWorklistLUT table;
+    ASSERT_TRUE(table.Create());
+    sqlite("CREATE TRIGGER no_items BEFORE INSERT ON Worklist_Index WHEN NEW.pid='BAD' BEGIN "
+           "SELECT RAISE(ABORT, 'refused'); END;");
+    CEntity patient(L"patient");
+    patient.SetValue(L"MasterID", CEntityValue(L"BAD"));
+    EXPECT_FALSE(table.AddRecord(patient, CEntity(L"study")));
+    EXPECT_EQ(1u, itemFolders()) << "the refused item's records stay until the day ends";
+    addItem(table, L"GOOD");
+    EXPECT_EQ("GOOD\n", sqlite("SELECT pid FROM Worklist_Index"));
+}
