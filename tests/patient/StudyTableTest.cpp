@@ -176,6 +176,11 @@ TEST_F(StudyRowsTest, OnlyAColumnOfTheTableOrdersTheRows)
     EXPECT_EQ("2\n", sqlite("SELECT count(*) FROM Study_Index"));
     sysutil::WriteProfileStringW(Patient::kSettingsSection, L"LastSortColumnName_StudyLUT", L"studytime");
     EXPECT_EQ("03-01-2013-Cardiac 03-02-2013-OB ", queried(*table, query));
+
+    // The list's header sorts by the study table's own columns too.
+    table->Sort(table->GetFieldOrdinal(L"exam_type"), 1);
+    ASSERT_TRUE(runQtUntil([&] { return !table->IsProcessing() && table->GetCount() == 2; }));
+    EXPECT_EQ(L"Cardiac", table->GetValue(0, L"exam_type").text());
 }
 
 TEST_F(StudyRowsTest, ARowOpensItsOwnStudy)
