@@ -106,13 +106,13 @@ void CStudyLUT::rebuildStudies()
             }
             AddRecord(patient, record, L"", true);
         }
-        // The patient list shows each patient's latest study.
+        // The patient list shows each patient's latest study. A failure
+        // here leaves the other patients' studies to be indexed all the
+        // same: the table is filled from the folders only once.
         const IndexStatement summary{L"UPDATE Patient_Index SET studydate=?, lastexamtype=? WHERE pid=?",
                                      {latest, latestExamType, patient.GetValueString(L"ID", L"")}};
-        if (!connection()->execute(summary)) {
+        if (!connection()->execute(summary))
             PrintIndexFailure(__func__, connection());
-            return;
-        }
     }
 }
 

@@ -121,6 +121,16 @@ TEST_F(StudyRowsTest, ANewTableIsFilledFromTheFolders)
               sqlite("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='Study_Index' ORDER BY name"));
 }
 
+TEST_F(StudyRowsTest, EveryStudyIsIndexedEvenWithoutThePatientTable)
+{
+    for (const wchar_t* pid : {L"P1", L"P2"}) {
+        patientWithId(pid);
+        saveStudy(root() + pid, COleDateTime(2013, 3, 5, 8, 0, 0), L"OB");
+    }
+    ASSERT_TRUE(CStudyLUT::getInstance());
+    EXPECT_EQ("P1\nP2\n", sqlite("SELECT pid FROM Study_Index ORDER BY pid"));
+}
+
 TEST_F(StudyRowsTest, QueriesMatchTheirTextsLiterally)
 {
     const std::shared_ptr<CStudyLUT> table = CStudyLUT::getInstance();
