@@ -1,6 +1,7 @@
 #include "IndexFixture.h"
 
 #include "Patient/CStudyLUT.h"
+#include "../sysutil/LogLineCapture.h"
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "sysutil/sysutil.h"
@@ -241,7 +242,9 @@ TEST_F(StudyRowsTest, AFailedRewriteIsReportedAndAnInvalidTimeIsDayZero)
     EXPECT_TRUE(table->AddRecord(patient, study, L"S1", true));
     EXPECT_EQ("1899-12-30\n", sqlite("SELECT studytime FROM Study_Index"));
     sqlite("CREATE TRIGGER no_rewrite BEFORE UPDATE ON Study_Index BEGIN SELECT RAISE(ABORT, 'kept'); END;");
-    EXPECT_FALSE(table->AddRecord(patient, study, L"S1", true)) << "the rewrite failed";
+    const std::vector<std::wstring> lines =
+        LogLineCapture::during([&] { EXPECT_FALSE(table->AddRecord(patient, study, L"S1", true)); });
+    EXPECT_EQ(1u, linesWith(lines, L"_com_error::Error: 1811").size()) << "the refused rewrite, in decimal";
 }
 
 TEST_F(StudyRowsTest, RowsAreImportedFromAnExportIndex)

@@ -3,6 +3,8 @@
 #include "Patient/CWorklistLUT.h"
 #include "Patient/WorklistSources.h"
 #include "dicom/CDicomWorklist.h"
+#include "platform/Utf8.h"
+#include "../sysutil/LogLineCapture.h"
 #include "sysutil/sysutil.h"
 
 namespace {
@@ -177,4 +179,19 @@ TEST_F(WorklistTableTest, AFailedInsertAnswersFalseAndTheTableStaysUsable)
     EXPECT_EQ(1u, itemFolders()) << "the refused item's records stay until the day ends";
     addItem(table, L"GOOD");
     EXPECT_EQ("GOOD\n", sqlite("SELECT pid FROM Worklist_Index"));
+}
+
+TEST_F(WorklistTableTest, AFailedInsertIsLoggedWithItsCodeInHexadecimal)
+{
+    COleDateTime::SetClock(fixedNow);
+    CWorklistLUT table;
+    ASSERT_TRUE(table.Create());
+    sqlite("CREATE TRIGGER no_items BEFORE INSERT ON Worklist_Index BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    CEntity patient(L"patient");
+    patient.SetValue(L"MasterID", CEntityValue(L"BAD"));
+    const std::vector<std::wstring> lines =
+        LogLineCapture::during([&] { EXPECT_FALSE(table.AddRecord(patient, CEntity(L"study"))); });
+    const std::vector<std::wstring> errors = linesWith(lines, L"_com_error::Error: ");
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::wstring::npos, errors[0].find(L"_com_error::Error: 00000713")) << platform::toUtf8(errors[0]);
 }
