@@ -79,12 +79,23 @@ TEST_F(WorklistTableTest, TheCopyLastsADay)
 TEST_F(WorklistTableTest, ATableOfAnotherLayoutIsMadeAnew)
 {
     COleDateTime::SetClock(fixedNow);
-    sqlite("CREATE TABLE Worklist_Index(pid VARCHAR(255), lname VARCHAR(255));"
-           "INSERT INTO Worklist_Index VALUES ('OLD','Row');");
-    CWorklistLUT table;
-    ASSERT_TRUE(table.Create());
-    EXPECT_EQ("0|8\n", sqlite("SELECT (SELECT count(*) FROM Worklist_Index),"
-                              "(SELECT count(*) FROM pragma_table_info('Worklist_Index'))"));
+    const char* layouts[] = {
+        "pid VARCHAR(255), lname VARCHAR(255)",
+        "pid,accession,lname,fname,exam_type,studytime DATE,instanceid",
+        "pid,accession,lname,fname,exam_type,studytime DATE,instanceid,proc_description,extra",
+    };
+    for (const char* layout : layouts) {
+        // Made today, so only its layout condemns it.
+        sqlite(std::string("DROP TABLE IF EXISTS Worklist_Index; CREATE TABLE Worklist_Index(") + layout +
+               "); INSERT INTO Worklist_Index (pid) VALUES ('OLD');"
+               "CREATE TABLE IF NOT EXISTS Table_Created(name VARCHAR(255) PRIMARY KEY, created DATE);"
+               "INSERT OR REPLACE INTO Table_Created VALUES ('Worklist_Index','2013-03-07');");
+        CWorklistLUT table;
+        ASSERT_TRUE(table.Create());
+        EXPECT_EQ("0|8\n", sqlite("SELECT (SELECT count(*) FROM Worklist_Index),"
+                                  "(SELECT count(*) FROM pragma_table_info('Worklist_Index'))"))
+            << layout;
+    }
 }
 
 TEST_F(WorklistTableTest, ItemsFillTheirRecordsUntilTheyAreRemoved)
