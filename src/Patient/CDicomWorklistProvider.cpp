@@ -1,6 +1,5 @@
 #include "Patient/CDicomWorklistProvider.h"
 
-#include "Patient/IndexLike.h"
 #include "Patient/WorklistSources.h"
 #include "foundation/CEntity.h"
 
@@ -38,25 +37,17 @@ void ReleaseDicomWorklistProvider()
     dicomWorklistProviderInstance().reset();
 }
 
-CDicomWorklistProvider::CDicomWorklistProvider() : m_table(std::make_unique<CWorklistLUT>())
-{
-    m_table->AddConsumer(this);
-}
-
-CDicomWorklistProvider::~CDicomWorklistProvider()
-{
-    m_table.reset();
-}
+CDicomWorklistProvider::CDicomWorklistProvider() : CWorklistTableProvider(std::make_unique<CWorklistLUT>()) {}
 
 int CDicomWorklistProvider::reopen(const IndexStatement& statement)
 {
-    m_table->Create();
-    return m_table->Open(statement, CPatientLUT::kAsyncOptions);
+    table().Create();
+    return table().Open(statement, CPatientLUT::kAsyncOptions);
 }
 
 IndexStatement CDicomWorklistProvider::CurrentStatement() const
 {
-    IndexStatement statement = m_table->GetSource();
+    IndexStatement statement = table().GetSource();
     if (statement.empty())
         statement = {L"SELECT * FROM Worklist_Index", {}};
     return statement;
@@ -70,26 +61,8 @@ void CDicomWorklistProvider::Refresh()
 
 int CDicomWorklistProvider::Query(const CEntity& query)
 {
-    IndexStatement statement{L"SELECT * FROM Worklist_Index WHERE Worklist_Index.pid LIKE ? ESCAPE '\\'",
-                             {IndexLikePrefix(query.GetValueString(L"pid", L""))}};
-    const struct {
-        const wchar_t* key;
-        const wchar_t* column;
-    } filters[] = {{L"lname", L"Worklist_Index.lname"},
-                   {L"fname", L"Worklist_Index.fname"},
-                   {L"accession", L"Worklist_Index.accession"}};
-    for (const auto& filter : filters) {
-        const std::wstring text = query.GetValueString(filter.key, L"");
-        if (!text.empty())
-            AddIndexLike(statement, filter.column, text);
-    }
-    const int sortColumn = query.GetValueInt(L"sortbycol", -1);
-    if (sortColumn >= 0) {
-        const std::wstring name = m_table->GetFieldName(static_cast<unsigned>(sortColumn));
-        if (!name.empty())
-            statement.text += L" ORDER BY \"" + name + (query.GetValueInt(L"sortasc", 1) ? L"\" ASC" : L"\" DESC");
-    }
-    if (statement == m_table->GetSource())
+    const IndexStatement statement = SearchStatement(query);
+    if (statement == table().GetSource())
         return 1;
     return reopen(statement);
 }

@@ -130,11 +130,11 @@ bool CPatientLUT::Create()
     return true;
 }
 
-bool CPatientLUT::ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function)
+bool CPatientLUT::ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function, bool hexCode)
 {
     for (const wchar_t* statement : statements)
         if (!m_connection || !m_connection->execute(statement)) {
-            PrintIndexFailure(function, m_connection.get());
+            PrintIndexFailure(function, m_connection.get(), hexCode);
             return false;
         }
     return true;

@@ -99,8 +99,11 @@ protected:
     // The file's own connection, for the tables built on this one.
     IndexDatabase* connection() { return m_connection.get(); }
     // Runs the statements in order up to the first that fails, which is
-    // logged for the function; false then.
-    bool ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function);
+    // logged for the function (hexCode: as the worklist tables log it);
+    // false then.
+    bool ExecuteInOrder(std::span<const wchar_t* const> statements, const char* function, bool hexCode = false);
+    // Whether the name is one of this table's columns: only those order rows.
+    virtual bool IsTableColumn(const std::wstring& name) const;
 
 private:
     void rebuildFromFolders();

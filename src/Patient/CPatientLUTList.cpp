@@ -46,6 +46,11 @@ std::wstring withoutPatientFile(std::wstring path)
 
 } // namespace
 
+bool CPatientLUT::IsTableColumn(const std::wstring& name) const
+{
+    return isPatientColumn(name);
+}
+
 int CPatientLUT::moveTo(int row) const
 {
     return m_recordset && m_recordset->Move(row);
@@ -169,7 +174,7 @@ int CPatientLUT::Sort(int column, int ascending)
     else
         statement.text += L" ";
     const std::wstring name = column >= 0 ? GetFieldName(static_cast<unsigned>(column)) : std::wstring();
-    if (isPatientColumn(name))
+    if (IsTableColumn(name))
         statement.text += ordering(name, ascending != 0);
     return Open(statement, kAsyncOptions);
 }

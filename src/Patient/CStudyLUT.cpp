@@ -1,13 +1,16 @@
 #include "Patient/CStudyLUT.h"
 
+#include "Patient/Patient.h"
 #include "Patient/PatientErrors.h"
 #include "Patient/PatientFolders.h"
 #include "foundation/CEntity.h"
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/CriticalSectionLock.h"
-#include "platform/CString.h"
+#include "platform/FileName.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -66,8 +69,51 @@ bool CStudyLUT::Create()
         migrate();
         return true;
     }
-    ExecuteInOrder(kStudyIndexes, __func__);
+    if (!ExecuteInOrder(kStudyIndexes, __func__))
+        return true;
+    // Only the main index reflects the patient folders; an export table
+    // starts empty.
+    if (GetPatientPath().empty()) {
+        if (!SQL(IndexStatement{L"DELETE FROM Study_Index", {}}))
+            return true;
+        rebuildStudies();
+    }
     return true;
+}
+
+void CStudyLUT::rebuildStudies()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root = platform::toPath(Patient::GetPatientPath());
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_directory(kindError) || it->path().filename() == ".~default")
+            continue;
+        const CEntity patient(platform::fromPath(it->path() / "patient.xml").c_str(), 0);
+        COleDateTime latest; // day zero
+        std::wstring latestExamType;
+        std::error_code studyError;
+        for (fs::directory_iterator study(it->path(), studyError), last; !studyError && study != last;
+             study.increment(studyError)) {
+            if (!study->is_directory(kindError))
+                continue;
+            const CEntity record(platform::fromPath(study->path() / "study.xml").c_str(), 0);
+            const COleDateTime time = record.GetValueDateTime(L"time");
+            if (time.GetStatus() == COleDateTime::valid && time > latest) {
+                latest = time;
+                latestExamType = record.GetValueString(L"exam_type", L"");
+            }
+            AddRecord(patient, record, L"", true);
+        }
+        // The patient list shows each patient's latest study. A failure
+        // here leaves the other patients' studies to be indexed all the
+        // same: the table is filled from the folders only once.
+        const IndexStatement summary{L"UPDATE Patient_Index SET studydate=?, lastexamtype=? WHERE pid=?",
+                                     {latest, latestExamType, patient.GetValueString(L"ID", L"")}};
+        if (!connection()->execute(summary))
+            PrintIndexFailure(__func__, connection());
+    }
 }
 
 void CStudyLUT::migrate()
@@ -90,79 +136,3 @@ void CStudyLUT::migrate()
     db->execute(L"DROP INDEX IF EXISTS i_exam_type");
 }
 
-bool CStudyLUT::AddRecord(const CEntity& patient, const CEntity& study, const std::wstring& sidText, bool update)
-{
-    if (!patient.IsValid() || !study.IsValid())
-        return false;
-    IndexDatabase* db = connection();
-    if (!db) {
-        PrintIndexFailure(__func__, nullptr);
-        return false;
-    }
-    const COleDateTime time = study.GetValueDateTime(L"time");
-    std::wstring examType = study.GetValueString(L"exam_type", L"");
-    const std::wstring sid = sidText.empty() ? StudyID(time, examType) : sidText;
-    examType = CString(examType.c_str()).TrimLeft().str();
-    if (examType.empty())
-        examType = L"Generic";
-    const std::wstring operatorId = CString(study.GetValueString(L"operator_id", L"").c_str()).TrimLeft().str();
-    const IndexValue pid = patient.GetValueString(L"MasterID", L"");
-    const IndexValue accession = study.GetValueString(L"AccessionID", L"");
-    const IndexValue status = study.GetValueString(L"status", L"");
-    // An operator left blank stays NULL.
-    const IndexValue operatorValue = operatorId.empty() ? IndexValue() : IndexValue(operatorId);
-
-    const IndexStatement insert{
-        L"INSERT INTO Study_Index (sid,pid,accession,exam_type,operatorid,status,studytime) VALUES (?,?,?,?,?,?,?)",
-        {sid, pid, accession, examType, operatorValue, status, time}};
-    if (db->execute(insert))
-        return true;
-    if (!update)
-        return false;
-    IndexStatement rewrite{L"UPDATE Study_Index SET accession=?,status=?,studytime=?", {accession, status, time}};
-    if (!operatorId.empty()) {
-        rewrite.text += L",operatorid=?";
-        rewrite.parameters.push_back(operatorValue);
-    }
-    rewrite.text += L" WHERE sid=? AND pid=? AND exam_type=?";
-    rewrite.parameters.insert(rewrite.parameters.end(), {sid, pid, examType});
-    if (!db->execute(rewrite)) {
-        PrintIndexFailure(__func__, db);
-        return false;
-    }
-    return true;
-}
-
-bool CStudyLUT::SetStatus(const std::wstring& sid, const std::wstring& pid, const std::wstring& examType,
-                          const std::wstring& requiredStatus, const std::wstring& newStatus)
-{
-    IndexDatabase* db = connection();
-    IndexStatement statement{L"UPDATE Study_Index SET status=? WHERE sid=? AND pid=? AND exam_type=?",
-                             {newStatus, sid, pid, examType}};
-    if (!requiredStatus.empty()) {
-        statement.text += L" AND status=?";
-        statement.parameters.emplace_back(requiredStatus);
-    }
-    if (!db || !db->execute(statement)) {
-        PrintIndexFailure(__func__, db);
-        return false;
-    }
-    return db->changes() > 0;
-}
-
-void CStudyLUT::Requiry()
-{
-    const IndexStatement source = GetSource();
-    if (!source.empty())
-        Open(source, kAsyncOptions);
-}
-
-bool CStudyLUT::DeleteStudy(const std::wstring& sid, const std::wstring& pid, const std::wstring& examType)
-{
-    return SQL(IndexStatement{L"DELETE FROM Study_Index WHERE sid=? AND pid=? AND exam_type=?", {sid, pid, examType}});
-}
-
-bool CStudyLUT::DeletePatient(const std::wstring& pid)
-{
-    return SQL(IndexStatement{L"DELETE FROM Study_Index WHERE pid=?", {pid}});
-}

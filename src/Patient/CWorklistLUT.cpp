@@ -8,31 +8,31 @@
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/osUtils.h"
+#include "foundation/strUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace {
 
-constexpr const wchar_t* kCreateWorklistTable =
-    L"CREATE TABLE Worklist_Index(pid VARCHAR(255) NOT NULL,accession VARCHAR(255),lname VARCHAR(255),"
-    L"fname VARCHAR(255),exam_type VARCHAR(255),studytime DATE,instanceid VARCHAR(255) NOT NULL,"
-    L"proc_description VARCHAR(255));";
-
-constexpr std::array<const wchar_t*, 9> kWorklistTable = {
-    kCreateWorklistTable,
-    L"CREATE INDEX i_wl_pid ON Worklist_Index (pid)",
-    L"CREATE INDEX i_wl_accession ON Worklist_Index (accession)",
-    L"CREATE INDEX i_wl_lname ON Worklist_Index (lname)",
-    L"CREATE INDEX i_wl_fname ON Worklist_Index (fname)",
-    L"CREATE INDEX i_wl_exam_type ON Worklist_Index (exam_type)",
-    L"CREATE INDEX i_wl_studytime ON Worklist_Index (studytime)",
-    L"CREATE INDEX i_wl_instanceid ON Worklist_Index (instanceid)",
-    L"CREATE INDEX i_wl_procdesc ON Worklist_Index (proc_description)",
-};
-
 constexpr int kWorklistColumns = 8;
 constexpr int kWorklistInstanceColumn = 6;
+
+constexpr std::array<const wchar_t*, 8> kWorklistColumnNames = {
+    L"pid", L"accession", L"lname", L"fname", L"exam_type", L"studytime", L"instanceid", L"proc_description"};
+
+// Index name and column of each of the table's indexes.
+constexpr std::array<std::pair<const wchar_t*, const wchar_t*>, 8> kWorklistIndexes = {{
+    {L"pid", L"pid"},
+    {L"accession", L"accession"},
+    {L"lname", L"lname"},
+    {L"fname", L"fname"},
+    {L"exam_type", L"exam_type"},
+    {L"studytime", L"studytime"},
+    {L"instanceid", L"instanceid"},
+    {L"procdesc", L"proc_description"},
+}};
 
 // SQLite keeps no creation date of a table: the day each table was made is
 // kept here.
@@ -46,15 +46,27 @@ std::wstring worklistToday()
 
 } // namespace
 
-std::wstring CWorklistLUT::GetWorklistFolder()
+CWorklistLUT::CWorklistLUT() : CWorklistLUT(L"Worklist_Index", L".worklist_lut", L"i_wl_") {}
+
+CWorklistLUT::CWorklistLUT(std::wstring table, std::wstring folder, std::wstring indexPrefix)
+    : m_table(std::move(table)), m_folder(std::move(folder)), m_indexPrefix(std::move(indexPrefix))
 {
-    return Patient::GetPatientPath() + L".worklist_lut";
 }
 
-std::wstring CWorklistLUT::GetItemFolder(const std::wstring& instanceId)
+std::wstring CWorklistLUT::GetWorklistFolder() const
+{
+    return Patient::GetPatientPath() + m_folder;
+}
+
+std::wstring CWorklistLUT::GetItemFolder(const std::wstring& instanceId) const
 {
     const std::wstring name = SanitizeFolderName(instanceId);
     return IsPatientFolderName(name) ? GetWorklistFolder() + L"/" + name : std::wstring();
+}
+
+bool CWorklistLUT::IsTableColumn(const std::wstring& name) const
+{
+    return std::find(kWorklistColumnNames.begin(), kWorklistColumnNames.end(), name) != kWorklistColumnNames.end();
 }
 
 bool CWorklistLUT::isTodaysTable()
@@ -62,19 +74,25 @@ bool CWorklistLUT::isTodaysTable()
     IndexDatabase* db = connection();
     std::vector<std::wstring> names;
     int columns = 0;
-    db->query(IndexStatement{L"PRAGMA table_info(Worklist_Index)", {}}, names, [&columns](std::vector<IndexValue>&&) {
-        ++columns;
-        return true;
-    });
+    db->query(IndexStatement{L"SELECT name FROM pragma_table_info(?)", {m_table}}, names,
+              [&columns](std::vector<IndexValue>&&) {
+                  ++columns;
+                  return true;
+              });
     if (columns == 0)
         return false;
     std::wstring created;
-    db->query(IndexStatement{L"SELECT created FROM Table_Created WHERE name='Worklist_Index'", {}}, names,
+    db->query(IndexStatement{L"SELECT created FROM Table_Created WHERE name=?", {m_table}}, names,
               [&created](std::vector<IndexValue>&& row) {
                   created = IndexDatabase::dateText(row.at(0).date());
                   return false;
               });
     return columns == kWorklistColumns && created == worklistToday();
+}
+
+void CWorklistLUT::removeItemFolders() const
+{
+    utilsOrvena::RemoveDirectoryW(strUtil::cleanFilePath(GetWorklistFolder()).c_str(), 1);
 }
 
 bool CWorklistLUT::Create()
@@ -87,15 +105,36 @@ bool CWorklistLUT::Create()
     db->execute(kTableDays);
     if (isTodaysTable())
         return true;
-    db->execute(L"DROP TABLE IF EXISTS Worklist_Index");
-    utilsOrvena::RemoveDirectoryW(GetWorklistFolder().c_str(), 1);
+    // Yesterday's copy, or one of another layout, goes with its records.
+    db->execute((L"DROP TABLE IF EXISTS " + m_table).c_str());
+    removeItemFolders();
     osUtils::CreateDirectoryW(GetWorklistFolder());
-    if (!ExecuteInOrder(kWorklistTable, __func__))
+    std::vector<std::wstring> statements{
+        L"CREATE TABLE " + m_table +
+        L"(pid VARCHAR(255) NOT NULL,accession VARCHAR(255),lname VARCHAR(255),fname VARCHAR(255),"
+        L"exam_type VARCHAR(255),studytime DATE,instanceid VARCHAR(255) NOT NULL,proc_description VARCHAR(255));"};
+    for (const auto& [index, column] : kWorklistIndexes)
+        statements.push_back(L"CREATE INDEX " + m_indexPrefix + index + L" ON " + m_table + L" (" + column + L")");
+    std::vector<const wchar_t*> texts;
+    for (const std::wstring& statement : statements)
+        texts.push_back(statement.c_str());
+    if (!ExecuteInOrder(texts, __func__, true))
         return true;
-    if (!db->execute(IndexStatement{L"INSERT OR REPLACE INTO Table_Created (name, created) VALUES ('Worklist_Index', ?)",
-                                    {COleDateTime::GetCurrentTime()}}))
-        PrintIndexFailure(__func__, db);
+    if (!db->execute(IndexStatement{L"INSERT OR REPLACE INTO Table_Created (name, created) VALUES (?, ?)",
+                                    {m_table, COleDateTime::GetCurrentTime()}}))
+        PrintIndexFailure(__func__, db, true);
     return true;
+}
+
+std::vector<IndexValue> CWorklistLUT::RowValues(const CEntity& patient, const CEntity& study) const
+{
+    return {patient.GetValueString(L"MasterID", L""),
+            study.GetValueString(L"AccessionID", L""),
+            patient.GetValueString(L"LastName", L""),
+            patient.GetValueString(L"FirstName", L""),
+            study.GetValueString(L"Description", L""),
+            study.GetValueDateTime(L"scheduled_procedure_step_start"),
+            study.GetValueString(L"scheduled_procedure_description", L"")};
 }
 
 bool CWorklistLUT::AddRecord(const CEntity& patient, const CEntity& study)
@@ -106,7 +145,7 @@ bool CWorklistLUT::AddRecord(const CEntity& patient, const CEntity& study)
     const std::wstring instanceId = Patient::GenerateGuidID();
     const std::wstring folder = GetItemFolder(instanceId);
     if (!db || folder.empty()) {
-        PrintIndexFailure(__func__, db);
+        PrintIndexFailure(__func__, db, true);
         return false;
     }
     osUtils::CreateDirectoryW(folder);
@@ -114,15 +153,14 @@ bool CWorklistLUT::AddRecord(const CEntity& patient, const CEntity& study)
     CEntity studyCopy = study;
     patientCopy.Save((folder + L"/_patient.xml").c_str());
     studyCopy.Save((folder + L"/_study.xml").c_str());
-    const IndexStatement insert{
-        L"INSERT INTO Worklist_Index (pid,accession,lname,fname,exam_type,studytime,instanceid,proc_description) "
-        L"VALUES (?,?,?,?,?,?,?,?)",
-        {patient.GetValueString(L"MasterID", L""), study.GetValueString(L"AccessionID", L""),
-         patient.GetValueString(L"LastName", L""), patient.GetValueString(L"FirstName", L""),
-         study.GetValueString(L"Description", L""), study.GetValueDateTime(L"scheduled_procedure_step_start"),
-         instanceId, study.GetValueString(L"scheduled_procedure_description", L"")}};
+    std::vector<IndexValue> values = RowValues(patient, study);
+    values.insert(values.begin() + kWorklistInstanceColumn, IndexValue(instanceId));
+    const IndexStatement insert{L"INSERT INTO " + m_table +
+                                    L" (pid,accession,lname,fname,exam_type,studytime,instanceid,proc_description) "
+                                    L"VALUES (?,?,?,?,?,?,?,?)",
+                                std::move(values)};
     if (!db->execute(insert)) {
-        PrintIndexFailure(__func__, db);
+        PrintIndexFailure(__func__, db, true);
         return false;
     }
     return true;
@@ -130,8 +168,10 @@ bool CWorklistLUT::AddRecord(const CEntity& patient, const CEntity& study)
 
 void CWorklistLUT::DeleteAll()
 {
-    utilsOrvena::RemoveDirectoryW(GetWorklistFolder().c_str(), 1);
-    SQL(IndexStatement{L"DELETE FROM Worklist_Index", {}});
+    removeItemFolders();
+    IndexDatabase* db = connection();
+    if (!db || !db->execute((L"DELETE FROM " + m_table).c_str()))
+        PrintIndexFailure(__func__, db, true);
 }
 
 void CWorklistLUT::FillRecords(int row, CEntity& patient, CEntity& study, int) const

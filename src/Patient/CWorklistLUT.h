@@ -3,6 +3,7 @@
 #include "Patient/CPatientLUT.h"
 
 #include <string>
+#include <vector>
 
 class CEntity;
 
@@ -14,7 +15,7 @@ class CEntity;
 // owns one.
 class CWorklistLUT : public CPatientLUT {
 public:
-    CWorklistLUT() = default;
+    CWorklistLUT();
 
     // Connects to index.mdb and makes sure the table is today's; false only
     // when the file can be neither opened nor created.
@@ -31,10 +32,28 @@ public:
     int CanDelete() const override { return 0; }
 
     // The folder of the items' records, and of one item.
-    static std::wstring GetWorklistFolder();
-    static std::wstring GetItemFolder(const std::wstring& instanceId);
+    std::wstring GetWorklistFolder() const;
+    std::wstring GetItemFolder(const std::wstring& instanceId) const;
+    const std::wstring& TableName() const { return m_table; }
+
+protected:
+    // A table of the same layout under another name, its items in another
+    // folder of the patient root; indexPrefix keeps its index names apart
+    // from every other table's of the file.
+    CWorklistLUT(std::wstring table, std::wstring folder, std::wstring indexPrefix);
+
+    // The row's values but the instance id, in the table's column order
+    // without instanceid: pid, accession, lname, fname, exam_type,
+    // studytime, proc_description.
+    virtual std::vector<IndexValue> RowValues(const CEntity& patient, const CEntity& study) const;
+    bool IsTableColumn(const std::wstring& name) const override;
 
 private:
     // Whether the table exists with its eight columns and was made today.
     bool isTodaysTable();
+    void removeItemFolders() const;
+
+    std::wstring m_table;
+    std::wstring m_folder;
+    std::wstring m_indexPrefix;
 };

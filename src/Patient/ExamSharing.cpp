@@ -1,4 +1,5 @@
 #include "Patient/CPandavoStore.h"
+#include "Patient/CTolvaneWorklistProvider.h"
 #include "Patient/ExportFiles.h"
 #include "Patient/ExportThreads.h"
 #include "Patient/Patient.h"
@@ -30,12 +31,6 @@ constexpr long long kSecondsPerDay = 86400;
 std::wstring shadowSetting()
 {
     return sysutil::GetProfileStringW(Patient::kSettingsSection, L"ShadowPath", L"");
-}
-
-bool transformsCopies()
-{
-    return sysutil::GetProfileIntW(Patient::kSettingsSection, L"EnableTolvane", 0) != 0 ||
-           sysutil::GetProfileIntW(Patient::kSettingsSection, L"EnableExamSharing", 0) != 0;
 }
 
 // The study folder below the patient root, with the share's separators.
@@ -168,7 +163,7 @@ int Patient::TransferExam(const std::wstring& shadowText, const std::wstring& fo
         platform::wformat(L"%s_%04d%02d%02d_%02d%02d%02d_study.xml", base.c_str(), now.wYear, now.wMonth, now.wDay,
                           now.wHour, now.wMinute, now.wSecond);
     const fs::path copy = shadow / name;
-    if (transformsCopies()) {
+    if (IsTolvaneEnabled()) {
         const fs::path pending = PendingName(copy);
         const std::wstring styleSheet = kvzPath::getPath(kvzPath::Settings, L"study.xsl");
         if (CEntity::Transform(studyFile.wstring().c_str(), styleSheet.c_str(), pending.wstring().c_str()))

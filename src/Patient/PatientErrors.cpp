@@ -30,11 +30,15 @@ void PrintProviderError(const IndexDatabase* connection)
         L"Error number: %x\t%s", static_cast<unsigned>(connection->lastError()), connection->lastMessage().c_str());
 }
 
-void PrintIndexFailure(const char* function, const IndexDatabase* connection)
+void PrintIndexFailure(const char* function, const IndexDatabase* connection, bool hexCode)
 {
     const int code = connection ? connection->lastError() : SQLITE_MISUSE;
-    kvzLogger::kvzLogHelper(kTableSource, function, __LINE__, kvzLogger::LOG_ERROR, 0)(L"_com_error::Error: %d",
-                                                                                        code);
+    if (hexCode)
+        kvzLogger::kvzLogHelper(kTableSource, function, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"_com_error::Error: %08lx", static_cast<unsigned long>(static_cast<unsigned>(code)));
+    else
+        kvzLogger::kvzLogHelper(kTableSource, function, __LINE__, kvzLogger::LOG_ERROR, 0)(L"_com_error::Error: %d",
+                                                                                            code);
     PrintProviderError(connection);
     const std::wstring description = connection ? connection->lastMessage() : L"no database is open";
     PrintComError(static_cast<unsigned>(code), platform::fromUtf8(sqlite3_errstr(code)), L"SQLite", description);

@@ -14,8 +14,10 @@ void PrintComError(unsigned code, const std::wstring& meaning, const std::wstrin
 // null connection or one without a failure.
 void PrintProviderError(const IndexDatabase* connection);
 // The whole report of a failed database operation of a table: the first
-// line under the table's source file and the operation, then the two above.
-void PrintIndexFailure(const char* function, const IndexDatabase* connection);
+// line under the table's source file and the operation, with the code in
+// decimal or (the worklist tables) in eight hexadecimal digits, then the
+// two above.
+void PrintIndexFailure(const char* function, const IndexDatabase* connection, bool hexCode = false);
 
 // "<what> called from thread %d" at the information level, with the calling
 // thread's id.

@@ -1,6 +1,7 @@
 #include "LifeCycleFixture.h"
 
 #include "Patient/CPatientApp.h"
+#include "Patient/CTolvaneWorklistProvider.h"
 #include "Patient/PatientItemCount.h"
 #include "Patient/WorklistSources.h"
 #include "commonui/utilsOrvena.h"
@@ -45,7 +46,10 @@ class StudyEndTest : public LifeCycleTest {
 protected:
     void TearDown() override
     {
-        RegisterWorklistSource(2, nullptr, nullptr);
+        // The exam-sharing provider takes its place again.
+        RegisterWorklistSource(
+            2, []() -> std::shared_ptr<IWorklistProvider> { return GetTolvaneWorklistProvider(); },
+            &ReleaseTolvaneWorklistProvider);
         studyEndWorklist().reset();
         utilsOrvena::AppExiting = false;
         LifeCycleTest::TearDown();
