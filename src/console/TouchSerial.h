@@ -13,6 +13,7 @@
 #include <thread>
 
 class CConsoleConnection;
+class FirmwareHexRecords;
 
 // The command set of the console's LCD and touch board over its framed link:
 // program state and section jumps, EEPROM, the LCD's power, colour and
@@ -117,6 +118,13 @@ public:
     bool SetContrast(unsigned char red, unsigned char green, unsigned char blue);
     bool SetBrightness(unsigned char red, unsigned char green, unsigned char blue);
 
+    // The firmware file of the console type, read whole into a new array one
+    // byte longer than the file and zero-filled; its length, or 0 and null.
+    // The caller frees the array.
+    unsigned LoadFirmwareFromFile(unsigned char** out);
+    // The board's CRC of its application code; 0 on failure.
+    int ReadCRC();
+
     int GetMaxBacklight() const;
     int GetMinBacklight() const { return 0; }
     int GetLcdType() const { return m_lcdType; }
@@ -138,6 +146,35 @@ protected:
     static bool IsAppSectionYesFPGA(int state) { return state == kAppSectionWithFpga; }
     static int GetLocalFirmwareVersion() { return 7; }
     static int GetLocalFPGAVersion() { return 1; }
+
+    // Firmware and FPGA in the board's flash and their EEPROM records.
+    std::wstring GetFlashPath(const wchar_t* name) const;
+    unsigned LoadFPGAFromFile(unsigned char** out);
+    bool UploadFirmware();
+    bool UploadFPGA();
+    // In the bootloader section, compares the board's CRC with that of the
+    // local image. A firmware file that cannot be read as records fails the
+    // check and sets aborted.
+    bool VerifyFirmware(bool* aborted = nullptr);
+    bool LoadFPGAFromFlash();
+    bool SendFlashAddress(unsigned long address);
+    bool FlashProgData(const unsigned char* data, unsigned char count);
+    bool SendFlashExAddress(int extendedAddress);
+    bool DisableFlashWrite();
+    bool EnableFlashWrite();
+
+    unsigned long ReadFirmwareVersion();
+    bool WriteFirmwareVersion(unsigned char version);
+    unsigned long ReadAppCodeLastAddr();
+    bool WriteAppCodeLastAddr(unsigned long address);
+    unsigned long ReadFPGACodeVersion();
+    bool WriteFPGACodeVersion(unsigned char version);
+    unsigned long ReadFPGACodeStartAddr();
+    bool WriteFPGACodeStartAddr(unsigned long address);
+    unsigned long ReadFPGACodeLastAddr();
+    bool WriteFPGACodeLastAddr(unsigned long address);
+    unsigned long ReadFPGACodeSize();
+    bool WriteFPGACodeSize(unsigned long size);
 
     // The board as the driver identified it.
     void SetLcdType(int lcdType) { m_lcdType = lcdType; }
@@ -173,6 +210,15 @@ private:
     bool SetColourRegister(unsigned char quarroRegister, unsigned char value, const unsigned char* data,
                            unsigned char count, bool stagingCounts);
     bool IsQuarro() const;
+    // A 24-bit EEPROM record: the addresses of its high, middle and low bytes.
+    struct EepromField {
+        unsigned high, middle, low;
+    };
+    unsigned long ReadField(const EepromField& field);
+    bool WriteField(const EepromField& field, unsigned long value);
+    // Sends the records; complete is false when the file did not read whole.
+    bool UploadFirmwareRecords(const FirmwareHexRecords& records, bool complete, unsigned long& lastAddress,
+                               unsigned& page);
 
     PollingRecord m_polling;
     std::thread m_pollingThread;

@@ -17,6 +17,18 @@ public:
     }
 
     using CTouchSerial::DisableTouchScreen;
+    using CTouchSerial::GetFlashPath;
+    using CTouchSerial::LoadFPGAFromFlash;
+    using CTouchSerial::ReadAppCodeLastAddr;
+    using CTouchSerial::ReadFirmwareVersion;
+    using CTouchSerial::ReadFPGACodeLastAddr;
+    using CTouchSerial::ReadFPGACodeSize;
+    using CTouchSerial::ReadFPGACodeStartAddr;
+    using CTouchSerial::ReadFPGACodeVersion;
+    using CTouchSerial::UploadFirmware;
+    using CTouchSerial::UploadFPGA;
+    using CTouchSerial::VerifyFirmware;
+    using CTouchSerial::WriteAppCodeLastAddr;
     using CTouchSerial::GetProgramState;
     using CTouchSerial::JumpToApplication;
     using CTouchSerial::JumpToBootloader;
