@@ -157,6 +157,9 @@ protected:
     // check and sets aborted.
     bool VerifyFirmware(bool* aborted = nullptr);
     bool LoadFPGAFromFlash();
+    // The CRC-16 of the local firmware image; false when the file does not
+    // read whole as records.
+    bool LocalFirmwareCrc(int& crc);
     bool SendFlashAddress(unsigned long address);
     bool FlashProgData(const unsigned char* data, unsigned char count);
     bool SendFlashExAddress(int extendedAddress);
@@ -180,6 +183,7 @@ protected:
     void SetLcdType(int lcdType) { m_lcdType = lcdType; }
     void SetConsoleType(int consoleType) { m_consoleType = consoleType; }
     CConsoleConnection& Link() { return *m_link; }
+    const CriticalSection& BoardLock() const { return m_lock; }
 
 private:
     struct PollingRecord {

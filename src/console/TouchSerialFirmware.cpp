@@ -317,16 +317,13 @@ bool CTouchSerial::VerifyFirmware(bool* aborted)
         return true;
     }
     CONSOLE_LOG(LOG_INFO)(L"Performing a firmware CRC verification.");
-    FirmwareHexRecords records;
-    bool present = false;
-    if (touchFirmwareRecords(*this, records, present) != FirmwareHexRecords::Result::Read) {
+    int local = 0;
+    if (!LocalFirmwareCrc(local)) {
         if (aborted)
             *aborted = true;
         CONSOLE_LOG(LOG_ERROR)(L"The firmware file could not be read as records; the check failed.");
         return false;
     }
-    const std::vector<uint8_t> image = records.FlashImage();
-    const int local = FirmwareCrc16(image.data(), image.size());
     const int console = ReadCRC();
     if (console == 0)
         CONSOLE_LOG(LOG_ERROR)(L"CRC Checksum retrieval failed.");
@@ -338,4 +335,15 @@ bool CTouchSerial::VerifyFirmware(bool* aborted)
     CONSOLE_LOG(LOG_WARN)(L"The CRC-16 checksum did not match ([console = %#x] != [Local = %#x]).  The firmware is invalid.",
                           console, local);
     return false;
+}
+
+bool CTouchSerial::LocalFirmwareCrc(int& crc)
+{
+    FirmwareHexRecords records;
+    bool present = false;
+    if (touchFirmwareRecords(*this, records, present) != FirmwareHexRecords::Result::Read)
+        return false;
+    const std::vector<uint8_t> image = records.FlashImage();
+    crc = FirmwareCrc16(image.data(), image.size());
+    return true;
 }
