@@ -234,8 +234,11 @@ bool SerialSimulatedTouchBoard::reply(uint8_t command, const std::vector<uint8_t
     case 96:
     case 97:
     case 98: out = {0}; return true;
-    case 99:
     case 101:
+        m_touchReporting = false;
+        out = {1};
+        return true;
+    case 99:
     case 103:
     case 105:
     case 112: out = {1}; return true;

@@ -228,7 +228,9 @@ TEST_F(TouchPollingTest, EncoderStepsArePostedAndFarPositionsRecentred)
         EXPECT_EQ(1, message.lParam);
     }
     EXPECT_EQ((Bytes{0x85}), board.requestData(113).front());
-    EXPECT_TRUE(board.touchReporting());
+    // Stopping switches the touch screen off again.
+    EXPECT_FALSE(board.touchReporting());
+    EXPECT_EQ(1, board.count(100));
     EXPECT_EQ(1, board.count(101));
 }
 
