@@ -200,28 +200,26 @@ TXSERIAL touchSendOnly(unsigned char command)
 
 } // namespace
 
-bool CTouchSerial::JumpToBootloader()
+bool CTouchSerial::JumpTo(unsigned char command, const wchar_t* section)
 {
-    CONSOLE_LOG(LOG_INFO)(L"Jumping to Bootloader Section.");
-    const bool sent = Transmit(touchSendOnly(41)).Succeeded();
+    CONSOLE_LOG(LOG_INFO)(L"Jumping to %s Section.", section);
+    const bool sent = Transmit(touchSendOnly(command)).Succeeded();
     ConsoleTiming::Sleep(20);
     if (sent)
-        CONSOLE_LOG(LOG_INFO)(L"Successfully jumped to Bootloader Section.");
+        CONSOLE_LOG(LOG_INFO)(L"Successfully jumped to %s Section.", section);
     else
-        CONSOLE_LOG(LOG_ERROR)(L"Failed to jump to Bootloader Section.");
+        CONSOLE_LOG(LOG_ERROR)(L"Failed to jump to %s Section.", section);
     return sent;
+}
+
+bool CTouchSerial::JumpToBootloader()
+{
+    return JumpTo(41, L"Bootloader");
 }
 
 bool CTouchSerial::JumpToApplication()
 {
-    CONSOLE_LOG(LOG_INFO)(L"Jumping to Application Section.");
-    const bool sent = Transmit(touchSendOnly(53)).Succeeded();
-    ConsoleTiming::Sleep(20);
-    if (sent)
-        CONSOLE_LOG(LOG_INFO)(L"Successfully jumped to Application Section.");
-    else
-        CONSOLE_LOG(LOG_ERROR)(L"Failed to jump to Application Section.");
-    return sent;
+    return JumpTo(53, L"Application");
 }
 
 unsigned int CTouchSerial::ReadEEPROM(unsigned int address)

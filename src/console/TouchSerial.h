@@ -207,6 +207,8 @@ private:
     CCmdResult Request(unsigned char command, const unsigned char* data, unsigned char count, unsigned char length,
                        unsigned long timeout, ReplyTest test = ReplyTest::None, int expected = 0,
                        const wchar_t* name = nullptr);
+    // A section jump: sent without a reply, then a pause for the board.
+    bool JumpTo(unsigned char command, const wchar_t* section);
     bool WriteRegister(const unsigned char* data, unsigned char count);
     bool ApplyRegister();
     // One colour register: on a Quarro console staged in the EEPROM and

@@ -184,10 +184,14 @@ TEST_F(TouchSerialTest, JumpsAreSentWithoutReplyAndTheStateTellsWhereTheBoardIs)
 {
     TestTouchSerial link(203, eConsoleQuarro);
     open(link);
-    EXPECT_TRUE(link.JumpToBootloader());
+    auto lines = LogLineCapture::during([&] { EXPECT_TRUE(link.JumpToBootloader()); });
+    EXPECT_EQ(1u, linesWith(lines, L"Successfully jumped to Bootloader Section.").size());
     EXPECT_EQ(Board::kBootloader, link.GetProgramState());
     EXPECT_TRUE(link.JumpToApplication());
     EXPECT_EQ(Board::kApplication, link.GetProgramState());
+    board.unplug();
+    lines = LogLineCapture::during([&] { EXPECT_FALSE(link.JumpToApplication()); });
+    EXPECT_EQ(1u, linesWith(lines, L"Failed to jump to Application Section.").size());
 }
 
 namespace {
