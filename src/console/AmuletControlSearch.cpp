@@ -29,16 +29,6 @@ constexpr int kAmuletOldestFirmware = 21;
 constexpr int kAmuletReopenAttempts = 20;
 constexpr int kAmuletLastComPort = 8;
 
-std::filesystem::path amuletNativePath(std::wstring path)
-{
-    std::replace(path.begin(), path.end(), L'\\', L'/');
-    std::wstring single;
-    for (wchar_t c : path)
-        if (!(c == L'/' && !single.empty() && single.back() == L'/'))
-            single += c;
-    return std::filesystem::path(platform::toUtf8(single.c_str()));
-}
-
 } // namespace
 
 bool CAmuletControl::Probe()
@@ -106,7 +96,7 @@ int CAmuletControl::NeedsFlashing(int localVersion)
 std::wstring CAmuletControl::GetFirmwarePath(const std::wstring& pattern) const
 {
     const std::wstring fallback = kvzPath::getPath(3, L"Console/");
-    const std::filesystem::path folder = amuletNativePath(
+    const std::filesystem::path folder = ConsoleNativePath(
         ConsoleGetProfileString(L"System\\Revisions", L"LCDFirmwarePath_Amulet", fallback.c_str()));
     // The pattern is a name followed by ".*".
     const std::string prefix = platform::toUtf8(pattern.substr(0, pattern.size() - 1).c_str());
@@ -142,7 +132,7 @@ void CAmuletControl::RemoveFirmwareCopy()
     if (m_firmwareCopyFolder.empty())
         return;
     std::error_code ignored;
-    std::filesystem::remove_all(amuletNativePath(m_firmwareCopyFolder), ignored);
+    std::filesystem::remove_all(ConsoleNativePath(m_firmwareCopyFolder), ignored);
     m_firmwareCopyFolder.clear();
 }
 
@@ -157,14 +147,14 @@ std::wstring CAmuletControl::SaveFirmwareToDisk()
         return {};
     m_firmwareCopyFolder = platform::fromUtf8(pattern);
     const std::filesystem::path copy = std::filesystem::path(pattern) / "amulet.uht";
-    if (!std::filesystem::copy_file(amuletNativePath(GetFirmwarePath(L"amulet.uht.*")), copy, error))
+    if (!std::filesystem::copy_file(ConsoleNativePath(GetFirmwarePath(L"amulet.uht.*")), copy, error))
         return {};
     return platform::fromUtf8(copy.string());
 }
 
 bool CAmuletControl::RewriteProgrammerSettings(int port) const
 {
-    const std::filesystem::path ini = amuletNativePath(utilsOrvena::GetApplicationPath().str() + L"amulet.ini");
+    const std::filesystem::path ini = ConsoleNativePath(utilsOrvena::GetApplicationPath().str() + L"amulet.ini");
     std::error_code error;
     std::filesystem::permissions(ini, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, error);
@@ -200,7 +190,7 @@ bool CAmuletControl::RewriteProgrammerSettings(int port) const
 bool CAmuletControl::StartProgrammer(int port, const std::wstring& firmware) const
 {
     const std::string program =
-        amuletNativePath(utilsOrvena::GetApplicationPath().str() + L"AmuletProgrammer.exe").string();
+        ConsoleNativePath(utilsOrvena::GetApplicationPath().str() + L"AmuletProgrammer.exe").string();
     std::vector<std::string> arguments{"AmuletProgrammer.exe", "/CAL", "/COM" + std::to_string(port), "/NW",
                                        "/F70", "/H240", "/P", "/W320", "/YPOS", "/K4", "/C90",
                                        platform::toUtf8(firmware.c_str())};

@@ -1,6 +1,9 @@
 #include "console/ConsoleProfile.h"
 
+#include "platform/Utf8.h"
 #include "sysutil/sysutil.h"
+
+#include <algorithm>
 
 int ConsoleGetProfileInt(const wchar_t* section, const wchar_t* entry, int defaultValue)
 {
@@ -10,4 +13,14 @@ int ConsoleGetProfileInt(const wchar_t* section, const wchar_t* entry, int defau
 std::wstring ConsoleGetProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue)
 {
     return sysutil::GetProfileStringW(section, entry, defaultValue ? defaultValue : L"");
+}
+
+std::filesystem::path ConsoleNativePath(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    std::wstring single;
+    for (wchar_t c : path)
+        if (!(c == L'/' && !single.empty() && single.back() == L'/'))
+            single += c;
+    return std::filesystem::path(platform::toUtf8(single.c_str()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // The console library's profile readers: the host program's profile values
@@ -7,3 +8,7 @@
 // the value is missing or of another type.
 int ConsoleGetProfileInt(const wchar_t* section, const wchar_t* entry, int defaultValue);
 std::wstring ConsoleGetProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue);
+
+// A folder or file path as the profile holds it (backslashes, doubled or
+// not), as this machine's file system takes it.
+std::filesystem::path ConsoleNativePath(std::wstring path);

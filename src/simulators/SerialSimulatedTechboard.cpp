@@ -1,24 +1,12 @@
 #include "simulators/SerialSimulatedTechboard.h"
 
+#include "simulators/SerialSimulatedFrames.h"
+
 #include <boost/crc.hpp>
 
 #include <algorithm>
 #include <thread>
 
-namespace {
-
-constexpr uint8_t kSimTbStart = 0x18;
-constexpr uint8_t kSimTbEnd = 0x68;
-
-std::vector<uint8_t> simTbFrame(uint8_t sequence, uint8_t command, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> frame{kSimTbStart, sequence, command, static_cast<uint8_t>(data.size())};
-    frame.insert(frame.end(), data.begin(), data.end());
-    frame.push_back(kSimTbEnd);
-    return frame;
-}
-
-} // namespace
 
 SerialSimulatedTechboard::SerialSimulatedTechboard(uint8_t bootSection, uint8_t applicationWithoutFpga,
                                                    uint8_t applicationWithFpga)
@@ -172,28 +160,16 @@ uint16_t SerialSimulatedTechboard::applicationCrc() const
 
 void SerialSimulatedTechboard::onBytes(const uint8_t* bytes, size_t count)
 {
-    std::vector<std::pair<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>>> frames;
+    std::vector<SerialSimulatedFrame> frames;
     {
         auto guard = lock();
         m_input.insert(m_input.end(), bytes, bytes + count);
-        for (;;) {
-            const auto start = std::find(m_input.begin(), m_input.end(), kSimTbStart);
-            m_input.erase(m_input.begin(), start);
-            if (m_input.size() < 5 || m_input.size() < 5u + m_input[3])
-                break;
-            const std::size_t n = m_input[3];
-            if (m_input[4 + n] == kSimTbEnd) {
-                m_requests.push_back(m_input[2]);
-                frames.push_back({{m_input[1], m_input[2]},
-                                  std::vector<uint8_t>(m_input.begin() + 4, m_input.begin() + 4 + static_cast<std::ptrdiff_t>(n))});
-                m_input.erase(m_input.begin(), m_input.begin() + 5 + static_cast<std::ptrdiff_t>(n));
-            } else {
-                m_input.erase(m_input.begin());
-            }
-        }
+        frames = cutSerialSimulatedFrames(m_input);
+        for (const SerialSimulatedFrame& frame : frames)
+            m_requests.push_back(frame.command);
     }
-    for (const auto& frame : frames)
-        answer(frame.first.first, frame.first.second, frame.second);
+    for (const SerialSimulatedFrame& frame : frames)
+        answer(frame.sequence, frame.command, frame.data);
 }
 
 void SerialSimulatedTechboard::answer(uint8_t sequence, uint8_t command, const std::vector<uint8_t>& request)
@@ -298,7 +274,7 @@ void SerialSimulatedTechboard::queueReply(uint8_t sequence, uint8_t command, std
         bytes.insert(bytes.end(), {0x00, 0x55, 0x68, 0x42});
     if (m_touch)
         bytes.insert(bytes.end(), {0x18, 0x00, 0x9B, 0x03, 0x01, 0x40, 0x20, 0x68});
-    const std::vector<uint8_t> frame = simTbFrame(sequence, command, data);
+    const std::vector<uint8_t> frame = serialSimulatedFrameBytes(sequence, command, data);
     bytes.insert(bytes.end(), frame.begin(), frame.end());
     auto due = std::chrono::steady_clock::now();
     const auto delay = m_delays.find(255 - command);
