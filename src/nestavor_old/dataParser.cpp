@@ -60,6 +60,7 @@ bool dataParser::consume()
         if (!m_expectingHeader)
         {
             deliver(at + DataHeader::kSize, m_header);
+            ++m_messages;
             start += m_needed;
             m_needed = DataHeader::kSize;
             m_expectingHeader = true;
@@ -76,6 +77,7 @@ bool dataParser::consume()
         }
         if (deliverShared(m_header))
         {
+            ++m_messages;
             start += DataHeader::kSize;
             continue;
         }

@@ -48,6 +48,8 @@ public:
     bool shared() const;
     void setCallback(DataCallback callback) { m_callback = callback; }
     bool stopped() const { return m_stopped; }
+    // Whole messages taken off the stream so far, handed on or dropped.
+    std::uint64_t messages() const { return m_messages; }
     // A new data connection starts with no bytes of the last one; a stopped
     // parser stays stopped.
     void clearBuffer();
@@ -65,6 +67,7 @@ private:
     std::function<void(const std::string&)> m_reportError;
     std::atomic<DataCallback> m_callback{nullptr};
     std::atomic<bool> m_stopped{false};
+    std::atomic<std::uint64_t> m_messages{0};
 
     // Owned by the data connection's monitor.
     std::unique_ptr<std::uint8_t[]> m_buffer;

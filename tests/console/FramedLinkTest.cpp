@@ -224,11 +224,15 @@ TEST_F(FramedLinkTest, BrokenFramesAndInvalidCommandRepliesAreLoggedAndNotQueued
 
 TEST_F(FramedLinkTest, DataLengthWithoutDataWritesNothingAndNoDataSendsFiveBytes)
 {
+    bool arrived = false;
     std::vector<std::wstring> lines = duringOpenLink([&] {
         EXPECT_FALSE(link.SendCommand(42, 1, 3, nullptr));
         EXPECT_TRUE(link.SendCommand(39, 2, 0, nullptr));
+        // While the line is open: bytes the board has not read yet go with
+        // the line when it closes.
+        arrived = board.waitReceived([](const Bytes& bytes) { return bytes.size() >= 5; });
     });
-    ASSERT_TRUE(board.waitReceived([](const Bytes& bytes) { return bytes.size() >= 5; }));
+    ASSERT_TRUE(arrived);
     EXPECT_EQ(Bytes({0x18, 0x02, 0x27, 0x00, 0x68}), board.received());
     EXPECT_EQ(1u, linesWith(lines, L"SendCommand - Null pointer given for data (command 42: bytes expected 3)").size());
 }

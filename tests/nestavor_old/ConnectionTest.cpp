@@ -96,11 +96,14 @@ TEST_F(Connections, AResetOnTheDataConnectionIsRecordedWithItsCodeAndNothingPrin
 TEST_F(Connections, RepeatedConnectAndDisconnectLeaveNoThreadBehind)
 {
     client->setPortBase(host.portBase());
+    // This test counts threads, not time: a connection that takes its while
+    // on a loaded machine is still one.
+    client->setTimeout(5000);
     const int before = threadCount();
     for (int i = 0; i < 10; ++i)
     {
-        ASSERT_TRUE(client->connect("127.0.0.1", CONNECTION_COMM));
-        ASSERT_TRUE(client->connect("127.0.0.1", CONNECTION_DATA));
+        ASSERT_TRUE(client->connect("127.0.0.1", CONNECTION_COMM)) << i << ": " << client->lastError();
+        ASSERT_TRUE(client->connect("127.0.0.1", CONNECTION_DATA)) << i << ": " << client->lastError();
         ASSERT_TRUE(client->disconnect(CONNECTION_COMM));
         ASSERT_TRUE(client->disconnect(CONNECTION_DATA));
     }

@@ -18,7 +18,11 @@ TEST_F(DataReception, WithoutACallbackFramesAreDroppedAndCompressedOnesComeAsSen
 {
     connect();
     n.setCallback(nullptr);
+    const dataParser& parser = streamClient::current()->parser();
+    const std::uint64_t before = parser.messages();
     host.send(1, packData(1, 4, 16, 0, 1, 16));
+    // Taken off the stream while no callback is set.
+    ASSERT_TRUE(eventually([&] { return parser.messages() > before; }));
     // The host's next frame is compressed: its bytes are handed on as they came.
     host.script(24, packReply({.id = 24}));
     ASSERT_TRUE(n.setCompressionStatus(1));
