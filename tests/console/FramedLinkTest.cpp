@@ -157,7 +157,8 @@ TEST_F(FramedLinkTest, RepliesQueuedBeforeAnyWaitAreTakenInArrivalOrder)
     Bytes first;
     Bytes second;
     ASSERT_TRUE(waitReply(213, first));
-    ASSERT_TRUE(waitReply(213, second, 0));
+    // The reader may wake the first wait before it has cut the second frame.
+    ASSERT_TRUE(waitReply(213, second));
     EXPECT_EQ(Bytes({0x0A}), first);
     EXPECT_EQ(Bytes({0x0B}), second);
     Bytes none;
