@@ -120,7 +120,8 @@ TEST_F(ResliceTool, RendersIntoTheWindowUntilFrozenAndAgainWhenThawed)
 
     // The slice under way when the freeze came may still arrive, however long
     // it takes on a loaded machine; no other may start.
-    const int atFreeze = (tool->setFreezeState(true), slices.load());
+    tool->setFreezeState(true);
+    const int atFreeze = slices;
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_LE(slices, atFreeze + 1);
     EXPECT_TRUE(view->hasImage());
