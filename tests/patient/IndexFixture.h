@@ -2,8 +2,6 @@
 
 #include "PatientStoreFixture.h"
 
-#include "Patient/CPatientLUT.h"
-#include "Patient/CStudyLUT.h"
 #include "Patient/IDataConsumer.h"
 #include "platform/ChildOutput.h"
 #include "platform/gui/GuiMessagePump.h"
@@ -39,10 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        // Both index tables are process-wide: the next test opens them anew
-        // in its own patient root.
         CPatientLUT::destroyInstance();
-        CStudyLUT::destroyInstance();
         pump.reset();
         PatientStoreTest::TearDown();
     }
