@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/AutomationTypes.h"
+
+#include <cstdint>
+
+namespace NestavorCOM {
+
+// The one data type a number stands for: a single known flag stays as it
+// is, anything else (several flags included) is the screen.
+std::uint32_t NormaliseDataType(int type);
+
+// The array a frame of a data type fills: its element kind and its two
+// dimensions, the first the fastest in memory.
+struct FrameLayout {
+    VARTYPE element;
+    std::uint32_t first;
+    std::uint32_t second;
+};
+FrameLayout FrameLayoutFor(std::uint32_t type, int width, int height);
+
+} // namespace NestavorCOM
