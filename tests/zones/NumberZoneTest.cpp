@@ -3,6 +3,8 @@
 #include "ZoneFeedback.h"
 
 #include "Presets/CPreset.h"
+#include "Zones/CZoneDopplerControl.h"
+#include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneSpeedOfSound.h"
 #include "commonui/CMainThreadWnd.h"
@@ -424,4 +426,21 @@ TEST_F(NumberZoneTest, SpeedOfSoundWarnsAwayFrom1540AndResets)
     EXPECT_EQ(mode("nv sos"), 1539);
     EXPECT_EQ(warnings(2), 0u);
     EXPECT_EQ(mode("nv sos"), 1539);
+}
+
+TEST(ZoneFactoryReadOuts, MakesTheNumberParameterDopplerAndSpeedOfSoundZones)
+{
+    ZoneInfo info;
+    info.id = "z";
+    info.type = ZONE_NUMBER;
+    EXPECT_NE(dynamic_cast<CZoneNumber*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
+    info.type = ZONE_SPEED_OF_SOUND;
+    EXPECT_NE(dynamic_cast<CZoneSpeedOfSound*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
+    info.type = ZONE_MULTI_PARAM;
+    EXPECT_NE(dynamic_cast<CZoneMultiParam*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
+    info.type = ZONE_DOPPLER_CONTROL;
+    ZoneFactory::ZonePtr zone = ZoneFactory::CreateZoneObject(info);
+    EXPECT_NE(dynamic_cast<CZoneDopplerControl*>(zone.get()), nullptr);
+    EXPECT_EQ(zone->GetType(), ZONE_DOPPLER_CONTROL);
+    EXPECT_EQ(zone->GetID(), "z");
 }
