@@ -117,8 +117,8 @@ void CZoneDopplerControl::DoAction(int code, long)
         return;
     const int mode = m_modevariables ? static_cast<int>(m_modevariables->GetModeID()) : -1;
     // The codes that change the acquisition act on live images only.
-    constexpr bool liveOnly[22] = {true,  true,  false, true,  true,  true,  true,  false, false, false, false,
-                                   false, true,  true,  true,  true,  false, false, false, false, false, false};
+    constexpr bool liveOnly[22] = {true,  true, false, true, true, true,  true,  false, false, false, false,
+                                   false, true, true,  true, true, false, false, false, false, false, false};
     if (liveOnly[code] && Frozen())
         return;
     switch (code) {

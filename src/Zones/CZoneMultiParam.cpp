@@ -211,8 +211,7 @@ void CZoneMultiParam::Draw(CDC* dc)
     }
     DrawBox(dc, m_descriptionRect, m_descriptionFont, m_description, RGB(255, 255, 255), DT_WORDBREAK);
     const std::wstring group(m_groupKey.begin(), m_groupKey.end());
-    DrawBox(dc, m_groupRect, m_groupFont, group, m_groupRect.PtInRect(last) ? kHoverBox : RGB(255, 255, 255),
-            oneLine);
+    DrawBox(dc, m_groupRect, m_groupFont, group, m_groupRect.PtInRect(last) ? kHoverBox : RGB(255, 255, 255), oneLine);
     DrawBox(dc, m_linkRect, m_linkFont, m_linkTitles[static_cast<std::size_t>(m_linkIndex)],
             m_linkRect.PtInRect(last) ? kHoverBox : RGB(255, 255, 255), oneLine);
 }
@@ -276,6 +275,7 @@ void CZoneMultiParam::MouseChangeVariableValueRelease(CPoint)
     if (m_groupRect.PtInRect(last)) {
         NextGroup(true);
     } else if (m_descriptionRect.PtInRect(last)) {
+        // The description box only shows.
     } else if (m_moreRect.PtInRect(last)) {
         PageForward();
     } else if (m_linkRect.PtInRect(last)) {
@@ -305,6 +305,7 @@ void CZoneMultiParam::WheelChangeVariableValue(int delta)
         else if (delta > 0)
             PageBack();
     } else if (m_descriptionRect.PtInRect(last)) {
+        // Only repainted.
     } else if (m_linkRect.PtInRect(last)) {
         m_linkIndex = (m_linkIndex + 1) % static_cast<int>(m_linkTitles.size());
     } else if (m_hoveredRow < 0) {
@@ -338,8 +339,7 @@ void CZoneMultiParam::WheelChangeVariableValue(int delta)
 
 namespace multi_param {
 
-template <typename T>
-void stepVariable(CVariable<T>* variable, VariableChangeSet& changed, bool up, int count)
+template <typename T> void stepVariable(CVariable<T>* variable, VariableChangeSet& changed, bool up, int count)
 {
     if (!variable)
         return;

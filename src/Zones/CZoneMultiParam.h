@@ -44,8 +44,7 @@ public:
     // Step the variable count times without wrapping, into changed; a step
     // that stays put ends the stepping. Null variables are ignored.
     static void StepIntVariable(CVariable<int>* variable, VariableChangeSet& changed, bool up, int count);
-    static void StepStringVariable(CVariable<std::wstring>* variable, VariableChangeSet& changed, bool up,
-                                   int count);
+    static void StepStringVariable(CVariable<std::wstring>* variable, VariableChangeSet& changed, bool up, int count);
     static void StepBoolVariable(CVariable<bool>* variable, VariableChangeSet& changed, bool up, int count);
 
     const std::string& GetGroupKey() const { return m_groupKey; }

@@ -2,8 +2,7 @@
 
 #include "Zones/CZoneText.h"
 
-template <typename T>
-class CVariable;
+template <typename T> class CVariable;
 
 // The read-out of one integer variable: its value turned into text by the
 // conversion named in "Number function ID", stepped by the zone commands,

@@ -125,8 +125,7 @@ CString CZoneNumber::Convert(const std::wstring& f, const CVariable<int>& variab
         variable.GetRangeIndex(index, count);
     };
     if (f == L"dynrg") {
-        const std::wstring text =
-            sysutil::GetProfileStringW(L"Settings", L"DynamicRangeDisplayMultiplier", L"1");
+        const std::wstring text = sysutil::GetProfileStringW(L"Settings", L"DynamicRangeDisplayMultiplier", L"1");
         const float multiplier = static_cast<float>(std::wcstod(text.c_str(), nullptr));
         return formatted(static_cast<float>(v) * multiplier, CValue::UNIT_DB, 0);
     }
@@ -220,8 +219,8 @@ CString CZoneNumber::Convert(const std::wstring& f, const CVariable<int>& variab
         return nameOrEmpty({L"B", L"RF", L"B/RF"}, v);
     if (f == L"wallfilterhz") {
         const int period = other("4th Value") != 0 ? other("3rd Value") : other("2nd Value");
-        CValue prf = period == 0 ? CValue(0, CValue::UNIT_US)
-                                 : CValue(1.0, CValue::UNIT_NONE) / CValue(period, CValue::UNIT_US);
+        CValue prf =
+            period == 0 ? CValue(0, CValue::UNIT_US) : CValue(1.0, CValue::UNIT_NONE) / CValue(period, CValue::UNIT_US);
         prf = prf * CValue(v / 1000.0, CValue::UNIT_NONE);
         prf.convert(CValue::UNIT_HZ);
         return CString(prf.format(0, true));

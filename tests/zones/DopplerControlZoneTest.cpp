@@ -53,15 +53,16 @@ protected:
             list += std::string(R"(<variable id=")") + s.modeId + R"(" type="integer"/>)";
             values += std::string(R"(<variable id=")") + s.modeId + R"(" value=")" + s.value + R"("><range )" +
                       s.range + "/></variable>";
-            aliases += std::string(R"(<variable id=")") + s.zoneName + R"(" type="integer.alias" source="imaging" value=")" +
-                       s.modeId + "\"/>\n";
+            aliases += std::string(R"(<variable id=")") + s.zoneName +
+                       R"(" type="integer.alias" source="imaging" value=")" + s.modeId + "\"/>\n";
         }
         ASSERT_TRUE(listFile.open(folder.write("imaging.lst.xml", list + "</variables></list>"), true));
         ASSERT_TRUE(modes.LoadVariables(listFile.getRootElement(), SOURCE_IMAGING, nullptr));
         ASSERT_TRUE(valueFile.open(folder.write("imaging.xml", values + "</variables></preset>"), true));
         ASSERT_TRUE(modes.LoadPresetValues(valueFile.getRootElement(), PresetType(0)));
         ASSERT_TRUE(systemFile.open(
-            folder.write("system.lst.xml", R"(<list><variables><variable id="freezestatus" type="integer"/></variables></list>)"),
+            folder.write("system.lst.xml",
+                         R"(<list><variables><variable id="freezestatus" type="integer"/></variables></list>)"),
             true));
         ASSERT_TRUE(system.LoadVariables(systemFile.getRootElement(), SOURCE_SYSTEM, nullptr));
         CZone::m_systemvariables = &system;
@@ -90,7 +91,10 @@ protected:
         ASSERT_TRUE(modes.SetVariable(modeId, to, nullptr, CVariableCollection::UPDATE_NONE)) << modeId;
     }
     void setMode(int mode) { ASSERT_TRUE(modes.SetModeID(imagingMode(mode))) << mode; }
-    void freeze(bool frozen) { system.SetVariable("freezestatus", frozen ? 1 : 0, nullptr, CVariableCollection::UPDATE_NONE); }
+    void freeze(bool frozen)
+    {
+        system.SetVariable("freezestatus", frozen ? 1 : 0, nullptr, CVariableCollection::UPDATE_NONE);
+    }
     bool command(int action) { return collection->DoCommand(EZoneAction(action), 0, 1); }
     // The logged actions other than those the test itself gave.
     std::vector<std::wstring> ranByTheZone(const std::vector<int>& given)
@@ -100,7 +104,8 @@ protected:
         std::size_t next = 0;
         for (const std::wstring& action : all) {
             if (next < given.size() &&
-                action.rfind(std::wstring(CProActionCollection::MapAction(ActionType(1), given[next])) + L"|", 0) == 0) {
+                action.rfind(std::wstring(CProActionCollection::MapAction(ActionType(1), given[next])) + L"|", 0) ==
+                    0) {
                 ++next;
                 continue;
             }
@@ -122,7 +127,7 @@ protected:
 TEST_F(DopplerControlZoneTest, FrozenLiveCommandsDoNothingWhileInvertAndBaselinesAct)
 {
     freeze(true);
-    EXPECT_TRUE(command(94)); // "Steer Doppler Inc"
+    EXPECT_TRUE(command(94));  // "Steer Doppler Inc"
     EXPECT_TRUE(command(101)); // "Freq PW/CW Inc"
     EXPECT_EQ(value("pw steer"), 0);
     EXPECT_EQ(value("pw freq"), 1);
@@ -199,10 +204,10 @@ TEST_F(DopplerControlZoneTest, EveryCodeStepsItsVariable)
         int to;
     };
     const Case cases[] = {
-        {2, "pw invert", 1, 0},      {3, "pw freq", 2, 2},         {4, "pw freq", 1, 0},
-        {5, "pw steer", 10, -10},    {6, "pw steer", -10, 10},     {9, "pw wf", 1, 2},
-        {10, "pw wf", 0, 0},         {11, "color invert", 1, 0},   {12, "color freq", 1, 2},
-        {13, "color freq", 1, 0},    {14, "color angle", 10, -10}, {15, "color angle", -10, 10},
+        {2, "pw invert", 1, 0},       {3, "pw freq", 2, 2},         {4, "pw freq", 1, 0},
+        {5, "pw steer", 10, -10},     {6, "pw steer", -10, 10},     {9, "pw wf", 1, 2},
+        {10, "pw wf", 0, 0},          {11, "color invert", 1, 0},   {12, "color freq", 1, 2},
+        {13, "color freq", 1, 0},     {14, "color angle", 10, -10}, {15, "color angle", -10, 10},
         {16, "color baseline", 2, 1}, {17, "color baseline", 4, 4}, {18, "color priority", 2, 2},
         {19, "color priority", 2, 1}, {20, "color wf", 1, 2},       {21, "color wf", 1, 0},
     };
@@ -278,7 +283,7 @@ TEST_F(DopplerControlZoneTest, UpdatesPublishTheFiveStatesInOrder)
     set("color invert", 1);
     set("pw invert", 1);
     zone->Update(false);
-    EXPECT_EQ(touch.arrivals, (std::vector<std::wstring>{L"PW Baseline|Baseline D|3", L"Color Baseline|Baseline C|1",
-                                                         L"Color Priority|Priority|2", L"Color Invert|1",
-                                                         L"PW Invert|1"}));
+    EXPECT_EQ(touch.arrivals,
+              (std::vector<std::wstring>{L"PW Baseline|Baseline D|3", L"Color Baseline|Baseline C|1",
+                                         L"Color Priority|Priority|2", L"Color Invert|1", L"PW Invert|1"}));
 }

@@ -70,8 +70,8 @@ protected:
         modeValues.close();
         ASSERT_TRUE(modeList.open(folder.write("modes.lst.xml", variableList(imaging + map)), true));
         ASSERT_TRUE(modes.LoadVariables(modeList.getRootElement(), SOURCE_IMAGING, nullptr));
-        ASSERT_TRUE(modeValues.open(folder.write("modes.xml", "<preset><variables>" + values + "</variables></preset>"),
-                                    true));
+        ASSERT_TRUE(
+            modeValues.open(folder.write("modes.xml", "<preset><variables>" + values + "</variables></preset>"), true));
         ASSERT_TRUE(modes.LoadPresetValues(modeValues.getRootElement(), PresetType(0)));
     }
     CZoneMultiParam* panelZone()
@@ -110,8 +110,7 @@ protected:
     {
         return countWhere(probe, box, [colour](COLORREF c) { return c == colour; });
     }
-    template <typename Test>
-    static int countWhere(const DrawingProbe& probe, const CRect& box, Test test)
+    template <typename Test> static int countWhere(const DrawingProbe& probe, const CRect& box, Test test)
     {
         int n = 0;
         for (int y = box.top; y < box.bottom; ++y)
@@ -269,7 +268,9 @@ TEST_F(MultiParamZoneTest, AClickOnAParameterShowsItsDescriptionAndTheHoveredLin
     EXPECT_GT(highlighted(*probe, CRect(0, 2 * line, 300, 3 * line)), 10);
     EXPECT_EQ(highlighted(*probe, CRect(0, line, 300, 2 * line)), 0);
     EXPECT_EQ(highlighted(*probe, CRect(0, 0, 300, line)), 0); // the title is grey now
-    EXPECT_GT(countWhere(*probe, CRect(3, 2, 297, line), [](COLORREF c) { return c != 0 && GetRValue(c) == GetBValue(c); }), 10);
+    EXPECT_GT(
+        countWhere(*probe, CRect(3, 2, 297, line), [](COLORREF c) { return c != 0 && GetRValue(c) == GetBValue(c); }),
+        10);
     const CRect description = zone->GetDescriptionRect();
     EXPECT_GT(countWhere(*probe, CRect(3, description.top + 3, 297, description.bottom - 3),
                          [](COLORREF c) { return GetRValue(c) > 150; }),
@@ -314,9 +315,9 @@ TEST_F(MultiParamZoneTest, LinesFollowTheUnitOfTheVariable)
           listedVariable("db", "integer", "U", "", "dB") + listedVariable("s", "string", "U"));
     auto* zone = panelZone();
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-        {L"42", L"n name: 42"},        {L"1250", L"um name: 1.25mm"}, {L"125", L"dp name: 12.5%"},
-        {L"1500", L"md name: 1.5\u00B0"}, {L"35", L"dh name: 3.5Hz"},   {L"3500000", L"hz name: 3.5MHz"},
-        {L"60", L"db name: 60dB"},     {L"Map A", L"s name: Map A"},
+        {L"42", L"n name: 42"},           {L"1250", L"um name: 1.25mm"}, {L"125", L"dp name: 12.5%"},
+        {L"1500", L"md name: 1.5\u00B0"}, {L"35", L"dh name: 3.5Hz"},    {L"3500000", L"hz name: 3.5MHz"},
+        {L"60", L"db name: 60dB"},        {L"Map A", L"s name: Map A"},
     };
     ASSERT_EQ(zone->GetGroupCount(), static_cast<int>(cases.size()));
     for (int i = 0; i < zone->GetGroupCount(); ++i)

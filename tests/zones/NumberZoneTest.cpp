@@ -43,8 +43,12 @@ constexpr const char* kNumberModeList = R"(<list><variables>
 
 constexpr const char* kNumberModeValues = R"(<preset><variables>
 <variable id="nv one" value="5"><range start="0" stop="10"/></variable>
-<variable id="nv three" value="25"><range start="0" stop="9"/><range start="10" stop="19"/><range start="20" stop="29"/></variable>
-<variable id="nv four" value="35"><range start="0" stop="9"/><range start="10" stop="19"/><range start="20" stop="29"/><range start="30" stop="39"/></variable>
+<variable id="nv three" value="25">
+  <range start="0" stop="9"/><range start="10" stop="19"/><range start="20" stop="29"/>
+</variable>
+<variable id="nv four" value="35">
+  <range start="0" stop="9"/><range start="10" stop="19"/><range start="20" stop="29"/><range start="30" stop="39"/>
+</variable>
 <variable id="nv single" value="5"><range start="5"/></variable>
 <variable id="nv span" value="5"><range start="0" stop="10"/></variable>
 <variable id="nv mode" value="1"><range start="0" stop="3" step="1"/></variable>
@@ -99,7 +103,8 @@ protected:
         zones.clear();
         load(zoneEntry(R"(id="n" name=")" + descriptor + R"(" type=")" + type + R"(" container="0")",
                        standardVariables() + R"z(<variable id="Value (req)" )z" + value + R"(/>
-<variable id="Number function ID" type="string" value=")" + function + R"("/>
+<variable id="Number function ID" type="string" value=")" +
+                           function + R"("/>
 <variable id="Presentation style" type="integer" value="0"/>
 )" + extra),
              {{SOURCE_IMAGING, &modes}});
@@ -109,15 +114,14 @@ protected:
         zone->Update(true);
         return zone;
     }
-    static std::string plain(int value)
+    static std::string plain(int value) { return R"(type="integer" value=")" + std::to_string(value) + R"(")"; }
+    static std::string bound(const char* id)
     {
-        return R"(type="integer" value=")" + std::to_string(value) + R"(")";
+        return R"(type="integer.alias" source="imaging" value=")" + std::string(id) + R"(")";
     }
-    static std::string bound(const char* id) { return R"(type="integer.alias" source="imaging" value=")" + std::string(id) + R"(")"; }
     static std::string intVariable(const char* id, int value)
     {
-        return R"(<variable id=")" + std::string(id) + R"(" type="integer" value=")" + std::to_string(value) +
-               "\"/>\n";
+        return R"(<variable id=")" + std::string(id) + R"(" type="integer" value=")" + std::to_string(value) + "\"/>\n";
     }
     int mode(const char* id) const { return modes.GetIntVariable(id, -99); }
     static const BalloonTipWindow* tip() { return CMainThreadWnd::Instance()->ToolTip().GetToolTipWindow(); }

@@ -95,11 +95,10 @@ public:
 // temperature and angle sensor.
 inline KvzProbe makeProbe(ScratchFolder& folder, bool phased, bool sensor)
 {
-    const std::wstring path = folder.write("probe.xml", "<probe><type>2</type><transmitoffset>" +
-                                                            std::string(phased ? "5" : "0") +
-                                                            "</transmitoffset><support><tempAngleSensor>" +
-                                                            std::string(sensor ? "1" : "0") +
-                                                            "</tempAngleSensor></support></probe>");
+    const std::wstring path =
+        folder.write("probe.xml", "<probe><type>2</type><transmitoffset>" + std::string(phased ? "5" : "0") +
+                                      "</transmitoffset><support><tempAngleSensor>" + std::string(sensor ? "1" : "0") +
+                                      "</tempAngleSensor></support></probe>");
     kvzXMLFile file;
     KvzProbe probe;
     if (file.open(path, true))
@@ -117,8 +116,8 @@ inline void movePointer(CZone* zone, const QPoint& at)
 
 inline void turnWheel(CZone* zone, int delta, const QPoint& at = QPoint(5, 5))
 {
-    QWheelEvent turn(QPointF(at), QPointF(zone->widget()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent turn(QPointF(at), QPointF(zone->widget()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(zone->widget(), &turn);
 }
 
