@@ -119,7 +119,7 @@ void CZoneText::FillFontColourDialog(CAttrDlgFontColour& dialog) const
     dialog.m_noBorderStyle = GetIntVariable("Border style", -1, -1, nullptr, nullptr) == -1;
 }
 
-void CZoneText::StoreFontColourDialog(CAttrDlgFontColour& dialog) const
+void CZoneText::StoreFontColourDialog(const CAttrDlgFontColour& dialog) const
 {
     SetVariable("Font style", dialog.m_fontAttributes);
     SetVariable("Border style", (dialog.m_left ? 1 : 0) | (dialog.m_top ? 2 : 0) | (dialog.m_right ? 4 : 0) |

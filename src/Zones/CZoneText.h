@@ -37,7 +37,7 @@ protected:
     // The border, colours and font of the text and number dialogs, read
     // from the variables and written back to them.
     void FillFontColourDialog(CAttrDlgFontColour& dialog) const;
-    void StoreFontColourDialog(CAttrDlgFontColour& dialog) const;
+    void StoreFontColourDialog(const CAttrDlgFontColour& dialog) const;
 
     int m_borderStyle = 0;
     COLORREF m_borderColor = 0;

@@ -231,6 +231,10 @@ TEST_F(MultiParamZoneTest, MoreParametersOnlyPastAPageAndPagingWraps)
     const CRect secondLine(3, 2 * zone->GetLineHeight(), 297, 3 * zone->GetLineHeight());
     EXPECT_GT(countWhere(*probe, firstLine, [](COLORREF c) { return GetBValue(c) > 150; }), 10);
     EXPECT_EQ(countWhere(*probe, secondLine, [](COLORREF c) { return GetBValue(c) > 150; }), 0);
+    // The title is no parameter on a later page either.
+    click(zone, CPoint(20, zone->GetLineHeight() / 2));
+    EXPECT_EQ(zone->GetStepCount(), 2);
+    EXPECT_TRUE(zone->GetDescription().empty());
     zone->ResetRPMenu(0, 0, 0);
     EXPECT_EQ(zone->GetPageStart(), 0);
 }
@@ -290,7 +294,8 @@ TEST_F(MultiParamZoneTest, TheLinkChangesOnItsTimerAndOpensMaximised)
     click(zone, inside(zone->GetLinkRect()));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_TRUE(links[0].second);
-    // The window timer ticks on the GUI thread.
+    // A window timer of five seconds, whose ticks come as WM_TIMER.
+    EXPECT_EQ(zone->TimerElapse(CZoneMultiParam::kLinkTimer), 5000u);
     zone->SendMessage(WM_TIMER, CZoneMultiParam::kLinkTimer, 0);
     EXPECT_EQ(zone->GetLinkIndex(), 1);
     click(zone, inside(zone->GetLinkRect()));
