@@ -39,6 +39,9 @@ constexpr const char* kNumberModeList = R"(<list><variables>
 <variable id="nv mode" type="integer"/>
 <variable id="nv sos" type="integer"/>
 <variable id="nv pct" type="integer"><unit>%</unit></variable>
+<variable id="nv khz" type="integer"><unit>kHz</unit></variable>
+<variable id="nv um" type="integer"><unit>µm</unit></variable>
+<variable id="nv mms" type="integer"><unit>mm/s</unit></variable>
 </variables></list>)";
 
 constexpr const char* kNumberModeValues = R"(<preset><variables>
@@ -54,6 +57,9 @@ constexpr const char* kNumberModeValues = R"(<preset><variables>
 <variable id="nv mode" value="1"><range start="0" stop="3" step="1"/></variable>
 <variable id="nv sos" value="1540"><range start="1500" stop="1540" step="1"/></variable>
 <variable id="nv pct" value="50"/>
+<variable id="nv khz" value="4"/>
+<variable id="nv um" value="12600"/>
+<variable id="nv mms" value="1540000"/>
 </variables></preset>)";
 
 const wchar_t* numberZoneTranslation(const wchar_t* text)
@@ -184,6 +190,9 @@ TEST_F(NumberZoneTest, ConversionsGiveTheirTexts)
         {"degrees", plain(2000), "", L"2\u00B0"},
         {"mm_from_microns", plain(1260), "", L"1.3mm"},
         {"s_from_ms", plain(2500), "", L"2.5s"},
+        {"hz", bound("nv khz"), "", L"4000Hz"},
+        {"cm_from_microns", bound("nv um"), "", L"1.3cm"},
+        {"meter_per_second", bound("nv mms"), "", L"1540m/s"},
         {"sector", plain(101), "", L"Ext (translated)"},
         {"sector", bound("nv pct"), "", L"50%"},
         {"live2b", plain(0), R"(<variable id="Additional Info" type="string" value="Vertical"/>)", L"Top"},
