@@ -58,7 +58,9 @@ bool CZoneCollection::GoToActive(bool value, std::initializer_list<int> modes)
     CZone* zone = FindName(L"Active");
     if (!zone)
         return false;
-    zone->UpdateVariable("Value (req)", value, nullptr);
+    // The number zone keeps the part as an integer, 0 or 1.
+    if (!zone->UpdateVariable("Value (req)", value, nullptr))
+        zone->UpdateVariable("Value (req)", value ? 1 : 0, nullptr);
     return true;
 }
 

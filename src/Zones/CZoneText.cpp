@@ -99,10 +99,9 @@ void CZoneText::Draw(CDC* dc)
     utilsOrvena::DrawBorder(dc, m_clientRect, m_borderStyle, m_borderColor, m_borderColor2);
 }
 
-int CZoneText::ShowPropertiesDlg()
+void CZoneText::FillFontColourDialog(CAttrDlgFontColour& dialog) const
 {
     const COLORREF bkg = ScreenBackground();
-    CAttrDlgText dialog;
     dialog.m_fontAttributes = GetIntVariable("Font style", DefaultFontAttributes(), DefaultFontAttributes(), nullptr,
                                              nullptr);
     const int border = GetIntVariable("Border style", 0, 0, nullptr, nullptr);
@@ -113,22 +112,33 @@ int CZoneText::ShowPropertiesDlg()
     dialog.m_bkgPicker.SetBkColour(GetColorVariable("Bkg Color", bkg));
     dialog.m_borderPicker.SetBkColour(GetColorVariable("Border Color", bkg));
     dialog.m_textPicker.SetBkColour(GetColorVariable("Text Color", DefaultTextColor(bkg)));
-    dialog.m_titleShown = GetIntVariable("Show Title", 0, 0, nullptr, nullptr);
     dialog.m_noFont = GetIntVariable("Font style", -1, -1, nullptr, nullptr) == -1;
     dialog.m_noBkgColor = GetColorVariable("Bkg Color", kTextZoneUnassigned) == kTextZoneUnassigned;
     dialog.m_noBorderColor = GetColorVariable("Border Color", kTextZoneUnassigned) == kTextZoneUnassigned;
     dialog.m_noTextColor = GetColorVariable("Text Color", kTextZoneUnassigned) == kTextZoneUnassigned;
     dialog.m_noBorderStyle = GetIntVariable("Border style", -1, -1, nullptr, nullptr) == -1;
-    dialog.m_noLastOption = GetIntVariable("Show Title", -1, -1, nullptr, nullptr) == -1;
-    const int result = dialog.DoModal();
-    if (result != IDOK)
-        return result;
+}
+
+void CZoneText::StoreFontColourDialog(const CAttrDlgFontColour& dialog) const
+{
     SetVariable("Font style", dialog.m_fontAttributes);
     SetVariable("Border style", (dialog.m_left ? 1 : 0) | (dialog.m_top ? 2 : 0) | (dialog.m_right ? 4 : 0) |
                                     (dialog.m_bottom ? 8 : 0));
     SetVariable("Bkg Color", dialog.m_bkgPicker.GetBkColour());
     SetVariable("Border Color", dialog.m_borderPicker.GetBkColour());
     SetVariable("Text Color", dialog.m_textPicker.GetBkColour());
+}
+
+int CZoneText::ShowPropertiesDlg()
+{
+    CAttrDlgText dialog;
+    FillFontColourDialog(dialog);
+    dialog.m_titleShown = GetIntVariable("Show Title", 0, 0, nullptr, nullptr);
+    dialog.m_noLastOption = GetIntVariable("Show Title", -1, -1, nullptr, nullptr) == -1;
+    const int result = dialog.DoModal();
+    if (result != IDOK)
+        return result;
+    StoreFontColourDialog(dialog);
     SetVariable("Show Title", dialog.m_titleShown);
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/CString.h"
 
+class CAttrDlgFontColour;
+
 // A line of text on a gradient with optional borders: a label, or the base
 // of the zones that show a text of their own (GetText).
 class CZoneText : public CZone {
@@ -32,6 +34,10 @@ public:
 protected:
     void UpdateZone(bool force) override;
     int OnCreate() override;
+    // The border, colours and font of the text and number dialogs, read
+    // from the variables and written back to them.
+    void FillFontColourDialog(CAttrDlgFontColour& dialog) const;
+    void StoreFontColourDialog(const CAttrDlgFontColour& dialog) const;
 
     int m_borderStyle = 0;
     COLORREF m_borderColor = 0;

@@ -3,9 +3,13 @@
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneDateTime.h"
+#include "Zones/CZoneDopplerControl.h"
 #include "Zones/CZoneMessage.h"
+#include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
+#include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZoneSpeedOfSound.h"
 #include "Zones/CZoneStatus.h"
 #include "Zones/CZoneString.h"
 #include "Zones/CZoneText.h"
@@ -31,6 +35,14 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneStatus(info));
     case ZONE_NOTIFICATION:
         return ZonePtr(new CZoneNotification(info));
+    case ZONE_NUMBER:
+        return ZonePtr(new CZoneNumber(info));
+    case ZONE_MULTI_PARAM:
+        return ZonePtr(new CZoneMultiParam(info));
+    case ZONE_DOPPLER_CONTROL:
+        return ZonePtr(new CZoneDopplerControl(info));
+    case ZONE_SPEED_OF_SOUND:
+        return ZonePtr(new CZoneSpeedOfSound(info));
     default:
         return ZonePtr();
     }

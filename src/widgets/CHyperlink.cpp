@@ -2,6 +2,21 @@
 
 #include "platform/web/BrowserApplication.h"
 
+namespace {
+
+CHyperlink::NavigateHook& hyperlinkHook()
+{
+    static CHyperlink::NavigateHook hook;
+    return hook;
+}
+
+} // namespace
+
+void CHyperlink::SetNavigateHook(NavigateHook hook)
+{
+    hyperlinkHook() = std::move(hook);
+}
+
 CHyperlink::~CHyperlink()
 {
     Release();
@@ -12,6 +27,8 @@ bool CHyperlink::Navigate(const wchar_t* url, bool fullWindow)
     using namespace platform::web;
     if (!url)
         return false;
+    if (const NavigateHook& hook = hyperlinkHook())
+        return hook(url, fullWindow);
     if (!m_browser || !m_browser->get_HWND()) {
         m_browser.reset();
         m_browser = BrowserApplication::create();

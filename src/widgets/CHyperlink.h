@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace platform::web {
 class BrowserApplication;
@@ -20,6 +22,12 @@ public:
     bool Navigate(const wchar_t* url, bool fullWindow);
     // Closes the browser window and drops it.
     void Release();
+
+    // While set, links go to this function in place of the browser
+    // application (tests record them there); an empty function restores
+    // the browser. GUI thread.
+    using NavigateHook = std::function<bool(const std::wstring& url, bool fullWindow)>;
+    static void SetNavigateHook(NavigateHook hook);
 
 private:
     std::shared_ptr<platform::web::BrowserApplication> m_browser;

@@ -1,14 +1,9 @@
 #include "ZoneFixture.h"
 
-#include "Zones/CZoneString.h"
-#include "actions/IActionStateConsumer.h"
-#include "platform/Window.h"
-#include "variables/CVariableCollection.h"
+#include "ZoneFeedback.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QWheelEvent>
-#include <QWidget>
+#include "Zones/CZoneString.h"
+#include "variables/CVariableCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -18,66 +13,11 @@
 
 using zones_test::standardVariables;
 using zones_test::zoneEntry;
+using zones_test::ChangeSetWindow;
+using zones_test::FeedbackConsumer;
 using zones_test::ZoneTest;
 
 namespace {
-
-constexpr UINT kZoneChangeSetMessage = WM_APP + 77;
-constexpr UINT kZoneSentinelMessage = WM_APP + 78;
-
-// The host's window for change sets: keeps what arrives, in order.
-class ChangeSetWindow {
-public:
-    ChangeSetWindow()
-    {
-        m_window = platform::createWindow(
-            [this](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-                if (message == kZoneChangeSetMessage) {
-                    std::unique_ptr<VariableChangeSet> set(reinterpret_cast<VariableChangeSet*>(lParam));
-                    sets.push_back(*set);
-                } else if (message == kZoneSentinelMessage) {
-                    sentinels++;
-                }
-                return 0;
-            },
-            [](const MSG& msg) {
-                if (msg.message == kZoneChangeSetMessage)
-                    delete reinterpret_cast<VariableChangeSet*>(msg.lParam);
-            });
-        CVariableCollection::SetMessaging(m_window, kZoneChangeSetMessage);
-    }
-    ~ChangeSetWindow()
-    {
-        CVariableCollection::SetMessaging(nullptr, 0);
-        platform::destroyWindow(m_window);
-    }
-    // Everything posted before this call has arrived once it returns.
-    bool drain()
-    {
-        const int expected = sentinels + 1;
-        platform::postMessage(m_window, kZoneSentinelMessage, 0, 0);
-        return runQtUntil([&] { return sentinels == expected; });
-    }
-
-    std::vector<VariableChangeSet> sets;
-    int sentinels = 0;
-
-private:
-    HWND m_window = nullptr;
-};
-
-// The touch screen's side of the action feedback.
-class FeedbackConsumer : public IActionStateConsumer {
-public:
-    void listen(const ActionStateInfo& key) { RegisterActionSignal(key); }
-    void OnActionState(const ActionStateInfo& key, int state) override { states[key.method] = state; }
-    void OnActionText(const ActionStateInfo&, const std::wstring& label, const std::wstring& value) override
-    {
-        labels.emplace_back(label, value);
-    }
-    std::map<std::wstring, int> states;
-    std::vector<std::pair<std::wstring, std::wstring>> labels;
-};
 
 class StringZoneTest : public ZoneTest {
 protected:
@@ -107,18 +47,8 @@ protected:
         setRect(1, CRect(100, 0, 180, 20));
     }
     std::wstring value() const { return modes.FindStringVariable("map name")->GetValue(); }
-    void select(CZone* zone)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPoint(5, 5), zone->widget()->mapToGlobal(QPoint(5, 5)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(zone->widget(), &move);
-    }
-    void wheel(CZone* zone, int delta)
-    {
-        QWheelEvent turn(QPointF(5, 5), QPointF(zone->widget()->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, delta),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(zone->widget(), &turn);
-    }
+    void select(CZone* zone) { zones_test::movePointer(zone, QPoint(5, 5)); }
+    void wheel(CZone* zone, int delta) { zones_test::turnWheel(zone, delta); }
 
     kvzXMLFile listFile;
     kvzXMLFile valueFile;

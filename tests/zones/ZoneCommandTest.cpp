@@ -1,11 +1,12 @@
 #include "ZoneCollectionFixture.h"
 
+#include "ZoneActionLog.h"
+
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneString.h"
 #include "commonui/utilsOrvena.h"
 #include "platform/gui/CursorPosition.h"
 #include "platform/gui/InputMessages.h"
-#include "sysutil/LogTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,13 +64,11 @@ protected:
 </variables></preset>)");
         ASSERT_TRUE(valueFile.open(values, true));
         ASSERT_TRUE(modes.LoadPresetValues(valueFile.getRootElement(), PresetType(0)));
-        session = std::make_unique<LoggerSession>();
-        kvzLoggerClass::registerLogConsumer(&recorder);
+        log = std::make_unique<zones_test::ZoneActionLog>();
     }
     void TearDown() override
     {
-        kvzLoggerClass::deregisterLogConsumer(&recorder);
-        session.reset();
+        log.reset();
         utilsOrvena::ThumbnailImagePath = CString();
         ZoneCollectionTest::TearDown();
     }
@@ -92,24 +90,11 @@ protected:
     void setMode(int mode) { ASSERT_TRUE(modes.SetModeID(imagingMode(mode))) << mode; }
 
     // The action records of the session log: (id, count, param) in order.
-    std::vector<std::wstring> loggedActions()
-    {
-        session->stop();
-        std::vector<std::wstring> actions;
-        const std::wregex record(LR"re(<action .* type="Zone" id="([^"]*)"(?: count="(\d+)" param="(-?\d+)")?)re");
-        for (const std::wstring& line : recorder.lines) {
-            std::wsmatch match;
-            if (std::regex_search(line, match, record))
-                actions.push_back(match[1].str() + L"|" + (match[2].matched ? match[2].str() : L"1") + L"|" +
-                                  (match[3].matched ? match[3].str() : L"0"));
-        }
-        return actions;
-    }
+    std::vector<std::wstring> loggedActions() { return log->actions(); }
 
     kvzXMLFile listFile;
     kvzXMLFile valueFile;
-    RecordingConsumer recorder;
-    std::unique_ptr<LoggerSession> session;
+    std::unique_ptr<zones_test::ZoneActionLog> log;
 };
 
 } // namespace
@@ -226,4 +211,35 @@ TEST_F(ZoneCommandTest, ResearchParametersTurnTheWheelOfOurWindowUnderTheCursor)
     platform::gui::setCursorPos(-5000, -5000);
     EXPECT_FALSE(collection->DoCommand(EZoneAction(293), 0, 1));
     target.DestroyWindow();
+}
+
+TEST_F(ZoneCommandTest, TheActiveNumberZoneTakesThePartOfTriplexAndPulsedModes)
+{
+    layout(zoneEntry(R"(id="a" name="Active" type="Number" container="0")",
+                     placedVariables(CRect(0, 40, 80, 60)) + R"z(<variable id="Value (req)" type="integer" value="1"/>
+)z"));
+    const auto part = [this] { return described("a").variables.ReadInt("Value (req)")->GetValue(); };
+    struct Case {
+        int action;
+        int mode;
+        bool done;
+        int part;
+    };
+    const Case cases[] = {{291, 4, true, 0},  {292, 4, true, 1},  {291, 14, true, 0}, {292, 3, true, 1},
+                          {291, 3, false, 1}, {292, 11, true, 1}, {291, 4, true, 0},  {292, 2, false, 0},
+                          {292, 14, true, 1}, {291, 19, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.action) + " in " + std::to_string(c.mode));
+        setMode(c.mode);
+        EXPECT_EQ(collection->DoCommand(EZoneAction(c.action), 0, 1), c.done);
+        EXPECT_EQ(part(), c.part);
+    }
+    for (int mode : {3, 4, 11, 14, 19}) {
+        setMode(mode);
+        EXPECT_EQ(collection->getActiveDisplay(), 1) << mode;
+    }
+    for (int mode : {0, 2, 15}) {
+        setMode(mode);
+        EXPECT_EQ(collection->getActiveDisplay(), -1) << mode;
+    }
 }

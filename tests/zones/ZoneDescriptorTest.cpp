@@ -123,7 +123,7 @@ TEST_F(ZoneTest, FactoryMakesTheTypesWithAClassAndNothingElse)
         bool made;
     };
     const Case cases[] = {{ZONE_TEXT, true},       {ZONE_STRING, true},  {ZONE_DATE_TIME, true},
-                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_NUMBER, false},
+                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_ECG, false},
                           {ZONE_SAMPLE_VOLUME_M, false}, {static_cast<EZoneType>(-1), false},
                           {ZONE_TYPE_COUNT, false}};
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "Zones/CAttrDlgMScale.h"
 #include "Zones/CAttrDlgNumber.h"
 #include "Zones/CAttrDlgText.h"
+#include "Zones/CZoneNumber.h"
 #include "Zones/CZoneText.h"
 #include "Zones/CZonesApp.h"
 #include "platform/ResourceModules.h"
@@ -250,4 +251,49 @@ TEST_F(ZoneDialogTest, ATextZoneWritesItsSixValuesOnOkOnly)
         IDCANCEL);
     EXPECT_EQ(bare->ShowPropertiesDlg(), IDCANCEL);
     EXPECT_TRUE(bare->HasPropertiesDlg());
+}
+
+TEST_F(ZoneDialogTest, ANumberZoneWritesItsSixValuesOnOkOnly)
+{
+    modes.SetBkgColor(RGB(200, 200, 200));
+    load(zoneEntry(R"(id="n" name="PRF" type="Number" container="0")", standardVariables() + R"(
+<variable id="Text Color" type="color"/>
+<variable id="Border Color" type="color"/>
+<variable id="Font style" type="integer" value="132096"/>
+<variable id="Border style" type="integer" value="10"/>
+<variable id="Presentation style" type="integer" value="3"/>
+)"));
+    setRect(0, CRect(0, 0, 100, 20));
+    auto* zone = make<CZoneNumber>(0);
+    zone->Update(true);
+    const auto values = [&] {
+        const auto& v = entry(0).variables;
+        return std::vector<int>{v.ReadInt("Font style")->GetValue(), v.ReadInt("Border style")->GetValue(),
+                                v.ReadInt("Presentation style")->GetValue(),
+                                static_cast<int>(v.ReadColor("Border Color")->GetValue().ToColorRef()),
+                                static_cast<int>(v.ReadColor("Text Color")->GetValue().ToColorRef())};
+    };
+    const std::vector<int> before = values();
+    const auto edit = [](CAttrDlgNumber& open) {
+        EXPECT_EQ(open.m_formats.GetCurSel(), 3);
+        EXPECT_EQ(open.m_left, 0);
+        EXPECT_EQ(open.m_top, 1);
+        EXPECT_EQ(open.m_bottom, 1);
+        // The colours of an unassigned background and a light screen.
+        EXPECT_EQ(open.m_bkgPicker.GetBkColour(), RGB(200, 200, 200));
+        EXPECT_FALSE(zoneDlgEnabled(open, zonedlg::kBackgroundColour));
+        EXPECT_TRUE(zoneDlgEnabled(open, zonedlg::kFormat));
+        open.m_formats.SetCurSel(1);
+        open.m_borderPicker.SetBkColour(RGB(4, 5, 6));
+        open.m_textPicker.SetBkColour(RGB(7, 8, 9));
+        qobject_cast<QAbstractButton*>(open.GetDlgItem(static_cast<int>(zonedlg::kBorderLeft))->widget())->click();
+    };
+    whileZoneDialogRuns<CAttrDlgNumber>(edit, IDCANCEL);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDCANCEL);
+    EXPECT_EQ(values(), before);
+    whileZoneDialogRuns<CAttrDlgNumber>(edit, IDOK);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDOK);
+    EXPECT_EQ(values(), (std::vector<int>{132096, 11, 1, static_cast<int>(RGB(4, 5, 6)),
+                                          static_cast<int>(RGB(7, 8, 9))}));
+    EXPECT_EQ(zone->GetPresentationStyle(), 1);
 }
