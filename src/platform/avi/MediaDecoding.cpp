@@ -67,12 +67,32 @@ bool MediaDecoding::open(const std::string& path)
                 m_duration = std::max(m_duration, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
         }
     }
+    if (m_duration <= 0.0)
+        m_duration = scannedDuration(path);
     if (m_video) {
         const AVRational rate = m_format->streams[m_videoStream]->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             m_frameDuration = av_q2d(av_inv_q(rate));
     }
     return true;
+}
+
+double MediaDecoding::scannedDuration(const std::string& path) const
+{
+    // A second reader, so that this one stays at the start.
+    const FormatPtr scan = openMovieInput(path);
+    const PacketPtr packet(av_packet_alloc());
+    if (!scan || !packet)
+        return 0.0;
+    double end = 0.0;
+    while (av_read_frame(scan.get(), packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        if ((index == m_videoStream || index == m_audioStream) && packet->pts != AV_NOPTS_VALUE)
+            end = std::max(end, mediaStreamTime(*scan->streams[index],
+                                                packet->pts + std::max<std::int64_t>(packet->duration, 0)));
+        av_packet_unref(packet.get());
+    }
+    return end;
 }
 
 int MediaDecoding::videoWidth() const

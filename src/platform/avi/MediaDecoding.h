@@ -52,6 +52,9 @@ public:
     double soundTime() const { return m_soundTime; }
 
 private:
+    // The end of the last packet of the two streams, for a container that
+    // tells no length (an SWF's video); found by reading the file through.
+    double scannedDuration(const std::string& path) const;
     // Reads and decodes one packet; false at the end of the file.
     bool pump();
     void receiveVideo();
