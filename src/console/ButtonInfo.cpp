@@ -12,6 +12,8 @@ void ButtonInfo::Reset()
 
 void ButtonInfo::Load(const kvzXMLNode& element, CRoundButton2::ButtonType defaultType, int defaultStyle)
 {
+    if (!element.isValid())
+        return;
     layoutfile::ReadTextField(element, L"name", name);
     layoutfile::ReadTextField(element, L"caption", caption);
     int shown = 0;

@@ -16,6 +16,7 @@ struct ButtonInfo {
     void Reset();
     // The attributes, with the panel's default type and style for absent
     // ones, then the Grid child.
+    // Nothing is read from an invalid element.
     void Load(const kvzXMLNode& element, CRoundButton2::ButtonType defaultType, int defaultStyle);
     // Caption, name, visibility, the two icons and a new Grid child. The
     // checked icon goes under "bitmapcheck", a name Load does not read.

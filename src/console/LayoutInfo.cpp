@@ -13,6 +13,8 @@ void LayoutInfo::Reset()
 
 void LayoutInfo::Load(const kvzXMLNode& element)
 {
+    if (!element.isValid())
+        return;
     name = CString(element.getAttribute(L"name", L""));
     type = element.getAttributeInt(L"type", -1);
     bkColor = layoutfile::ReadColour(element.getChildByName(L"BkColor", false), 0);

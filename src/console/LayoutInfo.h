@@ -18,6 +18,7 @@ struct LayoutInfo {
     void Reset();
     // The name, the type (-1 when absent) and the BkColor child (black when
     // absent); the alpha stays, no attribute sets it.
+    // Nothing is read from an invalid element.
     void Load(const kvzXMLNode& element);
 
     int type = 0;

@@ -68,6 +68,8 @@ void readFlagIfPresent(const kvzXMLNode& element, const wchar_t* name, int& flag
 
 void PanelInfo::Load(const kvzXMLNode& element)
 {
+    if (!element.isValid())
+        return;
     visible = readFlag(element, L"visible", 1);
     layoutfile::ReadTextField(element, L"name", name);
     alpha = static_cast<std::uint8_t>(element.getAttributeInt(L"alpha", 200) & 0xFF);

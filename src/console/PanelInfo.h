@@ -19,6 +19,7 @@ struct PanelInfo {
     PanelInfo& operator=(const PanelInfo& other);
 
     void Reset();
+    // Nothing is read from an invalid element.
     void Load(const kvzXMLNode& element);
 
     // PanelType; 1 is the generic panel.

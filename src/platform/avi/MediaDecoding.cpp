@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::avi {
 
@@ -108,6 +109,13 @@ int MediaDecoding::videoHeight() const
 void MediaDecoding::seek(double seconds)
 {
     seconds = std::clamp(seconds, 0.0, m_duration);
+    // The reader that has read nothing stands at the start already. Some
+    // demuxers (an SWF's) cannot seek at all, and would lose their place.
+    if (m_unread && seconds <= 0.0) {
+        m_startTime = 0.0;
+        m_soundTime = 0.0;
+        return;
+    }
     const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
     const std::int64_t start = m_format->start_time == AV_NOPTS_VALUE ? 0 : m_format->start_time;
     av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD);
@@ -162,6 +170,7 @@ std::vector<std::int16_t> MediaDecoding::takeSound(std::size_t frames)
 bool MediaDecoding::pump()
 {
     PacketPtr packet(av_packet_alloc());
+    m_unread = false;
     if (!packet || av_read_frame(m_format.get(), packet.get()) < 0) {
         // Drain what the decoders still hold.
         if (m_video && avcodec_send_packet(m_video.get(), nullptr) >= 0)

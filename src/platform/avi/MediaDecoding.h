@@ -72,6 +72,8 @@ private:
     double m_duration = 0.0;
     double m_frameDuration = 0.04;
     bool m_ended = false;
+    // Nothing read since the file was opened.
+    bool m_unread = true;
 
     std::deque<FramePtr> m_pictures;
     double m_shownTime = -1.0;
