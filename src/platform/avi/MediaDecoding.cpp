@@ -34,6 +34,7 @@ bool MediaDecoding::open(const std::string& path)
     m_format = openMovieInput(path);
     if (!m_format)
         return false;
+    m_path = path;
     m_video = openBestStreamDecoder(m_format.get(), AVMEDIA_TYPE_VIDEO, m_videoStream);
     m_audio = openBestStreamDecoder(m_format.get(), AVMEDIA_TYPE_AUDIO, m_audioStream);
     if (m_audio) {
@@ -110,7 +111,9 @@ void MediaDecoding::seek(double seconds)
 {
     seconds = std::clamp(seconds, 0.0, m_duration);
     // The reader that has read nothing stands at the start already. Some
-    // demuxers (an SWF's) cannot seek at all, and would lose their place.
+    // demuxers (an SWF's, whose video has no key frames marked) cannot seek
+    // and lose their place trying: they read the file again from its start,
+    // and the pictures and sound before the time are dropped.
     if (m_unread && seconds <= 0.0) {
         m_startTime = 0.0;
         m_soundTime = 0.0;
@@ -118,7 +121,12 @@ void MediaDecoding::seek(double seconds)
     }
     const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
     const std::int64_t start = m_format->start_time == AV_NOPTS_VALUE ? 0 : m_format->start_time;
-    av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD);
+    if (av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (FormatPtr again = openMovieInput(m_path)) {
+            m_format = std::move(again);
+            m_unread = true;
+        }
+    }
     if (m_video)
         avcodec_flush_buffers(m_video.get());
     if (m_audio) {

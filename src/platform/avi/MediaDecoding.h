@@ -63,6 +63,7 @@ private:
     double videoTime(const AVFrame& frame) const;
     double audioTime(const AVFrame& frame) const;
 
+    std::string m_path;
     FormatPtr m_format;
     DecoderPtr m_video;
     DecoderPtr m_audio;
