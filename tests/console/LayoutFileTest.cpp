@@ -240,7 +240,24 @@ TEST(LayoutFileTest, PanelGridPageButtonsAndButtonDefaults)
         EXPECT_FLOAT_EQ(props.dynamicRatio, want.ratio);
         EXPECT_FLOAT_EQ(props.dynamicMargin, want.margin);
         EXPECT_EQ(props.grid.GetUpperOffset(), want.upperOffset);
+        EXPECT_EQ(props.grid.TightGrid(), name == L"fixedGrid");
+        EXPECT_EQ(props.grid.FlipButtons(), name == L"fixedGrid");
     }
+}
+
+TEST(LayoutFileTest, AFixedGridFromTheFilePlacesItsButtons)
+{
+    OpenLayoutFile file("panels.xml");
+    PanelInfo info;
+    info.Load(file.named(L"Panel", L"fixedGrid"));
+    PanelSimpleProps props;
+    props.Load(file.named(L"Panel", L"fixedGrid"), info);
+    GridInfo cell;
+    cell.row = 1;
+    cell.column = 3;
+    // 400 x 300 less 35 on top, tight 80 x 100 buttons centred at 40,
+    // moved by offsetx 5 and offsety 6; row pitch 133, margin 17.
+    EXPECT_EQ(props.grid.GetPosition(cell), CRect(40 + 240 + 5, 133 + 17 + 35 + 6, 40 + 320 + 5, 133 + 17 + 35 + 106));
 }
 
 TEST(LayoutFileTest, AFixedGridTakesThePanelSizeLessTheRightPageButtons)
