@@ -94,17 +94,16 @@ void CShadowedTextWnd::OnPaint()
     CWnd* parent = GetParent();
     if (!parent) {
         CPaintDC dc(this);
-        SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
         paintText(dc);
         return;
     }
     CClientDC dc(parent);
-    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
     paintText(dc);
 }
 
 void CShadowedTextWnd::paintText(CDC& dc)
 {
+    SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
     CFont font;
     font.CreatePointFont(m_pointSize * 10, m_fontFace);
     CFont* previous = dc.SelectObject(&font);

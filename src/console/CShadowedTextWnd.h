@@ -49,6 +49,7 @@ private:
     // Where the window's client area starts in the drawing context's
     // coordinates: the parent's when there is one.
     CPoint drawingOrigin() const;
+    // The background, then the text.
     void paintText(CDC& dc);
 
     CBitmap m_background;

@@ -110,10 +110,7 @@ int MediaDecoding::videoHeight() const
 void MediaDecoding::seek(double seconds)
 {
     seconds = std::clamp(seconds, 0.0, m_duration);
-    // The reader that has read nothing stands at the start already. Some
-    // demuxers (an SWF's, whose video has no key frames marked) cannot seek
-    // and lose their place trying: they read the file again from its start,
-    // and the pictures and sound before the time are dropped.
+    // A reader that has read nothing stands at the start already.
     if (m_unread && seconds <= 0.0) {
         m_startTime = 0.0;
         m_soundTime = 0.0;
@@ -121,6 +118,9 @@ void MediaDecoding::seek(double seconds)
     }
     const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
     const std::int64_t start = m_format->start_time == AV_NOPTS_VALUE ? 0 : m_format->start_time;
+    // Some demuxers cannot seek (an SWF's video marks no key frames) and
+    // lose their place trying: the file is then read again from its start,
+    // and the pictures and sound before the time are dropped.
     if (av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD) < 0) {
         if (FormatPtr again = openMovieInput(m_path)) {
             m_format = std::move(again);
