@@ -1,5 +1,6 @@
 #include "console/CShadowedTextWnd.h"
 #include "console/ITouchWnd.h"
+#include "foundation/KvzTString.h"
 #include "platform/gui/CBrush.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/CEdit.h"
@@ -81,6 +82,12 @@ std::unique_ptr<CShadowedTextWnd> shadowedText(Backdrop& parent, const CRect& re
                                               DT_NOCLIP);
 }
 
+// Translates a narrow letter into a wide word.
+const wchar_t* widening(const wchar_t* text)
+{
+    return std::wstring(text) == L"i" ? L"WWWW" : text;
+}
+
 } // namespace
 
 TEST(TouchWindowTest, ATouchWindowNeverTakesTheFocus)
@@ -141,6 +148,16 @@ TEST(TouchWindowTest, SettingTheSameTextRepaintsIt)
     text->SetText(CString(L"WWWW"));
     EXPECT_TRUE(runQtUntil([&] { return parent.count(kTextArea, kWhite) > 200; }));
     EXPECT_EQ(text->GetText().str(), L"WWWW");
+}
+
+TEST(TouchWindowTest, TheTextIsTranslatedWhenDrawn)
+{
+    Backdrop parent;
+    KvzTString::setTranslator(&widening);
+    auto text = shadowedText(parent, CRect(20, 20, 21, 21), L"i");
+    EXPECT_TRUE(runQtUntil([&] { return parent.count(kTextArea, kWhite) > 200; }));
+    KvzTString::setTranslator(nullptr);
+    EXPECT_EQ(text->GetText().str(), L"i");
 }
 
 TEST(TouchWindowTest, TheBackgroundIsSavedOnceAtTheFirstErase)
