@@ -26,7 +26,8 @@ class Graphics;
 // ClickType, lParam its window). It never takes activation or the focus.
 class CRoundButton2 : public INonActivatableWnd<CButton> {
 public:
-    enum ButtonType { Radio = 0, Check = 1, Push = 2, RadioPush = 3, PushDrag = 4, Rocker = 5, CheckState = 6 };
+    // Held as int: a type read from a file may be outside the list.
+    enum ButtonType : int { Radio = 0, Check = 1, Push = 2, RadioPush = 3, PushDrag = 4, Rocker = 5, CheckState = 6 };
     enum ClickType { Click = 0, Increment = 1, Decrement = 2 };
     enum IconLocation { IconNone = 0, IconCenter = 1, IconLeft = 2, IconRight = 3, IconTop = 4, IconBottom = 5,
                         IconOnly = 6 };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 
 using platform::avi::MediaClock;
 using platform::avi::MediaPlayer;
@@ -155,6 +156,30 @@ TEST_F(MediaPlayerClip, PicturesFollowThePosition)
     player.seek(0.0);
     ASSERT_TRUE(player.waitUntilCaughtUp(kCatchUp));
     EXPECT_EQ(played.front().pixels, shown().back().pixels) << "seeking back shows the start again";
+}
+
+TEST_F(MediaPlayerClip, AMovieWhoseContainerTellsNoLengthIsReadThroughAndPlaysFromItsStart)
+{
+    // An SWF of FLV video keeps no length, and its demuxer cannot seek.
+    const std::filesystem::path movie = folder->path() / "movie.swf";
+    platform::runForOutput("/usr/bin/ffmpeg",
+                           {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x24:rate=10:duration=2", "-c:v",
+                            "flv1", movie.string()},
+                           1 << 16, std::chrono::seconds(60));
+    ASSERT_LT(mediaclips::probedSeconds(movie), 0.0);
+    std::mutex lock;
+    std::size_t pictures = 0;
+    player.setFrameSink([&](const platform::avi::MovieFrame&) {
+        std::lock_guard<std::mutex> guard(lock);
+        ++pictures;
+    });
+    ASSERT_TRUE(player.open(movie.string()));
+    EXPECT_NEAR(player.duration(), 2.0, 0.1);
+    player.run();
+    advance(1.0);
+    EXPECT_EQ(MediaPlayer::Mode::Playing, player.mode());
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_GE(pictures, 10u);
 }
 
 TEST_F(MediaPlayerClip, SoundPlaysAtTheVolumeAndNotWhenSilent)

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::avi {
 
@@ -33,6 +34,7 @@ bool MediaDecoding::open(const std::string& path)
     m_format = openMovieInput(path);
     if (!m_format)
         return false;
+    m_path = path;
     m_video = openBestStreamDecoder(m_format.get(), AVMEDIA_TYPE_VIDEO, m_videoStream);
     m_audio = openBestStreamDecoder(m_format.get(), AVMEDIA_TYPE_AUDIO, m_audioStream);
     if (m_audio) {
@@ -67,12 +69,32 @@ bool MediaDecoding::open(const std::string& path)
                 m_duration = std::max(m_duration, static_cast<double>(stream->duration) * av_q2d(stream->time_base));
         }
     }
+    if (m_duration <= 0.0)
+        m_duration = scannedDuration(path);
     if (m_video) {
         const AVRational rate = m_format->streams[m_videoStream]->avg_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             m_frameDuration = av_q2d(av_inv_q(rate));
     }
     return true;
+}
+
+double MediaDecoding::scannedDuration(const std::string& path) const
+{
+    // A second reader, so that this one stays at the start.
+    const FormatPtr scan = openMovieInput(path);
+    const PacketPtr packet(av_packet_alloc());
+    if (!scan || !packet)
+        return 0.0;
+    double end = 0.0;
+    while (av_read_frame(scan.get(), packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        if ((index == m_videoStream || index == m_audioStream) && packet->pts != AV_NOPTS_VALUE)
+            end = std::max(end, mediaStreamTime(*scan->streams[index],
+                                                packet->pts + std::max<std::int64_t>(packet->duration, 0)));
+        av_packet_unref(packet.get());
+    }
+    return end;
 }
 
 int MediaDecoding::videoWidth() const
@@ -88,9 +110,23 @@ int MediaDecoding::videoHeight() const
 void MediaDecoding::seek(double seconds)
 {
     seconds = std::clamp(seconds, 0.0, m_duration);
+    // A reader that has read nothing stands at the start already.
+    if (m_unread && seconds <= 0.0) {
+        m_startTime = 0.0;
+        m_soundTime = 0.0;
+        return;
+    }
     const auto target = static_cast<std::int64_t>(seconds * AV_TIME_BASE);
     const std::int64_t start = m_format->start_time == AV_NOPTS_VALUE ? 0 : m_format->start_time;
-    av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD);
+    // Some demuxers cannot seek (an SWF's video marks no key frames) and
+    // lose their place trying: the file is then read again from its start,
+    // and the pictures and sound before the time are dropped.
+    if (av_seek_frame(m_format.get(), -1, start + target, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (FormatPtr again = openMovieInput(m_path)) {
+            m_format = std::move(again);
+            m_unread = true;
+        }
+    }
     if (m_video)
         avcodec_flush_buffers(m_video.get());
     if (m_audio) {
@@ -142,6 +178,7 @@ std::vector<std::int16_t> MediaDecoding::takeSound(std::size_t frames)
 bool MediaDecoding::pump()
 {
     PacketPtr packet(av_packet_alloc());
+    m_unread = false;
     if (!packet || av_read_frame(m_format.get(), packet.get()) < 0) {
         // Drain what the decoders still hold.
         if (m_video && avcodec_send_packet(m_video.get(), nullptr) >= 0)

@@ -52,6 +52,9 @@ public:
     double soundTime() const { return m_soundTime; }
 
 private:
+    // The end of the last packet of the two streams, for a container that
+    // tells no length (an SWF's video); found by reading the file through.
+    double scannedDuration(const std::string& path) const;
     // Reads and decodes one packet; false at the end of the file.
     bool pump();
     void receiveVideo();
@@ -60,6 +63,7 @@ private:
     double videoTime(const AVFrame& frame) const;
     double audioTime(const AVFrame& frame) const;
 
+    std::string m_path;
     FormatPtr m_format;
     DecoderPtr m_video;
     DecoderPtr m_audio;
@@ -69,6 +73,8 @@ private:
     double m_duration = 0.0;
     double m_frameDuration = 0.04;
     bool m_ended = false;
+    // Nothing read since the file was opened.
+    bool m_unread = true;
 
     std::deque<FramePtr> m_pictures;
     double m_shownTime = -1.0;

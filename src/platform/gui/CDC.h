@@ -22,6 +22,8 @@ inline constexpr UINT DT_VCENTER = 0x0004;
 inline constexpr UINT DT_BOTTOM = 0x0008;
 inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
+// The text is laid out in the rectangle but drawn whole, beyond it too.
+inline constexpr UINT DT_NOCLIP = 0x0100;
 // Measures instead of drawing: the rectangle's bottom (and for one line its
 // right) moves to fit the text.
 inline constexpr UINT DT_CALCRECT = 0x0400;

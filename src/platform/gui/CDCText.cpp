@@ -95,15 +95,18 @@ int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
     const int height = (flags & Qt::TextWordWrap)
                            ? metrics.boundingRect(area, flags, lines).height()
                            : metrics.lineSpacing() * static_cast<int>(lines.count(QLatin1Char('\n')) + 1);
-    if (box.IsRectEmpty())
+    const bool clipped = (format & DT_NOCLIP) == 0;
+    if (box.IsRectEmpty() && clipped)
         return height;
+    const int drawFlags = clipped ? flags : flags | Qt::TextDontClip;
     drawWith([&](QPainter& painter) {
-        painter.setClipRect(area, Qt::IntersectClip);
+        if (clipped)
+            painter.setClipRect(area, Qt::IntersectClip);
         painter.setFont(font);
         if (m_bkMode == OPAQUE)
-            painter.fillRect(painter.boundingRect(area, flags, lines), textQColor(m_bkColor));
+            painter.fillRect(painter.boundingRect(area, drawFlags, lines), textQColor(m_bkColor));
         painter.setPen(textQColor(m_textColor));
-        painter.drawText(area, flags, lines);
+        painter.drawText(area, drawFlags, lines);
     });
     return height;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/gui/GdiplusTypes.h"
 
+#include <algorithm>
+
 namespace Gdiplus {
 
 GraphicsPath::GraphicsPath(FillMode mode)
@@ -34,6 +36,30 @@ void GraphicsPath::AddLine(float x1, float y1, float x2, float y2)
         m_path.lineTo(x1, y1);
     }
     m_path.lineTo(x2, y2);
+}
+
+Status GraphicsPath::AddCurve(const PointF* points, int count, float tension)
+{
+    if (!points || count < 2)
+        return InvalidParameter;
+    const auto at = [&](int i) {
+        const PointF& p = points[std::clamp(i, 0, count - 1)];
+        return QPointF(p.X, p.Y);
+    };
+    const QPointF first = at(0);
+    if (!m_figureOpen) {
+        m_path.moveTo(first);
+        m_figureOpen = true;
+    } else if (m_path.currentPosition() != first) {
+        m_path.lineTo(first);
+    }
+    const qreal reach = tension / 3.0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const QPointF from = at(i);
+        const QPointF to = at(i + 1);
+        m_path.cubicTo(from + reach * (to - at(i - 1)), to - reach * (at(i + 2) - from), to);
+    }
+    return Ok;
 }
 
 void GraphicsPath::CloseFigure()

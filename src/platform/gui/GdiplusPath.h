@@ -19,6 +19,11 @@ public:
     // Joins the line to the current figure when it does not start at the
     // figure's last point.
     void AddLine(float x1, float y1, float x2, float y2);
+    // A cardinal spline through the points: cubic pieces whose tangent at
+    // each point is tension times the chord between its neighbours (the
+    // one-sided chord at the two ends). Joined like a line; InvalidParameter
+    // for fewer than two points.
+    Status AddCurve(const PointF* points, int count, float tension = 0.5f);
     void CloseFigure();
     // A closed figure of its own; the ellipse by its bounding box.
     void AddEllipse(float x, float y, float width, float height);

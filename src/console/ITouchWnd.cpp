@@ -1,0 +1,5 @@
+#include "console/ITouchWnd.h"
+
+ITouchWnd::ITouchWnd() = default;
+
+ITouchWnd::~ITouchWnd() = default;
