@@ -1,6 +1,17 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneButton.h"
+#include "Zones/CZoneColorMap.h"
+#include "Zones/CZoneCurve.h"
+#include "Zones/CZoneDopplerMap.h"
+#include "Zones/CZoneElastoGraphic.h"
+#include "Zones/CZoneElastoMap.h"
+#include "Zones/CZoneGrayMap.h"
+#include "Zones/CZoneLogComp.h"
+#include "Zones/CZoneMScale.h"
+#include "Zones/CZoneSpectrumScale.h"
+#include "Zones/CZoneTGC.h"
+#include "Zones/CZoneVecDopScale.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneDateTime.h"
 #include "Zones/CZoneMessage.h"
@@ -31,6 +42,29 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneStatus(info));
     case ZONE_NOTIFICATION:
         return ZonePtr(new CZoneNotification(info));
+    // The map bars, scales, curves and graphics.
+    case ZONE_CURVE:
+        return ZonePtr(new CZoneCurve(info));
+    case ZONE_MAP:
+        return ZonePtr(new CZoneColorMap(info));
+    case ZONE_LOG_COMP:
+        return ZonePtr(new CZoneLogComp(info));
+    case ZONE_M_SCALE:
+        return ZonePtr(new CZoneMScale(info));
+    case ZONE_TGC:
+        return ZonePtr(new CZoneTGC(info));
+    case ZONE_SPECTRUM_SCALE:
+        return ZonePtr(new CZoneSpectrumScale(info));
+    case ZONE_GRAY_MAP:
+        return ZonePtr(new CZoneGrayMap(info));
+    case ZONE_DOPPLER_MAP:
+        return ZonePtr(new CZoneDopplerMap(info));
+    case ZONE_ELASTO_MAP:
+        return ZonePtr(new CZoneElastoMap(info));
+    case ZONE_ELASTO_GRAPHIC:
+        return ZonePtr(new CZoneElastoGraphic(info));
+    case ZONE_VECTOR_DOPPLER_SCALE:
+        return ZonePtr(new CZoneVecDopScale(info));
     default:
         return ZonePtr();
     }
