@@ -69,8 +69,9 @@ void CZoneVecDopScale::DrawVelocityScale(CDC* dc, bool mask)
     const double q = v * (m_velocityScale / 100.0) * 0.125;
     const double a = (m_receiveAngle / 1000) * std::numbers::pi / 180;
     const double m = std::min(std::cos(a), std::sin(a));
-    // An angle with a sine or cosine of 0 or less gives no usable scale.
-    if (m <= 0 || q <= 0)
+    // An angle with a sine or cosine of 0 or less gives no usable scale
+    // (the cosine of 90 degrees comes out a rounding error above 0).
+    if (m <= 1e-9 || q <= 0)
         return;
     const int h = m_clientRect.Height();
     const double top = h * q * 100 / m;

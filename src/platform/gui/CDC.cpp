@@ -224,7 +224,11 @@ BOOL CDC::Ellipse(const RECT& box)
     if (r.IsRectEmpty())
         return false;
     const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
-    paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
+    // A box one pixel wide or high still shows the pen, as a dot of its width.
+    if (ellipse.width() == 0 || ellipse.height() == 0)
+        paint([&](QPainter& p) { p.drawLine(ellipse.topLeft(), ellipse.bottomRight()); }, true, false);
+    else
+        paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
     return true;
 }
 
