@@ -12,8 +12,11 @@
 #include "imgchain/mapCollections.h"
 #include "platformgui/DrawingProbe.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -302,11 +305,14 @@ TEST_F(MapZoneTest, GrayMapBarCurveAndPriorityLine)
     auto probe = drawn(zone);
     EXPECT_EQ(probe->at(10, 256), colourOf(0));
     EXPECT_EQ(probe->at(10, 56), colourOf(200));
-    EXPECT_EQ(probe->count(RGB(255, 0, 0)), 0); // B mode: no priority line
-    setMode(2);
-    probe = drawn(zone);
-    EXPECT_EQ(probe->at(10, 128), RGB(255, 0, 0));
-    EXPECT_EQ(probe->count(RGB(255, 0, 0)), 20);
+    // The priority line in the colour modes only, at 256 - 128 * 256 / 256.
+    const int modeLines[][2] = {{0, 0}, {1, 0}, {3, 0}, {2, 1}, {4, 1}, {9, 1}, {12, 1}, {14, 1}, {15, 1}};
+    for (const auto& m : modeLines) {
+        setMode(m[0]);
+        probe = drawn(zone);
+        EXPECT_EQ(probe->count(RGB(255, 0, 0)), 20 * m[1]) << m[0];
+        EXPECT_EQ(probe->at(10, 128) == RGB(255, 0, 0), m[1] == 1) << m[0];
+    }
     setInt(0, "Priority", -1);
     zone->Update(false);
     EXPECT_EQ(drawn(zone)->count(RGB(255, 0, 0)), 0);
@@ -393,7 +399,11 @@ TEST_F(MapZoneTest, LogCompressionAxesAndANarrowZone)
     EXPECT_EQ(zone->InputIndexAt(98, 197), 16383);
     auto linear = drawn(zone);
     EXPECT_GT(linear->count(RGB(0, 255, 0)), 50);
-    zone->MouseChangeVariableValueRelease(CPoint(5, 5));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPoint(5, 5), zone->widget()->mapToGlobal(QPoint(5, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(zone->widget(), &click);
+    }
     EXPECT_FALSE(zone->IsLinearInput());
     EXPECT_EQ(zone->InputIndexAt(98, 197), std::lround(32766 * (std::sqrt(10.0) - 1) / 9));
     EXPECT_FALSE(drawn(zone)->sameAs(*linear));
