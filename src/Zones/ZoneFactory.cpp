@@ -1,18 +1,29 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneButton.h"
+#include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
+#include "Zones/CZoneCurve.h"
 #include "Zones/CZoneDateTime.h"
 #include "Zones/CZoneDopplerControl.h"
+#include "Zones/CZoneDopplerMap.h"
+#include "Zones/CZoneElastoGraphic.h"
+#include "Zones/CZoneElastoMap.h"
+#include "Zones/CZoneGrayMap.h"
+#include "Zones/CZoneLogComp.h"
+#include "Zones/CZoneMScale.h"
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
 #include "Zones/CZoneSpeedOfSound.h"
+#include "Zones/CZoneSpectrumScale.h"
 #include "Zones/CZoneStatus.h"
 #include "Zones/CZoneString.h"
+#include "Zones/CZoneTGC.h"
 #include "Zones/CZoneText.h"
+#include "Zones/CZoneVecDopScale.h"
 
 ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
 {
@@ -43,6 +54,29 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneDopplerControl(info));
     case ZONE_SPEED_OF_SOUND:
         return ZonePtr(new CZoneSpeedOfSound(info));
+    // The map bars, scales, curves and graphics.
+    case ZONE_CURVE:
+        return ZonePtr(new CZoneCurve(info));
+    case ZONE_MAP:
+        return ZonePtr(new CZoneColorMap(info));
+    case ZONE_LOG_COMP:
+        return ZonePtr(new CZoneLogComp(info));
+    case ZONE_M_SCALE:
+        return ZonePtr(new CZoneMScale(info));
+    case ZONE_TGC:
+        return ZonePtr(new CZoneTGC(info));
+    case ZONE_SPECTRUM_SCALE:
+        return ZonePtr(new CZoneSpectrumScale(info));
+    case ZONE_GRAY_MAP:
+        return ZonePtr(new CZoneGrayMap(info));
+    case ZONE_DOPPLER_MAP:
+        return ZonePtr(new CZoneDopplerMap(info));
+    case ZONE_ELASTO_MAP:
+        return ZonePtr(new CZoneElastoMap(info));
+    case ZONE_ELASTO_GRAPHIC:
+        return ZonePtr(new CZoneElastoGraphic(info));
+    case ZONE_VECTOR_DOPPLER_SCALE:
+        return ZonePtr(new CZoneVecDopScale(info));
     default:
         return ZonePtr();
     }

@@ -1,6 +1,7 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/GdiBitmap.h"
+#include "platformgui/QtTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,52 @@ TEST(DrawingTest, ArcRunsCounterClockwiseFromStartToEnd)
     EXPECT_TRUE(lit(25, 0, 41, 15));
     EXPECT_FALSE(lit(0, 0, 15, 15));
     EXPECT_FALSE(lit(0, 25, 41, 41));
+}
+
+TEST(DrawingTest, PieFillsTheSliceBetweenTheRays)
+{
+    MemoryContext m(41, 41, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 41, 41), RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CBrush brush(RGB(0, 0, 200));
+    m.dc.SelectObject(&pen);
+    m.dc.SelectObject(&brush);
+    // From the right to the top: the upper right quarter, filled.
+    m.dc.Pie(CRect(0, 0, 41, 41), POINT{40, 20}, POINT{20, 0});
+    EXPECT_EQ(m.dc.GetPixel(28, 12), RGB(0, 0, 200));
+    EXPECT_EQ(m.dc.GetPixel(12, 12), RGB(0, 0, 0));
+    EXPECT_EQ(m.dc.GetPixel(28, 28), RGB(0, 0, 0));
+}
+
+TEST(DrawingTest, AnEllipseOnePixelWideShowsItsPen)
+{
+    MemoryContext m(10, 10, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 10, 10), RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 3, RGB(255, 255, 255));
+    m.dc.SelectObject(&pen);
+    m.dc.Ellipse(CRect(4, 4, 5, 5));
+    EXPECT_EQ(m.dc.GetPixel(4, 4), RGB(255, 255, 255));
+    EXPECT_EQ(m.dc.GetPixel(8, 8), RGB(0, 0, 0));
+}
+
+TEST(DrawingTest, SingleLinesAlignToTheBottom)
+{
+    qtTestApp();
+    MemoryContext m(60, 60, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 60, 60), RGB(0, 0, 0));
+    m.dc.SetTextColor(RGB(255, 255, 255));
+    m.dc.SetBkMode(TRANSPARENT);
+    CRect box(0, 0, 60, 60);
+    m.dc.DrawText(L"H", &box, DT_SINGLELINE | DT_BOTTOM);
+    auto lit = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (m.dc.GetPixel(x, y) != RGB(0, 0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(lit(0, 30));
+    EXPECT_TRUE(lit(40, 60));
 }
 
 } // namespace

@@ -125,6 +125,17 @@ protected:
         return zones.back().get();
     }
 
+    // Gives the mode variables their "mode id", so that the tests can set the imaging mode.
+    void enableModes()
+    {
+        const std::wstring list = folder.write("modes.lst.xml", R"(<list><variables>
+<variable id="mode id" type="string"/>
+</variables></list>)");
+        ASSERT_TRUE(modeList.open(list, true));
+        ASSERT_TRUE(modes.LoadVariables(modeList.getRootElement(), SOURCE_IMAGING, nullptr));
+    }
+    void setMode(int mode) { ASSERT_TRUE(modes.SetModeID(imagingMode(mode))) << mode; }
+
     void setRect(std::size_t index, const CRect& rect)
     {
         VariableChangeSet changed;
@@ -157,6 +168,7 @@ protected:
     ZoneModes modes;
     ScratchFolder folder;
     kvzXMLFile file;
+    kvzXMLFile modeList;
     std::vector<std::unique_ptr<ZoneVariables>> entries;
     std::vector<ZoneFactory::ZonePtr> zones;
 };

@@ -224,7 +224,11 @@ BOOL CDC::Ellipse(const RECT& box)
     if (r.IsRectEmpty())
         return false;
     const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
-    paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
+    // A box one pixel wide or high still shows the pen, as a dot of its width.
+    if (ellipse.width() == 0 || ellipse.height() == 0)
+        paint([&](QPainter& p) { p.drawLine(ellipse.topLeft(), ellipse.bottomRight()); }, true, false);
+    else
+        paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
     return true;
 }
 
@@ -239,6 +243,16 @@ BOOL CDC::InvertRect(const RECT& rect)
 
 BOOL CDC::Arc(const RECT& box, POINT start, POINT end)
 {
+    return drawArcPart(box, start, end, false);
+}
+
+BOOL CDC::Pie(const RECT& box, POINT start, POINT end)
+{
+    return drawArcPart(box, start, end, true);
+}
+
+BOOL CDC::drawArcPart(const RECT& box, POINT start, POINT end, bool pie)
+{
     CRect r(box);
     r.NormalizeRect();
     const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
@@ -247,7 +261,12 @@ BOOL CDC::Arc(const RECT& box, POINT start, POINT end)
     double sweep = screenAngle(centre, end) - from;
     if (sweep <= 0)
         sweep += 360.0;
-    paint([&](QPainter& p) { p.drawArc(ellipse, qRound(from * 16), qRound(sweep * 16)); }, true, false);
+    const int from16 = qRound(from * 16);
+    const int sweep16 = qRound(sweep * 16);
+    if (pie)
+        paint([&](QPainter& p) { p.drawPie(ellipse, from16, sweep16); }, true, true);
+    else
+        paint([&](QPainter& p) { p.drawArc(ellipse, from16, sweep16); }, true, false);
     return true;
 }
 

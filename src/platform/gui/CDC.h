@@ -142,6 +142,9 @@ public:
     // Counter-clockwise along the ellipse in box, from the ray through start
     // to the ray through end.
     BOOL Arc(const RECT& box, POINT start, POINT end);
+    // The same arc closed by the two radii, outlined with the pen and filled
+    // with the brush.
+    BOOL Pie(const RECT& box, POINT start, POINT end);
     // Groups of three: two control points and an end point, from the current
     // position.
     BOOL PolyBezierTo(const POINT* points, int count);
@@ -190,6 +193,7 @@ private:
     bool mirrorPlainly(int x, int y, int width, int height, const QImage& source, int sx, int sy, int sourceWidth,
                        int sourceHeight, DWORD rop, bool mirrorX, bool mirrorY);
     void plotLine(int x0, int y0, int x1, int y1);
+    BOOL drawArcPart(const RECT& box, POINT start, POINT end, bool pie);
     std::uint32_t brushPixel() const;
 
     QImage* m_image = nullptr;

@@ -54,7 +54,9 @@ int qtTextFlags(UINT format)
 {
     int flags = Qt::AlignTop;
     if (format & DT_SINGLELINE)
-        flags = (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+        flags = (format & DT_VCENTER)  ? Qt::AlignVCenter
+                : (format & DT_BOTTOM) ? Qt::AlignBottom
+                                       : Qt::AlignTop;
     else if (format & DT_WORDBREAK)
         flags |= Qt::TextWordWrap;
     if (format & DT_CENTER)
