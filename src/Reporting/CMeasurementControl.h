@@ -157,6 +157,8 @@ private:
     // The age, range and AUA box of an obstetric row from its value.
     void RefreshOBAge(MmtCtrlInfo& row);
     void ReplaceGATags();
+    // The report's study record once loaded, else the current study.
+    CEntity StudyRecord() const;
 
     // Rows.
     void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);

@@ -29,6 +29,7 @@ constexpr const char* kRigMeasurements = R"x(<measurements>
   <measurement id="OB_NT" name="NT" type="21"><item id="NT" name="NT" unit="mm" visibleInWorksheet="0"/></measurement>
   <measurement id="OB_FL" name="FL" type="21"><item id="FL" name="FL" unit="mm"/></measurement>
   <measurement id="OB_HC" name="HC" type="21"><item id="HC" name="HC" unit="mm"/></measurement>
+  <measurement id="OB_EARLYOB_GS" name="GS" type="21"><item id="GS" name="GS" unit="mm"/></measurement>
   <measurement id="OB_RATIOS" name="Ratios" type="21"><item id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio" calc="1"/>
     <item id="OB_FLAC_RATIO" name="FL/AC" unit="%" calc="1"/><item id="OB_HCAC_RATIO" name="HC/AC" unit="ratio" calc="1"/>
     <item id="OB_GA_SUM" name="GA sum" unit="days" calc="1"/><item id="OB_AFI_AFI" name="AFI" unit="cm" calc="1"/>

@@ -27,6 +27,8 @@ public:
     MmtCtrlInfoArray& obCalcRows() { return c.m_obCalcRows; }
     MmtCtrlInfo*& afiRow() { return c.m_afiRow; }
     const CValue& gaAua() const { return c.m_gaAua; }
+    const CValue& gaLmp() const { return c.m_gaLmp; }
+    CEntity& studyEntity() { return c.m_studyEntity; }
     MmtCtrlInfoArray& orderedOutput() { return c.m_orderedOutput; }
     MmtCtrlInfoArray& ownedRows() { return c.m_ownedRows; }
     std::vector<std::pair<MmtCtrlInfo*, MmtCtrlInfo*>>& pairedOutput() { return c.m_pairedOutput; }
