@@ -91,11 +91,11 @@ void loadReportApplications()
     kvzPath::clear();
 }
 
-MeasurementFiles::MeasurementFiles(MeasurementScratch& scratch)
+MeasurementFiles::MeasurementFiles(MeasurementScratch& scratch, const char* measurements, const char* calculations)
 {
     scratch.settings("measurements_schema.xml", kRigSchema);
-    scratch.settings("measurements.xml", kRigMeasurements);
-    scratch.settings("calculations.xml", kRigCalculations);
+    scratch.settings("measurements.xml", measurements ? measurements : kRigMeasurements);
+    scratch.settings("calculations.xml", calculations ? calculations : kRigCalculations);
     std::filesystem::create_directories(scratch.folder.path() / "Protocols");
     kvzPath::setPath(kvzPath::ActiveProtocol, (scratch.folder.path() / "Protocols").wstring());
     CMeasurementCollection::LoadMmtModule();
@@ -106,7 +106,8 @@ MeasurementFiles::~MeasurementFiles()
     CMeasurementCollection::UnloadMmtModule();
 }
 
-MeasurementControlRig::MeasurementControlRig()
+MeasurementControlRig::MeasurementControlRig(const char* measurements, const char* calculations)
+    : files(scratch, measurements, calculations)
 {
     CMeasurementCollection::m_methodList.clear();
     CMeasurementCollection::SetHR(0);
@@ -130,6 +131,19 @@ CMeasurementValue& MeasurementControlRig::add(const std::wstring& package, const
     const CToolItem item = descriptor->getItems().front();
     return values.add(std::make_unique<CMeasurementValue>(tool, CValueVariant(CValue(value, item.getUnit())), item,
                                                           *descriptor, column, fetus));
+}
+
+CMeasurementValue& MeasurementControlRig::addItem(const std::wstring& package, const std::wstring& tool,
+                                                  const std::wstring& item, double value, unsigned int fetus)
+{
+    const CMeasurementDescriptor* descriptor = collection.findMeasurement(tool, package);
+    EXPECT_NE(descriptor, nullptr) << "no tool " << std::string(tool.begin(), tool.end());
+    for (const CToolItem& candidate : descriptor->getItems())
+        if (candidate.getId() == item)
+            return values.add(std::make_unique<CMeasurementValue>(
+                tool, CValueVariant(CValue(value, candidate.getUnit())), candidate, *descriptor, 0, fetus));
+    ADD_FAILURE() << "no item " << std::string(item.begin(), item.end());
+    return add(package, tool, value, fetus);
 }
 
 CMeasurementValue& MeasurementControlRig::addTo(CMeasurementValue& prototype, double value, int column)
