@@ -124,7 +124,7 @@ TEST(CardiacSection, TheSimpleLayoutPairsRowsAndAdmitsByTheReportFlags)
     for (const _controlData* label : r.section.all())
         if (label->rect.top == top(L"C") && label->rect.left == 400)
             ADD_FAILURE() << "C has a partner";
-    // The report-only row is listed, in a line of its own with MV E.
+    // The report-only row is listed, beside MV E.
     EXPECT_EQ(top(L"MV report"), top(L"MV E"));
     EXPECT_NE(r.section.named(L"Sheet calc"), nullptr);
     EXPECT_NE(r.section.named(L"CO Cubed"), nullptr);
@@ -136,8 +136,10 @@ TEST(CardiacSection, TheSimpleLayoutPairsRowsAndAdmitsByTheReportFlags)
         sorted.push_back(row->m_name.str());
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << sorted.size();
     EXPECT_EQ(sorted.back(), L"fraction");
+}
 
-    // One row makes one line.
+TEST(CardiacSection, OneRowOfTheSimpleLayoutMakesOneLine)
+{
     CardiacRig one;
     one.addItem(L"LV", L"CARDIAC_LV", L"A", 10);
     one.section.generate(7, 0);
@@ -176,7 +178,10 @@ TEST(CardiacSection, TheBodySurfaceAreaAndTheIndexOfTheChosenOutput)
         EXPECT_EQ(r.texts(L"[BSA_TAG]", r.section.page), Texts{c.bsaText}) << c.author;
         EXPECT_EQ(r.texts(L"[CI]", r.section.page), Texts{c.index}) << c.author;
     }
-    // Only the chosen author's output is listed.
+}
+
+TEST(CardiacSection, OnlyTheChosenAuthorsOutputIsListed)
+{
     CardiacRig r;
     CXMLSettings::SetAuthorTableValue(L"CARDIAC_CALC", L"CUBED");
     r.addItem(L"LV", L"CARDIAC_LV", L"A", 10);

@@ -136,7 +136,10 @@ CMeasurementValue& MeasurementControlRig::add(const std::wstring& package, const
 CMeasurementValue& MeasurementControlRig::addItem(const std::wstring& package, const std::wstring& tool,
                                                   const std::wstring& item, double value, unsigned int fetus)
 {
+    // A package name that several applications use finds the first one's.
     const CMeasurementDescriptor* descriptor = collection.findMeasurement(tool, package);
+    if (!descriptor)
+        descriptor = collection.findMeasurement(tool, L"");
     EXPECT_NE(descriptor, nullptr) << "no tool " << std::string(tool.begin(), tool.end());
     for (const CToolItem& candidate : descriptor->getItems())
         if (candidate.getId() == item)
