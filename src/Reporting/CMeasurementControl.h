@@ -22,6 +22,7 @@ class CCustomCombo;
 class CCustomEdit;
 class CCustomStatic;
 class CMeasurementCollection;
+class CMeasurementDescriptor;
 class CMeasurementValue;
 class COBTable;
 class CPackage;
@@ -162,8 +163,13 @@ private:
     // calculations into m_cardiacCalcRows, the others into m_rows; seen is
     // told of each.
     void FileAdmittedResults(bool byWorksheet, const std::function<void(const CMeasurementValue&)>& seen);
+    // Each item of a package the filter takes that names a calculation.
+    using PackageCalculationVisitor = std::function<void(const CPackage&, const CMeasurementDescriptor&,
+                                                         const CToolItem&, const CCalculation&)>;
+    void ForEachPackageCalculation(const std::function<bool(int application)>& takes,
+                                   const PackageCalculationVisitor& visit) const;
     // Files each admitted calculation of the packages the filter takes, once
-    // per package; owned by the tool's id when asked.
+    // for each package listing it; owned by the tool's id when asked.
     void FileSectionCalculations(const std::function<bool(int application)>& takes, bool byWorksheet,
                                  MmtCtrlInfoArray& into, unsigned int fetus, bool ownedByTool);
     // Appends a package name not listed yet, with its worksheet mode.
@@ -172,15 +178,18 @@ private:
     // keeps (of the application; any for -1).
     MmtCtrlInfoArray ToolRows(const CPackage& package, const MmtCtrlInfoArray& rows, const CString& packageName,
                               int application) const;
-    // The rows in two columns, the first half on the left; the title again
-    // at the top of a page begun.
+    // The rows in two columns, the first half on the left; the title (when
+    // given) again at the top of a page begun.
     CReportPageWnd* AddTwoColumnRows(int& nextId, CReportPageWnd* page, const MmtCtrlInfoArray& rows,
-                                     const CString& title, bool& pageBegun, int& runningMaximum);
+                                     const CString* title, bool& pageBegun, int& runningMaximum);
     // Calculation rows two to a line; the title before the first when asked,
     // and again on a page begun.
     CReportPageWnd* AddCalculationPairs(int& nextId, CReportPageWnd* page, const MmtCtrlInfoArray& rows,
                                         const CString& title, bool titleFirst, bool& pageBegun);
     static void SortByName(MmtCtrlInfoArray& rows);
+    // The calculation rows of the package (and application; any for -1)
+    // that solve somewhere.
+    MmtCtrlInfoArray UsableCalculations(const CString& packageName, int application) const;
     // The filing both cardiac layouts begin with; the first page.
     CReportPageWnd* FileCardiacSection(int& nextId, bool detailed, std::vector<SectionPackage>& packages);
     void GenerateCardiacDetailed();

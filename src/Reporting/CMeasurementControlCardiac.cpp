@@ -152,13 +152,10 @@ void CMeasurementControl::GenerateCardiacSimple()
             AddHeadingTool(nextId, page, listed.name, 0);
             bool pageBegun = false;
             const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), -1);
-            page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, -1), listed.name, pageBegun,
+            page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, -1), &listed.name, pageBegun,
                                     runningMaximum);
-            MmtCtrlInfoArray calculations;
-            for (MmtCtrlInfo* row : m_cardiacCalcRows)
-                if (row && row->m_packageName == listed.name && IsUsable(row))
-                    calculations.push_back(row);
-            page = AddCalculationPairs(nextId, page, calculations, listed.name + L" Calculations", true, pageBegun);
+            page = AddCalculationPairs(nextId, page, UsableCalculations(listed.name, -1),
+                                       listed.name + L" Calculations", true, pageBegun);
             if (m_rapUsed && listed.name.str() == kTricuspidPackage)
                 AddRowRAP(nextId, page, 1, 0);
         }

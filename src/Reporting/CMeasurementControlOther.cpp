@@ -105,13 +105,10 @@ void CMeasurementControl::GenerateOtherSimple(int& nextId, CReportPageWnd*& page
                 continue;
             for (int application : measured->second) {
                 const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), application);
-                page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, application), listed.name,
+                page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, application), &listed.name,
                                         pageBegun, runningMaximum);
-                MmtCtrlInfoArray calculations;
-                for (MmtCtrlInfo* row : m_cardiacCalcRows)
-                    if (row && row->m_packageName == listed.name && row->m_appId == application && IsUsable(row))
-                        calculations.push_back(row);
-                page = AddCalculationPairs(nextId, page, calculations, listed.name, false, pageBegun);
+                page = AddCalculationPairs(nextId, page, UsableCalculations(listed.name, application), listed.name,
+                                           false, pageBegun);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "Reporting/CMeasurementControl.h"
 
+#include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementDescriptor.h"
 #include "Measurements/CMeasurementValue.h"
@@ -95,15 +96,13 @@ void CMeasurementControl::FileAdmittedResults(bool byWorksheet,
     }
 }
 
-void CMeasurementControl::FileSectionCalculations(const std::function<bool(int application)>& takes,
-                                                  bool byWorksheet, MmtCtrlInfoArray& into, unsigned int fetus,
-                                                  bool ownedByTool)
+void CMeasurementControl::ForEachPackageCalculation(const std::function<bool(int application)>& takes,
+                                                    const PackageCalculationVisitor& visit) const
 {
     if (!m_collection)
         return;
     const auto& calculations = m_collection->m_calculations.GetCalulations();
     const CPackageCollection& packages = m_collection->m_packages;
-    std::set<std::wstring> filed;
     for (int p = 0; p < packages.GetPackageCount(); ++p) {
         const CPackage package = packages.GetPackage(p);
         if (!takes(package.GetApp()))
@@ -114,19 +113,39 @@ void CMeasurementControl::FileSectionCalculations(const std::function<bool(int a
                 continue;
             for (const CToolItem& item : tool->getItems()) {
                 const auto found = calculations.find(item.getId());
-                if (found == calculations.end() || !found->second || !sectionAdmits(item, byWorksheet))
-                    continue;
-                // One calculation may serve several packages, each listing it.
-                if (!filed.insert(platform::wformat(L"%s %s", package.GetName().c_str(), found->second->getId().c_str()))
-                         .second)
-                    continue;
-                AddCalculation(found->second, &item, package.GetName(), into, tool->getCommonTitle(), 0, fetus,
-                               ownedByTool ? CString(tool->getId()) : CString());
-                // The row is of its package's application, as a result is.
-                into.back()->m_appId = package.GetApp();
+                if (found != calculations.end() && found->second)
+                    visit(package, *tool, item, *found->second);
             }
         }
     }
+}
+
+void CMeasurementControl::FileSectionCalculations(const std::function<bool(int application)>& takes,
+                                                  bool byWorksheet, MmtCtrlInfoArray& into, unsigned int fetus,
+                                                  bool ownedByTool)
+{
+    std::set<std::wstring> filed;
+    ForEachPackageCalculation(takes, [&](const CPackage& package, const CMeasurementDescriptor& tool,
+                                         const CToolItem& item, const CCalculation& calculation) {
+        // One calculation may serve several packages, each listing it.
+        if (!sectionAdmits(item, byWorksheet) ||
+            !filed.insert(platform::wformat(L"%s %s", package.GetName().c_str(), calculation.getId().c_str())).second)
+            return;
+        AddCalculation(&calculation, &item, package.GetName(), into, tool.getCommonTitle(), 0, fetus,
+                       ownedByTool ? CString(tool.getId()) : CString());
+        // The row is of its package's application, as a result is.
+        into.back()->m_appId = package.GetApp();
+    });
+}
+
+MmtCtrlInfoArray CMeasurementControl::UsableCalculations(const CString& packageName, int application) const
+{
+    MmtCtrlInfoArray usable;
+    for (MmtCtrlInfo* row : m_cardiacCalcRows)
+        if (row && row->m_packageName == packageName && (application < 0 || row->m_appId == application) &&
+            IsUsable(row))
+            usable.push_back(row);
+    return usable;
 }
 
 void CMeasurementControl::AddSectionPackage(std::vector<SectionPackage>& packages, const CString& name) const
@@ -155,12 +174,12 @@ MmtCtrlInfoArray CMeasurementControl::ToolRows(const CPackage& package, const Mm
 }
 
 CReportPageWnd* CMeasurementControl::AddTwoColumnRows(int& nextId, CReportPageWnd* page, const MmtCtrlInfoArray& rows,
-                                                      const CString& title, bool& pageBegun, int& runningMaximum)
+                                                      const CString* title, bool& pageBegun, int& runningMaximum)
 {
     const std::size_t lines = (rows.size() + 1) / 2;
     for (std::size_t k = 0; k < lines; ++k) {
-        if (pageBegun) {
-            AddHeadingTool(nextId, page, title, 0);
+        if (pageBegun && title) {
+            AddHeadingTool(nextId, page, *title, 0);
             pageBegun = false;
         }
         MmtCtrlInfo* first = rows[k];

@@ -181,3 +181,24 @@ TEST(IndicationsSection, AnEmptyPathTakesTheCurrentStudyAndAMissingRecordChanges
     EXPECT_EQ(r.section.lines().front(), L"Findings");
     EXPECT_FALSE(std::filesystem::exists(r.scratch.folder.path() / "patients"));
 }
+
+TEST(IndicationsSection, ASelectorOfAnEarlierGenerationNoLongerWritesTheRecord)
+{
+    IndicationsRig r;
+    const std::wstring folder = r.study(kOneGeneralTemplate);
+    const std::wstring path = folder + L"study.xml";
+    r.control.GenerateIndications(folder.c_str());
+    const _controlData* earlier = r.combo(L"[2_Side_combo]");
+    ASSERT_NE(earlier, nullptr);
+    // The record changes on disk; the next generation reads it again.
+    {
+        CEntity record(path.c_str(), 0);
+        record.SetValue(L"Rt_ICA", CEntityValue(std::wstring(L"Carotid - Rt ICA")));
+        ASSERT_TRUE(record.Save());
+    }
+    r.control.GenerateIndications(folder.c_str());
+    auto* box = dynamic_cast<CComboBox*>(earlier->wnd);
+    box->SetCurSel(0);
+    r.control.OnComboChange(earlier->id, box);
+    EXPECT_EQ(CEntity(path.c_str(), 0).GetValueString(L"Rt_ICA", L""), L"Carotid - Rt ICA");
+}

@@ -204,3 +204,19 @@ TEST(VascularSection, TheRatiosComeFromTheFastestVesselsUnlessTheStudySavedOther
         EXPECT_EQ(r.section.titled(L"ICA/CCA").size(), 1u);
     }
 }
+
+TEST(VascularSection, ATemplateWithoutRoomStillEndsTheSearchForAPage)
+{
+    VascularRig r;
+    r.section.page->AddStatic(300, CRect(600, 480, 700, 495), L"", L"[low]", L"", 0, 0, 0, 0, 1);
+    CReportPageWnd* templatePage = r.section.report.AddPage(0);
+    r.section.report.GetTemplate(0)->AddStatic(301, CRect(600, 580, 700, 600), L"", L"[deep]", L"", 0, 0, 0, 0, 1);
+    r.add(L"RT_ICA_VELOCITY", L"PSV", 120);
+    r.section.generate(4, 0);
+    // The page put before the template page takes the rows, full or not.
+    CReportPageWnd* used = r.section.report.GetPage(1);
+    ASSERT_NE(used, templatePage);
+    EXPECT_EQ(used->m_addedPage, 1);
+    EXPECT_EQ(r.section.titled(L"Rt Side", used).size(), 1u);
+    EXPECT_LT(r.section.report.GetPageCount(1), 10);
+}
