@@ -172,6 +172,9 @@ private:
     // for each package listing it; owned by the tool's id when asked.
     void FileSectionCalculations(const std::function<bool(int application)>& takes, bool byWorksheet,
                                  MmtCtrlInfoArray& into, unsigned int fetus, bool ownedByTool);
+    // The packages in the order of the worksheet modes, those of no mode of
+    // the order left out.
+    static std::vector<const SectionPackage*> ByWorksheetMode(const std::vector<SectionPackage>& packages);
     // Appends a package name not listed yet, with its worksheet mode.
     void AddSectionPackage(std::vector<SectionPackage>& packages, const CString& name) const;
     // The rows of the package's tools in tool order that the author filter

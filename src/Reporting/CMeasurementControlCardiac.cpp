@@ -93,45 +93,41 @@ void CMeasurementControl::GenerateCardiacDetailed()
     SortByName(calculations);
 
     int runningMaximum = 0;
-    for (int mode : m_wsModes) {
-        for (const SectionPackage& listed : packages) {
-            if (listed.worksheetMode != mode)
-                continue;
-            if (&listed == &packages.front())
-                AddHeadingsGen(nextId, page, 1);
-            AddHeadingTool(nextId, page, listed.name, 0);
-            bool pageBegun = false;
-            const auto nextLine = [&]() {
-                CReportPageWnd* before = page;
-                page = CheckPageSpace(nextId, page, 1, 1);
-                pageBegun = pageBegun || page != before;
-            };
-            const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), -1);
-            for (MmtCtrlInfo* row : ToolRows(package, m_rows, listed.name, -1)) {
-                if (pageBegun) {
-                    AddHeadingTool(nextId, page, listed.name, 0);
-                    pageBegun = false;
-                }
-                runningMaximum = std::max(runningMaximum, row->HighestColumnId());
-                row->m_groupColumns = runningMaximum;
-                AddRowGen(nextId, page, row, 1, 1);
-                nextLine();
+    for (const SectionPackage* listed : ByWorksheetMode(packages)) {
+        if (listed == &packages.front())
+            AddHeadingsGen(nextId, page, 1);
+        AddHeadingTool(nextId, page, listed->name, 0);
+        bool pageBegun = false;
+        const auto nextLine = [&]() {
+            CReportPageWnd* before = page;
+            page = CheckPageSpace(nextId, page, 1, 1);
+            pageBegun = pageBegun || page != before;
+        };
+        const CPackage package = m_collection->m_packages.GetPackageByName(listed->name.str(), -1);
+        for (MmtCtrlInfo* row : ToolRows(package, m_rows, listed->name, -1)) {
+            if (pageBegun) {
+                AddHeadingTool(nextId, page, listed->name, 0);
+                pageBegun = false;
             }
-            bool calculationsTitled = false;
-            for (MmtCtrlInfo* row : calculations) {
-                if (row->m_packageName != listed.name || !IsUsable(row))
-                    continue;
-                if (!calculationsTitled || pageBegun) {
-                    AddHeadingTool(nextId, page, listed.name + L" Calculations", 0);
-                    calculationsTitled = true;
-                    pageBegun = false;
-                }
-                AddRowGen(nextId, page, row, 1, RememberedMethod(*row, 1));
-                nextLine();
-            }
-            if (m_rapUsed && listed.name.str() == kTricuspidPackage)
-                AddRowRAP(nextId, page, 1, 1);
+            runningMaximum = std::max(runningMaximum, row->HighestColumnId());
+            row->m_groupColumns = runningMaximum;
+            AddRowGen(nextId, page, row, 1, 1);
+            nextLine();
         }
+        bool calculationsTitled = false;
+        for (MmtCtrlInfo* row : calculations) {
+            if (row->m_packageName != listed->name || !IsUsable(row))
+                continue;
+            if (!calculationsTitled || pageBegun) {
+                AddHeadingTool(nextId, page, listed->name + L" Calculations", 0);
+                calculationsTitled = true;
+                pageBegun = false;
+            }
+            AddRowGen(nextId, page, row, 1, RememberedMethod(*row, 1));
+            nextLine();
+        }
+        if (m_rapUsed && listed->name.str() == kTricuspidPackage)
+            AddRowRAP(nextId, page, 1, 1);
     }
 }
 
@@ -145,19 +141,15 @@ void CMeasurementControl::GenerateCardiacSimple()
     SortByName(m_cardiacCalcRows);
 
     int runningMaximum = 0;
-    for (int mode : m_wsModes) {
-        for (const SectionPackage& listed : packages) {
-            if (listed.worksheetMode != mode)
-                continue;
-            AddHeadingTool(nextId, page, listed.name, 0);
-            bool pageBegun = false;
-            const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), -1);
-            page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, -1), &listed.name, pageBegun,
-                                    runningMaximum);
-            page = AddCalculationPairs(nextId, page, UsableCalculations(listed.name, -1),
-                                       listed.name + L" Calculations", true, pageBegun);
-            if (m_rapUsed && listed.name.str() == kTricuspidPackage)
-                AddRowRAP(nextId, page, 1, 0);
-        }
+    for (const SectionPackage* listed : ByWorksheetMode(packages)) {
+        AddHeadingTool(nextId, page, listed->name, 0);
+        bool pageBegun = false;
+        const CPackage package = m_collection->m_packages.GetPackageByName(listed->name.str(), -1);
+        page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed->name, -1), &listed->name, pageBegun,
+                                runningMaximum);
+        page = AddCalculationPairs(nextId, page, UsableCalculations(listed->name, -1),
+                                   listed->name + L" Calculations", true, pageBegun);
+        if (m_rapUsed && listed->name.str() == kTricuspidPackage)
+            AddRowRAP(nextId, page, 1, 0);
     }
 }

@@ -48,42 +48,38 @@ void CMeasurementControl::GenerateOtherDetailed(int& nextId, CReportPageWnd*& pa
     std::set<std::wstring> titlesOutput;
     std::set<std::wstring> groupsOutput;
     bool pageBegun = false;
-    for (int mode : m_wsModes) {
-        for (const SectionPackage& listed : packages) {
-            if (listed.worksheetMode != mode)
-                continue;
-            if (&listed == &packages.front())
-                AddHeadingsGen(nextId, page, 1);
-            const auto measured = applications.find(listed.name.str());
-            if (measured == applications.end())
-                continue;
-            for (int application : measured->second) {
-                const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), application);
-                if (package.ShowHeading())
-                    AddHeadingTool(nextId, page, listed.name, 0);
-                pageBegun = false;
-                for (MmtCtrlInfo* row : ToolRows(package, m_rows, listed.name, application)) {
-                    if (!row->m_commonTitle.IsEmpty()) {
-                        if (titlesOutput.insert(row->m_commonTitle.str()).second)
-                            page = AddCommonTitleMmts(nextId, page, row, m_rows, m_cardiacCalcRows, 1);
-                    } else if (groupsOutput.insert((row->m_toolName + row->m_packageName).str()).second) {
-                        page = AddShowHeadingMmts(nextId, page, row, m_rows, m_cardiacCalcRows,
-                                                  row->m_showHeading ? 1 : 0, 1);
-                    }
+    for (const SectionPackage* listed : ByWorksheetMode(packages)) {
+        if (listed == &packages.front())
+            AddHeadingsGen(nextId, page, 1);
+        const auto measured = applications.find(listed->name.str());
+        if (measured == applications.end())
+            continue;
+        for (int application : measured->second) {
+            const CPackage package = m_collection->m_packages.GetPackageByName(listed->name.str(), application);
+            if (package.ShowHeading())
+                AddHeadingTool(nextId, page, listed->name, 0);
+            pageBegun = false;
+            for (MmtCtrlInfo* row : ToolRows(package, m_rows, listed->name, application)) {
+                if (!row->m_commonTitle.IsEmpty()) {
+                    if (titlesOutput.insert(row->m_commonTitle.str()).second)
+                        page = AddCommonTitleMmts(nextId, page, row, m_rows, m_cardiacCalcRows, 1);
+                } else if (groupsOutput.insert((row->m_toolName + row->m_packageName).str()).second) {
+                    page = AddShowHeadingMmts(nextId, page, row, m_rows, m_cardiacCalcRows,
+                                              row->m_showHeading ? 1 : 0, 1);
                 }
-                for (MmtCtrlInfo* row : m_cardiacCalcRows) {
-                    if (!row || !CheckForAuthor(row) || row->m_grouped || titlesOutput.count(row->m_commonTitle.str()) ||
-                        row->m_packageName != listed.name || row->m_appId != application || !IsUsable(row))
-                        continue;
-                    if (pageBegun) {
-                        AddHeadingTool(nextId, page, listed.name, 0);
-                        pageBegun = false;
-                    }
-                    AddRowGen(nextId, page, row, 1, 1);
-                    CReportPageWnd* before = page;
-                    page = CheckPageSpace(nextId, page, 1, 1);
-                    pageBegun = pageBegun || page != before;
+            }
+            for (MmtCtrlInfo* row : m_cardiacCalcRows) {
+                if (!row || !CheckForAuthor(row) || row->m_grouped || titlesOutput.count(row->m_commonTitle.str()) ||
+                    row->m_packageName != listed->name || row->m_appId != application || !IsUsable(row))
+                    continue;
+                if (pageBegun) {
+                    AddHeadingTool(nextId, page, listed->name, 0);
+                    pageBegun = false;
                 }
+                AddRowGen(nextId, page, row, 1, 1);
+                CReportPageWnd* before = page;
+                page = CheckPageSpace(nextId, page, 1, 1);
+                pageBegun = pageBegun || page != before;
             }
         }
     }
@@ -94,22 +90,18 @@ void CMeasurementControl::GenerateOtherSimple(int& nextId, CReportPageWnd*& page
                                               const PackageApplications& applications)
 {
     int runningMaximum = 0;
-    for (int mode : m_wsModes) {
-        for (const SectionPackage& listed : packages) {
-            if (listed.worksheetMode != mode)
-                continue;
-            AddHeadingTool(nextId, page, listed.name, 0);
-            bool pageBegun = false;
-            const auto measured = applications.find(listed.name.str());
-            if (measured == applications.end())
-                continue;
-            for (int application : measured->second) {
-                const CPackage package = m_collection->m_packages.GetPackageByName(listed.name.str(), application);
-                page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed.name, application), &listed.name,
-                                        pageBegun, runningMaximum);
-                page = AddCalculationPairs(nextId, page, UsableCalculations(listed.name, application), listed.name,
-                                           false, pageBegun);
-            }
+    for (const SectionPackage* listed : ByWorksheetMode(packages)) {
+        AddHeadingTool(nextId, page, listed->name, 0);
+        bool pageBegun = false;
+        const auto measured = applications.find(listed->name.str());
+        if (measured == applications.end())
+            continue;
+        for (int application : measured->second) {
+            const CPackage package = m_collection->m_packages.GetPackageByName(listed->name.str(), application);
+            page = AddTwoColumnRows(nextId, page, ToolRows(package, m_rows, listed->name, application), &listed->name,
+                                    pageBegun, runningMaximum);
+            page = AddCalculationPairs(nextId, page, UsableCalculations(listed->name, application), listed->name,
+                                       false, pageBegun);
         }
     }
 }

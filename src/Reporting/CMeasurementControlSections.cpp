@@ -223,6 +223,17 @@ CReportPageWnd* CMeasurementControl::AddCalculationPairs(int& nextId, CReportPag
     return page;
 }
 
+std::vector<const CMeasurementControl::SectionPackage*>
+CMeasurementControl::ByWorksheetMode(const std::vector<SectionPackage>& packages)
+{
+    std::vector<const SectionPackage*> ordered;
+    for (int mode : m_wsModes)
+        for (const SectionPackage& package : packages)
+            if (package.worksheetMode == mode)
+                ordered.push_back(&package);
+    return ordered;
+}
+
 void CMeasurementControl::SortByName(MmtCtrlInfoArray& rows)
 {
     std::stable_sort(rows.begin(), rows.end(),
