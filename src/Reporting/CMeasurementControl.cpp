@@ -89,9 +89,9 @@ void CMeasurementControl::Generate(CReportWnd* report, int appId, int mode)
     else if (CApplication(static_cast<clinicalApps>(appId)).isOb())
         GenerateOB();
     else if (appId == 4)
-        GenerateVascular(mode); else if (appId != CPackage::kGeneralApplication) {
+        GenerateVascular(mode);
+    else if (appId != CPackage::kGeneralApplication)
         GenerateOther(appId, mode);
-    }
     m_report->ReplaceTag(L"[TITLE]", L"Ultrasound Report", 0);
 }
 
@@ -143,7 +143,8 @@ void CMeasurementControl::ClearMeasurements()
 {
     m_orderedOutput.clear();
     m_pairedOutput.clear();
-    for (MmtCtrlInfoArray* owned : {&m_rows, &m_ownedRows, &m_cardiacCalcRows, &m_obCalcRows, &m_vascularCalcRows}) {
+    for (MmtCtrlInfoArray* owned :
+         {&m_rows, &m_ownedRows, &m_cardiacCalcRows, &m_obCalcRows, &m_vascularCalcRows}) {
         for (MmtCtrlInfo* row : *owned)
             delete row;
         owned->clear();

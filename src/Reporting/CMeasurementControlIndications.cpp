@@ -100,8 +100,8 @@ CReportPageWnd* CMeasurementControl::AddIndicationGroup(int& nextId, CReportPage
             addTitle();
             const int left = column * width;
             const int split = left + static_cast<int>(0.9 * width);
-            page->AddStatic(nextId++, LineRect(left + 15, split), TranslateStr(CString(item.GetAttribute(L"name", L""))),
-                            L"", L"", 0, 0, 0, 1, kPrintVisible);
+            const CString label = TranslateStr(CString(item.GetAttribute(L"name", L"")));
+            page->AddStatic(nextId++, LineRect(left + 15, split), label, L"", L"", 0, 0, 0, 1, kPrintVisible);
             if (CButton* box = page->AddCheckbox(nextId++, LineRect(split, left + width), CString(), L"", L"", 0, 1, 1,
                                                  kPrintVisible))
                 box->SetCheck(check != 0 ? BST_CHECKED : BST_UNCHECKED);

@@ -111,7 +111,9 @@ void CMeasurementControl::GenerateVascularSimple(int& nextId, CReportPageWnd*& p
     MmtCtrlInfoArray leftRows;
     MmtCtrlInfoArray otherRows;
     const std::size_t longest = std::max({right.size(), left.size(), other.size()});
-    const auto keyAt = [](const std::vector<CString>& keys, std::size_t k) { return k < keys.size() ? keys[k] : CString(); };
+    const auto keyAt = [](const std::vector<CString>& keys, std::size_t k) {
+        return k < keys.size() ? keys[k] : CString();
+    };
     for (std::size_t k = 0; k < longest; ++k) {
         const CString rightKey = keyAt(right, k);
         const CString leftKey = keyAt(left, k);
@@ -231,7 +233,8 @@ int CMeasurementControl::SetDefaultVascLt()
     return SetDefaultVasc(m_ltRadios, L"Lt_ICA", L"Lt_CCA");
 }
 
-int CMeasurementControl::SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey, const wchar_t* ccaKey)
+int CMeasurementControl::SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey,
+                                        const wchar_t* ccaKey)
 {
     const CEntity study = StudyRecord();
     const CString savedIca = study.IsValid() ? CString(study.GetValueString(icaKey, L"")) : CString();

@@ -74,7 +74,8 @@ TEST(CardiacSection, TheDetailedLayoutListsPackagesByWorksheetModeWithTheirSorte
     // output; calculations by character code; the RAP after the RVSP.
     EXPECT_EQ(r.section.lines(),
               (Texts{L"LV", L"A", L"LV Calculations", L"CO Teichholz", L"Shared", L"Zeta", L"fraction",
-                     L"Measurements", L"Value", L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"Meth.", L"MV", L"MV E", L"MV Calculations", L"Shared",
+                     L"Measurements", L"Value", L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"Meth.", L"MV", L"MV E",
+                     L"MV Calculations", L"Shared",
                      L"TV (Doppler)", L"TR Vmax", L"TV (Doppler) Calculations", L"RVSP", L"RAP"}));
     EXPECT_EQ(r.section.titled(L"Measurements").front()->rect.top + 30, r.section.titled(L"MV").front()->rect.top);
     // Odd's results were filed all the same.

@@ -93,7 +93,8 @@ TEST(VascularSection, TheSectionStartsOnTheFirstPageWithRoom)
         bool secondIsAdded; // page 1 an added page of an earlier section
         Used used;
     };
-    const Case cases[] = {{490, false, FirstPage}, {491, false, NewPageBeforeTheTemplatePage}, {491, true, TheAddedPage}};
+    const Case cases[] = {
+        {490, false, FirstPage}, {491, false, NewPageBeforeTheTemplatePage}, {491, true, TheAddedPage}};
     for (const Case& c : cases) {
         VascularRig r;
         r.section.page->AddStatic(300, CRect(600, c.lowest - 20, 700, c.lowest), L"", L"[low]", L"", 0, 0, 0, 0, 1);
@@ -151,8 +152,8 @@ TEST(VascularSection, TheSimpleLayoutPairsSidesAndBlanksAMissingRatio)
     ASSERT_EQ(psLabels.size(), 1u);
     EXPECT_EQ(psLabels.front()->rect.left, 50);
     Texts values = r.texts(L"[value]", r.section.page);
-    EXPECT_EQ(std::count_if(values.begin(), values.end(), [](const std::wstring& v) { return v.rfind(L"1.50", 0) == 0; }),
-              1);
+    const auto readsRatio = [](const std::wstring& value) { return value.rfind(L"1.50", 0) == 0; };
+    EXPECT_EQ(std::count_if(values.begin(), values.end(), readsRatio), 1);
     // No EDV of the CCA: no ED ratio on either side.
     for (const _controlData* name : r.controls(L"[mmt_name]", r.section.page))
         EXPECT_NE(CReportPageWnd::GetControlText(*name).str(), L"ICA/CCA ED");
