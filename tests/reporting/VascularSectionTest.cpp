@@ -180,6 +180,16 @@ TEST(VascularSection, TheRatiosComeFromTheFastestVesselsUnlessTheStudySavedOther
         EXPECT_NE(std::find(values.begin(), values.end(), L"1.88"), values.end());
         // The left side has no CCA: its ratio edits are empty.
         EXPECT_EQ(values.back(), L"");
+        // Unchecking the CCA empties the right ratio; no line is added.
+        for (_controlData* radio : r.probe.rtRadios())
+            if (radio->tag.str() == L"CCA PSV")
+                dynamic_cast<CButton*>(radio->wnd)->SetCheck(BST_UNCHECKED);
+        const int controls = r.section.page->GetControlCount();
+        int none = -1;
+        r.control.UpdateICACCA(none, nullptr);
+        EXPECT_EQ(r.section.page->GetControlCount(), controls);
+        const Texts after = r.texts(L"[value]", r.section.page);
+        EXPECT_EQ(std::find(after.begin(), after.end(), L"1.88"), after.end());
     }
     {
         // The study's own choice; its CCA not saved and met after the
