@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ResourceModules.h"
+#include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
 
 // The console library's key clicks, WAVE resources of its module.
