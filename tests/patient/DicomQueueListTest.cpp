@@ -1,4 +1,5 @@
 #include "PatientStoreFixture.h"
+#include "../platformdicom/DicomToolFixture.h"
 #include "../sysutil/LogLineCapture.h"
 
 #include "Patient/CDynamicListCtrl.h"
@@ -9,15 +10,19 @@
 #include "Patient/CStorageQueueCustomizer.h"
 #include "Patient/CStorageQueueProvider.h"
 #include "Patient/IDataConsumer.h"
+#include "dicom/CDicomStore.h"
+#include "dicom/DicomFileJob.h"
 #include "dicom/DicomQueueFile.h"
 #include "foundation/KvzTString.h"
 #include "platform/ChildOutput.h"
+#include "platform/ThreadMessage.h"
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "platform/gui/MessageBox.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/sysutil.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <deque>
@@ -331,6 +336,32 @@ TEST_F(DicomQueueListTest, DeleteAsksAndRemovesOnlyTheRowsEntriesKeepingWhatWasQ
     EXPECT_EQ(L"P-1", provider.GetValue(0, IndexValue(0)).text());
     EXPECT_EQ(L"P-2", provider.GetValue(1, IndexValue(0)).text());
     provider.RemoveConsumer(&notices);
+}
+
+TEST_F(DicomQueueListTest, TheStorageQueueIsReadAsTheDicomLibraryWritesIt)
+{
+    const std::wstring section = L"Settings\\DICOM\\Store";
+    sysutil::WriteProfileStringW(section.c_str(), L"AETitle", L"NOBODY");
+    sysutil::WriteProfileStringW(section.c_str(), L"Host", L"127.0.0.1");
+    sysutil::WriteProfileInt(section.c_str(), L"Port", dicomFreePort());
+    QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdWString(picture3));
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture3}));
+    ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
+    // Ending the service lets it finish the work it was given first.
+    CDicomStore::Destroy();
+
+    const CStorageQueueProvider provider;
+    ASSERT_EQ(1, provider.GetCount());
+    EXPECT_EQ(L"P-2", provider.GetValue(0, IndexValue(0)).text());
+    EXPECT_EQ(L"Roe", provider.GetValue(0, IndexValue(1)).text());
+    EXPECT_EQ(L"2", provider.GetValue(0, IndexValue(7)).text());
+    EXPECT_EQ(L"NOBODY", provider.GetValue(0, IndexValue(9)).text());
+    const IndexValue attempt = provider.GetValue(0, IndexValue(6));
+    ASSERT_EQ(IndexValue::Kind::Date, attempt.kind());
+    EXPECT_EQ(COleDateTime::valid, attempt.date().GetStatus());
+    EXPECT_EQ(L"US", provider.GetValue(0, IndexValue(8)).text());
 }
 
 TEST_F(DicomQueueListTest, AQueueFileThatIsMissingOrBrokenGivesNoRows)
