@@ -10,7 +10,6 @@
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzLogger.h"
 
-#include <cwchar>
 #include <filesystem>
 #include <system_error>
 

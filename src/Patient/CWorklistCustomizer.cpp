@@ -11,7 +11,7 @@ namespace {
 
 // The worklist table's instance id (data column 6) is not shown; the
 // procedure is inserted at 7, which the list makes 6.
-constexpr std::array<ListColumnSpec, 7> kWorklistColumns = {{
+constexpr std::array<ListColumnSpec, 7> kWorklistCustomizerColumns = {{
     {"patient.worklist.column.id", 100, 0, 0},
     {"patient.worklist.column.accession", 100, 1, 1},
     {"patient.worklist.column.lastname", 100, 2, 2},
@@ -38,7 +38,7 @@ void CWorklistCustomizer::Attach(CDynamicListCtrl* list)
     if (CHeaderCtrl* header = list->GetHeaderCtrl())
         header->ModifyStyle(0, HDS_BUTTONS);
     list->DeleteAllColumns();
-    InsertListColumns(*list, kWorklistColumns.data(), kWorklistColumns.size());
+    InsertListColumns(*list, kWorklistCustomizerColumns.data(), kWorklistCustomizerColumns.size());
     RestoreListLayout(*list, kWorklistLayoutValue);
     list->Sort(sysutil::GetProfileIntW(Patient::kSettingsSection, kWorklistSortColumnValue, kWorklistDefaultSortColumn),
                sysutil::GetProfileIntW(Patient::kSettingsSection, kWorklistSortDirectionValue,

@@ -144,8 +144,9 @@ public:
     CRect GetWindowPlacementRect() const;
     // Moves and sizes the window as MoveWindow does (SWP_NOMOVE and
     // SWP_NOSIZE keep either), places it right below the sibling
-    // insertAfter in z-order (not with SWP_NOZORDER or a null or foreign
-    // window), and shows or hides it (SWP_SHOWWINDOW, SWP_HIDEWINDOW).
+    // insertAfter among its parent's children (not with SWP_NOZORDER, a
+    // null or foreign window or a window without parent), and shows or
+    // hides it (SWP_SHOWWINDOW, SWP_HIDEWINDOW).
     // False without a window.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void Invalidate();

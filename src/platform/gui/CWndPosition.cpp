@@ -23,7 +23,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     QWidget* whole = windowWidget();
     if (!(flags & SWP_NOZORDER) && insertAfter && insertAfter != this && insertAfter->m_widget) {
         QWidget* above = insertAfter->windowWidget();
-        if (above->parentWidget() == whole->parentWidget())
+        if (whole->parentWidget() && above->parentWidget() == whole->parentWidget())
             whole->stackUnder(above);
     }
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
