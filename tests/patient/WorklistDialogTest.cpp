@@ -10,6 +10,7 @@
 #include "platform/gui/MessageBox.h"
 #include "sysutil/sysutil.h"
 
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -386,6 +387,18 @@ TEST_F(WorklistDialogTest, TheExamSharingPanelTakesThePlaceholdersPlaceAndTheRow
         EXPECT_EQ(1, std::count_if(children.begin(), children.end(), [](const CWnd* w) {
                       return static_cast<int>(w->GetDlgCtrlID()) == CWorklistDlg::kPanelId;
                   })) << "the placeholder is gone";
+
+        // The panel's Search button is drawn in the dialog where it stands.
+        CWnd* search = panel->GetDlgItem(CTolvaneSearchDlg::kSearchButton);
+        ASSERT_NE(nullptr, search);
+        CRect button = search->GetWindowPlacementRect();
+        button.OffsetRect(opened.panel.left, opened.panel.top);
+        const QImage picture = d.widget()->grab().toImage();
+        int ink = 0;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                ink += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(ink, 10) << "the caption's ink";
 
         ASSERT_TRUE(runQtUntil([&] { return d.m_list.GetItemCount() == 2; }));
         d.MoveWindow(0, 0, 900, 700);
