@@ -12,7 +12,6 @@
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/CStatic.h"
 #include "platform/gui/SysColor.h"
 #include "sysutil/kvzPath.h"
 #include "widgets/CManageDllResourceState.h"
