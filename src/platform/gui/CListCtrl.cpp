@@ -681,6 +681,21 @@ LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     }
+    if (message == WM_LBUTTONDBLCLK) {
+        // The second press selects as the first did, then the parent hears
+        // of the double click, over a row or over empty space.
+        const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        OnLButtonDown(static_cast<UINT>(wParam), point);
+        LVHITTESTINFO hit;
+        hit.pt = point;
+        SubItemHitTest(&hit);
+        NMLISTVIEW notice;
+        notice.iItem = hit.iItem;
+        notice.iSubItem = hit.iSubItem;
+        notice.ptAction = point;
+        reflect(notice.hdr, NM_DBLCLK, true);
+        return 0;
+    }
     if (message == LVM_SETITEMCOUNT)
         return SetItemCount(static_cast<int>(static_cast<std::intptr_t>(wParam)));
     if (message == LVM_GETITEMCOUNT)

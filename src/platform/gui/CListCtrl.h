@@ -15,6 +15,7 @@ class CImageList;
 // Report list styles, extended styles, messages, notifications and item
 // fields.
 inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
@@ -135,7 +136,8 @@ using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 // columns. The list paints each visible cell through DrawCell into the
 // window's image, after WM_ERASEBKGND erased it; a derived list paints its
 // cells itself. A press selects and focuses the row under it; a release over
-// a cell tells the parent NM_CLICK, a heading click LVN_COLUMNCLICK (the
+// a cell tells the parent NM_CLICK, a double click NM_DBLCLK (also over
+// empty space), a heading click LVN_COLUMNCLICK (the
 // header acts as buttons unless the list has LVS_NOSORTHEADER); the arrow
 // and page keys move the selection.
 //
