@@ -7,6 +7,7 @@
 #include "platform/WideFormat.h"
 #include "platform/avi/FilterGraphInterfaces.h"
 #include "platform/gui/AppMainWindow.h"
+#include "platform/gui/CStatic.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessages.h"
