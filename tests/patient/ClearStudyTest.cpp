@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ClearStudyTest, ItemsGoWithTheirSideRecordsAndTheStudyRecordsStay)
 {
-    ASSERT_EQ(platform::fromPath(folder), Patient::GetCollection()->GetStudyPath().substr(0, folder.wstring().size()));
+    ASSERT_EQ(platform::fromPath(folder), Patient::GetCollection()->GetStudyFolder().substr(0, folder.wstring().size()));
     ClearPatientStudy();
     for (const char* gone : {"09-08-05.jpg", "09-08-05.jpg.xml", "09-09-10.avi", "09-09-10.avi.xml"})
         EXPECT_FALSE(std::filesystem::exists(folder / gone)) << gone;
