@@ -133,6 +133,7 @@ BOOL COperatorsDlg::OnInitDialog()
         entry.pszText = const_cast<wchar_t*>(caption.str().c_str());
         m_list.InsertColumn(index++, &entry);
     }
+    m_list.onItemChanged = [this] { OnItemChanged(); };
     LoadOperators();
     OnFieldChanged();
     return true;
@@ -301,14 +302,11 @@ BOOL COperatorsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CCustomDialog::OnCommand(wParam, lParam);
 }
 
-BOOL COperatorsDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+LRESULT COperatorsDlg::OperatorList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kListId && header->code == LVN_ITEMCHANGED) {
-        OnItemChanged();
-        if (result)
-            *result = 0;
-        return true;
-    }
-    return CCustomDialog::OnNotify(wParam, lParam, result);
+    if (message == OCM_NOTIFY && header && header->code == LVN_ITEMCHANGED && onItemChanged)
+        onItemChanged();
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/gui/CListCtrl.h"
 #include "widgets/CCustomDialog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,24 @@ public:
     void OnAddEdit();
     void OnDelete();
 
+    // The operators' list, which tells the dialog of its selection changes
+    // (the layer's lists keep those to themselves).
+    class OperatorList : public CListCtrl {
+    public:
+        std::function<void()> onItemChanged;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+
     CComboBox m_protocols;
-    CListCtrl m_list;
+    OperatorList m_list;
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void InsertOperator(const Operator& line);

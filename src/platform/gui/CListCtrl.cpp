@@ -350,11 +350,11 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
         }
     if (ownerData())
         std::erase_if(m_virtualStates, [](const auto& entry) { return entry.second == 0; });
-    // Told to the list itself, then to its parent unless the list took it.
+    // Told to the list itself; the lists' parents here do not ask for it.
     // A handler may change the rows: each change is told as it was made.
     for (NMLISTVIEW& change : changes)
         if (GetSafeHwnd())
-            reflect(change.hdr, LVN_ITEMCHANGED, true);
+            reflect(change.hdr, LVN_ITEMCHANGED, false);
     return true;
 }
 
