@@ -17,7 +17,7 @@
 #include "platform/gui/WndInput.h"
 
 #include <QApplication>
-
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -141,6 +141,11 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return new TreeViewWidget(parent);
     if (className == L"ListBox")
         return new QListWidget(parent);
+    if (className == L"SysMonthCal32") {
+        auto* calendar = new QCalendarWidget(parent);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return calendar;
+    }
     if (className == L"Static")
         return new QLabel(parent);
     // A check box the operator toggles; a plain BS_CHECKBOX changes only
