@@ -33,7 +33,7 @@ void registerUtilityTemplate()
             {L"Button", L"LUT Management", 0xFFFF, 7, 7, 156, 100, WS_VISIBLE | BS_GROUPBOX},
             {L"Button", L"Create Patient LUT", U::kCreateLutId, 14, 21, 66, 14, WS_VISIBLE | WS_TABSTOP},
             {L"Button", L"Generate Patients", U::kGeneratePatientsId, 14, 39, 66, 14, WS_VISIBLE | WS_TABSTOP},
-            {L"Edit", L"", U::kPatientCountId, 86, 39, 70, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER},
+            {L"Edit", L"", U::kPatientCountId, 86, 39, 70, 14, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER},
             {L"Button", L"Execute SQL", U::kExecuteSqlId, 14, 57, 66, 14, WS_VISIBLE | WS_TABSTOP},
             {L"Edit", L"", U::kStatementId, 14, 74, 142, 27,
              WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN},

@@ -99,6 +99,16 @@ TEST(EditControl, AnEditTakenOverByTheClassNotifiesItsChangesToo)
     EXPECT_EQ(rig.other.GetWindowText(), L"given back");
 }
 
+TEST(EditControl, ANumbersOnlyEditTakesTypedDigitsAlone)
+{
+    EditRig rig(ES_NUMBER);
+    rig.edit.SetFocus();
+    QTest::keyClicks(rig.edit.widget(), "4a-2 ");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"42");
+    rig.edit.SetWindowText(L"x7");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"x7") << "a text set by the program is taken as it stands";
+}
+
 TEST(EditControl, SelectionMessagesFollowTheirMinusOneRules)
 {
     EditRig rig;

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +105,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        if (style & ES_NUMBER)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
