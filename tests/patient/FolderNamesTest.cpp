@@ -26,8 +26,10 @@ TEST_F(FolderNamesTest, ForbiddenCharactersBecomeUnderscoresTrimmedAtTheEnds)
         {L"<>:\"/\\|?*", L""},
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SanitizeFolderName(c.masterId), c.folder) << c.masterId;
+        EXPECT_EQ(MakeFolderName(c.masterId), c.folder) << c.masterId;
+    }
 }
 
 TEST_F(FolderNamesTest, NoMasterIdNamesTheRootItsParentOrAReservedEntry)
