@@ -44,6 +44,8 @@ inline constexpr DWORD ES_PASSWORD = 0x20u;
 inline constexpr DWORD ES_READONLY = 0x800u;
 // Enter in a multi-line edit makes a new line instead of the dialog's OK.
 inline constexpr DWORD ES_WANTRETURN = 0x1000u;
+// A one-line edit that takes digits only.
+inline constexpr DWORD ES_NUMBER = 0x2000u;
 inline constexpr DWORD PBS_SMOOTH = 0x1u;
 
 // One control of a dialog template; position and size in dialog units.
