@@ -8,6 +8,7 @@
 #include "platform/avi/FilterGraphInterfaces.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/CDC.h"
+#include "platform/gui/CStatic.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/MessageBox.h"

@@ -1,5 +1,6 @@
 #include "platform/gui/CDC.h"
 #include "platform/gui/CFont.h"
+#include "platform/gui/SysColor.h"
 
 #include <QPainter>
 
@@ -63,6 +64,8 @@ int qtTextFlags(UINT format)
         flags |= Qt::AlignRight;
     else
         flags |= Qt::AlignLeft;
+    if (format & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
     return flags;
 }
 
@@ -95,10 +98,12 @@ int CDC::DrawText(const std::wstring& text, const RECT& rect, UINT format)
     const int height = (flags & Qt::TextWordWrap)
                            ? metrics.boundingRect(area, flags, lines).height()
                            : metrics.lineSpacing() * static_cast<int>(lines.count(QLatin1Char('\n')) + 1);
-    if (box.IsRectEmpty())
+    const bool clip = !(format & DT_NOCLIP);
+    if (clip && box.IsRectEmpty())
         return height;
     drawWith([&](QPainter& painter) {
-        painter.setClipRect(area, Qt::IntersectClip);
+        if (clip)
+            painter.setClipRect(area, Qt::IntersectClip);
         painter.setFont(font);
         if (m_bkMode == OPAQUE)
             painter.fillRect(painter.boundingRect(area, flags, lines), textQColor(m_bkColor));
@@ -145,6 +150,30 @@ std::wstring CDC::EndEllipsis(const std::wstring& text, int width) const
 UINT CDC::SetTextAlign(UINT align)
 {
     return std::exchange(m_textAlign, align);
+}
+
+BOOL CDC::DrawState(CPoint point, CSize size, const std::wstring& text, UINT flags)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((flags & DST_PREFIXTEXT) && text[i] == L'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    const COLORREF saved = m_textColor;
+    const int savedMode = SetBkMode(TRANSPARENT);
+    const CRect box(point.x, point.y, point.x + size.cx, point.y + size.cy);
+    if (flags & DSS_DISABLED) {
+        m_textColor = GetSysColor(COLOR_BTNHIGHLIGHT);
+        CRect below = box;
+        below.OffsetRect(1, 1);
+        DrawText(shown, below, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+        m_textColor = GetSysColor(COLOR_BTNSHADOW);
+    }
+    DrawText(shown, box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    m_textColor = saved;
+    SetBkMode(savedMode);
+    return true;
 }
 
 BOOL CDC::TextOut(int x, int y, const std::wstring& text)

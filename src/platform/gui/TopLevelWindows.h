@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Message.h"
+#include "platform/WinGeometry.h"
 
 #include <vector>
 
