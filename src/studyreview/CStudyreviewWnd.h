@@ -88,11 +88,14 @@ public:
     static CRect RatioToPixel(const CRect& ratio, const CSize& size);
     void OnFullscreenClosed(bool closed);
 
+    // Carries out one review command while the commands are enabled.
+    void DoCommand(ReviewCommand command);
     void EnableCommands(int enable) { m_commandsEnabled = enable; }
     bool IsGUIRunning() const;
     // The queue's total size in the queue group's second line; the queue
     // buttons are enabled while it is not 0.
     void UpdateQueueSize();
+    bool IsBurning() const;
 
     // What the host sets directly after construction; not owned.
     CDicomStore* m_pDicomStore = nullptr;
@@ -121,9 +124,12 @@ protected:
     void HandleAction(int action, int param1, int param2) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
     void OnSetFocus(CWnd* oldWindow) override;
     void OnBtnImgFullScreen();
     void OnBtnExit();
+    void OnBtnClearQueue();
+    void OnBtnDeleteQueue();
     void OnPatientChanged(const NMLISTVIEW& change);
     void OnExamChanged(const NMLISTVIEW& change);
     void OnSelChangeCboLayout();
@@ -143,6 +149,17 @@ private:
     void setUpLayoutBox(int& layout);
     void setUpQueueGroup(const CRect& rect);
     bool validPatientIndex(LPARAM data) const;
+    void OnPatientCheckChanged(const NMLISTVIEW& change);
+    void OnExamCheckChanged(const NMLISTVIEW& change);
+    void DeleteCheckedFiles();
+    void DeleteCheckedStudies();
+    void DeleteCheckedPatients();
+    // Every item of the collection checked or cleared.
+    void checkAllImages(bool check);
+    void checkAllStudies(bool check);
+    void selectStudyRow(int row);
+    // Moves through the collection's items (commands 0 and 1).
+    void browseImage(bool forward);
     void deleteFullScreenView();
 
     CFileQueue m_fileQueue;

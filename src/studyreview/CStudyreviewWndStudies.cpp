@@ -152,6 +152,14 @@ void CStudyreviewWnd::OnPatientChanged(const NMLISTVIEW& change)
     const CWaitCursor wait;
     if (!(change.uChanged & LVIF_STATE))
         return;
+    // The list tells whole states: a check is a change of the state image,
+    // also on the selected row.
+    if ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) {
+        const UINT image = change.uNewState & LVIS_STATEIMAGEMASK;
+        if (image == INDEXTOSTATEIMAGEMASK(2) || image == INDEXTOSTATEIMAGEMASK(1))
+            OnPatientCheckChanged(change);
+        return;
+    }
     if (change.uNewState & LVIS_SELECTED) {
         if (m_pImageView)
             m_pImageView->closeVideo();
@@ -162,9 +170,6 @@ void CStudyreviewWnd::OnPatientChanged(const NMLISTVIEW& change)
             m_pImageView->UpdateSelection();
         return;
     }
-    // The check transitions belong to the export queue.
-    if (change.uNewState == INDEXTOSTATEIMAGEMASK(2) || change.uNewState == INDEXTOSTATEIMAGEMASK(1))
-        return;
     m_studyList.DeleteAllItems();
     m_images.RemoveImages();
     RefreshControls(1);
@@ -175,6 +180,17 @@ void CStudyreviewWnd::OnExamChanged(const NMLISTVIEW& change)
     const CWaitCursor wait;
     if (!(change.uChanged & LVIF_STATE))
         return;
+    const UINT newImage = change.uNewState & LVIS_STATEIMAGEMASK;
+    const UINT oldImage = change.uOldState & LVIS_STATEIMAGEMASK;
+    if (newImage != oldImage) {
+        const bool checkedNow = newImage == INDEXTOSTATEIMAGEMASK(2) && oldImage == INDEXTOSTATEIMAGEMASK(1);
+        const bool clearedNow = newImage == INDEXTOSTATEIMAGEMASK(1) && oldImage == INDEXTOSTATEIMAGEMASK(2);
+        if (checkedNow || clearedNow)
+            OnExamCheckChanged(change);
+        else
+            RefreshControls(1);
+        return;
+    }
     if (change.uNewState & LVIS_SELECTED) {
         if (m_pImageView)
             m_pImageView->closeVideo();
@@ -184,10 +200,6 @@ void CStudyreviewWnd::OnExamChanged(const NMLISTVIEW& change)
             m_pImageView->PostMessage(CImageViewWnd::kUpdateSelectionMessage);
         return;
     }
-    const bool checkedNow = change.uNewState == INDEXTOSTATEIMAGEMASK(2) && change.uOldState == INDEXTOSTATEIMAGEMASK(1);
-    const bool clearedNow = change.uNewState == INDEXTOSTATEIMAGEMASK(1) && change.uOldState == INDEXTOSTATEIMAGEMASK(2);
-    if (checkedNow || clearedNow)
-        return;
     RefreshControls(1);
 }
 

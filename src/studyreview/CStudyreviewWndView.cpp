@@ -135,6 +135,12 @@ LRESULT CStudyreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && HIWORD(static_cast<LPARAM>(wParam)) == BN_CLICKED) {
         switch (LOWORD(static_cast<LPARAM>(wParam))) {
+        case kClearButtonId:
+            OnBtnClearQueue();
+            return 0;
+        case kDeleteButtonId:
+            OnBtnDeleteQueue();
+            return 0;
         case kFullScreenButtonId:
             OnBtnImgFullScreen();
             return 0;

@@ -40,7 +40,10 @@ inline constexpr const char* kReviewStrings = "studyreview.patientnamecol=Patien
                                               "studyreview.patientidfld=ID: %s\n"
                                               "studyreview.patientdobfld=Born: %s\n"
                                               "studyreview.sizebytesformat=Queue %.0f %s\n"
-                                              "studyreview.sizeformat=Queue %.1f %s\n";
+                                              "studyreview.sizeformat=Queue %.1f %s\n"
+                                              "studyreview.deletequeueconfirm=Delete the queue?\n"
+                                              "studyreview.deleteconfirm=Delete the patients too?\n"
+                                              "studyreview.deletefailed=Could not delete %s\n";
 
 inline constexpr unsigned long kReviewColours[4] = {0x00400000, 0x00102030, 0x00003000, 0x00000040};
 
