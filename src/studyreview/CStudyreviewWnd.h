@@ -128,6 +128,7 @@ protected:
     void OnSetFocus(CWnd* oldWindow) override;
     void OnBtnImgFullScreen();
     void OnBtnExit();
+    void OnBtnBurn();
     void OnBtnClearQueue();
     void OnBtnDeleteQueue();
     void OnPatientChanged(const NMLISTVIEW& change);

@@ -18,6 +18,7 @@ enum ReviewCommandId : int {
     kPatientPrev = 7,
     kExamNext = 8,
     kExamPrev = 9,
+    kStore = 10,
     kDelete = 11,
     kClearQueue = 12,
     kSelectPatient = 13,
@@ -113,6 +114,9 @@ void CStudyreviewWnd::DoCommand(ReviewCommand command)
             selectStudyRow(row);
         break;
     }
+    case kStore:
+        OnBtnBurn();
+        break;
     case kDelete:
         OnBtnDeleteQueue();
         break;

@@ -4,6 +4,8 @@
 #include "Reporting/CImageViewWnd.h"
 #include "commonui/LocalizedText.h"
 #include "foundation/CEntity.h"
+#include "platform/gui/CWaitCursor.h"
+#include "studyreview/CBurnDlg.h"
 #include "platform/FileName.h"
 #include "platform/PathString.h"
 #include "platform/gui/MessageBox.h"
@@ -88,6 +90,23 @@ void CStudyreviewWnd::OnExamCheckChanged(const NMLISTVIEW& change)
         checkAllImages(checked);
         RefreshControls(0);
     }
+}
+
+void CStudyreviewWnd::OnBtnBurn()
+{
+    if (m_fileQueue.GetSize() == 0)
+        return;
+    const CWaitCursor wait;
+    CBurnDlg dialog(this);
+    dialog.SetBurner(m_pBurner);
+    dialog.m_pDicomStore = m_pDicomStore;
+    dialog.m_pDicomPrint = m_pDicomPrint;
+    dialog.m_pImagePrinter = m_pImagePrinter;
+    dialog.m_exportReportPdf = m_exportReportPdf;
+    EnableCommands(0);
+    dialog.DoModal();
+    EnableCommands(1);
+    RefreshControls(1);
 }
 
 void CStudyreviewWnd::OnBtnClearQueue()

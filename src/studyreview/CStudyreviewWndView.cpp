@@ -135,6 +135,9 @@ LRESULT CStudyreviewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && HIWORD(static_cast<LPARAM>(wParam)) == BN_CLICKED) {
         switch (LOWORD(static_cast<LPARAM>(wParam))) {
+        case kTransferButtonId:
+            OnBtnBurn();
+            return 0;
         case kClearButtonId:
             OnBtnClearQueue();
             return 0;

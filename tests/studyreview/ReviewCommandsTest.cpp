@@ -4,7 +4,11 @@
 #include "actions/IActionHandler.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/TopLevelWindows.h"
+#include "studyreview/CBurnDlg.h"
 #include "studyreview/CStudyreviewThumbnailWnd.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,29 @@ TEST_F(ReviewCommands, CommandsWaitForTheFlagButKeysDoNot)
     ASSERT_FALSE(exits.empty());
     EXPECT_EQ(exits.back().wParam, 1032u);
     rig.review->EnableCommands(1);
+    act(6);
+    EXPECT_EQ(selectedPatient(), 1);
+}
+
+TEST_F(ReviewCommands, CommandsAreIgnoredWhileTheExportDialogRuns)
+{
+    act(6);
+    rig.review->Images().ToggleImageCheck(0);
+    int selectedMeanwhile = -2;
+    int enabledMeanwhile = -1;
+    QTimer::singleShot(0, [&] {
+        enabledMeanwhile = rig.review->CommandsEnabled();
+        act(7);
+        act(6);
+        selectedMeanwhile = selectedPatient();
+        for (CWnd* window : TopLevelWindows())
+            if (auto* dialog = dynamic_cast<CBurnDlg*>(window))
+                dialog->EndDialog(IDCANCEL);
+    });
+    rig.review->SendMessage(WM_COMMAND, MAKEWPARAM(CStudyreviewWnd::kTransferButtonId, BN_CLICKED), 0);
+    EXPECT_EQ(enabledMeanwhile, 0);
+    EXPECT_EQ(selectedMeanwhile, 0);
+    EXPECT_EQ(rig.review->CommandsEnabled(), 1);
     act(6);
     EXPECT_EQ(selectedPatient(), 1);
 }
