@@ -156,9 +156,8 @@ bool CBurnDlg::noDriveSelected() const
 
 BOOL CBurnDlg::OnInitDialog()
 {
-    CCustomDialog::OnInitDialog();
     m_title = GetStr("studyreview.burndlg.title");
-    SetWindowText(m_title.str());
+    CCustomDialog::OnInitDialog();
     LVCOLUMNW column;
     column.mask = LVCF_WIDTH;
     CRect client;

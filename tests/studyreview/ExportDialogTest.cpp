@@ -11,9 +11,11 @@
 #include "studyreview/CBurnDlg.h"
 #include "studyreview/StudyreviewResourceState.h"
 #include "sysutil/sysutil.h"
+#include "utility/FileSize.h"
 #include "widgets/CStarDiscBurn.h"
 
 #include <QAbstractButton>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,9 @@ constexpr const char* kDialogStrings = "studyreview.burndlg.title=Export\n"
                                        "studyreview.burndlg.localdisk=Disk %s %s\n"
                                        "studyreview.burndlg.netdrive=Network %s %s\n"
                                        "studyreview.burndlg.archivecomplete=Exported\n"
-                                       "studyreview.burndlg.examexportfailed=Export to %s failed\n";
+                                       "studyreview.burndlg.examexportfailed=Export to %s failed\n"
+                                       "widgets.burn.nomediamsgtitle=No room\n"
+                                       "widgets.burn.removablefreespaceerrormsg=%s: %s has %d MB, %d MB needed\n";
 
 const FakeBlockDevice kSystemDisk{"sda1", "sda", "8:1", false, "ata"};
 const FakeBlockDevice kDataDisk{"sdb1", "sdb", "8:17", true, "usb", "DATA"};
@@ -235,6 +239,62 @@ TEST_F(ExportDialog, SendCopiesTheQueueToTheDriveAndSaysHowItWent)
     click(CBurnDlg::kSendId);
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to " + std::filesystem::path(stick + "/").wstring() + L" failed"}));
     platform::gui::setMessageBoxAnswerer({});
+}
+
+TEST_F(ExportDialog, ADriveWithLessRoomThanTheQueueIsWarnedOfAndSendStillRuns)
+{
+    // A sparse file as large as the stick's volume has room for, and more.
+    mount(true);
+    const kvz::FileSize free = kvz::FileSize::freeSpace(std::filesystem::path(stick).wstring());
+    ASSERT_TRUE(free.isValid());
+    const std::filesystem::path big = rig.scratch.path() / "big.png";
+    std::ofstream(big) << "x";
+    std::filesystem::resize_file(big, free.totalBytes() + (1ull << 30));
+    CFileQueue queue;
+    queue.AddToQueue(big.wstring().c_str());
+    burner->m_queue = &queue;
+    open();
+    tick();
+    ASSERT_EQ(entries()[0], stickLabel());
+    const auto lines = LogLineCapture::during([&] { select(0); });
+    const auto warned = linesWith(lines, L"No room - ");
+    ASSERT_EQ(warned.size(), 1u);
+    const std::wstring root = std::filesystem::path(stick + "/").wstring();
+    EXPECT_NE(warned[0].find(root + L": " + root + L" has " + std::to_wstring(free.round(kvz::FileSize::MB)) + L" MB"),
+              std::wstring::npos)
+        << warned[0];
+    EXPECT_TRUE(dialog->GetDlgItem(CBurnDlg::kSendId)->IsWindowEnabled());
+}
+
+// A program's standard output.
+std::string outputOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+TEST_F(ExportDialog, SendBurnsTheQueueOnTheChosenWriter)
+{
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    ReviewRig::study(patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}), 1);
+    CFileQueue queue;
+    queue.AddStudyToQueue((patient / "s1").wstring().c_str());
+    burner->m_queue = &queue;
+    platform::gui::setMessageBoxAnswerer([](const platform::gui::MessageBoxRequest&) { return IDOK; });
+    open(false);
+    ASSERT_EQ(selected(), 1);
+    click(CBurnDlg::kSendId);
+    platform::gui::setMessageBoxAnswerer({});
+    const QString image = QString::fromStdString((rig.scratch.path() / "writer0.iso").string());
+    ASSERT_TRUE(std::filesystem::exists(image.toStdString()));
+    EXPECT_FALSE(std::filesystem::exists((rig.scratch.path() / "writer1.iso").string()));
+    const std::string found = outputOf("xorriso", {"-abort_on", "NEVER", "-indev", image, "-find", "/", "-type", "f"});
+    EXPECT_NE(found.find("image0.png"), std::string::npos) << found;
+    EXPECT_NE(found.find("study.xml"), std::string::npos) << found;
+    const std::string listing = outputOf("isoinfo", {"-J", "-l", "-i", image});
+    EXPECT_NE(listing.find("image0.png"), std::string::npos) << listing;
 }
 
 TEST_F(ExportDialog, TheTextInputStateIsOnWhileTheDialogRuns)
