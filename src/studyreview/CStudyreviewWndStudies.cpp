@@ -132,8 +132,7 @@ void CStudyreviewWnd::SelectExam(int row)
     const CString folder = m_patientPath + CString(m_studyList.GetItemText(row, kFolderColumn));
     m_images.LoadImages(folder, true);
     if (m_studyList.GetCheck(row))
-        for (int i = 0; i < m_images.GetCount(); ++i)
-            m_images.SetImageCheck(i, true);
+        checkAllImages(true);
     m_studyList.SetItemText(row, kImageCountColumn,
                             platform::wformat(L"%d", CImageCollection::GetImageCount(folder)).c_str());
     RefreshControls(1);
