@@ -180,6 +180,26 @@ TEST_F(ReviewCommands, CommandsAreIgnoredWhileTheExportDialogRuns)
     EXPECT_EQ(selectedPatient(), 1);
 }
 
+TEST_F(ReviewCommands, TheArrowKeysScrollTheStripWhateverTheFlag)
+{
+    const auto many = rig.patient("p3", ReviewRig::person("Many", "P3"));
+    ReviewRig::study(many, "long", ReviewRig::studyRecord("long", {2026, 3, 4}), 14);
+    rig.review->SetCurrentPatient(ReviewRig::folderText(many).c_str(), 0, 0);
+    ASSERT_EQ(rig.review->Images().GetCount(), 14);
+    rig.review->Images().m_selected = 0;
+    rig.review->EnableCommands(0);
+    CStudyreviewThumbnailWnd& strip = *rig.review->Thumbnails();
+    rig.review->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    // The first item went out of view: bringing it back moves the strip.
+    EXPECT_EQ(strip.ScrollToSelection(), 1);
+    // Two steps forward and one back leave the first item out of view.
+    rig.review->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    rig.review->SendMessage(WM_KEYDOWN, VK_RIGHT);
+    rig.review->SendMessage(WM_KEYDOWN, VK_LEFT);
+    EXPECT_EQ(strip.ScrollToSelection(), 1);
+    EXPECT_EQ(strip.ScrollToSelection(), 0);
+}
+
 TEST_F(ReviewCommands, ExitAndTheCloseButtonsReachTheExitPath)
 {
     const auto exits = [&] {
