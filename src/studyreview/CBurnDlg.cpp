@@ -22,6 +22,7 @@
 #include "widgets/CFileQueue.h"
 #include "widgets/CStarDiscBurn.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <mutex>
 #include <utility>

@@ -11,6 +11,7 @@
 #include "studyreview/StudyRow.h"
 #include "sysutil/kvzLogger.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
