@@ -647,6 +647,9 @@ void CWnd::setWidgetText(const std::wstring& text)
         group->setTitle(q);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
         text->setPlainText(q);
+    else if (auto* box = qobject_cast<QComboBox*>(m_widget); box && box->isEditable())
+        // A drop-down box's text is its edit field's.
+        box->setEditText(q);
     else
         m_widget->setWindowTitle(q);
 }

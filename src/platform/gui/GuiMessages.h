@@ -117,6 +117,9 @@ inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
 // Never activated and never given the keyboard focus.
 inline constexpr unsigned WS_EX_NOACTIVATE = 0x08000000u;
 inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
+// Frames drawn by the classes that ask for them.
+inline constexpr unsigned WS_EX_DLGMODALFRAME = 0x00000001u;
+inline constexpr unsigned WS_EX_CLIENTEDGE = 0x00000200u;
 
 // Window positioning flags.
 inline constexpr UINT SWP_NOSIZE = 0x0001;
