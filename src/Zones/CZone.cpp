@@ -2,6 +2,7 @@
 
 #include "Presets/CModeVariableCollection.h"
 #include "commonui/MouseCapture.h"
+#include "platform/gui/DialogTemplate.h"
 #include "sysutil/URect.h"
 #include "sysutil/VariableUtility.h"
 #include "variables/CAssignedVariableCollection.h"

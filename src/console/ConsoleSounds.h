@@ -2,6 +2,7 @@
 
 #include "platform/Message.h"
 #include "platform/ResourceModules.h"
+#include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
 
 // The console library's key clicks, WAVE resources of its module.

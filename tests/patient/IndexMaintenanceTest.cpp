@@ -1,6 +1,7 @@
 #include "IndexFixture.h"
 
 #include "Patient/CStudyLUT.h"
+#include "platform/CString.h"
 #include "platform/FileName.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/sysutil.h"
