@@ -1,0 +1,6 @@
+#include "studyreview/CStudyreviewWnd.h"
+
+bool CStudyreviewWnd::IsGUIRunning() const
+{
+    return GetSafeHwnd() && IsWindowVisible();
+}
