@@ -409,3 +409,19 @@ TEST_F(TechboardConsoleTest, TheStatusReportFillsWhatItIsGivenAndPollingStartsOn
     EXPECT_EQ(CTovixSerialDriver::kNoThread, driver.GetPollingThreadState());
     driver.ClosePolling();
 }
+
+TEST_F(TechboardConsoleTest, ShuttingDownEndsThePollingBeforeTheWindowGoes)
+{
+    start();
+    // Real time: a held key posts a repeat every 50 ms while the console goes.
+    TickCount::SetSource(nullptr);
+    press(kIncreaseDepthKey);
+    ASSERT_TRUE(actions.waitForActions(3));
+    ConsoleUtility::UninitializeConsole();
+    EXPECT_EQ(nullptr, ConsoleUtility::GetInterpreter());
+    const int polled = board.count(36);
+    actions.settle();
+    EXPECT_EQ(polled, board.count(36));
+    const Bytes patterns = board.ledPatterns();
+    EXPECT_EQ((Bytes{0, 5}), Bytes(patterns.end() - 2, patterns.end()));
+}
