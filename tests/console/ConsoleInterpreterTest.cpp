@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace console_interpreter_test {
 
 constexpr int kFreeze = 17;
 constexpr int kToggleMeasurements = 19;
@@ -105,7 +105,6 @@ HandledAction zone(int action, int parameter = 0)
     return {1, action, parameter, 0};
 }
 
-} // namespace
 
 TEST_F(ConsoleInterpreterTest, OldActionsAreDroppedButPrintsGoToTheHostWhateverTheirAge)
 {
@@ -295,3 +294,5 @@ TEST(ConsoleUtilityTest, WithoutABoardThereIsNoInterpreterAndTheDevelopmentDrive
     ConsoleUtility::UninitializeConsole();
     EXPECT_EQ(nullptr, ConsoleUtility::GetInterpreter());
 }
+
+} // namespace console_interpreter_test

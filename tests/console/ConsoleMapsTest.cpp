@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace console_maps_test {
 
 using Codes = std::vector<uint8_t>;
 
@@ -30,7 +30,6 @@ protected:
     ConsoleActionBench actions;
 };
 
-} // namespace
 
 TEST_F(ConsoleMapsTest, TheButtonFileGivesKeysEncodersAndLedsOfTheFirstMatchingModel)
 {
@@ -123,3 +122,5 @@ TEST_F(ConsoleMapsTest, AStateFollowsItsFeedbackFromTheMomentItIsBound)
     // A control without a known action is dark.
     EXPECT_EQ(0, driver.ActionMap().at("Knob Turner")->m_defaultState.LedValue());
 }
+
+} // namespace console_maps_test

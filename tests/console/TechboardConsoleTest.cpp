@@ -6,15 +6,21 @@
 #include "console/ConsoleInterpreter.h"
 #include "console/ConsoleUtility.h"
 #include "console/TovixSerialDriver.h"
+#include "platform/gui/EnabledPopup.h"
 #include "simulators/SerialSimulatedTechboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
-namespace {
+namespace techboard_console_test {
 
 using Bytes = std::vector<uint8_t>;
 constexpr const wchar_t* kRevisions = L"System\\Revisions";
@@ -126,7 +132,6 @@ HandledAction zone(int action, int parameter = 0)
     return {1, action, parameter, 0};
 }
 
-} // namespace
 
 TEST_F(TechboardConsoleTest, TheModelComesFromTheProductIdAndTheReloadFlagFromTheOutcome)
 {
@@ -222,6 +227,7 @@ TEST_F(TechboardConsoleTest, AKeyOnTheBoardReachesItsHandlerOnTheGuiThreadOnce)
     press(kFreezeKey);
     polls(2);
     board.setFault(SerialSimulatedTechboard::Fault::None, 36);
+    ASSERT_TRUE(actions.waitForActions(3));
     LEDCommand led{"Freeze", 3};
     EXPECT_EQ(1, ConsoleUtility::SetLED(&led, 1));
     // A count byte far beyond the reply: only the pair inside it is read.
@@ -238,10 +244,30 @@ TEST_F(TechboardConsoleTest, AKeyOnTheBoardReachesItsHandlerOnTheGuiThreadOnce)
     EXPECT_EQ((std::vector<HandledAction>{app(kFreeze, 4), zone(kDepthDec), app(kFreeze, 4), zone(kDepthInc, 7)}),
               actions.settle());
     EXPECT_TRUE(linesWith(lines, L"No map exists for key").empty());
-    // The delete-key control without a pop-up open posts its action.
+    // The delete-key control without a pop-up open posts its action; with
+    // one open it gives the focus widget the Delete key instead.
     press(kPopupDeleteKey);
     ASSERT_TRUE(actions.waitForActions(5));
     EXPECT_EQ(app(kFreeze, 4), actions.handled[4]);
+
+    class KeyTarget : public QWidget {
+    public:
+        int deletes = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override { deletes += event->key() == Qt::Key_Delete ? 1 : 0; }
+    } target;
+    target.setFocusPolicy(Qt::StrongFocus);
+    target.show();
+    QApplication::setActiveWindow(&target);
+    target.setFocus();
+    ASSERT_TRUE(runQtUntil([&] { return QApplication::focusWidget() == &target; }, 2000));
+    RecordingWindow popup;
+    platform::gui::setEnabledPopup(actions.host.GetSafeHwnd(), {popup.GetSafeHwnd(), L"#32770", false});
+    press(kPopupDeleteKey);
+    EXPECT_TRUE(runQtUntil([&] { return target.deletes == 1; }, kConsolePatienceMs));
+    EXPECT_EQ(5u, settled().size());
+    platform::gui::clearEnabledPopup(actions.host.GetSafeHwnd(), popup.GetSafeHwnd());
 }
 
 TEST_F(TechboardConsoleTest, AHeldKeyRepeatsAfterHalfASecondThenEvery50Milliseconds)
@@ -257,8 +283,9 @@ TEST_F(TechboardConsoleTest, AHeldKeyRepeatsAfterHalfASecondThenEvery50Milliseco
     for (const Step& step : {Step{499, 1}, Step{500, 2}, Step{549, 2}, Step{550, 3}, Step{600, 4}}) {
         SCOPED_TRACE(step.at);
         TestTicks::set(10000 + step.at);
-        if (step.events > actions.handled.size())
+        if (step.events > actions.handled.size()) {
             ASSERT_TRUE(actions.waitForActions(step.events));
+        }
         EXPECT_EQ(step.events, settled().size());
     }
     // A new sequence without key bytes posts nothing and only restarts the delay.
@@ -350,7 +377,7 @@ TEST_F(TechboardConsoleTest, EncodersStepTheirZoneActionAndTheSlidersRunTheirCon
 
 TEST_F(TechboardConsoleTest, TheKnobEncoderTurnsItsKnobAndTheTutorialOnlyLightsTheKey)
 {
-    start();
+    CTovixSerialDriver& driver = start();
     struct KnobOwner {
         void turned(int kind, unsigned int knob, long positive) { seen.push_back({kind, int(knob), int(positive)}); }
         std::vector<std::array<int, 3>> seen;
@@ -366,25 +393,41 @@ TEST_F(TechboardConsoleTest, TheKnobEncoderTurnsItsKnobAndTheTutorialOnlyLightsT
     EXPECT_EQ((std::vector<std::array<int, 3>>{{0, 2, 0}}), owner.seen);
     ConsoleUtility::GetInterpreter()->m_knobSignal.disconnectAll();
 
+    // The signal comes on the polling thread.
     struct TutorialListener {
-        void key(const std::wstring& name, const std::wstring&) { names.push_back(name); }
+        void key(const std::wstring& name, const std::wstring&)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            names.push_back(name);
+        }
+        std::size_t count()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return names.size();
+        }
+        std::mutex lock;
         std::vector<std::wstring> names;
     } listener;
     cSlot<TutorialListener, void, const std::wstring&, const std::wstring&> tutorialSlot;
     tutorialSlot.bind(&listener, &TutorialListener::key);
     CTovixSerialDriver::m_consoleKeySignal.connect(&tutorialSlot);
+    // The host sets the flag while the board's polling thread waits.
+    driver.SuspendPolling();
     utilsOrvena::m_hwndTutorial = actions.host.GetSafeHwnd();
+    driver.ResumePolling();
     actions.handled.clear();
     const std::size_t patterns = board.ledPatterns().size();
     press(kFreezeKey);
-    EXPECT_TRUE(eventually([&] { return listener.names.size() == 1 && board.leds()[41] == 0x80; }));
+    EXPECT_TRUE(eventually([&] { return listener.count() == 1 && board.leds()[41] == 0x80; }));
     EXPECT_TRUE(settled().empty());
     EXPECT_EQ(patterns + 1, board.ledPatterns().size());
     const auto leds = board.leds();
     EXPECT_EQ(0x80, leds[21]);
     EXPECT_EQ(0, leds[20]);
     EXPECT_EQ(0, leds[30]);
+    driver.SuspendPolling();
     CTovixSerialDriver::m_consoleKeySignal.disconnectAll();
+    driver.ResumePolling();
 }
 
 TEST_F(TechboardConsoleTest, TheStatusReportFillsWhatItIsGivenAndPollingStartsOnce)
@@ -425,3 +468,5 @@ TEST_F(TechboardConsoleTest, ShuttingDownEndsThePollingBeforeTheWindowGoes)
     const Bytes patterns = board.ledPatterns();
     EXPECT_EQ((Bytes{0, 5}), Bytes(patterns.end() - 2, patterns.end()));
 }
+
+} // namespace techboard_console_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace techboard_led_test {
 
 using Bytes = std::vector<uint8_t>;
 constexpr int kLedPort = 6;
@@ -72,7 +72,6 @@ protected:
     std::unique_ptr<CTovixSerialDriver> driver;
 };
 
-} // namespace
 
 TEST_F(TechboardLedTest, ANamedLedSetsBothPairsOfItsCodesAndOnlyChangesAreSent)
 {
@@ -140,7 +139,10 @@ TEST_F(TechboardLedTest, FeedbackDrivesTheLedsUnlessTheyAreHeld)
     EXPECT_EQ(0, leds[30]);
 
     // In tutorial mode a refresh shows pattern 2 and feedback leaves the LEDs alone.
+    // The host sets the flag while the board's polling thread waits.
+    (*driver).SuspendPolling();
     utilsOrvena::m_hwndTutorial = actions.host.GetSafeHwnd();
+    (*driver).ResumePolling();
     driver->Refresh();
     EXPECT_EQ(2, board.ledPatterns().back());
     const int tutorialSent = board.count(33);
@@ -174,9 +176,13 @@ TEST_F(TechboardLedTest, AWholeImageOfChangesGoesInThreePackets)
     file += "</mapping></ConsoleButtons>";
     actions.bench.scratch().store("settings/console_buttons_wqz.xml", file);
     kvzPath::setPath(kvzPath::Settings, (actions.bench.scratch().path() / "settings").wstring());
+    // The maps are loaded while no polling thread reads them.
+    driver->ClosePolling();
     driver->LoadConsoleMaps(eConsoleWQZ, true);
     const int before = board.count(33);
     EXPECT_EQ(1, driver->SetLED(commands.data(), static_cast<UINT>(commands.size())));
     EXPECT_EQ(before + 3, board.count(33));
     EXPECT_EQ(256u, lit().size());
 }
+
+} // namespace techboard_led_test
