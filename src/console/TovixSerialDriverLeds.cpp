@@ -137,7 +137,11 @@ int CTovixSerialDriver::SpecialLEDCommand(TovixSpecialLEDCommand pattern)
         default: break;
         }
     }
-    return SendSpecialLEDPattern(pattern);
+    // Not between the polling thread's request and its reply.
+    m_pollingMutex.lock(-1);
+    const int sent = SendSpecialLEDPattern(pattern);
+    m_pollingMutex.unlock();
+    return sent;
 }
 
 void CTovixSerialDriver::InitLED()

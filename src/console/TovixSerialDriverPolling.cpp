@@ -203,7 +203,10 @@ void CTovixSerialDriver::OnOEDataChange(const unsigned char* positions)
             outOfRange = true;
     }
     if (outOfRange) {
+        // A request of its own: it waits for the requests of other threads.
+        m_pollingMutex.lock(-1);
         ResetOpticalEncoders();
+        m_pollingMutex.unlock();
         m_previousEncoders.fill(kTovixEncoderCentre);
     }
 }
