@@ -35,18 +35,3 @@ public:
     static PanelMaker RegisterPanel(int panelType, PanelMaker maker);
     static PanelMaker PanelMakerFor(int panelType);
 };
-
-// Registers a maker while the library loads: one static object per class.
-struct ConsoleTypeRegistration {
-    ConsoleTypeRegistration(int lcdType, bool noTouchBoard, ConsoleFactory::ConsoleMaker maker)
-    {
-        ConsoleFactory::RegisterConsole(lcdType, noTouchBoard, maker);
-    }
-};
-
-struct TouchPanelRegistration {
-    TouchPanelRegistration(int panelType, ConsoleFactory::PanelMaker maker)
-    {
-        ConsoleFactory::RegisterPanel(panelType, maker);
-    }
-};

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace console_singleton_test {
 
 constexpr const wchar_t* kHwOptions = L"System\\HW Options";
 
@@ -153,7 +153,6 @@ protected:
     ConsoleTestBench bench;
 };
 
-} // namespace
 
 TEST_F(ConsoleSingletonTest, TheProfileAndTheSearchChooseTheConsoleType)
 {
@@ -396,3 +395,5 @@ TEST_F(ConsoleSingletonTest, EndTimingLogsItsLine)
     });
     EXPECT_EQ(1u, linesWith(lines, L"LoadLayouts time elapse 0msec").size());
 }
+
+} // namespace console_singleton_test

@@ -282,6 +282,11 @@ void CWnd::forgetWindow()
     m_exStyle = 0;
 }
 
+const MSG* CWnd::GetCurrentMessage()
+{
+    return platform::currentMessage();
+}
+
 CWnd* CWnd::FromHandle(HWND window)
 {
     std::lock_guard lock(registryMutex());

@@ -66,6 +66,9 @@ public:
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND window);
+    // The message the calling thread's window procedure is handling, with
+    // its time stamp; null outside a procedure.
+    static const MSG* GetCurrentMessage();
     // The window a widget of the layer belongs to; null for any other.
     static CWnd* FromWidget(const QObject* widget);
     // The client area's widget.
