@@ -21,6 +21,7 @@ class CCustomStatic;
 class CMeasurementCollection;
 class CMeasurementValue;
 class COBTable;
+class kvzXMLNode;
 class CReportPageWnd;
 class CReportWnd;
 class CStringArray;
@@ -85,6 +86,16 @@ public:
     // A selector changed: one filed by its window writes its choice into
     // the study record; a row's selector recomputes the row.
     void OnComboChange(int id, CWnd* combo);
+
+    // What the report forwards of the sections' own controls (ids from
+    // 500), and what it asks of them when it fills or writes a report.
+    void OnButtonClicked(int id, CWnd* button);
+    void OnEditFocusChanged(int id, CWnd* edit, int gained);
+    void PopulateMeasurements(CReportWnd* report);
+    void OutputMmts(kvzXMLNode& node);
+    void UpdateGraphPage();
+    void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
+    CValue GetGA_LMP() const { return m_gaLmp; }
 
     int GetHRType() const { return m_hrType; }
     int GetMeasuredHR() const { return m_measuredHr; }

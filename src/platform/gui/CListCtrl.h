@@ -15,11 +15,13 @@ class CImageList;
 // Report list styles, extended styles, messages, notifications and item
 // fields.
 inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr DWORD LVS_EX_ONECLICKACTIVATE = 0x0040;
@@ -207,6 +209,9 @@ public:
     COLORREF GetBkColor() const { return m_crBackground; }
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_crText; }
+    // The colour behind the item texts; the rows are filled with it.
+    COLORREF SetTextBkColor(COLORREF color);
+    COLORREF GetTextBkColor() const { return m_crTextBackground; }
 
     // The pixel height of a row.
     int RowHeight() const;
@@ -269,4 +274,6 @@ private:
     CImageList* m_pImages = nullptr;
     COLORREF m_crBackground;
     COLORREF m_crText;
+    // None set: the rows take the list's background.
+    COLORREF m_crTextBackground = 0xFFFFFFFF;
 };

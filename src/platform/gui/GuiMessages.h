@@ -72,6 +72,7 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 // the control first (OCM_...); a non-zero answer there is the answer.
 inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT OCM_CTLCOLOREDIT = 0x2000 + WM_CTLCOLOREDIT;
 inline constexpr UINT OCM_CTLCOLORLISTBOX = 0x2000 + WM_CTLCOLORLISTBOX;
@@ -110,6 +111,7 @@ inline constexpr unsigned WS_EX_TOPMOST = 0x00000008u;
 // Kept for the windows that ask for it: no window here tells its parent of
 // its creation or destruction anyway.
 inline constexpr unsigned WS_EX_NOPARENTNOTIFY = 0x00000004u;
+inline constexpr unsigned WS_EX_DLGMODALFRAME = 0x00000001u;
 // Drawn through UpdateLayeredWindow at a constant opacity.
 inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
 // Never activated and never given the keyboard focus.
