@@ -123,6 +123,13 @@ TEST(ReportDocument, InsertingAtTheEndsAndExamPaths)
     ExamReport::name(exam.report.InsertPage(0, 0), 8);
     EXPECT_EQ(exam.names().front(), L"p8");
 
+    exam.report.GetPage(1)->AddEdit(2, CRect(5, 6, 100, 30), L"", L"[Name]", L"", 0, 0, 0, 0, 0, 1);
+    exam.report.GetPage(1)->AddEdit(3, CRect(5, 40, 100, 60), L"", L"[MasterID]", L"", 0, 0, 0, 0, 0, 1);
+    exam.report.GetPage(1)->AddEdit(4, CRect(5, 70, 100, 90), L"", L"[Name] x", L"", 0, 0, 0, 0, 0, 1);
+    EXPECT_TRUE(exam.report.GetPatientInfoRects().empty());
+    exam.report.OpenPage(1);
+    EXPECT_EQ(exam.report.GetPatientInfoRects(), (std::vector<CRect>{CRect(5, 6, 100, 30), CRect(5, 40, 100, 60)}));
+
     exam.report.SetExamPathFromStudyPath(L"C:\\Exams\\Patient1\\Study2\\Patient.xml");
     EXPECT_EQ(exam.report.GetExamPath(), L"c:\\exams\\patient1");
     EXPECT_EQ(exam.report.GetPage(2)->GetExamPath(), L"c:\\exams\\patient1");

@@ -163,10 +163,20 @@ TEST_F(ReportPrinting, ControlsOfOneTopShareALineAndChecksShowTheirMarks)
 TEST_F(ReportPrinting, ImagesPrintTwoARowOrOneARowOnANewPage)
 {
     label(1, 10, 10, L"Body", kPrintVisible);
+    report.AddHeaderStatic(1, CRect(10, 0, 300, 20), L"Clinic", L"", 0, 0, kPrintVisible);
+    report.AddHeaderEdit(2, CRect(400, 0, 600, 20), L"Referrer", L"", 0, 0, 0, kPrintVisible);
+    report.AddHeaderStatic(3, CRect(10, 30, 300, 50), L"Unprinted", L"", 0, 0, 0);
     screen.images = {CString(image("red.png", Qt::red).wstring()), CString(image("green.png", Qt::green).wstring()),
                      CString(L"/nowhere/clip.avi"), CString(image("blue.png", Qt::blue).wstring())};
     ASSERT_TRUE(report.PrintToPDF());
     EXPECT_EQ(kvztest::pdfInfoNumber(pdf, "Pages"), 2);
+    // The header heads the pages after the first, on one line.
+    const auto clinic = word("Clinic");
+    const auto referrer = word("Referrer");
+    ASSERT_TRUE(clinic && referrer);
+    EXPECT_EQ(clinic->page, 2);
+    EXPECT_NEAR(clinic->yMin, referrer->yMin, 1);
+    EXPECT_FALSE(word("Unprinted"));
     QImage rows(QString::fromStdString(kvztest::pdfPagePng(pdf, 2, 36).string()));
     ASSERT_FALSE(rows.isNull());
     auto red = colourBox(rows, qRgb(255, 0, 0));
