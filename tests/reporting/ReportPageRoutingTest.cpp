@@ -5,6 +5,7 @@
 #include "Reporting/CCustomEdit.h"
 #include "Reporting/CReportBitmap.h"
 #include "Reporting/CVxgGraph.h"
+#include "Reporting/ReportColours.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
 #include "platform/gui/CButton.h"
@@ -304,4 +305,28 @@ TEST(ReportPageControls, ReadOnlyAndListOnlyChangeTheControls)
     EXPECT_EQ(made->GetCount(), 2);
     EXPECT_EQ(made->GetCurSel(), 1);
     EXPECT_EQ(made->SendMessage(CB_GETITEMDATA, 1), 42);
+}
+
+TEST(ReportPageRouting, ACheckListRowIsTickedByAClickOnItsBox)
+{
+    ReportRig rig;
+    CListCtrl* list = rig.page->AddListbox(5, CRect(10, 10, 310, 200), L"", L"", 0, 0, 0, 1);
+    LVCOLUMNW column;
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 150;
+    column.pszText = L"Print";
+    list->InsertColumn(0, &column);
+    list->InsertItem(0, L"BPD");
+    list->InsertItem(1, L"HC");
+    const int rowMiddle = list->RowsTop() + list->RowHeight() / 2;
+    QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(8, rowMiddle));
+    EXPECT_TRUE(list->GetCheck(0));
+    EXPECT_FALSE(list->GetCheck(1));
+    // A click on the text selects the row and leaves the box alone.
+    QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(100, rowMiddle + list->RowHeight()));
+    EXPECT_FALSE(list->GetCheck(1));
+    auto probe = grabbed(*list, kRigControlColour);
+    EXPECT_EQ(probe->at(8, rowMiddle), kReportTextColour);
+    QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(8, rowMiddle));
+    EXPECT_FALSE(list->GetCheck(0));
 }

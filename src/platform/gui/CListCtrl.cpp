@@ -5,6 +5,7 @@
 #include "platform/gui/CFont.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/CBrush.h"
 #include "platform/gui/SysColor.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kListTextInset = 6;
+constexpr int kListCheckSize = 13;
 
 // A context over one cell's own image, so that nothing drawn for a cell
 // reaches its neighbours.
@@ -389,6 +391,16 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, LPARAM sortData)
     return true;
 }
 
+BOOL CListCtrl::SetCheck(int item, BOOL checked)
+{
+    return SetItemState(item, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+BOOL CListCtrl::GetCheck(int item) const
+{
+    return (GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
 UINT CListCtrl::GetItemState(int item, UINT mask) const
 {
     if (!validItem(item))
@@ -553,6 +565,16 @@ void CListCtrl::DrawCell(CDC& dc, int item, int sub, const CRect& rect)
     const UINT align = format == LVCFMT_CENTER ? DT_CENTER : format == LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT;
     CRect text = rect;
     text.DeflateRect(kListTextInset, 0);
+    if (sub == 0 && (m_exListStyle & LVS_EX_CHECKBOXES)) {
+        const int top = rect.top + (rect.Height() - kListCheckSize) / 2;
+        const CRect box(rect.left + 2, top, rect.left + 2 + kListCheckSize, top + kListCheckSize);
+        dc.FillSolidRect(box, GetSysColor(COLOR_WINDOW));
+        const CBrush frame(m_crText);
+        dc.FrameRect(box, &frame);
+        if (GetCheck(item))
+            dc.FillSolidRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3), m_crText);
+        text.left = box.right + kListTextInset;
+    }
     dc.DrawText(GetItemText(item, sub), text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
@@ -599,8 +621,12 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
     SetFocus();
     LVHITTESTINFO hit;
     hit.pt = point;
-    if (SubItemHitTest(&hit) >= 0)
+    if (SubItemHitTest(&hit) >= 0) {
         selectOnly(hit.iItem);
+        if ((m_exListStyle & LVS_EX_CHECKBOXES) && hit.iSubItem == 0 &&
+            point.x < columnLeft(0) + 2 + kListCheckSize + 2)
+            SetCheck(hit.iItem, !GetCheck(hit.iItem));
+    }
     CWnd::OnLButtonDown(flags, point);
 }
 

@@ -37,6 +37,12 @@ inline constexpr UINT LVIF_PARAM = 0x0004;
 inline constexpr UINT LVIF_STATE = 0x0008;
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
+// The state image of a row: with LVS_EX_CHECKBOXES, 1 unchecked, 2 checked.
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index)
+{
+    return index << 12;
+}
 inline constexpr UINT LVNI_SELECTED = 0x0002;
 inline constexpr UINT LVFI_PARAM = 0x0001;
 inline constexpr UINT LVFI_STRING = 0x0002;
@@ -181,6 +187,10 @@ public:
     int GetItemImage(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
+    // The check box of a row of a list with LVS_EX_CHECKBOXES, drawn at the
+    // start of its first column; a click on it turns it over.
+    BOOL SetCheck(int item, BOOL checked = true);
+    BOOL GetCheck(int item) const;
     // The next item after start with the flags (LVNI_SELECTED), or -1.
     int GetNextItem(int start, UINT flags) const;
     // The first item after start whose data is find's (LVFI_PARAM), or -1.
