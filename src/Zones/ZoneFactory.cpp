@@ -1,5 +1,7 @@
 #include "Zones/ZoneFactory.h"
 
+#include "Zones/CZoneAcousticDisplayMI.h"
+#include "Zones/CZoneAcousticDisplayTI.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
@@ -77,6 +79,13 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneElastoGraphic(info));
     case ZONE_VECTOR_DOPPLER_SCALE:
         return ZonePtr(new CZoneVecDopScale(info));
+    // The acoustic output indices.
+    case ZONE_ACOUSTIC:
+        return ZonePtr(new CZoneAcousticDisplay(info));
+    case ZONE_ACOUSTIC_MI:
+        return ZonePtr(new CZoneAcousticDisplayMI(info));
+    case ZONE_ACOUSTIC_TI:
+        return ZonePtr(new CZoneAcousticDisplayTI(info));
     default:
         return ZonePtr();
     }

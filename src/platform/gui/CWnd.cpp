@@ -17,7 +17,7 @@
 #include "platform/gui/WndInput.h"
 
 #include <QApplication>
-
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +105,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        if (style & ES_NUMBER)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
@@ -141,6 +145,11 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         return new TreeViewWidget(parent);
     if (className == L"ListBox")
         return new QListWidget(parent);
+    if (className == L"SysMonthCal32") {
+        auto* calendar = new QCalendarWidget(parent);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return calendar;
+    }
     if (className == L"Static")
         return new QLabel(parent);
     // A check box the operator toggles; a plain BS_CHECKBOX changes only
@@ -638,6 +647,9 @@ void CWnd::setWidgetText(const std::wstring& text)
         group->setTitle(q);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
         text->setPlainText(q);
+    else if (auto* box = qobject_cast<QComboBox*>(m_widget); box && box->isEditable())
+        // A drop-down box's text is its edit field's.
+        box->setEditText(q);
     else
         m_widget->setWindowTitle(q);
 }
