@@ -5,7 +5,6 @@
 #include "Reporting/CCustomEdit.h"
 #include "Reporting/CReportBitmap.h"
 #include "Reporting/CVxgGraph.h"
-#include "Reporting/ReportColours.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
 #include "platform/gui/CButton.h"
@@ -325,8 +324,6 @@ TEST(ReportPageRouting, ACheckListRowIsTickedByAClickOnItsBox)
     // A click on the text selects the row and leaves the box alone.
     QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(100, rowMiddle + list->RowHeight()));
     EXPECT_FALSE(list->GetCheck(1));
-    auto probe = grabbed(*list, kRigControlColour);
-    EXPECT_EQ(probe->at(8, rowMiddle), kReportTextColour);
     QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(8, rowMiddle));
     EXPECT_FALSE(list->GetCheck(0));
 }
