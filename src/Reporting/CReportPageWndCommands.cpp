@@ -128,7 +128,8 @@ BOOL CReportPageWnd::PreTranslateMessage(MSG* msg)
     if (msg && msg->message == WM_CHAR && msg->wParam == 13) {
         CWnd* focus = CWnd::GetFocus();
         for (CWnd* at = focus; at && at != this; at = at->GetParent())
-            if (at->GetParent() == this && static_cast<int>(at->GetDlgCtrlID()) >= CMeasurementControl::kFirstControlId) {
+            if (at->GetParent() == this &&
+                static_cast<int>(at->GetDlgCtrlID()) >= CMeasurementControl::kFirstControlId) {
                 SetFocus();
                 break;
             }

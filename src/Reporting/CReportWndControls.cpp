@@ -149,9 +149,10 @@ CString CReportWnd::GetTagData(const CString& name) const
 void CReportWnd::SetPageNumbers()
 {
     const int count = GetPageCount(true);
-    for (int i = 0; i < count; ++i)
-        m_pages[static_cast<std::size_t>(i)]->ReplaceTag(L"[PAGE]", CString(platform::wformat(L"Page %d/%d", i + 1, count)),
-                                                         0);
+    for (int i = 0; i < count; ++i) {
+        const CString number(platform::wformat(L"Page %d/%d", i + 1, count));
+        m_pages[static_cast<std::size_t>(i)]->ReplaceTag(L"[PAGE]", number, 0);
+    }
 }
 
 std::vector<CRect> CReportWnd::GetPatientInfoRects() const

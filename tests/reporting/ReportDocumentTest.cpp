@@ -57,8 +57,8 @@ struct ExamReport {
 
 std::string xpath(const std::filesystem::path& file, const std::string& query)
 {
-    const platform::ChildOutput out =
-        platform::runForOutput("/usr/bin/xmllint", {"--xpath", query, file.string()}, 1 << 20, std::chrono::seconds(30));
+    const platform::ChildOutput out = platform::runForOutput("/usr/bin/xmllint", {"--xpath", query, file.string()},
+                                                             1 << 20, std::chrono::seconds(30));
     std::string text = out.output;
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
@@ -180,6 +180,7 @@ TEST(ReportDocument, PatientAndStudyValuesFillTheTags)
     page.AddStatic(5, CRect(0, 120, 200, 140), L"", L"Exam [exam_type]", L"", 0, 0, 0, 0, 1);
     page.AddStatic(6, CRect(0, 150, 200, 170), L"", L"ID[ID]", L"", 0, 0, 0, 0, 1);
     page.AddStatic(7, CRect(0, 180, 200, 200), L"", L"[ga]", L"", 0, 0, 0, 0, 1);
+    page.AddStatic(8, CRect(0, 210, 200, 230), L"", L"[TITLE]", L"", 0, 0, 0, 0, 1);
     exam.scratch.write("patient.xml", R"(<patient><dob day="5" month="7" year="1980">x</dob>)"
                                       R"(<born day="1" month="2">early</born><address><city>Turin</city></address>)"
                                       R"(</patient>)");
@@ -197,6 +198,7 @@ TEST(ReportDocument, PatientAndStudyValuesFillTheTags)
     EXPECT_EQ(text(4), L"Turin");
     EXPECT_EQ(text(5), L"Exam Abdomen");
     EXPECT_EQ(text(6), L"ID");
+    EXPECT_EQ(text(8), L"Ultrasound Report");
 
     exam.scratch.write("study.xml", "<study><ga>0</ga></study>");
     const CString study((exam.scratch.path() / "study.xml").wstring());

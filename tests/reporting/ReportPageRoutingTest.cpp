@@ -327,3 +327,24 @@ TEST(ReportPageRouting, ACheckListRowIsTickedByAClickOnItsBox)
     QTest::mouseClick(list->widget(), Qt::LeftButton, {}, QPoint(8, rowMiddle));
     EXPECT_FALSE(list->GetCheck(0));
 }
+
+TEST(ReportPageRouting, EnterInAMeasurementFieldHandsTheFocusToThePage)
+{
+    ReportRig rig;
+    CCustomEdit* field = rig.page->AddEdit(500, CRect(10, 10, 200, 30), L"4.2", L"", L"", 0, 0, 0, 0, 1, 1);
+    CCustomEdit* plain = rig.page->AddEdit(7, CRect(10, 40, 200, 60), L"", L"", L"", 0, 0, 0, 0, 0, 1);
+    QApplication::setActiveWindow(rig.screen.widget());
+    runQtUntil([&] { return rig.screen.widget()->isActiveWindow(); });
+    MSG enter{};
+    enter.message = WM_CHAR;
+    enter.wParam = 13;
+
+    plain->SetFocus();
+    runQtUntil([&] { return plain->widget()->hasFocus(); });
+    rig.page->PreTranslateMessage(&enter);
+    EXPECT_EQ(CWnd::GetFocus(), plain);
+    field->SetFocus();
+    runQtUntil([&] { return field->widget()->hasFocus(); });
+    rig.page->PreTranslateMessage(&enter);
+    EXPECT_TRUE(runQtUntil([&] { return CWnd::GetFocus() == rig.page; }));
+}
