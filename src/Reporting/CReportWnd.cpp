@@ -3,6 +3,7 @@
 #include "Measurements/COBTable.h"
 #include "Reporting/CMeasurementControl.h"
 #include "Reporting/IReportScreen.h"
+#include "platform/gui/AppMainWindow.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
@@ -132,6 +133,9 @@ void CReportWnd::RemovePage(int index)
 
 void CReportWnd::RemovePages()
 {
+    // The focus must not stay in a control that is about to go.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->SetFocus();
     RemoveHeader();
     m_pages.clear();
 }

@@ -148,6 +148,8 @@ public:
     CMeasurementControl* GetMeasurementControl() const { return m_sections.get(); }
     void PopulateMeasurements();
     void GenerateMmtData(int option);
+    // The indications of the screen's study below the sections.
+    void GenerateIndications();
     void EnableCommands(int enable);
     // A changed edit of a page: notes and "afc" fields go to the study.
     void OnChangeEdit(_controlData* control, const CString& text);

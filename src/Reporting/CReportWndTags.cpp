@@ -166,6 +166,13 @@ void CReportWnd::GenerateMmtData(int option)
     SetPageNumbers();
 }
 
+void CReportWnd::GenerateIndications()
+{
+    if (m_sections)
+        m_sections->GenerateIndications(GetStudyPath());
+    SetPageNumbers();
+}
+
 void CReportWnd::OnChangeEdit(_controlData* control, const CString& text)
 {
     if (!control)
