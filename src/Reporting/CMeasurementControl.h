@@ -31,6 +31,7 @@ class CReportWnd;
 class CStringArray;
 class CToolItem;
 class CWnd;
+class kvzXMLNode;
 struct _controlData;
 
 // A list of row records; whether it owns them is the holder's business.
@@ -91,6 +92,15 @@ public:
     // the study record; a row's selector recomputes the row.
     void OnComboChange(int id, CWnd* combo);
 
+    // What the report forwards of the sections' own controls (ids from
+    // 500), and what it asks of them when it fills or writes a report.
+    void OnButtonClicked(int id, CWnd* button);
+    void OnEditFocusChanged(int id, CWnd* edit, int gained);
+    void PopulateMeasurements(CReportWnd* report);
+    void OutputMmts(kvzXMLNode& node);
+    void UpdateGraphPage();
+    void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
+    CValue GetGA_LMP() const { return m_gaLmp; }
     // The worksheet indications of the study in the folder (empty: the
     // current study's) below the measurement sections.
     void GenerateIndications(const CString& studyPath);

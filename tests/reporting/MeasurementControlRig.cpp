@@ -85,6 +85,7 @@ void loadReportApplications()
   <app id="5" name="Obstetrics" available="1"><type>OB</type></app>
   <app id="6" name="General" available="1"/>
   <app id="7" name="Cardiac" available="1"><type>Cardiac</type></app>
+  <app id="8" name="Women's Health" available="1"><type>OB</type></app>
 </applications>)");
     kvzPath::setPath(kvzPath::Settings, folder.path().wstring());
     CApplication(static_cast<clinicalApps>(3)).getName();

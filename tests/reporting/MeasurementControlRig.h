@@ -99,7 +99,7 @@ private:
 
 // The application table of this program, read once before the first test:
 // 3 Abdomen, 4 Vascular, 5 Obstetrics (an obstetric one), 6 General and
-// 7 Cardiac.
+// 7 Cardiac, and 8 Women's Health (obstetric, a name with an apostrophe).
 void loadReportApplications();
 
 // Writes the measurement files the collection reads, before it is made.

@@ -217,6 +217,19 @@ void CEdit::notifyParent(UINT code)
                             reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
+BOOL CEdit::SetReadOnly(bool readOnly)
+{
+    if (!GetSafeHwnd())
+        return false;
+    ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
+    if (QLineEdit* edit = lineEditOf(widget()))
+        edit->setReadOnly(readOnly);
+    else if (auto* block = qobject_cast<QPlainTextEdit*>(widget()))
+        block->setReadOnly(readOnly);
+    Invalidate();
+    return true;
+}
+
 void CEdit::SetSel(int start, int end)
 {
     if (auto* text = qobject_cast<QPlainTextEdit*>(widget())) {

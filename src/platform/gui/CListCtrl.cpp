@@ -558,6 +558,14 @@ COLORREF CListCtrl::SetBkColor(COLORREF color)
     return old;
 }
 
+COLORREF CListCtrl::SetTextBkColor(COLORREF color)
+{
+    const COLORREF old = m_crTextBackground;
+    m_crTextBackground = color;
+    Invalidate();
+    return old;
+}
+
 COLORREF CListCtrl::SetTextColor(COLORREF color)
 {
     const COLORREF old = m_crText;
@@ -569,7 +577,8 @@ COLORREF CListCtrl::SetTextColor(COLORREF color)
 void CListCtrl::DrawCell(CDC& dc, int item, int sub, const CRect& rect)
 {
     const bool selected = GetItemState(item, LVIS_SELECTED) != 0;
-    dc.FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : m_crBackground);
+    const COLORREF row = m_crTextBackground == 0xFFFFFFFF ? m_crBackground : m_crTextBackground;
+    dc.FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : row);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_crText);
     const int format = GetColumnFormat(sub);

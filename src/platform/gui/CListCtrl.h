@@ -223,6 +223,9 @@ public:
     COLORREF GetBkColor() const { return m_crBackground; }
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_crText; }
+    // The colour behind the item texts; the rows are filled with it.
+    COLORREF SetTextBkColor(COLORREF color);
+    COLORREF GetTextBkColor() const { return m_crTextBackground; }
 
     // The pixel height of a row.
     int RowHeight() const;
@@ -290,4 +293,6 @@ private:
     CImageList* m_pImages = nullptr;
     COLORREF m_crBackground;
     COLORREF m_crText;
+    // None set: the rows take the list's background.
+    COLORREF m_crTextBackground = 0xFFFFFFFF;
 };

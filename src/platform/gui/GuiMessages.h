@@ -74,6 +74,7 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 // the control first (OCM_...); a non-zero answer there is the answer.
 inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT OCM_CTLCOLOREDIT = 0x2000 + WM_CTLCOLOREDIT;
 inline constexpr UINT OCM_CTLCOLORLISTBOX = 0x2000 + WM_CTLCOLORLISTBOX;
