@@ -1,6 +1,7 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneButton.h"
+#include "Zones/CZoneCineAdvanced.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -77,6 +78,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneElastoGraphic(info));
     case ZONE_VECTOR_DOPPLER_SCALE:
         return ZonePtr(new CZoneVecDopScale(info));
+    case ZONE_CINE:
+        return ZonePtr(new CZoneCineAdvanced(info));
     default:
         return ZonePtr();
     }
