@@ -94,16 +94,16 @@ inline std::string cineVariables(const CRect& rect)
     text.replace(text.find(plainRect), plainRect.size(),
                  R"z(<variable id="zd Rectangle (req)" type="rectangle" value=")z" +
                      std::string(value.begin(), value.end()) + R"("/>)");
-    return text + R"cine(<variable id="Bkg Color" type="color" value="3153936"/>
-<variable id="Bkg Color 2" type="color" value="3153936"/>
-<variable id="Bkg Color 3" type="color" value="3153936"/>
-<variable id="Bkg Color 4" type="color" value="3153936"/>
+    return text + R"cine(<variable id="Bkg Color" type="color" value="[RGB] 16, 32, 48"/>
+<variable id="Bkg Color 2" type="color" value="[RGB] 16, 32, 48"/>
+<variable id="Bkg Color 3" type="color" value="[RGB] 16, 32, 48"/>
+<variable id="Bkg Color 4" type="color" value="[RGB] 16, 32, 48"/>
 <variable id="Frame Rate" type="integer" value="30"/>
 <variable id="Live (Dual modes)" type="integer" value="0"/>
 <variable id="Live 3D Frames" type="integer" value="1"/>
 <variable id="LRP" type="integer" value="0"/>
 <variable id="Font Style" type="integer" value="0"/>
-<variable id="Text Color" type="color" value="16777215"/>
+<variable id="Text Color" type="color" value="[RGB] 255, 255, 255"/>
 <variable id="Pano View" type="integer" value="0"/>
 <variable id="Auto Gain Enable" type="integer" value="-1"/>
 )cine";
