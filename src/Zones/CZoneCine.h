@@ -78,6 +78,8 @@ public:
     double GetFramesPerTick() const { return m_framesPerTick; }
     // The timer period of the running playback in milliseconds; 0 when stopped.
     int GetTimerPeriod() const { return m_timerPeriod; }
+    // A tick message of the timer is on its way to the GUI thread.
+    bool IsTickQueued() const { return m_tickQueued; }
     CSupportECGSync* GetSpectrumZonePtr() const { return m_spectrumZone; }
     const CRect& GetCounterRect() const { return m_buttons[0]; }
     CRect GetBarRect() const;
