@@ -5,9 +5,11 @@
 #include "Zones/CZoneCollection.h"
 #include "actions/ActionState.h"
 #include "commonui/LocalizedText.h"
+#include "commonui/CCineStoreAVI.h"
 #include "commonui/MouseCapture.h"
 #include "commonui/Repeater.h"
 #include "commonui/spectralTraceData.h"
+#include "platform/CThreeDBase.h"
 #include "platform/ThreadId.h"
 #include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
@@ -380,11 +382,17 @@ void CZoneCine::ScrollCine(int periods)
         return;
     }
     UpdateCine();
+    AdvancePlayPosition(periods);
+}
+
+void CZoneCine::AdvancePlayPosition(int periods)
+{
     if (m_cineDirection == ZoneCineForward)
         m_playPosition += periods * m_framesPerTick;
     else
         m_playPosition -= periods * m_framesPerTick;
     m_currentFrame = static_cast<int>(m_playPosition);
+    // Playing loops within the markers both ways.
     if (m_currentFrame > GetLastFrame())
         m_playPosition = m_currentFrame = GetFirstFrame();
     if (m_currentFrame < GetFirstFrame())
@@ -393,6 +401,8 @@ void CZoneCine::ScrollCine(int periods)
 
 LRESULT CZoneCine::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_3D_RENDER_COMPLETE)
+        return On3DRenderComplete();
     if (message == WM_CINE_TICK) {
         m_tickQueued = false;
         const int periods = m_pendingPeriods.exchange(0);

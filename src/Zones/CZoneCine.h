@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+class CCineStoreAVI;
 class CDisplay;
+class CString;
 class Repeater;
 
 // Which cine handle a move or a lock is about: none, the start marker, the
@@ -86,6 +88,17 @@ public:
     void SetRecording(bool recording) { m_recording = m_inPlay = recording; }
     void SwitchToBDisplay() { DoAction(19, 0); }
 
+    // Records the cine between the markers as a video in the study folder,
+    // one frame per frame the 3-D renderer reports; false, with the error
+    // balloon, when the file cannot be opened.
+    bool Store4DCine(const CString& fileName);
+    // One grab of the screen into the writer.
+    static void AddAviFrame(CCineStoreAVI* writer);
+    // The renderer's report of a drawn frame: -1 while the zone is hidden,
+    // has no writer or no frames.
+    LRESULT On3DRenderComplete();
+    bool IsRecording() const { return m_recording; }
+
 protected:
     void UpdateZone(bool force) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -106,6 +119,12 @@ protected:
     int BeatStep(int x, int peak, bool later) const;
     bool IsEcgSynchronised() const;
     void FindPartners();
+    void Update3DFrame();
+    // The play position moved by the periods' frames, wrapped within the markers.
+    void AdvancePlayPosition(int periods);
+    // Where the screen is grabbed: the main screen's size centred in the
+    // main window's client area.
+    static CRect CaptureRect();
 
     // Review position.
     int m_totalFrames = 0;
@@ -131,6 +150,8 @@ protected:
     ZoneFactory::ZonePtr m_ownedSpectrumCopy;
     // Video.
     bool m_recording = false;
+    int m_renderedFrames = 0;
+    std::unique_ptr<CCineStoreAVI> m_videoWriter;
     // Copy.
     bool m_isCopy = false;
     // Look.
