@@ -35,10 +35,9 @@ TEST_F(CinePlaybackTest, PlaybackStepsOnTheGuiThreadAndLateTicksDoNothing)
     CZoneCine* zone = showCine(0);
     zone->Start(true);
     ASSERT_TRUE(zone->IsPlaying());
-    ASSERT_TRUE(runQtUntil([&] { return zone->GetCurrentFrame() >= 6; }));
+    ASSERT_TRUE(runQtUntil([&] { return zone->GetCurrentFrame() >= 6 && calls.threads().size() >= 5; }));
     const std::uint32_t gui = platform::CurrentThreadId();
     const std::vector<std::uint32_t> threads = calls.threads();
-    ASSERT_GT(threads.size(), 4u);
     EXPECT_TRUE(std::all_of(threads.begin(), threads.end(), [gui](std::uint32_t t) { return t == gui; }));
 
     ASSERT_TRUE(tickPosted(zone));

@@ -364,14 +364,19 @@ TEST_F(CineReviewTest, ThePlayAndSpeedLabelsArePublished)
 {
     addDisplay<CineBDisplay>(DISPLAY_B, "b", 10, 30);
     auto* zone = showCine(0);
+    // Stopped once, the play control offers to play.
+    zone->DoAction(3, 0);
+    zone->DoAction(3, 0);
     zones_test::FeedbackConsumer feedback;
     feedback.listen(ActionStateInfo(L"Cine", ActionStateType(0)));
     feedback.listen(ActionStateInfo(L"Cine", ActionStateType(0), L"currentcineframe"));
+    // A new consumer hears the last texts first.
+    feedback.arrivals.clear();
     zone->DoAction(3, 0);
     zone->DoAction(3, 0);
     zone->DoAction(27, 0);
     zone->DoAction(27, 0);
-    EXPECT_EQ(feedback.arrivals, (std::vector<std::wstring>{L"|Play|", L"|Stop|", L"|Play|",
+    EXPECT_EQ(feedback.arrivals, (std::vector<std::wstring>{L"|Stop|", L"|Play|",
                                                             L"currentcineframe|Current fast|",
                                                             L"currentcineframe|Current slow|"}));
 }
