@@ -298,13 +298,15 @@ void CZoneCine::StopTimer()
     m_pendingPeriods = 0;
 }
 
-void CZoneCine::OnTimerPeriods(HWND window, int periods)
+void CZoneCine::ScrollCineTimerProc(CZoneCine* zone, int periods)
 {
-    m_pendingPeriods += periods;
-    if (m_tickQueued.exchange(true))
+    // Nothing of the zone but these counters is touched here; one tick
+    // message at a time carries the sum.
+    zone->m_pendingPeriods += periods;
+    if (zone->m_tickQueued.exchange(true))
         return;
-    if (!platform::postMessage(window, WM_CINE_TICK, 0, 0))
-        m_tickQueued = false;
+    if (!platform::postMessage(zone->m_timerWindow, WM_CINE_TICK, 0, 0))
+        zone->m_tickQueued = false;
 }
 
 void CZoneCine::Start(bool forward)
@@ -347,9 +349,10 @@ void CZoneCine::Start(bool forward)
     m_playPosition = m_currentFrame;
 
     m_timerPeriod = static_cast<int>(k * 33.333333333333336 / m_speed);
-    m_timer = std::make_unique<Repeater>();
+    m_timerWindow = GetSafeHwnd();
     m_tickQueued = false;
-    m_timer->start([this, window = GetSafeHwnd()](int periods) { OnTimerPeriods(window, periods); }, m_timerPeriod);
+    m_timer = std::make_unique<Repeater>();
+    m_timer->start([this](int periods) { ScrollCineTimerProc(this, periods); }, m_timerPeriod);
 
     m_persistence = false;
     SetDirection(forward ? ZoneCineForward : ZoneCineBackward);

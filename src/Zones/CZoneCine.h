@@ -56,6 +56,9 @@ public:
     void SetDirection(ZoneCineDirection direction);
     // Steps the playback by the periods that passed.
     void ScrollCine(int periods);
+    // The playback timer's callback, on the timer's thread: the periods go
+    // to the GUI thread, which steps by them.
+    static void ScrollCineTimerProc(CZoneCine* zone, int periods);
 
     void ProcessImage();
     void UpdateCine();
@@ -107,8 +110,6 @@ protected:
     void Init(const CZoneCine* source);
     // The display at an index of the collection; null without one.
     static CDisplay* DisplayAt(int index);
-    // One period count from the timer thread.
-    void OnTimerPeriods(HWND window, int periods);
     void StopTimer();
     void RepaintNow();
     void PublishLabel(const wchar_t* method, const char* key);
@@ -170,6 +171,8 @@ protected:
 
 private:
     std::unique_ptr<Repeater> m_timer;
+    // The zone's window as the timer's thread posts to it; set before the timer starts.
+    HWND m_timerWindow = nullptr;
     std::atomic<int> m_pendingPeriods{0};
     std::atomic<bool> m_tickQueued{false};
 };

@@ -266,3 +266,26 @@ TEST_F(CineBarTest, LockingToTheCinePutsTheCursorOnTheHandle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CineBarTest, TheLockGrabsTheHandleUnderTheCursor)
+{
+    auto* zone = cineOver(10);
+    const CRect track = zone->GetButtonRect(5);
+    POINT over{zone->HandleX(CursorMoveEnd), track.CenterPoint().y};
+    zone->ClientToScreen(&over);
+    platform::gui::setCursorPos(over.x, over.y);
+    CPoint at;
+    ASSERT_TRUE(zone->GetLockPosition(at));
+    EXPECT_EQ(at, CPoint(zone->HandleX(CursorMoveEnd), track.CenterPoint().y));
+    EXPECT_EQ(zone->GetDraggedHandle(), CursorMoveEnd);
+    EXPECT_EQ(zone->GetActiveHandle(), CursorMoveEnd);
+
+    POINT off{2, 2};
+    zone->ClientToScreen(&off);
+    platform::gui::setCursorPos(off.x, off.y);
+    EXPECT_FALSE(zone->GetLockPosition(at));
+}
+
+} // namespace
