@@ -382,3 +382,29 @@ TEST_F(CineReviewTest, ThePlayAndSpeedLabelsArePublished)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CineReviewTest, TheFrameRateAndTheFramesLeftFollowTheWorkingDisplay)
+{
+    dualDisplays(100, 401);
+    auto* zone = showCine(3);
+    ASSERT_EQ(zone->GetActiveDisplay(), 1);
+    EXPECT_DOUBLE_EQ(zone->GetFrameRate(), 1000.0) << "the line rate";
+    EXPECT_FALSE(zone->HasFrames(1)) << "401 lines less a window of 400";
+    EXPECT_TRUE(zone->HasFrames(0));
+    EXPECT_FALSE(zone->HasFrames(2));
+    zone->DoAction(19, 0);
+    EXPECT_DOUBLE_EQ(zone->GetFrameRate(), 30.0) << "the B rate";
+    s->frames = 402;
+    EXPECT_TRUE(zone->HasFrames(1));
+    zone->DoAction(1, 0);
+    setMode(13);
+    zone->Update(false);
+    setInt(0, "Live 3D Frames", 60);
+    EXPECT_FALSE(zone->HasFrames(0)) << "100 frames are one volume of 60";
+    setInt(0, "Live 3D Frames", 25);
+    EXPECT_TRUE(zone->HasFrames(0));
+}
+
+} // namespace
