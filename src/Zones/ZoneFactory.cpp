@@ -29,6 +29,9 @@
 ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
 {
     switch (info.type) {
+    // The feature zones.
+    case ZONE_CINE:
+        return ZonePtr(new CZoneCineAdvanced(info));
     case ZONE_TEXT:
         return ZonePtr(new CZoneText(info));
     case ZONE_STRING:
@@ -78,8 +81,6 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneElastoGraphic(info));
     case ZONE_VECTOR_DOPPLER_SCALE:
         return ZonePtr(new CZoneVecDopScale(info));
-    case ZONE_CINE:
-        return ZonePtr(new CZoneCineAdvanced(info));
     default:
         return ZonePtr();
     }
