@@ -3,6 +3,7 @@
 #include "Zones/CZoneAcousticDisplayMI.h"
 #include "Zones/CZoneAcousticDisplayTI.h"
 #include "Zones/CZoneButton.h"
+#include "Zones/CZoneCineAdvanced.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -30,6 +31,9 @@
 ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
 {
     switch (info.type) {
+    // The feature zones.
+    case ZONE_CINE:
+        return ZonePtr(new CZoneCineAdvanced(info));
     case ZONE_TEXT:
         return ZonePtr(new CZoneText(info));
     case ZONE_STRING:
