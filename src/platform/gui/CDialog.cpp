@@ -1,5 +1,6 @@
 #include "platform/gui/CDialog.h"
 
+#include "platform/gui/CListBox.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/RadioGroups.h"
 #include "platform/gui/EnabledPopup.h"
@@ -138,7 +139,9 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent)
     watchKeys(widget());
     QButtonGroup* radioGroup = nullptr;
     for (const DialogItemTemplate& item : dialog.items) {
-        auto control = std::make_unique<CWnd>();
+        // A list box answers its messages before any member is bound to it.
+        std::unique_ptr<CWnd> control =
+            item.className == L"ListBox" ? std::make_unique<CListBox>() : std::make_unique<CWnd>();
         const CRect rect = dialog.toPixels(item.x, item.y, item.cx, item.cy);
         if (!control->CreateEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, rect, this, item.id))
             continue;
