@@ -20,6 +20,7 @@ constexpr UINT kListTemplate = 4790;
 constexpr int kSortedId = 1301;
 constexpr int kTogglingId = 1302;
 constexpr int kQuietId = 1303;
+constexpr int kHiddenId = 1304;
 
 // A dialog holding a sorted list of several selections that tells of its
 // changes, one whose clicks toggle, and a single-selection list that keeps
@@ -36,6 +37,7 @@ public:
              WS_VISIBLE | WS_BORDER | LBS_SORT | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_HASSTRINGS},
             {L"ListBox", L"", kTogglingId, 85, 5, 70, 100, WS_VISIBLE | LBS_NOTIFY | LBS_MULTIPLESEL},
             {L"ListBox", L"", kQuietId, 165, 5, 70, 100, WS_VISIBLE},
+            {L"Static", L"hidden", kHiddenId, 5, 108, 70, 8, 0},
         };
         platform::gui::registerDialogTemplate(nullptr, kListTemplate, dialog);
     }
@@ -109,6 +111,8 @@ protected:
 TEST_F(TemplateListBox, ATemplateListAnswersItsMessagesAndSortsByTextIgnoringCase)
 {
     ASSERT_NE(nullptr, dynamic_cast<CListBox*>(&dialog.list(kSortedId)));
+    EXPECT_TRUE(dialog.list(kSortedId).IsWindowVisible());
+    EXPECT_FALSE(dialog.list(kHiddenId).IsWindowVisible()) << "an item without WS_VISIBLE stays hidden";
     dialog.add(kSortedId, {L"dr b", L"Dr A", L"dr a", L"Carol"});
     EXPECT_EQ((std::vector<std::wstring>{L"Carol", L"Dr A", L"dr a", L"dr b"}), dialog.texts(kSortedId))
         << "an equal text goes after the earlier one";
