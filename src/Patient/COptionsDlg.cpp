@@ -80,7 +80,7 @@ void registerOptionsTemplate()
             {L"Button", L"Patient Dialog Fields", 0xFFFF, 7, 20, 260, 200, WS_VISIBLE | BS_GROUPBOX},
             {L"ListBox", L"", O::kFieldsId, 14, 32, 120, 180,
              tab | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY},
-            {L"Button", L"Mandatory", O::kMandatoryId, 142, 32, 110, 10, check | WS_DISABLED},
+            {L"Button", L"Mandatory", O::kMandatoryId, 142, 32, 110, 10, check},
             {L"Static", L"Custom &Field Title", O::kTitleLabelId, 142, 48, 110, 8, WS_VISIBLE | WS_DISABLED},
             {L"Edit", L"", O::kTitleId, 142, 58, 118, 12, tab | WS_BORDER | ES_AUTOHSCROLL | WS_DISABLED},
             {L"Edit", L"", O::kValueId, 142, 76, 118, 12, tab | WS_BORDER | ES_AUTOHSCROLL | WS_DISABLED},
