@@ -1,6 +1,7 @@
 #include "Patient/COperatorsDlg.h"
 
 #include "Patient/PatientModule.h"
+#include "Patient/TextPrefix.h"
 #include "Presets/CProtocol.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
@@ -14,7 +15,6 @@
 #include "sysutil/kvzPath.h"
 #include "widgets/CManageDllResourceState.h"
 
-#include <cwctype>
 #include <mutex>
 #include <set>
 
@@ -71,16 +71,6 @@ std::vector<PresetUtility::CProtocol> consoleProtocols()
         if (protocol.supportsConsoleVersion(console))
             usable.push_back(protocol);
     return usable;
-}
-
-bool beginsWithNoCase(const std::wstring& text, const std::wstring& prefix)
-{
-    if (prefix.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::towlower(text[i]) != std::towlower(prefix[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -185,7 +175,7 @@ void COperatorsDlg::SelectProtocol(const std::wstring& protocol)
     // searches from a start entry.
     for (int step = 1; step <= count; ++step) {
         const int entry = step % count;
-        if (beginsWithNoCase(m_protocols.GetLBText(entry), protocol)) {
+        if (TextBeginsWithIgnoringCase(m_protocols.GetLBText(entry), protocol)) {
             m_protocols.SetCurSel(entry);
             return;
         }

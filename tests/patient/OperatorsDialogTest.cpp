@@ -1,10 +1,10 @@
 #include "PatientStoreFixture.h"
 #include "WithoutWriteRights.h"
+#include "XmlLintReader.h"
 
 #include "Patient/COperatorsDlg.h"
 #include "commonui/utilsOrvena.h"
 #include "foundation/KvzTString.h"
-#include "platform/ChildOutput.h"
 #include "platform/gui/DialogResults.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/MessageBox.h"
@@ -12,7 +12,6 @@
 
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,15 +89,7 @@ protected:
             texts.push_back(dialog.m_list.GetItemText(row, sub));
         return texts;
     }
-    // What xmllint reads of the stored file at the XPath.
-    std::string stored(const std::string& xpath) const
-    {
-        const auto child = platform::runForOutput("/usr/bin/xmllint", {"--xpath", xpath, (scratch.path() / "user/operators.xml").string()},
-                                                  1 << 16, std::chrono::seconds(20));
-        std::string text = child.output;
-        std::erase(text, '\n');
-        return text;
-    }
+    std::string stored(const std::string& xpath) const { return xmllintAt(scratch.path() / "user/operators.xml", xpath); }
 
     EConsoleType previousConsole = eConsoleUnknown;
     platform::gui::MessageBoxAnswerer previousAnswerer;

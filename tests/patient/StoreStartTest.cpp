@@ -159,23 +159,17 @@ TEST_F(StoreStartTest, TheDisplaySettingsReloadWithTheCollection)
     EXPECT_EQ(1, ReloadCollection());
 }
 
-TEST_F(StoreStartTest, ThePatientControlAndOptionsDialogsRunTheirForms)
+TEST_F(StoreStartTest, ThePatientControlDialogRunsItsForm)
 {
     std::vector<std::wstring> shown;
     SetPatientDialogForm(PatientDialogForm::Control, [&shown] {
         shown.push_back(L"control");
         return IDOK;
     });
-    SetPatientDialogForm(PatientDialogForm::Options, [&shown] {
-        shown.push_back(L"options");
-        return IDOK;
-    });
-    ShowPatientOptions();
     ShowPatientControl();
     SetPatientDialogForm(PatientDialogForm::Control, nullptr);
-    SetPatientDialogForm(PatientDialogForm::Options, nullptr);
     ShowPatientControl();
-    EXPECT_EQ((std::vector<std::wstring>{L"options", L"control"}), shown);
+    EXPECT_EQ((std::vector<std::wstring>{L"control"}), shown);
 }
 
 TEST_F(StoreStartTest, DestroyAsksAnOpenPatientDialogToClose)

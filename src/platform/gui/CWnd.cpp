@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -143,8 +142,9 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
     }
     if (className == L"SysTreeView32")
         return new TreeViewWidget(parent);
+    // A list box is a plain window that CListBox draws and drives.
     if (className == L"ListBox")
-        return new QListWidget(parent);
+        return nullptr;
     if (className == L"SysMonthCal32") {
         auto* calendar = new QCalendarWidget(parent);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
