@@ -64,6 +64,36 @@ const std::int32_t* intVector(const Variant& value, std::size_t count)
     return array->Elements<std::int32_t>();
 }
 
+// The parameter kinds held in records of 32-bit fields (gain curve,
+// rectangle, curve, point) travel as arrays of those fields in their order.
+template <class Record>
+constexpr std::size_t kRecordFields = sizeof(Record) / sizeof(std::int32_t);
+
+template <class Record>
+Variant structArray(nestavor& client, const char* id)
+{
+    static_assert(sizeof(Record) % sizeof(std::int32_t) == 0);
+    Record record;
+    client.getParamValue(id, record);
+    auto array = SafeArray::Create(VT_I4, {{static_cast<std::uint32_t>(kRecordFields<Record>), 0}});
+    if (!array)
+        return {};
+    std::memcpy(array->Data(), &record, sizeof record);
+    return Variant::Owning(std::move(array));
+}
+
+template <class Record>
+HRESULT setStruct(nestavor& client, const char* id, const Variant& value)
+{
+    const std::int32_t* fields = intVector(value, kRecordFields<Record>);
+    if (fields == nullptr)
+        return E_INVALIDARG;
+    Record record;
+    std::memcpy(&record, fields, sizeof record);
+    client.setParamValue(id, record);
+    return S_OK;
+}
+
 constexpr int kDescriptorTries = 10;
 constexpr int kTextBuffer = 1024;
 
@@ -77,19 +107,11 @@ CServer::CServer()
 
 CServer::~CServer()
 {
-    revokeRegistration();
+    m_registration.Revoke();
     const std::lock_guard lock(m_frameMutex);
     m_frameVariant.Clear();
     while (SafeArray::Destroy(m_frameArray) == DISP_E_ARRAYISLOCKED)
         m_frameArray->Unlock();
-}
-
-void CServer::revokeRegistration()
-{
-    if (m_registration != 0) {
-        RunningObjectTable::Instance().Revoke(m_registration);
-        m_registration = 0;
-    }
 }
 
 HRESULT CServer::Advise(std::shared_ptr<_IServerEvents> sink, std::uint32_t* cookie)
@@ -111,15 +133,14 @@ HRESULT CServer::connect(const BSTR& addr, VARIANT_BOOL* success)
         return E_OUTOFMEMORY;
     *success = flag(m_client.connect(host.c_str()));
     // A server connected twice runs under one registration.
-    revokeRegistration();
-    return RunningObjectTable::Instance().Register(kProgId, this, &m_registration);
+    return m_registration.Register(kProgId, this);
 }
 
 HRESULT CServer::disconnect(VARIANT_BOOL* success)
 {
     if (success == nullptr)
         return E_POINTER;
-    revokeRegistration();
+    m_registration.Revoke();
     *success = flag(m_client.disconnect());
     return S_OK;
 }
@@ -261,30 +282,18 @@ HRESULT CServer::getParamValue(int index, Variant* value)
         *value = Variant::String(platform::cp1252ToWide(text));
         break;
     }
-    case 3: {
-        uTGC v;
-        m_client.getParamValue(id, v);
-        *value = intArray({v.v[0], v.v[1], v.v[2], v.v[3], v.v[4], v.v[5], v.v[6], v.v[7]});
+    case 3:
+        *value = structArray<uTGC>(m_client, id);
         break;
-    }
-    case 4: {
-        uRect v;
-        m_client.getParamValue(id, v);
-        *value = intArray({v.left, v.top, v.right, v.bottom});
+    case 4:
+        *value = structArray<uRect>(m_client, id);
         break;
-    }
-    case 5: {
-        uCurve v;
-        m_client.getParamValue(id, v);
-        *value = intArray({v.top, v.mid, v.btm, v.vmid});
+    case 5:
+        *value = structArray<uCurve>(m_client, id);
         break;
-    }
-    case 9: {
-        uPoint v;
-        m_client.getParamValue(id, v);
-        *value = intArray({v.x, v.y});
+    case 9:
+        *value = structArray<uPoint>(m_client, id);
         break;
-    }
     default:
         break;
     }
@@ -313,36 +322,14 @@ HRESULT CServer::setParamValue(int index, const Variant& value)
         m_client.setParamValue(id, text.c_str());
         break;
     }
-    case 3: {
-        const std::int32_t* v = intVector(value, 8);
-        if (v == nullptr)
-            return E_INVALIDARG;
-        uTGC tgc;
-        std::copy_n(v, 8, tgc.v);
-        m_client.setParamValue(id, tgc);
-        break;
-    }
-    case 4: {
-        const std::int32_t* v = intVector(value, 4);
-        if (v == nullptr)
-            return E_INVALIDARG;
-        m_client.setParamValue(id, uRect{v[0], v[1], v[2], v[3]});
-        break;
-    }
-    case 5: {
-        const std::int32_t* v = intVector(value, 4);
-        if (v == nullptr)
-            return E_INVALIDARG;
-        m_client.setParamValue(id, uCurve{v[0], v[1], v[2], v[3]});
-        break;
-    }
-    case 9: {
-        const std::int32_t* v = intVector(value, 2);
-        if (v == nullptr)
-            return E_INVALIDARG;
-        m_client.setParamValue(id, uPoint{v[0], v[1]});
-        break;
-    }
+    case 3:
+        return setStruct<uTGC>(m_client, id, value);
+    case 4:
+        return setStruct<uRect>(m_client, id, value);
+    case 5:
+        return setStruct<uCurve>(m_client, id, value);
+    case 9:
+        return setStruct<uPoint>(m_client, id, value);
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "nestavor_old/nestavor.h"
 #include "platform/AutomationTypes.h"
 #include "platform/ConnectionPoint.h"
+#include "platform/RunningRegistration.h"
 #include "platform/SafeArray.h"
 #include "platform/Variant.h"
 
@@ -102,11 +103,10 @@ private:
     // Called with m_frameMutex held.
     void prepareFrameArray(std::uint32_t type, int width, int height, int bits);
     HRESULT fireNewFrame(const Variant& data, int type, bool cine, int frameNum);
-    void revokeRegistration();
 
     nestavor m_client;
     ConnectionPoint<_IServerEvents> m_events;
-    std::uint32_t m_registration = 0;
+    RunningRegistration m_registration;
     // Guards the frame fields, which the data callback reads on the client's
     // data thread. Recursive, so a sink may call back into the server.
     std::recursive_mutex m_frameMutex;

@@ -44,15 +44,7 @@ CServer::CServer()
 
 CServer::~CServer()
 {
-    revokeRegistration();
-}
-
-void CServer::revokeRegistration()
-{
-    if (m_runningObjectCookie != 0) {
-        RunningObjectTable::Instance().Revoke(m_runningObjectCookie);
-        m_runningObjectCookie = 0;
-    }
+    m_registration.Revoke();
 }
 
 HRESULT CServer::Advise(std::shared_ptr<_IServerEvents> sink, std::uint32_t* cookie)
@@ -79,13 +71,12 @@ HRESULT CServer::raxaInit(const BSTR& i_firmwarePath, int i_pciVersion, int i_us
     *success = ::raxaInit(folder.c_str(), i_pciVersion, i_usModuleVersion, i_hv, i_channels, i_cw, i_szCine, kDmaMiB);
     ::raxaSetCallback(&CServer::newFrameCallback, nullptr);
     // A server started twice runs under one registration.
-    revokeRegistration();
-    return RunningObjectTable::Instance().Register(kProgId, this, &m_runningObjectCookie);
+    return m_registration.Register(kProgId, this);
 }
 
 HRESULT CServer::raxaShutdown()
 {
-    revokeRegistration();
+    m_registration.Revoke();
     ::raxaShutdown();
     return S_OK;
 }

@@ -3,6 +3,7 @@
 #include "RaxaCOM/IServerEvents.h"
 #include "platform/AutomationTypes.h"
 #include "platform/ConnectionPoint.h"
+#include "platform/RunningRegistration.h"
 #include "platform/SafeArray.h"
 #include "platform/Variant.h"
 #include "raxa/raxa.h"
@@ -155,7 +156,6 @@ public:
 private:
     void onFrame(const char* data, int frameId);
     HRESULT fireNewFrame(const Variant& data, int frameId);
-    void revokeRegistration();
 
     ConnectionPoint<_IServerEvents> m_events;
     // Guards the fields the frame callback reads on the SDK's threads:
@@ -166,7 +166,7 @@ private:
     std::unique_ptr<SafeArray> m_eventArray;
     int m_frameBytes = 0;
     int m_dataRateReductionFactor = 5;
-    std::uint32_t m_runningObjectCookie = 0;
+    RunningRegistration m_registration;
     raxaTransmitParams m_transmit{};
     raxaReceiveParams m_receive{};
     raxaCurve m_tgcCurve{};

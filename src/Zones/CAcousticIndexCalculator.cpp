@@ -78,6 +78,17 @@ double CAcousticIndexCalculator::factor(const CEntity& index, const wchar_t* typ
     return findCoeff(index, CString(type), x, coeff) ? coeff.slope * x + coeff.c : 1.0;
 }
 
+double CAcousticIndexCalculator::averagedIndex(const CEntity& index, const AcousticInput (&inputs)[4]) const
+{
+    if (!index.IsValid())
+        return -1;
+    const double max = index.GetAttributeDouble(L"max", -1);
+    double sum = 0;
+    for (const AcousticInput& input : inputs)
+        sum += factor(index, input.type, input.value);
+    return sum * max * 0.25;
+}
+
 double CAcousticIndexCalculator::calculateMI(const CEntity& root, int probeId, imagingMode mode, double focus,
                                              double frequency, double power) const
 {
@@ -106,30 +117,16 @@ double CAcousticIndexCalculator::calculateTIColor(const CEntity& root, const CSt
                                                   imagingMode mode, double focus, double frequency, double power,
                                                   double frameRate) const
 {
-    const CEntity index = indexElement(root, probeId, mode, type);
-    if (!index.IsValid())
-        return -1;
-    const double max = index.GetAttributeDouble(L"max", -1);
-    const double fFocus = factor(index, L"focus", focus);
-    const double fFreq = factor(index, L"freq", frequency);
-    const double fPower = factor(index, L"power", power);
-    const double fFps = factor(index, L"fps", frameRate);
-    return (fFreq + fFocus + fPower + fFps) * max * 0.25;
+    return averagedIndex(indexElement(root, probeId, mode, type),
+                         {{L"focus", focus}, {L"freq", frequency}, {L"power", power}, {L"fps", frameRate}});
 }
 
 double CAcousticIndexCalculator::calculateTIPW(const CEntity& root, const CString& type, int probeId,
                                                imagingMode mode, double gate, double frequency, double power,
                                                double prf) const
 {
-    const CEntity index = indexElement(root, probeId, mode, type);
-    if (!index.IsValid())
-        return -1;
-    const double max = index.GetAttributeDouble(L"max", -1);
-    const double fGate = factor(index, L"gate", gate);
-    const double fFreq = factor(index, L"freq", frequency);
-    const double fPower = factor(index, L"power", power);
-    const double fPrf = factor(index, L"prf", prf);
-    return (fFreq + fGate + fPower + fPrf) * max * 0.25;
+    return averagedIndex(indexElement(root, probeId, mode, type),
+                         {{L"gate", gate}, {L"freq", frequency}, {L"power", power}, {L"prf", prf}});
 }
 
 void CAcousticIndexCalculator::CalculateModeIndices(const VariableReader& reader, int probeId, imagingMode mode,

@@ -54,6 +54,13 @@ protected:
 private:
     // The index element of the probe, mode and index type; empty when absent.
     CEntity indexElement(const CEntity& root, int probeId, imagingMode mode, const CString& type) const;
+    struct AcousticInput {
+        const wchar_t* type;
+        double value;
+    };
+    // The mean of the four factors, in their order, times the index's max;
+    // -1 without the index element.
+    double averagedIndex(const CEntity& index, const AcousticInput (&inputs)[4]) const;
     // slope × x + c of the piece that holds x; 1 without one.
     double factor(const CEntity& index, const wchar_t* type, double x) const;
 
