@@ -1,6 +1,7 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneButton.h"
+#include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -9,6 +10,7 @@
 #include "Zones/CZoneDopplerMap.h"
 #include "Zones/CZoneElastoGraphic.h"
 #include "Zones/CZoneElastoMap.h"
+#include "Zones/CZoneFocus.h"
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
@@ -77,6 +79,11 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneElastoGraphic(info));
     case ZONE_VECTOR_DOPPLER_SCALE:
         return ZonePtr(new CZoneVecDopScale(info));
+    // The zones over the image.
+    case ZONE_FOCUS:
+        return ZonePtr(new CZoneFocus(info));
+    case ZONE_COLOR_BOX:
+        return ZonePtr(new CZoneColorBox(info));
     default:
         return ZonePtr();
     }
