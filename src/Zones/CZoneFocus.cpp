@@ -407,6 +407,8 @@ void CZoneFocus::UpdateZone(bool force)
         m_distanceMarkerColor = GetColorVariable("Distance Marker color", RGB(255, 255, 255));
     }
     m_markerSide = GetIntVariable("Marker Display Side", 0, 0, nullptr, nullptr);
+    // The base placed the band before the side was read.
+    UpdateMarkerBand();
     m_focusDepth = GetIntVariable("Focus Depth", 30000, 30000, nullptr, nullptr);
     m_focusCount = GetIntVariable("Focus Count Adjusted", 1, 1, nullptr, nullptr);
     m_accumulator = GetIntVariable("Accumulator (B)", -1, -1, nullptr, nullptr);

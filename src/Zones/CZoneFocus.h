@@ -39,6 +39,7 @@ public:
     void MouseChangeVariableValueRelease(CPoint point) override;
     void WheelChangeVariableValue(int delta) override;
     void MouseMove(CPoint point) override;
+    void MouseLeave() override { m_overMarkerBand = false; }
     bool HitTest(CPoint point) override;
     void MouseChangeVariableValue(CPoint point) override;
     bool HasPropertiesDlg() override { return true; }
@@ -93,6 +94,7 @@ protected:
 
 private:
     void ReadProfile();
+    void UpdateMarkerBand();
     void UpdateFocusSpan();
     void PublishTexts();
     void UpdateHDZoomEnable();

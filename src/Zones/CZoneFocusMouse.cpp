@@ -13,13 +13,18 @@ constexpr double kFocusPi = 3.14159265358979323846;
 
 } // namespace
 
-void CZoneFocus::UpdateActiveRgn(CRgn* rgn)
+void CZoneFocus::UpdateMarkerBand()
 {
     m_markerBand = m_clientRect;
     if (m_markerSide != 0)
         m_markerBand.left = std::max<int>(m_markerBand.left, m_markerBand.right - kMarkerBand);
     else
         m_markerBand.right = std::min<int>(m_markerBand.right, m_markerBand.left + kMarkerBand);
+}
+
+void CZoneFocus::UpdateActiveRgn(CRgn* rgn)
+{
+    UpdateMarkerBand();
     CZoneOnDisplay::UpdateActiveRgn(rgn);
 }
 

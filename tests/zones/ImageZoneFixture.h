@@ -15,28 +15,42 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace zones_test {
 
-// The geometry every zone over the image reads, then the given variables.
-inline std::string imageVariables(const std::string& own)
+// The geometry every zone over the image reads, then the given variables;
+// the ids in aliased stand for the mode variables of that name instead.
+inline std::string imageVariables(const std::string& own, const std::set<std::string>& aliased = {})
 {
-    return standardVariables() + R"x(<variable id="B image rectangle" type="rectangle"/>
-<variable id="HD Zoom On" type="boolean" value="false"/>
-<variable id="Color image rectangle" type="rectangle"/>
-<variable id="Origin" type="point"/>
-<variable id="Microns" type="point"/>
-<variable id="B Sampling freq" type="integer" value="5000000"/>
-<variable id="Color Sampling freq" type="integer" value="5000000"/>
-<variable id="B deviation angle" type="integer" value="0"><range start="-45000" stop="45000" step="5000"/></variable>
-<variable id="Color deviation angle" type="integer" value="0"/>
-<variable id="B line density" type="integer" value="0"/>
-<variable id="B line density (Adjust)" type="integer" value="0"/>
-<variable id="Color line density" type="integer" value="0"/>
-<variable id="Probe extension angle" type="integer" value="0"/>
-<variable id="Sound Velocity" type="integer" value="1540"/>
-)x" + own;
+    struct Declared {
+        const char* id;
+        const char* type;
+        const char* value;
+    };
+    static const Declared geometry[] = {
+        {"B image rectangle", "rectangle", nullptr},  {"HD Zoom On", "boolean", "false"},
+        {"Color image rectangle", "rectangle", nullptr}, {"Origin", "point", nullptr},
+        {"Microns", "point", nullptr},                {"B Sampling freq", "integer", "5000000"},
+        {"Color Sampling freq", "integer", "5000000"}, {"B deviation angle", "integer", "0"},
+        {"Color deviation angle", "integer", "0"},    {"B line density", "integer", "0"},
+        {"B line density (Adjust)", "integer", "0"},  {"Color line density", "integer", "0"},
+        {"Probe extension angle", "integer", "0"},    {"Sound Velocity", "integer", "1540"},
+    };
+    std::string text = standardVariables();
+    for (const Declared& d : geometry) {
+        if (aliased.count(d.id)) {
+            text += std::string(R"(<variable id=")") + d.id + R"(" type="integer.alias" source="imaging" value=")" +
+                    d.id + "\"/>\n";
+            continue;
+        }
+        text += std::string(R"(<variable id=")") + d.id + R"(" type=")" + d.type + "\"";
+        if (d.value)
+            text += std::string(R"( value=")") + d.value + "\"";
+        text += "/>\n";
+    }
+    return text + own;
 }
 
 // The harness of the zones over the image: a 160 x 130 zone at the host's
