@@ -1,7 +1,10 @@
 #include "ImageZoneFixture.h"
 
 #include "Measurements/CMeasurementCollection.h"
+#include "Zones/CAttrDlgFocus.h"
 #include "Zones/CZoneFocus.h"
+#include "ZoneDialogDriver.h"
+#include "platform/gui/DialogResults.h"
 #include "actions/cSigSlot.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
@@ -525,24 +528,38 @@ TEST_F(FocusZoneTest, TheScanIndicatorStandsBesideTheImageUnderEveryFlip)
     DrawingProbe zoomed(160, 130);
     zone->Draw(&zoomed.dc);
     EXPECT_EQ(zone->GetScanIndicatorPos(), CPoint(160 - 12, 130 - 10));
-    // The Brilvo mark: right side, mirrored there, 30 pixels below the top.
+    // The Brilvo mark: on the right unless mirrored (side 0), 30 pixels
+    // below the image's top corner on that side, drawn mirrored there.
     setModeInt("User Zoom", 100);
-    setInt(0, "Image Flip", 0);
     setInt(0, "Brilvo Side", 0);
     setString(0, "Compound Level", L"Comp Brilvo");
-    zone->Update(false);
-    DrawingProbe mark(160, 130);
-    zone->Draw(&mark.dc);
-    const UPoint topRight = pixel(zone, 24, 10, 1);
-    const CPoint at = zone->GetBrilvoPos();
-    int bx = topRight.x + 10;
-    if (bx < 8 || bx > 160 - 8)
-        bx = bx < 80 ? 8 : 160 - 8;
-    EXPECT_EQ(at, CPoint(bx, topRight.y + 30));
-    EXPECT_EQ(mark.at(at.x + 7, at.y), RGB(255, 0, 255)); // the corner pixel, mirrored
+    for (int flip = 0; flip < 4; ++flip) {
+        setInt(0, "Image Flip", flip);
+        zone->Update(false);
+        DrawingProbe mark(160, 130);
+        zone->Draw(&mark.dc);
+        const bool right = (flip & 1) == 0;
+        const UPoint corner = pixel(zone, 24, 10, right ? (flip | 1) : (flip & ~1));
+        int bx = right ? corner.x + 10 : corner.x - 8 - 10;
+        int by = (flip & 2) ? corner.y - 6 - 30 : corner.y + 30;
+        if (bx < 8 || bx > 160 - 8)
+            bx = bx < 80 ? 8 : 160 - 8;
+        if (by < 6 || by > 130 - 6)
+            by = by < 65 ? 6 : 130 - 6;
+        const CPoint at = zone->GetBrilvoPos();
+        EXPECT_EQ(at, CPoint(bx, by)) << flip;
+        // The image's top-left pixel, mirrored on the right, upside down when flipped.
+        EXPECT_EQ(mark.at(at.x + (right ? 7 : 0), at.y + ((flip & 2) ? 5 : 0)), RGB(255, 0, 255)) << flip;
+    }
     DrawingProbe markMask(160, 130);
     zone->DrawMask(&markMask.dc);
-    EXPECT_EQ(markMask.at(at.x + 3, at.y + 3), RGB(0, 0, 0));
+    EXPECT_EQ(markMask.at(zone->GetBrilvoPos().x + 3, zone->GetBrilvoPos().y + 3), RGB(0, 0, 0));
+    // Without "Comp Brilvo" there is none.
+    setString(0, "Compound Level", L"Comp 2");
+    zone->Update(false);
+    DrawingProbe none(160, 130);
+    zone->Draw(&none.dc);
+    EXPECT_EQ(zone->GetBrilvoPos(), CPoint(-1, -1));
 }
 
 TEST_F(FocusZoneTest, PublishedStatesAndTexts)
@@ -626,4 +643,27 @@ TEST_F(FocusZoneTest, RatiosAreTakenOnceTheImageHasADepth)
     EXPECT_EQ(modeInt("Focus Depth"), 60000);
     EXPECT_EQ(modeInt("Focus Span"), 10000);
     CZoneFocus::m_adjustFocusPosition = 0;
+}
+
+TEST_F(FocusZoneTest, ThePropertiesDialogEditsTheMarkerColours)
+{
+    CZoneFocus* zone = focusZone();
+    setColor(0, "Focus Marker Color", RGB(1, 2, 3));
+    setInt(0, "Marker Display Side", 1);
+    zones_test::whileZoneDialogRuns<CAttrDlgFocus>(
+        [](CAttrDlgFocus& dialog) {
+            EXPECT_EQ(dialog.m_distanceMarkPicker.GetBkColour(), RGB(255, 255, 255));
+            EXPECT_EQ(dialog.m_focusMarkerPicker.GetBkColour(), RGB(1, 2, 3));
+            EXPECT_FALSE(dialog.m_noMarkerSide);
+            EXPECT_EQ(dialog.m_markersRight, 1);
+            dialog.m_distanceMarkPicker.SetBkColour(RGB(9, 9, 9));
+        },
+        IDOK);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDOK);
+    EXPECT_EQ(entry(0).variables.ReadColor("Distance Marker color")->GetValue(), UColor(RGB(9, 9, 9)));
+    EXPECT_EQ(intOf(0, "Marker Display Side"), 1);
+    zones_test::whileZoneDialogRuns<CAttrDlgFocus>(
+        [](CAttrDlgFocus& dialog) { dialog.m_distanceMarkPicker.SetBkColour(RGB(7, 7, 7)); }, IDCANCEL);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDCANCEL);
+    EXPECT_EQ(entry(0).variables.ReadColor("Distance Marker color")->GetValue(), UColor(RGB(9, 9, 9)));
 }
