@@ -19,6 +19,7 @@
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZoneRFLine.h"
 #include "Zones/CZoneSpeedOfSound.h"
 #include "Zones/CZoneSpectrumScale.h"
 #include "Zones/CZoneStatus.h"
@@ -84,6 +85,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFocus(info));
     case ZONE_COLOR_BOX:
         return ZonePtr(new CZoneColorBox(info));
+    case ZONE_RF_LINE:
+        return ZonePtr(new CZoneRFLine(info));
     default:
         return ZonePtr();
     }
