@@ -15,6 +15,7 @@
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
 #include "Zones/CZoneMessage.h"
+#include "Zones/CZoneMultiGate.h"
 #include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
@@ -87,6 +88,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneColorBox(info));
     case ZONE_RF_LINE:
         return ZonePtr(new CZoneRFLine(info));
+    case ZONE_MULTIGATE_PW:
+        return ZonePtr(new CZoneMultiGate(info));
     default:
         return ZonePtr();
     }
