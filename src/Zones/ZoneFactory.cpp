@@ -1,5 +1,6 @@
 #include "Zones/ZoneFactory.h"
 
+#include "Zones/CZoneAnatomicalLine.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneColorMap.h"
@@ -90,6 +91,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneRFLine(info));
     case ZONE_MULTIGATE_PW:
         return ZonePtr(new CZoneMultiGate(info));
+    case ZONE_ANATOMICAL_LINE:
+        return ZonePtr(new CZoneAnatomicalLine(info));
     default:
         return ZonePtr();
     }
