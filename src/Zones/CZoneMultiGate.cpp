@@ -37,8 +37,6 @@ CZoneMultiGate::CZoneMultiGate(const ZoneInfo& info)
 {
     for (int v = 0; v < 256; ++v)
         m_palette[v] = RGB(v, v, v);
-    // Registered only now that the zone is whole.
-    Register();
 }
 
 CZoneMultiGate::~CZoneMultiGate()
@@ -59,8 +57,12 @@ int CZoneMultiGate::OnCreate()
 {
     const int result = CZoneOnDisplay::OnCreate();
     if (result != -1) {
-        CriticalSectionLock lock(m_imageLock);
-        m_imageWindow = GetSafeHwnd();
+        {
+            CriticalSectionLock lock(m_imageLock);
+            m_imageWindow = GetSafeHwnd();
+        }
+        // The receiver from now on: whole, and with a window to show images in.
+        Register();
     }
     return result;
 }

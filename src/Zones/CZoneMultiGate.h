@@ -12,7 +12,8 @@
 // velocity colours as a strip along the steered Doppler line, its rows
 // spread from the gate's start to its end. Images arrive on the image
 // chain's thread; the zone converts them under its lock and repaints on
-// the GUI thread.
+// the GUI thread. The zone receives images from the creation of its window
+// to its destruction.
 class CZoneMultiGate : public CZoneOnDisplay, public MultiGateHandler {
 public:
     static constexpr UINT kImageMessage = WM_USER + 5;

@@ -405,11 +405,12 @@ TEST_F(FocusZoneTest, TheDepthScaleStepsWithTheVisibleExtent)
             EXPECT_EQ(markers[i].depth, static_cast<int>(i) * c.step);
             if (i + 1 < markers.size()) {
                 EXPECT_TRUE(markers[i].label.empty());
-                if (markers[i].at.y > 25 && markers[i].at.y < 130) // below the notice
+                if (markers[i].at.y > 25 && markers[i].at.y < 130) { // below the notice
                     EXPECT_EQ(drawn.at(markers[i].at.x, markers[i].at.y), RGB(255, 255, 255)) << c.depth << " " << i;
+                }
             }
         }
-        EXPECT_EQ(markers.back().label, sysutil::round(markers.back().at.y) > 0
+        EXPECT_EQ(markers.back().label, markers.back().at.y > 0
                                             ? platform::wformat(L"%.1f cm", c.depth / 10000.0)
                                             : platform::wformat(L"%.1f", c.depth / 10000.0));
     }
