@@ -250,7 +250,7 @@ void CZoneColorBox::SteerAtScreenEdge(CPoint point)
         step = -kColorBoxSteerStep * sign;
     if (step == 0)
         return;
-    const int limit = m_probeExtensionAngle * (100 - m_colorSector) / 100;
+    const int limit = std::max(0, m_probeExtensionAngle * (100 - m_colorSector) / 100);
     m_colorDeviationAngle = std::clamp(m_colorDeviationAngle + step, -limit, limit);
     if (m_pZones) {
         if (auto* focus = dynamic_cast<CZoneFocus*>(m_pZones->FindType(ZONE_FOCUS)))

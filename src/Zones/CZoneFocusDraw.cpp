@@ -132,11 +132,12 @@ void CZoneFocus::DrawDistanceMarkers(CDC* dc, bool mask)
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(focusInk(m_distanceMarkerColor, mask));
     const int first = low / step * step;
-    int deepest = first;
-    for (int depth = first; depth <= high; depth += step)
-        deepest = depth;
+    // Counted in 64 bits: a depth near the end of the int range must not wrap.
+    const long long count = high < first ? 0 : (static_cast<long long>(high) - first) / step + 1;
+    const int deepest = static_cast<int>(first + (count - 1) * step);
     bool unitShown = false;
-    for (int depth = first; depth <= high; depth += step) {
+    for (long long i = 0; i < count; ++i) {
+        const int depth = static_cast<int>(first + i * step);
         const UPoint pixel = CImgGeometry::GetPixelDistanceCoordinates(
             centre, 0, depth, m_origin, m_microns, m_bSamplingFreq, m_bDeviationAngle, m_probeExtensionAngle,
             m_probe, m_soundVelocity, m_hdZoomOffset, m_clientRect.Width(), m_clientRect.Height(), m_flip);
