@@ -36,23 +36,22 @@ constexpr const wchar_t* kFocusDisplay = L"Settings\\Display";
 enum FocusMode : int {
     kModeB = 0,
     kModeColor = 2,
-    kModePulsedWave = 3,
     kModeTriplex = 4,
-    kModePanoramic = 5,
     kModeDualB = 6,
     kModeQuadB = 7,
     kModeCompound = 8,
     kModeDualCompound = 10,
     kMode4D = 13,
-    kModeColorM = 15,
-    kModeVectorDoppler = 19
+    kModeColorM = 15
 };
 
 COLORREF focusLineColour(const std::wstring& rrrgggbbb)
 {
     if (rrrgggbbb.size() < 9)
         return RGB(0, 139, 0);
-    auto part = [&](std::size_t at) { return std::clamp(std::wcstol(rrrgggbbb.substr(at, 3).c_str(), nullptr, 10), 0L, 255L); };
+    auto part = [&](std::size_t at) {
+        return std::clamp(std::wcstol(rrrgggbbb.substr(at, 3).c_str(), nullptr, 10), 0L, 255L);
+    };
     return RGB(part(0), part(3), part(6));
 }
 
@@ -241,7 +240,8 @@ void CZoneFocus::FocusDepth(bool deeper)
     const int next = deeper ? PreIncrement("Focus Depth", false) : PreDecrement("Focus Depth", false);
     int count = GetIntVariable("Focus Count", 1, 1, nullptr, nullptr);
     int depth = next;
-    if (next != -1 && CheckFocusMarkers(false, count, depth, GetIntVariable("Focus Span", 5000, 5000, nullptr, nullptr))) {
+    const int span = GetIntVariable("Focus Span", 5000, 5000, nullptr, nullptr);
+    if (next != -1 && CheckFocusMarkers(false, count, depth, span)) {
         if (deeper)
             Increment("Focus Depth", false, nullptr);
         else

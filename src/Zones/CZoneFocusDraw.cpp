@@ -91,7 +91,8 @@ void CZoneFocus::DrawItems(CDC* dc, bool mask)
     }
     if (!m_activeSinceModeChange)
         return;
-    if (CurrentMode() == 5 && GetIntVariable("Pano View", -1, -1, nullptr, nullptr) != 0)
+    constexpr int panoramic = 5;
+    if (CurrentMode() == panoramic && GetIntVariable("Pano View", -1, -1, nullptr, nullptr) != 0)
         return;
     dc->SetTextColor(focusInk(RGB(255, 255, 255), mask));
     CFont* previousFont = dc->SelectObject(&m_font);
