@@ -460,7 +460,8 @@ void CZoneFocus::UpdateZone(bool force)
         resized = true;
     if (known && previousFrequency != m_bSamplingFreq)
         resized = true;
-    if (((!previousImage.IsRectEmpty() && !(URect(previousImage) == URect(m_bImageRect))) || resized) && !force && ZoneLive())
+    const bool imageMoved = !previousImage.IsRectEmpty() && !(URect(previousImage) == URect(m_bImageRect));
+    if ((imageMoved || resized) && !force && ZoneLive())
         SizeImage();
     if (zoomChanged) {
         const int mode = CurrentMode();

@@ -668,3 +668,39 @@ TEST_F(FocusZoneTest, ThePropertiesDialogEditsTheMarkerColours)
     EXPECT_EQ(zone->ShowPropertiesDlg(), IDCANCEL);
     EXPECT_EQ(entry(0).variables.ReadColor("Distance Marker color")->GetValue(), UColor(RGB(9, 9, 9)));
 }
+
+TEST_F(FocusZoneTest, ZoomWidensTheHitAreaAndADragPansTheImage)
+{
+    CZoneFocus* zone = focusZone();
+    setInt(0, "Mouse Lock", 1);
+    setPoint(0, "Microns", UPoint(100, 100)); // an image larger than the zone: room to pan
+    zone->Update(false);
+    EXPECT_FALSE(zone->HitTest(CPoint(100, 60)));
+    EXPECT_TRUE(zone->HitTest(CPoint(10, 60)));
+    EXPECT_FALSE(zone->HasBackgroundPoint());
+    // Zoomed under direct pointing: the whole zone, and the lock pans.
+    MouseCapture::Initialize(CRect(0, 0, 1024, 768), eInputTouch);
+    setModeInt("User Zoom", 200);
+    zone->Update(false);
+    EXPECT_TRUE(zone->HitTest(CPoint(100, 60)));
+    EXPECT_TRUE(zone->HasBackgroundPoint());
+    ASSERT_TRUE(zone->IsLocked());
+    EXPECT_EQ(zone->GetLockMode(), 0);
+    zone->MouseChangeVariableValue(CPoint(1, 50)); // the first point only
+    EXPECT_EQ(pointOf(0, "User Zoom Offset"), UPoint(0, 0));
+    // Within 2 pixels, outside the zone: 5 pixels at a time, scaled by the zoom.
+    zone->MouseChangeVariableValue(CPoint(-1, 51));
+    zone->MouseChangeVariableValue(CPoint(-2, 51));
+    EXPECT_EQ(pointOf(0, "User Zoom Offset"), UPoint(-20, 0));
+    // Farther: the move itself, scaled by the zoom.
+    zone->MouseChangeVariableValue(CPoint(18, 52));
+    EXPECT_EQ(pointOf(0, "User Zoom Offset"), UPoint(20, 0));
+    // The offset stays inside what the image leaves to pan: 89 by 117.
+    for (int i = 0; i < 20; ++i)
+        zone->MouseChangeVariableValue(CPoint(70 + 10 * i, 52));
+    EXPECT_EQ(pointOf(0, "User Zoom Offset"), UPoint(89, 0));
+    // The release passes the lock on.
+    zone->MouseChangeVariableValueRelease(CPoint(0, 0));
+    EXPECT_FALSE(zone->IsLocked());
+    EXPECT_EQ(zone->GetLockMode(), -1);
+}
