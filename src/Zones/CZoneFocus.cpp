@@ -6,6 +6,7 @@
 #include "Zones/CAttrDlgFocus.h"
 #include "Zones/CZoneCollection.h"
 #include "Zones/CZoneColorBox.h"
+#include "Zones/CZoneSampleVolume.h"
 #include "actions/ActionState.h"
 #include "commonui/ImageFile.h"
 #include "commonui/LocalizedText.h"
@@ -36,13 +37,15 @@ constexpr const wchar_t* kFocusDisplay = L"Settings\\Display";
 enum FocusMode : int {
     kModeB = 0,
     kModeColor = 2,
+    kModePulsedWave = 3,
     kModeTriplex = 4,
     kModeDualB = 6,
     kModeQuadB = 7,
     kModeCompound = 8,
     kModeDualCompound = 10,
     kMode4D = 13,
-    kModeColorM = 15
+    kModeColorM = 15,
+    kModeVectorDoppler = 19
 };
 
 COLORREF focusLineColour(const std::wstring& rrrgggbbb)
@@ -499,6 +502,9 @@ void CZoneFocus::FollowFocus()
     if (mode == kModeColor || mode == kModeTriplex || mode == kModeColorM) {
         if (auto* box = dynamic_cast<CZoneColorBox*>(m_pZones->FindType(ZONE_COLOR_BOX)))
             box->CenterAtDepth(m_focusDepth);
+    } else if (mode == kModePulsedWave || mode == kModeVectorDoppler) {
+        if (auto* gate = dynamic_cast<CZoneSampleVolume*>(m_pZones->FindType(ZONE_SAMPLE_VOLUME_DOPPLER)))
+            gate->UpdatePositions(m_focusDepth);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
 #include "Zones/CZoneRFLine.h"
+#include "Zones/CZoneSampleVolume.h"
 #include "Zones/CZoneSpeedOfSound.h"
 #include "Zones/CZoneSpectrumScale.h"
 #include "Zones/CZoneStatus.h"
@@ -87,6 +88,9 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFocus(info));
     case ZONE_COLOR_BOX:
         return ZonePtr(new CZoneColorBox(info));
+    case ZONE_SAMPLE_VOLUME_DOPPLER:
+    case ZONE_SAMPLE_VOLUME_M:
+        return ZonePtr(new CZoneSampleVolume(info));
     case ZONE_RF_LINE:
         return ZonePtr(new CZoneRFLine(info));
     case ZONE_MULTIGATE_PW:
