@@ -97,3 +97,30 @@ TEST_F(ImageZoneCollectionTest, TheFocusCentresTheColourBoxAndAnswersForTheZoom)
     focus->Update(false);
     EXPECT_FALSE(collection->IsZoomOn());
 }
+
+TEST_F(ImageZoneCollectionTest, InPulsedWaveTheFocusMovesTheGate)
+{
+    sysutil::WriteProfileInt(L"Settings", L"FocusDrivenColorBoxGate", 1);
+    ASSERT_TRUE(modes.SetModeID(imagingMode(3)));
+    layout(placedImageEntry("f", "Focus", CRect(0, 0, 160, 130), R"(<variable id="Focus Depth" type="integer" value="30000"/>
+<variable id="Focus Count Adjusted" type="integer" value="1"/>
+<variable id="Depth Adjusted" type="integer" value="40000"/>
+)") + placedImageEntry("s", "Sample Volume Doppler", CRect(0, 0, 160, 130), R"(<variable id="SV Start" type="integer" value="0"/>
+<variable id="SV Size" type="integer" value="4000"/>
+<variable id="Line position" type="integer" value="50"/>
+)"));
+    // Made before it had an image, the gate was cut to nothing; it gets its size again.
+    setRect("s", "B image rectangle", CRect(0, 0, 100, 400));
+    setInt("s", "SV Size", 4000);
+    CZone* gate = collection->FindType(ZONE_SAMPLE_VOLUME_DOPPLER);
+    CZone* focus = collection->FindType(ZONE_FOCUS);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(focus, nullptr);
+    gate->Update(true);
+    focus->Update(true);
+    // 30000 um are 194 samples of 154 um; the 25-sample gate (8 clock periods
+    // a sample) starts 12 above.
+    const auto* start = described("s").variables.ReadInt("SV Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetValue(), static_cast<int>((194 - 12) * sysutil::GetSampleSize(5000000, 1540)));
+}
