@@ -279,3 +279,38 @@ TEST_F(SampleVolumeZoneTest, CorrectionMarksFollowTheDigitalLine)
     zone->Draw(&drawn.dc);
     EXPECT_GT(drawn.count(RGB(0, 255, 255)), 20);
 }
+
+TEST_F(SampleVolumeZoneTest, VirtualGatesAreRedAndContinuousWaveShowsACircle)
+{
+    CZoneSampleVolume* zone = sampleVolume("Sample Volume Doppler", 3);
+    DrawingProbe plain(160, 130);
+    zone->Draw(&plain.dc);
+    EXPECT_GT(plain.count(RGB(0, 255, 255)), 0);
+    EXPECT_EQ(plain.count(RGB(255, 0, 0)), 0);
+    // One virtual gate each side, 5000 um apart from 5000 um: red bars at 10, 18, 30 and 38 samples.
+    setInt(0, "Virtual Gates", 1);
+    setInt(0, "Virtual Gate Start", 5000);
+    setInt(0, "Virtual Gate Spacing", 5000);
+    zone->Update(true);
+    DrawingProbe gates(160, 130);
+    zone->Draw(&gates.dc);
+    for (const int sample : {10, 18, 30, 38}) {
+        const CPoint p = at(96, sample);
+        EXPECT_EQ(gates.at(p.x + 3, p.y), RGB(255, 0, 0)) << sample;
+    }
+    // Continuous wave: a circle at the gate's centre, no bars.
+    setMode(11);
+    zone->Update(false);
+    DrawingProbe circle(160, 130);
+    zone->Draw(&circle.dc);
+    EXPECT_EQ(circle.count(RGB(255, 0, 0)), 0);
+    const CPoint centre = at(96, 20 + 4);
+    EXPECT_EQ(circle.at(centre.x, centre.y), RGB(0, 0, 0));
+    const auto ring = circle.boxWhere(RECT{0, 0, 160, 130}, [&](int x, int y) { return circle.at(x, y) == RGB(0, 255, 255); });
+    ASSERT_TRUE(ring.has_value());
+    // Radius 3, the 2-pixel pen half a pixel further out.
+    EXPECT_GE(ring->left, centre.x - 4);
+    EXPECT_LE(ring->right, centre.x + 4);
+    EXPECT_GE(ring->top, centre.y - 4);
+    EXPECT_LE(ring->bottom, centre.y + 4);
+}
