@@ -50,7 +50,7 @@ protected:
         rangedModes(R"(<variable id="SV Size" type="integer"/>
 <variable id="Correction angle" type="integer"/>
 )",
-                    R"(<variable id="SV Size" value="4000"><range start="1000" stop="20000" step="1000"/></variable>
+                    R"(<variable id="SV Size" value="4000"><range start="1000" stop="40000" step="500"/></variable>
 <variable id="Correction angle" value="0"><range start="-80000" stop="80000" step="2000"/></variable>
 )");
         load(zoneEntry(std::string(R"(id="s" name="Gate" type=")") + type + R"(" container="0")",
@@ -135,11 +135,11 @@ TEST_F(SampleVolumeZoneTest, ZoomMStopsAtTheImageDepth)
     VariableChangeSet changed;
     ASSERT_TRUE(modes.FindIntVariable("SV Size")->SetValue(16000, changed));
     zone->Update(true);
-    zone->DoAction(5, 0);
-    EXPECT_EQ(modeInt("SV Size"), 17000);
+    zone->DoAction(5, 0); // 36000 below 36500: one step of 500
+    EXPECT_EQ(modeInt("SV Size"), 16500);
     zone->Update(false);
-    zone->DoAction(5, 0);
-    EXPECT_EQ(modeInt("SV Size"), 17000);
+    zone->DoAction(5, 0); // 36500 reaches it
+    EXPECT_EQ(modeInt("SV Size"), 16500);
     zone->DoAction(6, 0);
     EXPECT_EQ(modeInt("SV Size"), 16000);
 }
@@ -313,4 +313,32 @@ TEST_F(SampleVolumeZoneTest, VirtualGatesAreRedAndContinuousWaveShowsACircle)
     EXPECT_LE(ring->right, centre.x + 4);
     EXPECT_GE(ring->top, centre.y - 4);
     EXPECT_LE(ring->bottom, centre.y + 4);
+}
+
+TEST_F(SampleVolumeZoneTest, TheMGateCoversTheImageAndALongGateIsCut)
+{
+    // Color M: from the image's top over its 63 samples, 25 clock periods each.
+    CZoneSampleVolume* zone = sampleVolume("Sample Volume M", 15);
+    EXPECT_EQ(zone->GetGateStart(), 10);
+    EXPECT_EQ(zone->GetGateSamples(), 63);
+    EXPECT_EQ(modeInt("SV Size"), 31500);
+}
+
+TEST_F(SampleVolumeZoneTest, AGatePastTheBottomMovesUpAndOneLongerThanTheImageIsCut)
+{
+    CZoneSampleVolume* zone = sampleVolume();
+    VariableChangeSet changed;
+    ASSERT_TRUE(modes.FindIntVariable("SV Size")->SetValue(20000, changed));
+    setInt(0, "SV Start", 30000);
+    zone->Update(true);
+    EXPECT_EQ(zone->GetGateSamples(), 40);
+    EXPECT_EQ(zone->GetGateStart(), 73 - 40);
+    EXPECT_EQ(intOf(0, "SV Start"), 33 * 500);
+    // 40000 um are 80 samples: cut to the image's 63 in units of 2 periods of
+    // 20 MHz (12 a sample), from its top.
+    ASSERT_TRUE(modes.FindIntVariable("SV Size")->SetValue(40000, changed));
+    zone->Update(true);
+    EXPECT_EQ(zone->GetGateStart(), 10);
+    EXPECT_EQ(zone->GetGateSamples(), 63);
+    EXPECT_EQ(modeInt("SV Size"), 31500);
 }
