@@ -342,3 +342,25 @@ TEST_F(SampleVolumeZoneTest, AGatePastTheBottomMovesUpAndOneLongerThanTheImageIs
     EXPECT_EQ(zone->GetGateSamples(), 63);
     EXPECT_EQ(modeInt("SV Size"), 31500);
 }
+
+TEST_F(SampleVolumeZoneTest, TheMLineStepsItsAngleAndGoesDirectWithCodeNine)
+{
+    CommandWindow main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"host", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+    sysutil::WriteProfileInt(L"Settings", L"DirectM", 1);
+    CZoneSampleVolume* zone = sampleVolume("Sample Volume M", 1);
+    const int before = intOf(0, "Line angle");
+    zone->DoAction(0, 0);
+    EXPECT_GT(intOf(0, "Line angle"), before);
+    zone->DoAction(1, 0);
+    EXPECT_EQ(intOf(0, "Line angle"), before);
+    setBool(0, "Shown", false);
+    zone->Update(true);
+    AfxSetMainWnd(&main);
+    zone->DoAction(11, 0);
+    EXPECT_TRUE(runQtUntil([&] { return !main.commands.empty(); }));
+    AfxSetMainWnd(&host);
+    ASSERT_EQ(main.commands.size(), 1u);
+    EXPECT_EQ(main.commands[0], WPARAM(9));
+    EXPECT_FALSE(zone->IsWindowVisible());
+}
