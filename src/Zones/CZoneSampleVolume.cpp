@@ -162,6 +162,10 @@ void CZoneSampleVolume::UpdateZone(bool force)
 bool CZoneSampleVolume::CheckSVImageRect(int previousBottom)
 {
     const CRect& b = m_bImageRect;
+    // Before the image has a height there is nothing to fit the gate to: a
+    // gate cut to nothing would overwrite the stored size.
+    if (b.Height() <= 0)
+        return false;
     const double sample = SampleSize();
     const int mode = CurrentMode();
     const int oldStart = m_gateStart;

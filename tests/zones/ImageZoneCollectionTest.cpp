@@ -109,9 +109,9 @@ TEST_F(ImageZoneCollectionTest, InPulsedWaveTheFocusMovesTheGate)
 <variable id="SV Size" type="integer" value="4000"/>
 <variable id="Line position" type="integer" value="50"/>
 )"));
-    // Made before it had an image, the gate was cut to nothing; it gets its size again.
+    // Made before the image had a height: the gate kept its size.
+    EXPECT_EQ(described("s").variables.ReadInt("SV Size")->GetValue(), 4000);
     setRect("s", "B image rectangle", CRect(0, 0, 100, 400));
-    setInt("s", "SV Size", 4000);
     CZone* gate = collection->FindType(ZONE_SAMPLE_VOLUME_DOPPLER);
     CZone* focus = collection->FindType(ZONE_FOCUS);
     ASSERT_NE(gate, nullptr);
