@@ -1,5 +1,7 @@
 #include "Zones/CZoneCollection.h"
 
+#include "Zones/CZoneFocus.h"
+
 #include "Presets/CModeVariableCollection.h"
 #include "commonui/utilsOrvena.h"
 
@@ -118,6 +120,12 @@ bool CZoneCollection::IsCineScrollAllowed()
 
 bool CZoneCollection::IsZoomOn()
 {
+    int index = 0;
+    while (CZone* zone = FindType(ZONE_FOCUS, &index)) {
+        const auto* focus = dynamic_cast<const CZoneFocus*>(zone);
+        if (focus && focus->ZoneLive())
+            return focus->IsZoomOn();
+    }
     return false;
 }
 

@@ -4,6 +4,8 @@
 #include "Zones/CZoneAcousticDisplayTI.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneCineAdvanced.h"
+#include "Zones/CZoneAnatomicalLine.h"
+#include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -12,14 +14,18 @@
 #include "Zones/CZoneDopplerMap.h"
 #include "Zones/CZoneElastoGraphic.h"
 #include "Zones/CZoneElastoMap.h"
+#include "Zones/CZoneFocus.h"
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
 #include "Zones/CZoneMessage.h"
+#include "Zones/CZoneMultiGate.h"
 #include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZoneRFLine.h"
+#include "Zones/CZoneSampleVolume.h"
 #include "Zones/CZoneSpeedOfSound.h"
 #include "Zones/CZoneSpectrumScale.h"
 #include "Zones/CZoneStatus.h"
@@ -90,6 +96,20 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneAcousticDisplayMI(info));
     case ZONE_ACOUSTIC_TI:
         return ZonePtr(new CZoneAcousticDisplayTI(info));
+    // The zones over the image.
+    case ZONE_FOCUS:
+        return ZonePtr(new CZoneFocus(info));
+    case ZONE_COLOR_BOX:
+        return ZonePtr(new CZoneColorBox(info));
+    case ZONE_SAMPLE_VOLUME_DOPPLER:
+    case ZONE_SAMPLE_VOLUME_M:
+        return ZonePtr(new CZoneSampleVolume(info));
+    case ZONE_RF_LINE:
+        return ZonePtr(new CZoneRFLine(info));
+    case ZONE_MULTIGATE_PW:
+        return ZonePtr(new CZoneMultiGate(info));
+    case ZONE_ANATOMICAL_LINE:
+        return ZonePtr(new CZoneAnatomicalLine(info));
     default:
         return ZonePtr();
     }

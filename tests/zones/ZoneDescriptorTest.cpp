@@ -3,6 +3,7 @@
 #include "Zones/CZoneDateTime.h"
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZoneSampleVolume.h"
 #include "Zones/CZoneString.h"
 #include "Zones/CZoneText.h"
 #include "Zones/CZonesApp.h"
@@ -123,8 +124,8 @@ TEST_F(ZoneTest, FactoryMakesTheTypesWithAClassAndNothingElse)
         bool made;
     };
     const Case cases[] = {{ZONE_TEXT, true},       {ZONE_STRING, true},  {ZONE_DATE_TIME, true},
-                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_ECG, false},
-                          {ZONE_SAMPLE_VOLUME_M, false}, {static_cast<EZoneType>(-1), false},
+                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_GPS, false},
+                          {ZONE_THUMBNAIL, false}, {static_cast<EZoneType>(-1), false},
                           {ZONE_TYPE_COUNT, false}};
     for (const Case& c : cases) {
         ZoneInfo info;
@@ -147,4 +148,9 @@ TEST_F(ZoneTest, FactoryMakesTheTypesWithAClassAndNothingElse)
     EXPECT_NE(dynamic_cast<CZoneMessage*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
     info.type = ZONE_OB_DATA;
     EXPECT_NE(dynamic_cast<CZoneOBData*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
+    // The Doppler and the M line share one class.
+    for (const EZoneType line : {ZONE_SAMPLE_VOLUME_DOPPLER, ZONE_SAMPLE_VOLUME_M}) {
+        info.type = line;
+        EXPECT_NE(dynamic_cast<CZoneSampleVolume*>(ZoneFactory::CreateZoneObject(info).get()), nullptr) << line;
+    }
 }

@@ -27,6 +27,8 @@ inline constexpr UINT DT_NOCLIP = 0x0100;
 // Measures instead of drawing: the rectangle's bottom (and for one line its
 // right) moves to fit the text.
 inline constexpr UINT DT_CALCRECT = 0x0400;
+// Accepted: "&" is never taken as a mnemonic prefix here.
+inline constexpr UINT DT_NOPREFIX = 0x0800;
 // Ellipsis requests: accepted, the text is cut at the rectangle.
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
