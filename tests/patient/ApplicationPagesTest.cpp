@@ -1,7 +1,9 @@
 #include "PatientStoreFixture.h"
 
+#include "Patient/CGYNPage.h"
 #include "Patient/COtherPage.h"
 #include "Patient/CPreclinicalPage.h"
+#include "Patient/ObstetricFields.h"
 #include "commonui/LocalizedText.h"
 #include "foundation/CValue.h"
 #include "platform/gui/BalloonTipWindow.h"
@@ -16,6 +18,20 @@
 #include <cmath>
 
 namespace {
+
+// The create dialog's place: it hears what its pages report.
+class PageHost : public CWnd {
+public:
+    std::vector<LPARAM> valueErrors;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PATIENT_VALUEERROR)
+            valueErrors.push_back(lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
 
 // A page made in a host window of its own, with the two records it loads
 // and saves.
@@ -58,7 +74,7 @@ protected:
         return tip && tip->isActive() ? tip->text() : std::wstring();
     }
 
-    CWnd host;
+    PageHost host;
     std::unique_ptr<IApplicationPage> page;
     CEntity patient{L"patient"};
     CEntity study{L"study"};
@@ -197,6 +213,77 @@ TEST_F(ApplicationPage, PSAIsKeptOnlyForItsApplicationAndAnEmptyOneGoes)
     type(COtherPage::kPSAId, L"");
     other.Save(patient, study);
     EXPECT_FALSE(study.GetValueEntity(L"input", false).IsValid());
+}
+
+TEST_F(ApplicationPage, TheCycleLengthGivesTheOvulationOnlyFromAPastStartWithinItsRange)
+{
+    COleDateTime::SetClock(fixedNow);
+    auto& gyn = make<CGYNPage>();
+    EXPECT_EQ(gyn.GetTemplateID(), 5);
+    struct Case {
+        COleDateTime start;
+        const wchar_t* cycle;
+        COleDateTime ovulation;
+    };
+    const COleDateTime typed(2013, 2, 2, 0, 0, 0);
+    const Case cases[] = {
+        {COleDateTime(2013, 3, 1, 0, 0, 0), L"28", COleDateTime(2013, 3, 15, 0, 0, 0)},
+        {COleDateTime(2013, 2, 1, 0, 0, 0), L"29", COleDateTime(2013, 2, 15, 0, 0, 0)},
+        {COleDateTime(2013, 3, 1, 0, 0, 0), L"20", typed},
+        {COleDateTime(2013, 3, 1, 0, 0, 0), L"38", typed},
+        {COleDateTime(2013, 3, 20, 0, 0, 0), L"28", typed},
+    };
+    for (const Case& c : cases) {
+        gyn.m_counts[0].SetWindowText(L"");
+        gyn.m_ovulation.SetDate(typed);
+        gyn.m_startDate.SetDate(c.start);
+        gyn.m_counts[0].SetWindowText(c.cycle);
+        EXPECT_EQ(gyn.m_ovulation.GetOleDate(), c.ovulation) << c.cycle;
+    }
+    EXPECT_EQ(balloon(), GetStr("patient.apppage.gyn.futurelmp").str());
+    ASSERT_FALSE(host.valueErrors.empty());
+    EXPECT_EQ(host.valueErrors.back(), 0);
+
+    // Without a start date a cycle length changes nothing.
+    gyn.m_startDate.SetDate(COleDateTime::GetCurrentTime() + 1e6);
+    gyn.m_ovulation.SetDate(typed);
+    gyn.m_counts[0].SetWindowText(L"30");
+    EXPECT_EQ(gyn.m_ovulation.GetOleDate(), typed);
+}
+
+TEST_F(ApplicationPage, TheCyclePageLoadsRecomputesAndKeepsWhatItDidNotChange)
+{
+    COleDateTime::SetClock(fixedNow);
+    auto& gyn = make<CGYNPage>();
+    CEntity info = study.GetValueEntity(L"ob_info", true);
+    info.SetValueDateTime(L"lmp", COleDateTime(2013, 2, 1, 0, 0, 0), 1, 0, 1);
+    info.SetValueDateTime(L"exp_ovulation", COleDateTime(2013, 2, 20, 0, 0, 0), 1, 0, 1);
+    info.SetValue(L"day_of_cycles", CEntityValue(28));
+    info.SetValue(L"gravida", CEntityValue(3));
+    info.SetValue(L"ga_and_edd_derived_from", CEntityValue(L"GA"));
+    info.SetValue(L"start_date_type", CEntityValue(L"Day 3 Transfer"));
+    gyn.Load(patient, study);
+    EXPECT_EQ(gyn.m_startDate.GetOleDate(), COleDateTime(2013, 2, 18, 0, 0, 0));
+    EXPECT_EQ(gyn.m_ovulation.GetOleDate(), COleDateTime(2013, 2, 15, 0, 0, 0));
+    EXPECT_EQ(gyn.m_counts[1].GetWindowText(), L"3");
+    EXPECT_EQ(gyn.m_counts[2].GetWindowText(), L"");
+
+    gyn.m_counts[1].SetWindowText(L"");
+    gyn.Save(patient, study);
+    EXPECT_EQ(info.GetValueString(L"ga_and_edd_derived_from"), L"GA");
+    EXPECT_EQ(info.GetValueInt(L"gravida", 0), 3);
+    EXPECT_EQ(info.GetValueString(L"start_date_type"), L"Day 3 Transfer");
+    EXPECT_EQ(info.GetValueDateTime(L"exp_ovulation"), COleDateTime(2013, 2, 15, 0, 0, 0));
+
+    gyn.m_startDate.SetDate(COleDateTime(2013, 2, 20, 0, 0, 0));
+    gyn.Save(patient, study);
+    EXPECT_EQ(info.GetValueString(L"ga_and_edd_derived_from"), L"LMP");
+    EXPECT_EQ(info.GetValueDateTime(L"lmp"), COleDateTime(2013, 2, 3, 0, 0, 0));
+
+    // The kind shows the same cycle's date of another kind.
+    ObstetricFields::SelectStartKind(gyn.m_startKind, LMP);
+    gyn.SendMessage(WM_COMMAND, MAKEWPARAM(CGYNPage::kStartKindId, CBN_SELCHANGE), 0);
+    EXPECT_EQ(gyn.m_startDate.GetOleDate(), COleDateTime(2013, 2, 3, 0, 0, 0));
 }
 
 } // namespace
