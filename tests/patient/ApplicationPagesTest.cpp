@@ -1,6 +1,7 @@
 #include "PatientStoreFixture.h"
 
 #include "Patient/CGYNPage.h"
+#include "Patient/COBPage.h"
 #include "Patient/COtherPage.h"
 #include "Patient/CPreclinicalPage.h"
 #include "Patient/ObstetricFields.h"
@@ -13,9 +14,11 @@
 #include "sysutil/sysutil.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -284,6 +287,180 @@ TEST_F(ApplicationPage, TheCyclePageLoadsRecomputesAndKeepsWhatItDidNotChange)
     ObstetricFields::SelectStartKind(gyn.m_startKind, LMP);
     gyn.SendMessage(WM_COMMAND, MAKEWPARAM(CGYNPage::kStartKindId, CBN_SELCHANGE), 0);
     EXPECT_EQ(gyn.m_startDate.GetOleDate(), COleDateTime(2013, 2, 3, 0, 0, 0));
+}
+
+SYSTEMTIME gPageClock{};
+SYSTEMTIME pageClock()
+{
+    return gPageClock;
+}
+
+// The clock at 09:00 of that day.
+void setPageDay(int year, int month, int day)
+{
+    gPageClock = SYSTEMTIME{};
+    gPageClock.wYear = static_cast<WORD>(year);
+    gPageClock.wMonth = static_cast<WORD>(month);
+    gPageClock.wDay = static_cast<WORD>(day);
+    gPageClock.wHour = 9;
+    COleDateTime::SetClock(pageClock);
+}
+
+class ObstetricPage : public ApplicationPage {
+protected:
+    COBPage& makeOb(bool bbt = false)
+    {
+        setPageDay(2013, 3, 7);
+        sysutil::WriteProfileInt(Patient::kSettingsSection, L"Enable_BBT", bbt ? 1 : 0);
+        return make<COBPage>();
+    }
+    std::wstring ga(COBPage& ob) const { return ob.m_ga.GetText().str(); }
+    std::wstring label(int id) const { return text(id); }
+};
+
+TEST_F(ObstetricPage, AStartDateGivesAgeAndDueDateAndAnotherKindShowsTheSamePregnancy)
+{
+    auto& ob = makeOb();
+    EXPECT_EQ(ob.GetTemplateID(), 3);
+    ob.m_startDate.SetDate(COleDateTime(2013, 1, 1, 0, 0, 0));
+    EXPECT_EQ(ga(ob), L"092");
+    EXPECT_EQ(ob.m_edd.GetOleDate(), COleDateTime(2013, 10, 8, 0, 0, 0));
+    EXPECT_EQ(label(COBPage::kGALabelId), GetStr("patient.apppage.ob.galmp").str());
+    EXPECT_EQ(label(COBPage::kEDDLabelId), GetStr("patient.apppage.ob.eddlmp").str());
+
+    ObstetricFields::SelectStartKind(ob.m_startKind, Day5Transfer);
+    ob.SendMessage(WM_COMMAND, MAKEWPARAM(COBPage::kStartKindId, CBN_SELCHANGE), 0);
+    EXPECT_EQ(ob.m_startDate.GetOleDate(), COleDateTime(2013, 1, 20, 0, 0, 0));
+    EXPECT_EQ(ga(ob), L"092");
+    EXPECT_EQ(ob.m_edd.GetOleDate(), COleDateTime(2013, 10, 8, 0, 0, 0));
+    ob.Save(patient, study);
+    const CEntity info = study.GetValueEntity(L"ob_info", false);
+    EXPECT_EQ(info.GetValueDateTime(L"lmp"), COleDateTime(2013, 1, 1, 0, 0, 0));
+    EXPECT_EQ(info.GetValueString(L"start_date_type"), L"Day 5 Transfer");
+    EXPECT_EQ(info.GetValueString(L"ga_and_edd_derived_from"), L"LMP");
+    EXPECT_EQ(info.GetValueInt(L"ga", 0), 65);
+    EXPECT_EQ(info.GetValueInt(L"fetuses", 0), 1);
+
+    // A day later the record derived from the LMP is a day older.
+    setPageDay(2013, 3, 8);
+    ob.Load(patient, study);
+    EXPECT_EQ(ga(ob), L"093");
+    EXPECT_EQ(ob.m_startDate.GetOleDate(), COleDateTime(2013, 1, 20, 0, 0, 0));
+}
+
+TEST_F(ObstetricPage, ADueDateEmptiesTheStartAndARecordFromTheAgeKeepsItsAge)
+{
+    auto& ob = makeOb();
+    ob.m_startDate.SetDate(COleDateTime(2013, 1, 1, 0, 0, 0));
+    ob.m_edd.SetDate(COleDateTime(2013, 10, 1, 0, 0, 0));
+    EXPECT_TRUE(ob.m_startDate.GetWindowText().empty() || ob.m_startDate.IsFormatVisible());
+    EXPECT_EQ(ga(ob), L"102");
+    EXPECT_EQ(label(COBPage::kGALabelId), GetStr("patient.apppage.ob.gaedd").str());
+    study.GetValueEntity(L"ob_info", true).SetValueDateTime(L"lmp", COleDateTime(2012, 1, 1, 0, 0, 0), 1, 0, 1);
+    ob.Save(patient, study);
+    CEntity info = study.GetValueEntity(L"ob_info", false);
+    EXPECT_FALSE(info.GetValueEntity(L"lmp", false).IsValid());
+    EXPECT_EQ(info.GetValueString(L"ga_and_edd_derived_from"), L"EDD");
+
+    info.SetValue(L"ga_and_edd_derived_from", CEntityValue(L"GA"));
+    info.SetValue(L"ga", CEntityValue(100));
+    setPageDay(2013, 4, 7);
+    ob.Load(patient, study);
+    EXPECT_EQ(ga(ob), L"142");
+    EXPECT_EQ(ob.m_edd.GetOleDate(), COleDateTime(2013, 10, 1, 0, 0, 0));
+}
+
+TEST_F(ObstetricPage, QuestionableDatesAndCountsAreWarnedOncePerPass)
+{
+    auto& ob = makeOb();
+    struct Case {
+        std::function<void()> type;
+        const char* message;
+    };
+    // A stored age of 46 weeks, without a due date.
+    const auto storedAge = [&] {
+        CEntity aged(L"study");
+        CEntity info = aged.GetValueEntity(L"ob_info", true);
+        info.SetValue(L"ga_and_edd_derived_from", CEntityValue(L"GA"));
+        info.SetValue(L"ga", CEntityValue(322));
+        ob.Load(patient, aged);
+    };
+    const Case cases[] = {
+        {[&] { ob.m_startDate.SetDate(COleDateTime(2013, 3, 10, 0, 0, 0)); }, "patient.apppage.ob.validate.msg.futurelmp"},
+        {storedAge, "patient.apppage.ob.validate.msg.largega"},
+        {[&] { ob.m_edd.SetDate(COleDateTime(2014, 3, 1, 0, 0, 0)); }, "patient.apppage.ob.validate.msg.wrongedd"},
+        {[&] { ob.m_edd.SetDate(COleDateTime(2013, 3, 1, 0, 0, 0)); }, "patient.apppage.ob.validate.msg.pastedd"},
+    };
+    for (const Case& c : cases) {
+        CEntity empty(L"study");
+        ob.Load(patient, empty);
+        c.type();
+        EXPECT_EQ(balloon(), GetStr(c.message).str()) << c.message;
+    }
+    // Typed, a large age gives a due date in the past, which is found last.
+    ob.m_ga.SetText(CString(L"460"));
+    EXPECT_EQ(balloon(), GetStr("patient.apppage.ob.validate.msg.pastedd").str());
+    for (const wchar_t* count : {L"9", L"0"}) {
+        ob.m_counts[3].SetWindowText(count);
+        EXPECT_EQ(ob.m_counts[3].GetWindowText(), L"");
+        EXPECT_EQ(balloon(), GetStr("patient.apppage.ob.validate.msg.fetuscount", 8, 8).str());
+    }
+    ob.Save(patient, study);
+    EXPECT_EQ(study.GetValueEntity(L"ob_info", false).GetValueInt(L"fetuses", 0), 1);
+    ob.m_edd.SetDate(COleDateTime(2013, 8, 1, 0, 0, 0));
+    EXPECT_EQ(balloon(), L"");
+}
+
+TEST_F(ObstetricPage, AnUnfinishedDateIsReportedToTheHostUntilItIsWhole)
+{
+    auto& ob = makeOb();
+    ob.m_startDate.SetDate(COleDateTime(2013, 1, 1, 0, 0, 0));
+    ASSERT_FALSE(host.valueErrors.empty());
+    EXPECT_EQ(host.valueErrors.back(), 0);
+    QApplication::setActiveWindow(host.widget());
+    ob.m_startDate.SetFocus();
+    ob.m_startDate.SetSel(10, 10);
+    QTest::keyClick(ob.m_startDate.widget(), Qt::Key_Backspace);
+    EXPECT_FALSE(ob.m_startDate.IsValid());
+    EXPECT_EQ(host.valueErrors.back(), 1);
+    ob.m_startDate.SetDate(COleDateTime(2013, 1, 1, 0, 0, 0));
+    EXPECT_EQ(host.valueErrors.back(), 0);
+}
+
+TEST_F(ObstetricPage, TheBodyTemperatureConvertsIsCutToDigitsAndIsWarnedOutsideItsRange)
+{
+    auto& ob = makeOb(true);
+    ASSERT_EQ(ob.m_bbtUnit.GetCount(), 2);
+    ob.m_bbtUnit.SetCurSel(0);
+    ob.SendMessage(WM_COMMAND, MAKEWPARAM(COBPage::kBBTUnitId, CBN_SELCHANGE), 0);
+    ob.m_bbt.SetWindowText(L"37.5");
+    ob.m_bbtUnit.SetCurSel(1);
+    ob.SendMessage(WM_COMMAND, MAKEWPARAM(COBPage::kBBTUnitId, CBN_SELCHANGE), 0);
+    EXPECT_EQ(ob.m_bbt.GetWindowText(), L"99.50");
+    EXPECT_EQ(sysutil::GetProfileIntW(Patient::kSettingsSection, L"BBTUnit", 0), 1);
+    ob.Save(patient, study);
+    const CEntity bbt = study.GetValueEntity(L"ob_info/bbt", false);
+    EXPECT_EQ(bbt.GetAttribute(L"unit"), L"fahrenheit");
+    EXPECT_NEAR(bbt.GetAttributeDouble(L"value", 0), 99.5, 1e-9);
+
+    ob.m_bbt.SetWindowText(L"98.6x");
+    EXPECT_EQ(ob.m_bbt.GetWindowText(), L"98.6");
+    EXPECT_EQ(balloon(), GetStr("patient.apppage.ob.validate.msg.numericonly").str());
+    ob.m_bbt.SetWindowText(L"110");
+    ob.SendMessage(WM_COMMAND, MAKEWPARAM(COBPage::kBBTId, EN_KILLFOCUS), 0);
+    EXPECT_EQ(balloon(), GetStr("patient.apppage.ob.validate.msg.bbtrangefahrenheit").str());
+    ob.Load(patient, study);
+    EXPECT_EQ(ob.m_bbt.GetWindowText(), L"99.50");
+}
+
+TEST_F(ObstetricPage, WithoutTheTemperatureSavingRemovesIt)
+{
+    auto& ob = makeOb(false);
+    study.GetValueEntity(L"ob_info", true).GetValueEntity(L"bbt", true).SetAttribute(L"value", 36.6);
+    ob.Load(patient, study);
+    EXPECT_FALSE(ob.m_bbt.IsWindowVisible());
+    ob.Save(patient, study);
+    EXPECT_FALSE(study.GetValueEntity(L"ob_info/bbt", false).IsValid());
 }
 
 } // namespace
