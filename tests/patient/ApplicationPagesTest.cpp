@@ -1,5 +1,6 @@
 #include "PatientStoreFixture.h"
 
+#include "Patient/CApplicationPages.h"
 #include "Patient/CGYNPage.h"
 #include "Patient/COBPage.h"
 #include "Patient/COtherPage.h"
@@ -8,6 +9,7 @@
 #include "commonui/LocalizedText.h"
 #include "foundation/CValue.h"
 #include "platform/gui/BalloonTipWindow.h"
+#include "platform/gui/CStatic.h"
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/InputMessages.h"
 #include "platformgui/QtTestApp.h"
@@ -461,6 +463,93 @@ TEST_F(ObstetricPage, WithoutTheTemperatureSavingRemovesIt)
     EXPECT_FALSE(ob.m_bbt.IsWindowVisible());
     ob.Save(patient, study);
     EXPECT_FALSE(study.GetValueEntity(L"ob_info/bbt", false).IsValid());
+}
+
+// The create dialog's side: an application list and a placeholder.
+class PageSet : public ApplicationPage {
+protected:
+    void SetUp() override
+    {
+        ApplicationPage::SetUp();
+        placeholder.Create(L"", WS_CHILD | WS_VISIBLE, CRect(20, 150, 720, 260), &host, CApplicationPages::kPlaceholderId);
+        applications.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(20, 20, 220, 200), &host, 1006);
+        pages.Build(applications, [](clinicalApps id) { return id == 1 || (id >= 20 && id <= 24); });
+    }
+    void TearDown() override
+    {
+        owned.reset();
+        ApplicationPage::TearDown();
+    }
+    int entryOf(const wchar_t* name) const
+    {
+        for (int entry = 0; entry < applications.GetCount(); ++entry)
+            if (applications.GetLBText(entry) == name)
+                return entry;
+        return -1;
+    }
+
+    CStatic placeholder;
+    CComboBox applications;
+    std::unique_ptr<CApplicationPages> owned = std::make_unique<CApplicationPages>();
+    CApplicationPages& pages = *owned;
+};
+
+TEST_F(PageSet, EveryVisibleApplicationGetsThePageOfItsKindInOrder)
+{
+    std::vector<std::wstring> names;
+    for (int entry = 0; entry < applications.GetCount(); ++entry)
+        names.push_back(applications.GetLBText(entry));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Abdomen", L"Gynecology", L"Early OB", L"Mouse", L"Urology", L"Research"}));
+    EXPECT_NE(dynamic_cast<COtherPage*>(CApplicationPages::PageOf(applications, 0)), nullptr);
+    EXPECT_NE(dynamic_cast<CGYNPage*>(CApplicationPages::PageOf(applications, 1)), nullptr);
+    EXPECT_NE(dynamic_cast<COBPage*>(CApplicationPages::PageOf(applications, 2)), nullptr);
+    EXPECT_NE(dynamic_cast<CPreclinicalPage*>(CApplicationPages::PageOf(applications, 3)), nullptr);
+    EXPECT_NE(dynamic_cast<COtherPage*>(CApplicationPages::PageOf(applications, 4)), nullptr);
+    EXPECT_NE(dynamic_cast<COtherPage*>(CApplicationPages::PageOf(applications, 5)), nullptr);
+    EXPECT_EQ(CApplicationPages::PageOf(applications, 6), nullptr);
+    for (int entry = 0; entry < applications.GetCount(); ++entry)
+        EXPECT_EQ(CApplicationPages::PageOf(applications, entry)->GetSafeHwnd(), nullptr) << "made on first show";
+}
+
+TEST_F(PageSet, APageTakesThePlaceholdersPlaceAndIsLoadedOnEveryShow)
+{
+    const int mouse = entryOf(L"Mouse");
+    const int urology = entryOf(L"Urology");
+    study.GetValueEntity(L"preclin_info", true).SetAttribute(L"notes", L"first");
+    pages.SelectApplication(host, applications, mouse, patient, study);
+    IApplicationPage* page = CApplicationPages::PageOf(applications, mouse);
+    ASSERT_NE(page->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(page->GetDlgCtrlID(), CApplicationPages::kPlaceholderId);
+    EXPECT_EQ(page->GetWindowPlacementRect(), placeholder.GetWindowPlacementRect());
+    EXPECT_FALSE(placeholder.IsWindowVisible());
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(page->GetDlgItem(CPreclinicalPage::kNotesId)->GetWindowText(), L"first");
+    EXPECT_EQ(applications.GetCurSel(), mouse);
+    EXPECT_EQ(pages.GetCurrent(), mouse);
+
+    // Left for another page, it is saved; shown again, it is read back.
+    page->GetDlgItem(CPreclinicalPage::kNotesId)->SetWindowText(L"second");
+    pages.LeaveApplication(applications, mouse, urology, patient, study);
+    EXPECT_FALSE(page->IsWindowVisible());
+    pages.SelectApplication(host, applications, urology, patient, study);
+    IApplicationPage* other = CApplicationPages::PageOf(applications, urology);
+    EXPECT_EQ(other->GetWindowPlacementRect(), placeholder.GetWindowPlacementRect());
+    pages.LeaveApplication(applications, urology, mouse, patient, study);
+    page->GetDlgItem(CPreclinicalPage::kNotesId)->SetWindowText(L"typed, never saved");
+    pages.SelectApplication(host, applications, mouse, patient, study);
+    EXPECT_EQ(page->GetDlgItem(CPreclinicalPage::kNotesId)->GetWindowText(), L"second");
+
+    // Without a study record nothing is written.
+    CEntity none;
+    page->GetDlgItem(CPreclinicalPage::kNotesId)->SetWindowText(L"third");
+    pages.LeaveApplication(applications, mouse, mouse, patient, none);
+    EXPECT_TRUE(page->IsWindowVisible());
+    EXPECT_EQ(study.GetValueEntity(L"preclin_info", false).GetAttribute(L"notes"), L"second");
+
+    // An index without an entry shows the first entry's page.
+    pages.SelectApplication(host, applications, 17, patient, study);
+    EXPECT_EQ(pages.GetCurrent(), 0);
+    EXPECT_TRUE(CApplicationPages::PageOf(applications, 0)->IsWindowVisible());
 }
 
 } // namespace
