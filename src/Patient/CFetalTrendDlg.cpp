@@ -1,6 +1,5 @@
 #include "Patient/CFetalTrendDlg.h"
 
-#include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Patient/CFetalTrendExamDateDlg.h"
 #include "Patient/CStudyLUT.h"
@@ -29,15 +28,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
 #include <filesystem>
 #include <mutex>
-#include <set>
-#include <vector>
 
 namespace {
 
-using D = CFetalTrendDlg;
+using FetalTrend = CFetalTrendDlg;
 
 constexpr const wchar_t* kDefaultEFWFormula = L"OBSTETRICS_EFW_HADLOCK_AC_BPD_FL";
 constexpr const wchar_t* kImportedExamType = L"OB 1st Trimester";
@@ -54,85 +50,71 @@ void registerFetalTrendTemplate()
         dialog.fontName = L"Arial";
         dialog.pointSize = 9;
         dialog.items = {
-            {L"SysListView32", L"", D::kExamsListId, 7, 24, 200, 190, kList},
-            {L"Button", L"&Add", D::kAddId, 7, 221, 50, 14, WS_VISIBLE | WS_TABSTOP},
-            {L"Button", L"&Remove", D::kRemoveId, 62, 221, 50, 14, WS_VISIBLE | WS_TABSTOP},
-            {L"Button", L"Previous Exam", D::kGroupId, 214, 20, 230, 150, WS_VISIBLE | BS_GROUPBOX},
-            {L"SysTabControl32", L"", D::kTabsId, 220, 32, 218, 16, WS_VISIBLE | WS_TABSTOP},
-            {L"SysListView32", L"", D::kMeasurementsListId, 220, 50, 218, 114, kList},
-            {L"Static", L"Measurement Value", D::kValueLabelId, 214, 178, 70, 10, WS_VISIBLE},
-            {L"Edit", L"", D::kValueId, 286, 176, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-            {L"Static", L"Measurement Unit", D::kUnitLabelId, 214, 194, 70, 10, WS_VISIBLE},
-            {L"ComboBox", L"", D::kUnitId, 286, 192, 60, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
-            {L"Button", L"Set Measurement", D::kSetId, 354, 176, 70, 14, WS_VISIBLE | WS_TABSTOP},
+            {L"SysListView32", L"", FetalTrend::kExamsListId, 7, 24, 200, 190, kList},
+            {L"Button", L"&Add", FetalTrend::kAddId, 7, 221, 50, 14, WS_VISIBLE | WS_TABSTOP},
+            {L"Button", L"&Remove", FetalTrend::kRemoveId, 62, 221, 50, 14, WS_VISIBLE | WS_TABSTOP},
+            {L"Button", L"Previous Exam", FetalTrend::kGroupId, 214, 20, 230, 150, WS_VISIBLE | BS_GROUPBOX},
+            {L"SysTabControl32", L"", FetalTrend::kTabsId, 220, 32, 218, 16, WS_VISIBLE | WS_TABSTOP},
+            {L"SysListView32", L"", FetalTrend::kMeasurementsListId, 220, 50, 218, 114, kList},
+            {L"Static", L"Measurement Value", FetalTrend::kValueLabelId, 214, 178, 70, 10, WS_VISIBLE},
+            {L"Edit", L"", FetalTrend::kValueId, 286, 176, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+            {L"Static", L"Measurement Unit", FetalTrend::kUnitLabelId, 214, 194, 70, 10, WS_VISIBLE},
+            {L"ComboBox", L"", FetalTrend::kUnitId, 286, 192, 60, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST},
+            {L"Button", L"Set Measurement", FetalTrend::kSetId, 354, 176, 70, 14, WS_VISIBLE | WS_TABSTOP},
             {L"Button", L"Close", IDOK, 394, 221, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
             {L"Button", L"Cancel", IDCANCEL, 338, 221, 50, 14, WS_TABSTOP},
         };
-        platform::gui::registerDialogTemplate(PatientModule(), D::kTemplateId, std::move(dialog));
+        platform::gui::registerDialogTemplate(PatientModule(), FetalTrend::kTemplateId, std::move(dialog));
     });
 }
 
-constexpr CResizer::CBorder border(int type, int ref, int edge)
+constexpr CResizer::CBorder trendBorder(int type, int ref, int edge)
 {
     return {type, ref, edge};
 }
 
-constexpr CResizer::CBorderInfo row(int id, CResizer::CBorder left, CResizer::CBorder top, CResizer::CBorder right,
-                                    CResizer::CBorder bottom)
+constexpr CResizer::CBorderInfo trendRow(int id, CResizer::CBorder left, CResizer::CBorder top,
+                                         CResizer::CBorder right, CResizer::CBorder bottom)
 {
     return {id, left, top, right, bottom};
 }
 
-// Bottom buttons: fixed to the bottom-left or the right, their own size.
+// The border records of the buttons, the exam group and the value row.
 constexpr CResizer::CBorderInfo addRemoveRow(int id)
 {
-    return row(id, border(1, D::kExamsListId, 3), border(1, 0, 4), border(3, 0, 3), border(4, 0, 2));
+    return trendRow(id, trendBorder(1, FetalTrend::kExamsListId, 3), trendBorder(1, 0, 4), trendBorder(3, 0, 3),
+                    trendBorder(4, 0, 2));
 }
 constexpr CResizer::CBorderInfo previousExamRow(int id)
 {
-    return row(id, border(2, D::kExamsListId, 3), border(1, 0, 2), border(1, 0, 3), border(1, 0, 4));
+    return trendRow(id, trendBorder(2, FetalTrend::kExamsListId, 3), trendBorder(1, 0, 2), trendBorder(1, 0, 3),
+                    trendBorder(1, 0, 4));
 }
 constexpr CResizer::CBorderInfo valueRow(int id)
 {
-    return row(id, border(1, 0, 3), border(1, 0, 2), border(3, 0, 3), border(4, 0, 2));
+    return trendRow(id, trendBorder(1, 0, 3), trendBorder(1, 0, 2), trendBorder(3, 0, 3), trendBorder(4, 0, 2));
 }
 constexpr CResizer::CBorderInfo closeRow(int id)
 {
-    return row(id, border(1, 0, 3), border(1, 0, 4), border(3, 0, 3), border(4, 0, 2));
+    return trendRow(id, trendBorder(1, 0, 3), trendBorder(1, 0, 4), trendBorder(3, 0, 3), trendBorder(4, 0, 2));
 }
 
 constexpr std::array<CResizer::CBorderInfo, 13> kFetalTrendLayout = {{
-    row(D::kExamsListId, border(1, 0, 1), border(1, 0, 2), border(2, 0, 3), border(1, 0, 4)),
-    addRemoveRow(D::kAddId),
-    addRemoveRow(D::kRemoveId),
-    previousExamRow(D::kGroupId),
-    previousExamRow(D::kTabsId),
-    previousExamRow(D::kMeasurementsListId),
-    valueRow(D::kValueLabelId),
-    valueRow(D::kValueId),
-    valueRow(D::kUnitLabelId),
-    valueRow(D::kUnitId),
-    valueRow(D::kSetId),
+    trendRow(FetalTrend::kExamsListId, trendBorder(1, 0, 1), trendBorder(1, 0, 2), trendBorder(2, 0, 3),
+             trendBorder(1, 0, 4)),
+    addRemoveRow(FetalTrend::kAddId),
+    addRemoveRow(FetalTrend::kRemoveId),
+    previousExamRow(FetalTrend::kGroupId),
+    previousExamRow(FetalTrend::kTabsId),
+    previousExamRow(FetalTrend::kMeasurementsListId),
+    valueRow(FetalTrend::kValueLabelId),
+    valueRow(FetalTrend::kValueId),
+    valueRow(FetalTrend::kUnitLabelId),
+    valueRow(FetalTrend::kUnitId),
+    valueRow(FetalTrend::kSetId),
     closeRow(IDCANCEL),
     closeRow(IDOK),
 }};
-
-constexpr std::array<const wchar_t*, 7> kEFWInputs = {
-    L"OB_FETAL_BIOMETRY_BPD", L"OB_FETAL_BIOMETRY_AC",   L"OB_FETAL_BIOMETRY_FL",  L"OB_FETAL_BIOMETRY_HC",
-    L"OB_FETAL_BIOMETRY_TTD", L"OB_FETAL_BIOMETRY_APTD", L"OB_FETAL_BIOMETRY_FTA",
-};
-
-// The EFW formula averaged over every input, solved for the fetus.
-CValue solveEFW(const CCalculation& formula, int fetus)
-{
-    CCalculation averaged = formula;
-    for (const wchar_t* input : kEFWInputs)
-        averaged.setMethod(input, L"AVG", 0);
-    CValue result(0.0, CValue::UNIT_G);
-    std::wstring error;
-    averaged.solve(result, error, fetus, -1);
-    return result;
-}
 
 // The exam's study document; a file that does not load is an empty
 // imported exam.
@@ -148,19 +130,6 @@ void replaceChild(kvzXMLNode& root, const wchar_t* name)
 {
     while (root.getChildByName(name, false).isValid())
         root.removeChildByName(name);
-}
-
-int decimalsTyped(const std::wstring& text)
-{
-    const std::size_t point = text.find(L'.');
-    return point == std::wstring::npos ? 0 : static_cast<int>(text.size() - point - 1);
-}
-
-bool lessNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-        return std::towlower(x) < std::towlower(y);
-    });
 }
 
 } // namespace
@@ -378,31 +347,6 @@ void CFetalTrendDlg::storeLoadedExam()
     document.save(path.c_str());
 }
 
-CValue CFetalTrendDlg::ComputeEFW() const
-{
-    CValue result(0.0, CValue::UNIT_G);
-    const int exam = selectedExam();
-    CMeasurementCollection* collection = CMeasurementCollection::getCollection();
-    if (exam < 0 || m_efwRow < 0 || !collection || m_examsProvider->GetValue(exam, 1).text() != L"No")
-        return result;
-    CCalculationCollection::CalculationMap formulas;
-    collection->m_calculations.GetEFWCalculations(formulas);
-    const int fetus = m_measurementsProvider->GetFetus();
-    const auto configured = formulas.find(m_efwId);
-    if (configured != formulas.end() && configured->second)
-        result = solveEFW(*configured->second, fetus);
-    if (result.getValue() != 0)
-        return result;
-    for (const auto& [id, formula] : formulas) {
-        if (!formula)
-            continue;
-        result = solveEFW(*formula, fetus);
-        if (result.getValue() > 0)
-            break;
-    }
-    return result;
-}
-
 void CFetalTrendDlg::addExam()
 {
     CFetalTrendExamDateDlg picker(this);
@@ -440,8 +384,9 @@ void CFetalTrendDlg::addExam()
     m_examsProvider->ReloadExams();
     m_exams.OnDataChanged(-1);
     updateControls();
+    const COleDateTime picked(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
     for (int exam = 0; exam < m_examsProvider->GetCount(); ++exam) {
-        if (m_examsProvider->GetValue(exam, 0).date() == COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0)) {
+        if (m_examsProvider->GetValue(exam, 0).date() == picked) {
             m_exams.SetItemState(exam, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             break;
         }
@@ -473,58 +418,6 @@ void CFetalTrendDlg::tabChanged()
     m_measurements.OnDataChanged(-1);
     m_measurements.Invalidate();
     updateValueField();
-}
-
-void CFetalTrendDlg::updateValueField()
-{
-    m_units.ResetContent();
-    m_value.clear();
-    const int row = selectedMeasurement();
-    if (row >= 0 && IsEditable() && m_measurementsProvider) {
-        std::wstring text;
-        const CValue value = m_measurementsProvider->GetMeasurementValue(row, text);
-        std::set<CValue::UnitType> units;
-        CValue::canConvertTo(value.getUnit(), units);
-        units.insert(value.getUnit());
-        std::vector<std::wstring> names;
-        for (CValue::UnitType unit : units)
-            names.emplace_back(CValue::StringFromUnit(unit));
-        std::sort(names.begin(), names.end(), lessNoCase);
-        for (const std::wstring& name : names)
-            m_units.AddString(name.c_str());
-        const int shown = m_units.SelectString(-1, CValue::StringFromUnit(value.getUnit()));
-        if (shown < 0)
-            m_units.SetCurSel(0);
-        m_unit = value.getUnit();
-        m_value = text.empty() ? value.format(2, false) : std::wstring();
-    }
-    UpdateData(false);
-}
-
-void CFetalTrendDlg::unitSelected()
-{
-    const int chosen = m_units.GetCurSel();
-    if (chosen < 0)
-        return;
-    UpdateData(true);
-    const CValue::UnitType unit = CValue::UnitFromString(m_units.GetLBText(chosen).c_str());
-    CValue value(static_cast<float>(std::wcstof(m_value.c_str(), nullptr)), m_unit);
-    value.convert(unit);
-    m_unit = unit;
-    m_value = value.format(static_cast<unsigned>(decimalsTyped(m_value)), false);
-    UpdateData(false);
-}
-
-void CFetalTrendDlg::setMeasurement()
-{
-    UpdateData(true);
-    const int row = selectedMeasurement();
-    const int chosen = m_units.GetCurSel();
-    if (row < 0 || !IsEditable() || chosen < 0)
-        return;
-    const CValue::UnitType unit = CValue::UnitFromString(m_units.GetLBText(chosen).c_str());
-    m_measurementsProvider->SetValue(row, CValue(std::wcstod(m_value.c_str(), nullptr), unit));
-    m_measurements.OnDataChanged(-1);
 }
 
 BOOL CFetalTrendDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -445,7 +445,8 @@ bool COBPage::Save(CEntity&, CEntity& study)
             info.SetValue(kObCountNames[i], CEntityValue(static_cast<int>(std::wcstol(text.c_str(), nullptr, 10))));
     }
     const std::wstring fetuses = m_counts[3].GetWindowText();
-    info.SetValue(L"fetuses", CEntityValue(fetuses.empty() ? 1 : static_cast<int>(std::wcstol(fetuses.c_str(), nullptr, 10))));
+    const int fetusCount = fetuses.empty() ? 1 : static_cast<int>(std::wcstol(fetuses.c_str(), nullptr, 10));
+    info.SetValue(L"fetuses", CEntityValue(fetusCount));
     const double celsius = GetBBT(CValue::UNIT_DEGC);
     if (celsius == -1) {
         info.Delete(L"bbt");

@@ -172,7 +172,8 @@ const COtherPage::Quantity& COtherPage::weight() const
     return quantity;
 }
 
-COtherPage::COtherPage(int application, CWnd* parent) : IApplicationPage(kTemplateId, parent), m_application(application)
+COtherPage::COtherPage(int application, CWnd* parent)
+    : IApplicationPage(kTemplateId, parent), m_application(application)
 {
     registerOtherPageTemplate();
 }
@@ -406,9 +407,12 @@ bool COtherPage::Load(CEntity& patient, CEntity& study)
         listKind = std::clamp(listKind, 0, 1);
         const CEntity element = patient.GetValueEntity(quantity->element, false);
         const std::wstring listName = quantity->names[listKind];
-        const int stored = kindOfName(quantity->names, element.IsValid() ? element.GetAttribute(L"unit", listName.c_str()) : listName);
-        const int chosen = kindOfName(quantity->names,
-                                      element.IsValid() ? element.GetAttribute(L"source_unit", listName.c_str()) : listName);
+        const auto unitOf = [&](const wchar_t* attribute) {
+            return kindOfName(quantity->names,
+                              element.IsValid() ? element.GetAttribute(attribute, listName.c_str()) : listName);
+        };
+        const int stored = unitOf(L"unit");
+        const int chosen = unitOf(L"source_unit");
         const double value = patient.GetValueDouble(quantity->element, 0.0);
         selectKind(*quantity, chosen);
         showPair(*quantity, quantity->convert(value, stored, chosen), chosen);
@@ -440,7 +444,8 @@ bool COtherPage::Save(CEntity& patient, CEntity& study)
     }
     const CWnd* heartRate = GetDlgItem(kHeartRateId);
     if (!fieldEmpty(heartRate))
-        patient.SetValue(L"default_heart_rate", CEntityValue(static_cast<int>(std::wcstol(heartRate->GetWindowText().c_str(), nullptr, 10))));
+        patient.SetValue(L"default_heart_rate",
+                         CEntityValue(static_cast<int>(std::wcstol(heartRate->GetWindowText().c_str(), nullptr, 10))));
     patient.SetValue(L"BSA", CEntityValue(m_bsa));
     patient.GetValueEntity(L"BSA", true).SetAttribute(L"unit", L"m\u00b2");
     if (m_application != kPSAApplication)

@@ -140,7 +140,8 @@ bool CFetalTrendDlg::CExamsProvider::IsRecent(const std::wstring& studyFile)
     if (studyFile.empty() || !utilsOrvena::GetFileData(studyFile.c_str(), &data))
         return false;
     // Whole seconds first, so that 25 hours do not come out a hair short.
-    const long long seconds = std::llround((COleDateTime::GetCurrentTime() - localTimeOf(data.ftCreationTime)) * 86400.0);
+    const double days = COleDateTime::GetCurrentTime() - localTimeOf(data.ftCreationTime);
+    const long long seconds = std::llround(days * 86400.0);
     return seconds / 3600 <= 24;
 }
 
