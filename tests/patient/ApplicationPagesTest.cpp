@@ -1,6 +1,7 @@
 #include "PatientStoreFixture.h"
 
 #include "Patient/CApplicationPages.h"
+#include "Patient/CFetalTrendDlg.h"
 #include "Patient/CGYNPage.h"
 #include "Patient/COBPage.h"
 #include "Patient/COtherPage.h"
@@ -11,12 +12,14 @@
 #include "platform/gui/BalloonTipWindow.h"
 #include "platform/gui/CStatic.h"
 #include "platform/gui/ComboBoxMessages.h"
+#include "platform/gui/EnabledPopup.h"
 #include "platform/gui/InputMessages.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/sysutil.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -453,6 +456,30 @@ TEST_F(ObstetricPage, TheBodyTemperatureConvertsIsCutToDigitsAndIsWarnedOutsideI
     EXPECT_EQ(balloon(), GetStr("patient.apppage.ob.validate.msg.bbtrangefahrenheit").str());
     ob.Load(patient, study);
     EXPECT_EQ(ob.m_bbt.GetWindowText(), L"99.50");
+}
+
+TEST_F(ObstetricPage, PreviousExamOpensTheTrendOnTheLoadedStudyWithTheFetusCount)
+{
+    auto& ob = makeOb();
+    savePatient(L"P7", L"P7");
+    const std::wstring older = saveStudy(root() + L"P7", COleDateTime(2012, 5, 1, 10, 0, 0), L"OB 1st Trimester");
+    saveStudy(root() + L"P7", COleDateTime(2012, 6, 1, 10, 0, 0), L"OB 1st Trimester");
+    CEntity loaded((older + L"/study.xml").c_str(), 0);
+    ASSERT_TRUE(loaded.IsValid());
+    ob.Load(patient, loaded);
+    ob.m_counts[3].SetWindowText(L"3");
+    int tabs = 0, exams = 0;
+    QTimer::singleShot(0, [&] {
+        const auto popup = platform::gui::enabledPopup(ob.GetSafeHwnd());
+        auto* trend = popup ? dynamic_cast<CFetalTrendDlg*>(CWnd::FromHandle(popup->window)) : nullptr;
+        ASSERT_NE(trend, nullptr);
+        tabs = trend->m_tabs.GetItemCount();
+        exams = trend->m_exams.GetItemCount();
+        trend->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ob.SendMessage(WM_COMMAND, MAKEWPARAM(COBPage::kPreviousExamId, BN_CLICKED), 0);
+    EXPECT_EQ(tabs, 3);
+    EXPECT_EQ(exams, 2);
 }
 
 TEST_F(ObstetricPage, WithoutTheTemperatureSavingRemovesIt)
