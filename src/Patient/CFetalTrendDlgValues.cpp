@@ -91,9 +91,9 @@ void CFetalTrendDlg::updateValueField()
         std::sort(names.begin(), names.end(), lessNoCase);
         for (const std::wstring& name : names)
             m_units.AddString(name.c_str());
-        const int shown = m_units.SelectString(-1, CValue::StringFromUnit(value.getUnit()));
-        if (shown < 0)
-            m_units.SetCurSel(0);
+        // The unit's own entry, not one that merely begins like it.
+        const auto own = std::find(names.begin(), names.end(), CValue::StringFromUnit(value.getUnit()));
+        m_units.SetCurSel(own == names.end() ? 0 : static_cast<int>(own - names.begin()));
         m_unit = value.getUnit();
         m_value = text.empty() ? value.format(2, false) : std::wstring();
     }
