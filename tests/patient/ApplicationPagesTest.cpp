@@ -191,7 +191,14 @@ TEST_F(ApplicationPage, LimitsAndStrayCharactersAreWarnedAndCut)
     pick(other.m_weightUnits, COtherPage::kWeightUnitId, 1);
     type(COtherPage::kWeightId, L"2300");
     EXPECT_EQ(balloon(), GetStr("patient.createpatientdlg.weighterror", 999 * 2.2046, L"lbs").str());
-    EXPECT_EQ(page->GetToolTipWindow()->icon(), CToolTipProvider::eIconWarning);
+    const BalloonTipWindow* tip = page->GetToolTipWindow();
+    EXPECT_EQ(tip->icon(), CToolTipProvider::eIconWarning);
+    EXPECT_EQ(tip->title(), GetStr("patient.createpatientdlg.valueerror").str());
+    RECT field{};
+    page->GetDlgItem(COtherPage::kWeightId)->GetWindowRect(&field);
+    EXPECT_EQ(tip->stemPoint().x, field.right);
+    EXPECT_EQ(tip->stemPoint().y, field.bottom);
+    EXPECT_TRUE(page->IsTimerRunning());
     type(COtherPage::kWeightId, L"70");
     EXPECT_EQ(balloon(), L"");
     type(COtherPage::kHeightId, L"1x");
