@@ -169,6 +169,12 @@ void CmEdit::SetText(CString text)
     Refresh();
 }
 
+void CmEdit::ClearText()
+{
+    clearInputs(0, GetPositionCount());
+    Refresh();
+}
+
 CString CmEdit::GetText(int start, int count) const
 {
     const int total = GetPositionCount();

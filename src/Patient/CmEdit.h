@@ -43,6 +43,8 @@ public:
     // A start outside the positions counts as 0, a negative or too long
     // count as the rest.
     CString GetText(int start = 0, int count = -1) const;
+    // Empties every input position.
+    void ClearText();
     // Types text into the selection (from the caret on when nothing is
     // selected): each input position takes the next character it accepts.
     void InsertText(const wchar_t* text);

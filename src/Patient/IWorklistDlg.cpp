@@ -1,31 +1,13 @@
 #include "Patient/IWorklistDlg.h"
 
+#include "Patient/FocusChain.h"
 #include "Patient/PatientModule.h"
 #include "platform/gui/DialogResults.h"
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
 #include "widgets/CManageDllResourceState.h"
 
-#include <QApplication>
 #include <QWidget>
-
-namespace {
-
-// The focus moves on as Tab moves it: to the next control in the window's
-// tab order that takes the focus.
-void worklistPanelTabOn(QWidget* panel)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !panel || !panel->isAncestorOf(focus))
-        return;
-    for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain())
-        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-}
-
-} // namespace
 
 IWorklistDlg::IWorklistDlg(UINT templateId, CWnd* parent) : CCustomDialog(templateId, parent)
 {
@@ -42,7 +24,7 @@ int IWorklistDlg::Create(CWnd* parent)
 BOOL IWorklistDlg::PreTranslateMessage(MSG* msg)
 {
     if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-        worklistPanelTabOn(widget());
+        MoveFocusOnInside(widget());
         return true;
     }
     return CCustomDialog::PreTranslateMessage(msg);
@@ -50,7 +32,7 @@ BOOL IWorklistDlg::PreTranslateMessage(MSG* msg)
 
 void IWorklistDlg::OnOK()
 {
-    worklistPanelTabOn(widget());
+    MoveFocusOnInside(widget());
 }
 
 void IWorklistDlg::OnCancel()

@@ -19,6 +19,12 @@ public:
         folder->write("applications.xml", "<applications>"
                                           "<app id=\"1\" name=\"Abdomen\" shortname=\"ABD\" available=\"1\"/>"
                                           "<app id=\"5\" name=\"Obstetrics\" shortname=\"OB\" available=\"1\"/>"
+                                          // Kinds for the application pages.
+                                          "<app id=\"20\" name=\"Gynecology\"><type>GYN</type></app>"
+                                          "<app id=\"21\" name=\"Early OB\"><type>OB</type></app>"
+                                          "<app id=\"22\" name=\"Mouse\"><type>Preclinical</type></app>"
+                                          "<app id=\"23\" name=\"Urology\"><type>Standard</type></app>"
+                                          "<app id=\"24\" name=\"Research\"><type>Research</type></app>"
                                           "</applications>");
         kvzPath::setPath(kvzPath::Settings, folder->wide(L"/"));
         CApplication(CString(L"Abdomen")).isValid();
