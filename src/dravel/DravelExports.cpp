@@ -131,6 +131,9 @@ void dravelGetTgc(unsigned char* values)
 
 void dravelShutdown(void)
 {
+    // A console ended from its callback goes with its thread first, so that
+    // its drivers are gone before new ones come.
+    commonconsole::joinReleased();
     if (!currentConsole)
         return;
     commonconsole* console = currentConsole;

@@ -5,6 +5,17 @@
 
 #include <system_error>
 
+namespace dravel_console {
+
+// The thread of a console ended from its own callback, until it is joined.
+std::thread& releasedThread()
+{
+    static std::thread thread;
+    return thread;
+}
+
+} // namespace dravel_console
+
 commonconsole::commonconsole() = default;
 
 commonconsole::~commonconsole()
@@ -109,8 +120,16 @@ void commonconsole::releaseFromPollingThread()
 {
     m_stopRequested = true;
     m_releaseOnExit = true;
-    m_pollThread.detach();
+    joinReleased();
+    dravel_console::releasedThread() = std::move(m_pollThread);
     m_pollingState = kStopped;
+}
+
+void commonconsole::joinReleased()
+{
+    std::thread& thread = dravel_console::releasedThread();
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+        thread.join();
 }
 
 void commonconsole::threadProc(commonconsole* console)

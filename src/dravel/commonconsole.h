@@ -48,6 +48,8 @@ public:
     // Ends the console from its own polling thread: asks the loop to stop
     // and lets the thread destroy the object once the loop has returned.
     void releaseFromPollingThread();
+    // Waits for the thread of a console so released, unless called on it.
+    static void joinReleased();
 
 protected:
     bool stopRequested() const { return m_stopRequested; }
