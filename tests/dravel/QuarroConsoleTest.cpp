@@ -143,6 +143,10 @@ TEST_F(QuarroConsole, LedStatesSendTheWordsOfBothHalvesAndAllLedsAPattern)
     for (int state = 0; state <= 4; ++state)
         dravelSetAllLEDs(state);
     EXPECT_EQ((std::vector<Bytes>{{2}, {0}, {2}, {3}, {1}}), board->requestData(112));
+    // The backlight level goes to the board's register.
+    const int levels = board->count(64);
+    dravelSetBacklight(1);
+    EXPECT_GT(board->count(64), levels);
 }
 
 TEST_F(QuarroConsole, AShutdownFromTheCallbackEndsTheConsoleAfterTheCallback)

@@ -200,8 +200,19 @@ TEST_F(TechboardConsole, LedStatesReachTheBoardsLedImageAndAllLedsSendThePattern
     EXPECT_EQ((Bytes{0, 2, 3, 1}), Bytes(sent.begin() + static_cast<long>(patterns), sent.end()));
     // Polling goes on after the pauses.
     passes();
-    dravelSetLEDQuarro(12, 1);
+    // The Quarro console's by-index setter is not this console's.
+    const auto before = techboard->leds();
+    const int ledRequests = techboard->count(33);
+    dravelSetLEDQuarro(10, 3);
+    EXPECT_EQ(before, techboard->leds());
+    EXPECT_EQ(ledRequests, techboard->count(33));
+    // The backlight is the touch board's: on, then off.
+    const int on = touchBoard->count(115);
+    const int off = touchBoard->count(116);
     dravelSetBacklight(1);
+    EXPECT_EQ(on + 1, touchBoard->count(115));
+    dravelSetBacklight(0);
+    EXPECT_EQ(off + 1, touchBoard->count(116));
     passes();
 }
 
