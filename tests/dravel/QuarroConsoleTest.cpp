@@ -101,13 +101,13 @@ TEST_F(QuarroConsole, AHeldKeyRepeatsAfterFifteenQuietPassesAndAnIncompleteListW
 
     next.keyBytes = -1;
     report = next;
+    // The press comes with a reply to a later request than this one.
+    const int before = board->count(36);
     board->setPollReply(report.bytes());
-    ASSERT_TRUE(eventually([&] { return !rig.log.of(KeyEvent).empty(); }));
-    const int pressedAt = board->count(36);
     ASSERT_TRUE(eventually([&] { return rig.log.of(KeyEvent).size() >= 4; }));
     const int thirdRepeatBy = board->count(36);
     // The press, then nothing for fifteen passes, then a repeat on every pass.
-    EXPECT_GE(thirdRepeatBy - pressedAt, 15 + 3);
+    EXPECT_GE(thirdRepeatBy - before, 1 + 15 + 3);
     const std::vector<Event> held = rig.log.of(KeyEvent);
     EXPECT_EQ((std::vector<Event>{key(9, 1), key(9, 1), key(9, 1), key(9, 1)}),
               std::vector<Event>(held.begin(), held.begin() + 4));
