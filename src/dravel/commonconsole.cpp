@@ -8,10 +8,12 @@
 namespace dravel_console {
 
 // The thread of a console ended from its own callback, until it is joined.
+// Never destroyed: a program may end without another shutdown, and the
+// thread, long finished, must not take the process down at exit.
 std::thread& releasedThread()
 {
-    static std::thread thread;
-    return thread;
+    static auto* thread = new std::thread;
+    return *thread;
 }
 
 } // namespace dravel_console
