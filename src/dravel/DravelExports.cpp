@@ -138,13 +138,15 @@ void dravelShutdown(void)
         return;
     commonconsole* console = currentConsole;
     currentConsole = nullptr;
-    console->disconnect();
     // From the callback the polling thread cannot wait for itself: it ends
     // the console once its loop has returned.
     if (console->onPollingThread()) {
+        console->disconnect();
         console->releaseFromPollingThread();
         return;
     }
+    // The loop must be done with the ports before they close under it.
     console->stopPolling();
+    console->disconnect();
     delete console;
 }

@@ -107,9 +107,14 @@ public:
         m_events.clear();
     }
     // Called on the polling thread after each event is logged.
-    std::function<void(const Event&)> onEvent;
+    void setOnEvent(std::function<void(const Event&)> action)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        onEvent = std::move(action);
+    }
 
 private:
+    std::function<void(const Event&)> onEvent;
     mutable std::mutex m_mutex;
     std::vector<Event> m_events;
 };

@@ -153,10 +153,14 @@ TEST_F(QuarroConsole, AShutdownFromTheCallbackEndsTheConsoleAfterTheCallback)
 {
     start();
     std::atomic<bool> called{false};
-    rig.log.onEvent = [&](const Event& e) {
-        if (e.kind == KeyEvent && !called.exchange(true))
-            dravelShutdown();
-    };
+    bool shutDown = false;  // the polling thread's own
+    rig.log.setOnEvent([&](const Event& e) {
+        if (e.kind != KeyEvent || shutDown)
+            return;
+        shutDown = true;
+        dravelShutdown();
+        called = true;
+    });
     QuarroReport next = report;
     next.keys = {{1, 0x40 | 5}};
     board->setPollReply(next.bytes());
@@ -165,7 +169,7 @@ TEST_F(QuarroConsole, AShutdownFromTheCallbackEndsTheConsoleAfterTheCallback)
     // The next shutdown waits for the thread that destroyed the console; a
     // new console then finds the board again.
     dravelShutdown();
-    rig.log.onEvent = nullptr;
+    rig.log.setOnEvent(nullptr);
     const std::size_t events = rig.log.count();
     ASSERT_NE(nullptr, dravelInit(3));
     testing::internal::CaptureStdout();
@@ -173,7 +177,7 @@ TEST_F(QuarroConsole, AShutdownFromTheCallbackEndsTheConsoleAfterTheCallback)
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_EQ(1, dravelIsConnected());
     EXPECT_EQ(events, rig.log.count());
-    rig.log.onEvent = nullptr;
+    rig.log.setOnEvent(nullptr);
 }
 
 } // namespace
