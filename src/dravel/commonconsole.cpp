@@ -59,6 +59,12 @@ void commonconsole::emit(int kind, const void* data, int size, int value)
         callback(kind, data, size, value, user);
 }
 
+bool commonconsole::hasCallback()
+{
+    const std::lock_guard<std::mutex> lock(m_callbackLock);
+    return m_callback != nullptr;
+}
+
 void commonconsole::pausePolling()
 {
     if (m_pollingState == kStopped)

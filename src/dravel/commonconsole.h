@@ -55,6 +55,7 @@ protected:
     bool stopRequested() const { return m_stopRequested; }
     // The program's callback with the event, when one is set.
     void emit(int kind, const void* data, int size, int value);
+    bool hasCallback();
     platform::RecursiveTimedMutex& commandLock() { return m_commandLock; }
 
 private:

@@ -98,7 +98,7 @@ int quarroconsole::pollLoop()
         const unsigned char* report = reply.GetData();
         if (decoder.Encoders(report, kEncoderCount))
             m_touchBoard->EncoderCmd(&kEncoderReset, 1);
-        if (report[0] != 0) {
+        if (hasCallback() && report[0] != 0) {
             unsigned char position[3] = {};
             m_touchBoard->GetTSCoordinates(position);
             decoder.Touch(position);
