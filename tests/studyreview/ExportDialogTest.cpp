@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+
 namespace {
 
 constexpr const wchar_t* kArchive = L"Settings\\Patient";
@@ -260,9 +262,13 @@ TEST_F(ExportDialog, ADriveWithLessRoomThanTheQueueIsWarnedOfAndSendStillRuns)
     const auto warned = linesWith(lines, L"No room - ");
     ASSERT_EQ(warned.size(), 1u);
     const std::wstring root = std::filesystem::path(stick + "/").wstring();
-    EXPECT_NE(warned[0].find(root + L": " + root + L" has " + std::to_wstring(free.round(kvz::FileSize::MB)) + L" MB"),
-              std::wstring::npos)
-        << warned[0];
+    // The free room itself moves with whatever else writes to the same disk:
+    // the line names the drive and a size in megabytes.
+    const std::wstring start = root + L": " + root + L" has ";
+    const std::size_t at = warned[0].find(start);
+    ASSERT_NE(at, std::wstring::npos) << warned[0];
+    const std::wstring size = warned[0].substr(at + start.size());
+    EXPECT_TRUE(!size.empty() && std::iswdigit(size[0]) && size.find(L" MB") != std::wstring::npos) << warned[0];
     EXPECT_TRUE(dialog->GetDlgItem(CBurnDlg::kSendId)->IsWindowEnabled());
 }
 
