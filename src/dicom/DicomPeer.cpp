@@ -14,7 +14,11 @@ DicomPeer DicomPeer::FromProfile(const wchar_t* service)
     // keep only its warnings and errors. Every service reads its peer first.
     static std::once_flag quietLog;
     std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
-    const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
+    return FromSection(std::wstring(L"Settings\\DICOM\\") + service);
+}
+
+DicomPeer DicomPeer::FromSection(const std::wstring& section)
+{
     DicomPeer peer;
     peer.aeTitle = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"AETitle", L""));
     peer.host = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"Host", L""));

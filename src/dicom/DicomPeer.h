@@ -16,4 +16,6 @@ struct DicomPeer {
 
     // service: "Worklist", "Store", "Print" or "MPPS".
     static DicomPeer FromProfile(const wchar_t* service);
+    // The peer named by `AETitle`, `Host` and `Port` of that section.
+    static DicomPeer FromSection(const std::wstring& section);
 };

@@ -3,7 +3,7 @@
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
 #include "dicom/CDicomStore.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/DicomSendRequest.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>
@@ -93,7 +93,7 @@ TEST_F(StoreServiceTest, PostedPicturesReachThePeerAsSecondaryCapturesOfTheStudy
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
     EXPECT_EQ(store, CDicomStore::GetActiveInterface());
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
     finish();
 
     ASSERT_EQ(2u, receivedCount());
@@ -117,7 +117,7 @@ TEST_F(StoreServiceTest, AStoreToAClosedPortKeepsTheItemWithItsAttempt)
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
     const std::wstring picture = (study() / "09-08-05.png").wstring();
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture}));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture}));
     ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
     finish();
 
@@ -139,7 +139,7 @@ TEST_F(StoreServiceTest, AnItemOutOfAttemptsMovesToTheFailedList)
     setPeer(L"Store", L"STORESCP", dicomFreePort());
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
     finish();
 
     std::vector<CEntity> queued;
@@ -164,9 +164,9 @@ TEST_F(StoreServiceTest, WorkTheServiceNeverTookIsFreed)
     // LeakSanitizer sees whether they were freed.
     platform::postThreadMessage(thread, WM_QUIT, 0, 0);
     for (int i = 0; i < 3; ++i)
-        DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
+        DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
     finish();
-    EXPECT_FALSE(DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
+    EXPECT_FALSE(DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
     EXPECT_EQ(nullptr, CDicomStore::GetActiveInterface());
 }
 
