@@ -1,5 +1,6 @@
 #include "dicom/CDicomDir.h"
 
+#include "dicom/DicomPeer.h"
 #include "dicom/SecondaryCapture.h"
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -62,9 +64,16 @@ std::unique_ptr<DcmFileFormat> objectOf(const std::wstring& path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return nullptr;
-    auto dicom = std::make_unique<DcmFileFormat>();
-    if (dicom->loadFile(file.string().c_str()).good())
-        return dicom;
+    // A DICOM file says so after its preamble; the toolkit would read other
+    // files as a bare data set.
+    char magic[132] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (in.read(magic, sizeof magic) && std::string(magic + 128, 4) == "DICM") {
+        auto dicom = std::make_unique<DcmFileFormat>();
+        if (dicom->loadFile(file.string().c_str()).good())
+            return dicom;
+        return nullptr;
+    }
     std::unique_ptr<DcmDataset> picture = SecondaryCapture::FromPicture(path);
     if (!picture)
         return nullptr;
@@ -80,6 +89,7 @@ CDicomDir::CDicomDir(E_DicomDirAppProfile profile, std::wstring folder)
 {
     // The set is ours: fill the type 1 and 2 keys of the records that an
     // exported picture does not carry.
+    DicomPeer::QuietToolkitLog();
     m_dicomDir->enableInventMode(OFTrue);
     m_dicomDir->enableInventPatientIDMode(OFTrue);
     const std::string dicomDir = (platform::toPath(m_folder) / "DICOMDIR").string();

@@ -9,7 +9,7 @@ class CProgressCtrl;
 class DicomDirInterface;
 
 // The DICOMDIR application profiles the export offers.
-enum E_DicomDirAppProfile {
+enum E_DicomDirAppProfile : int {
     EDDAP_GeneralPurpose = 0,
     EDDAP_GeneralPurposeDVD = 1,
     EDDAP_USBFlash = 2,

@@ -10,11 +10,17 @@
 
 DicomPeer DicomPeer::FromProfile(const wchar_t* service)
 {
-    // DCMTK tells every association step on standard output; the services
-    // keep only its warnings and errors. Every service reads its peer first.
-    static std::once_flag quietLog;
-    std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
+    // Every service reads its peer first.
+    QuietToolkitLog();
     return FromSection(std::wstring(L"Settings\\DICOM\\") + service);
+}
+
+void DicomPeer::QuietToolkitLog()
+{
+    // DCMTK tells every association and file set step on standard output;
+    // the services keep only its errors.
+    static std::once_flag quietLog;
+    std::call_once(quietLog, [] { OFLog::configure(OFLogger::ERROR_LOG_LEVEL); });
 }
 
 DicomPeer DicomPeer::FromSection(const std::wstring& section)

@@ -2,6 +2,7 @@
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
+#include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomStore.h"
 #include "dicom/DicomSendRequest.h"
 #include "sysutil/kvzPath.h"
@@ -174,4 +175,51 @@ TEST_F(StoreServiceTest, NoPeerMeansNoService)
 {
     EXPECT_EQ(0, CDicomStore::IsEnabled());
     EXPECT_EQ(nullptr, CDicomStore::Create());
+}
+
+TEST_F(StoreServiceTest, ARequestGoesToItsChosenDevicesOrElseToTheDefaultOnes)
+{
+    auto own = startServer();
+    std::filesystem::create_directories(scratch.path() / "second");
+    DicomTool second(QStringList{"storescp", "-aet", "SECOND", "-od",
+                                 QString::fromStdString((scratch.path() / "second").string())});
+    ASSERT_TRUE(own->ready());
+    ASSERT_TRUE(second.ready());
+    setPeer(L"Store", L"STORESCP", own->port());
+    setPeer(L"Device1", L"PRINTER", dicomFreePort());
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Device1", L"Type", AE_PRINT);
+    setPeer(L"Device2", L"SECOND", second.port());
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Device2", L"Name", L"Archive two");
+
+    std::vector<AEInfo> devices;
+    CDcmDeviceManager::GetValidAE(devices, AE_STORAGE);
+    ASSERT_EQ(2u, devices.size()) << "the print device is left out";
+    EXPECT_EQ(L"STORESCP", devices[0].m_name);
+    EXPECT_EQ(1, devices[0].m_default);
+    EXPECT_EQ(L"Archive two", devices[1].m_name);
+    EXPECT_EQ(0, devices[1].m_default);
+    EXPECT_EQ("PORTRAIT", devices[1].m_filmOrientation);
+
+    const auto count = [this](const char* folder) {
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / folder))
+            files += entry.is_regular_file() ? 1 : 0;
+        return files;
+    };
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures(),
+                                       std::vector<AEInfo>{devices[1]}));
+    finish();
+    EXPECT_EQ(0u, receivedCount());
+    EXPECT_EQ(2u, count("second"));
+
+    // With no list the default devices receive it: now both.
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Device2", L"Default", 1);
+    store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    finish();
+    EXPECT_EQ(2u, receivedCount());
+    EXPECT_EQ(4u, count("second"));
 }
