@@ -2,6 +2,7 @@
 
 #include "../platformdicom/DicomToolFixture.h"
 #include "../sysutil/LogLineCapture.h"
+#include "dicom/CDicomPrint.h"
 #include "dicom/CDicomStore.h"
 #include "platform/FakeDriveSystem.h"
 #include "platform/SimulatedDiscKit.h"
@@ -178,6 +179,7 @@ protected:
         dialog.reset();
         burner.reset();
         CDicomStore::Destroy();
+        CDicomPrint::Destroy();
         CStarDiscBurn::SetDiscKitFactory({});
     }
 
@@ -350,21 +352,46 @@ TEST_F(DicomDestinations, AStorageSendPostsTheFilesAndTheStudyToTheCheckedDevice
     EXPECT_EQ(linesWith(lines, L"nothing to send").size(), 1u);
 }
 
-TEST_F(DicomDestinations, APrintSendOfNoPrintableFilesPostsAndShowsNothing)
+TEST_F(DicomDestinations, APrintSendHandsThePicturesToThePrinterAndNothingWithoutThem)
 {
-    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
-    ReviewRig::study(patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}), 0);
-    queueAll(patient);
+    const std::filesystem::path spool = rig.scratch.path() / "spool";
+    const std::filesystem::path database = rig.scratch.path() / "database";
+    std::filesystem::create_directories(spool);
+    std::filesystem::create_directories(database);
+    const int port = dicomFreePort();
+    const auto config = rig.scratch.path() / "print.cfg";
+    std::ofstream(config) << "[[GENERAL]]\n[PRINT]\nDirectory = " << spool.string()
+                          << "\n[DATABASE]\nDirectory = " << database.string()
+                          << "\n[[COMMUNICATION]]\n[PRINTSCP]\nAetitle = PRINTSCP\nHostname = localhost\nPort = "
+                          << port
+                          << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\nFilmSizeID = 8INX10IN\n"
+                             "MediumType = PAPER\nMaxPDU = 32768\nImplicitOnly = false\nSupports12Bit = false\n";
+    DicomTool printer(port, QStringList{"dcmprscp", "-c", QString::fromStdString(config.string()), "-p", "PRINTSCP"});
+    ASSERT_TRUE(printer.ready());
     sysutil::WriteProfileStringW(L"Settings\\DICOM\\Print", L"AETitle", L"PRINTSCP");
     sysutil::WriteProfileStringW(L"Settings\\DICOM\\Print", L"Host", L"127.0.0.1");
-    sysutil::WriteProfileInt(L"Settings\\DICOM\\Print", L"Port", dicomFreePort());
-    int printStandIn = 0;
-    dialog->m_pDicomPrint = reinterpret_cast<CDicomPrint*>(&printStandIn);
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Print", L"Port", port);
+    dialog->m_pDicomPrint = CDicomPrint::Create();
+    ASSERT_NE(dialog->m_pDicomPrint, nullptr);
+
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    ReviewRig::study(patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}), 1);
+    queue.AddToQueue((patient / "patient.xml").wstring().c_str());
     open();
     select(row(CBurnDlg::kDicomPrintCode));
     click(CBurnDlg::kSendId);
     EXPECT_EQ(dialog->choices, 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << "no printable file: nothing is sent";
+
+    queue.AddToQueue((patient / "s1" / "image0.png").wstring().c_str());
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Sent to the printer"}));
+    CDicomPrint::Destroy();
+    dialog->m_pDicomPrint = nullptr;
+    std::size_t printed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(database))
+        printed += entry.is_regular_file() && entry.path().filename() != "index.dat" ? 1 : 0;
+    EXPECT_GT(printed, 0u) << "the film session reached the printer";
 }
 
 TEST_F(DicomDestinations, ExamSharingTakesEveryStudyOfTheQueueOnce)
