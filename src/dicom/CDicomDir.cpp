@@ -20,10 +20,28 @@
 #include <system_error>
 #include <vector>
 
-std::unique_ptr<CDicomDir> CDicomDir::m_instance;
-std::wstring CDicomDir::m_lastFolder;
-
 namespace dicomdirset {
+
+// The folder of the last file set: removed when the next set starts, and
+// at the end of the program, once it has been burnt or moved.
+class LastSetFolder {
+public:
+    ~LastSetFolder() { remove(); }
+    void remove()
+    {
+        if (m_folder.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(platform::toPath(m_folder), error);
+        m_folder.clear();
+    }
+    void keep(const std::wstring& folder) { m_folder = folder; }
+
+private:
+    std::wstring m_folder;
+};
+
+LastSetFolder lastSetFolder;
 
 DicomDirInterface::E_ApplicationProfile mediaProfile(E_DicomDirAppProfile profile)
 {
@@ -98,21 +116,25 @@ CDicomDir::CDicomDir(E_DicomDirAppProfile profile, std::wstring folder)
 
 CDicomDir::~CDicomDir() = default;
 
+std::unique_ptr<CDicomDir> CDicomDir::m_instance;
+
 CDicomDir* CDicomDir::GetInstance(E_DicomDirAppProfile profile, const CString& target)
 {
     if (profile < EDDAP_GeneralPurpose || profile > EDDAP_UltrasoundSingleFrame || target.IsEmpty())
         return nullptr;
     m_instance.reset();
-    if (!m_lastFolder.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(platform::toPath(m_lastFolder), error);
-        m_lastFolder.clear();
-    }
-    std::wstring folder = dicomdirset::makeSetFolder();
-    if (folder.empty())
+    dicomdirset::lastSetFolder.remove();
+    const std::wstring parent = dicomdirset::makeSetFolder();
+    if (parent.empty())
         return nullptr;
-    m_lastFolder = folder;
-    std::unique_ptr<CDicomDir> writer(new CDicomDir(profile, std::move(folder)));
+    dicomdirset::lastSetFolder.keep(parent);
+    // The set's folder is what the media receive: a plain name of the
+    // media file system's kind.
+    const std::filesystem::path folder = platform::toPath(parent) / "DICOM";
+    std::error_code error;
+    if (!std::filesystem::create_directory(folder, error))
+        return nullptr;
+    std::unique_ptr<CDicomDir> writer(new CDicomDir(profile, platform::fromPath(folder)));
     if (!writer->m_created)
         return nullptr;
     m_instance = std::move(writer);

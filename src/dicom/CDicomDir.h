@@ -21,7 +21,7 @@ enum E_DicomDirAppProfile : int {
 // folder with the names the media profiles allow, and the DICOMDIR is
 // written over them. One writer at a time, on the GUI thread; the folder
 // outlives the writer (it is burnt or moved) and is removed when the next
-// writer starts.
+// writer starts or the program ends.
 class CDicomDir {
 public:
     // Null for an unknown profile, an empty target or a folder that cannot
@@ -51,5 +51,4 @@ private:
     int m_files = 0;
 
     static std::unique_ptr<CDicomDir> m_instance;
-    static std::wstring m_lastFolder;
 };

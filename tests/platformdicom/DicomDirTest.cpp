@@ -89,7 +89,7 @@ TEST_P(DicomDirSet, TakesThePicturesRefusesTheRestAndWritesASetThatDcmmkdirRebui
     const int rebuilt = runDicomProgram({"dcmmkdir", GetParam().rebuildOption, "+r", "+id",
                                          QString::fromStdString(copy.string()), "+D",
                                          QString::fromStdString((copy / "DICOMDIR").string())});
-    std::filesystem::remove_all(set);
+    std::filesystem::remove_all(set.parent_path());
     EXPECT_EQ(rebuilt, 0);
 }
 

@@ -292,6 +292,7 @@ TEST_F(DicomDestinations, ADicomDirSendPreparesTheSetStepByStepAndBurnsIt)
     ASSERT_TRUE(isoinfo.waitForFinished(30000));
     const std::string listing = isoinfo.readAllStandardOutput().toStdString();
     EXPECT_NE(listing.find("DICOMDIR"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Directory listing of /DICOM/IMAGES/"), std::string::npos) << listing;
     EXPECT_NE(listing.find("IM000008"), std::string::npos) << listing;
 }
 
@@ -477,6 +478,27 @@ TEST_F(DicomDestinations, APrinterGetsEveryFileBelowAQueuedFolderWithoutFollowin
                                                   (folder / "inner" / "deeper" / "b.png").wstring(),
                                                   record.wstring()}));
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Printed"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DicomDestinations, ADicomDirSendToADriveMovesTheSetThere)
+{
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    ReviewRig::study(patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}), 2);
+    queueAll(patient);
+    open();
+    dialog->SendMessage(WM_TIMER, CBurnDlg::kRefreshTimer);
+    ASSERT_EQ(row(0), 0);
+    select(0);
+    chooseDicomDir();
+    click(CBurnDlg::kSendId);
+    // The set keeps its own folder, as on a disc.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(stick) / "DICOM" / "DICOMDIR"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(stick) / "DICOM" / "IMAGES" / "IM000002"));
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported"}));
 }
 
 } // namespace
