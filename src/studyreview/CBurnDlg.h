@@ -92,8 +92,7 @@ protected:
     void UpdateDicomDirProfiles();
     CString DcmMkDir(const CString& target);
     int SelectDcmDevices(unsigned code);
-    // Runs the device choice on the devices; IDOK or IDCANCEL. The tests
-    // answer it themselves.
+    // Runs the device choice dialog on the devices; IDOK or IDCANCEL.
     virtual int RunDeviceChoice(std::vector<AEInfo>& devices);
 
 private:
