@@ -12,7 +12,7 @@
 #include "dicom/CDcmMPPS.h"
 #include "dicom/CDicomPrint.h"
 #include "dicom/CDicomStore.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/DicomSendRequest.h"
 #include "foundation/osUtils.h"
 #include "platform/FileName.h"
 #include "platform/ShellFileOperation.h"
@@ -114,13 +114,13 @@ void assignExamSendToDicom(const std::wstring& studyFolder)
     if (CDicomPrint* print = CDicomPrint::GetActiveInterface()) {
         std::vector<std::wstring> files;
         CDicomBase::GetFilesForDICOM(studyFolder, files);
-        DicomFileJob::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, std::move(files));
+        DicomSendRequest::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, std::move(files));
         platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kPrintNow, 0, 0);
     }
     if (CDicomStore* store = CDicomStore::GetActiveInterface()) {
         std::vector<std::wstring> files;
         CDicomBase::GetFilesForDICOM(studyFolder, files);
-        DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, std::move(files));
+        DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, std::move(files));
     }
 }
 

@@ -68,6 +68,29 @@ void CDicomBase::GetFilesForDICOM(const std::wstring& folder, std::vector<std::w
     files.insert(files.end(), found.begin(), found.end());
 }
 
+void CDicomBase::GetFilesForDICOM(const wchar_t* path, std::vector<CString>* list)
+{
+    if (!path || !list)
+        return;
+    const std::filesystem::path file = platform::toPath(path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error) && dicomBaseIsPicture(file))
+        list->push_back(CString(path));
+}
+
+void CDicomBase::GetStudiesForDICOM(const wchar_t* path, std::vector<CString>* list)
+{
+    if (!path || !list)
+        return;
+    const std::filesystem::path file = platform::toPath(path);
+    if (platform::fromPath(file.filename()) != L"study.xml")
+        return;
+    std::vector<std::wstring> pictures;
+    GetFilesForDICOM(platform::fromPath(file.parent_path()), pictures);
+    for (const std::wstring& picture : pictures)
+        list->push_back(CString(picture.c_str()));
+}
+
 bool CDicomBase::StartThread()
 {
     if (m_thread.joinable())

@@ -2,8 +2,10 @@
 
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/CDcmDeviceManager.h"
+#include "dicom/DicomSendRequest.h"
 #include "dicom/PrintAssociation.h"
+#include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 
 #include <filesystem>
@@ -53,18 +55,36 @@ void CDicomPrint::Destroy()
 void CDicomPrint::OnThreadMessage(const MSG& msg)
 {
     if (msg.message == kQueueFiles) {
-        std::unique_ptr<DicomFileJob> job(DicomFileJob::From(msg));
-        if (job && job->files)
-            m_queue.Add(*job->files);
+        std::unique_ptr<DicomSendRequest> request(DicomSendRequest::From(msg));
+        if (request && request->files)
+            Deliver(*request);
     } else if (msg.message == kPrintNow || msg.message == kProcessQueue) {
         ProcessQueue();
+    }
+}
+
+void CDicomPrint::Deliver(const DicomSendRequest& request)
+{
+    const std::vector<AEInfo> devices = request.devices ? *request.devices : CDcmDeviceManager::GetDefaultAE(AE_PRINT);
+    for (const AEInfo& device : devices) {
+        // Our own printer keeps the queue, printed at the next print order;
+        // the others print now, once.
+        if (device.SameEntity(m_peer)) {
+            m_queue.Add(*request.files);
+            continue;
+        }
+        PrintAssociation association(device.Peer());
+        for (const std::wstring& object : *request.files)
+            if (!association.PrintPicture(object))
+                kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+                    L"DICOM print to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
     }
 }
 
 void CDicomPrint::OnDiscard(const MSG& msg)
 {
     if (msg.message == kQueueFiles)
-        DicomFileJob::Discard(msg);
+        DicomSendRequest::Discard(msg);
 }
 
 void CDicomPrint::ProcessQueue()

@@ -4,7 +4,9 @@
 #include "dicom/DicomPeer.h"
 #include "dicom/DicomQueueFile.h"
 
-// The print service: kQueueFiles (wParam 0, lParam a DicomFileJob the
+struct DicomSendRequest;
+
+// The print service: kQueueFiles (wParam 0, lParam a DicomSendRequest the
 // thread takes over) queues the job's pictures; kPrintNow and
 // kProcessQueue print what is queued. A printed picture leaves the queue;
 // one that did not print keeps its entry with its attempts counted until
@@ -28,6 +30,9 @@ private:
 
     void OnThreadMessage(const MSG& msg) override;
     void OnDiscard(const MSG& msg) override;
+    // Hands the request's files to each of its devices, or to the default
+    // devices when it names none.
+    void Deliver(const DicomSendRequest& request);
     void ProcessQueue();
 
     static CDicomPrint* m_active;

@@ -2,8 +2,10 @@
 
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/CDcmDeviceManager.h"
+#include "dicom/DicomSendRequest.h"
 #include "dicom/StoreAssociation.h"
+#include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 
@@ -53,19 +55,38 @@ void CDicomStore::Destroy()
 void CDicomStore::OnThreadMessage(const MSG& msg)
 {
     if (msg.message == kStoreFiles) {
-        std::unique_ptr<DicomFileJob> job(DicomFileJob::From(msg));
-        if (job && job->files)
-            m_queue.Add(*job->files);
+        std::unique_ptr<DicomSendRequest> request(DicomSendRequest::From(msg));
+        if (request && request->files)
+            Deliver(*request);
         ProcessQueue();
     } else if (msg.message == kProcessQueue) {
         ProcessQueue();
     }
 }
 
+void CDicomStore::Deliver(const DicomSendRequest& request)
+{
+    const std::vector<AEInfo> devices =
+        request.devices ? *request.devices : CDcmDeviceManager::GetDefaultAE(AE_STORAGE);
+    for (const AEInfo& device : devices) {
+        // Our own peer keeps the queue with its retries; the others get one
+        // attempt now.
+        if (device.SameEntity(m_peer)) {
+            m_queue.Add(*request.files);
+            continue;
+        }
+        StoreAssociation association(device.Peer());
+        for (const std::wstring& object : *request.files)
+            if (!association.SendPicture(object))
+                kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+                    L"DICOM store to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
+    }
+}
+
 void CDicomStore::OnDiscard(const MSG& msg)
 {
     if (msg.message == kStoreFiles)
-        DicomFileJob::Discard(msg);
+        DicomSendRequest::Discard(msg);
 }
 
 void CDicomStore::ProcessQueue()

@@ -4,7 +4,9 @@
 #include "dicom/DicomPeer.h"
 #include "dicom/DicomQueueFile.h"
 
-// The storage service: kStoreFiles (wParam 1, lParam a DicomFileJob the
+struct DicomSendRequest;
+
+// The storage service: kStoreFiles (wParam 1, lParam a DicomSendRequest the
 // thread takes over) queues the job's files and sends the queue to the
 // peer; kProcessQueue sends what is still queued. Sent objects leave the
 // queue; a failed one keeps its entry with its attempts counted, and moves
@@ -28,6 +30,9 @@ private:
 
     void OnThreadMessage(const MSG& msg) override;
     void OnDiscard(const MSG& msg) override;
+    // Hands the request's files to each of its devices, or to the default
+    // devices when it names none.
+    void Deliver(const DicomSendRequest& request);
     void ProcessQueue();
 
     static CDicomStore* m_active;

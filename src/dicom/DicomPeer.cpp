@@ -10,11 +10,21 @@
 
 DicomPeer DicomPeer::FromProfile(const wchar_t* service)
 {
-    // DCMTK tells every association step on standard output; the services
-    // keep only its warnings and errors. Every service reads its peer first.
+    // Every service reads its peer first.
+    QuietToolkitLog();
+    return FromSection(std::wstring(L"Settings\\DICOM\\") + service);
+}
+
+void DicomPeer::QuietToolkitLog()
+{
+    // DCMTK tells every association and file set step on standard output;
+    // the services keep only its errors.
     static std::once_flag quietLog;
-    std::call_once(quietLog, [] { OFLog::configure(OFLogger::WARN_LOG_LEVEL); });
-    const std::wstring section = std::wstring(L"Settings\\DICOM\\") + service;
+    std::call_once(quietLog, [] { OFLog::configure(OFLogger::ERROR_LOG_LEVEL); });
+}
+
+DicomPeer DicomPeer::FromSection(const std::wstring& section)
+{
     DicomPeer peer;
     peer.aeTitle = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"AETitle", L""));
     peer.host = platform::toUtf8(sysutil::GetProfileStringW(section.c_str(), L"Host", L""));

@@ -16,4 +16,8 @@ struct DicomPeer {
 
     // service: "Worklist", "Store", "Print" or "MPPS".
     static DicomPeer FromProfile(const wchar_t* service);
+    // Keeps DCMTK's own log to its errors.
+    static void QuietToolkitLog();
+    // The peer named by `AETitle`, `Host` and `Port` of that section.
+    static DicomPeer FromSection(const std::wstring& section);
 };

@@ -42,6 +42,14 @@ public:
             return cupsGetDest(nullptr, nullptr, m_count, m_dests);
         return cupsGetDest(toUtf8(name).c_str(), nullptr, m_count, m_dests);
     }
+    std::vector<std::wstring> names() const
+    {
+        std::vector<std::wstring> found;
+        for (int i = 0; i < m_count; ++i)
+            if (!m_dests[i].instance)
+                found.push_back(fromUtf8(m_dests[i].name));
+        return found;
+    }
     bool write()
     {
         return cupsSetDests2(m_http ? m_http : CUPS_HTTP_DEFAULT, m_count, m_dests) == 0;
@@ -163,6 +171,11 @@ std::optional<PrinterTarget> CupsPrinters::target(const std::wstring& name)
     target.queue = name;
     target.options = optionsOf(*dest);
     return target;
+}
+
+std::vector<std::wstring> CupsPrinters::names()
+{
+    return CupsDestinations(m_host, m_port).names();
 }
 
 } // namespace platform

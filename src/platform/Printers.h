@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The printers of the system as printing needs them: which one is the
 // default, whether a queue takes jobs, the user's own orientation and paper
@@ -62,6 +63,8 @@ public:
     virtual bool setUserOptions(const std::wstring& name, const PrinterUserOptions& options) = 0;
     // Empty for an unknown printer.
     virtual std::optional<PrinterTarget> target(const std::wstring& name) = 0;
+    // The names of every printer, local and connected, in the system's order.
+    virtual std::vector<std::wstring> names() = 0;
 };
 
 // The printers the system uses: CUPS unless another set was installed

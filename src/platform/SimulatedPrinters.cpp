@@ -90,4 +90,13 @@ std::optional<PrinterTarget> SimulatedPrinters::target(const std::wstring& name)
     return printer->target;
 }
 
+std::vector<std::wstring> SimulatedPrinters::names()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::wstring> found;
+    for (const auto& entry : m_printers)
+        found.push_back(entry.first);
+    return found;
+}
+
 } // namespace platform

@@ -23,6 +23,7 @@ public:
     std::optional<PrinterUserOptions> userOptions(const std::wstring& name) override;
     bool setUserOptions(const std::wstring& name, const PrinterUserOptions& options) override;
     std::optional<PrinterTarget> target(const std::wstring& name) override;
+    std::vector<std::wstring> names() override;
 
 private:
     struct Printer {

@@ -199,6 +199,7 @@ BOOL CBurnDlg::OnInitDialog()
         addEntry(GetStr("studyreview.burndlg.dicomstoreserver").str(), kDicomStoreCode);
     if (m_pDicomPrint)
         addEntry(GetStr("studyreview.burndlg.dicomprintserver").str(), kDicomPrintCode);
+    addServiceEntries();
 
     for (int row = 0; row < m_destinations.GetItemCount(); ++row)
         if (entryCode(row) == kWriterCode) {
@@ -208,6 +209,7 @@ BOOL CBurnDlg::OnInitDialog()
     if (auto* review = dynamic_cast<CStudyreviewWnd*>(GetOwner()))
         review->CloseVideo();
     OnMetaData();
+    UpdateDicomDirProfiles();
     m_progress.SetRange32(0, 100);
     m_progress.SetPos(0);
     SetTimer(kRefreshTimer, kRefreshPeriod);
@@ -337,6 +339,7 @@ void CBurnDlg::OnSelchangeConversion()
         m_folderNames.EnableWindow(false);
     else if (!noDrive)
         m_folderNames.EnableWindow(true);
+    UpdateDicomDirProfiles();
 }
 
 void CBurnDlg::OnMetaData()
@@ -352,6 +355,7 @@ void CBurnDlg::OnSaveOptions()
     sysutil::WriteProfileInt(kArchiveSection, L"ArchiveDefaultMetaData", m_metaData);
     sysutil::WriteProfileStringW(kArchiveSection, L"ArchiveDefaultCustomFolder", m_folderName);
     sysutil::WriteProfileInt(kArchiveSection, L"ArchiveDefaultConvert", chosenFormat());
+    saveDicomDirProfile();
 }
 
 void CBurnDlg::sendToWriter(std::uint32_t code, int format, const CString& dicomDir)
@@ -401,17 +405,44 @@ void CBurnDlg::OnSend()
     const CWaitCursor wait;
     const std::uint32_t code = entryCode(selected);
     const int format = chosenFormat();
-    // The DICOMDIR file set comes with the DICOM destinations; without one
-    // the export runs as an ordinary one with that conversion code.
-    const CString dicomDir;
-    if (IsDiscWriter(code))
-        sendToWriter(code, format, dicomDir);
-    else if (!HasNoDrive(code))
-        sendToDrive(code, format, dicomDir);
     const auto log = [](const wchar_t* format, double seconds) {
         kvzLogger::kvzLogHelper("src/studyreview/BurnDlg", "CBurnDlg::OnSend", __LINE__, kvzLogger::LOG_INFO, 0)(
             format, seconds);
     };
+    // Without a DICOMDIR file set the export runs as an ordinary one with
+    // that conversion code.
+    CString dicomDir;
+    if (format == kDicomDirFormat && !HasNoDrive(code)) {
+        dicomDir = DcmMkDir(dicomDirTarget(code));
+        log(L"Preparing DICOMDIR took %.3lf seconds\n", stopwatch.end() / 1000.0);
+        stopwatch.start();
+    }
+    switch (code) {
+    case kDicomStoreCode:
+        sendToDicomStore();
+        break;
+    case kDicomPrintCode:
+        sendToDicomPrint();
+        break;
+    case kPrinterCode:
+        sendToPrinter(selected);
+        break;
+    case kPandavoCode:
+        sendToPandavo();
+        break;
+    case kSharingCode:
+        sendToExamSharing();
+        break;
+    case kCarrowlinkCode:
+        sendToCarrowlink();
+        break;
+    default:
+        if (IsDiscWriter(code))
+            sendToWriter(code, format, dicomDir);
+        else
+            sendToDrive(code, format, dicomDir);
+        break;
+    }
     log(L"Transfer took %.3lf seconds\n", stopwatch.end() / 1000.0);
     stopwatch.start();
     if (m_pBurner->m_queue)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dicom/AEInfo.h"
 #include "platform/CString.h"
 #include "platform/gui/CComboBox.h"
 #include "platform/gui/CListCtrl.h"
@@ -7,6 +8,7 @@
 #include "widgets/CCustomDialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,8 @@ public:
     CComboBox& Conversion() { return m_conversion; }
     CComboBox& FolderNames() { return m_folderNames; }
     const std::vector<DriveEntry>& Drives() const { return m_drives; }
+    CComboBox& DicomDirProfiles() { return m_dicomDirProfile; }
+    const std::vector<AEInfo>& SelectedDevices() const { return m_selectedDevices; }
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -84,6 +88,13 @@ protected:
     void OnSaveOptions();
     void OnSelchangeConversion();
 
+    // The DICOM destinations.
+    void UpdateDicomDirProfiles();
+    CString DcmMkDir(const CString& target);
+    int SelectDcmDevices(unsigned code);
+    // Runs the device choice dialog on the devices; IDOK or IDCANCEL.
+    virtual int RunDeviceChoice(std::vector<AEInfo>& devices);
+
 private:
     void addEntry(const std::wstring& text, std::uint32_t code);
     std::uint32_t entryCode(int item) const;
@@ -94,6 +105,21 @@ private:
     void warnOfFreeSpace(const DriveEntry& drive);
     void sendToWriter(std::uint32_t code, int format, const CString& dicomDir);
     void sendToDrive(std::uint32_t code, int format, const CString& dicomDir);
+    void saveDicomDirProfile();
+    CString dicomDirTarget(std::uint32_t code) const;
+    void sendToDicomStore();
+    void sendToDicomPrint();
+    std::optional<std::vector<AEInfo>> requestDevices() const;
+
+    // The sharing, upload and printing destinations.
+    void readSharingSettings();
+    void addServiceEntries();
+    std::vector<CString> collectStudyFolders() const;
+    void sendToExamSharing();
+    void sendToPandavo();
+    void sendToCarrowlink();
+    void sendToPrinter(int selected);
+    void reportExamExport(bool copied, const CString& vendor);
 
     CComboBox m_dicomDirProfile;
     CComboBox m_conversion;
@@ -106,4 +132,12 @@ private:
     std::vector<DriveEntry> m_drives;
     CStarDiscBurn* m_pBurner = nullptr;
     bool m_destinationApplied = false;
+    std::vector<AEInfo> m_selectedDevices;
+    std::wstring m_shadowPath;
+    int m_enableTolvane = 0;
+    int m_enableExamSharing = 0;
+    int m_useMirvanePid = 0;
+    std::wstring m_examSharingVendor;
+    int m_carrowlink = 0;
+    bool m_pandavoEnabled = false;
 };

@@ -11,7 +11,7 @@
 #include "Patient/CStorageQueueProvider.h"
 #include "Patient/IDataConsumer.h"
 #include "dicom/CDicomStore.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/DicomSendRequest.h"
 #include "dicom/DicomQueueFile.h"
 #include "foundation/KvzTString.h"
 #include "platform/ChildOutput.h"
@@ -347,7 +347,7 @@ TEST_F(DicomQueueListTest, TheStorageQueueIsReadAsTheDicomLibraryWritesIt)
     QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdWString(picture3));
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture3}));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture3}));
     ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
     // Ending the service lets it finish the work it was given first.
     CDicomStore::Destroy();

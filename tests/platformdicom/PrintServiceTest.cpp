@@ -3,7 +3,7 @@
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
 #include "dicom/CDicomPrint.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/DicomSendRequest.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>
@@ -76,7 +76,7 @@ TEST_F(PrintServiceTest, QueuedPicturesPrintOnThePrintMessage)
     CDicomPrint* print = CDicomPrint::Create();
     ASSERT_NE(nullptr, print);
     EXPECT_EQ(print, CDicomPrint::GetActiveInterface());
-    ASSERT_TRUE(DicomFileJob::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, {picture().wstring()}));
+    ASSERT_TRUE(DicomSendRequest::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, {picture().wstring()}));
     ASSERT_TRUE(platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kPrintNow, 0, 0));
     CDicomPrint::Destroy();
 
@@ -89,7 +89,7 @@ TEST_F(PrintServiceTest, APictureThatDidNotPrintStaysQueuedWithItsAttempts)
     setPeer(L"Print", L"PRINTSCP", dicomFreePort());
     CDicomPrint* print = CDicomPrint::Create();
     ASSERT_NE(nullptr, print);
-    ASSERT_TRUE(DicomFileJob::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, {picture().wstring()}));
+    ASSERT_TRUE(DicomSendRequest::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, {picture().wstring()}));
     // Queued only: nothing is tried before the print message.
     ASSERT_TRUE(platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kPrintNow, 0, 0));
     ASSERT_TRUE(platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kProcessQueue, 0, 0));

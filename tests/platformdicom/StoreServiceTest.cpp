@@ -2,8 +2,9 @@
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
+#include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomStore.h"
-#include "dicom/DicomFileJob.h"
+#include "dicom/DicomSendRequest.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>
@@ -93,7 +94,7 @@ TEST_F(StoreServiceTest, PostedPicturesReachThePeerAsSecondaryCapturesOfTheStudy
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
     EXPECT_EQ(store, CDicomStore::GetActiveInterface());
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
     finish();
 
     ASSERT_EQ(2u, receivedCount());
@@ -117,7 +118,7 @@ TEST_F(StoreServiceTest, AStoreToAClosedPortKeepsTheItemWithItsAttempt)
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
     const std::wstring picture = (study() / "09-08-05.png").wstring();
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture}));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, {picture}));
     ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
     finish();
 
@@ -139,7 +140,7 @@ TEST_F(StoreServiceTest, AnItemOutOfAttemptsMovesToTheFailedList)
     setPeer(L"Store", L"STORESCP", dicomFreePort());
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
-    ASSERT_TRUE(DicomFileJob::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
     finish();
 
     std::vector<CEntity> queued;
@@ -164,9 +165,9 @@ TEST_F(StoreServiceTest, WorkTheServiceNeverTookIsFreed)
     // LeakSanitizer sees whether they were freed.
     platform::postThreadMessage(thread, WM_QUIT, 0, 0);
     for (int i = 0; i < 3; ++i)
-        DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
+        DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
     finish();
-    EXPECT_FALSE(DicomFileJob::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
+    EXPECT_FALSE(DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
     EXPECT_EQ(nullptr, CDicomStore::GetActiveInterface());
 }
 
@@ -174,4 +175,51 @@ TEST_F(StoreServiceTest, NoPeerMeansNoService)
 {
     EXPECT_EQ(0, CDicomStore::IsEnabled());
     EXPECT_EQ(nullptr, CDicomStore::Create());
+}
+
+TEST_F(StoreServiceTest, ARequestGoesToItsChosenDevicesOrElseToTheDefaultOnes)
+{
+    auto own = startServer();
+    std::filesystem::create_directories(scratch.path() / "second");
+    DicomTool second(QStringList{"storescp", "-aet", "SECOND", "-od",
+                                 QString::fromStdString((scratch.path() / "second").string())});
+    ASSERT_TRUE(own->ready());
+    ASSERT_TRUE(second.ready());
+    setPeer(L"Store", L"STORESCP", own->port());
+    setPeer(L"Device1", L"PRINTER", dicomFreePort());
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Device1", L"Type", AE_PRINT);
+    setPeer(L"Device2", L"SECOND", second.port());
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Device2", L"Name", L"Archive two");
+
+    std::vector<AEInfo> devices;
+    CDcmDeviceManager::GetValidAE(devices, AE_STORAGE);
+    ASSERT_EQ(2u, devices.size()) << "the print device is left out";
+    EXPECT_EQ(L"STORESCP", devices[0].m_name);
+    EXPECT_EQ(1, devices[0].m_default);
+    EXPECT_EQ(L"Archive two", devices[1].m_name);
+    EXPECT_EQ(0, devices[1].m_default);
+    EXPECT_EQ("PORTRAIT", devices[1].m_filmOrientation);
+
+    const auto count = [this](const char* folder) {
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / folder))
+            files += entry.is_regular_file() ? 1 : 0;
+        return files;
+    };
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures(),
+                                       std::vector<AEInfo>{devices[1]}));
+    finish();
+    EXPECT_EQ(0u, receivedCount());
+    EXPECT_EQ(2u, count("second"));
+
+    // With no list the default devices receive it: now both.
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Device2", L"Default", 1);
+    store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures()));
+    finish();
+    EXPECT_EQ(2u, receivedCount());
+    EXPECT_EQ(4u, count("second"));
 }

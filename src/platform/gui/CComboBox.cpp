@@ -31,6 +31,14 @@ LRESULT CComboBox::qtBoxMessage(UINT message, WPARAM wParam, LPARAM lParam, bool
     switch (message) {
     case CB_GETCOUNT:
         return box->count();
+    case CB_RESETCONTENT:
+        box->clear();
+        return 0;
+    case CB_DELETESTRING:
+        if (!valid)
+            return CB_ERR;
+        box->removeItem(index);
+        return box->count();
     case CB_GETLBTEXTLEN:
         return valid ? box->itemText(index).toStdWString().size() : CB_ERR;
     case CB_GETLBTEXT: {

@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace {
 
 QProgressBar* barOf(const CWnd* window)
@@ -43,4 +45,24 @@ int CProgressCtrl::GetPos() const
 {
     QProgressBar* bar = barOf(this);
     return bar ? bar->value() : 0;
+}
+
+int CProgressCtrl::SetStep(int step)
+{
+    const int previous = m_step;
+    m_step = step;
+    return previous;
+}
+
+int CProgressCtrl::StepIt()
+{
+    QProgressBar* bar = barOf(this);
+    if (!bar)
+        return 0;
+    const int previous = bar->value();
+    int next = previous + m_step;
+    if (next > bar->maximum())
+        next = bar->minimum() + (next - bar->maximum()) - 1;
+    bar->setValue(std::clamp(next, bar->minimum(), bar->maximum()));
+    return previous;
 }

@@ -11,4 +11,12 @@ public:
     // The previous position.
     int SetPos(int position);
     int GetPos() const;
+    // The increment of StepIt (10 at first); the previous one.
+    int SetStep(int step);
+    // Advances by the step, starting over at the lower end past the upper
+    // one; the previous position.
+    int StepIt();
+
+private:
+    int m_step = 10;
 };
