@@ -1,0 +1,104 @@
+#pragma once
+
+#include "actions/cSigSlot.h"
+#include "commonui/ActionInfo.h"
+#include "console/CConsole.h"
+#include "console/ConsoleDestroy.h"
+#include "console/ITouchWnd.h"
+
+#include <memory>
+#include <vector>
+
+class CTouchPanel;
+
+// The top window of the console's touch screen. It owns the common panels
+// and the layouts and hands every panel the one action signal that the
+// console listens to. The panels find each other, the screen's resolution
+// and the editor flag through it.
+class CTouchOverlay : public ITouchWnd {
+public:
+    using PanelList = std::vector<CConsole::TouchPanelPtr<>>;
+    using ActionSignal = cSignal<void, const ActionInfo&>;
+
+    class RedrawHelper;
+
+    // Made on the first call, without a window.
+    static CTouchOverlay* getInstance();
+    // Null until the first getInstance and after destroyInstance.
+    static CTouchOverlay* peekInstance() { return m_overlay.get(); }
+    static void destroyInstance();
+
+    COLORREF GetBkColor() const override { return 0x0A0A0A; }
+
+    ActionSignal& GetActionSignal() { return m_actionSignal; }
+
+    EResolution GetResolution() const { return m_resolution; }
+    void SetResolution(EResolution resolution) { m_resolution = resolution; }
+
+    // While the layout editor runs, redraw suspension does nothing and the
+    // panels do not announce their showing.
+    void SetEditor(bool inEditor) { m_inEditor = inEditor; }
+    bool InEditor() const { return m_inEditor; }
+
+    // The window that every touch goes to while a drag runs.
+    static void SetDragee(CWnd* dragee) { m_dragee = dragee; }
+    static CWnd* GetDragee() { return m_dragee; }
+
+    const PanelList& GetCommonPanelList() const { return m_commonPanels; }
+    // The panels of the current layout while its window is visible; null
+    // when no layout is shown.
+    const PanelList* GetCurLayoutPanels() const;
+    // A common panel by name; null when there is none.
+    CTouchPanel* FindCommonPanel(const CString& name) const;
+    // The common panel "DisablePanel", when the common panels have one.
+    static CTouchPanel* GetDisablePanel() { return m_disablePanel; }
+
+    // 1 when the window may come on top of the touch screen.
+    int PollTop(HWND window) const;
+
+    // A panel rectangle in the overlay's client coordinates; without an
+    // overlay window the panel's parent stands for it.
+    static CRect ToOverlayClient(const CWnd& window);
+    // The size of the picture the panels are composed over: the overlay's
+    // client area, or the parent's without an overlay window.
+    static CSize OverlayClientSize(const CWnd& window);
+
+protected:
+    CTouchOverlay();
+    ~CTouchOverlay() override;
+
+    // The frozen and recomposed picture of a layout change.
+    void StopDrawing();
+    void StartDrawing();
+
+private:
+    ActionSignal m_actionSignal;
+    bool m_inEditor = false;
+    EResolution m_resolution = eResolution1024x768;
+    PanelList m_commonPanels;
+
+    static std::unique_ptr<CTouchOverlay, ConsoleDestroy> m_overlay;
+    static CWnd* m_dragee;
+    static CTouchPanel* m_disablePanel;
+};
+
+// A scope in which the touch screen is not repainted: the outermost scope
+// freezes it and recomposes it once at its end. Does nothing while the
+// overlay has no window or runs the editor.
+class CTouchOverlay::RedrawHelper {
+public:
+    explicit RedrawHelper(CTouchOverlay* overlay);
+    ~RedrawHelper();
+    RedrawHelper(const RedrawHelper&) = delete;
+    RedrawHelper& operator=(const RedrawHelper& other)
+    {
+        m_overlay = other.m_overlay;
+        return *this;
+    }
+
+    static int ActiveCount() { return m_count; }
+
+private:
+    CTouchOverlay* m_overlay = nullptr;
+    static int m_count;
+};
