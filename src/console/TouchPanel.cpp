@@ -126,6 +126,8 @@ int CTouchPanel::CreatePanel(const PanelInfo& info, CWnd* parent)
     const CRect rect(info.left, info.top, info.right, info.bottom);
     if (!CreateEx(0, kPanelClassName, info.name.str().c_str(), WS_CHILD | WS_CLIPSIBLINGS, rect, parent, 0))
         return 0;
+    // Hidden until shown, also when its parent is shown.
+    ShowWindow(SW_HIDE);
     m_texts.SetParent(this);
     return ModifyPanel(info);
 }
@@ -173,6 +175,8 @@ void CTouchPanel::placeCloseButton(int width)
     } else {
         m_closeButton.reset(new CTouchButton);
         m_closeButton->Create(L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place, this, 0);
+        // Hidden until asked for, also when the panel is shown.
+        m_closeButton->ShowWindow(SW_HIDE);
         m_closeButton->SetType(CRoundButton2::Push);
     }
     if (!ShowHideBtn())

@@ -192,7 +192,6 @@ protected:
     std::unique_ptr<CAssignedVariableCollection> m_assignments;
 
 private:
-    bool IsWindowVisible() const { return ITouchWnd::IsWindowVisible(); }
     void rebuildOutline(int width, int height);
     void placeCloseButton(int width);
     void readButtons(const kvzXMLNode& element);
