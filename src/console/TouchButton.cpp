@@ -110,8 +110,9 @@ void CTouchButton::AssignGUIControl(const std::vector<CConsole::TouchPanelPtr<>>
         if (!gui)
             continue;
         m_guiControlSignal.connect(&panel->GetGUIControlSlot());
+        // The panel starts in the state that matches the button.
         if (GetType() == RadioPush)
-            panel->OnGUIControl(m_info.name, GetCheck() ? 1 : 0, true);
+            panel->GetGUIControlSlot()(m_info.name, GetCheck() ? 1 : 0, true);
     }
 }
 

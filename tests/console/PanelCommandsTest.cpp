@@ -1,6 +1,8 @@
 #include "TouchPanelRig.h"
 
 #include "platform/gui/InputMessages.h"
+
+#include <typeinfo>
 #include "variables/CAssignedVariableCollection.h"
 
 namespace {
@@ -164,6 +166,33 @@ TEST_F(PanelCommandsTest, LinksChainFromPanelToPanelWithoutLooping)
     EXPECT_TRUE(third.IsVisible());
     EXPECT_TRUE(follower.IsVisible());
     EXPECT_TRUE(leader.IsVisible());
+}
+
+TEST_F(PanelCommandsTest, ALinkedRadioPushButtonSetsItsPanelAtOnceAndOnEveryRelease)
+{
+    CTouchPanel& still = shown(L"static");
+    CTouchPanel& follower = panel(L"pushFollower");
+    CTouchButton& radioPush = button(still, L"RadioPush");
+    radioPush.SetCheck(true);
+    still.AssignGUIControl(m_panels);
+    EXPECT_TRUE(follower.IsVisible());
+    // The release unchecks it; the panel hears of it, showWhenChecked does
+    // nothing on 0, and a second press checks it again.
+    follower.Show(0, false, nullptr, true);
+    click(radioPush);
+    EXPECT_FALSE(radioPush.GetCheck());
+    EXPECT_FALSE(follower.IsVisible());
+    click(radioPush);
+    EXPECT_TRUE(radioPush.GetCheck());
+    EXPECT_TRUE(follower.IsVisible());
+}
+
+TEST_F(PanelCommandsTest, TheConsoleMakesPlainPanelsAsTypeOne)
+{
+    const auto made = CConsole::CreateTouchPanel(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), typeid(CTouchPanel));
+    EXPECT_EQ(made->GetSafeHwnd(), nullptr);
 }
 
 TEST_F(PanelCommandsTest, CloseOnSelectAndTheCloseButtonHideThePanel)
