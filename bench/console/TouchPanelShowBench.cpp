@@ -52,7 +52,7 @@ void guiApplication()
     new QApplication(argc, argv);
 }
 
-std::string panelXml()
+std::string panelXml(bool buttonsShown)
 {
     std::string xml = "<Touchscreen width=\"800\"><Panels><Panel name=\"bench\" alpha=\"200\">"
                       "<Rect width=\"800\" height=\"600\"/><BkColor r=\"40\" g=\"60\" b=\"90\"/>"
@@ -60,7 +60,7 @@ std::string panelXml()
                       "<Buttons type=\"2\">";
     for (int i = 0; i < kRows * kColumns; ++i)
         xml += "<Button name=\"b" + std::to_string(i) + "\" caption=\"Button " + std::to_string(i) +
-               "\"><Grid row=\"" + std::to_string(i / kColumns) + "\" column=\"" + std::to_string(i % kColumns) +
+               "\" visible=\"" + (buttonsShown ? "1" : "0") + "\"><Grid row=\"" + std::to_string(i / kColumns) + "\" column=\"" + std::to_string(i % kColumns) +
                "\"/></Button>";
     return xml + "</Buttons></Panel></Panels></Touchscreen>";
 }
@@ -70,13 +70,13 @@ public:
     Host() { CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, 0); }
 };
 
-void BM_TouchPanelShow(benchmark::State& state)
+void showPanel(benchmark::State& state, bool buttonsShown)
 {
     guiApplication();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_console_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "layouts.xml") << panelXml();
+    std::ofstream(folder / "layouts.xml") << panelXml(buttonsShown);
     kvzPath::setPath(kvzPath::ActiveProtocol, folder.wstring() + L"/");
     kvzXMLFile file;
     file.open((folder / "layouts.xml").wstring(), false);
@@ -94,7 +94,20 @@ void BM_TouchPanelShow(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
+
+void BM_TouchPanelShow(benchmark::State& state)
+{
+    showPanel(state, true);
+}
 BENCHMARK(BM_TouchPanelShow)->Name("ours/Show 800x600 with 24 buttons")->Unit(benchmark::kMillisecond);
+
+// The same panel with its buttons hidden: what the plate and the pictures
+// cost without the buttons' own drawing.
+void BM_TouchPanelPlate(benchmark::State& state)
+{
+    showPanel(state, false);
+}
+BENCHMARK(BM_TouchPanelPlate)->Name("Show 800x600, buttons hidden")->Unit(benchmark::kMillisecond);
 
 void BM_PlainComposition(benchmark::State& state)
 {
@@ -143,8 +156,10 @@ int main(int argc, char** argv)
     kvzbench::RatioReporter reporter("ours/", "Touch panel Show against plain QPainter composition");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.cpuSeconds("ours/Show 800x600 with 24 buttons");
+    const double plate = reporter.cpuSeconds("Show 800x600, buttons hidden");
     const double reference = reporter.cpuSeconds("reference/Show 800x600 with 24 buttons");
     std::printf("\nShow of the panel      %8.2f ms (goal: under 10 ms)\n", ours);
+    std::printf("  of which the plate   %8.2f ms (buttons hidden)\n", plate);
     std::printf("plain composition      %8.2f ms\n", reference);
     if (reference > 0)
         std::printf("ratio                  %8.2fx (goal: within 3x)\n", ours / reference);

@@ -17,9 +17,9 @@ namespace {
 constexpr int kConsoleStyleOffset = 800;
 
 // The kinds of action feedback a button shows.
-constexpr ActionStateType kCheckState = ActionStateType(1);
-constexpr ActionStateType kVisibleState = ActionStateType(2);
-constexpr ActionStateType kEnableState = ActionStateType(3);
+constexpr int kCheckState = 1;
+constexpr int kVisibleState = 2;
+constexpr int kEnableState = 3;
 
 } // namespace
 
@@ -181,7 +181,7 @@ void CTouchButton::OnActionState(const ActionStateInfo& key, int state)
 {
     if (m_action.States.count(key) == 0)
         return;
-    switch (key.type) {
+    switch (static_cast<int>(key.type)) {
     case kCheckState:
         if (GetType() != Check && GetType() != RadioPush && GetType() != CheckState)
             return;

@@ -22,6 +22,7 @@
 
 class CBitmap;
 class CDC;
+class QImage;
 class CRgn;
 class CTouchButton;
 class CAssignedVariableCollection;
@@ -205,6 +206,8 @@ private:
     // Composes the background and snapshot pixels of a shown panel.
     void render(CBitmap* background);
     void copyBeneath(CDC& target, CBitmap* background);
+    void drawButtons(CDC& dc) const;
     void fillOutline(CDC& dc, std::uint8_t alpha) const;
+    void fillOutline(QImage& image, std::uint8_t alpha) const;
     CTouchButton* buttonOf(HWND window) const;
 };

@@ -7,9 +7,9 @@
 #include "platform/gui/CRgn.h"
 #include "platform/gui/CWindowDC.h"
 #include "platform/gui/GdiBitmap.h"
-#include "platform/gui/GdiplusBrush.h"
-#include "platform/gui/GdiplusGraphics.h"
 
+#include <QColor>
+#include <QPainter>
 #include <QPolygonF>
 
 #include <cstring>
@@ -38,12 +38,6 @@ public:
         if (const GdiBitmap* bitmap = m_bitmap.GetSafeHandle())
             std::memcpy(pixels.data(), bitmap->image.constBits(), std::min<std::size_t>(pixels.size(),
                                                                                        bitmap->image.sizeInBytes()));
-    }
-    void writeFrom(const std::vector<std::uint8_t>& pixels)
-    {
-        if (GdiBitmap* bitmap = m_bitmap.GetSafeHandle())
-            std::memcpy(bitmap->image.bits(), pixels.data(), std::min<std::size_t>(pixels.size(),
-                                                                                  bitmap->image.sizeInBytes()));
     }
 
 private:
@@ -111,11 +105,11 @@ void CTouchPanel::Show(int show, bool force, CBitmap* background, bool notify)
 void CTouchPanel::render(CBitmap* background)
 {
     m_windowRect = CTouchOverlay::ToOverlayClient(*this);
-    const int width = m_windowRect.Width();
-    const int height = m_windowRect.Height();
-    const std::size_t bytes = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
-    m_background.assign(bytes, 0);
-    m_snapshot.assign(bytes, 0);
+    const int width = std::max(m_windowRect.Width(), 0);
+    const int height = std::max(m_windowRect.Height(), 0);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    m_background.resize(bytes);
+    m_snapshot.resize(bytes);
     if (bytes == 0)
         return;
     PanelBitmapDC memory(width, height);
@@ -129,24 +123,48 @@ void CTouchPanel::render(CBitmap* background)
     }
     memory.readInto(m_background);
     fillOutline(dc, 255);
+    drawButtons(dc);
+    Draw(&dc);
+    memory.readInto(m_snapshot);
+    // The plate at its alpha over what lay beneath, in place.
+    QImage beneath(m_background.data(), width, height, width * 4, QImage::Format_RGB32);
+    fillOutline(beneath, m_info.alpha);
+}
+
+void CTouchPanel::drawButtons(CDC& dc) const
+{
+    CSize largest(0, 0);
     for (const auto& button : m_buttons) {
         if (!button->IsButtonVisible())
             continue;
-        CRect place = button->GetWindowPlacementRect();
-        PanelBitmapDC face(place.Width(), place.Height());
+        const CRect place = button->GetWindowPlacementRect();
+        largest.cx = std::max(largest.cx, place.Width());
+        largest.cy = std::max(largest.cy, place.Height());
+    }
+    if (largest.cx <= 0 || largest.cy <= 0)
+        return;
+    // One context serves every button: each face is drawn over black at its
+    // top left, and black stays out of the copy.
+    PanelBitmapDC face(largest.cx, largest.cy);
+    for (const auto& button : m_buttons) {
+        if (!button->IsButtonVisible())
+            continue;
+        const CRect place = button->GetWindowPlacementRect();
+        face.dc().FillSolidRect(CRect(0, 0, place.Width(), place.Height()), kPanelTransparentColour);
         button->RenderTo(&face.dc());
         dc.TransparentBlt(place.left, place.top, place.Width(), place.Height(), &face.dc(), 0, 0, place.Width(),
                           place.Height(), kPanelTransparentColour);
     }
-    Draw(&dc);
-    memory.readInto(m_snapshot);
-    memory.writeFrom(m_background);
-    fillOutline(dc, m_info.alpha);
-    memory.readInto(m_background);
 }
 
 void CTouchPanel::copyBeneath(CDC& target, CBitmap* background)
 {
+    const CTouchOverlay* overlay = CTouchOverlay::peekInstance();
+    const PanelList* layoutPanels = overlay ? overlay->GetCurLayoutPanels() : nullptr;
+    // Nothing to compose and no caller to keep the picture: what lies beneath
+    // is the black the new bitmap already holds.
+    if (!background && (!overlay || overlay->GetCommonPanelList().empty()) && (!layoutPanels || layoutPanels->empty()))
+        return;
     CBitmap local;
     CBitmap& picture = background ? *background : local;
     if (!picture.GetSafeHandle()) {
@@ -154,9 +172,9 @@ void CTouchPanel::copyBeneath(CDC& target, CBitmap* background)
         if (!picture.CreateBitmap(size.cx, size.cy, 1, 32, nullptr))
             return;
         SelectedBitmapDC pictureDC(picture);
-        if (const CTouchOverlay* overlay = CTouchOverlay::peekInstance()) {
+        if (overlay) {
             AddPanels(overlay->GetCommonPanelList(), pictureDC.dc());
-            if (const PanelList* layoutPanels = overlay->GetCurLayoutPanels())
+            if (layoutPanels)
                 AddPanels(*layoutPanels, pictureDC.dc());
         }
     }
@@ -167,11 +185,16 @@ void CTouchPanel::copyBeneath(CDC& target, CBitmap* background)
 
 void CTouchPanel::fillOutline(CDC& dc, std::uint8_t alpha) const
 {
-    Gdiplus::Graphics graphics(&dc);
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    const Gdiplus::SolidBrush brush(
-        Gdiplus::Color(alpha, GetRValue(m_info.bkColor), GetGValue(m_info.bkColor), GetBValue(m_info.bkColor)));
-    graphics.FillPath(&brush, &m_outline);
+    if (QImage* image = dc.image())
+        fillOutline(*image, alpha);
+}
+
+void CTouchPanel::fillOutline(QImage& image, std::uint8_t alpha) const
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(m_outline.path(),
+                     QColor(GetRValue(m_info.bkColor), GetGValue(m_info.bkColor), GetBValue(m_info.bkColor), alpha));
 }
 
 void CTouchPanel::OnPaint()

@@ -191,7 +191,8 @@ TEST_F(PanelCommandsTest, TheConsoleMakesPlainPanelsAsTypeOne)
 {
     const auto made = CConsole::CreateTouchPanel(1);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(typeid(*made), typeid(CTouchPanel));
+    const CTouchPanel& plain = *made;
+    EXPECT_EQ(typeid(plain), typeid(CTouchPanel));
     EXPECT_EQ(made->GetSafeHwnd(), nullptr);
 }
 
