@@ -5,6 +5,9 @@
 #include "console/CConsole.h"
 #include "console/ConsoleDestroy.h"
 #include "console/ITouchWnd.h"
+#include "commonui/MouseCapture.h"
+#include "foundation/HiResTimer.h"
+#include "platform/CPoint.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +32,17 @@ public:
     static void destroyInstance();
 
     COLORREF GetBkColor() const override { return 0x0A0A0A; }
+
+    // Covers the desktop of the touch screen with the overlay's window;
+    // non-zero when the window was made.
+    int CreateOverlay(EResolution resolution, InputType input);
+    void startTiming();
+    void endTiming(const wchar_t* name);
+    // The device name of the touch screen's desktop; empty before
+    // CreateOverlay found one.
+    const CString& GetDisplayName() const { return m_displayName; }
+    // Where the window was placed; touch reports are mapped from there.
+    CPoint GetTouchOrigin() const { return m_touchOrigin; }
 
     ActionSignal& GetActionSignal() { return m_actionSignal; }
 
@@ -76,6 +90,9 @@ private:
     bool m_inEditor = false;
     EResolution m_resolution = eResolution1024x768;
     PanelList m_commonPanels;
+    CPoint m_touchOrigin{-1, -1};
+    CString m_displayName;
+    HiResTimer m_timer;
 
     static std::unique_ptr<CTouchOverlay, ConsoleDestroy> m_overlay;
     static CWnd* m_dragee;
