@@ -1,5 +1,6 @@
 #include "console/TouchOverlay.h"
 
+#include "console/TouchLayout.h"
 #include "console/TouchPanel.h"
 
 std::unique_ptr<CTouchOverlay, ConsoleDestroy> CTouchOverlay::m_overlay;
@@ -11,8 +12,13 @@ CTouchOverlay::CTouchOverlay() = default;
 
 CTouchOverlay::~CTouchOverlay()
 {
+    m_layoutStack.clear();
+    m_currentLayout = nullptr;
+    m_layoutsByName.clear();
+    m_layoutsByType.clear();
+    m_layouts.clear();
     m_disablePanel = nullptr;
-    m_commonPanels.clear();
+    m_common.Clear();
     m_actionSignal.disconnectAll();
 }
 
@@ -31,26 +37,26 @@ void CTouchOverlay::destroyInstance()
 
 const CTouchOverlay::PanelList* CTouchOverlay::GetCurLayoutPanels() const
 {
-    return nullptr;
+    if (!m_currentLayout || !m_currentLayout->GetSafeHwnd() || !m_currentLayout->IsWindowVisible())
+        return nullptr;
+    return &m_currentLayout->GetPanels();
 }
 
 CTouchPanel* CTouchOverlay::FindCommonPanel(const CString& name) const
 {
-    for (const auto& panel : m_commonPanels)
-        if (panel && panel->GetName() == name)
-            return panel.get();
-    return nullptr;
+    return m_common.FindByName(name);
 }
 
 int CTouchOverlay::PollTop(HWND window) const
 {
-    for (const auto& panel : m_commonPanels) {
+    for (const auto& panel : m_common.GetPanels()) {
         if (!panel || panel->GetSafeHwnd() == window || !panel->GetInfo().topMost || !panel->IsPanelVisible())
             continue;
         if (!panel->GetInfo().yieldNewTop)
             return 0;
     }
-    return 1;
+    std::vector<CTouchPanel*> yielding;
+    return m_currentLayout ? m_currentLayout->PollTop(window, yielding) : 1;
 }
 
 CRect CTouchOverlay::ToOverlayClient(const CWnd& window)

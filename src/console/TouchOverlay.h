@@ -5,14 +5,22 @@
 #include "console/CConsole.h"
 #include "console/ConsoleDestroy.h"
 #include "console/ITouchWnd.h"
+#include "console/PanelHolder.h"
 #include "commonui/MouseCapture.h"
 #include "foundation/HiResTimer.h"
+#include "foundation/kvzXMLFile.h"
 #include "platform/CPoint.h"
 
+#include <boost/circular_buffer.hpp>
+
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+class CTouchLayout;
 class CTouchPanel;
+class CVariableBase;
 
 // The top window of the console's touch screen. It owns the common panels
 // and the layouts and hands every panel the one action signal that the
@@ -58,7 +66,49 @@ public:
     static void SetDragee(CWnd* dragee) { m_dragee = dragee; }
     static CWnd* GetDragee() { return m_dragee; }
 
-    const PanelList& GetCommonPanelList() const { return m_commonPanels; }
+    // The merged layout file: the base suite's, with the active suite's
+    // panels and layouts put over it. 1 also when there is no base file.
+    int LoadLayoutsXML();
+    int LoadCommonPanels(kvzXMLFile& document);
+    int LoadLayout(kvzXMLFile& document, const CString& name);
+    int LoadLayout(kvzXMLFile& document, int type);
+    void DestroyLayouts();
+    CTouchLayout* GetLayout(const CString& name) const { return FindLayout(name); }
+    const std::vector<std::unique_ptr<CTouchLayout, ConsoleDestroy>>& GetLayoutList() const { return m_layouts; }
+    CTouchLayout* GetCurLayout() const { return m_currentLayout; }
+    kvzXMLFile& GetLayoutsXML() { return m_layoutsDocument; }
+
+    // 1 when the layout is current afterwards, 0 when it cannot be found.
+    int OpenLayout(const CString& name);
+    int OpenLayoutByType(int type);
+    int OpenLastLayout();
+    // The layout of a mode: "B Mode", "B Mode Freeze", "Panoramic Mode View".
+    CString GetLayoutName(imagingMode mode, bool freeze) const;
+    int OpenLayoutByMode(imagingMode mode, bool freeze);
+    void ResetLayouts();
+
+    // A common panel by name or type: 0 shows, 1 hides, 2 toggles, others show.
+    void OpenCommonPanel(const CString& name, int action);
+    void OpenCommonPanel(int type, int action);
+    void HideCommonPanels();
+    // A panel by name or type: the common panels, the current layout, then
+    // the layout whose window is given (any, without one).
+    CTouchPanel* FindPanel(const CString& name, HWND window) const;
+    CTouchPanel* FindPanel(int type, HWND window) const;
+    void LinkGUIControl();
+    void UpdatePanelPositions();
+    void UpdateAll();
+    void UpdateAssigned(const CVariableBase* variable, std::set<const CTouchPanel*>& updated);
+    void KnobChangeEvent(int knob, int up);
+    void KnobPushEvent(int knob);
+    void EnableTouch();
+    void DisableTouch();
+    bool IsTouchEnabled() const { return m_touchEnabled; }
+
+    // At most this many layouts stay loaded.
+    static constexpr std::size_t kLoadedLayouts = 20;
+
+    const PanelList& GetCommonPanelList() const { return m_common.GetPanels(); }
     // The panels of the current layout while its window is visible; null
     // when no layout is shown.
     const PanelList* GetCurLayoutPanels() const;
@@ -85,11 +135,30 @@ protected:
     void StopDrawing();
     void StartDrawing();
 
+    bool MergeLayouts();
+    CTouchLayout* AddLayout(const CString& name, const kvzXMLNode& layout, const kvzXMLNode& pool);
+    void DeleteLayout(const CString& name);
+    CTouchLayout* FindLayout(const CString& name) const;
+    // The name of the first layout of the type not loaded yet, from the
+    // merged document, else from the base file alone.
+    CString GetNextLayoutToLoad(bool& fromBase, int type);
+    void SetCurrentLayout(CTouchLayout* layout);
+
 private:
     ActionSignal m_actionSignal;
     bool m_inEditor = false;
     EResolution m_resolution = eResolution1024x768;
-    PanelList m_commonPanels;
+    PanelHolder m_common;
+    std::map<CString, CTouchLayout*> m_layoutsByName;
+    std::map<int, CTouchLayout*> m_layoutsByType;
+    std::vector<std::unique_ptr<CTouchLayout, ConsoleDestroy>> m_layouts;
+    std::vector<CWnd*> m_layoutStack;
+    CTouchLayout* m_currentLayout = nullptr;
+    boost::circular_buffer<CString> m_recentLayouts{kLoadedLayouts};
+    bool m_touchEnabled = false;
+    imagingMode m_lastMode = imagingMode(0);
+    bool m_lastFreeze = false;
+    kvzXMLFile m_layoutsDocument;
     CPoint m_touchOrigin{-1, -1};
     CString m_displayName;
     HiResTimer m_timer;
@@ -97,6 +166,7 @@ private:
     static std::unique_ptr<CTouchOverlay, ConsoleDestroy> m_overlay;
     static CWnd* m_dragee;
     static CTouchPanel* m_disablePanel;
+    static kvzXMLFile m_diffSchema;
 };
 
 // A scope in which the touch screen is not repainted: the outermost scope

@@ -1,0 +1,131 @@
+#include "TouchPanelRig.h"
+
+#include "console/TouchLayout.h"
+#include "platform/gui/DisplayDevices.h"
+
+#include <fstream>
+
+namespace {
+
+// The overlay on a secondary 800 x 600 desktop, over the base and active
+// suites' layout files the test puts in place.
+class OverlayLayoutsTest : public TouchPanelRig {
+protected:
+    OverlayLayoutsTest()
+    {
+        const std::vector<platform::gui::DisplayDevice> devices = {{L"touch", false, false, 1024, 0, 800, 600}};
+        platform::gui::setDisplayDevices(&devices);
+        EXPECT_EQ(overlay().CreateOverlay(eResolution800x600, eInputMouse), 1);
+        platform::gui::setDisplayDevices(nullptr);
+    }
+    static CTouchOverlay& overlay() { return *CTouchOverlay::getInstance(); }
+    void base(const std::filesystem::path& fixture) const { copy(fixture, "Base/layouts.xml"); }
+    void suite(const std::filesystem::path& fixture) const { copy(fixture, "Suite/layouts.xml"); }
+    static std::filesystem::path suiteFixture(const char* name)
+    {
+        return kvztest::dataFolder() / "console" / "touch" / "suites" / name;
+    }
+    static CString current() { return overlay().GetCurLayout() ? overlay().GetCurLayout()->GetName() : CString(); }
+
+private:
+    void copy(const std::filesystem::path& from, const char* to) const
+    {
+        std::filesystem::copy_file(from, scratch.path() / to, std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+} // namespace
+
+TEST_F(OverlayLayoutsTest, TheSuitesLayoutReplacesTheBasesAndMovesBehindIt)
+{
+    base(suiteFixture("base-layouts.xml"));
+    suite(suiteFixture("suite-layouts.xml"));
+    EXPECT_EQ(overlay().LoadLayoutsXML(), 1);
+    EXPECT_TRUE(overlay().IsTouchEnabled());
+    EXPECT_EQ(overlay().GetLayoutsXML().getRootElement().getAttribute(L"suite", L""), L"yes");
+    ASSERT_EQ(overlay().OpenLayoutByType(5), 1);
+    EXPECT_EQ(current(), CString(L"T2"));
+    ASSERT_EQ(overlay().OpenLayout(CString(L"T1")), 1);
+    EXPECT_NE(overlay().GetCurLayout()->FindPanel(CString(L"fromSuite")), nullptr);
+    EXPECT_EQ(overlay().OpenLayout(CString(L"Nowhere")), 0);
+    EXPECT_EQ(current(), CString(L"T1"));
+}
+
+TEST_F(OverlayLayoutsTest, ASuiteForAnotherWidthIsIgnoredAndNoBaseLoadsNothing)
+{
+    base(suiteFixture("base-layouts.xml"));
+    scratch.store("Suite/layouts.xml", R"(<Touchscreen width="1024"><Layouts><Layout name="T1" type="5">)"
+                                       R"(<Panels><Panel name="fromSuite"/></Panels></Layout></Layouts></Touchscreen>)");
+    overlay().LoadLayoutsXML();
+    ASSERT_EQ(overlay().OpenLayout(CString(L"T1")), 1);
+    EXPECT_EQ(overlay().GetCurLayout()->FindPanel(CString(L"fromSuite")), nullptr);
+
+    overlay().DestroyLayouts();
+    std::filesystem::remove(scratch.path() / "Base/layouts.xml");
+    std::filesystem::remove(scratch.path() / "Suite/layouts.xml");
+    EXPECT_EQ(overlay().LoadLayoutsXML(), 1);
+    EXPECT_EQ(overlay().OpenLayout(CString(L"A")), 0);
+}
+
+TEST_F(OverlayLayoutsTest, GoingBackRestoresTheLayoutAndItsCommonPanelsButNeverTheDisablePanel)
+{
+    base(suiteFixture("base-layouts.xml"));
+    overlay().LoadLayoutsXML();
+    ASSERT_EQ(overlay().OpenLayout(CString(L"A")), 1);
+    // The pool's panel is linked in, the layout shown with its panels.
+    EXPECT_NE(overlay().FindPanel(CString(L"shared"), nullptr), nullptr);
+    EXPECT_TRUE(overlay().FindPanel(CString(L"a1"), nullptr)->IsVisible());
+    EXPECT_EQ(overlay().OpenLayout(CString(L"A")), 1);
+    CTouchPanel* p = overlay().FindPanel(CString(L"P"), nullptr);
+    CTouchPanel* disable = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
+    ASSERT_TRUE(p && disable);
+    overlay().OpenCommonPanel(CString(L"P"), 0);
+    overlay().OpenCommonPanel(CString(L"DisablePanel"), 2);
+    ASSERT_TRUE(p->IsVisible() && disable->IsVisible());
+
+    ASSERT_EQ(overlay().OpenLayout(CString(L"B")), 1);
+    EXPECT_FALSE(p->IsVisible());
+    EXPECT_FALSE(disable->IsVisible());
+    // A panel of a stacked layout is found through that layout's window.
+    const HWND aWindow = overlay().GetLayout(CString(L"A"))->GetSafeHwnd();
+    EXPECT_EQ(overlay().FindPanel(CString(L"a1"), aWindow), overlay().GetLayout(CString(L"A"))->FindPanel(CString(L"a1")));
+    EXPECT_EQ(overlay().FindPanel(CString(L"a1"), nullptr), overlay().FindPanel(CString(L"a1"), aWindow));
+
+    overlay().OpenLastLayout();
+    EXPECT_EQ(current(), CString(L"A"));
+    EXPECT_TRUE(p->IsVisible());
+    EXPECT_FALSE(disable->IsVisible());
+
+    // With nothing stacked it opens the layout of the last mode.
+    ASSERT_EQ(overlay().OpenLayoutByMode(imagingMode(0), true), 1);
+    EXPECT_EQ(current(), CString(L"B Mode Freeze"));
+    overlay().OpenLastLayout();
+    EXPECT_EQ(current(), CString(L"B Mode Freeze"));
+    EXPECT_EQ(overlay().GetLayoutName(imagingMode(0), false), CString(L"B Mode"));
+}
+
+TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
+{
+    std::string layouts;
+    for (int i = 0; i <= 22; ++i)
+        layouts += "<Layout name=\"L" + std::to_string(i) + "\" type=\"" + std::to_string(100 + i) + "\"/>";
+    scratch.store("Base/layouts.xml", "<Touchscreen width=\"800\"><Layouts>" + layouts + "</Layouts></Touchscreen>");
+    overlay().LoadLayoutsXML();
+    kvzXMLFile& document = overlay().GetLayoutsXML();
+    for (int i = 0; i <= 20; ++i)
+        overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
+    // The 21st distinct layout takes the place of the least recently used.
+    EXPECT_EQ(overlay().GetLayout(CString(L"L0")), nullptr);
+    EXPECT_EQ(overlay().GetLayoutList().size(), CTouchOverlay::kLoadedLayouts);
+
+    ASSERT_EQ(overlay().OpenLayout(CString(L"L1")), 1);
+    for (int i = 2; i <= 22; ++i)
+        overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
+    // L1 has dropped out of the recent names but stays, being current; the
+    // next oldest went in its place.
+    ASSERT_NE(overlay().GetLayout(CString(L"L1")), nullptr);
+    EXPECT_EQ(overlay().GetCurLayout(), overlay().GetLayout(CString(L"L1")));
+    EXPECT_EQ(overlay().GetLayout(CString(L"L2")), nullptr);
+    EXPECT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
+    overlay().KnobChangeEvent(1, 1);
+}
