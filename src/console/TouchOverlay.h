@@ -33,6 +33,12 @@ public:
 
     class RedrawHelper;
 
+    // A touch report of the touch board: wParam bit 0 while the finger is
+    // down; lParam bits 0-7 across and 16-23 up from the bottom edge, each
+    // 0 to 255 over the whole touch screen.
+    static constexpr UINT kTouchChangeMessage = WM_APP + 1000;
+
+
     // Made on the first call, without a window.
     static CTouchOverlay* getInstance();
     // Null until the first getInstance and after destroyInstance.
@@ -131,6 +137,11 @@ protected:
     CTouchOverlay();
     ~CTouchOverlay() override;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Posts the report as mouse input to the window under the finger, or to
+    // the drag target while one is set.
+    LRESULT OnTouchChange(WPARAM wParam, LPARAM lParam);
+
     // The frozen and recomposed picture of a layout change.
     void StopDrawing();
     void StartDrawing();
@@ -160,6 +171,9 @@ private:
     bool m_lastFreeze = false;
     kvzXMLFile m_layoutsDocument;
     CPoint m_touchOrigin{-1, -1};
+    bool m_pressed = false;
+    CPoint m_pressPoint{0, 0};
+    int m_moveCount = 0;
     CString m_displayName;
     HiResTimer m_timer;
 
