@@ -154,6 +154,8 @@ protected:
     // merged document, else from the base file alone.
     CString GetNextLayoutToLoad(bool& fromBase, int type);
     void SetCurrentLayout(CTouchLayout* layout);
+    // Leaves the current layout for another, stacking what it leaves.
+    void switchTo(CTouchLayout* layout);
 
 private:
     ActionSignal m_actionSignal;

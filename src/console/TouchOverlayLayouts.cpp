@@ -229,6 +229,22 @@ CString CTouchOverlay::GetNextLayoutToLoad(bool& fromBase, int type)
     return result;
 }
 
+void CTouchOverlay::switchTo(CTouchLayout* layout)
+{
+    if (layout == m_currentLayout)
+        return;
+    // What is left is stacked: the visible common panels, then the layout.
+    if (m_currentLayout) {
+        for (const auto& panel : m_common.GetPanels())
+            if (panel->IsPanelVisible())
+                m_layoutStack.push_back(panel.get());
+        m_currentLayout->Show(0);
+        m_layoutStack.push_back(m_currentLayout);
+    }
+    HideCommonPanels();
+    SetCurrentLayout(layout);
+}
+
 int CTouchOverlay::OpenLayout(const CString& name)
 {
     RedrawHelper redraw(this);
@@ -243,17 +259,7 @@ int CTouchOverlay::OpenLayout(const CString& name)
         if (!layout)
             return 0;
     }
-    if (layout == m_currentLayout)
-        return 1;
-    if (m_currentLayout) {
-        for (const auto& panel : m_common.GetPanels())
-            if (panel->IsPanelVisible())
-                m_layoutStack.push_back(panel.get());
-        m_currentLayout->Show(0);
-        m_layoutStack.push_back(m_currentLayout);
-    }
-    HideCommonPanels();
-    SetCurrentLayout(layout);
+    switchTo(layout);
     return 1;
 }
 
@@ -275,17 +281,7 @@ int CTouchOverlay::OpenLayoutByType(int type)
         if (!layout)
             return 0;
     }
-    if (layout == m_currentLayout)
-        return 1;
-    if (m_currentLayout) {
-        for (const auto& panel : m_common.GetPanels())
-            if (panel->IsPanelVisible())
-                m_layoutStack.push_back(panel.get());
-        m_currentLayout->Show(0);
-        m_layoutStack.push_back(m_currentLayout);
-    }
-    HideCommonPanels();
-    SetCurrentLayout(layout);
+    switchTo(layout);
     return 1;
 }
 
