@@ -3,6 +3,8 @@
 #include "console/TouchLayout.h"
 #include "console/TouchPanel.h"
 
+#include <QImage>
+
 std::unique_ptr<CTouchOverlay, ConsoleDestroy> CTouchOverlay::m_overlay;
 CWnd* CTouchOverlay::m_dragee = nullptr;
 CTouchPanel* CTouchOverlay::m_disablePanel = nullptr;
@@ -80,14 +82,6 @@ CSize CTouchOverlay::OverlayClientSize(const CWnd& window)
     CRect client;
     area->GetClientRect(&client);
     return client.Size();
-}
-
-void CTouchOverlay::StopDrawing()
-{
-}
-
-void CTouchOverlay::StartDrawing()
-{
 }
 
 CTouchOverlay::RedrawHelper::RedrawHelper(CTouchOverlay* overlay)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CTouchLayout;
+class QImage;
 class CTouchPanel;
 class CVariableBase;
 
@@ -123,6 +124,13 @@ public:
     // The common panel "DisablePanel", when the common panels have one.
     static CTouchPanel* GetDisablePanel() { return m_disablePanel; }
 
+    // Shows the window of a touch screen on the main screen once the
+    // operator logged in, black left transparent.
+    void Login();
+    // The touch screen's last composed picture; null before the window has
+    // a size.
+    const QImage* GetBackBuffer() const { return m_backBuffer.get(); }
+
     // 1 when the window may come on top of the touch screen.
     int PollTop(HWND window) const;
 
@@ -138,6 +146,8 @@ protected:
     ~CTouchOverlay() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
     // Posts the report as mouse input to the window under the finger, or to
     // the drag target while one is set.
     LRESULT OnTouchChange(WPARAM wParam, LPARAM lParam);
@@ -173,6 +183,7 @@ private:
     bool m_lastFreeze = false;
     kvzXMLFile m_layoutsDocument;
     CPoint m_touchOrigin{-1, -1};
+    std::unique_ptr<QImage> m_backBuffer;
     bool m_pressed = false;
     CPoint m_pressPoint{0, 0};
     int m_moveCount = 0;

@@ -129,3 +129,37 @@ TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
     EXPECT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
     overlay().KnobChangeEvent(1, 1);
 }
+
+TEST_F(OverlayLayoutsTest, NestedRedrawScopesFreezeTheScreenOnceAndRecomposeItOnce)
+{
+    scratch.store("Base/layouts.xml", R"(<Touchscreen width="800"><Layouts>)"
+                                      R"(<Layout name="Red"><BkColor r="255"/></Layout>)"
+                                      R"(<Layout name="Blue"><BkColor b="255"/></Layout>)"
+                                      R"(</Layouts></Touchscreen>)");
+    overlay().LoadLayoutsXML();
+    const auto backPixel = [] {
+        const QImage* back = overlay().GetBackBuffer();
+        return back ? back->pixel(400, 300) : 0u;
+    };
+    ASSERT_EQ(overlay().OpenLayout(CString(L"Red")), 1);
+    // The layout's colour at its alpha of 200, over black.
+    EXPECT_TRUE(near(backPixel(), 200, 0, 0)) << std::hex << backPixel();
+    {
+        CTouchOverlay::RedrawHelper outer(&overlay());
+        {
+            CTouchOverlay::RedrawHelper inner(&overlay());
+            ASSERT_EQ(overlay().OpenLayout(CString(L"Blue")), 1);
+            EXPECT_EQ(CTouchOverlay::RedrawHelper::ActiveCount(), 2);
+        }
+        EXPECT_TRUE(near(backPixel(), 200, 0, 0)) << std::hex << backPixel();
+    }
+    EXPECT_EQ(CTouchOverlay::RedrawHelper::ActiveCount(), 0);
+    EXPECT_TRUE(near(backPixel(), 0, 0, 200)) << std::hex << backPixel();
+    // In the editor the scopes do nothing.
+    overlay().SetEditor(true);
+    {
+        CTouchOverlay::RedrawHelper ignored(&overlay());
+        EXPECT_EQ(CTouchOverlay::RedrawHelper::ActiveCount(), 0);
+    }
+    overlay().SetEditor(false);
+}

@@ -50,6 +50,10 @@ TEST_F(TouchOverlayTest, TheTouchScreenIsASecondaryDesktopOfItsSizeOrThePrimaryO
     EXPECT_EQ(placed(), CRect(128, 128, 1152, 896));
     EXPECT_FALSE(CTouchOverlay::getInstance()->IsWindowVisible());
     EXPECT_NE(CTouchOverlay::getInstance()->GetExStyle() & WS_EX_LAYERED, 0u);
+    CTouchOverlay::getInstance()->Login();
+    EXPECT_TRUE(CTouchOverlay::getInstance()->IsWindowVisible());
+    ASSERT_NE(CTouchOverlay::getInstance()->GetBackBuffer(), nullptr);
+    EXPECT_EQ(CTouchOverlay::getInstance()->GetBackBuffer()->size(), QSize(1024, 768));
     CTouchOverlay::destroyInstance();
 
     lines = create({{L"main", true, false, 0, 0, 800, 600}, {L"small", false, false, 800, 0, 640, 480}},
