@@ -49,8 +49,14 @@ protected:
         overlay().PostMessage(CTouchOverlay::kTouchChangeMessage, down ? 1 : 0, MAKELPARAM(px, py));
     }
 
-    // Posted messages are handled as Qt's loop runs.
-    GuiMessagePump pump;
+    // Posted messages are handled as Qt's loop runs. One pump for the whole
+    // program: a pump that goes takes the queue's wake-up with it.
+    static bool startPump()
+    {
+        static GuiMessagePump pump;
+        return true;
+    }
+    bool m_pumping = startPump();
 };
 
 } // namespace
