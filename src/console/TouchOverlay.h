@@ -4,9 +4,9 @@
 #include "commonui/ActionInfo.h"
 #include "console/CConsole.h"
 #include "console/ConsoleDestroy.h"
+#include "commonui/MouseCapture.h"
 #include "console/ITouchWnd.h"
 #include "console/PanelHolder.h"
-#include "commonui/MouseCapture.h"
 #include "foundation/HiResTimer.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/CPoint.h"
@@ -19,14 +19,16 @@
 #include <vector>
 
 class CTouchLayout;
-class QImage;
 class CTouchPanel;
 class CVariableBase;
+class QImage;
 
-// The top window of the console's touch screen. It owns the common panels
-// and the layouts and hands every panel the one action signal that the
-// console listens to. The panels find each other, the screen's resolution
-// and the editor flag through it.
+// The top window of the console's touch screen. It covers the touch
+// screen's desktop, owns the merged layout file, the common panels and the
+// loaded layouts, decides which layout shows and keeps the stack of those
+// left, turns touch reports into mouse input and hands every panel the one
+// action signal that the console listens to. Everything runs on the GUI
+// thread.
 class CTouchOverlay : public ITouchWnd {
 public:
     using PanelList = std::vector<CConsole::TouchPanelPtr<>>;
@@ -38,7 +40,6 @@ public:
     // down; lParam bits 0-7 across and 16-23 up from the bottom edge, each
     // 0 to 255 over the whole touch screen.
     static constexpr UINT kTouchChangeMessage = WM_APP + 1000;
-
 
     // Made on the first call, without a window.
     static CTouchOverlay* getInstance();
@@ -110,6 +111,13 @@ public:
     void KnobPushEvent(int knob);
     void EnableTouch();
     void DisableTouch();
+    // Sets the "message" text of a panel ("MessagePanel" when no name is
+    // given) and draws it at once; hiding also hides the panel.
+    void ShowMessage(bool show, const CString& text, const CString& panelName);
+
+    // Rebuilds every layout in two turns of the message loop: the waiting
+    // message first, then the slow part.
+    static constexpr UINT kReloadLayoutsMessage = WM_APP + 1003;
     bool IsTouchEnabled() const { return m_touchEnabled; }
 
     // At most this many layouts stay loaded.
@@ -151,6 +159,7 @@ protected:
     // Posts the report as mouse input to the window under the finger, or to
     // the drag target while one is set.
     LRESULT OnTouchChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReloadLayouts(WPARAM step);
 
     // The frozen and recomposed picture of a layout change.
     void StopDrawing();

@@ -29,6 +29,8 @@ LRESULT CTouchOverlay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kTouchChangeMessage)
         return OnTouchChange(wParam, lParam);
+    if (message == kReloadLayoutsMessage)
+        return OnReloadLayouts(wParam);
     if (message == WM_ERASEBKGND)
         return 1;
     return ITouchWnd::WindowProc(message, wParam, lParam);

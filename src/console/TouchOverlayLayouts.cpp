@@ -2,7 +2,10 @@
 
 #include "Zones/CZoneCollection.h"
 #include "actions/CProActionCollection.h"
+#include "commonui/IStateChangeConsumer.h"
+#include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
+#include "platform/gui/CClientDC.h"
 #include "console/ConsoleLog.h"
 #include "console/SignalPeers.h"
 #include "console/TouchLayout.h"
@@ -504,4 +507,37 @@ void CTouchOverlay::DisableTouch()
     if (m_resolution == eResolution640x480)
         HideCommonPanels();
     OpenCommonPanel(CString(kDisablePanelName), kPanelShow);
+}
+
+void CTouchOverlay::ShowMessage(bool show, const CString& text, const CString& panelName)
+{
+    CTouchPanel* panel = FindPanel(panelName.GetLength() == 0 ? CString(L"MessagePanel") : panelName, nullptr);
+    if (!panel)
+        return;
+    panel->SetMessage(show ? text : CString());
+    if (panel->GetSafeHwnd()) {
+        CClientDC dc(panel);
+        panel->Draw(&dc);
+    }
+    if (!show)
+        panel->Show(0, false, nullptr, true);
+}
+
+LRESULT CTouchOverlay::OnReloadLayouts(WPARAM step)
+{
+    // The state change that follows a reload of the layouts.
+    constexpr ESystemStateChange kLayoutsReloaded = ESystemStateChange(14);
+    if (step == 0) {
+        ShowMessage(true, GetStr("touchscreen.message.loadlayouts"), CString(kDisablePanelName));
+        DisableTouch();
+        PostMessage(kReloadLayoutsMessage, 1, 0);
+        return 0;
+    }
+    DestroyLayouts();
+    DisableTouch();
+    LoadLayoutsXML();
+    ShowMessage(false, CString(), CString(kDisablePanelName));
+    OpenLayoutByMode(m_lastMode, m_lastFreeze);
+    ISystemStateConsumer::m_onStateChangeSignal(kLayoutsReloaded, false);
+    return 0;
 }

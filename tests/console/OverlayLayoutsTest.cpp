@@ -1,5 +1,6 @@
 #include "TouchPanelRig.h"
 
+#include "commonui/IStateChangeConsumer.h"
 #include "console/TouchLayout.h"
 #include "platform/gui/DisplayDevices.h"
 
@@ -34,7 +35,36 @@ private:
     }
 };
 
+// The system state changes raised while it lives.
+class SystemStates : public ISystemStateConsumer {
+public:
+    std::vector<int> codes;
+
+protected:
+    void OnStateChange(ESystemStateChange code, bool) override { codes.push_back(code); }
+};
+
 } // namespace
+
+TEST_F(OverlayLayoutsTest, AReloadShowsItsMessageThenRebuildsEveryLayout)
+{
+    startTouchMessagePump();
+    base(suiteFixture("base-layouts.xml"));
+    overlay().LoadLayoutsXML();
+    ASSERT_EQ(overlay().OpenLayoutByMode(imagingMode(0), false), 1);
+    const CTouchLayout* before = overlay().GetCurLayout();
+    SystemStates states;
+    overlay().PostMessage(CTouchOverlay::kReloadLayoutsMessage, 0, 0);
+    ASSERT_TRUE(runQtUntil([&] { return !states.codes.empty(); }));
+    EXPECT_EQ(states.codes, std::vector<int>{14});
+    EXPECT_EQ(current(), CString(L"B Mode"));
+    EXPECT_NE(overlay().GetCurLayout(), before);
+    EXPECT_TRUE(overlay().IsTouchEnabled());
+    CTouchPanel* disable = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
+    ASSERT_NE(disable, nullptr);
+    EXPECT_FALSE(disable->IsVisible());
+    EXPECT_EQ(disable->GetTexts().GetTextWnd(CString(L"message"))->GetWindowText(), L"");
+}
 
 TEST_F(OverlayLayoutsTest, TheSuitesLayoutReplacesTheBasesAndMovesBehindIt)
 {

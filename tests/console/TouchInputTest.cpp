@@ -1,7 +1,6 @@
 #include "TouchPanelRig.h"
 
 #include "platform/gui/DisplayDevices.h"
-#include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/InputMessages.h"
 
 namespace {
@@ -49,14 +48,7 @@ protected:
         overlay().PostMessage(CTouchOverlay::kTouchChangeMessage, down ? 1 : 0, MAKELPARAM(px, py));
     }
 
-    // Posted messages are handled as Qt's loop runs. One pump for the whole
-    // program: a pump that goes takes the queue's wake-up with it.
-    static bool startPump()
-    {
-        static GuiMessagePump pump;
-        return true;
-    }
-    bool m_pumping = startPump();
+    bool m_pumping = startTouchMessagePump();
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
 #include "platform/gui/CPaintDC.h"
+#include "platform/gui/GuiMessagePump.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/kvzPath.h"
 #include "widgets/StyleRepository.h"
@@ -52,6 +53,15 @@ protected:
 private:
     bool m_painted = false;
 };
+
+// Posted messages are handled as Qt's loop runs. One pump for the whole
+// program: a pump that goes takes the queue's wake-up with it.
+inline bool startTouchMessagePump()
+{
+    qtTestApp();
+    static GuiMessagePump pump;
+    return true;
+}
 
 // What a panel's action signal sent: the parameters tell the gestures apart.
 class ActionRecorder {
