@@ -115,6 +115,11 @@ public:
     // given) and draws it at once; hiding also hides the panel.
     void ShowMessage(bool show, const CString& text, const CString& panelName);
 
+    // Makes another protocol suite the active one and reloads what depends
+    // on it; 1 when it switched. The active suite itself, a missing folder
+    // and a suite not made for this console are refused.
+    int LoadProtocol(const CString& suiteName);
+
     // Rebuilds every layout in two turns of the message loop: the waiting
     // message first, then the slow part.
     static constexpr UINT kReloadLayoutsMessage = WM_APP + 1003;

@@ -1,6 +1,8 @@
 #include "TouchPanelRig.h"
 
+#include "actions/IActionHandler.h"
 #include "commonui/IStateChangeConsumer.h"
+#include "sysutil/sysutil.h"
 #include "console/TouchLayout.h"
 #include "platform/gui/DisplayDevices.h"
 
@@ -44,7 +46,45 @@ protected:
     void OnStateChange(ESystemStateChange code, bool) override { codes.push_back(code); }
 };
 
+// The application actions sent while it lives.
+class ApplicationActions : public IActionHandler {
+public:
+    ApplicationActions() : IActionHandler(ActionType(0)) {}
+    std::vector<int> actions;
+
+protected:
+    void HandleAction(int action, int, int) override { actions.push_back(action); }
+};
+
 } // namespace
+
+TEST_F(OverlayLayoutsTest, SwitchingTheSuiteWritesItsNameAndReloads)
+{
+    startTouchMessagePump();
+    base(suiteFixture("base-layouts.xml"));
+    overlay().LoadLayoutsXML();
+    kvzPath::setPath(kvzPath::Protocols, scratch.file("Protocols") + L"/");
+    scratch.store("Protocols/Suite/protocols.xml", R"(<protocols><protocol name="Suite" consoleVersion="WQZ"/></protocols>)");
+    scratch.store("Protocols/Other/protocols.xml", R"(<protocols><protocol name="Other" consoleVersion="WQZ"/></protocols>)");
+    scratch.store("Protocols/Velmora/protocols.xml",
+                  R"(<protocols><protocol name="Velmora" consoleVersion="Velmora"/></protocols>)");
+    kvzPath::setPath(kvzPath::ActiveProtocol, scratch.file("Protocols/Suite") + L"/");
+    utilsOrvena::SetConsoleType(eConsoleWQZ);
+    ApplicationActions sent;
+    for (const wchar_t* refused : {L"Suite", L"Missing", L"Velmora"})
+        EXPECT_EQ(overlay().LoadProtocol(CString(refused)), 0) << refused;
+    EXPECT_EQ(sysutil::GetProfileStringW(L"System\\Path", L"ActiveProtocolSuite", L"none"), L"none");
+    EXPECT_TRUE(sent.actions.empty());
+
+    SystemStates states;
+    EXPECT_EQ(overlay().LoadProtocol(CString(L"Other")), 1);
+    EXPECT_EQ(sysutil::GetProfileStringW(L"System\\Path", L"ActiveProtocolSuite", L"none"), L"Other");
+    EXPECT_EQ(kvzPath::getPath(kvzPath::ActiveProtocol, L""), scratch.file("Protocols/Other") + L"/");
+    EXPECT_EQ(sent.actions, (std::vector<int>{15, 1036}));
+    // The layouts are rebuilt after the call, from the messages it posted.
+    EXPECT_TRUE(states.codes.empty());
+    ASSERT_TRUE(runQtUntil([&] { return !states.codes.empty(); }));
+}
 
 TEST_F(OverlayLayoutsTest, AReloadShowsItsMessageThenRebuildsEveryLayout)
 {
