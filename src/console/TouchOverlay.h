@@ -40,6 +40,10 @@ public:
     // down; lParam bits 0-7 across and 16-23 up from the bottom edge, each
     // 0 to 255 over the whole touch screen.
     static constexpr UINT kTouchChangeMessage = WM_APP + 1000;
+    // A dialog of the main screen registering to be mirrored on the touch
+    // screen (wParam the dialog, or null), and its end.
+    static constexpr UINT kSetDisplayedDialogMessage = WM_APP + 72;
+    static constexpr UINT kClearDisplayedDialogMessage = WM_APP + 78;
 
     // Made on the first call, without a window.
     static CTouchOverlay* getInstance();
@@ -143,6 +147,8 @@ public:
     // The touch screen's last composed picture; null before the window has
     // a size.
     const QImage* GetBackBuffer() const { return m_backBuffer.get(); }
+    // Where the mirrored dialog was last drawn, in client coordinates.
+    CRect GetMirrorRect() const { return m_mirrorRect; }
 
     // 1 when the window may come on top of the touch screen.
     int PollTop(HWND window) const;
@@ -161,10 +167,18 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnPaint() override;
+    void OnTimer(std::uintptr_t id) override;
+    LRESULT OnSetDisplayedDialog(CWnd* dialog);
+    LRESULT OnClearDisplayedDialog();
+    // Draws the displayed dialog's picture, shrunk to fit, in the middle.
+    void CaptureScreen();
+    // A touch released on the mirror clicks the dialog there.
+    void HandleCapturedDialogClick(const CPoint& screenPoint);
     // Posts the report as mouse input to the window under the finger, or to
     // the drag target while one is set.
     LRESULT OnTouchChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnReloadLayouts(WPARAM step);
+
 
     // The frozen and recomposed picture of a layout change.
     void StopDrawing();
@@ -198,6 +212,8 @@ private:
     kvzXMLFile m_layoutsDocument;
     CPoint m_touchOrigin{-1, -1};
     std::unique_ptr<QImage> m_backBuffer;
+    CWnd* m_displayedDialog = nullptr;
+    CRect m_mirrorRect;
     bool m_pressed = false;
     CPoint m_pressPoint{0, 0};
     int m_moveCount = 0;

@@ -31,6 +31,10 @@ LRESULT CTouchOverlay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnTouchChange(wParam, lParam);
     if (message == kReloadLayoutsMessage)
         return OnReloadLayouts(wParam);
+    if (message == kSetDisplayedDialogMessage)
+        return OnSetDisplayedDialog(reinterpret_cast<CWnd*>(wParam));
+    if (message == kClearDisplayedDialogMessage)
+        return OnClearDisplayedDialog();
     if (message == WM_ERASEBKGND)
         return 1;
     return ITouchWnd::WindowProc(message, wParam, lParam);
@@ -64,6 +68,7 @@ LRESULT CTouchOverlay::OnTouchChange(WPARAM wParam, LPARAM lParam)
         post(WM_LBUTTONUP, 0);
         m_pressed = false;
         m_moveCount = 0;
+        HandleCapturedDialogClick(point);
     } else if (m_pressed) {
         // The second report after the press is dropped.
         if (++m_moveCount != 2)

@@ -14,7 +14,10 @@ public:
         int y;
         bool operator==(const Message&) const = default;
     };
-    MouseRecorder() { CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0); }
+    explicit MouseRecorder(CWnd* parent = nullptr, const CRect& rect = CRect(0, 0, 50, 50))
+    {
+        CreateEx(0, nullptr, L"", parent ? WS_CHILD | WS_VISIBLE : WS_VISIBLE, rect, parent, 0);
+    }
     std::vector<Message> messages;
 
 protected:
@@ -107,4 +110,40 @@ TEST_F(TouchInputTest, ATouchPressesTheButtonUnderTheFinger)
     }));
     EXPECT_EQ(actions, std::vector<int>{41});
     EXPECT_TRUE(gone->messages.empty());
+}
+
+TEST_F(TouchInputTest, AMirroredDialogIsDrawnToFitAndATouchOnItClicksItsControl)
+{
+    CWnd dialog;
+    dialog.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
+    MouseRecorder control(&dialog, CRect(0, 0, 400, 300));
+    overlay().SendMessage(CTouchOverlay::kSetDisplayedDialogMessage, reinterpret_cast<WPARAM>(&dialog), 0);
+    EXPECT_FALSE(overlay().IsTouchEnabled());
+    ASSERT_TRUE(runQtUntil([&] { return !overlay().GetMirrorRect().IsRectEmpty(); }));
+    EXPECT_EQ(overlay().GetMirrorRect(), CRect(200, 150, 600, 450));
+
+    // Released outside the mirror: nothing; inside: one click of the control.
+    report(true, 10, 10);
+    report(false, 0, 0);
+    report(true, 128, 128);
+    report(false, 0, 0);
+    ASSERT_TRUE(runQtUntil([&] { return control.messages.size() >= 2; }));
+    runQtUntil([] { return false; }, 50);
+    ASSERT_EQ(control.messages.size(), 2u);
+    EXPECT_EQ(control.messages[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(control.messages[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_NEAR(control.messages[0].x, 200, 2);
+    EXPECT_NEAR(control.messages[0].y, 150, 2);
+
+    CWnd large;
+    large.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 1200, 900), nullptr, 0);
+    const LRESULT previous =
+        overlay().SendMessage(CTouchOverlay::kSetDisplayedDialogMessage, reinterpret_cast<WPARAM>(&large), 0);
+    EXPECT_EQ(previous, reinterpret_cast<LRESULT>(&dialog));
+    ASSERT_TRUE(runQtUntil([&] {
+        const CRect mirror = overlay().GetMirrorRect();
+        return mirror.left == 0 && mirror.top == 0 && mirror.Width() == 800 && mirror.Height() == 600;
+    }));
+    overlay().SendMessage(CTouchOverlay::kClearDisplayedDialogMessage, 0, 0);
+    EXPECT_EQ(overlay().TimerElapse(1), 0u);
 }
