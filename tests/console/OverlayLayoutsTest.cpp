@@ -233,3 +233,35 @@ TEST_F(OverlayLayoutsTest, NestedRedrawScopesFreezeTheScreenOnceAndRecomposeItOn
     }
     overlay().SetEditor(false);
 }
+
+TEST_F(OverlayLayoutsTest, DisablingTouchCoversTheLayoutWithTheDisablePanel)
+{
+    base(suiteFixture("base-layouts.xml"));
+    overlay().LoadLayoutsXML();
+    CTouchPanel* p = overlay().FindPanel(CString(L"P"), nullptr);
+    CTouchPanel* disable = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
+    ASSERT_TRUE(p && disable);
+    for (const EResolution resolution : {eResolution800x600, eResolution640x480}) {
+        SCOPED_TRACE(resolution);
+        overlay().SetResolution(resolution);
+        overlay().OpenCommonPanel(CString(L"P"), 0);
+        overlay().DisableTouch();
+        EXPECT_FALSE(overlay().IsTouchEnabled());
+        EXPECT_TRUE(disable->IsVisible());
+        // Only the smallest touch screen hides the common panels first.
+        EXPECT_EQ(p->IsVisible(), resolution != eResolution640x480);
+        overlay().EnableTouch();
+        EXPECT_FALSE(disable->IsVisible());
+    }
+}
+
+TEST_F(OverlayLayoutsTest, ASecondCommonPanelOfANameReplacesTheFirst)
+{
+    scratch.store("Base/layouts.xml", R"(<Touchscreen width="800"><Panels>)"
+                                      R"(<Panel name="Twin"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Twin"><Rect width="200" height="60"/></Panel>)"
+                                      R"(</Panels></Touchscreen>)");
+    overlay().LoadLayoutsXML();
+    ASSERT_EQ(overlay().GetCommonPanelList().size(), 1u);
+    EXPECT_EQ(overlay().FindPanel(CString(L"Twin"), nullptr)->GetInfo().right, 200);
+}
