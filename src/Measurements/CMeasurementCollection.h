@@ -147,6 +147,8 @@ public:
     // measurements file's "Live Trace" application; the selected one is
     // recomputed once a second while its timer runs.
     bool LoadRTSAMMTs();
+    // The measurement packages of the active protocol suite.
+    CPackageCollection& GetPackageCollection() { return m_packages; }
     bool InitRTSA(HWND window);
     void SetRTSATimer(bool on);
     void SolveRTSA();

@@ -41,6 +41,9 @@ protected:
     // Connects this consumer to the key's channel (once, however often it is
     // called) and replays the channel's last value to it.
     void RegisterActionSignal(const ActionStateInfo& key);
+    // Leaves every channel of that kind; registering again reconnects.
+    void DisconnectTextSignals() { m_textSlot.disconnectAll(); }
+    void DisconnectStateSignals() { m_stateSlot.disconnectAll(); }
 
 private:
     // Built on first use, so consumers and publishers that are static objects
