@@ -35,3 +35,12 @@ public:
     static PanelMaker RegisterPanel(int panelType, PanelMaker maker);
     static PanelMaker PanelMakerFor(int panelType);
 };
+
+// Registers a page class's maker while the library loads: one static object
+// per class.
+struct TouchPanelRegistration {
+    TouchPanelRegistration(int panelType, ConsoleFactory::PanelMaker maker)
+    {
+        ConsoleFactory::RegisterPanel(panelType, maker);
+    }
+};
