@@ -274,6 +274,12 @@ void CDisplayCollection::MoveOverlay(CRect bound, CWnd* parent)
         m_baseOverlay->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, bound, 0);
 }
 
+void CDisplayCollection::AddDisplay(DisplayPtr display)
+{
+    if (display)
+        m_displays.push_back(std::move(display));
+}
+
 void CDisplayCollection::RemoveAll()
 {
     CDisplay::SetOverlay(nullptr);

@@ -44,6 +44,10 @@ public:
     // True when the layout has at least one display.
     bool Create(const CModeVariableCollection& modeVariables, CWnd* parent, bool removeCine);
     void RemoveAll();
+    // A display the caller made and created itself (a kind of its own),
+    // after those of the layout; the collection owns it until the next
+    // Create or RemoveAll.
+    void AddDisplay(DisplayPtr display);
     void RestoreZOrder();
     CreateDisplayCallback SetCreateDisplayCallback(CreateDisplayCallback callback);
 

@@ -25,17 +25,6 @@ BOOL CCatListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
     return CreateEx(0, L"KvzCatListBox", nullptr, style, rect, parent, id);
 }
 
-int CCatListBox::lineAt(CPoint point) const
-{
-    for (int line = GetTopIndex(); line < GetCount(); ++line) {
-        CRect r;
-        CListBox::GetItemRect(line, &r);
-        if (r.PtInRect(point))
-            return line;
-    }
-    return -1;
-}
-
 CatListCategory* CCatListBox::find(const wchar_t* name) const
 {
     if (!name)
@@ -382,16 +371,12 @@ LRESULT CCatListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
-    case WM_LBUTTONDOWN: {
-        SetFocus();
+    case WM_LBUTTONDOWN:
+        // The list box's own handling then selects the line under the press.
         pressed(point);
-        // As a list box does, the press selects the line under it.
-        if (const int line = lineAt(point); line >= 0)
-            SetCurSel(line);
         break;
-    }
     case WM_LBUTTONDBLCLK:
-        if (const int line = lineAt(point); line >= 0 && IsCategory(line)) {
+        if (const int line = rowAt(point); line >= 0 && IsCategory(line)) {
             SetCurSel(line);
             toggleLine(line);
         }

@@ -94,8 +94,6 @@ private:
     void toggleLine(int line);
     void SetItemDataPtr(int line, CatListCategory* category);
     void pressed(CPoint point);
-    // The line under a client point, -1 for none.
-    int lineAt(CPoint point) const;
 
     Categories m_categories;
     bool m_checkBoxes = false;

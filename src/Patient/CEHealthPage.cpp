@@ -1,5 +1,6 @@
 #include "Patient/CEHealthPage.h"
 
+#include "Patient/COperatorsDlg.h"
 #include "Patient/Patient.h"
 #include "Patient/PatientModule.h"
 
@@ -170,8 +171,12 @@ void CEHealthPage::ShowOperators()
         std::lock_guard lock(operatorsDialogMutex());
         run = operatorsDialog();
     }
-    if (run)
+    if (run) {
         run(this);
+        return;
+    }
+    COperatorsDlg dialog(nullptr);
+    dialog.DoModal();
 }
 
 void CEHealthPage::Save()

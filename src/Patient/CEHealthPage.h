@@ -26,8 +26,8 @@ public:
     // Reads the values from the profile.
     explicit CEHealthPage(CWnd* parent = nullptr);
 
-    // Runs the operators dialog modally. The operators dialog belongs to the
-    // patient dialogs; until it is set here, the button does nothing.
+    // What the "Operators..." button runs in place of the operators dialog
+    // (modal, without parent); null gives the dialog back.
     static void SetOperatorsDialog(std::function<void(CWnd* parent)> run);
 
     void UpdateControls();

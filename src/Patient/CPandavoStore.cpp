@@ -128,6 +128,11 @@ int CPandavoStore::priority() const
     return m_thread ? m_thread->priority() : platform::WorkerThread::kPriorityNormal;
 }
 
+bool CPandavoStore::priorityApplied() const
+{
+    return m_thread && m_thread->priorityApplied();
+}
+
 bool CPandavoStore::InitInstance()
 {
     return Startup();

@@ -39,6 +39,8 @@ public:
     // Moves the temporary folder's entries into the store folder.
     void ProcessQueue();
     int priority() const;
+    // Whether the thread's call that lowered its priority succeeded.
+    bool priorityApplied() const;
 
 protected:
     CPandavoStore();

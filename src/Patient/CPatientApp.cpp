@@ -1,16 +1,13 @@
 #include "Patient/CPatientApp.h"
 
 #include "Patient/CPandavoStore.h"
-#include "Patient/CPatientLUT.h"
 #include "Patient/CPatientVariableCollection.h"
-#include "Patient/CStudyLUT.h"
 #include "Patient/ExportThreads.h"
 #include "Patient/Patient.h"
 #include "Patient/PatientDlgControl.h"
+#include "Patient/PatientIndexTables.h"
 #include "Patient/PatientLifeCycle.h"
-#include "Patient/WorklistSources.h"
 #include "dicom/CDicomWorklist.h"
-#include "platform/WorkerThread.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/CWnd.h"
 #include "sysutil/sysutil.h"
@@ -32,14 +29,13 @@ int CPatientApp::Create()
         Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
         Patient::UpdateActionState();
     }
-    CPatientLUT::getInstance();
-    CStudyLUT::getInstance();
-    GetWorklistProvider();
+    OpenIndexTables(1);
     if (!m_pandavo) {
         CWnd* main = AfxGetMainWnd();
         m_pandavo = CPandavoStore::Create(main ? main->GetSafeHwnd() : nullptr);
     }
-    return m_pandavo && m_pandavo->priority() == platform::WorkerThread::kPriorityLowest;
+    // The thread lowered itself to the lowest priority as it started.
+    return m_pandavo && m_pandavo->priorityApplied() ? 1 : 0;
 }
 
 void CPatientApp::Destroy()
@@ -63,9 +59,7 @@ int CPatientApp::ReleaseFilesForBackup()
 
 void CPatientApp::closeStore()
 {
-    CPatientLUT::destroyInstance();
-    CStudyLUT::destroyInstance();
-    ReleaseWorklistProviders();
+    OpenIndexTables(0);
     CDicomWorklist::Destroy();
     CPandavoStore::Destroy(&m_pandavo);
 }

@@ -123,11 +123,25 @@ bool IndexDatabase::query(const IndexStatement& statement, std::vector<std::wstr
         return fail();
     const std::string text = platform::toUtf8(statement.text);
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &raw, nullptr) != SQLITE_OK)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
         return fail();
     StatementHandle prepared(raw);
     if (!prepared)
         return true; // an empty text
+    // One text is one statement, as the index has always run them: a text
+    // that goes on with another runs nothing.
+    if (tail && *tail) {
+        sqlite3_stmt* rest = nullptr;
+        const int parsed =
+            sqlite3_prepare_v2(m_db, tail, static_cast<int>(text.size() - (tail - text.c_str())), &rest, nullptr);
+        StatementHandle following(rest);
+        if (parsed != SQLITE_OK || following) {
+            m_lastError = SQLITE_MISUSE;
+            m_lastMessage = L"the text holds more than one statement";
+            return false;
+        }
+    }
     if (sqlite3_bind_parameter_count(raw) != static_cast<int>(statement.parameters.size())) {
         m_lastError = SQLITE_RANGE;
         m_lastMessage = L"the statement's parameters do not match its values";

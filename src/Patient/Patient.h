@@ -83,6 +83,24 @@ public:
     // texts, matched exactly, is LMP.
     static const wchar_t* StartTypeString(OBStartDate type);
     static OBStartDate StringToStartType(const std::wstring& text);
+
+    // Obstetric dating over the gestational duration D, Settings\Measurements
+    // GestationalDuration (default 280 days), read on every call; ages are
+    // whole days at date, the day of the examination.
+    // From the LMP: edd = lmp + D; ga when lmp is not after date, else -1;
+    // an LMP that is not valid gives ga -1 and a null edd.
+    static void CalculateFromLMP(const COleDateTime& lmp, const COleDateTime& date, int& ga, COleDateTime& edd);
+    // From the EDD: lmp = edd - D and ga as above; an EDD that is not valid
+    // gives ga -1 and leaves lmp.
+    static void CalculateFromEDD(const COleDateTime& edd, const COleDateTime& date, int& ga, COleDateTime& lmp);
+    // From the age: lmp = date - ga, edd = lmp + D; a negative age changes
+    // nothing.
+    static void CalculateFromGA(int ga, const COleDateTime& date, COleDateTime& edd, COleDateTime& lmp);
+    // The start date of the type counts 0 (LMP, and any unknown type), 14
+    // (oocyte retrieval), 17 (day 3 transfer) or 19 days (day 5 transfer)
+    // from the LMP.
+    static void LMPToStartDate(const COleDateTime& lmp, OBStartDate type, COleDateTime& start);
+    static void StartDateToLMP(const COleDateTime& start, OBStartDate type, COleDateTime& lmp);
     // The base name of a capture file.
     static std::wstring GetFileName();
     // Moves the old file-name setting from Settings\Patient to Settings\Capture.

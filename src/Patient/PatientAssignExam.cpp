@@ -175,7 +175,7 @@ bool assignExamRun(int ending)
     assignExamMoveEntries(oldFolder, studyFolder);
     const CEntity saved = assignExamSaveStudy(study, studyFolder, kept);
     if (CPatientVariableCollection* collection = Patient::GetCollection())
-        if (collection->GetStudy().IsValid())
+        if (collection->CurrentStudy().IsValid())
             collection->SetPatientStudy(collection->GetPatient(), saved);
 
     CopyPatientData(oldFolder, studyFolder);

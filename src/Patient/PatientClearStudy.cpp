@@ -13,9 +13,9 @@
 extern "C" void ClearPatientStudy()
 {
     CPatientVariableCollection* collection = Patient::GetCollection();
-    if (!collection || !collection->GetStudy().IsValid())
+    if (!collection || !collection->CurrentStudy().IsValid())
         return;
-    const std::filesystem::path folder = platform::toPath(collection->GetStudyPath());
+    const std::filesystem::path folder = platform::toPath(collection->GetStudyFolder());
     // Only a folder strictly inside the patient root is ever emptied.
     if (folder.empty() || FolderDepthBelowRoot(platform::fromPath(folder)) < 1)
         return;

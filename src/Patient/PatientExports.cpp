@@ -1,5 +1,6 @@
 #include "Patient/PatientExports.h"
 
+#include "Patient/COptionsDlg.h"
 #include "Patient/CPatientApp.h"
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-std::array<PatientDialogRun, 2>& patientDialogForms()
+std::array<PatientDialogRun, 1>& patientDialogForms()
 {
-    static std::array<PatientDialogRun, 2> forms;
+    static std::array<PatientDialogRun, 1> forms;
     return forms;
 }
 
@@ -85,7 +86,8 @@ void ShowPatientControl()
 
 void ShowPatientOptions()
 {
-    patientDialogShow(PatientDialogForm::Options, L"patient options");
+    COptionsDlg dialog(nullptr);
+    dialog.DoModal();
 }
 
 void CopyPatientData(const std::wstring& fromFolder, const std::wstring& toFolder)

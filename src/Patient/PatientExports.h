@@ -28,9 +28,9 @@ void ShowPatientOptions();
 void CopyPatientData(const std::wstring& fromFolder, const std::wstring& toFolder);
 }
 
-// The patient control and patient options dialogs are the patient dialogs'
-// forms, installed by them; a call without its form logs and shows nothing.
-enum class PatientDialogForm { Control, Options };
+// The patient control dialog is the patient dialogs' form, installed by
+// them; a call without its form logs and shows nothing.
+enum class PatientDialogForm { Control };
 using PatientDialogRun = std::function<int()>;
 // Returns the form replaced; an empty one removes it.
 PatientDialogRun SetPatientDialogForm(PatientDialogForm which, PatientDialogRun run);

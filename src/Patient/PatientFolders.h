@@ -16,6 +16,11 @@ std::wstring WithoutTrailingSeparators(std::wstring path);
 // The MasterID as a folder name: each of < > : " / \ | ? * and each
 // character of code 1 to 31 becomes "_", then "_" is trimmed at both ends.
 std::wstring SanitizeFolderName(const std::wstring& masterId);
+// The same function under the name the patient list code knows it by.
+inline std::wstring MakeFolderName(const std::wstring& masterId)
+{
+    return SanitizeFolderName(masterId);
+}
 
 // Whether a folder name may name a patient folder: not empty, not "." or
 // "..", and none of the root's own entries (the unassigned patient, the

@@ -8,7 +8,12 @@
 
 int AskPatientQuestion(const char* key, UINT buttons)
 {
+    return AskPatientQuestionText(GetStr(key).str(), buttons);
+}
+
+int AskPatientQuestionText(const std::wstring& text, UINT buttons)
+{
     CWnd* main = AfxGetMainWnd();
-    return platform::gui::MessageBox(main ? main->GetSafeHwnd() : nullptr, GetStr(key).str(),
-                                     utilsOrvena::GetProductName().str(), buttons | MB_ICONQUESTION);
+    return platform::gui::MessageBox(main ? main->GetSafeHwnd() : nullptr, text, utilsOrvena::GetProductName().str(),
+                                     buttons | MB_ICONQUESTION);
 }

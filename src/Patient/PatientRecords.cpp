@@ -127,7 +127,7 @@ CEntity Patient::GetCurrentPatient()
 CEntity Patient::GetCurrentStudy()
 {
     CPatientVariableCollection* collection = GetCollection();
-    return collection ? collection->GetStudy() : CEntity();
+    return collection ? collection->CurrentStudy() : CEntity();
 }
 
 CEntity Patient::GetPatient()

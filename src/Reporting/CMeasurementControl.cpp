@@ -84,17 +84,14 @@ void CMeasurementControl::Generate(CReportWnd* report, int appId, int mode)
     m_appId = appId;
     m_report = report;
     ClearMeasurements();
-    if (appId == 7) {
-        m_generateMode = mode;
+    if (appId == 7)
         GenerateCardiac(mode);
-    } else if (CApplication(static_cast<clinicalApps>(appId)).isOb()) {
+    else if (CApplication(static_cast<clinicalApps>(appId)).isOb())
         GenerateOB();
-    } else if (appId == 4) {
-        m_generateMode = mode;
+    else if (appId == 4)
         GenerateVascular(mode);
-    } else if (appId != CPackage::kGeneralApplication) {
+    else if (appId != CPackage::kGeneralApplication)
         GenerateOther(appId, mode);
-    }
     m_report->ReplaceTag(L"[TITLE]", L"Ultrasound Report", 0);
 }
 
@@ -104,9 +101,7 @@ CReportPageWnd* CMeasurementControl::BeginSection(int& nextId)
     if (!page)
         return nullptr;
     m_rowTop = page->GetLowestControlPoint() + 10;
-    nextId = kFirstControlId;
-    while (!page->CheckID(nextId))
-        ++nextId;
+    nextId = FirstFreeId(page);
     return page;
 }
 
@@ -119,13 +114,10 @@ CReportPageWnd* CMeasurementControl::CheckPageSpace(int& nextId, CReportPageWnd*
     // Obstetric reports end with their three fixed pages.
     if (CApplication(static_cast<clinicalApps>(m_report->GetAppID())).isOb() && count > 3)
         index = count - 4;
-    CReportPageWnd* added = m_report->InsertPage(0, std::max(index, 0));
+    CReportPageWnd* added = InsertAddedPage(std::max(index, 0), true);
     // A report that cannot take another page keeps its rows on this one.
     if (!added)
         return page;
-    added->m_addedPage = 1;
-    if (m_report->GetTemplateCount() > 0)
-        added->CopyPage(m_report->GetTemplate(0));
     m_rowTop = added->GetLowestControlPoint() + 10;
     if (addHeadings)
         AddHeadingsGen(nextId, added, 0);
@@ -151,7 +143,8 @@ void CMeasurementControl::ClearMeasurements()
 {
     m_orderedOutput.clear();
     m_pairedOutput.clear();
-    for (MmtCtrlInfoArray* owned : {&m_rows, &m_ownedRows, &m_cardiacCalcRows, &m_obCalcRows}) {
+    for (MmtCtrlInfoArray* owned :
+         {&m_rows, &m_ownedRows, &m_cardiacCalcRows, &m_obCalcRows, &m_vascularCalcRows}) {
         for (MmtCtrlInfo* row : *owned)
             delete row;
         owned->clear();

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,13 +22,16 @@ class CCustomCombo;
 class CCustomEdit;
 class CCustomStatic;
 class CMeasurementCollection;
+class CMeasurementDescriptor;
 class CMeasurementValue;
 class COBTable;
+class CPackage;
 class CReportPageWnd;
 class CReportWnd;
 class CStringArray;
 class CToolItem;
 class CWnd;
+class kvzXMLNode;
 struct _controlData;
 
 // A list of row records; whether it owns them is the holder's business.
@@ -86,6 +92,35 @@ public:
     // the study record; a row's selector recomputes the row.
     void OnComboChange(int id, CWnd* combo);
 
+    // What the report forwards of the sections' own controls (ids from
+    // 500), and what it asks of them when it fills or writes a report.
+    void OnButtonClicked(int id, CWnd* button);
+    void OnEditFocusChanged(int id, CWnd* edit, int gained);
+    void PopulateMeasurements(CReportWnd* report);
+    void OutputMmts(kvzXMLNode& node);
+    void UpdateGraphPage();
+    void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
+    CValue GetGA_LMP() const { return m_gaLmp; }
+    // The worksheet indications of the study in the folder (empty: the
+    // current study's) below the measurement sections.
+    void GenerateIndications(const CString& studyPath);
+    // The worksheet results tool by tool, on the first page with room.
+    void GenerateGeneral();
+    // "%.2f%s" of the record's BSA and its unit (default "m"), the number
+    // into bsa; empty text for none or 0.
+    static CString GetBSA(const CEntity& entity, double& bsa);
+    // The peak-systolic and end-diastolic ICA/CCA ratios of the checked
+    // radios of one side (left non-zero: the left side); 0 where a part is
+    // missing.
+    void GetICACCA(int left, CValue& psRatio, CValue& edRatio) const;
+    // Checks the side's ICA and CCA radios the study saved, else those of
+    // the fastest velocities; non-zero when both were found.
+    int SetDefaultVascRt();
+    int SetDefaultVascLt();
+    // Shows the four ratios, adding their lines on the page where they are
+    // missing (not with nextId -1 or without a page).
+    void UpdateICACCA(int& nextId, CReportPageWnd* page);
+
     int GetHRType() const { return m_hrType; }
     int GetMeasuredHR() const { return m_measuredHr; }
     CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
@@ -119,6 +154,77 @@ private:
     // Page 0 with the row position below its controls and the first free
     // id from 500; null without a page.
     CReportPageWnd* BeginSection(int& nextId);
+    // The first page from page 0 on with room below its controls, a new
+    // page put before each template page met on the way; with
+    // afterAddedPages, not a page that added pages follow. Null when no
+    // page can be had.
+    CReportPageWnd* StartPageWithRoom(int& nextId, bool afterAddedPages);
+    static int FirstFreeId(CReportPageWnd* page);
+    // A page marked as added at the index, with template page 0 copied
+    // onto it when asked; null when the report cannot take one.
+    CReportPageWnd* InsertAddedPage(int index, bool withTemplate);
+
+    // Shared steps of the cardiac, vascular and other sections.
+    struct SectionPackage {
+        CString name;
+        int worksheetMode;
+    };
+    // Files the stack's results whose tool item the layout admits:
+    // calculations into m_cardiacCalcRows, the others into m_rows; seen is
+    // told of each.
+    void FileAdmittedResults(bool byWorksheet, const std::function<void(const CMeasurementValue&)>& seen);
+    // Each item of a package the filter takes that names a calculation.
+    using PackageCalculationVisitor = std::function<void(const CPackage&, const CMeasurementDescriptor&,
+                                                         const CToolItem&, const CCalculation&)>;
+    void ForEachPackageCalculation(const std::function<bool(int application)>& takes,
+                                   const PackageCalculationVisitor& visit) const;
+    // Files each admitted calculation of the packages the filter takes, once
+    // for each package listing it; owned by the tool's id when asked.
+    void FileSectionCalculations(const std::function<bool(int application)>& takes, bool byWorksheet,
+                                 MmtCtrlInfoArray& into, unsigned int fetus, bool ownedByTool);
+    // The packages in the order of the worksheet modes, those of no mode of
+    // the order left out.
+    static std::vector<const SectionPackage*> ByWorksheetMode(const std::vector<SectionPackage>& packages);
+    // Appends a package name not listed yet, with its worksheet mode.
+    void AddSectionPackage(std::vector<SectionPackage>& packages, const CString& name) const;
+    // The rows of the package's tools in tool order that the author filter
+    // keeps (of the application; any for -1).
+    MmtCtrlInfoArray ToolRows(const CPackage& package, const MmtCtrlInfoArray& rows, const CString& packageName,
+                              int application) const;
+    // The rows in two columns, the first half on the left; the title (when
+    // given) again at the top of a page begun.
+    CReportPageWnd* AddTwoColumnRows(int& nextId, CReportPageWnd* page, const MmtCtrlInfoArray& rows,
+                                     const CString* title, bool& pageBegun, int& runningMaximum);
+    // Calculation rows two to a line; the title before the first when asked,
+    // and again on a page begun.
+    CReportPageWnd* AddCalculationPairs(int& nextId, CReportPageWnd* page, const MmtCtrlInfoArray& rows,
+                                        const CString& title, bool titleFirst, bool& pageBegun);
+    static void SortByName(MmtCtrlInfoArray& rows);
+    // The calculation rows of the package (and application; any for -1)
+    // that solve somewhere.
+    MmtCtrlInfoArray UsableCalculations(const CString& packageName, int application) const;
+    // The filing both cardiac layouts begin with; the first page.
+    CReportPageWnd* FileCardiacSection(int& nextId, bool detailed, std::vector<SectionPackage>& packages);
+    void GenerateCardiacDetailed();
+    void GenerateCardiacSimple();
+    void FillCardiacIndex(double bsa);
+    using PackageApplications = std::map<std::wstring, std::set<int>>;
+    void GenerateOtherDetailed(int& nextId, CReportPageWnd*& page, const std::vector<SectionPackage>& packages,
+                               const PackageApplications& applications);
+    void GenerateOtherSimple(int& nextId, CReportPageWnd*& page, const std::vector<SectionPackage>& packages,
+                             const PackageApplications& applications);
+    // Vascular groups: a result's or row's package and tool.
+    static CString VascularKey(const CString& package, const CString& tool);
+    void GenerateVascularDetailed(int& nextId, CReportPageWnd*& page, const std::vector<CString>& keys,
+                                  const std::vector<CString>& velocityKeys);
+    void GenerateVascularSimple(int& nextId, CReportPageWnd*& page, const std::vector<CString>& right,
+                                const std::vector<CString>& left, const std::vector<CString>& other);
+    void AddVascularRatios(int& nextId, CReportPageWnd*& page);
+    int SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey, const wchar_t* ccaKey);
+    // The indications of one exam template.
+    CReportPageWnd* AddIndicationTemplate(int& nextId, CReportPageWnd* page, const CEntity& examTemplate,
+                                          bool titled);
+    CReportPageWnd* AddIndicationGroup(int& nextId, CReportPageWnd* page, const CEntity& group, int index);
 
     // Headings and grouped sections.
     struct HeadingLabel {
@@ -157,6 +263,8 @@ private:
     // The age, range and AUA box of an obstetric row from its value.
     void RefreshOBAge(MmtCtrlInfo& row);
     void ReplaceGATags();
+    // The report's study record once loaded, else the current study.
+    CEntity StudyRecord() const;
 
     // Rows.
     void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);
@@ -226,6 +334,8 @@ private:
     MmtCtrlInfoArray m_cardiacCalcRows;
     MmtCtrlInfoArray m_orderedOutput;
     MmtCtrlInfoArray m_ownedRows;
+    // The vascular section's calculation rows.
+    MmtCtrlInfoArray m_vascularCalcRows;
     std::vector<std::pair<MmtCtrlInfo*, MmtCtrlInfo*>> m_pairedOutput;
     int m_generateMode = 0;
     CReportWnd* m_report = nullptr;

@@ -114,18 +114,8 @@ CReportPageWnd* CMeasurementControl::AddShowHeadingMmts(int& nextId, CReportPage
             continue;
         place(row);
     }
-    // Two columns fill the left column first.
-    const std::size_t half = (collected.size() + 1) / 2;
-    for (std::size_t i = 0; i < half; ++i) {
-        MmtCtrlInfo* right = collected[i];
-        MmtCtrlInfo* left = i + half < collected.size() ? collected[i + half] : nullptr;
-        groupMaximum = std::max(groupMaximum, right->HighestColumnId());
-        right->m_groupColumns = groupMaximum;
-        AddRowGenNormal(nextId, page, right, left, 1, RememberedMethod(*right, 1),
-                        left ? RememberedMethod(*left, 1) : 1);
-        if (i + 1 < half)
-            page = CheckPageSpace(nextId, page, 0, 1);
-    }
+    bool pageBegun = false;
+    page = AddTwoColumnRows(nextId, page, collected, nullptr, pageBegun, groupMaximum);
     return AddRowProperties(nextId, page, rows);
 }
 

@@ -48,34 +48,22 @@ void CMeasurementControl::FileOBCalculations()
 {
     if (!m_collection)
         return;
-    const auto& calculations = m_collection->m_calculations.GetCalulations();
-    const CPackageCollection& packages = m_collection->m_packages;
+    const int selected = m_collection->m_packages.GetApp();
     const unsigned int fetus = static_cast<unsigned int>(m_collection->GetCurrentFetus());
     std::set<std::wstring> filed;
-    for (int p = 0; p < packages.GetPackageCount(); ++p) {
-        const CPackage package = packages.GetPackage(p);
-        if (package.GetApp() != packages.GetApp())
-            continue;
-        for (int t = 0; t < package.GetMmtCount(); ++t) {
-            const CMeasurementDescriptor* tool = package.GetMeasurement(t);
-            if (!tool)
-                continue;
-            for (const CToolItem& item : tool->getItems()) {
-                const auto found = calculations.find(item.getId());
-                if (found == calculations.end() || !found->second || !item.isVisibleInWorksheet())
-                    continue;
-                const std::wstring& id = found->second->getId();
-                if (!filed.insert(id).second)
-                    continue;
-                if (isOBRatioId(id))
-                    AddCalculation(found->second, &item, package.GetName(), m_obCalcRows, tool->getCommonTitle(), 1,
-                                   fetus, CString());
-                else if (id.find(L"OB_") == std::wstring::npos)
-                    AddCalculation(found->second, &item, package.GetName(), m_cardiacCalcRows,
-                                   tool->getCommonTitle(), 0, fetus, CString());
-            }
-        }
-    }
+    ForEachPackageCalculation([selected](int application) { return application == selected; },
+                              [&](const CPackage& package, const CMeasurementDescriptor& tool, const CToolItem& item,
+                                  const CCalculation& calculation) {
+                                  const std::wstring& id = calculation.getId();
+                                  if (!item.isVisibleInWorksheet() || !filed.insert(id).second)
+                                      return;
+                                  if (isOBRatioId(id))
+                                      AddCalculation(&calculation, &item, package.GetName(), m_obCalcRows,
+                                                     tool.getCommonTitle(), 1, fetus, CString());
+                                  else if (id.find(L"OB_") == std::wstring::npos)
+                                      AddCalculation(&calculation, &item, package.GetName(), m_cardiacCalcRows,
+                                                     tool.getCommonTitle(), 0, fetus, CString());
+                              });
 }
 
 CReportPageWnd* CMeasurementControl::AddOBRatios(int& nextId, CReportPageWnd* page)

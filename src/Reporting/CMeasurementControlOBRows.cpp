@@ -4,6 +4,7 @@
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/COBTable.h"
 #include "Measurements/MeasurementSettings.h"
+#include "Patient/Patient.h"
 #include "Presets/CXMLSettings.h"
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/CCustomEdit.h"
@@ -244,18 +245,28 @@ void CMeasurementControl::UpdateGA()
         ++counted;
     }
     m_gaAua = counted ? CValue(weeks / counted, CValue::UNIT_WEEKS) : CValue();
+
+    // The age by LMP is the one the study was dated with, in days.
+    const CEntity study = StudyRecord();
+    const int lmpDays = study.IsValid() ? study.GetValueInt(L"ob_info/ga", -1) : -1;
+    m_gaLmp = lmpDays >= 0 ? CValue(lmpDays, CValue::UNIT_DAYS).convert(CValue::UNIT_WEEKS) : CValue();
+
     m_eddAua = CString();
-    if (!counted)
+    const COleDateTime examined = study.IsValid() ? study.GetValueDateTime(L"time") : COleDateTime();
+    if (!counted || !study.IsValid() || examined.GetStatus() != COleDateTime::valid)
         return;
-    // Due at the gestational duration, counted from today back by the age.
+    // The last period lies the age before the exam, the due date the
+    // gestational duration after it.
     const int duration = sysutil::GetProfileIntW(kMeasurementSettings, L"GestationalDuration", 280);
     CValue days = m_gaAua;
     days.convert(CValue::UNIT_DAYS);
     const double ageDays = std::trunc(days.getValue() + 0.5);
-    const COleDateTime today = COleDateTime::GetCurrentTime();
-    const COleDateTime due = COleDateTime(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0) +
-                             (duration - ageDays);
-    m_eddAua = CString(due.FormatDate());
+    m_eddAua = CString((examined - ageDays + duration).FormatDate());
+}
+
+CEntity CMeasurementControl::StudyRecord() const
+{
+    return m_studyEntity.IsValid() ? m_studyEntity : Patient::GetCurrentStudy();
 }
 
 void CMeasurementControl::ReplaceGATags()

@@ -13,6 +13,7 @@
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -102,31 +103,39 @@ _controlData* CReportPageWnd::AppendRecord(std::unique_ptr<_controlData> record,
     return m_controls.back().get();
 }
 
+std::unique_ptr<CCustomStatic> CReportPageWnd::MakeStatic(CWnd* parent, COLORREF background, int id,
+                                                          const CRect& rect, const CString& caption, int fontSize,
+                                                          int align)
+{
+    auto label = std::make_unique<CCustomStatic>(background);
+    label->SetPointSize(fontSize);
+    label->SetAlignment(align);
+    if (!label->Create(L"", WS_CHILD | WS_VISIBLE, rect, parent, static_cast<UINT>(id)))
+        return nullptr;
+    label->SetText(caption);
+    return label;
+}
+
 CCustomStatic* CReportPageWnd::AddStatic(int id, const CRect& rect, const CString& caption, const CString& tag,
                                          const CString& tag2, int editMode, int fontSize, int align, int generated,
                                          int printSetting)
 {
     if (!GetSafeHwnd() || !CheckID(id) || !CheckReservedID(id))
         return nullptr;
-    auto label = std::make_unique<CCustomStatic>(m_colours[kPageBackgroundColour]);
-    label->SetPointSize(fontSize);
-    label->SetAlignment(align);
-    if (!label->Create(L"", WS_CHILD | WS_VISIBLE, rect, this, static_cast<UINT>(id)))
+    auto label = MakeStatic(this, m_colours[kPageBackgroundColour], id, rect, caption, fontSize, align);
+    if (!label)
         return nullptr;
-    label->SetText(caption);
     auto record = NewRecord(eReportStatic, id, rect, tag, tag2, editMode, generated, printSetting);
     record->fontSize = fontSize;
     record->align = align;
     return Append(std::move(record), std::move(label));
 }
 
-CCustomEdit* CReportPageWnd::AddEdit(int id, const CRect& rect, const CString& caption, const CString& tag,
-                                     const CString& tag2, int editMode, int align, int readOnly, int multiline,
-                                     int generated, int printSetting)
+std::unique_ptr<CCustomEdit> CReportPageWnd::MakeEdit(CWnd* parent, int id, const CRect& rect, const CString& caption,
+                                                     int align, int readOnly, int multiline, bool visible,
+                                                     bool pickerButton)
 {
-    if (!GetSafeHwnd() || !CheckID(id))
-        return nullptr;
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    DWORD style = WS_CHILD | WS_BORDER | (visible ? WS_VISIBLE : 0);
     if (align == 1)
         style |= ES_RIGHT;
     else if (align == 2)
@@ -138,10 +147,22 @@ CCustomEdit* CReportPageWnd::AddEdit(int id, const CRect& rect, const CString& c
     if (CFont::defaultFont().textExtent(caption.str()).cx > rect.Width())
         style &= ~ES_RIGHT;
     auto edit = std::make_unique<CCustomEdit>();
-    edit->SetPickerButton(ButtonWanted(editMode));
-    if (!edit->Create(style, rect, this, static_cast<UINT>(id)))
+    edit->SetPickerButton(pickerButton);
+    if (!edit->Create(style, rect, parent, static_cast<UINT>(id)))
         return nullptr;
     edit->SetWindowText(caption.str());
+    return edit;
+}
+
+CCustomEdit* CReportPageWnd::AddEdit(int id, const CRect& rect, const CString& caption, const CString& tag,
+                                     const CString& tag2, int editMode, int align, int readOnly, int multiline,
+                                     int generated, int printSetting)
+{
+    if (!GetSafeHwnd() || !CheckID(id))
+        return nullptr;
+    auto edit = MakeEdit(this, id, rect, caption, align, readOnly, multiline, true, ButtonWanted(editMode));
+    if (!edit)
+        return nullptr;
     auto record = NewRecord(eReportEdit, id, rect, tag, tag2, editMode, generated, printSetting);
     record->readOnly = readOnly;
     record->multiline = multiline;
@@ -267,9 +288,14 @@ BOOL CReportPageWnd::AddControl(const _controlData* source)
         AddLine(s.rect.TopLeft(), s.rect.BottomRight(), s.generated, s.printSetting);
         return true;
     case eReportList:
+        // A copied check list starts empty.
+        AddListbox(s.id, s.rect, s.tag, s.tag2, s.editMode, s.readOnly, s.generated, s.printSetting);
+        return true;
     case eReportChart:
+        AddChart(s.id, s.rect, s.generated, s.printSetting);
+        return true;
     case eReportBitmap:
-        // Kinds of the page kinds that this page does not make yet.
+        AddBitmap(s.id, s.rect, s.tag, s.generated, s.printSetting);
         return true;
     default:
         return false;
@@ -313,7 +339,9 @@ void CReportPageWnd::RemoveControls()
 
 _controlData* CReportPageWnd::GetControl(int index) const
 {
-    return index >= 0 && index < GetControlCount() ? m_controls[static_cast<std::size_t>(index)].get() : nullptr;
+    if (index < 0 || index >= GetControlCount())
+        throw std::invalid_argument("CReportPageWnd::GetControl: index outside the page");
+    return m_controls[static_cast<std::size_t>(index)].get();
 }
 
 _controlData* CReportPageWnd::GetControlByID(int id) const
@@ -358,26 +386,30 @@ CString CReportPageWnd::GetControlText(const _controlData& control)
     return CString(control.wnd->GetWindowText());
 }
 
+bool CReportPageWnd::ReplaceTagIn(_controlData& record, const CString& tag, const CString& value, int asTooltip)
+{
+    if (tag.IsEmpty() || record.tag.Find(tag) < 0)
+        return false;
+    if (!record.wnd)
+        return true;
+    CString text = record.tag;
+    text.Replace(tag, tag.str() == L"[TITLE]" ? pageTitleValue(value) : value);
+    if (auto* label = dynamic_cast<CCustomStatic*>(record.wnd)) {
+        if (asTooltip)
+            label->SetToolTipText(value);
+        else
+            label->SetText(text);
+    } else {
+        record.wnd->SetWindowText(text.str());
+    }
+    return true;
+}
+
 BOOL CReportPageWnd::ReplaceTag(const CString& tag, const CString& value, int asTooltip)
 {
     bool found = false;
-    for (const auto& record : m_controls) {
-        if (tag.IsEmpty() || record->tag.Find(tag) < 0)
-            continue;
-        found = true;
-        if (!record->wnd)
-            continue;
-        CString text = record->tag;
-        text.Replace(tag, tag.str() == L"[TITLE]" ? pageTitleValue(value) : value);
-        if (auto* label = dynamic_cast<CCustomStatic*>(record->wnd)) {
-            if (asTooltip)
-                label->SetToolTipText(value);
-            else
-                label->SetText(text);
-        } else {
-            record->wnd->SetWindowText(text.str());
-        }
-    }
+    for (const auto& record : m_controls)
+        found = ReplaceTagIn(*record, tag, value, asTooltip) || found;
     return found;
 }
 
@@ -392,7 +424,10 @@ CString CReportPageWnd::GetTagData(const CString& name) const
 
 LRESULT CReportPageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORLISTBOX) {
+    if (message == WM_COMMAND)
+        OnCommand(wParam, lParam);
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORLISTBOX ||
+        message == WM_CTLCOLORBTN) {
         // The control's own answer comes first.
         if (const LRESULT own = CWnd::WindowProc(message, wParam, lParam))
             return own;
@@ -404,7 +439,12 @@ LRESULT CReportPageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CReportPageWnd::ControlColour(WPARAM dc, LPARAM control)
 {
     const _controlData* record = GetControlByHWND(reinterpret_cast<HWND>(control));
-    const bool field = record && (record->type == eReportEdit || record->type == eReportCombo);
+    // The edit inside a combo box answers for its box.
+    if (!record)
+        if (CWnd* window = CWnd::FromHandle(reinterpret_cast<HWND>(control)); window && window->GetParent())
+            record = GetControlByHWND(window->GetParent()->GetSafeHwnd());
+    const bool field =
+        record && (record->type == eReportEdit || record->type == eReportCombo || record->type == eReportList);
     if (CDC* context = CDC::FromHandle(reinterpret_cast<HDC>(dc))) {
         context->SetTextColor(kReportTextColour);
         context->SetBkColor(m_colours[field ? kPageControlColour : kPageBackgroundColour]);
@@ -418,6 +458,9 @@ void CReportPageWnd::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillRect(client, &m_backgroundBrush);
+    for (const auto& record : m_controls)
+        if (record->type == eReportLine)
+            DrawLine(&dc, record->rect.left, record->rect.top, record->rect.right, record->rect.bottom);
 }
 
 void CReportPageWnd::OnDestroy()

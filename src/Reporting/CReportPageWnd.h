@@ -9,8 +9,14 @@
 #include <memory>
 #include <vector>
 
+class CBitmap;
+class CDC;
 class CButton;
 class CColoredButton;
+class CListCtrl;
+class CQPrint;
+class CVxgGraph;
+class kvzXMLNode;
 class CCustomCombo;
 class CCustomEdit;
 class CCustomStatic;
@@ -59,6 +65,20 @@ public:
                       int editMode, int disabled, int generated, int printSetting);
     CColoredButton* AddButton(int id, const CRect& rect, const CString& caption, const CString& tag,
                               const CString& tag2, int editMode, int generated, int printSetting);
+    // The windows of an edit and a static text, as the page and the
+    // report's header make them; null when they cannot be made.
+    static std::unique_ptr<CCustomEdit> MakeEdit(CWnd* parent, int id, const CRect& rect, const CString& caption,
+                                                 int align, int readOnly, int multiline, bool visible,
+                                                 bool pickerButton);
+    static std::unique_ptr<CCustomStatic> MakeStatic(CWnd* parent, COLORREF background, int id, const CRect& rect,
+                                                     const CString& caption, int fontSize, int align);
+    // A list with a check box on every row.
+    CListCtrl* AddListbox(int id, const CRect& rect, const CString& tag, const CString& tag2, int editMode,
+                          int readOnly, int generated, int printSetting);
+    // The record is kept even when the chart cannot be made.
+    CVxgGraph* AddChart(int id, const CRect& rect, int generated, int printSetting);
+    // A picture from the file at the path (none for an empty path).
+    CWnd* AddBitmap(int id, const CRect& rect, const CString& path, int generated, int printSetting);
     // A line from one point to the other; its id is the first free one
     // above 300.
     _controlData* AddLine(const CPoint& from, const CPoint& to, int generated, int printSetting);
@@ -69,9 +89,23 @@ public:
     // Copies a template page's controls onto this page; false for null.
     BOOL CopyPage(const CReportPageWnd* source);
 
+    // Orders the records by top, then left; equal places keep their order.
+    void SortControls();
+    // The print flags as the report file's visibility and font texts, and
+    // back; a flag without a font bit leaves the font text as it was.
+    static void ParsePrintSetting(int flags, CString& visibility, CString& font);
+    static int ParsePrintSetting(const CString& visibility, const CString& font);
+
+    // Edits become read-only, check boxes and radio buttons disabled.
+    void SetReadOnly(_controlData* control, int readOnly);
+    // Makes the combo box again as a list-only or an editable one, with its
+    // items and selection.
+    void SetListOnlyCombo(_controlData* control, int listOnly);
+
     BOOL DeleteControl(int id);
     void RemoveControls();
     int GetControlCount() const { return static_cast<int>(m_controls.size()); }
+    // The index must lie within the page; std::invalid_argument otherwise.
     _controlData* GetControl(int index) const;
     _controlData* GetControlByID(int id) const;
     _controlData* GetControlByHWND(HWND window) const;
@@ -83,18 +117,46 @@ public:
     // The largest bottom edge, a combo box counting as its top plus 25; 0
     // for an empty page.
     int GetLowestControlPoint() const;
+    // Appends the rectangles of the "[Name]" and "[MasterID]" controls.
+    void AddPatientInfoRects(std::vector<CRect>& rects) const;
 
     // Fills every control whose tag holds the tag text with its tag, the
     // tag text replaced by the value; a static text takes the value as its
     // tool tip instead when asTooltip is set. True when any control holds
     // the tag.
     BOOL ReplaceTag(const CString& tag, const CString& value, int asTooltip);
+    // The same for one record, wherever it lives (the report's header).
+    static bool ReplaceTagIn(_controlData& record, const CString& tag, const CString& value, int asTooltip);
     // The text of the first control with a window whose tag holds "[name]".
     CString GetTagData(const CString& name) const;
     // A static's own text, else the window text; empty without a window.
     static CString GetControlText(const _controlData& control);
 
     const COLORREF* GetColours() const { return m_colours; }
+    int GetPageType() const { return m_pageType; }
+    void ChangePageType(int type) { m_pageType = type; }
+    int GetMmtTemplate() const { return m_mmtTemplate; }
+    void SetMmtTemplate(int number) { m_mmtTemplate = number; }
+    int IsTempPage() const { return m_tempPage; }
+    void SetTempPage(int temporary) { m_tempPage = temporary; }
+    int GetReportHR() const { return m_reportHR; }
+    // Also the report's heart rate.
+    void SetReportHR(int heartRate);
+    const CString& GetExamPath() const { return m_examPath; }
+    void SetExamPath(const CString& path) { m_examPath = path; }
+
+    // Page kinds that print themselves say so and print here.
+    virtual void GeneratePrintOutput(CQPrint& print);
+    virtual void GenerateXMLOutput(kvzXMLNode& node);
+    virtual int HasCustomPrintOutput() const { return m_customPrint; }
+    // A page kind's fixed control; the base makes none.
+    virtual CWnd* AddReservedControl(int id, const CRect& rect);
+
+    // Draws one line control: black, with a grey shadow below and right.
+    static void DrawLine(CDC* dc, int x1, int y1, int x2, int y2);
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    int m_customPrint = 0;
     int m_pageType = 0;
     int m_mmtTemplate = 0;
     // Set on the pages the measurement sections insert.
@@ -113,6 +175,13 @@ private:
     // Edits and combo boxes in the control colour, everything else in the
     // page's, all with light text.
     LRESULT ControlColour(WPARAM dc, LPARAM control);
+    // Notifications of the page's controls; the measurement sections' ids
+    // go to the report's sections.
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    void OnSectionCommand(int id, int code, CWnd* window);
+    void OnButtonClicked(const _controlData& control);
+    void OnComboKillFocus(CWnd* window);
+    void SetButtonGroup(const CString& tag, const CString& value);
     bool ButtonWanted(int editMode) const;
     _controlData* AppendRecord(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window);
     // Appends the record with its window and gives the window back.
@@ -131,6 +200,7 @@ private:
                                             int printSetting) const;
 
     CReportWnd* m_report = nullptr;
+    CString m_examPath;
     COLORREF m_colours[4];
     CBrush m_backgroundBrush;
     CBrush m_controlBrush;

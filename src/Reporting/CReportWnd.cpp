@@ -1,21 +1,52 @@
 #include "Reporting/CReportWnd.h"
 
+#include "Measurements/COBTable.h"
+#include "Reporting/CMeasurementControl.h"
 #include "Reporting/IReportScreen.h"
+#include "platform/gui/AppMainWindow.h"
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
+
+const std::map<std::wstring, int> CReportWnd::m_mapReportType = {
+    {L"master template", kReportMasterTemplate},
+    {L"user template", kReportUserTemplate},
+    {L"report", kReportDocument},
+};
+const std::map<int, std::wstring> CReportWnd::m_mapReportType2Str = {
+    {kReportMasterTemplate, L"master template"},
+    {kReportUserTemplate, L"user template"},
+    {kReportDocument, L"report"},
+};
 
 CReportWnd::CReportWnd(const COLORREF colours[4], IReportScreen* screen)
     : m_colours{colours[0], colours[1], colours[2], colours[3]}, m_screen(screen)
 {
 }
 
+CReportWnd::CReportWnd(CMeasurementCollection* collection, const COBTable& obTables, const COBTable& ratioTables,
+                       const COLORREF colours[4], IReportScreen* screen)
+    : m_colours{colours[0], colours[1], colours[2], colours[3]}, m_screen(screen),
+      m_sections(std::make_unique<CMeasurementControl>(collection, obTables, ratioTables))
+{
+}
+
 CReportWnd::~CReportWnd()
 {
-    // The pages go before the document's window, which is their parent.
+    // The pages and header controls go before the document's window, which
+    // is their parent.
+    RemoveHeader();
     m_pages.clear();
     m_templates.clear();
     DestroyWindow();
+}
+
+void CReportWnd::OnDestroy()
+{
+    if (m_sections)
+        m_sections->ClearMeasurements();
+    RemovePages();
+    CWnd::OnDestroy();
 }
 
 BOOL CReportWnd::CreateReport(const CString& name, int type, int appID, int id, CWnd* parent)
@@ -33,8 +64,8 @@ BOOL CReportWnd::CreateReport(const CString& name, int type, int appID, int id, 
 
 std::unique_ptr<CReportPageWnd> CReportWnd::CreatePage(int kind)
 {
-    // The other page kinds come with the graph, fetal, emergency and
-    // comment pages.
+    // The graph, fetal, emergency and comment pages are made here once
+    // their classes exist.
     if (kind != 0) {
         kvzLogger::kvzLogHelper("src/Reporting/ReportWnd", "CReportWnd::CreatePage", __LINE__, kvzLogger::LOG_WARN,
                                 0)(L"Failed to create page[type %d]", kind);
@@ -50,6 +81,7 @@ std::unique_ptr<CReportPageWnd> CReportWnd::MakePage(int kind)
     std::unique_ptr<CReportPageWnd> page = CreatePage(kind);
     if (!page || !page->CreateWnd(this))
         return nullptr;
+    page->SetExamPath(m_examPath);
     return page;
 }
 
@@ -99,6 +131,109 @@ void CReportWnd::RemovePage(int index)
         m_pages.erase(m_pages.begin() + index);
 }
 
+void CReportWnd::RemovePages()
+{
+    // The focus must not stay in a control that is about to go.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->SetFocus();
+    RemoveHeader();
+    m_pages.clear();
+}
+
+void CReportWnd::MovePageUp(int index)
+{
+    if (index >= 1 && index < static_cast<int>(m_pages.size()))
+        std::swap(m_pages[static_cast<std::size_t>(index)], m_pages[static_cast<std::size_t>(index - 1)]);
+}
+
+void CReportWnd::MovePageDown(int index)
+{
+    if (index >= 0 && index + 1 < static_cast<int>(m_pages.size()))
+        std::swap(m_pages[static_cast<std::size_t>(index)], m_pages[static_cast<std::size_t>(index + 1)]);
+}
+
+void CReportWnd::OpenPage(int index)
+{
+    CloseTemplates();
+    if (m_pages.empty())
+        return;
+    m_curPage = std::max(index, 0) % static_cast<int>(m_pages.size());
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
+        if (i != m_curPage)
+            m_pages[static_cast<std::size_t>(i)]->ShowWindow(SW_HIDE);
+    CReportPageWnd* shown = m_pages[static_cast<std::size_t>(m_curPage)].get();
+    shown->ShowWindow(SW_SHOW);
+    shown->SetFocus();
+}
+
+void CReportWnd::OpenReport(int index)
+{
+    if (IsOpen())
+        return;
+    ShowWindow(SW_SHOW);
+    OpenPage(index);
+}
+
+void CReportWnd::OpenTemplate(int index)
+{
+    m_curPage = -1;
+    for (const auto& page : m_pages)
+        page->ShowWindow(SW_HIDE);
+    for (int i = 0; i < GetTemplateCount(); ++i)
+        m_templates[static_cast<std::size_t>(i)]->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
+}
+
+void CReportWnd::CloseTemplates()
+{
+    for (const auto& page : m_templates)
+        page->ShowWindow(SW_HIDE);
+}
+
+BOOL CReportWnd::CloseReport(int unload)
+{
+    if (!IsOpen())
+        return false;
+    ShowWindow(SW_HIDE);
+    if (unload)
+        UnloadPages();
+    return true;
+}
+
+void CReportWnd::UnloadPages()
+{
+    if (!m_pagesLoaded)
+        return;
+    RemovePages();
+    m_pagesLoaded = 0;
+}
+
+void CReportWnd::SetReportInfo(const CString& name, int appID, int id)
+{
+    m_name = name;
+    m_appID = appID;
+    m_id = id;
+}
+
+void CReportWnd::SetExamPath(const CString& path)
+{
+    m_examPath = path;
+    for (const auto& page : m_pages)
+        page->SetExamPath(path);
+}
+
+void CReportWnd::SetExamPathFromStudyPath(const CString& path)
+{
+    CString folder = path;
+    folder.MakeLower();
+    folder.Replace(L"patient.xml", L"");
+    for (int cut = 0; cut < 2; ++cut) {
+        const int slash = std::max(folder.ReverseFind(L'\\'), folder.ReverseFind(L'/'));
+        if (slash >= 0)
+            folder = folder.Left(slash);
+    }
+    SetExamPath(folder);
+}
+
 CReportPageWnd* CReportWnd::GetPage(int index) const
 {
     return PageAt(m_pages, index);
@@ -121,25 +256,4 @@ CReportPageWnd* CReportWnd::AddTemplate(int kind)
 CReportPageWnd* CReportWnd::GetTemplate(int index) const
 {
     return PageAt(m_templates, index);
-}
-
-_controlData* CReportWnd::GetControl(const wchar_t* tag) const
-{
-    for (const auto& page : m_pages)
-        if (_controlData* control = page->GetControlByTag(tag))
-            return control;
-    return nullptr;
-}
-
-BOOL CReportWnd::ReplaceTag(const CString& tag, const CString& value, int asTooltip)
-{
-    bool found = false;
-    for (const auto& page : m_pages)
-        found = page->ReplaceTag(tag, value, asTooltip) || found;
-    return found;
-}
-
-CEntity CReportWnd::GetPatientEntity() const
-{
-    return m_screen ? m_screen->GetPatientEntity() : CEntity();
 }

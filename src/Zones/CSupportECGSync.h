@@ -2,6 +2,8 @@
 
 #include "Zones/CZone.h"
 
+#include "actions/ActionEnums.h"
+
 #include <cstdint>
 
 // Which way the cine runs: 3 is just frozen (the newest data shown, no frame
@@ -34,9 +36,19 @@ public:
     // The imaging mode read at the last update.
     int GetRecordedModeID() const { return m_modeId; }
 
+    // Whether the mode of the last update keeps a time-line cine beside the
+    // B image. mode, when given, always receives that mode; live, only when
+    // the answer is true: the "Live" setting of the first spectrum display
+    // (0 without one), 2 in the M modes.
+    bool HasSpectralCine(int* live, imagingMode* mode) const;
+
 protected:
     void UpdateZone(bool force) override;
     void Init(const CSupportECGSync* source);
+    // The first cine zone when the mode has a time-line cine; else null.
+    CZone* GetSpectralCineZonePtr() const;
+    // The M modes' time-line runs with the B image whatever the display says.
+    static bool IsMMode(int mode) { return mode == 1 || mode == 15 || mode == 17; }
 
     std::int32_t m_lastLeftMostIndex = 0;
     std::int32_t m_workingDisplay = 0;

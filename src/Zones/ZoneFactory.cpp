@@ -3,6 +3,9 @@
 #include "Zones/CZoneAnatomicalLine.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneColorBox.h"
+#include "Zones/CZoneAcousticDisplayMI.h"
+#include "Zones/CZoneAcousticDisplayTI.h"
+#include "Zones/CZoneCineAdvanced.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -34,6 +37,9 @@
 ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
 {
     switch (info.type) {
+    // The feature zones.
+    case ZONE_CINE:
+        return ZonePtr(new CZoneCineAdvanced(info));
     case ZONE_TEXT:
         return ZonePtr(new CZoneText(info));
     case ZONE_STRING:
@@ -97,6 +103,13 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneMultiGate(info));
     case ZONE_ANATOMICAL_LINE:
         return ZonePtr(new CZoneAnatomicalLine(info));
+    // The acoustic output indices.
+    case ZONE_ACOUSTIC:
+        return ZonePtr(new CZoneAcousticDisplay(info));
+    case ZONE_ACOUSTIC_MI:
+        return ZonePtr(new CZoneAcousticDisplayMI(info));
+    case ZONE_ACOUSTIC_TI:
+        return ZonePtr(new CZoneAcousticDisplayTI(info));
     default:
         return ZonePtr();
     }

@@ -162,6 +162,8 @@ public:
     // preferred. The system's own drives (A:, B:, C:, D:) never qualify.
     static bool FindFirstRemovableDrive(CString& drive, const CString& preferred);
     static bool IsUsbBus(wchar_t driveLetter);
+    // A byte count as a double, for shares of a volume.
+    static double ui64ToDouble(std::uint64_t value) { return static_cast<double>(value); }
 
     // Product and machine facts.
     enum EStelvoType : int { eStelvoNone = -1, eStelvoTouch0DFC = 0, eStelvoTouch0EEF = 1 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Message.h"
 #include "platform/ResourceModules.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"

@@ -63,11 +63,7 @@ std::wstring CTouchSerial::GetFlashPath(const wchar_t* name) const
 {
     if (!name)
         return {};
-    const std::wstring fallback = kvzPath::getPath(kvzPath::Firmware, L"\\Console\\");
-    std::wstring folder = ConsoleGetProfileString(L"System\\Revisions", L"SerialTechboardFlashPath_Tovix", fallback.c_str());
-    for (std::size_t at = folder.find(L"\\\\"); at != std::wstring::npos; at = folder.find(L"\\\\", at + 1))
-        folder.replace(at, 2, L"\\");
-    const std::filesystem::path path = ConsoleNativePath(folder + L"\\" + name);
+    const std::filesystem::path path = ConsoleFirmwareFolder() / platform::toUtf8(name);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return {};

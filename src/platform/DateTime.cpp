@@ -145,8 +145,8 @@ COleDateTime COleDateTime::operator-(double days) const
 bool COleDateTime::operator==(const COleDateTime& other) const
 {
     if (m_status != valid || other.m_status != valid)
-        return m_status == other.m_status && m_status != valid;
-    return std::fabs(m_days - other.m_days) < 0.5 / 86400.0;
+        return m_status == null && other.m_status == null;
+    return std::fabs(m_days - other.m_days) < kHalfSecondDays;
 }
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
@@ -302,4 +302,24 @@ std::wstring COleDateTime::FormatDate() const
     wchar_t buffer[32];
     std::swprintf(buffer, 32, L"%d/%d/%d", f.month, f.day, f.year);
     return buffer;
+}
+
+std::wstring COleDateTime::FormatLocale() const
+{
+    Fields f{};
+    if (!fields(f))
+        return {};
+    const bool atMidnight = f.hour == 0 && f.minute == 0 && f.second == 0;
+    const bool onZeroDate = f.year == 1899 && f.month == 12 && f.day == 30;
+    if (onZeroDate)
+        return UserLocale::FormatTime(f.hour, f.minute, f.second);
+    const std::wstring date = UserLocale::FormatDate(f.year, f.month, f.day);
+    if (atMidnight)
+        return date;
+    return date + L" " + UserLocale::FormatTime(f.hour, f.minute, f.second);
+}
+
+int COleDateTime::WholeDays(double span)
+{
+    return static_cast<int>(std::trunc(span + (span < 0 ? -kHalfSecondDays : kHalfSecondDays)));
 }

@@ -40,8 +40,9 @@ public:
     COleDateTime operator-(double days) const;
     double operator-(const COleDateTime& other) const { return m_days - other.m_days; }
 
-    // Equal: both valid and less than half a second apart, or both of the
-    // same status that is not valid. Order: by the day count.
+    // Equal: both valid and less than half a second apart
+    // (kHalfSecondDays), or both null. Order: by the day count.
+    static constexpr double kHalfSecondDays = 0.5 / 86400.0;
     bool operator==(const COleDateTime& other) const;
     bool operator!=(const COleDateTime& other) const { return !(*this == other); }
     bool operator<(const COleDateTime& other) const { return m_days < other.m_days; }
@@ -74,6 +75,15 @@ public:
 
     // The date part as "month/day/year"; "Invalid DateTime" unless valid.
     std::wstring FormatDate() const;
+    // As the user's locale writes a date and time (UserLocale): the date,
+    // a blank and the time; the date alone at midnight, the time alone on
+    // the zero date. Empty unless valid.
+    std::wstring FormatLocale() const;
+
+    // The whole days of a span in days: half a second added (taken for a
+    // negative span), then cut toward zero, so that a span a fraction of a
+    // second short of a day counts as that day.
+    static int WholeDays(double span);
 
 private:
     struct Fields {

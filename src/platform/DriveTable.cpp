@@ -78,16 +78,23 @@ unsigned blockDeviceType(const std::string& device, const std::string& fileSyste
     return DRIVE_FIXED;
 }
 
-bool udevBusIsUsb(const std::string& device)
+// A property of the device's udev record; empty when it has none.
+std::string udevProperty(const std::string& device, const std::string& key)
 {
     const std::string number = firstLine(underRoot("sys/class/block/" + device + "/dev"));
     if (device.empty() || number.empty())
-        return false;
+        return {};
     std::ifstream record(underRoot("run/udev/data/b" + number));
+    const std::string prefix = "E:" + key + "=";
     for (std::string line; std::getline(record, line);)
-        if (line == "E:ID_BUS=usb")
-            return true;
-    return false;
+        if (line.rfind(prefix, 0) == 0)
+            return line.substr(prefix.size());
+    return {};
+}
+
+bool udevBusIsUsb(const std::string& device)
+{
+    return udevProperty(device, "ID_BUS") == "usb";
 }
 
 } // namespace
@@ -135,6 +142,15 @@ std::vector<Drive> DriveTable::drives()
         drive.letter = drive.root == L"/" ? L'C' : (next <= L'Z' ? next++ : 0);
     std::erase_if(drives, [](const Drive& drive) { return drive.letter == 0; });
     return drives;
+}
+
+std::wstring DriveTable::volumeName(const Drive& drive)
+{
+    constexpr size_t kLongestVolumeName = 50;
+    std::wstring name = fromUtf8(udevProperty(drive.device, "ID_FS_LABEL"));
+    if (name.size() > kLongestVolumeName)
+        name.resize(kLongestVolumeName);
+    return name;
 }
 
 bool DriveTable::find(wchar_t letter, Drive& drive)

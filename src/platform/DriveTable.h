@@ -39,6 +39,9 @@ public:
     static std::vector<Drive> drives();
     // False when no drive has that letter (either case).
     static bool find(wchar_t letter, Drive& drive);
+    // The file system's label (udev's ID_FS_LABEL), at most 50 characters;
+    // empty for a share or a volume without one.
+    static std::wstring volumeName(const Drive& drive);
     // udev's ID_BUS of the drive's device (or its disk) is "usb".
     static bool isOnUsbBus(const Drive& drive);
 };

@@ -24,4 +24,6 @@ struct MSG {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    // When it was posted or sent, on the tick counter (TickCount::Now).
+    std::uint32_t time = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/MessageQueue.h"
 
 #include "platform/ThreadId.h"
+#include "platform/TickCount.h"
 
 #include <algorithm>
 #include <map>
@@ -69,6 +70,7 @@ bool MessageQueue::post(const MSG& msg, DiscardHandler discard)
         if (m_closed)
             return false;
         m_posted.push_back(Posted{msg, std::move(discard)});
+        m_posted.back().msg.time = TickCount::Now();
     }
     m_wake.notify_all();
     callWakeHook();
@@ -154,7 +156,7 @@ bool MessageQueue::takeDueTimer(MSG& msg)
                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (due == m_timers.end() || due->due > now)
         return false;
-    msg = MSG{due->window, WM_TIMER, due->id, 0};
+    msg = MSG{due->window, WM_TIMER, due->id, 0, TickCount::Now()};
     // A late loop gets one WM_TIMER, not one for every period it missed.
     due->due = now + due->period;
     return true;
@@ -218,6 +220,19 @@ bool MessageQueue::peek(MSG& msg)
     runSentMessages();
     std::lock_guard lock(m_mutex);
     return takePosted(msg);
+}
+
+bool MessageQueue::removePosted(HWND window, UINT message, MSG& msg)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_posted.begin(), m_posted.end(), [&](const Posted& posted) {
+        return posted.msg.hwnd == window && posted.msg.message == message;
+    });
+    if (found == m_posted.end())
+        return false;
+    msg = found->msg;
+    m_posted.erase(found);
+    return true;
 }
 
 void MessageQueue::quit()

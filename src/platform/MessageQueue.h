@@ -47,6 +47,9 @@ public:
     // Owner thread only. Runs sent messages and takes a posted one if there
     // is one, without waiting.
     bool peek(MSG& msg);
+    // Takes out the first waiting post of that number to the window; it is
+    // the caller's then, not handed to a discard handler.
+    bool removePosted(HWND window, UINT message, MSG& msg);
     void quit();
 
     // Owner thread only. WM_TIMER for the window with that id every elapse

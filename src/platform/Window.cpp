@@ -2,6 +2,7 @@
 
 #include "platform/MessageQueue.h"
 #include "platform/ThreadId.h"
+#include "platform/TickCount.h"
 
 #include <map>
 #include <mutex>
@@ -149,7 +150,7 @@ bool sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     auto record = findWindow(window);
     if (!record)
         return false;
-    const MSG msg{window, message, wParam, lParam};
+    const MSG msg{window, message, wParam, lParam, TickCount::Now()};
     LRESULT value = 0;
     bool handled = false;
     if (record->threadId == CurrentThreadId()) {
@@ -162,11 +163,42 @@ bool sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return handled;
 }
 
+namespace {
+
+thread_local const MSG* t_currentMessage = nullptr;
+
+// Makes msg the calling thread's current message while a procedure runs.
+class CurrentMessageScope {
+public:
+    explicit CurrentMessageScope(const MSG& msg) : m_outer(t_currentMessage) { t_currentMessage = &msg; }
+    ~CurrentMessageScope() { t_currentMessage = m_outer; }
+    CurrentMessageScope(const CurrentMessageScope&) = delete;
+    CurrentMessageScope& operator=(const CurrentMessageScope&) = delete;
+
+private:
+    const MSG* m_outer;
+};
+
+} // namespace
+
+const MSG* currentMessage()
+{
+    return t_currentMessage;
+}
+
+bool removePostedMessage(HWND window, UINT message, MSG& msg)
+{
+    auto record = findWindow(window);
+    auto queue = record ? record->queue.lock() : nullptr;
+    return queue && queue->removePosted(window, message, msg);
+}
+
 bool callWindowProcedure(const MSG& msg, LRESULT& result)
 {
     auto record = findWindow(msg.hwnd);
     if (!record || record->threadId != CurrentThreadId())
         return false;
+    const CurrentMessageScope scope(msg);
     result = record->procedure ? record->procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam) : 0;
     return true;
 }

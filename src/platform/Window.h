@@ -42,6 +42,12 @@ bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // its result. False when the window is missing or went away before it ran.
 bool sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr);
 
+// Takes the first waiting post of that number to the window out of its
+// thread's queue, into msg; false when none waits.
+bool removePostedMessage(HWND window, UINT message, MSG& msg);
+// The message whose procedure runs on the calling thread (the innermost
+// one while procedures nest); null outside a procedure.
+const MSG* currentMessage();
 // Used by the message queues: runs the procedure of msg's window if the
 // calling thread owns that window; false otherwise.
 bool callWindowProcedure(const MSG& msg, LRESULT& result);

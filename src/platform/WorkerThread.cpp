@@ -23,22 +23,26 @@ int unprivilegedFloor()
 // Each step of priority is two steps of nice value, the way the scheduler
 // weighs them roughly alike. A raise that needs privileges the process
 // lacks goes as far as its nice limit allows, never below where the thread
-// started: the best an unprivileged process can have.
-void applyPriority(int priority)
+// started: the best an unprivileged process can have. True when the nice
+// value asked for was set (a raise cut short by the limit is false).
+bool applyPriority(int priority)
 {
     const auto self = static_cast<id_t>(gettid());
-    if (priority == WorkerThread::kPriorityIdle) {
-        (void)setpriority(PRIO_PROCESS, self, 19);
-        return;
-    }
+    if (priority == WorkerThread::kPriorityIdle)
+        return setpriority(PRIO_PROCESS, self, 19) == 0;
     const int wanted = -2 * priority;
-    if (wanted == 0 || setpriority(PRIO_PROCESS, self, wanted) == 0 || wanted > 0)
-        return;
+    if (wanted == 0)
+        return true;
+    if (setpriority(PRIO_PROCESS, self, wanted) == 0)
+        return true;
+    if (wanted > 0)
+        return false;
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, self);
     const int best = std::max(wanted, unprivilegedFloor());
     if (errno == 0 && best < current)
         (void)setpriority(PRIO_PROCESS, self, best);
+    return false;
 }
 
 } // namespace
@@ -94,7 +98,7 @@ void WorkerThread::run(std::function<unsigned()> body)
         resumed = m_resumed;
     }
     if (resumed) {
-        applyPriority(m_priority);
+        m_priorityApplied = applyPriority(m_priority);
         m_exitCode = body();
     }
     m_finished = true;

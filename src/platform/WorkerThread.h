@@ -38,6 +38,9 @@ public:
     // without running its body once a stop has been requested.
     bool join(int milliseconds);
     int priority() const { return m_priority; }
+    // Whether the thread's own priority call succeeded; false until the
+    // resumed thread has made it (it is made before the body runs).
+    bool priorityApplied() const { return m_priorityApplied; }
     // The body's result; 0 before it has returned.
     unsigned exitCode() const { return m_exitCode; }
     // What a watcher reads while the thread may still run: kStillActive
@@ -52,6 +55,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned> m_exitCode{0};
     std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_priorityApplied{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_resumed = false;

@@ -128,6 +128,28 @@ std::vector<uint8_t> SerialSimulatedTechboard::requests() const
     return m_requests;
 }
 
+std::vector<std::vector<uint8_t>> SerialSimulatedTechboard::requestData(uint8_t command) const
+{
+    auto guard = lock();
+    std::vector<std::vector<uint8_t>> found;
+    for (std::size_t i = 0; i < m_requests.size(); ++i)
+        if (m_requests[i] == command)
+            found.push_back(m_requestData[i]);
+    return found;
+}
+
+std::array<uint8_t, 256> SerialSimulatedTechboard::leds() const
+{
+    auto guard = lock();
+    return m_leds;
+}
+
+std::vector<uint8_t> SerialSimulatedTechboard::ledPatterns() const
+{
+    auto guard = lock();
+    return m_ledPatterns;
+}
+
 int SerialSimulatedTechboard::count(uint8_t command) const
 {
     auto guard = lock();
@@ -165,8 +187,10 @@ void SerialSimulatedTechboard::onBytes(const uint8_t* bytes, size_t count)
         auto guard = lock();
         m_input.insert(m_input.end(), bytes, bytes + count);
         frames = cutSerialSimulatedFrames(m_input);
-        for (const SerialSimulatedFrame& frame : frames)
+        for (const SerialSimulatedFrame& frame : frames) {
             m_requests.push_back(frame.command);
+            m_requestData.push_back(frame.data);
+        }
     }
     for (const SerialSimulatedFrame& frame : frames)
         answer(frame.sequence, frame.command, frame.data);
@@ -245,8 +269,16 @@ bool SerialSimulatedTechboard::reply(uint8_t command, std::vector<uint8_t>& data
         return true;
     }
     case 38: data = std::vector<uint8_t>(8, 0); return true;
-    case 33: data = {1}; return true;
-    case 112: data = {1}; return true;
+    case 33:
+        // (value, index) pairs into the LED image.
+        for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+            m_leds[data[i + 1]] = data[i];
+        data = {1};
+        return true;
+    case 112:
+        m_ledPatterns.push_back(data.empty() ? 0 : data[0]);
+        data = {1};
+        return true;
     case 113: data.clear(); return true;
     case 44:
         data.assign(m_fpgaStatusLength, 0);

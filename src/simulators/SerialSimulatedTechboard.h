@@ -2,6 +2,7 @@
 
 #include "simulators/PtyPeer.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,12 @@ public:
     // The request codes received, in order, and how many of one code.
     std::vector<uint8_t> requests() const;
     int count(uint8_t command) const;
+    // The data of every request of that code, in order.
+    std::vector<std::vector<uint8_t>> requestData(uint8_t command) const;
+    // The LED bytes that LED change requests (33) set, and the special
+    // patterns (112) received, in order.
+    std::array<uint8_t, 256> leds() const;
+    std::vector<uint8_t> ledPatterns() const;
     // Replies written so far.
     int repliesSent() const;
 
@@ -91,6 +98,9 @@ private:
     std::vector<uint8_t> m_dataReply;
     uint8_t m_fpgaStatusLength = 1;
     std::vector<uint8_t> m_requests;
+    std::vector<std::vector<uint8_t>> m_requestData;
+    std::array<uint8_t, 256> m_leds{};
+    std::vector<uint8_t> m_ledPatterns;
     std::deque<Outgoing> m_outgoing;
     int m_repliesSent = 0;
     bool m_unknown = false;

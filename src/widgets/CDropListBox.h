@@ -40,6 +40,9 @@ protected:
     int OnCreate() override;
     void OnDestroy() override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    // The pointer's moves select and the release chooses; a press alone
+    // changes nothing.
+    void OnLButtonDown(UINT flags, CPoint point) override { CWnd::OnLButtonDown(flags, point); }
     void OnLButtonUp(UINT flags, CPoint point) override;
     // The list's own keys move past disabled entries as SetCurSel does.
     int SelectByKey(int index) override { return SetCurSel(index); }

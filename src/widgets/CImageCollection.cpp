@@ -306,3 +306,8 @@ void CImageCollection::setCreateThumbnailFn(CreateThumbnailFunction function)
 {
     createThumbnailFunction() = std::move(function);
 }
+
+CImageCollection::CreateThumbnailFunction CImageCollection::getCreateThumbnailFn()
+{
+    return createThumbnailFunction();
+}

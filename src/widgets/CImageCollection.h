@@ -81,6 +81,8 @@ public:
     // folder that does not exist.
     static int GetImageCount(const CString& folder);
     static void setCreateThumbnailFn(CreateThumbnailFunction function);
+    // A copy of the thumbnail maker in force; empty while none is set.
+    static CreateThumbnailFunction getCreateThumbnailFn();
 
     // Not owned; while null the check states are marks only.
     CFileQueue* m_fileQueue = nullptr;

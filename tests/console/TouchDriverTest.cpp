@@ -199,6 +199,87 @@ TEST_F(TouchDriverTest, DisabledFlashingSkipsTheUploadAndTheBringUpGoesOn)
     EXPECT_EQ(1u, linesWith(lines, L"does not allow EPROM flashing to continue.").size());
 }
 
+TEST_F(TouchDriverTest, AnFpgaThatDoesNotStartIsFlashedAgainOnTheWayIntoTheApplication)
+{
+    Bytes fpga = countingBytes(1000, 3);
+    fpga[15] = 11;
+    bench.scratch().store("halcyr_rs232.bit", std::string(fpga.begin(), fpga.end()));
+    const Bytes fpgaData(fpga.begin() + 72, fpga.end());
+    struct Case {
+        const char* what;
+        // The board claims each FPGA load succeeded, loaded or not.
+        bool loadAlwaysClaimed;
+        std::size_t notLoadedLines;
+        std::size_t loadedLines;
+    };
+    const std::vector<Case> cases{
+        {"the stored FPGA does not load", false, 0, 0},
+        {"the board comes up without the FPGA it said it loaded", true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingWindow host(true);
+        // The FPGA's version matches, but its records say nothing is stored.
+        auto board = plugBoard(kBoardPort, 203);
+        board->setEeprom(260, 1);
+        board->setEeprom(259, 0x00);
+        board->setEeprom(257, 0x1F);
+        board->setEeprom(258, 0xFF);
+        if (c.loadAlwaysClaimed)
+            board->setReplyData(55, {1, 0, 0, 0});
+        TestTouchDriver driver;
+        int lcdType = -1;
+        const auto lines = search(driver, lcdType);
+        EXPECT_EQ(203, lcdType);
+        EXPECT_EQ(Board::kApplicationWithFpga, board->state());
+        EXPECT_EQ(fpgaData, board->flash(0x2100, fpgaData.size()));
+        EXPECT_EQ(1u, linesWith(lines, L"Loading FPGA...").size());
+        EXPECT_EQ(1u, linesWith(lines, L"Failed to load the FPGA, attempting to flash the FPGA...").size());
+        EXPECT_EQ(c.notLoadedLines,
+                  linesWith(lines, L"The touch screen is in Application Section but the FPGA isn't loaded.").size());
+        EXPECT_EQ(c.loadedLines, linesWith(lines, L"Loaded FPGA.").size());
+        EXPECT_EQ(1u, linesWith(lines, L"Firmware was uploaded, re-initializing the EEPROM.").size());
+        EXPECT_EQ(0xAD, board->eeprom(32));
+        EXPECT_EQ(1u, host.received(CTouchSerialDriver::kProgressMessage).size());
+        EXPECT_EQ(0, bench.profile(kRevisions, L"ForceTechboardReload_Tovix", 1));
+        driver.Close();
+        bench.setProfile(kHw, L"TouchScreenSerialPort", -1);
+    }
+}
+
+TEST_F(TouchDriverTest, TheFirmwareCheckComparesTheBoardsCrcWithTheLocalImage)
+{
+    auto board = plugBoard(kBoardPort, 171);
+    const Bytes first = countingBytes(16, 1), second = countingBytes(16, 5);
+    Bytes image = first;
+    image.insert(image.end(), 16, 0xFF);
+    image.insert(image.end(), second.begin(), second.end());
+    board->setFlash(0, image);
+    board->setEeprom(6, 0);
+    board->setEeprom(5, 0);
+    board->setEeprom(4, static_cast<uint8_t>(image.size() - 1));
+    TestTouchDriver driver;
+    ASSERT_TRUE(driver.Open(kBoardPort, 38400));
+    driver.CheckEEPROM();
+    struct Case {
+        const char* what;
+        std::string file;
+        int result;
+    };
+    const std::vector<Case> cases{
+        {"the image with its gap", hexRecord(0, 0, first) + hexRecord(0, 0x20, second) + hexRecord(1, 0, {}), 1},
+        {"another byte", hexRecord(0, 0, first) + hexRecord(0, 0x20, countingBytes(16, 6)) + hexRecord(1, 0, {}), 0},
+        {"a record too long", hexRecord(0, 0, countingBytes(0x29, 1)) + hexRecord(1, 0, {}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench.scratch().store("lcd_touch.hex", c.file);
+        EXPECT_EQ(c.result, driver.CheckFirmwareCRC());
+    }
+    std::filesystem::remove(bench.scratch().path() / "lcd_touch.hex");
+    EXPECT_EQ(0, driver.CheckFirmwareCRC());
+}
+
 TEST_F(TouchDriverTest, TheEepromBlockIsTheProfilesUnlessItWouldReachTheFirmwareRecords)
 {
     auto board = plugBoard(kBoardPort, 171);

@@ -168,8 +168,9 @@ TEST_F(TouchFirmwareTest, TheFpgaGoesAfterTheFirmwareInPiecesAndLoadsFromFlash)
         ASSERT_TRUE(link.WriteAppCodeLastAddr(c.lastAddress));
         EXPECT_EQ(c.start != 0, link.UploadFPGA());
         EXPECT_EQ(c.start ? 1u : 255u, link.ReadFPGACodeVersion());
-        if (c.start)
+        if (c.start) {
             EXPECT_EQ(c.start, link.ReadFPGACodeStartAddr());
+        }
     }
 
     // A file no longer than its header holds nothing to send.

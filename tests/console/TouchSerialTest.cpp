@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -296,4 +297,67 @@ TEST_F(TouchPollingTest, StoppingWakesAPollThatWaitsForItsReply)
     // The thread has ended: the poll did not wait out its second.
     EXPECT_EQ(0, link.Link().WaitingFor(219));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+}
+
+TEST_F(TouchSerialTest, CalibrationTimerAndBacklightStartJudgeTheirRepliesAsTheyMust)
+{
+    TestTouchSerial link(171, eConsoleWQZ);
+    open(link);
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+        uint8_t command;
+        // The reply byte the command takes, the one it refuses (-1: none), and its time-out.
+        uint8_t good;
+        int refused;
+        int timeout;
+    };
+    const std::vector<Case> cases{
+        {"Calibrate0", [&] { return link.Calibrate0(); }, 96, 0, 1, 1000},
+        {"Calibrate1", [&] { return link.Calibrate1(); }, 97, 0, 1, 1000},
+        {"Calibrate2", [&] { return link.Calibrate2(); }, 98, 0, 7, 1000},
+        {"SetCaliMatrix", [&] { return link.SetCaliMatrix(); }, 99, 9, -1, 1000},
+        {"UseDefaultTimers", [&] { return link.UseDefaultTimers(); }, 105, 200, -1, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board.setReplyData(c.command, {c.good});
+        EXPECT_TRUE(c.call());
+        if (c.refused >= 0) {
+            board.setReplyData(c.command, {static_cast<uint8_t>(c.refused)});
+            const auto lines = LogLineCapture::during([&] { EXPECT_FALSE(c.call()); });
+            EXPECT_EQ(1u, linesWith(lines, std::wstring(c.name, c.name + std::strlen(c.name)) +
+                                               L"/Expected return value was not recevied, expected 0 but got " +
+                                               std::to_wstring(c.refused) + L" instead.")
+                              .size());
+        }
+        board.setFault(Board::Fault::Silent, c.command);
+        const auto lines = LogLineCapture::during([&] { EXPECT_FALSE(c.call()); });
+        EXPECT_EQ(1u, linesWith(lines, L"timeout: " + std::to_wstring(c.timeout) + L", getdata: TRUE").size());
+        board.setFault(Board::Fault::None, c.command);
+    }
+
+    // The backlight start awaits an empty reply for up to 500 ms.
+    EXPECT_TRUE(link.BacklightInit());
+    board.setFault(Board::Fault::Silent, 75);
+    const auto lines = LogLineCapture::during([&] { EXPECT_FALSE(link.BacklightInit()); });
+    EXPECT_EQ(1u, linesWith(lines, L"Cmd: 0x4b, NumTxByte: 0, timeout: 500, getdata: TRUE, AckCmd: 0xb4, NumRxByte: 0").size());
+}
+
+TEST_F(TouchSerialTest, ALongLedCommandWaitsItsOwnTimeOutForTheReply)
+{
+    // The log line is cut before its time-out; the wait itself shows it, at
+    // the boards' own times: 50 ms and 4 ms a word, well short of the 1000 ms
+    // that the other commands wait.
+    TestTouchSerial link(171, eConsoleWQZ);
+    open(link);
+    board.setFault(Board::Fault::Silent, 33);
+    ConsoleTiming::SetScale(1.0);
+    std::vector<unsigned short> words(130, 0x0101);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(link.LEDCommand(words.data(), 130));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ConsoleTiming::SetScale(ConsoleTestBench::kTimeScale);
+    EXPECT_GE(waited, std::chrono::milliseconds(570));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
 }

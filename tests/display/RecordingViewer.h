@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CThreeDBase.h"
+#include "platform/Window.h"
 
 #include <vector>
 
@@ -21,6 +22,28 @@ public:
     int GetViewerFrameCount() override { return static_cast<int>(frames.size()); }
     int GetViewerMode() override { return 0; }
     const int* GetViewerParams() override { return nullptr; }
+    // Reporting starts with the frame on show; each finished frame reports
+    // the next one drawn.
+    void ReportRenderedFrames(HWND window) override
+    {
+        reportTo = window;
+        if (window)
+            report();
+    }
+    void FinishFrame() override
+    {
+        ++finished;
+        if (reportTo)
+            report();
+    }
+    void DrawOverlay(CDC*) override { ++overlays; }
+
+    HWND reportTo = nullptr;
+    int finished = 0;
+    int overlays = 0;
+
+private:
+    void report() const { platform::postMessage(reportTo, WM_3D_RENDER_COMPLETE, 0, 0); }
 };
 
 } // namespace display_test

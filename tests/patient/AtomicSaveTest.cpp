@@ -1,4 +1,5 @@
 #include "PatientStoreFixture.h"
+#include "WithoutWriteRights.h"
 
 #include "platform/ScratchFolder.h"
 
@@ -14,24 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs save in a child process that may not write to the folder (the
-// superuser gives up its rights there first) and returns its exit code: 0
-// when save answered true.
-int saveWithoutWriteRights(const fs::path& folder, const std::function<bool()>& save)
-{
-    ::chmod(folder.c_str(), 0555);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(save() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::chmod(folder.c_str(), 0755);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::size_t entriesIn(const fs::path& folder)
 {

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ClearStudyTest, ItemsGoWithTheirSideRecordsAndTheStudyRecordsStay)
 {
-    ASSERT_EQ(platform::fromPath(folder), Patient::GetCollection()->GetStudyPath().substr(0, folder.wstring().size()));
+    ASSERT_EQ(platform::fromPath(folder), Patient::GetCollection()->GetStudyFolder().substr(0, folder.wstring().size()));
     ClearPatientStudy();
     for (const char* gone : {"09-08-05.jpg", "09-08-05.jpg.xml", "09-09-10.avi", "09-09-10.avi.xml"})
         EXPECT_FALSE(std::filesystem::exists(folder / gone)) << gone;
@@ -58,4 +58,26 @@ TEST_F(ClearStudyTest, AnExamTypeChangeIsSavedWithTheStudy)
     saved.Load(platform::fromPath(folder / "study.xml").c_str(), 0);
     EXPECT_EQ(L"Obstetrics", saved.GetValueString(L"exam_type"));
     EXPECT_EQ(L"Obstetrics", saved.GetValueString(L"selected_application"));
+}
+
+TEST_F(ClearStudyTest, TheStudyFolderIsNamedFromTheMasterIdAsEverywhereElse)
+{
+    // The patient of MasterID "P:7" lives in the folder "P_7".
+    const std::filesystem::path named =
+        platform::toPath(saveStudy(root() + L"P_7", COleDateTime(2013, 3, 7, 9, 8, 5), L"Generic"));
+    std::ofstream(named / "09-08-05.jpg") << "x";
+    CEntity study;
+    study.Load(platform::fromPath(named / "study.xml").c_str(), 0);
+    Patient::GetCollection()->SetPatientStudy(savePatient(L"P_7", L"P:7"), study);
+    EXPECT_EQ(Patient::GetCollection()->GetStudyFolder(), platform::fromPath(named));
+    ClearPatientStudy();
+    EXPECT_FALSE(std::filesystem::exists(named / "09-08-05.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "09-08-05.jpg"));
+
+    // One that names no folder clears nothing.
+    std::ofstream(named / "09-08-06.jpg") << "x";
+    Patient::GetCollection()->SetPatientStudy(savePatient(L"P_7", L".."), study);
+    EXPECT_EQ(Patient::GetCollection()->GetStudyFolder(), L"");
+    ClearPatientStudy();
+    EXPECT_TRUE(std::filesystem::exists(named / "09-08-06.jpg"));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -25,8 +26,10 @@ TEST_F(FolderNamesTest, ForbiddenCharactersBecomeUnderscoresTrimmedAtTheEnds)
         {L"<>:\"/\\|?*", L""},
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(SanitizeFolderName(c.masterId), c.folder) << c.masterId;
+        EXPECT_EQ(MakeFolderName(c.masterId), c.folder) << c.masterId;
+    }
 }
 
 TEST_F(FolderNamesTest, NoMasterIdNamesTheRootItsParentOrAReservedEntry)
@@ -77,6 +80,19 @@ TEST_F(FolderNamesTest, StudiesAreListedByTimeAndPickedByIndex)
     EXPECT_EQ(GetStudyByIndex(patient, -1), later + L"/");
     EXPECT_EQ(GetStudyByIndex(patient, 2), L"");
     EXPECT_EQ(GetStudyByIndex(root() + L"nobody", -1), L"");
+
+    // Two studies of one time are both listed.
+    const std::wstring sameTime = saveStudy(patient, COleDateTime(2014, 5, 1, 8, 0, 0), L"Cardiac");
+    std::multimap<COleDateTime, std::wstring> studies;
+    GetStudies(patient, studies);
+    ASSERT_EQ(studies.size(), 3u);
+    std::set<std::wstring> together;
+    const auto range = studies.equal_range(COleDateTime(2014, 5, 1, 8, 0, 0));
+    for (auto it = range.first; it != range.second; ++it)
+        together.insert(it->second);
+    EXPECT_EQ(together, (std::set<std::wstring>{later + L"/", sameTime + L"/"}));
+    EXPECT_EQ(studies.begin()->second, earlier + L"/");
+    EXPECT_EQ(GetStudyByIndex(patient, 3), L"");
     EXPECT_EQ(FormatIndexDate(COleDateTime(2014, 5, 1, 8, 0, 0)), L"05/01/2014");
     COleDateTime null;
     null.SetStatus(COleDateTime::null);

@@ -1,4 +1,5 @@
 #include "IndexFixture.h"
+#include "platform/CString.h"
 
 #include "Patient/CStudyLUT.h"
 #include "platform/CString.h"

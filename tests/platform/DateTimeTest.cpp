@@ -1,4 +1,5 @@
 #include "platform/DateTime.h"
+#include "platform/UserLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +109,37 @@ TEST(DateTime, SpansAndComparisons)
     invalid.SetStatus(COleDateTime::invalid);
     null.SetStatus(COleDateTime::null);
     otherNull.SetStatus(COleDateTime::null);
+    COleDateTime otherInvalid;
+    otherInvalid.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(null, otherNull);
     EXPECT_NE(null, invalid);
+    EXPECT_NE(invalid, otherInvalid) << "only two null dates are equal";
     EXPECT_NE(invalid, COleDateTime());
     EXPECT_EQ((invalid + 3.0).GetStatus(), COleDateTime::invalid);
+}
+
+TEST(DateTime, WholeDaysOfASpanRoundWithinHalfASecond)
+{
+    const double second = 1.0 / 86400.0;
+    const struct {
+        double span;
+        int days;
+    } cases[] = {
+        {0.0, 0},         {1.0 - 0.4 * second, 1}, {1.0 - 0.6 * second, 0}, {70.5, 70},
+        {-1.0 + 0.4 * second, -1}, {-0.75, 0},  {280.0, 280},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COleDateTime::WholeDays(c.span), c.days) << c.span;
+}
+
+TEST(DateTime, TheLocaleTextLeavesOutMidnightAndTheZeroDate)
+{
+    UserLocale::SetLocale("de_DE");
+    EXPECT_EQ(COleDateTime(2014, 3, 15, 10, 20, 30).FormatLocale(), L"15.03.14 10:20:30");
+    EXPECT_EQ(COleDateTime(2014, 3, 15, 0, 0, 0).FormatLocale(), L"15.03.14");
+    EXPECT_EQ(COleDateTime(1899, 12, 30, 6, 0, 0).FormatLocale(), L"06:00:00");
+    COleDateTime null;
+    null.SetStatus(COleDateTime::null);
+    EXPECT_EQ(null.FormatLocale(), L"");
+    UserLocale::SetLocale("");
 }

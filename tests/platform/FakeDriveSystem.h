@@ -12,6 +12,7 @@ struct FakeBlockDevice {
     std::string number; // "major:minor"
     bool removable;
     const char* bus;    // udev's ID_BUS, or null
+    const char* label = nullptr; // udev's ID_FS_LABEL, or null
 };
 
 // A fake /proc, /sys and udev database that the drive table reads while
@@ -29,7 +30,8 @@ public:
         scratch.store("sys/class/block/" + device.name + "/dev", device.number + "\n");
         if (device.bus)
             scratch.store("run/udev/data/b" + device.number,
-                          "S:disk/by-id/x\nE:ID_BUS=" + std::string(device.bus) + "\nE:ID_TYPE=disk\n");
+                          "S:disk/by-id/x\nE:ID_BUS=" + std::string(device.bus) + "\nE:ID_TYPE=disk\n" +
+                              (device.label ? "E:ID_FS_LABEL=" + std::string(device.label) + "\n" : std::string()));
     }
     void mounts(const std::string& table) { scratch.store("proc/self/mounts", table); }
 

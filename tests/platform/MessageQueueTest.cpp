@@ -1,5 +1,6 @@
 #include "platform/MessageQueue.h"
 #include "platform/ThreadId.h"
+#include "platform/TickCount.h"
 #include "platform/Window.h"
 #include "platform/WindowThread.h"
 
@@ -174,4 +175,61 @@ TEST(MessageQueueTest, TwoThreadsSendingToEachOtherDoNotDeadlock)
     postMessage(relay, kRecord, 0, 0);
     relayThread.join();
     EXPECT_TRUE(destroyWindow(mine));
+}
+
+namespace {
+
+uint32_t g_messageTick = 0;
+uint32_t messageTick()
+{
+    return g_messageTick;
+}
+
+} // namespace
+
+TEST(MessageQueueTest, PostsCarryTheirTimeAndOneNumberCanBeTakenOut)
+{
+    TickCount::SetSource(&messageTick);
+    struct Seen {
+        UINT message;
+        WPARAM wParam;
+        uint32_t time;
+    };
+    std::vector<Seen> seen;
+    HWND window = createWindow([&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        const MSG* current = currentMessage();
+        seen.push_back({message, wParam, current ? current->time : 0xFFFFFFFFu});
+        return 0;
+    });
+    EXPECT_EQ(nullptr, currentMessage());
+    g_messageTick = 0xFFFFFFF0u;
+    ASSERT_TRUE(postMessage(window, kRecord, 1, 0));
+    g_messageTick = 5;
+    ASSERT_TRUE(postMessage(window, kRecord + 1, 2, 0));
+    ASSERT_TRUE(postMessage(window, kRecord, 3, 0));
+    ASSERT_TRUE(postMessage(window, kRecord + 1, 4, 0));
+
+    MSG taken;
+    ASSERT_TRUE(removePostedMessage(window, kRecord + 1, taken));
+    EXPECT_EQ(2u, taken.wParam);
+    EXPECT_EQ(5u, taken.time);
+    EXPECT_FALSE(removePostedMessage(window, kRecord + 2, taken));
+
+    g_messageTick = 9;
+    LRESULT result = 0;
+    ASSERT_TRUE(sendMessage(window, kRecord + 2, 7, 0, &result));
+    MSG msg;
+    while (peekMessage(msg))
+        dispatchMessage(msg);
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(7u, seen[0].wParam);
+    EXPECT_EQ(9u, seen[0].time);
+    EXPECT_EQ(1u, seen[1].wParam);
+    EXPECT_EQ(0xFFFFFFF0u, seen[1].time);
+    EXPECT_EQ(3u, seen[2].wParam);
+    EXPECT_EQ(4u, seen[3].wParam);
+    EXPECT_EQ(5u, seen[3].time);
+    EXPECT_EQ(nullptr, currentMessage());
+    destroyWindow(window);
+    TickCount::SetSource(nullptr);
 }

@@ -88,3 +88,21 @@ TEST(WorkerThreadPriority, UnprivilegedThreadsRiseAsFarAsTheNiceLimitAllows)
 }
 
 } // namespace
+
+TEST(WorkerThreadPriority, TheThreadReportsWhetherItsPriorityCallTookEffect)
+{
+    std::atomic<bool> seenInBody{false};
+    platform::WorkerThread* self = nullptr;
+    platform::WorkerThread thread(
+        [&] {
+            seenInBody = self->priorityApplied();
+            return 0u;
+        },
+        platform::WorkerThread::kPriorityLowest);
+    self = &thread;
+    EXPECT_FALSE(thread.priorityApplied()) << "not resumed yet";
+    thread.resume();
+    ASSERT_TRUE(thread.join(-1));
+    EXPECT_TRUE(seenInBody) << "lowering a thread needs no privilege, and is made before the body runs";
+    EXPECT_TRUE(thread.priorityApplied());
+}

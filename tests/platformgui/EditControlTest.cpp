@@ -21,12 +21,16 @@ constexpr UINT kEditTestId = 21;
 class EditParent : public CWnd {
 public:
     std::vector<int> codes;
+    // Those of the other field.
+    std::vector<int> otherCodes;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND && LOWORD(static_cast<LPARAM>(wParam)) == static_cast<int>(kEditTestId))
             codes.push_back(HIWORD(static_cast<LPARAM>(wParam)));
+        if (message == WM_COMMAND && LOWORD(static_cast<LPARAM>(wParam)) == static_cast<int>(kEditTestId) + 1)
+            otherCodes.push_back(HIWORD(static_cast<LPARAM>(wParam)));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -72,6 +76,37 @@ TEST(EditControl, TypedAndSetTextsNotifyUpdateThenChange)
     rig.parent.codes.clear();
     rig.other.SetFocus();
     EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_KILLFOCUS}));
+}
+
+TEST(EditControl, AnEditTakenOverByTheClassNotifiesItsChangesToo)
+{
+    EditRig rig;
+    rig.parent.otherCodes.clear();
+    // A plain edit of the layer tells no changes.
+    rig.other.SetWindowText(L"plain");
+    EXPECT_TRUE(rig.parent.otherCodes.empty());
+    {
+        CEdit taken;
+        ASSERT_TRUE(taken.SubclassWindow(rig.other.GetSafeHwnd()));
+        taken.SetWindowText(L"typed");
+        EXPECT_EQ(rig.parent.otherCodes, (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+        taken.UnsubclassWindow();
+    }
+    // Given back, the window's changes reach nobody's freed object.
+    rig.parent.otherCodes.clear();
+    rig.other.SetWindowText(L"given back");
+    EXPECT_TRUE(rig.parent.otherCodes.empty());
+    EXPECT_EQ(rig.other.GetWindowText(), L"given back");
+}
+
+TEST(EditControl, ANumbersOnlyEditTakesTypedDigitsAlone)
+{
+    EditRig rig(ES_NUMBER);
+    rig.edit.SetFocus();
+    QTest::keyClicks(rig.edit.widget(), "4a-2 ");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"42");
+    rig.edit.SetWindowText(L"x7");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"x7") << "a text set by the program is taken as it stands";
 }
 
 TEST(EditControl, SelectionMessagesFollowTheirMinusOneRules)

@@ -106,3 +106,41 @@ TEST(ShapeDrawingTest, CursorPositionIsRecordedWithoutADisplay)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShapeDrawingTest, AWidenedPathFillsThePensStrokeAndAClipBoundsTheFill)
+{
+    DrawingProbe canvas(40, 40);
+    {
+        Gdiplus::Graphics graphics(&canvas.dc);
+        Gdiplus::GraphicsPath path;
+        path.AddRectangle(10, 10, 20, 20);
+        Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 3.0f);
+        pen.SetLineJoin(Gdiplus::LineJoinRound);
+        ASSERT_EQ(path.Widen(&pen, 0.5f), Gdiplus::Ok);
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        ASSERT_EQ(graphics.FillPath(&white, &path), Gdiplus::Ok);
+        EXPECT_EQ(path.Widen(nullptr), Gdiplus::InvalidParameter);
+    }
+    // A ring three pixels wide around the outline, the inside left alone.
+    EXPECT_EQ(canvas.at(10, 20), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(20, 11), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.at(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.at(5, 20), RGB(0, 0, 0));
+
+    DrawingProbe clipped(40, 40);
+    {
+        Gdiplus::Graphics graphics(&clipped.dc);
+        Gdiplus::GraphicsPath all;
+        all.AddRectangle(0, 0, 40, 40);
+        Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+        graphics.SetClip(Gdiplus::Rect(0, 0, 40, 20));
+        graphics.FillPath(&red, &all);
+        graphics.ResetClip();
+    }
+    EXPECT_EQ(clipped.count(RGB(255, 0, 0)), 40 * 20);
+    EXPECT_EQ(clipped.at(5, 25), RGB(0, 0, 0));
+}
+
+} // namespace

@@ -151,3 +151,38 @@ TEST_F(WindowTreeTest, TheWindowAtAPointIsTheDeepestShownOneOfOurs)
     EXPECT_EQ(at(250, 100), &main); // a hidden child takes nothing
     EXPECT_EQ(WindowFromPoint(POINT{-9000, -9000}), nullptr);
 }
+
+TEST_F(WindowTreeTest, AWindowTakesAnotherPlaceInZOrderAndAnotherControlId)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"Main", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CWnd bottom, middle, top, moved;
+    ASSERT_TRUE(bottom.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &main, 1));
+    ASSERT_TRUE(middle.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &main, 2));
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &main, 3));
+    ASSERT_TRUE(moved.CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 20, 20), &main, 4));
+    ASSERT_EQ((std::vector<CWnd*>{&moved, &top, &middle, &bottom}), main.GetChildren());
+
+    EXPECT_TRUE(moved.SetWindowPos(&middle, 5, 6, 70, 80, SWP_SHOWWINDOW));
+    EXPECT_EQ((std::vector<CWnd*>{&top, &middle, &moved, &bottom}), main.GetChildren()) << "right below middle";
+    EXPECT_EQ(CRect(5, 6, 75, 86), moved.GetWindowPlacementRect());
+    EXPECT_TRUE(moved.IsWindowVisible());
+    EXPECT_TRUE(moved.SetWindowPos(&top, 40, 40, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_HIDEWINDOW));
+    EXPECT_EQ((std::vector<CWnd*>{&top, &middle, &moved, &bottom}), main.GetChildren());
+    EXPECT_EQ(CRect(40, 40, 110, 120), moved.GetWindowPlacementRect());
+    EXPECT_FALSE(moved.IsWindowVisible());
+    EXPECT_TRUE(moved.SetWindowPos(&top, 0, 0, 10, 10, SWP_NOMOVE));
+    EXPECT_EQ(CRect(40, 40, 50, 50), moved.GetWindowPlacementRect());
+    EXPECT_EQ((std::vector<CWnd*>{&top, &moved, &middle, &bottom}), main.GetChildren());
+    CWnd stranger;
+    EXPECT_FALSE(stranger.SetWindowPos(&top, 0, 0, 1, 1, 0)) << "no window";
+
+    EXPECT_EQ(4, moved.SetDlgCtrlID(2));
+    EXPECT_EQ(2u, moved.GetDlgCtrlID());
+    EXPECT_EQ(&moved, main.GetDlgItem(2)) << "the topmost of equal ids";
+    moved.SetWindowPos(&bottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(&middle, main.GetDlgItem(2));
+    middle.DestroyWindow();
+    EXPECT_EQ(&moved, main.GetDlgItem(2));
+    EXPECT_EQ(nullptr, main.GetDlgItem(4));
+}

@@ -29,6 +29,7 @@ constexpr const char* kRigMeasurements = R"x(<measurements>
   <measurement id="OB_NT" name="NT" type="21"><item id="NT" name="NT" unit="mm" visibleInWorksheet="0"/></measurement>
   <measurement id="OB_FL" name="FL" type="21"><item id="FL" name="FL" unit="mm"/></measurement>
   <measurement id="OB_HC" name="HC" type="21"><item id="HC" name="HC" unit="mm"/></measurement>
+  <measurement id="OB_EARLYOB_GS" name="GS" type="21"><item id="GS" name="GS" unit="mm"/></measurement>
   <measurement id="OB_RATIOS" name="Ratios" type="21"><item id="OB_FLBPD_RATIO" name="FL/BPD" unit="ratio" calc="1"/>
     <item id="OB_FLAC_RATIO" name="FL/AC" unit="%" calc="1"/><item id="OB_HCAC_RATIO" name="HC/AC" unit="ratio" calc="1"/>
     <item id="OB_GA_SUM" name="GA sum" unit="days" calc="1"/><item id="OB_AFI_AFI" name="AFI" unit="cm" calc="1"/>
@@ -84,17 +85,18 @@ void loadReportApplications()
   <app id="5" name="Obstetrics" available="1"><type>OB</type></app>
   <app id="6" name="General" available="1"/>
   <app id="7" name="Cardiac" available="1"><type>Cardiac</type></app>
+  <app id="8" name="Women's Health" available="1"><type>OB</type></app>
 </applications>)");
     kvzPath::setPath(kvzPath::Settings, folder.path().wstring());
     CApplication(static_cast<clinicalApps>(3)).getName();
     kvzPath::clear();
 }
 
-MeasurementFiles::MeasurementFiles(MeasurementScratch& scratch)
+MeasurementFiles::MeasurementFiles(MeasurementScratch& scratch, const char* measurements, const char* calculations)
 {
     scratch.settings("measurements_schema.xml", kRigSchema);
-    scratch.settings("measurements.xml", kRigMeasurements);
-    scratch.settings("calculations.xml", kRigCalculations);
+    scratch.settings("measurements.xml", measurements ? measurements : kRigMeasurements);
+    scratch.settings("calculations.xml", calculations ? calculations : kRigCalculations);
     std::filesystem::create_directories(scratch.folder.path() / "Protocols");
     kvzPath::setPath(kvzPath::ActiveProtocol, (scratch.folder.path() / "Protocols").wstring());
     CMeasurementCollection::LoadMmtModule();
@@ -105,7 +107,8 @@ MeasurementFiles::~MeasurementFiles()
     CMeasurementCollection::UnloadMmtModule();
 }
 
-MeasurementControlRig::MeasurementControlRig()
+MeasurementControlRig::MeasurementControlRig(const char* measurements, const char* calculations)
+    : files(scratch, measurements, calculations)
 {
     CMeasurementCollection::m_methodList.clear();
     CMeasurementCollection::SetHR(0);
@@ -129,6 +132,22 @@ CMeasurementValue& MeasurementControlRig::add(const std::wstring& package, const
     const CToolItem item = descriptor->getItems().front();
     return values.add(std::make_unique<CMeasurementValue>(tool, CValueVariant(CValue(value, item.getUnit())), item,
                                                           *descriptor, column, fetus));
+}
+
+CMeasurementValue& MeasurementControlRig::addItem(const std::wstring& package, const std::wstring& tool,
+                                                  const std::wstring& item, double value, unsigned int fetus)
+{
+    // A package name that several applications use finds the first one's.
+    const CMeasurementDescriptor* descriptor = collection.findMeasurement(tool, package);
+    if (!descriptor)
+        descriptor = collection.findMeasurement(tool, L"");
+    EXPECT_NE(descriptor, nullptr) << "no tool " << std::string(tool.begin(), tool.end());
+    for (const CToolItem& candidate : descriptor->getItems())
+        if (candidate.getId() == item)
+            return values.add(std::make_unique<CMeasurementValue>(
+                tool, CValueVariant(CValue(value, candidate.getUnit())), candidate, *descriptor, 0, fetus));
+    ADD_FAILURE() << "no item " << std::string(item.begin(), item.end());
+    return add(package, tool, value, fetus);
 }
 
 CMeasurementValue& MeasurementControlRig::addTo(CMeasurementValue& prototype, double value, int column)

@@ -27,6 +27,8 @@ public:
     MmtCtrlInfoArray& obCalcRows() { return c.m_obCalcRows; }
     MmtCtrlInfo*& afiRow() { return c.m_afiRow; }
     const CValue& gaAua() const { return c.m_gaAua; }
+    const CValue& gaLmp() const { return c.m_gaLmp; }
+    CEntity& studyEntity() { return c.m_studyEntity; }
     MmtCtrlInfoArray& orderedOutput() { return c.m_orderedOutput; }
     MmtCtrlInfoArray& ownedRows() { return c.m_ownedRows; }
     std::vector<std::pair<MmtCtrlInfo*, MmtCtrlInfo*>>& pairedOutput() { return c.m_pairedOutput; }
@@ -97,25 +99,30 @@ private:
 
 // The application table of this program, read once before the first test:
 // 3 Abdomen, 4 Vascular, 5 Obstetrics (an obstetric one), 6 General and
-// 7 Cardiac.
+// 7 Cardiac, and 8 Women's Health (obstetric, a name with an apostrophe).
 void loadReportApplications();
 
 // Writes the measurement files the collection reads, before it is made.
+// Without texts, the rig's own packages and calculations.
 struct MeasurementFiles {
-    explicit MeasurementFiles(MeasurementScratch& scratch);
+    explicit MeasurementFiles(MeasurementScratch& scratch, const char* measurements = nullptr,
+                              const char* calculations = nullptr);
     ~MeasurementFiles();
 };
 
 // A report with one page, the study's packages and calculations read from
 // the fixture files, results on the value stack, and the control.
 struct MeasurementControlRig {
-    MeasurementControlRig();
+    explicit MeasurementControlRig(const char* measurements = nullptr, const char* calculations = nullptr);
     ~MeasurementControlRig();
 
     // A result of a tool of a package, as the tool makes it.
     CMeasurementValue& add(const std::wstring& package, const std::wstring& tool, double value,
                            unsigned int fetus = 0, int column = 0);
     CMeasurementValue& addTo(CMeasurementValue& prototype, double value, int column);
+    // A result of one item of a tool.
+    CMeasurementValue& addItem(const std::wstring& package, const std::wstring& tool, const std::wstring& item,
+                               double value, unsigned int fetus = 0);
     const CCalculation* calculation(const std::wstring& id) const;
     // The rows filed from the whole value stack.
     void fileStack(int isOb = 0);
@@ -124,7 +131,7 @@ struct MeasurementControlRig {
     std::vector<const _controlData*> controls(const wchar_t* tag, CReportPageWnd* page = nullptr) const;
 
     MeasurementScratch scratch;
-    MeasurementFiles files{scratch};
+    MeasurementFiles files;
     CMeasurementCollection collection;
     StackedValues values;
     COBTable ages;

@@ -175,3 +175,42 @@ TEST(ObstetricRows, ChangingTheMethodSelectorRecomputesTheRowAndTheGestationalAg
     EXPECT_NEAR(largest.convert(CValue::UNIT_DAYS).getValue(), 162.4, 1e-6);
     EXPECT_EQ(r.texts(L"[ob_mmt_age]"), std::vector<std::wstring>{row->RowAge().format(2, true)});
 }
+
+TEST(ObstetricRows, AnEarlySacIsDatedOnlyWhileTheSacsAgeCalculationSolves)
+{
+    ObstetricRig r;
+    r.scratch.folder.write("ObTables/early.xml", R"(<tables author="Early">
+  <table type="age" name="GS" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
+    <point><mmt>10</mmt><ga>35</ga><sd>2</sd></point><point><mmt>30</mmt><ga>55</ga><sd>2</sd></point>
+  </data></table></tables>)");
+    r.ages.Load(true);
+    r.add(L"Fetal", L"OB_EARLYOB_GS", 20);
+    MmtCtrlInfo* row = r.obRow();
+    row->m_author = L"Early";
+    row->m_lastValue = CValue(20, CValue::UNIT_MM);
+
+    struct Case {
+        const char* calculations;
+        double days;
+    };
+    const Case cases[] = {
+        {"<calculations/>", 0},
+        {R"x(<calculations><calc id="OB_GS_GA__USER" name="GA(GS)" unit="days"><formula>[NOPE.X]</formula></calc>
+            </calculations>)x",
+         0},
+        {R"x(<calculations><calc id="OB_GS_GA__USER" name="GA(GS)" unit="days"><formula>45</formula></calc>
+            </calculations>)x",
+         45},
+    };
+    for (const Case& c : cases) {
+        r.scratch.settings("calculations.xml", c.calculations);
+        r.collection.m_calculations.Load();
+        row->ComputeObData(r.ages);
+        CValue age = row->RowAge();
+        EXPECT_NEAR(age.getValue() == 0 ? 0.0 : age.convert(CValue::UNIT_DAYS).getValue(), c.days, 1e-6)
+            << c.calculations;
+        CString range;
+        row->RowRangeText(range, 2, CValue::UNIT_UNKNOWN, L"none");
+        EXPECT_EQ(range.IsEmpty() || range == L"none", c.days == 0) << c.calculations;
+    }
+}

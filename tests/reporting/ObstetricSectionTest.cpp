@@ -2,6 +2,8 @@
 #include "ObstetricTables.h"
 
 #include "Measurements/MeasurementSettings.h"
+#include "Patient/CPatientVariableCollection.h"
+#include "Patient/Patient.h"
 #include "Presets/CXMLSettings.h"
 #include "platform/DateTime.h"
 #include "platform/gui/CButton.h"
@@ -17,7 +19,10 @@ namespace {
 // Fetal weight growth of two authors, and a third without one.
 constexpr const char* kEfwGrowth[] = {
     R"(<tables author="Alpha"><table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
-      <data><point><ga>100</ga><mmt>200</mmt><sd>20</sd></point></data></table></tables>)",
+      <data><point><ga>100</ga><mmt>200</mmt><sd>20</sd></point></data></table>
+      <table type="growth" name="FL/BPD" unit="ratio" ageunit="days" range="stddev" stddevrange="2"><data>
+      <point><ga>112</ga><mmt>0.18</mmt><sd>0.02</sd></point><point><ga>168</ga><mmt>0.22</mmt><sd>0.02</sd></point>
+      </data></table></tables>)",
     R"(<tables author="Beta"><table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
       <data><point><ga>100</ga><mmt>210</mmt><sd>20</sd></point></data></table></tables>)",
     R"(<tables author="Gamma"><table type="growth" name="HC" unit="mm" ageunit="days" range="stddev" stddevrange="2">
@@ -63,6 +68,16 @@ struct SectionRig : MeasurementControlRig {
         for (const MmtCtrlInfo* row : rows)
             out.push_back(row->m_id.str());
         return out;
+    }
+    // The report's study: examined at that time and dated by its last
+    // period at that age in days (none when negative).
+    void study(const COleDateTime& time, int lmpDays)
+    {
+        CEntity record(L"study");
+        record.SetValueDateTime(L"time", time, 1, 1, 0);
+        if (lmpDays >= 0)
+            record.GetValueEntity(L"ob_info", 1).SetValue(L"ga", lmpDays);
+        probe.studyEntity() = record;
     }
     void tagged(const wchar_t* tag, int top)
     {
@@ -171,7 +186,7 @@ TEST(ObstetricSection, RowsOfTheCurrentFetusAndOfNoneInTheOrderFilesOrder)
     EXPECT_EQ(r.texts(L"[FETUS]"), Texts{L"Fetus A / B"});
 }
 
-TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRows)
+TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRowsAndTheExamDate)
 {
     SectionRig r;
     r.tagged(L"[FETUS]", 300);
@@ -179,14 +194,22 @@ TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRows)
     r.tagged(L"[EDD_AUA]", 360);
     CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
     sysutil::WriteProfileInt(kMeasurementSettings, L"GestationalDuration", 280);
+    const COleDateTime examined(2014, 5, 1, 8, 0, 0);
+    r.study(examined, 140);
     r.add(L"Fetal", L"OB_BPD", 55);
     r.generate();
     // One fetus leaves its tag alone.
     EXPECT_EQ(r.texts(L"[FETUS]"), Texts{L""});
     EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{CValue(22, CValue::UNIT_WEEKS).format(2, true)});
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const COleDateTime due = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) + (280 - 154);
-    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{due.FormatDate()});
+    // 22 weeks before the exam the period began; 280 days on is the due date.
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{COleDateTime(2014, 9, 4, 0, 0, 0).FormatDate()});
+    EXPECT_NEAR(r.probe.gaLmp().getValue(), 20.0, 1e-9);
+    EXPECT_EQ(r.probe.gaLmp().getUnit(), CValue::UNIT_WEEKS);
+
+    // A shorter duration moves the due date as many days earlier.
+    sysutil::WriteProfileInt(kMeasurementSettings, L"GestationalDuration", 266);
+    r.generate();
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{COleDateTime(2014, 8, 21, 0, 0, 0).FormatDate()});
 
     // Unchecking the row leaves no age and no due date.
     MmtCtrlInfo* row = r.probe.rows().front();
@@ -194,6 +217,57 @@ TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRows)
     r.control.UpdateOBMmt(row);
     EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{L""});
     EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{L""});
+
+    // A study without an exam date or a dating gives neither.
+    r.study(COleDateTime(), -1);
+    r.probe.studyEntity().Delete(L"time");
+    row->m_auaCheck->SetCheck(BST_CHECKED);
+    r.control.UpdateOBMmt(row);
+    EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{CValue(22, CValue::UNIT_WEEKS).format(2, true)});
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{L""});
+    EXPECT_EQ(r.probe.gaLmp().getValue(), 0.0);
+}
+
+TEST(ObstetricSection, CalculatedRatiosTakeTheirRangeAtTheAgeByTheLastPeriod)
+{
+    SectionRig r;
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_FL/BPD", L"Alpha");
+    r.add(L"Fetal", L"OB_BPD", 55);
+    const auto rangeOf = [&r](const wchar_t* id) {
+        for (const MmtCtrlInfo* row : r.probe.obCalcRows())
+            if (row->m_id.str() == id && row->m_rangeStatic)
+                return CReportPageWnd::GetControlText(*r.rig.page->GetControlByHWND(row->m_rangeStatic->GetSafeHwnd()))
+                    .str();
+        return std::wstring(L"(none)");
+    };
+    // Undated: no age to look the range up at.
+    r.generate();
+    EXPECT_EQ(rangeOf(L"OB_FLBPD_RATIO"), L"***");
+
+    // Dated at 20 weeks: 0.20 with two standard deviations of 0.01.
+    r.study(COleDateTime(2014, 5, 1, 8, 0, 0), 140);
+    r.generate();
+    EXPECT_EQ(rangeOf(L"OB_FLBPD_RATIO"), CValue(0.18, CValue::UNIT_RATIO).format(2, true) + L" - " +
+                                              CValue(0.22, CValue::UNIT_RATIO).format(2, true));
+    // A ratio whose author has no table keeps the placeholder.
+    EXPECT_EQ(rangeOf(L"OB_HCAC_RATIO"), L"***");
+}
+
+TEST(ObstetricSection, WithoutTheReportsStudyTheCurrentStudyDatesIt)
+{
+    SectionRig r;
+    r.tagged(L"[EDD_AUA]", 360);
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    CEntity study(L"study");
+    study.SetValueDateTime(L"time", COleDateTime(2014, 5, 1, 8, 0, 0), 1, 1, 0);
+    study.GetValueEntity(L"ob_info", 1).SetValue(L"ga", 70);
+    Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
+    Patient::GetCollection()->SetPatientStudy(CEntity(L"patient"), study);
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.generate();
+    Patient::SetCollection(nullptr);
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{COleDateTime(2014, 9, 4, 0, 0, 0).FormatDate()});
+    EXPECT_NEAR(r.probe.gaLmp().getValue(), 10.0, 1e-9);
 }
 
 TEST(ObstetricSection, TheFetalWeightSelectorsAreFilledOnceAndKeepTheirChoice)

@@ -175,6 +175,7 @@ TEST(ReportPageModel, AReservedIdIsRefusedToStaticTextsOnly)
     ASSERT_TRUE(page.CreateWnd(&rig.report));
     EXPECT_FALSE(page.CheckReservedID(20));
     EXPECT_EQ(page.AddStatic(20, CRect(0, 0, 50, 20), L"x", L"", L"", 0, 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(page.AddBitmap(20, CRect(0, 0, 50, 20), L"", 0, 1), nullptr);
     EXPECT_NE(page.AddEdit(20, CRect(0, 0, 50, 20), L"x", L"", L"", 0, 0, 0, 0, 0, 1), nullptr);
     EXPECT_FALSE(page.CreateWnd(&rig.report));
 }

@@ -31,6 +31,13 @@ public:
         return found;
     }
 
+    // Every line of the session; the log ends here.
+    std::vector<std::wstring> lines()
+    {
+        m_session.stop();
+        return m_recorder.lines;
+    }
+
 private:
     LoggerSession m_session;
     RecordingConsumer m_recorder;

@@ -1,5 +1,7 @@
 #include "platform/gui/BalloonTipWindow.h"
 
+#include "platform/gui/SystemIcons.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -100,8 +102,9 @@ void BalloonTipWindow::setTitle(int icon, const std::wstring& title)
 {
     m_impl->icon = icon >= None && icon <= Error ? icon : None;
     m_impl->widget.m_title.setText(QString::fromStdWString(title));
-    QStyle::StandardPixmap kinds[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxInformation,
-                                      QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+    const platform::gui::SystemIcon kinds[] = {platform::gui::SystemIcon::Information,
+                                               platform::gui::SystemIcon::Information,
+                                               platform::gui::SystemIcon::Warning, platform::gui::SystemIcon::Error};
     QLabel& label = m_impl->widget.m_icon;
     if (m_impl->icon == None) {
         label.clear();
@@ -109,7 +112,7 @@ void BalloonTipWindow::setTitle(int icon, const std::wstring& title)
         return;
     }
     const int size = label.style()->pixelMetric(QStyle::PM_SmallIconSize);
-    label.setPixmap(label.style()->standardIcon(kinds[m_impl->icon]).pixmap(size, size));
+    label.setPixmap(QPixmap::fromImage(platform::gui::systemIcon(kinds[m_impl->icon], size)));
     label.show();
 }
 

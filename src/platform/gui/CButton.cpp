@@ -34,7 +34,8 @@ void CButton::OnPaint()
         item.CtlType = ODT_BUTTON;
         item.CtlID = GetDlgCtrlID();
         item.itemID = GetDlgCtrlID();
-        item.itemState = (IsWindowEnabled() ? 0 : ODS_DISABLED) | (m_pushed ? ODS_SELECTED : 0);
+        item.itemState = (IsWindowEnabled() ? 0 : ODS_DISABLED) | (m_pushed ? ODS_SELECTED : 0) |
+                         (GetFocus() == this ? ODS_FOCUS : 0);
         item.hwndItem = GetSafeHwnd();
         item.pDC = &dc;
         item.rcItem = client;

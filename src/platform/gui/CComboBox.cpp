@@ -143,6 +143,21 @@ int CComboBox::qtComboSetItemData(int index, std::uintptr_t data)
     return 0;
 }
 
+int CComboBox::SelectString(int startAfter, const wchar_t* text)
+{
+    const int count = GetCount();
+    const QString prefix = QString::fromWCharArray(text ? text : L"");
+    const int first = startAfter >= 0 && startAfter < count ? startAfter + 1 : 0;
+    for (int n = 0; n < count; ++n) {
+        const int index = (first + n) % count;
+        if (QString::fromStdWString(GetLBText(index)).startsWith(prefix, Qt::CaseInsensitive)) {
+            SetCurSel(index);
+            return index;
+        }
+    }
+    return static_cast<int>(CB_ERR);
+}
+
 int CComboBox::GetCount() const
 {
     if (ownerDrawn())

@@ -71,6 +71,10 @@ public:
     void ResetContent();
     int GetCurSel() const;
     int SetCurSel(int index);
+    // Selects the first item after startAfter (-1: from the first), going
+    // round to the start, whose text begins with the text, without regard to
+    // case; its index, or CB_ERR with the selection unchanged.
+    int SelectString(int startAfter, const wchar_t* text);
     std::wstring GetLBText(int index) const;
     // An item's number (CB_ERR for a bad index).
     LRESULT GetItemData(int index) const;

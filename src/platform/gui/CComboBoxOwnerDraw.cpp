@@ -333,6 +333,21 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_SIZE && ownerDrawn())
         layoutEdit();
+    // The layer's own box tells its parent when the focus leaves it, from
+    // its field or from its edit field.
+    if (ownerDrawn() && message == WM_KILLFOCUS) {
+        const HWND to = reinterpret_cast<HWND>(wParam);
+        if (!m_edit || to != m_edit->GetSafeHwnd()) {
+            const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+            notify(CBN_KILLFOCUS);
+            return result;
+        }
+    }
+    if (ownerDrawn() && message == WM_COMMAND && LOWORD(wParam) == kComboEditId && HIWORD(wParam) == EN_KILLFOCUS &&
+        CWnd::GetFocus() != this) {
+        notify(CBN_KILLFOCUS);
+        return 0;
+    }
     bool handled = false;
     const LRESULT result = ownerDrawn() ? ownerDrawnMessage(message, wParam, lParam, handled)
                                         : qtBoxMessage(message, wParam, lParam, handled);

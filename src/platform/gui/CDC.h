@@ -33,6 +33,10 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 
+// DrawState: a text with '&' prefixes, in the system's disabled look.
+inline constexpr UINT DST_PREFIXTEXT = 0x0002;
+inline constexpr UINT DSS_DISABLED = 0x0020;
+
 // Text alignment of TextOut: the point is the text's top left, or the left
 // end of its baseline.
 inline constexpr UINT TA_TOP = 0;
@@ -105,6 +109,12 @@ public:
     // DT_END_ELLIPSIS | DT_MODIFYSTRING: unchanged when it fits, else cut
     // and ended with "..." in the current font.
     std::wstring EndEllipsis(const std::wstring& text, int width) const;
+    // A prefix text (DST_PREFIXTEXT: '&' underlines nothing and "&&" is one
+    // '&') with its top left at point, within size, in the current font; with
+    // DSS_DISABLED embossed as the system shows disabled text (highlight one
+    // pixel down and right, shadow over it), else in the text colour. The
+    // background is left as it is.
+    BOOL DrawState(CPoint point, CSize size, const std::wstring& text, UINT flags);
     // The previous alignment.
     UINT SetTextAlign(UINT align);
     // One line from the point, along the font's escapement.

@@ -1,5 +1,6 @@
 #include "platform/gui/CDC.h"
 #include "platform/gui/CFont.h"
+#include "platform/gui/SysColor.h"
 
 #include <QPainter>
 
@@ -65,6 +66,8 @@ int qtTextFlags(UINT format)
         flags |= Qt::AlignRight;
     else
         flags |= Qt::AlignLeft;
+    if (format & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
     return flags;
 }
 
@@ -150,6 +153,30 @@ std::wstring CDC::EndEllipsis(const std::wstring& text, int width) const
 UINT CDC::SetTextAlign(UINT align)
 {
     return std::exchange(m_textAlign, align);
+}
+
+BOOL CDC::DrawState(CPoint point, CSize size, const std::wstring& text, UINT flags)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((flags & DST_PREFIXTEXT) && text[i] == L'&' && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    const COLORREF saved = m_textColor;
+    const int savedMode = SetBkMode(TRANSPARENT);
+    const CRect box(point.x, point.y, point.x + size.cx, point.y + size.cy);
+    if (flags & DSS_DISABLED) {
+        m_textColor = GetSysColor(COLOR_BTNHIGHLIGHT);
+        CRect below = box;
+        below.OffsetRect(1, 1);
+        DrawText(shown, below, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+        m_textColor = GetSysColor(COLOR_BTNSHADOW);
+    }
+    DrawText(shown, box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+    m_textColor = saved;
+    SetBkMode(savedMode);
+    return true;
 }
 
 BOOL CDC::TextOut(int x, int y, const std::wstring& text)

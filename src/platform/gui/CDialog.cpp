@@ -1,5 +1,6 @@
 #include "platform/gui/CDialog.h"
 
+#include "platform/gui/CListBox.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/RadioGroups.h"
 #include "platform/gui/EnabledPopup.h"
@@ -39,13 +40,14 @@ protected:
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool escape = key == Qt::Key_Escape;
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        // A control that takes Escape or Enter itself (a tree ending a drag)
-        // sees it before the dialog does.
+        // A control that takes Escape or Enter itself (a tree ending a drag),
+        // then the dialog and its owners, see it before the dialog's command.
         if (escape || enter)
             if (CWnd* control = CWnd::FromWidget(watched); control && control != m_dialog) {
                 MSG msg{control->GetSafeHwnd(), WM_KEYDOWN, escape ? VK_ESCAPE : VK_RETURN, 1};
-                if (control->PreTranslateMessage(&msg))
-                    return true;
+                for (CWnd* window = control; window; window = window->GetParent())
+                    if (window->PreTranslateMessage(&msg))
+                        return true;
             }
         if (escape) {
             m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
@@ -138,10 +140,15 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent)
     watchKeys(widget());
     QButtonGroup* radioGroup = nullptr;
     for (const DialogItemTemplate& item : dialog.items) {
-        auto control = std::make_unique<CWnd>();
+        // A list box answers its messages before any member is bound to it.
+        std::unique_ptr<CWnd> control =
+            item.className == L"ListBox" ? std::make_unique<CListBox>() : std::make_unique<CWnd>();
         const CRect rect = dialog.toPixels(item.x, item.y, item.cx, item.cy);
         if (!control->CreateEx(0, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, rect, this, item.id))
             continue;
+        // A control made without WS_VISIBLE stays hidden when its dialog shows.
+        if (!(item.style & WS_VISIBLE))
+            control->ShowWindow(SW_HIDE);
         watchKeys(control->widget());
         radioGroup = platform::gui::joinRadioGroup(widget(), control->widget(), radioGroup, item.style);
         m_items.push_back(std::move(control));
@@ -178,8 +185,11 @@ void CDialog::bindControl(int id, CWnd& control)
     const DWORD style = placeholder.GetStyle();
     m_items.erase(it);
     const CRect rect(place.left(), place.top(), place.left() + place.width(), place.top() + place.height());
-    if (control.CreateEx(0, className.c_str(), text.c_str(), style, rect, this, static_cast<UINT>(id)))
-        watchKeys(control.widget());
+    if (!control.CreateEx(0, className.c_str(), text.c_str(), style, rect, this, static_cast<UINT>(id)))
+        return;
+    if (!(style & WS_VISIBLE))
+        control.ShowWindow(SW_HIDE);
+    watchKeys(control.widget());
 }
 
 void CDialog::EndDialog(int result)

@@ -100,6 +100,7 @@ private:
 
 constexpr const char* kEditKeysAsMessages = "kvzKeysAsMessages";
 constexpr const char* kEditColoursWatched = "kvzColoursWatched";
+constexpr const char* kEditChangesTold = "kvzChangesTold";
 
 } // namespace
 
@@ -124,7 +125,28 @@ void CEdit::watchColours()
 
 void CEdit::PreSubclassWindow()
 {
+    // An edit of a dialog template tells its changes as a created one does.
+    tellChanges();
     watchColours();
+}
+
+void CEdit::tellChanges()
+{
+    QLineEdit* edit = lineEditOf(widget());
+    if (!edit || edit->property(kEditChangesTold).toBool())
+        return;
+    edit->setProperty(kEditChangesTold, true);
+    // The window is found again on every change: a handler may destroy the
+    // control, or the window may have been given back by its subclass.
+    const HWND self = GetSafeHwnd();
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [self] {
+        auto* control = dynamic_cast<CEdit*>(FromHandle(self));
+        if (!control)
+            return;
+        control->notifyParent(EN_UPDATE);
+        if (FromHandle(self) == control)
+            control->notifyParent(EN_CHANGE);
+    });
 }
 
 void CEdit::TakeKeysAsMessages()
@@ -181,15 +203,9 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CEdit::OnCreate()
 {
-    if (QLineEdit* edit = lineEditOf(widget())) {
+    if (QLineEdit* edit = lineEditOf(widget()))
         edit->setFrame(false);
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
-            HWND self = GetSafeHwnd();
-            notifyParent(EN_UPDATE);
-            if (FromHandle(self) == this)
-                notifyParent(EN_CHANGE);
-        });
-    }
+    tellChanges();
     watchColours();
     return CWnd::OnCreate();
 }
@@ -199,6 +215,19 @@ void CEdit::notifyParent(UINT code)
     if (CWnd* parent = GetParent())
         parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(GetDlgCtrlID()), static_cast<int>(code)),
                             reinterpret_cast<LPARAM>(GetSafeHwnd()));
+}
+
+BOOL CEdit::SetReadOnly(bool readOnly)
+{
+    if (!GetSafeHwnd())
+        return false;
+    ModifyStyle(readOnly ? 0 : ES_READONLY, readOnly ? ES_READONLY : 0);
+    if (QLineEdit* edit = lineEditOf(widget()))
+        edit->setReadOnly(readOnly);
+    else if (auto* block = qobject_cast<QPlainTextEdit*>(widget()))
+        block->setReadOnly(readOnly);
+    Invalidate();
+    return true;
 }
 
 void CEdit::SetSel(int start, int end)

@@ -47,6 +47,8 @@ public:
     static COLORREF DefaultTextColor();
     static COLORREF DefaultBkColor();
 
+    // Read-only (ES_READONLY) or editable again.
+    BOOL SetReadOnly(bool readOnly);
     void SetSel(int start, int end);
     // The selection's start and end; equal when nothing is selected.
     void GetSel(int& start, int& end) const;
@@ -75,6 +77,8 @@ protected:
 
 private:
     void notifyParent(UINT code);
+    // Connects the line edit's changes to EN_UPDATE and EN_CHANGE, once.
+    void tellChanges();
     LRESULT editText(UINT message, LPARAM lParam);
     void watchColours();
 };

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kListTextInset = 6;
+// The check box of a row: its side, and the room it takes before the text.
+constexpr int kListCheckBoxSide = 13;
+constexpr int kListCheckBoxRoom = 18;
 
 // A context over one cell's own image, so that nothing drawn for a cell
 // reaches its neighbours.
@@ -184,6 +187,8 @@ int CListCtrl::InsertItem(const LVITEMW* item)
         row.param = item->lParam;
     if (item->mask & LVIF_STATE)
         row.state = item->state & item->stateMask;
+    if (hasCheckBoxes() && !(row.state & LVIS_STATEIMAGEMASK))
+        row.state |= INDEXTOSTATEIMAGEMASK(1);
     m_rows.insert(m_rows.begin() + index, row);
     Invalidate();
     return index;
@@ -336,7 +341,9 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
             *entry.second = (*entry.second & ~mask) | (state & mask);
     }
     Invalidate();
+    // The rows that lost a state are told first, the changed row last.
     std::vector<NMLISTVIEW> changes;
+    std::vector<NMLISTVIEW> changedRow;
     for (size_t i = 0; i < states.size(); ++i)
         if (*states[i].second != before[i]) {
             NMLISTVIEW change;
@@ -346,16 +353,36 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
             change.uOldState = before[i];
             change.uChanged = LVIF_STATE;
             change.lParam = GetItemParam(states[i].first);
-            changes.push_back(change);
+            (states[i].first == item ? changedRow : changes).push_back(change);
         }
+    changes.insert(changes.end(), changedRow.begin(), changedRow.end());
     if (ownerData())
         std::erase_if(m_virtualStates, [](const auto& entry) { return entry.second == 0; });
-    // Told to the list itself; the lists' parents here do not ask for it.
     // A handler may change the rows: each change is told as it was made.
     for (NMLISTVIEW& change : changes)
         if (GetSafeHwnd())
-            reflect(change.hdr, LVN_ITEMCHANGED, false);
+            reflect(change.hdr, LVN_ITEMCHANGED, true);
     return true;
+}
+
+BOOL CListCtrl::GetCheck(int item) const
+{
+    return GetItemState(item, LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+}
+
+BOOL CListCtrl::SetCheck(int item, BOOL check)
+{
+    return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+CRect CListCtrl::checkBoxRect(int item) const
+{
+    CRect row;
+    if (!GetItemRect(item, &row, LVIR_BOUNDS))
+        return CRect();
+    const int left = columnLeft(0) + (kListCheckBoxRoom - kListCheckBoxSide) / 2;
+    const int top = row.top + (row.Height() - kListCheckBoxSide) / 2;
+    return CRect(left, top, left + kListCheckBoxSide, top + kListCheckBoxSide);
 }
 
 int CListCtrl::FindItem(const LVFINDINFOW* find, int start) const
@@ -503,7 +530,8 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) const
         if (info->pt.x >= left && info->pt.x < left + GetColumnWidth(c)) {
             info->iItem = item;
             info->iSubItem = c;
-            info->flags = LVHT_ONITEM;
+            info->flags = hasCheckBoxes() && c == 0 && checkBoxRect(item).PtInRect(info->pt) ? LVHT_ONITEMSTATEICON
+                                                                                            : LVHT_ONITEM;
             return item;
         }
     }
@@ -514,6 +542,10 @@ DWORD CListCtrl::SetExtendedStyle(DWORD style)
 {
     const DWORD old = m_exListStyle;
     m_exListStyle = style;
+    if (hasCheckBoxes())
+        for (Row& row : m_rows)
+            if (!(row.state & LVIS_STATEIMAGEMASK))
+                row.state |= INDEXTOSTATEIMAGEMASK(1);
     Invalidate();
     return old;
 }
@@ -522,6 +554,14 @@ COLORREF CListCtrl::SetBkColor(COLORREF color)
 {
     const COLORREF old = m_crBackground;
     m_crBackground = color;
+    Invalidate();
+    return old;
+}
+
+COLORREF CListCtrl::SetTextBkColor(COLORREF color)
+{
+    const COLORREF old = m_crTextBackground;
+    m_crTextBackground = color;
     Invalidate();
     return old;
 }
@@ -537,14 +577,38 @@ COLORREF CListCtrl::SetTextColor(COLORREF color)
 void CListCtrl::DrawCell(CDC& dc, int item, int sub, const CRect& rect)
 {
     const bool selected = GetItemState(item, LVIS_SELECTED) != 0;
-    dc.FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : m_crBackground);
+    const COLORREF row = m_crTextBackground == 0xFFFFFFFF ? m_crBackground : m_crTextBackground;
+    dc.FillSolidRect(rect, selected ? GetSysColor(COLOR_HIGHLIGHT) : row);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_crText);
     const int format = GetColumnFormat(sub);
     const UINT align = format == LVCFMT_CENTER ? DT_CENTER : format == LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT;
     CRect text = rect;
+    if (hasCheckBoxes() && sub == 0) {
+        const int top = rect.top + (rect.Height() - kListCheckBoxSide) / 2;
+        const CRect box(rect.left + (kListCheckBoxRoom - kListCheckBoxSide) / 2, top,
+                        rect.left + (kListCheckBoxRoom + kListCheckBoxSide) / 2, top + kListCheckBoxSide);
+        drawCheckBox(dc, box, GetCheck(item) != 0);
+        text.left += kListCheckBoxRoom;
+    }
     text.DeflateRect(kListTextInset, 0);
     dc.DrawText(GetItemText(item, sub), text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+void CListCtrl::drawCheckBox(CDC& dc, const CRect& box, bool checked)
+{
+    dc.FillSolidRect(box, GetSysColor(COLOR_WINDOW));
+    dc.Draw3dRect(box, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+    if (!checked)
+        return;
+    // The tick: three pixels thick, from the left middle down and up to the right.
+    const COLORREF tick = GetSysColor(COLOR_WINDOWTEXT);
+    for (int d = 0; d < 3; ++d) {
+        for (int i = 0; i < 3; ++i)
+            dc.SetPixel(box.left + 3 + i, box.top + 5 + i + d, tick);
+        for (int i = 0; i < 5; ++i)
+            dc.SetPixel(box.left + 5 + i, box.top + 7 - i + d, tick);
+    }
 }
 
 void CListCtrl::AfterPaint(CDC& dc)
@@ -590,8 +654,12 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
     SetFocus();
     LVHITTESTINFO hit;
     hit.pt = point;
-    if (SubItemHitTest(&hit) >= 0)
-        selectOnly(hit.iItem);
+    if (SubItemHitTest(&hit) >= 0) {
+        if (hit.flags == LVHT_ONITEMSTATEICON)
+            SetCheck(hit.iItem, !GetCheck(hit.iItem));
+        else
+            selectOnly(hit.iItem);
+    }
     CWnd::OnLButtonDown(flags, point);
 }
 
@@ -680,6 +748,21 @@ LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             reflect(notice.hdr, LVN_COLUMNCLICK, true);
             return 0;
         }
+    }
+    if (message == WM_LBUTTONDBLCLK) {
+        // The second press selects as the first did, then the parent hears
+        // of the double click, over a row or over empty space.
+        const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        OnLButtonDown(static_cast<UINT>(wParam), point);
+        LVHITTESTINFO hit;
+        hit.pt = point;
+        SubItemHitTest(&hit);
+        NMLISTVIEW notice;
+        notice.iItem = hit.iItem;
+        notice.iSubItem = hit.iSubItem;
+        notice.ptAction = point;
+        reflect(notice.hdr, NM_DBLCLK, true);
+        return 0;
     }
     if (message == LVM_SETITEMCOUNT)
         return SetItemCount(static_cast<int>(static_cast<std::intptr_t>(wParam)));

@@ -3,6 +3,7 @@
 #include "platform/gui/CHeaderCtrl.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/GdiTypes.h"
+#include "platform/gui/StateImageMask.h"
 
 #include <map>
 #include <memory>
@@ -15,11 +16,13 @@ class CImageList;
 // Report list styles, extended styles, messages, notifications and item
 // fields.
 inline constexpr DWORD LVS_REPORT = 0x0001;
+inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 inline constexpr DWORD LVS_EDITLABELS = 0x0200;
 inline constexpr DWORD LVS_OWNERDATA = 0x1000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+inline constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 inline constexpr DWORD LVS_EX_ONECLICKACTIVATE = 0x0040;
@@ -35,6 +38,8 @@ inline constexpr UINT LVIF_PARAM = 0x0004;
 inline constexpr UINT LVIF_STATE = 0x0008;
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
+// The state image: with LVS_EX_CHECKBOXES 1 is a clear box, 2 a checked one.
+inline constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 inline constexpr UINT LVNI_SELECTED = 0x0002;
 inline constexpr UINT LVFI_PARAM = 0x0001;
 inline constexpr UINT LVFI_STRING = 0x0002;
@@ -49,6 +54,7 @@ inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 inline constexpr int LVIR_BOUNDS = 0;
 inline constexpr int LVIR_LABEL = 2;
+inline constexpr UINT LVHT_ONITEMSTATEICON = 0x0008;
 inline constexpr UINT LVHT_ONITEM = 0x000E;
 inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
@@ -135,9 +141,16 @@ using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 // columns. The list paints each visible cell through DrawCell into the
 // window's image, after WM_ERASEBKGND erased it; a derived list paints its
 // cells itself. A press selects and focuses the row under it; a release over
-// a cell tells the parent NM_CLICK, a heading click LVN_COLUMNCLICK (the
+// a cell tells the parent NM_CLICK, a double click NM_DBLCLK (also over
+// empty space), a heading click LVN_COLUMNCLICK (the
 // header acts as buttons unless the list has LVS_NOSORTHEADER); the arrow
 // and page keys move the selection.
+//
+// With LVS_EX_CHECKBOXES every row has a check box (state image 1 clear, 2
+// checked) before its first cell; a press on the box flips it. Every state
+// change, from code or input, is told to the list itself (OCM_NOTIFY) and
+// then to the parent as LVN_ITEMCHANGED at once, the rows that lost a state
+// before the row that was changed.
 //
 // With LVS_OWNERDATA the list keeps no rows: it has the count that
 // LVM_SETITEMCOUNT gives it and the states of its rows, and asks for each
@@ -179,6 +192,9 @@ public:
     int GetItemImage(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
+    // The row's check box (LVS_EX_CHECKBOXES): state image 2 is checked.
+    BOOL GetCheck(int item) const;
+    BOOL SetCheck(int item, BOOL check = true);
     // The next item after start with the flags (LVNI_SELECTED), or -1.
     int GetNextItem(int start, UINT flags) const;
     // The first item after start whose data is find's (LVFI_PARAM), or -1.
@@ -207,6 +223,9 @@ public:
     COLORREF GetBkColor() const { return m_crBackground; }
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_crText; }
+    // The colour behind the item texts; the rows are filled with it.
+    COLORREF SetTextBkColor(COLORREF color);
+    COLORREF GetTextBkColor() const { return m_crTextBackground; }
 
     // The pixel height of a row.
     int RowHeight() const;
@@ -222,6 +241,8 @@ protected:
     // the whole image. The default paints the text on the window colours,
     // the selected row highlighted.
     virtual void DrawCell(CDC& dc, int item, int sub, const CRect& rect);
+    // The check box of a row, clear or checked, filling box.
+    static void drawCheckBox(CDC& dc, const CRect& box, bool checked);
     // Runs after the rows were painted.
     virtual void AfterPaint(CDC& dc);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -248,6 +269,9 @@ private:
         UINT state = 0;
     };
     bool validItem(int item) const { return item >= 0 && item < GetItemCount(); }
+    bool hasCheckBoxes() const { return (m_exListStyle & LVS_EX_CHECKBOXES) != 0; }
+    // The check box of a row in client coordinates, beside the first cell.
+    CRect checkBoxRect(int item) const;
     bool ownerData() const { return (GetStyle() & LVS_OWNERDATA) != 0; }
     // The state of every row that may have one, by item.
     std::vector<std::pair<int, UINT*>> rowStates();
@@ -269,4 +293,6 @@ private:
     CImageList* m_pImages = nullptr;
     COLORREF m_crBackground;
     COLORREF m_crText;
+    // None set: the rows take the list's background.
+    COLORREF m_crTextBackground = 0xFFFFFFFF;
 };

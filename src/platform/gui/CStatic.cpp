@@ -15,7 +15,8 @@ HBITMAP CStatic::SetBitmap(HBITMAP bitmap)
     const HBITMAP previous = m_bitmap;
     m_bitmap = bitmap;
     if (auto* label = qobject_cast<QLabel*>(widget())) {
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment((GetStyle() & SS_CENTERIMAGE) ? Qt::AlignCenter
+                                                          : Qt::AlignLeft | Qt::AlignTop);
         label->setPixmap(bitmap ? QPixmap::fromImage(bitmap->image) : QPixmap());
         label->repaint();
     }

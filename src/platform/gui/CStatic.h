@@ -20,8 +20,9 @@ class CStatic : public CWnd {
 public:
     BOOL Create(const wchar_t* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     // A picture control (SS_BITMAP) shows the bitmap at its top-left corner
-    // as it is now; setting the same bitmap again shows its new content.
-    // The caller keeps the bitmap. Returns the previous one.
+    // (centred with SS_CENTERIMAGE) as it is now; setting the same bitmap
+    // again shows its new content. The caller keeps the bitmap. Returns the
+    // previous one.
     HBITMAP SetBitmap(HBITMAP bitmap);
     HBITMAP GetBitmap() const { return m_bitmap; }
 

@@ -17,15 +17,16 @@
 #include "platform/gui/WndInput.h"
 
 #include <QApplication>
-
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,8 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         edit->setReadOnly((style & ES_READONLY) != 0);
+        if (style & ES_NUMBER)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
@@ -139,8 +142,14 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
     }
     if (className == L"SysTreeView32")
         return new TreeViewWidget(parent);
+    // A list box is a plain window that CListBox draws and drives.
     if (className == L"ListBox")
-        return new QListWidget(parent);
+        return nullptr;
+    if (className == L"SysMonthCal32") {
+        auto* calendar = new QCalendarWidget(parent);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return calendar;
+    }
     if (className == L"Static")
         return new QLabel(parent);
     // A check box the operator toggles; a plain BS_CHECKBOX changes only
@@ -271,6 +280,11 @@ void CWnd::forgetWindow()
     m_parent = nullptr;
     m_style = 0;
     m_exStyle = 0;
+}
+
+const MSG* CWnd::GetCurrentMessage()
+{
+    return platform::currentMessage();
 }
 
 CWnd* CWnd::FromHandle(HWND window)
@@ -638,6 +652,9 @@ void CWnd::setWidgetText(const std::wstring& text)
         group->setTitle(q);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(m_widget))
         text->setPlainText(q);
+    else if (auto* box = qobject_cast<QComboBox*>(m_widget); box && box->isEditable())
+        // A drop-down box's text is its edit field's.
+        box->setEditText(q);
     else
         m_widget->setWindowTitle(q);
 }

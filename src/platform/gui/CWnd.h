@@ -66,6 +66,9 @@ public:
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND window);
+    // The message the calling thread's window procedure is handling, with
+    // its time stamp; null outside a procedure.
+    static const MSG* GetCurrentMessage();
     // The window a widget of the layer belongs to; null for any other.
     static CWnd* FromWidget(const QObject* widget);
     // The client area's widget.
@@ -89,6 +92,8 @@ public:
     BOOL SetTopMost(bool topMost);
     std::wstring GetClassName() const { return m_className; }
     UINT GetDlgCtrlID() const { return m_id; }
+    // The window answers to another control id; the previous one.
+    int SetDlgCtrlID(int id);
     // The direct child with that control id, or null.
     CWnd* GetDlgItem(int id) const;
 
@@ -140,6 +145,13 @@ public:
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = true);
     // The window's rectangle, as MoveWindow takes it.
     CRect GetWindowPlacementRect() const;
+    // Moves and sizes the window as MoveWindow does (SWP_NOMOVE and
+    // SWP_NOSIZE keep either), places it right below the sibling
+    // insertAfter among its parent's children (not with SWP_NOZORDER, a
+    // null or foreign window or a window without parent), and shows or
+    // hides it (SWP_SHOWWINDOW, SWP_HIDEWINDOW).
+    // False without a window.
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void Invalidate();
     // Asks WM_NCCALCSIZE for the client rectangle again and repaints the
     // non-client area (the platform's SWP_FRAMECHANGED).

@@ -35,6 +35,10 @@ inline constexpr DWORD BS_OWNERDRAW = 0xBu;
 inline constexpr DWORD BS_TYPEMASK = 0xFu;
 // A flat face without the 3-D edge.
 inline constexpr DWORD BS_FLAT = 0x8000u;
+// The horizontal alignment of a button's text (BS_CENTER is both bits).
+inline constexpr DWORD BS_LEFT = 0x100u;
+inline constexpr DWORD BS_RIGHT = 0x200u;
+inline constexpr DWORD BS_CENTER = 0x300u;
 inline constexpr DWORD ES_CENTER = 0x1u;
 inline constexpr DWORD ES_RIGHT = 0x2u;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
@@ -44,6 +48,8 @@ inline constexpr DWORD ES_PASSWORD = 0x20u;
 inline constexpr DWORD ES_READONLY = 0x800u;
 // Enter in a multi-line edit makes a new line instead of the dialog's OK.
 inline constexpr DWORD ES_WANTRETURN = 0x1000u;
+// A one-line edit that takes digits only.
+inline constexpr DWORD ES_NUMBER = 0x2000u;
 inline constexpr DWORD PBS_SMOOTH = 0x1u;
 
 // One control of a dialog template; position and size in dialog units.

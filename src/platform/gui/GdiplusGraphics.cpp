@@ -50,6 +50,9 @@ QPen Pen::qtPen() const
         pen.setDashPattern(pattern);
     }
     pen.setCapStyle(m_dashCap == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(m_join == LineJoinRound   ? Qt::RoundJoin
+                     : m_join == LineJoinBevel ? Qt::BevelJoin
+                                               : Qt::MiterJoin);
     return pen;
 }
 
@@ -197,6 +200,22 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count)
     for (int i = 1; i < count; ++i)
         line.lineTo(points[i].X, points[i].Y);
     return strokeOutline(pen, line);
+}
+
+Status Graphics::SetClip(const Rect& rect)
+{
+    if (!m_painter.isActive())
+        return InvalidParameter;
+    m_painter.setClipRect(QRect(rect.X, rect.Y, rect.Width, rect.Height));
+    return Ok;
+}
+
+Status Graphics::ResetClip()
+{
+    if (!m_painter.isActive())
+        return InvalidParameter;
+    m_painter.setClipping(false);
+    return Ok;
 }
 
 Status Graphics::SetTransform(const Matrix* matrix)

@@ -43,6 +43,8 @@ struct RectF {
     float Height = 0;
 };
 
+enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2 };
+
 // A pen of a width in world units; a dash pattern alternates dash and gap
 // lengths in pen widths (empty: solid).
 class Pen {
@@ -54,6 +56,8 @@ public:
     const std::vector<float>& GetDashPattern() const { return m_dashes; }
     void SetDashCap(DashCap cap) { m_dashCap = cap; }
     DashCap GetDashCap() const { return m_dashCap; }
+    void SetLineJoin(LineJoin join) { m_join = join; }
+    LineJoin GetLineJoin() const { return m_join; }
 
     QPen qtPen() const;
 
@@ -62,6 +66,7 @@ private:
     float m_width;
     std::vector<float> m_dashes;
     DashCap m_dashCap = DashCapFlat;
+    LineJoin m_join = LineJoinMiter;
 };
 
 // A font by family, size in points (at 96 pixels per inch) and style.
@@ -125,6 +130,9 @@ public:
     // An open line through the points.
     Status DrawLines(const Pen* pen, const PointF* points, int count);
 
+    // Later drawing stays inside the rectangle (device pixels), until ResetClip.
+    Status SetClip(const Rect& rect);
+    Status ResetClip();
     // The world transform of this object's later drawing.
     Status SetTransform(const Matrix* matrix);
     Status DrawRectangle(const Pen* pen, float x, float y, float width, float height);

@@ -1,5 +1,9 @@
 #include "platform/gui/GdiplusPath.h"
 
+#include "platform/gui/GdiplusGraphics.h"
+
+#include <QPainterPathStroker>
+
 #include "platform/gui/GdiplusTypes.h"
 
 #include <algorithm>
@@ -78,6 +82,18 @@ void GraphicsPath::AddRectangle(float x, float y, float width, float height)
 {
     m_path.addRect(QRectF(x, y, width, height));
     m_figureOpen = false;
+}
+
+Status GraphicsPath::Widen(const Pen* pen, float flatness)
+{
+    if (!pen || flatness <= 0)
+        return InvalidParameter;
+    QPainterPathStroker stroker(pen->qtPen());
+    stroker.setCurveThreshold(flatness);
+    m_path = stroker.createStroke(m_path);
+    m_path.setFillRule(Qt::WindingFill);
+    m_figureOpen = false;
+    return Ok;
 }
 
 void GraphicsPath::Reset()

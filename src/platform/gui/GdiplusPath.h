@@ -6,6 +6,8 @@
 
 namespace Gdiplus {
 
+class Pen;
+
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 
 // A path of lines and elliptic arcs; angles in degrees, clockwise from the
@@ -33,6 +35,10 @@ public:
     // The smallest whole-pixel rectangle around the figures.
     void GetBounds(Rect* bounds) const;
     void SetFillMode(FillMode mode);
+    // The path becomes the outline of what the pen draws along it: filling
+    // the result paints the pen's stroke. flatness: the largest distance
+    // of the curves' line pieces from the curves.
+    Status Widen(const Pen* pen, float flatness = 0.25f);
 
     const QPainterPath& path() const { return m_path; }
 

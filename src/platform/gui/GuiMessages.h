@@ -33,6 +33,8 @@ inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT OCM_NOTIFY = 0x2000 + WM_NOTIFY;
 // The common click notice of the list and tree controls.
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+// A list's double click: the row under the pointer, or -1 over empty space.
+inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 // Sent after a window moved, was resized, shown or hidden; lParam points
 // to a WINDOWPOS.
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
@@ -72,6 +74,7 @@ inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 // the control first (OCM_...); a non-zero answer there is the answer.
 inline constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 inline constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT OCM_CTLCOLOREDIT = 0x2000 + WM_CTLCOLOREDIT;
 inline constexpr UINT OCM_CTLCOLORLISTBOX = 0x2000 + WM_CTLCOLORLISTBOX;
@@ -115,9 +118,15 @@ inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
 // Never activated and never given the keyboard focus.
 inline constexpr unsigned WS_EX_NOACTIVATE = 0x08000000u;
 inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
+// Frames drawn by the classes that ask for them.
+inline constexpr unsigned WS_EX_DLGMODALFRAME = 0x00000001u;
+inline constexpr unsigned WS_EX_CLIENTEDGE = 0x00000200u;
 
 // Window positioning flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;

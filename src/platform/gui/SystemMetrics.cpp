@@ -18,10 +18,12 @@ int GetSystemMetrics(int index)
     case SM_CXHTHUMB:
         return 17;
     case SM_CXEDGE:
+    case SM_CYEDGE:
         return 2;
     case SM_CYCAPTION:
         return 22;
     case SM_CXBORDER:
+    case SM_CYBORDER:
         return 1;
     default:
         return 0;

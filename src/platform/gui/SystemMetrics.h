@@ -8,11 +8,13 @@ class CWnd;
 inline constexpr int SM_CXVSCROLL = 2;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
 inline constexpr int SM_CYVSCROLL = 20;
 inline constexpr int SM_CXHSCROLL = 21;
 // The width of a horizontal scroll bar's thumb.
 inline constexpr int SM_CXHTHUMB = 10;
 inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
 
 // Pixels; 0 for an index the layer does not know.
 int GetSystemMetrics(int index);

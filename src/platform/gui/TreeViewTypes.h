@@ -2,6 +2,7 @@
 
 #include "platform/WinGeometry.h"
 #include "platform/gui/GuiMessages.h"
+#include "platform/gui/StateImageMask.h"
 
 #include <cstdint>
 
@@ -41,7 +42,6 @@ inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 inline constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 inline constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
 constexpr UINT INDEXTOOVERLAYMASK(UINT index) { return index << 8; }
 
 // Fields supplied on request (TVN_GETDISPINFO).

@@ -11,6 +11,9 @@
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
+// Accepted and kept; the layer draws every window into its own buffer.
+inline constexpr UINT CS_PARENTDC = 0x0080;
+inline constexpr UINT CS_GLOBALCLASS = 0x4000;
 
 // A window class: what every window made under its name shares. The window
 // procedure is always the default one of the layer (a window object's own

@@ -157,9 +157,12 @@ bool WndInput::reachesWindow(const QPoint& screen)
     return m_owner->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTTRANSPARENT;
 }
 
-// Only windows of a class with CS_DBLCLKS hear of double clicks.
+// Only windows of a class with CS_DBLCLKS hear of double clicks; the list
+// view's and the list box's classes are among them, as on the platform.
 static bool wndInputWantsDoubleClicks(const CWnd* window)
 {
+    if (window->GetClassName() == L"SysListView32" || window->GetClassName() == L"ListBox")
+        return true;
     WNDCLASSW registered;
     return GetClassInfoW(nullptr, window->GetClassName().c_str(), &registered) && (registered.style & CS_DBLCLKS);
 }

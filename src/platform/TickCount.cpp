@@ -1,4 +1,4 @@
-#include "actions/TickCount.h"
+#include "platform/TickCount.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/gui/CWnd.h"
+
+// The report overlay, as far as the console asks after it: whether the
+// report is shown, closing it, and the word that keeps it from being closed
+// from outside while it is nonzero.
+class CReportOverlay : public CWnd {
+public:
+    // 1 while the report is shown.
+    int IsOpen() const;
+    // Hides the overlay.
+    virtual void CloseReport();
+
+    int m_closeBlocked = 0;
+};

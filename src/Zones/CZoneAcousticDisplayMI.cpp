@@ -1,0 +1,5 @@
+#include "Zones/CZoneAcousticDisplayMI.h"
+
+CZoneAcousticDisplayMI::CZoneAcousticDisplayMI(const ZoneInfo& info) : CZoneAcousticDisplay(info, kMechanicalOnly)
+{
+}
