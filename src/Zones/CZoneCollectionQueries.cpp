@@ -1,6 +1,7 @@
 #include "Zones/CZoneCollection.h"
 
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneNeedleGuide.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "commonui/utilsOrvena.h"
@@ -105,12 +106,14 @@ int CZoneCollection::getActiveDisplay()
 // factory yet, so the answers are those for an absent zone.
 bool CZoneCollection::IsBiopsyOn()
 {
-    return false;
+    const auto* biopsy = dynamic_cast<const CZoneNeedleGuide*>(FindType(ZONE_BIOPSY));
+    return biopsy && biopsy->IsGuideOn();
 }
 
 bool CZoneCollection::IsEpiduralOn()
 {
-    return false;
+    const auto* epidural = dynamic_cast<const CZoneNeedleGuide*>(FindType(ZONE_EPIDURAL));
+    return epidural && epidural->IsGuideOn();
 }
 
 bool CZoneCollection::IsCineScrollAllowed()

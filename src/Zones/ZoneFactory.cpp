@@ -1,6 +1,10 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneAnatomicalLine.h"
+#include "Zones/CZoneBiopsy.h"
+#include "Zones/CZoneEpidural.h"
+#include "Zones/CZoneFibroGrid.h"
+#include "Zones/CZoneROI.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneAcousticDisplayMI.h"
@@ -103,6 +107,14 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneMultiGate(info));
     case ZONE_ANATOMICAL_LINE:
         return ZonePtr(new CZoneAnatomicalLine(info));
+    case ZONE_ROI:
+        return ZonePtr(new CZoneROI(info));
+    case ZONE_BIOPSY:
+        return ZonePtr(new CZoneBiopsy(info));
+    case ZONE_FIBRO_GRID:
+        return ZonePtr(new CZoneFibroGrid(info));
+    case ZONE_EPIDURAL:
+        return ZonePtr(new CZoneEpidural(info));
     // The acoustic output indices.
     case ZONE_ACOUSTIC:
         return ZonePtr(new CZoneAcousticDisplay(info));
