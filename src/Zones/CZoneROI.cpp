@@ -96,6 +96,16 @@ void CZoneROI::ClampRoi(CRect& roi, const CRect& b, int w, int h, int handle, in
         roi.bottom -= r;
 }
 
+CRect CZoneROI::HDImageRect(const CRect& roi)
+{
+    CRect hd = roi;
+    const int above = hd.top % 4;
+    if (above != 0)
+        hd.top += above > 0 ? 4 - above : -above;
+    hd.bottom -= (hd.bottom - hd.top) % 4;
+    return hd;
+}
+
 bool CZoneROI::UserModeAllows() const
 {
     if (!m_systemvariables)
@@ -306,10 +316,7 @@ void CZoneROI::SwitchHDZoom()
         return;
     }
     m_hdZoomOn = true;
-    CRect hd = m_roi;
-    hd.top += (4 - hd.top % 4) % 4;
-    hd.bottom -= (hd.bottom - hd.top) % 4;
-    UpdateVariable("HD Image Rectangle", URect(hd), changed.get());
+    UpdateVariable("HD Image Rectangle", URect(HDImageRect(m_roi)), changed.get());
     UpdateVariable("HD Line Density", std::min(static_cast<int>(m_bLineDensity * 1.5), kRoiMaxHDLineDensity),
                    changed.get());
     UpdateVariable("HD Zoom On", true, changed.get());
@@ -356,6 +363,9 @@ void CZoneROI::OnTimer(std::uintptr_t id)
         CZoneOnDisplay::OnTimer(id);
         return;
     }
+    // A tick queued before the timer was killed finds none pending.
+    if (!m_timer)
+        return;
     KillTimer(kFocusTimer);
     m_timer = 0;
     if (GetIntVariable("Focus Depth", -1, -1, nullptr, nullptr) == -1)

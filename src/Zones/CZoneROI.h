@@ -41,6 +41,10 @@ public:
     // multiple of 4 except for the elastography box.
     static void ClampRoi(CRect& roi, const CRect& bImage, int minWidth, int minHeight, int handle, int kind);
 
+    // The ROI with its top raised and its bottom lowered to multiples of 4
+    // of height, as HD zoom acquires it.
+    static CRect HDImageRect(const CRect& roi);
+
     int GetKind() const { return m_kind; }
     const CRect& GetRoi() const { return m_roi; }
     int GetHandle() const { return m_handle; }
