@@ -293,3 +293,24 @@ TEST_F(NeedleGuideZoneTest, EpiduralMirroringKeepsTheSideAndMirrorsTheDepthAndDr
     zone->MouseChangeVariableValue(CPoint(10, 10));
     EXPECT_EQ(zone->GetGuidePointClient(), held);
 }
+
+TEST_F(NeedleGuideZoneTest, EpiduralPathPointsOfNearlyVerticalPathsStayFinite)
+{
+    geometry.probe.m_epiduralDepthOffset = 15500;
+    geometry.probe.m_epiduralWidth = 1500;
+    auto* zone = guide<CZoneEpidural>("Epidural");
+    zone->DoAction(0, 0);
+    const UPoint e = entry(15500);
+    const int y = zone->GetGuidePointClient().y;
+    // No angle, and one whole-pixel slope would have divided by zero: both
+    // give a point on the path below the entry.
+    EXPECT_EQ(toClient(zone, zone->GetPrecisionPoint()), CPoint(e.x, y));
+    geometry.probe.m_biopsyAngle = 2000;
+    const double k = 20.0 / (20.0 * std::tan(2.0 * std::numbers::pi / 180.0));
+    const double b = e.y - std::trunc(e.x * k);
+    EXPECT_EQ(toClient(zone, zone->GetPrecisionPoint()), CPoint(static_cast<int>((y - b) / k), y));
+    VariableReader::m_probe = nullptr;
+    const POINT none = zone->GetPrecisionPoint();
+    EXPECT_EQ(none.x, -1);
+    EXPECT_EQ(none.y, -1);
+}
