@@ -257,10 +257,10 @@ void CZoneNeedleGuide::DrawMarkerStroke(CDC* dc, COLORREF colour, CPoint from, C
                                    static_cast<float>(to.x), static_cast<float>(to.y));
 }
 
-void CZoneNeedleGuide::DrawLabel(CDC* dc, COLORREF colour, int millimetres, const CFont* font)
+void CZoneNeedleGuide::DrawLabel(CDC* dc, COLORREF colour, int millimetres, CFont* font)
 {
     m_label = platform::wformat(L"%d mm ", millimetres);
-    CFont* previous = dc->SelectObject(const_cast<CFont*>(font));
+    CFont* previous = dc->SelectObject(font);
     const COLORREF previousColour = dc->SetTextColor(colour);
     const int previousMode = dc->SetBkMode(TRANSPARENT);
     dc->TextOut(m_clientRect.left, m_clientRect.bottom - 20, m_label);

@@ -65,7 +65,7 @@ protected:
     // The pen of the dashed lines and of the marker in the colour.
     void DrawDashedLine(CDC* dc, const float* pattern, int count, COLORREF colour, CPoint from, CPoint to) const;
     void DrawMarkerStroke(CDC* dc, COLORREF colour, CPoint from, CPoint to) const;
-    void DrawLabel(CDC* dc, COLORREF colour, int millimetres, const CFont* font);
+    void DrawLabel(CDC* dc, COLORREF colour, int millimetres, CFont* font);
 
     bool m_guideOn = false;
     int m_flip = 0;
