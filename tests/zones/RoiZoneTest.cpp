@@ -323,3 +323,46 @@ TEST(RoiZoneFactoryTest, TheFactoryMakesTheRoiGuideAndGridClasses)
     info.type = ZONE_FIBRO_GRID;
     EXPECT_NE(dynamic_cast<CZoneFibroGrid*>(ZoneFactory::CreateZoneObject(info).get()), nullptr);
 }
+
+TEST_F(RoiZoneTest, OnlyConvexProbesGetCornerMarksBesideTheCutLine)
+{
+    // Green away from the cut line's band: the corner marks.
+    auto marks = [](CZoneROI* zone, const DrawingProbe& drawn) {
+        const int top = std::min(zone->GetCutLeft().y, zone->GetCutRight().y) - 2;
+        const int bottom = std::max(zone->GetCutLeft().y, zone->GetCutRight().y) + 2;
+        int n = 0;
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 160; ++x)
+                n += (y < top || y > bottom) && drawn.at(x, y) == RGB(50, 250, 50);
+        return n;
+    };
+    CZoneROI* linear = roi(CRect(40, 20, 80, 72));
+    setBool(0, "Use 4D Cut Line", true);
+    linear->Update(false);
+    DrawingProbe plain(160, 130);
+    linear->Draw(&plain.dc);
+    EXPECT_EQ(marks(linear, plain), 0);
+}
+
+TEST_F(RoiZoneTest, AConvexBoxGetsItsCornerMarks)
+{
+    CZoneROI* convex = roi(CRect(40, 20, 80, 72), convexSetup());
+    setBool(0, "Use 4D Cut Line", true);
+    convex->Update(false);
+    DrawingProbe drawn(160, 120);
+    convex->Draw(&drawn.dc);
+    // The four strokes of about 10 pixels at the inner box's bottom corners
+    // lie well below the cut line.
+    int green = 0;
+    const int band = convex->GetCutLeft().y;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            green += std::abs(y - band) > 12 && drawn.at(x, y) == RGB(50, 250, 50);
+    EXPECT_GE(green, 20);
+    const UPoint bl = pixel(40, 72);
+    int nearCorner = 0;
+    for (int y = bl.y - 25; y < bl.y + 25; ++y)
+        for (int x = bl.x - 10; x < bl.x + 20; ++x)
+            nearCorner += x >= 0 && y >= 0 && x < 160 && y < 120 && drawn.at(x, y) == RGB(50, 250, 50);
+    EXPECT_GT(nearCorner, 5) << "the bottom-left marks";
+}
