@@ -1,6 +1,7 @@
 #include "Zones/CZoneCollection.h"
 
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneNeedleGuide.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "commonui/utilsOrvena.h"
@@ -100,17 +101,18 @@ int CZoneCollection::getActiveDisplay()
     return zone ? zone->GetIntVariable("Value (req)", 0, 0, nullptr, nullptr) : -1;
 }
 
-// The biopsy, epidural, tracking, focus and measurement zone kinds answer
-// these through their own classes; none of them is made by this library's
-// factory yet, so the answers are those for an absent zone.
+// Each kind answers through its own class where the factory makes it, and
+// as an absent zone where it does not yet.
 bool CZoneCollection::IsBiopsyOn()
 {
-    return false;
+    const auto* biopsy = dynamic_cast<const CZoneNeedleGuide*>(FindType(ZONE_BIOPSY));
+    return biopsy && biopsy->IsGuideOn();
 }
 
 bool CZoneCollection::IsEpiduralOn()
 {
-    return false;
+    const auto* epidural = dynamic_cast<const CZoneNeedleGuide*>(FindType(ZONE_EPIDURAL));
+    return epidural && epidural->IsGuideOn();
 }
 
 bool CZoneCollection::IsCineScrollAllowed()

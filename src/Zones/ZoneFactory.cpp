@@ -1,11 +1,15 @@
 #include "Zones/ZoneFactory.h"
 
+#include "Zones/CZoneAnatomicalLine.h"
+#include "Zones/CZoneBiopsy.h"
+#include "Zones/CZoneEpidural.h"
+#include "Zones/CZoneFibroGrid.h"
+#include "Zones/CZoneROI.h"
+#include "Zones/CZoneButton.h"
+#include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneAcousticDisplayMI.h"
 #include "Zones/CZoneAcousticDisplayTI.h"
-#include "Zones/CZoneButton.h"
 #include "Zones/CZoneCineAdvanced.h"
-#include "Zones/CZoneAnatomicalLine.h"
-#include "Zones/CZoneColorBox.h"
 #include "Zones/CZoneColorMap.h"
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
@@ -89,13 +93,6 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneElastoGraphic(info));
     case ZONE_VECTOR_DOPPLER_SCALE:
         return ZonePtr(new CZoneVecDopScale(info));
-    // The acoustic output indices.
-    case ZONE_ACOUSTIC:
-        return ZonePtr(new CZoneAcousticDisplay(info));
-    case ZONE_ACOUSTIC_MI:
-        return ZonePtr(new CZoneAcousticDisplayMI(info));
-    case ZONE_ACOUSTIC_TI:
-        return ZonePtr(new CZoneAcousticDisplayTI(info));
     // The zones over the image.
     case ZONE_FOCUS:
         return ZonePtr(new CZoneFocus(info));
@@ -110,6 +107,21 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneMultiGate(info));
     case ZONE_ANATOMICAL_LINE:
         return ZonePtr(new CZoneAnatomicalLine(info));
+    case ZONE_ROI:
+        return ZonePtr(new CZoneROI(info));
+    case ZONE_BIOPSY:
+        return ZonePtr(new CZoneBiopsy(info));
+    case ZONE_FIBRO_GRID:
+        return ZonePtr(new CZoneFibroGrid(info));
+    case ZONE_EPIDURAL:
+        return ZonePtr(new CZoneEpidural(info));
+    // The acoustic output indices.
+    case ZONE_ACOUSTIC:
+        return ZonePtr(new CZoneAcousticDisplay(info));
+    case ZONE_ACOUSTIC_MI:
+        return ZonePtr(new CZoneAcousticDisplayMI(info));
+    case ZONE_ACOUSTIC_TI:
+        return ZonePtr(new CZoneAcousticDisplayTI(info));
     default:
         return ZonePtr();
     }

@@ -144,3 +144,29 @@ TEST(ShapeDrawingTest, AWidenedPathFillsThePensStrokeAndAClipBoundsTheFill)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShapeDrawingTest, RoundLineCapsReachPastTheEndsOfASolidLine)
+{
+    DrawingProbe flat(40, 20), round(40, 20);
+    Gdiplus::Pen plain(Gdiplus::Color(255, 255, 255, 255), 4.0f);
+    Gdiplus::Pen capped(Gdiplus::Color(255, 255, 255, 255), 4.0f);
+    capped.SetStartCap(Gdiplus::LineCapRound);
+    capped.SetEndCap(Gdiplus::LineCapRound);
+    EXPECT_EQ(capped.GetStartCap(), Gdiplus::LineCapRound);
+    EXPECT_EQ(capped.qtPen().capStyle(), Qt::RoundCap);
+    EXPECT_EQ(plain.qtPen().capStyle(), Qt::FlatCap);
+    ASSERT_EQ(Gdiplus::Graphics(&flat.dc).DrawLine(&plain, 10, 10, 30, 10), Gdiplus::Ok);
+    ASSERT_EQ(Gdiplus::Graphics(&round.dc).DrawLine(&capped, 10, 10, 30, 10), Gdiplus::Ok);
+    // The line itself, then the caps' half width beyond both ends.
+    EXPECT_TRUE(flat.drawn(20, 10));
+    EXPECT_FALSE(flat.drawn(8, 10));
+    EXPECT_FALSE(flat.drawn(31, 10));
+    EXPECT_TRUE(round.drawn(8, 10));
+    EXPECT_TRUE(round.drawn(31, 10));
+    EXPECT_FALSE(round.drawn(6, 10));
+    EXPECT_EQ(Gdiplus::Graphics(&flat.dc).DrawLine(nullptr, 0, 0, 5, 5), Gdiplus::InvalidParameter);
+}
+
+} // namespace

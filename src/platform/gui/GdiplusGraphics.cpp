@@ -49,7 +49,12 @@ QPen Pen::qtPen() const
             pattern.append(length);
         pen.setDashPattern(pattern);
     }
-    pen.setCapStyle(m_dashCap == DashCapRound ? Qt::RoundCap : Qt::FlatCap);
+    if (m_dashCap == DashCapRound || m_startCap == LineCapRound || m_endCap == LineCapRound)
+        pen.setCapStyle(Qt::RoundCap);
+    else if (m_startCap == LineCapSquare || m_endCap == LineCapSquare)
+        pen.setCapStyle(Qt::SquareCap);
+    else
+        pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(m_join == LineJoinRound   ? Qt::RoundJoin
                      : m_join == LineJoinBevel ? Qt::BevelJoin
                                                : Qt::MiterJoin);
@@ -190,6 +195,13 @@ Status Graphics::FillPolygon(const Brush* brush, const PointF* points, int count
     area.closeSubpath();
     brush->fill(m_painter, area);
     return Ok;
+}
+
+Status Graphics::DrawLine(const Pen* pen, float x1, float y1, float x2, float y2)
+{
+    QPainterPath line(QPointF(x1, y1));
+    line.lineTo(x2, y2);
+    return strokeOutline(pen, line);
 }
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, int count)

@@ -30,6 +30,7 @@ enum InterpolationMode { InterpolationModeDefault = 0, InterpolationModeLowQuali
                          InterpolationModeHighQualityBilinear = 6, InterpolationModeHighQualityBicubic = 7 };
 
 enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
+enum LineCap { LineCapFlat = 0, LineCapSquare = 1, LineCapRound = 2 };
 
 enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1 };
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
@@ -56,6 +57,13 @@ public:
     const std::vector<float>& GetDashPattern() const { return m_dashes; }
     void SetDashCap(DashCap cap) { m_dashCap = cap; }
     DashCap GetDashCap() const { return m_dashCap; }
+    // The caps of the line's two ends. The drawing has one cap style for
+    // every end: a round cap anywhere rounds them all, else a square start
+    // or end squares them.
+    void SetStartCap(LineCap cap) { m_startCap = cap; }
+    void SetEndCap(LineCap cap) { m_endCap = cap; }
+    LineCap GetStartCap() const { return m_startCap; }
+    LineCap GetEndCap() const { return m_endCap; }
     void SetLineJoin(LineJoin join) { m_join = join; }
     LineJoin GetLineJoin() const { return m_join; }
 
@@ -66,6 +74,8 @@ private:
     float m_width;
     std::vector<float> m_dashes;
     DashCap m_dashCap = DashCapFlat;
+    LineCap m_startCap = LineCapFlat;
+    LineCap m_endCap = LineCapFlat;
     LineJoin m_join = LineJoinMiter;
 };
 
@@ -127,6 +137,7 @@ public:
                    float sweepAngle);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillPolygon(const Brush* brush, const PointF* points, int count);
+    Status DrawLine(const Pen* pen, float x1, float y1, float x2, float y2);
     // An open line through the points.
     Status DrawLines(const Pen* pen, const PointF* points, int count);
 
