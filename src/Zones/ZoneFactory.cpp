@@ -1,6 +1,7 @@
 #include "Zones/ZoneFactory.h"
 
 #include "Zones/CZoneAnatomicalLine.h"
+#include "Zones/CZoneAnnotations.h"
 #include "Zones/CZoneBiopsy.h"
 #include "Zones/CZoneEpidural.h"
 #include "Zones/CZoneFibroGrid.h"
@@ -28,6 +29,7 @@
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZonePictogram.h"
 #include "Zones/CZoneRFLine.h"
 #include "Zones/CZoneSampleVolume.h"
 #include "Zones/CZoneSpeedOfSound.h"
@@ -115,6 +117,10 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFibroGrid(info));
     case ZONE_EPIDURAL:
         return ZonePtr(new CZoneEpidural(info));
+    case ZONE_ANNOTATION:
+        return ZonePtr(new CZoneAnnotations(info));
+    case ZONE_PICTOGRAM:
+        return ZonePtr(new CZonePictogram(info));
     // The acoustic output indices.
     case ZONE_ACOUSTIC:
         return ZonePtr(new CZoneAcousticDisplay(info));
