@@ -21,7 +21,7 @@ bool capitalizing()
     return sysutil::GetProfileIntW(kTextSettings, L"CapitalizeAnnotations", 0) != 0;
 }
 
-std::wstring upper(std::wstring text)
+std::wstring upperCased(std::wstring text)
 {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towupper(c));
@@ -124,7 +124,7 @@ bool CZoneAnnotations::SearchWord(const std::wstring& prefix, bool next)
         if (!startsWithNoCase(word, prefix))
             continue;
         if (match == m_matchIndex) {
-            m_suggestion = capitalizing() ? upper(word) : word;
+            m_suggestion = capitalizing() ? upperCased(word) : word;
             return true;
         }
         ++match;
@@ -316,7 +316,7 @@ void CZoneAnnotations::InsertWordFinalize()
     if (m_cursor.x > 0 && row[m_cursor.x - 1] != L' ')
         text.insert(text.begin(), L' ');
     if (capitalizing())
-        text = upper(text);
+        text = upperCased(text);
     const std::wstring written = text + L' ';
     for (std::size_t i = 0; i < written.size(); ++i) {
         const std::size_t at = static_cast<std::size_t>(m_cursor.x) + i;

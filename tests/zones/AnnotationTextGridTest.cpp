@@ -1,13 +1,18 @@
 #include "AnnotationZoneFixture.h"
 
+#include "platform/ScratchFolder.h"
+#include "platform/SystemSounds.h"
+#include "platform/WaveOut.h"
+#include "platform/gui/CClientDC.h"
 #include "platform/gui/CFontDialog.h"
 #include "platformgui/DrawingProbe.h"
 #include "simulators/WaveOutMemorySink.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <optional>
+
 
 using zones_test::AnnotationZoneTest;
 
@@ -247,4 +252,72 @@ TEST_F(AnnotationTextGridTest, AClickWritesTheHomeAndALargeHomeIsValidated)
     CZoneAnnotations* tall = annotations(CRect(0, 0, 400, 40 * w.cy));
     EXPECT_EQ(tall->GetHome(), CPoint(10, 39));
     EXPECT_EQ(tall->GetCursor(), CPoint(10, 39));
+}
+
+TEST_F(AnnotationTextGridTest, EachTypedCharacterPlaysTheMenuSoundWhenAsked)
+{
+    ScratchFolder sounds;
+    const std::string samples(64, '\x11');
+    // A 16-bit mono PCM WAV of the samples.
+    auto le = [](std::uint32_t value, int bytes) {
+        std::string text;
+        for (int i = 0; i < bytes; ++i)
+            text += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return text;
+    };
+    const std::string body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(16000, 4) + le(2, 2) +
+                             le(16, 2) + "data" + le(static_cast<std::uint32_t>(samples.size()), 4) + samples;
+    sounds.write("Windows XP Menu Command.wav", "RIFF" + le(static_cast<std::uint32_t>(body.size()), 4) + body);
+    WaveOutMemorySink sink{true};
+    platform::setSystemSoundFolder(sounds.path().string());
+    platform::setWaveOutBackend(&sink);
+
+    CZoneAnnotations* zone = writing();
+    type(zone, "a");
+    runQtUntil([] { return false; }, 100);
+    EXPECT_EQ(sink.device(), nullptr) << "silent unless the profile asks";
+
+    setting(L"PlaySound", 1);
+    type(zone, "b");
+    EXPECT_TRUE(runQtUntil([&] { return sink.device() && sink.device()->played() == samples; }));
+    press(zone, Qt::Key_Left);
+    press(zone, Qt::Key_Backspace);
+    runQtUntil([] { return false; }, 100);
+    EXPECT_EQ(sink.device()->played(), samples) << "once for the character, not for other keys";
+
+    platform::PlaySound(nullptr, 0);
+    platform::setWaveOutBackend(nullptr);
+    platform::setSystemSoundFolder("");
+}
+
+TEST_F(AnnotationTextGridTest, TheFontDialogWritesTheChoiceOnlyOnOk)
+{
+    CZoneAnnotations* zone = annotations();
+    CFontDialog::Request asked;
+    CFontDialog::SetAnswerer([&](const CFontDialog::Request& request) -> std::optional<CFontDialog::Choice> {
+        asked = request;
+        return std::nullopt;
+    });
+    EXPECT_TRUE(zone->HasPropertiesDlg());
+    EXPECT_EQ(zone->ShowPropertiesDlg(), 2);
+    EXPECT_EQ(std::wstring(asked.font.lfFaceName), L"Arial Narrow");
+    EXPECT_EQ(asked.font.lfWeight, FW_BOLD);
+    EXPECT_EQ(asked.font.lfHeight, -(14 * CClientDC(&host).GetDeviceCaps(LOGPIXELSY) / 72));
+    EXPECT_EQ(asked.colour, 12632256u);
+    EXPECT_NE(asked.flags & CF_EFFECTS, 0u);
+    EXPECT_EQ(setting(L"FontSize"), -12345) << "cancel writes nothing";
+
+    sysutil::WriteProfileStringW(kSection, L"FontFace", L"Liberation Serif Italic");
+    CFontDialog::SetAnswerer([&](const CFontDialog::Request& request) -> std::optional<CFontDialog::Choice> {
+        asked = request;
+        return CFontDialog::Choice{L"Liberation Sans", 120, FW_BOLD, true, RGB(1, 2, 3)};
+    });
+    EXPECT_EQ(zone->ShowPropertiesDlg(), 2);
+    EXPECT_EQ(std::wstring(asked.font.lfFaceName), L"Liberation Serif");
+    EXPECT_EQ(asked.font.lfItalic, 1);
+    EXPECT_EQ(asked.font.lfWeight, FW_NORMAL);
+    EXPECT_EQ(sysutil::GetProfileStringW(kSection, L"FontFace", L""), L"Liberation Sans Bold Italic");
+    EXPECT_EQ(setting(L"FontSize"), 12);
+    EXPECT_EQ(setting(L"FontColor"), static_cast<int>(RGB(1, 2, 3)));
+    CFontDialog::SetAnswerer({});
 }
