@@ -3,15 +3,19 @@
 #include "platform/gui/CWnd.h"
 #include "platform/gui/DialogResults.h"
 
+#include "platform/gui/DialogAnswerer.h"
+
 #include <QColorDialog>
 
-#include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex g_colorDialogMutex;
-CColorDialog::Answerer g_colorDialogAnswerer;
+DialogAnswerer<CColorDialog::Request, COLORREF>& colorDialogAnswerer()
+{
+    static DialogAnswerer<CColorDialog::Request, COLORREF> answerer;
+    return answerer;
+}
 
 std::optional<COLORREF> askOperatorForColour(const CColorDialog::Request& request)
 {
@@ -34,18 +38,12 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent)
 
 CColorDialog::Answerer CColorDialog::SetAnswerer(Answerer answerer)
 {
-    std::lock_guard<std::mutex> lock(g_colorDialogMutex);
-    return std::exchange(g_colorDialogAnswerer, std::move(answerer));
+    return colorDialogAnswerer().set(std::move(answerer));
 }
 
 int CColorDialog::DoModal()
 {
-    Answerer answerer;
-    {
-        std::lock_guard<std::mutex> lock(g_colorDialogMutex);
-        answerer = g_colorDialogAnswerer;
-    }
-    const std::optional<COLORREF> chosen = answerer ? answerer(m_request) : askOperatorForColour(m_request);
+    const std::optional<COLORREF> chosen = colorDialogAnswerer().ask(m_request, askOperatorForColour);
     if (!chosen)
         return IDCANCEL;
     m_color = *chosen;

@@ -3,18 +3,21 @@
 #include "platform/gui/CWnd.h"
 #include "platform/gui/DialogResults.h"
 
+#include "platform/gui/DialogAnswerer.h"
+
 #include <QFontDialog>
 #include <QFontInfo>
 
 #include <cmath>
-#include <cwchar>
-#include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex g_fontDialogMutex;
-CFontDialog::Answerer g_fontDialogAnswerer;
+DialogAnswerer<CFontDialog::Request, CFontDialog::Choice>& fontDialogAnswerer()
+{
+    static DialogAnswerer<CFontDialog::Request, CFontDialog::Choice> answerer;
+    return answerer;
+}
 
 // Qt's dialog knows sizes in points; the request's height is in pixels at 96 dots per inch.
 QFont fontOfRequest(const CFontDialog::Request& request)
@@ -37,7 +40,10 @@ std::optional<CFontDialog::Choice> askOperatorForFont(const CFontDialog::Request
     const QFont chosen = dialog.selectedFont();
     CFontDialog::Choice choice;
     choice.face = chosen.family().toStdWString();
-    choice.size = static_cast<int>(std::lround(QFontInfo(chosen).pointSizeF() * 10.0));
+    // The size chosen, not the nearest one the face has; a font chosen in
+    // pixels has only the latter.
+    const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : QFontInfo(chosen).pointSizeF();
+    choice.size = static_cast<int>(std::lround(points * 10.0));
     choice.weight = chosen.bold() ? FW_BOLD : FW_NORMAL;
     choice.italic = chosen.italic();
     // Qt's dialog has no colour; the one shown first stays.
@@ -60,18 +66,12 @@ CFontDialog::CFontDialog(const LOGFONTW* initial, DWORD flags, CWnd* parent)
 
 CFontDialog::Answerer CFontDialog::SetAnswerer(Answerer answerer)
 {
-    std::lock_guard<std::mutex> lock(g_fontDialogMutex);
-    return std::exchange(g_fontDialogAnswerer, std::move(answerer));
+    return fontDialogAnswerer().set(std::move(answerer));
 }
 
 int CFontDialog::DoModal()
 {
-    Answerer answerer;
-    {
-        std::lock_guard<std::mutex> lock(g_fontDialogMutex);
-        answerer = g_fontDialogAnswerer;
-    }
-    const std::optional<Choice> chosen = answerer ? answerer(m_request) : askOperatorForFont(m_request);
+    const std::optional<Choice> chosen = fontDialogAnswerer().ask(m_request, askOperatorForFont);
     if (!chosen)
         return IDCANCEL;
     m_choice = *chosen;
