@@ -256,7 +256,7 @@ void CZoneAnnotations::OnKeyDown(UINT key, UINT, UINT)
         DeleteLastWord();
         break;
     default:
-        return;
+        break;
     }
     if (GetSafeHwnd())
         Invalidate();

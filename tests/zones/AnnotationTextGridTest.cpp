@@ -83,7 +83,8 @@ TEST_F(AnnotationTextGridTest, ReturnLandsUnderTheTextBlock)
 TEST_F(AnnotationTextGridTest, TabStepsThroughTheMatchesAndReturnAcceptsOne)
 {
     CZoneAnnotations* zone = writing(0, 2);
-    zone->OnChangePreset(preset(L"<annotation name=\"Abdomen\"/><annotation name=\"Aorta\"/>"
+    // The zone follows the preset chosen in the mode variables.
+    modes.OnChangePreset(preset(L"<annotation name=\"Abdomen\"/><annotation name=\"Aorta\"/>"
                                 L"<annotation name=\"abscess\"/>"));
     ASSERT_EQ(zone->GetWordList(), (std::vector<std::wstring>{L"Abdomen", L"Aorta", L"abscess"}));
     type(zone, "ab");
