@@ -1,5 +1,6 @@
 #include "AnnotationZoneFixture.h"
 
+#include "Presets/CSystemVariableCollection.h"
 #include "commonui/MouseCapture.h"
 #include "platform/gui/CursorPosition.h"
 #include "platformgui/DrawingProbe.h"
@@ -9,6 +10,13 @@
 using zones_test::AnnotationZoneTest;
 
 namespace {
+
+// The operator's user mode for the zones, while the test runs.
+struct UserModes {
+    UserModes() { CZone::m_systemvariables = &system; }
+    ~UserModes() { CZone::m_systemvariables = nullptr; }
+    CSystemVariableCollection system;
+};
 
 class AnnotationArrowBoxTest : public AnnotationZoneTest {
 protected:
@@ -185,4 +193,23 @@ TEST_F(AnnotationArrowBoxTest, AHexSetOverTwentyStoredBoxesDropsOneAndLeavesTwen
     EXPECT_EQ(zone->GetRoiBoxes().size(), 24u);
     zone->DoAction(11, 0);
     EXPECT_TRUE(zone->GetRoiBoxes().empty());
+}
+
+TEST_F(AnnotationArrowBoxTest, TheModesFollowTheUserModeAndWithoutOneTheMouseGoesThrough)
+{
+    UserModes userModes;
+    CSystemVariableCollection& system = userModes.system;
+    CZoneAnnotations* zone = annotations();
+    EXPECT_FALSE(zone->HitTest(CPoint(10, 10)));
+    EXPECT_FALSE(zone->LockMouse(nullptr)) << "no mode, no lock";
+    system.ToggleUserModeAnnotateArrow();
+    zone->Update(false);
+    EXPECT_TRUE(zone->IsArrowMode());
+    EXPECT_FALSE(zone->IsTextMode());
+    EXPECT_TRUE(zone->HitTest(CPoint(10, 10)));
+    system.ToggleUserModeAnnotateArrow();
+    system.ToggleUserModeAnnotateRoiBox();
+    zone->Update(false);
+    EXPECT_TRUE(zone->IsBoxMode());
+    EXPECT_FALSE(zone->IsArrowMode());
 }

@@ -1,5 +1,6 @@
 #include "ImageZoneFixture.h"
 
+#include "Presets/CSystemVariableCollection.h"
 #include "Presets/PresetAssignment.h"
 #include "Zones/CZonePictogram.h"
 #include "commonui/MouseCapture.h"
@@ -19,6 +20,13 @@ using zones_test::standardVariables;
 using zones_test::zoneEntry;
 
 namespace {
+
+// The operator's user mode for the zones, while the test runs.
+struct UserModes {
+    UserModes() { CZone::m_systemvariables = &system; }
+    ~UserModes() { CZone::m_systemvariables = nullptr; }
+    CSystemVariableCollection system;
+};
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kFigureColours[] = {RGB(0, 0, 255), RGB(0, 200, 0), RGB(200, 200, 0)};
@@ -223,4 +231,27 @@ TEST_F(PictogramZoneTest, TheStatePassesFromTheZoneTurningInactiveToTheWaitingOn
     EXPECT_EQ(second->GetState().angle, 10);
     EXPECT_EQ(second->GetState().index, 1);
     EXPECT_EQ(CZonePictogram::m_lastState.angle, 10);
+}
+
+TEST_F(PictogramZoneTest, ShowingSwitchesToPlacingAndAClickEndsIt)
+{
+    UserModes userModes;
+    CSystemVariableCollection& system = userModes.system;
+    CZonePictogram* zone = pictogram();
+    zone->DoAction(0, 0);
+    EXPECT_TRUE(system.IsUserModePictograms()) << "showing asks for placing";
+    EXPECT_FALSE(zone->IsLocked()) << "the lock waits for the update";
+    zone->Update(false);
+    ASSERT_TRUE(zone->IsLocked());
+    EXPECT_TRUE(zone->HitTest(CPoint(50, 50)));
+
+    zone->MouseChangeVariableValue(CPoint(40, 30));
+    EXPECT_EQ(zone->GetState().wand, CPoint(40, 30));
+    zone->MouseChangeVariableValueRelease(CPoint(40, 30));
+    EXPECT_TRUE(system.IsUserModeImaging());
+    zone->Update(false);
+    EXPECT_FALSE(zone->IsLocked());
+    zone->MouseChangeVariableValue(CPoint(90, 90));
+    EXPECT_EQ(zone->GetState().wand, CPoint(40, 30)) << "no placing without the lock";
+    EXPECT_TRUE(zone->GetState().shown);
 }
