@@ -62,6 +62,9 @@ void CZoneAnnotations::ResizeGrid()
             for (std::wstring& row : m_rows)
                 row.resize(columns, L' ');
             std::erase_if(m_records, [&](const WordRecord& r) { return r.row > rows - 1 || r.start > columns - 1; });
+            // A suggestion on a lost row has no cells left to be accepted into.
+            if (m_suggestionCell.y > rows - 1)
+                DropSuggestion();
         }
     }
     Validate(m_cursor);

@@ -322,3 +322,18 @@ TEST_F(AnnotationTextGridTest, TheFontDialogWritesTheChoiceOnlyOnOk)
     EXPECT_EQ(setting(L"FontColor"), static_cast<int>(RGB(1, 2, 3)));
     CFontDialog::SetAnswerer({});
 }
+
+TEST_F(AnnotationTextGridTest, ASuggestionOnALostRowGoesWithIt)
+{
+    setting(L"AutoComplete", 1);
+    CZoneAnnotations* zone = writing(0, 5);
+    zone->OnChangePreset(preset(L"<annotation name=\"Liver\"/>"));
+    type(zone, "li");
+    ASSERT_TRUE(zone->IsSuggesting());
+    zone->SetWindowPos(nullptr, 0, 0, 400, 2 * cell().cy, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(zone->IsSuggesting());
+    press(zone, Qt::Key_Return);
+    EXPECT_EQ(zone->GetCursor(), CPoint(2, 1)) << "a plain new line, kept on the last row";
+    EXPECT_EQ(text(zone, 0), L"");
+    EXPECT_EQ(text(zone, 1), L"");
+}
