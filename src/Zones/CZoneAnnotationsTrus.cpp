@@ -79,6 +79,9 @@ void CZoneAnnotations::DrawTRUS(CDC* dc)
         return;
     const int dx = kTrusPitchMicrons / m_microns.x;
     const int dy = kTrusPitchMicrons / m_microns.y;
+    // Pixels larger than the pitch leave no rows apart to fit.
+    if (dy <= 0)
+        return;
     const int middle = m_probe->m_numberOfElements / 2;
     const int centre = PixelOf(middle + m_trusX, 0, m_bSamplingFreq, m_bDeviationAngle, m_flip).x;
     const int y0 = PixelOf(middle, m_trusY, m_bSamplingFreq, m_bDeviationAngle, m_flip).y;
@@ -94,7 +97,7 @@ void CZoneAnnotations::DrawTRUS(CDC* dc)
         while (last < zone.top && last <= y0)
             last += 2 * dy;
     // A grid that cannot fit one row shows nothing.
-    if ((!upsideDown && last < y0) || (upsideDown && last > y0) || dy <= 0)
+    if ((!upsideDown && last < y0) || (upsideDown && last > y0))
         return;
 
     const int firstColumn = centre - (kTrusColumns / 2) * dx;

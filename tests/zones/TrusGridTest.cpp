@@ -226,3 +226,24 @@ TEST_F(TrusGridTest, TheGridIsOfferedInBWithProbeThirteenAndNeedsTrusSupport)
     zone->DoAction(14, 0);
     EXPECT_FALSE(zone->IsTrusOn());
 }
+
+TEST_F(TrusGridTest, UpsideDownTheRowsRiseFromTheFirstAndHugePixelsDrawNothing)
+{
+    CZoneAnnotations* zone = trus(720, 20, 2);
+    const int centre = pixel(zone, 64, 0, 2).x;
+    const int y0 = pixel(zone, 64, 20, 2).y;
+    ASSERT_GE(y0 - 550, 0);
+    DrawingProbe drawn(800, 720);
+    zone->Draw(&drawn.dc);
+    EXPECT_GE(dotSize(drawn, centre - 300, y0), 4);
+    EXPECT_GE(dotSize(drawn, centre - 300, y0 - 500), 4);
+    EXPECT_GT(dotSize(drawn, centre - 300, y0 - 550), 0);
+    EXPECT_EQ(dotSize(drawn, centre - 300, y0 + 50), 0);
+
+    setPoint(0, "Microns", UPoint(6000, 6000));
+    zone->Update(false);
+    DrawingProbe none(800, 720);
+    zone->Draw(&none.dc);
+    EXPECT_EQ(none.drawnCount(), 0);
+    EXPECT_TRUE(zone->IsTrusOn());
+}
