@@ -46,7 +46,7 @@ bool toolAllowed(const std::wstring& name, const std::wstring& tool)
     return true;
 }
 
-std::wstring lowered(std::wstring text)
+std::wstring caseFolded(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
     return text;
@@ -58,7 +58,7 @@ using Entries = std::vector<std::pair<std::wstring, std::uintptr_t>>;
 void addSorted(CComboBox& box, Entries entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return lowered(a.first) < lowered(b.first); });
+                     [](const auto& a, const auto& b) { return caseFolded(a.first) < caseFolded(b.first); });
     for (const auto& [text, data] : entries)
         box.SetItemData(box.AddString(text.c_str()), data);
 }
@@ -286,7 +286,7 @@ bool CMmtDlg::IsListedName(const std::wstring& name, bool exactCase) const
 {
     for (int i = 0; i < m_nameBox.GetCount(); ++i) {
         const std::wstring entry = m_nameBox.GetLBText(i);
-        if (exactCase ? entry == name : lowered(entry) == lowered(name))
+        if (exactCase ? entry == name : caseFolded(entry) == caseFolded(name))
             return true;
     }
     return false;

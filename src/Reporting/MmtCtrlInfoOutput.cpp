@@ -23,7 +23,7 @@ std::wstring shownText(const CWnd* control)
     return control ? control->GetWindowText() : std::wstring();
 }
 
-void add(kvzXMLNode& node, const wchar_t* element, const CString& suffix, const std::wstring& text)
+void addField(kvzXMLNode& node, const wchar_t* element, const CString& suffix, const std::wstring& text)
 {
     node.createElement((element + suffix.str()).c_str(), text.c_str());
 }
@@ -32,38 +32,38 @@ void add(kvzXMLNode& node, const wchar_t* element, const CString& suffix, const 
 
 void MmtCtrlInfo::Output(kvzXMLNode node, const CString& suffix) const
 {
-    add(node, L"PackageName", suffix, GetPkgName().str());
-    add(node, L"ToolName", suffix, m_toolName.str());
-    add(node, L"Fetus", suffix, std::to_wstring(GetFetus()));
-    add(node, L"Author", suffix, m_author.str());
-    add(node, L"ExamType", suffix, CApplication(static_cast<clinicalApps>(GetAppID())).getName());
-    add(node, L"IsOB", suffix, std::to_wstring(m_isOb));
-    add(node, L"IsCalc", suffix, IsCalcRow() ? L"1" : L"0");
-    add(node, L"ShowPackageHeading", suffix, std::to_wstring(m_showPackageHeading));
-    add(node, L"Name", suffix, m_nameStatic ? shownText(m_nameStatic) : m_name.str());
-    add(node, L"CommonTitle", suffix, m_commonTitle.str());
-    add(node, L"ShowHeading", suffix, std::to_wstring(m_showHeading));
-    add(node, L"Value", suffix, m_valueCtrl ? shownText(m_valueCtrl) : m_lastValue.format(2, true));
+    addField(node, L"PackageName", suffix, GetPkgName().str());
+    addField(node, L"ToolName", suffix, m_toolName.str());
+    addField(node, L"Fetus", suffix, std::to_wstring(GetFetus()));
+    addField(node, L"Author", suffix, m_author.str());
+    addField(node, L"ExamType", suffix, CApplication(static_cast<clinicalApps>(GetAppID())).getName());
+    addField(node, L"IsOB", suffix, std::to_wstring(m_isOb));
+    addField(node, L"IsCalc", suffix, IsCalcRow() ? L"1" : L"0");
+    addField(node, L"ShowPackageHeading", suffix, std::to_wstring(m_showPackageHeading));
+    addField(node, L"Name", suffix, m_nameStatic ? shownText(m_nameStatic) : m_name.str());
+    addField(node, L"CommonTitle", suffix, m_commonTitle.str());
+    addField(node, L"ShowHeading", suffix, std::to_wstring(m_showHeading));
+    addField(node, L"Value", suffix, m_valueCtrl ? shownText(m_valueCtrl) : m_lastValue.format(2, true));
     if (m_methodCombo)
-        add(node, L"Method", suffix, shownText(m_methodCombo));
+        addField(node, L"Method", suffix, shownText(m_methodCombo));
     if (m_auaCheck)
-        add(node, L"AUA", suffix, std::to_wstring(m_auaCheck->GetCheck()));
+        addField(node, L"AUA", suffix, std::to_wstring(m_auaCheck->GetCheck()));
     for (int i = 0; i < kColumns; ++i)
-        add(node, (L"m" + std::to_wstring(i + 1)).c_str(), suffix, shownText(m_resultCtrls[static_cast<std::size_t>(i)]));
+        addField(node, (L"m" + std::to_wstring(i + 1)).c_str(), suffix, shownText(m_resultCtrls[static_cast<std::size_t>(i)]));
     if (m_ageStatic)
-        add(node, L"Age", suffix, shownText(m_ageStatic));
+        addField(node, L"Age", suffix, shownText(m_ageStatic));
     if (m_rangeStatic)
-        add(node, L"Range", suffix, shownText(m_rangeStatic));
+        addField(node, L"Range", suffix, shownText(m_rangeStatic));
 }
 
 void MmtCtrlInfo::OutputSimple(kvzXMLNode node, const CString& suffix) const
 {
-    add(node, L"CommonTitle", suffix, m_commonTitle.str());
-    add(node, L"PackageName", suffix, GetPkgName().str());
-    add(node, L"ToolName", suffix, m_toolName.str());
-    add(node, L"ExamType", suffix, CApplication(static_cast<clinicalApps>(GetAppID())).getName());
-    add(node, L"IsOB", suffix, std::to_wstring(m_isOb));
-    add(node, L"IsCalc", suffix, IsCalcRow() ? L"1" : L"0");
-    add(node, L"Name", suffix, m_nameStatic ? shownText(m_nameStatic) : m_name.str());
-    add(node, L"Value", suffix, m_valueCtrl ? shownText(m_valueCtrl) : m_lastValue.format(2, true));
+    addField(node, L"CommonTitle", suffix, m_commonTitle.str());
+    addField(node, L"PackageName", suffix, GetPkgName().str());
+    addField(node, L"ToolName", suffix, m_toolName.str());
+    addField(node, L"ExamType", suffix, CApplication(static_cast<clinicalApps>(GetAppID())).getName());
+    addField(node, L"IsOB", suffix, std::to_wstring(m_isOb));
+    addField(node, L"IsCalc", suffix, IsCalcRow() ? L"1" : L"0");
+    addField(node, L"Name", suffix, m_nameStatic ? shownText(m_nameStatic) : m_name.str());
+    addField(node, L"Value", suffix, m_valueCtrl ? shownText(m_valueCtrl) : m_lastValue.format(2, true));
 }

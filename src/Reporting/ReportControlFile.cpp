@@ -13,7 +13,7 @@ namespace {
 
 constexpr const wchar_t* kAlignTexts[] = {L"left", L"right", L"center"};
 
-std::wstring lowered(std::wstring text)
+std::wstring lowerCased(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
     return text;
@@ -21,7 +21,7 @@ std::wstring lowered(std::wstring text)
 
 int alignFromText(const std::wstring& text)
 {
-    const std::wstring align = lowered(text);
+    const std::wstring align = lowerCased(text);
     if (align == L"left")
         return 0;
     return align == L"right" ? 1 : 2;
@@ -136,8 +136,8 @@ ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool hea
     r.fontSize = element.getAttributeInt(L"fontSize", 0);
     file.caption = CString(element.getAttribute(L"caption", L""));
     const std::wstring visibility =
-        lowered(element.getAttribute(L"printSetting", header ? L"visible" : L"not visible"));
-    const std::wstring font = lowered(element.getAttribute(L"printFont", L"regular"));
+        lowerCased(element.getAttribute(L"printSetting", header ? L"visible" : L"not visible"));
+    const std::wstring font = lowerCased(element.getAttribute(L"printFont", L"regular"));
     r.printSetting = CReportPageWnd::ParsePrintSetting(CString(visibility), CString(font));
     r.readOnly = element.getAttributeInt(L"readOnly", 0);
     r.multiline = element.getAttributeInt(L"multiline", 0);
