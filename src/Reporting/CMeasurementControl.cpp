@@ -41,7 +41,7 @@ void CMeasurementControl::AddMeasurement(CMeasurementValue* result, int isOb, Mm
     if (!result)
         return;
     for (MmtCtrlInfo* row : rows)
-        if (row && row->AcceptResult(result))
+        if (row && row->AddValue(result))
             return;
     rows.push_back(std::make_unique<MmtCtrlInfo>(result, isOb).release());
 }
@@ -202,7 +202,7 @@ int CMeasurementControl::IsCalcValid(MmtCtrlInfo* row) const
 {
     if (!row || !row->m_calculation)
         return 0;
-    const int start = std::max(0, row->HighestColumnId() - 6);
+    const int start = std::max(0, row->MaxColumnId() - 6);
     for (int column = start; column < start + MmtCtrlInfo::kColumns; ++column) {
         CValue solved;
         std::wstring error;

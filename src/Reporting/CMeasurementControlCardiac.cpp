@@ -57,7 +57,7 @@ void CMeasurementControl::FillCardiacIndex(double bsa)
         if (!CheckForAuthor(row))
             continue;
         CValue output;
-        row->ComputeRowValue(output, 1, MmtCtrlInfo::kColumns, row->ToolUnit());
+        row->ComputeValue(output, 1, MmtCtrlInfo::kColumns, row->ToolUnit());
         if (output.getValue() == 0 || output.getUnit() == 0)
             continue;
         // The first output found names the index; the tag is then filled.
@@ -109,7 +109,7 @@ void CMeasurementControl::GenerateCardiacDetailed()
                 AddHeadingTool(nextId, page, listed->name, 0);
                 pageBegun = false;
             }
-            runningMaximum = std::max(runningMaximum, row->HighestColumnId());
+            runningMaximum = std::max(runningMaximum, row->MaxColumnId());
             row->m_groupColumns = runningMaximum;
             AddRowGen(nextId, page, row, 1, 1);
             nextLine();

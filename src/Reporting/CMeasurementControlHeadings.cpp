@@ -104,7 +104,7 @@ CReportPageWnd* CMeasurementControl::AddShowHeadingMmts(int& nextId, CReportPage
         if (!row || !CheckForAuthor(head) || row->m_packageName != head->m_packageName ||
             !(row->m_toolName == head->m_toolName || row->m_commonTitle == head->m_id))
             continue;
-        groupMaximum = std::max(groupMaximum, row->HighestColumnId());
+        groupMaximum = std::max(groupMaximum, row->MaxColumnId());
         row->m_groupColumns = groupMaximum;
         place(row);
     }
@@ -129,7 +129,7 @@ CReportPageWnd* CMeasurementControl::AddCommonTitleMmts(int& nextId, CReportPage
     for (MmtCtrlInfo* row : rows) {
         if (!row || !CheckForAuthor(head) || row->m_commonTitle != head->m_commonTitle)
             continue;
-        groupMaximum = std::max(groupMaximum, row->HighestColumnId());
+        groupMaximum = std::max(groupMaximum, row->MaxColumnId());
         row->m_groupColumns = groupMaximum;
         AddRowGen(nextId, page, row, 1, 1);
         row->m_grouped = 1;

@@ -49,7 +49,7 @@ void CMeasurementControl::AddRowOB(int& nextId, CReportPageWnd* page, MmtCtrlInf
         ++s;
     }
     CValue value;
-    row->ComputeRowValue(value, 1, 3, unit);
+    row->ComputeValue(value, 1, 3, unit);
 
     const CString configured = CXMLSettings::GetAuthorTableValue(L"OB_CALC_" + row->m_name, L"");
     CString name = HalfName(*row);
@@ -79,12 +79,12 @@ void CMeasurementControl::AddRowOB(int& nextId, CReportPageWnd* page, MmtCtrlInf
                                                  resultTags[column], texts[column].IsEmpty() ? 1 : 0, print);
     AddMethodCombo(nextId, page, row, RememberedMethod(*row, 1), false, printable, 540, 615);
 
-    row->ComputeObData(*m_obTables);
+    row->ComputeGA(*m_obTables);
     const CValue age = row->RowAge();
     if (age.getValue() == 0 && row->m_auaCheck)
         row->m_auaCheck->ShowWindow(SW_HIDE);
     CString range;
-    row->RowRangeText(range, 2, CValue::UNIT_UNKNOWN, CString());
+    range = row->FormatRange(2, CValue::UNIT_UNKNOWN, CString());
     row->m_ageStatic = AddLineLabel(nextId, page, 620, 685, age.getValue() == 0 ? CString() : CString(age.format(2, true)),
                                     L"[ob_mmt_age]", 0, print);
     row->m_rangeStatic = AddLineLabel(nextId, page, 690, 800, range, L"[ob_mmt_range]", 0, print);
@@ -107,13 +107,13 @@ void CMeasurementControl::AddRowOBRatio(int& nextId, CReportPageWnd* page, MmtCt
                                           ? row.m_results.front()->getDisplayUnit()
                                           : CValue::UNIT_UNKNOWN;
         CValue value;
-        row.ComputeRowValue(value, 1, MmtCtrlInfo::kColumns, unit);
+        row.ComputeValue(value, 1, MmtCtrlInfo::kColumns, unit);
         return CString(value.format(0, true));
     };
     if (page) {
         AddHalf(nextId, page, right, 1, right->m_name, valueOf(*right), 1, printable);
         CString range;
-        right->RowRangeText(range, 0, CValue::UNIT_UNKNOWN, CString());
+        range = right->FormatRange(0, CValue::UNIT_UNKNOWN, CString());
         right->m_rangeStatic = AddLineLabel(nextId, page, 320, 500, range, L"", 0, PrintSetting(printable, kRowPrint));
         if (left)
             AddHalf(nextId, page, left, 0, left->m_name, valueOf(*left), 1, printable);
@@ -127,7 +127,7 @@ void CMeasurementControl::AddRowCalcOBRatio(int& nextId, CReportPageWnd* page, M
     const int print = PrintSetting(printable, kRowPrint);
     ForEachSide(right, 1, left, 1, [&](MmtCtrlInfo* row, int rightSide, int) {
         CValue value;
-        row->ComputeRowValue(value, 1, MmtCtrlInfo::kColumns, row->ToolUnit());
+        row->ComputeValue(value, 1, MmtCtrlInfo::kColumns, row->ToolUnit());
         row->m_author = CXMLSettings::GetAuthorTableValue(L"OB_GRAPH_" + row->m_name, L"");
         row->ComputeRatioRange(*m_ratioTables, m_gaLmp);
         if (!page || value.getValue() == 0 || value.getUnit() == 0)
@@ -137,7 +137,7 @@ void CMeasurementControl::AddRowCalcOBRatio(int& nextId, CReportPageWnd* page, M
         const int decimals = value.getUnit() == CValue::UNIT_RATIO ? 2 : 0;
         const int offset = rightSide ? 0 : 350;
         CString range;
-        row->RowRangeText(range, decimals, value.getUnit(), L"***");
+        range = row->FormatRange(decimals, value.getUnit(), L"***");
         row->m_nameStatic = AddLineLabel(nextId, page, 90 + offset, 190 + offset, row->m_name, L"[mmt_name]", 1, print);
         row->m_resultCtrls[0] = AddLineEdit(nextId, page, 200 + offset, 300 + offset,
                                             CString(value.format(static_cast<unsigned int>(decimals), true)),
@@ -165,7 +165,7 @@ CReportPageWnd* CMeasurementControl::AddRowAFI(int& nextId, CReportPageWnd* page
         AddHeadingTool(nextId, page, m_afiRow->m_packageName, 0);
         if (m_afiRow->m_toolItem) {
             CValue total;
-            m_afiRow->ComputeRowValue(total, 4, 1, CValue::UNIT_CM);
+            m_afiRow->ComputeValue(total, 4, 1, CValue::UNIT_CM);
             AddLineLabel(nextId, page, 30, 80, m_afiRow->m_name, L"[mmt_name]", 1, print);
             m_afiRow->m_valueCtrl = AddLineLabel(nextId, page, 90, 180, CString(total.format(2, true)), L"[value]", 0,
                                                  print);
@@ -180,7 +180,7 @@ CReportPageWnd* CMeasurementControl::AddRowAFI(int& nextId, CReportPageWnd* page
             newest->setDisplayUnit(CValue::UNIT_CM);
             newest->setDisplayPrecision(2);
             CValue value;
-            quadrant->ComputeRowValue(value, 4, 1, CValue::UNIT_CM);
+            quadrant->ComputeValue(value, 4, 1, CValue::UNIT_CM);
             CString text(value.format(2, false));
             if (newest->getModifiedByUser())
                 text += L"*";
@@ -195,13 +195,13 @@ CReportPageWnd* CMeasurementControl::AddRowAFI(int& nextId, CReportPageWnd* page
 
 void CMeasurementControl::RefreshOBAge(MmtCtrlInfo& row)
 {
-    row.ComputeObData(*m_obTables);
+    row.ComputeGA(*m_obTables);
     const CValue age = row.RowAge();
     if (row.m_auaCheck)
         row.m_auaCheck->ShowWindow(age.getValue() == 0 ? SW_HIDE : SW_SHOW);
     SetControlText(row.m_ageStatic, age.getValue() == 0 ? CString() : CString(age.format(2, true)));
     CString range;
-    row.RowRangeText(range, 2, CValue::UNIT_UNKNOWN, CString());
+    range = row.FormatRange(2, CValue::UNIT_UNKNOWN, CString());
     SetControlText(row.m_rangeStatic, range);
 }
 
@@ -215,7 +215,7 @@ void CMeasurementControl::UpdateOBMmt(MmtCtrlInfo* row)
                                   : !row->m_results.empty() && row->m_results.front() ? row->m_results.front()->getDisplayUnit()
                                                                                        : CValue::UNIT_UNKNOWN;
     CValue value;
-    row->ComputeRowValue(value, method, row->m_isOb ? 3 : MmtCtrlInfo::kColumns, unit);
+    row->ComputeValue(value, method, row->m_isOb ? 3 : MmtCtrlInfo::kColumns, unit);
     SetControlText(row->m_valueCtrl, CString(value.format(2, true)));
     if (row->m_authorCombo) {
         const int at = row->m_authorCombo->GetCurSel();

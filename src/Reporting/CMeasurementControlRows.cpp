@@ -152,11 +152,11 @@ void CMeasurementControl::AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlIn
             CMeasurementCollection::m_methodList[row->GetUID(L'_')] = defaultMethod;
     }
     CValue value;
-    row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, unit);
+    row->ComputeValue(value, method, MmtCtrlInfo::kColumns, unit);
 
     if (heartRate) {
         CValue newest;
-        row->ComputeRowValue(newest, 4, MmtCtrlInfo::kColumns, unit);
+        row->ComputeValue(newest, 4, MmtCtrlInfo::kColumns, unit);
         m_measuredHr = static_cast<int>(newest.getValue() + 0.5);
     } else {
         const int print = PrintSetting(printable, kRowPrint);
@@ -178,7 +178,7 @@ void CMeasurementControl::AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlIn
 bool CMeasurementControl::CalcColumnTexts(MmtCtrlInfo& row, std::array<CString, MmtCtrlInfo::kColumns>& texts)
 {
     bool anySolved = false;
-    const int start = std::max(0, row.HighestColumnId() - 6);
+    const int start = std::max(0, row.MaxColumnId() - 6);
     for (int k = 0; k < MmtCtrlInfo::kColumns; ++k) {
         const int column = start + k;
         row.m_resultIndex[static_cast<std::size_t>(k)] = column;
@@ -203,7 +203,7 @@ void CMeasurementControl::AddRowCalc(int& nextId, CReportPageWnd* page, MmtCtrlI
         return;
     const int method = RememberedMethod(*row, 1);
     CValue value;
-    value = WithRap(*row, row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit()));
+    value = WithRap(*row, row->ComputeValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit()));
     if (row->m_calculation->isFollicle())
         for (CString& text : texts)
             if (!text.IsEmpty())
@@ -229,7 +229,7 @@ void CMeasurementControl::RefreshRVSPRow(MmtCtrlInfo& row)
     if (!row.m_calculation)
         return;
     CValue value;
-    row.ComputeRowValue(value, RememberedMethod(row, 1), MmtCtrlInfo::kColumns, row.ToolUnit());
+    row.ComputeValue(value, RememberedMethod(row, 1), MmtCtrlInfo::kColumns, row.ToolUnit());
     const CValue withRap = WithRap(row, value);
     if (row.m_valueCtrl) {
         // The general layout: six columns and the value.
@@ -279,7 +279,7 @@ void CMeasurementControl::AddRowGenNormalField(int& nextId, CReportPageWnd* page
     else if (!row->m_results.empty() && row->m_results.front())
         unit = row->m_results.front()->getDisplayUnit();
     CValue value;
-    row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, unit);
+    row->ComputeValue(value, method, MmtCtrlInfo::kColumns, unit);
     if (IsHeartRateRow(*row)) {
         m_measuredHr = static_cast<int>(value.getValue() + 0.5);
         if (!calc)
@@ -298,7 +298,7 @@ void CMeasurementControl::AddRowCalcNormal(int& nextId, CReportPageWnd* page, Mm
 {
     ForEachSide(right, rightMethod, left, leftMethod, [&](MmtCtrlInfo* row, int rightSide, int method) {
         CValue value;
-        row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit());
+        row->ComputeValue(value, method, MmtCtrlInfo::kColumns, row->ToolUnit());
         if (value.getValue() == 0 || value.getUnit() == 0)
             return;
         AddHalf(nextId, page, row, rightSide, HalfName(*row), CString(WithRap(*row, value).format(2, true)), 0,
@@ -318,7 +318,7 @@ void CMeasurementControl::AddRowGenNormalRadio(int& nextId, CReportPageWnd* page
     ForEachSide(right, rightMethod, left, leftMethod, [&](MmtCtrlInfo* row, int rightSide, int method) {
         CValue value;
         if (!row->m_results.empty() && row->m_results.front())
-            row->ComputeRowValue(value, method, MmtCtrlInfo::kColumns, row->m_results.front()->getDisplayUnit());
+            row->ComputeValue(value, method, MmtCtrlInfo::kColumns, row->m_results.front()->getDisplayUnit());
         const wchar_t* prefix = row->m_id.Find(L"DIAM") >= 0 ? L"D " : row->m_id.Find(L"AREA") >= 0 ? L"A " : L"";
         const CString name = row->m_toolName == row->m_name
                                  ? CString(platform::wformat(L"%s %s", row->m_toolName.str().c_str(), prefix))
@@ -378,7 +378,7 @@ void CMeasurementControl::AddRowRAP(int& nextId, CReportPageWnd* page, int print
     row->m_nameStatic = label;
     row->m_resultCtrls[0] = edit;
     CValue value;
-    row->ComputeRowValue(value, 4, 1, CValue::UNIT_NONE);
+    row->ComputeValue(value, 4, 1, CValue::UNIT_NONE);
     MmtCtrlInfo* made = row.get();
     m_ownedRows.push_back(row.release());
 

@@ -184,7 +184,7 @@ CReportPageWnd* CMeasurementControl::AddTwoColumnRows(int& nextId, CReportPageWn
         }
         MmtCtrlInfo* first = rows[k];
         MmtCtrlInfo* second = k + lines < rows.size() ? rows[k + lines] : nullptr;
-        runningMaximum = std::max(runningMaximum, first->HighestColumnId());
+        runningMaximum = std::max(runningMaximum, first->MaxColumnId());
         first->m_groupColumns = runningMaximum;
         AddRowGenNormal(nextId, page, first, second, 1, RememberedMethod(*first, 1),
                         second ? RememberedMethod(*second, 1) : 1);

@@ -11,12 +11,17 @@
 
 class CBitmap;
 class CDC;
+class CFont;
 class CButton;
 class CColoredButton;
 class CListCtrl;
 class CQPrint;
 class CVxgGraph;
 class kvzXMLNode;
+struct ReportControlFile;
+namespace platform {
+class CArchive;
+}
 class CCustomCombo;
 class CCustomEdit;
 class CCustomStatic;
@@ -89,6 +94,17 @@ public:
     // Copies a template page's controls onto this page; false for null.
     BOOL CopyPage(const CReportPageWnd* source);
 
+    // The page as a "Page" element of the report file, and back; reading
+    // makes the page's window under the report first and reads every child
+    // element as a control.
+    void serialize(bool load, CWnd* report, kvzXMLNode& page);
+    // The page record of the archive form; reading raises the archive
+    // exception at the end of the file.
+    void serialize(platform::CArchive& archive, CWnd* report);
+    // A control from its file form, not generated; false when it cannot be
+    // made. An "[HR]" edit with a text sets the page's heart rate.
+    bool AddFromFile(const ReportControlFile& file);
+
     // Orders the records by top, then left; equal places keep their order.
     void SortControls();
     // The print flags as the report file's visibility and font texts, and
@@ -144,6 +160,10 @@ public:
     void SetReportHR(int heartRate);
     const CString& GetExamPath() const { return m_examPath; }
     void SetExamPath(const CString& path) { m_examPath = path; }
+
+    // The font a control prints in: its font bit, else the strong set for
+    // large static texts, else the regular face.
+    static CFont* PrintFont(CQPrint& print, const _controlData& control, int regularSet, int strongSet);
 
     // Page kinds that print themselves say so and print here.
     virtual void GeneratePrintOutput(CQPrint& print);

@@ -10,6 +10,7 @@
 #include "platform/gui/CEdit.h"
 #include "platform/gui/CListCtrl.h"
 #include "platform/gui/MessageBox.h"
+#include "widgets/CQPrint.h"
 
 #include <algorithm>
 
@@ -207,6 +208,21 @@ void CReportPageWnd::SetReportHR(int heartRate)
     m_reportHR = heartRate;
     if (m_report)
         m_report->SetReportHR(heartRate);
+}
+
+CFont* CReportPageWnd::PrintFont(CQPrint& print, const _controlData& control, int regularSet, int strongSet)
+{
+    constexpr int kLargeFontSize = 140;
+    const int flags = control.printSetting;
+    if (flags & kPrintRegular)
+        return print.SetActiveFont(regularSet, FACE_NORMAL);
+    if (flags & kPrintBold)
+        return print.SetActiveFont(regularSet, FACE_BOLD);
+    if (flags & kPrintHeading1)
+        return print.SetActiveFont(regularSet, FACE_SECOND_BOLD);
+    if (flags & kPrintHeading2 || control.fontSize >= kLargeFontSize)
+        return print.SetActiveFont(strongSet, FACE_BOLD);
+    return print.SetActiveFont(regularSet, FACE_NORMAL);
 }
 
 void CReportPageWnd::GeneratePrintOutput(CQPrint&) {}

@@ -2,6 +2,8 @@
 
 #include "Measurements/COBTable.h"
 #include "Reporting/CMeasurementControl.h"
+#include "Reporting/CReportPageComment.h"
+#include "Reporting/CReportPageEmed1Wnd.h"
 #include "Reporting/IReportScreen.h"
 #include "platform/gui/AppMainWindow.h"
 #include "sysutil/kvzLogger.h"
@@ -64,16 +66,22 @@ BOOL CReportWnd::CreateReport(const CString& name, int type, int appID, int id, 
 
 std::unique_ptr<CReportPageWnd> CReportWnd::CreatePage(int kind)
 {
-    // The graph, fetal, emergency and comment pages are made here once
-    // their classes exist.
-    if (kind != 0) {
+    // The graph and fetal pages are made here once their classes exist.
+    switch (kind) {
+    case 0: {
+        auto page = std::make_unique<CReportPageWnd>(m_colours);
+        page->m_pageType = kind;
+        return page;
+    }
+    case CReportPageEmed1Wnd::kPageType:
+        return std::make_unique<CReportPageEmed1Wnd>(m_colours);
+    case CReportPageComment::kPageType:
+        return std::make_unique<CReportPageComment>(m_colours);
+    default:
         kvzLogger::kvzLogHelper("src/Reporting/ReportWnd", "CReportWnd::CreatePage", __LINE__, kvzLogger::LOG_WARN,
                                 0)(L"Failed to create page[type %d]", kind);
         return nullptr;
     }
-    auto page = std::make_unique<CReportPageWnd>(m_colours);
-    page->m_pageType = kind;
-    return page;
 }
 
 std::unique_ptr<CReportPageWnd> CReportWnd::MakePage(int kind)
@@ -170,6 +178,7 @@ void CReportWnd::OpenReport(int index)
 {
     if (IsOpen())
         return;
+    LoadPages();
     ShowWindow(SW_SHOW);
     OpenPage(index);
 }

@@ -6,6 +6,7 @@
 #include "platform/CStringArray.h"
 #include "platform/gui/CWnd.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ class CMeasurementControl;
 class COBTable;
 class CQPrint;
 class IReportScreen;
+class kvzXMLFile;
+namespace platform {
+class CArchive;
+}
 
 // Document types.
 inline constexpr int kReportMasterTemplate = 1;
@@ -97,6 +102,28 @@ public:
     // False when the report is not shown; with unload its pages go.
     BOOL CloseReport(int unload);
     void UnloadPages();
+
+    // Reads the pages from the worksheet file: an archive unless its name
+    // ends in ".xml". A file that does not open or parse, or an archive that
+    // breaks off, leaves the document without pages.
+    void LoadPages();
+    // Writes the document as XML to the worksheet path, ".xml" appended
+    // (also to the stored path) when it does not end so; false without a
+    // path or when the file cannot be written.
+    BOOL Save();
+    // The report file, read or written. Reading makes the document's window
+    // under the parent with the file's identity and marks the pages loaded;
+    // the archive form raises the archive exception at the end of the file.
+    void serialize(bool load, CWnd* parent, kvzXMLFile& file);
+    void serialize(platform::CArchive& archive, CWnd* parent);
+    // The identity alone; the pages stay unloaded.
+    void serializeSettingOnly(kvzXMLFile& file, CWnd* parent);
+    void serializeSettingOnly(platform::CArchive& archive, CWnd* parent);
+    // The tags of the worksheet file and its name, building no page; true
+    // when it was read as an archive.
+    BOOL GetTagList(std::list<CString>& tags, CString& name);
+    static void serializeTags(kvzXMLFile& file, std::list<CString>& tags, CString& name);
+    static void serializeTags(platform::CArchive& archive, std::list<CString>& tags, CString& name);
 
     // Header controls; their ids are not checked.
     CCustomEdit* AddHeaderEdit(int id, const CRect& rect, const CString& text, const CString& tag, int align,
@@ -180,6 +207,14 @@ private:
     CReportPageWnd* AppendPage(std::vector<std::unique_ptr<CReportPageWnd>>& pages, int kind);
     static CReportPageWnd* PageAt(const std::vector<std::unique_ptr<CReportPageWnd>>& pages, int index);
     void RemoveHeader();
+    // The page record's tags, read past without making anything.
+    static void serializePageTags(platform::CArchive& archive, std::list<CString>* tags);
+    void ReadHeader(const kvzXMLNode& header);
+    // A page of the kind read from the file, else a throwaway page that
+    // takes its record so that the file is read on in step.
+    void ReadArchivePage(platform::CArchive& archive, int kind);
+    void KeepReadPage(std::unique_ptr<CReportPageWnd> page);
+    void FinishReading();
     void LockControls(bool forReview);
     int CurrentAppID() const;
     CString CurrentAppName() const;

@@ -18,7 +18,6 @@ namespace reportwndprint {
 constexpr const wchar_t* kPdfPrinter = L"PDF995";
 constexpr const wchar_t* kReportingSection = L"Settings\\Reporting";
 constexpr int kPageUnitsWide = 800;
-constexpr int kLargeFontSize = 140;
 constexpr double kImageAspect = 1.33;
 constexpr int kImageMaxHeight = 233;
 constexpr SIZE kThumbnailSize{819, 614};
@@ -46,20 +45,6 @@ bool printableFrom(const CReportPageWnd& page, const _controlData& control, CStr
         return false;
     CString leaderText;
     return printableFrom(page, *decides, leaderText, visited);
-}
-
-CFont* fontFor(CQPrint& print, const _controlData& control, int bodySet, int strongSet)
-{
-    const int flags = control.printSetting;
-    if (flags & kPrintRegular)
-        return print.SetActiveFont(bodySet, FACE_NORMAL);
-    if (flags & kPrintBold)
-        return print.SetActiveFont(bodySet, FACE_BOLD);
-    if (flags & kPrintHeading1)
-        return print.SetActiveFont(bodySet, FACE_SECOND_BOLD);
-    if (flags & kPrintHeading2 || control.fontSize >= kLargeFontSize)
-        return print.SetActiveFont(strongSet, FACE_BOLD);
-    return print.SetActiveFont(bodySet, FACE_NORMAL);
 }
 
 CString checkMark(const _controlData& control, const wchar_t* on)
@@ -97,7 +82,7 @@ void CReportWnd::PrintPage(CQPrint& print, CReportPageWnd& page, int bodySet, in
         }
         lastTop = control.rect.top;
         const int x = print.Pixel2PointX(control.rect.left * drawWidth / kPageUnitsWide);
-        CFont* font = fontFor(print, control, bodySet, strongSet);
+        CFont* font = CReportPageWnd::PrintFont(print, control, bodySet, strongSet);
         switch (control.type) {
         case eReportStatic:
         case eReportCombo:

@@ -119,6 +119,11 @@ BOOL CReportWnd::CopyReport(CReportWnd* source, int copyIdentity)
         m_id = source->m_id;
         m_name = source->m_name;
     }
+    // A source read for its identity alone is read whole for the copy and
+    // let go again; one that was loaded stays so.
+    const bool sourceLoadedHere = !source->IsPagesLoaded();
+    if (sourceLoadedHere)
+        source->LoadPages();
     for (const auto& record : source->m_header) {
         const CString text = GetControlText(*record);
         if (record->type == eReportEdit)
@@ -142,6 +147,8 @@ BOOL CReportWnd::CopyReport(CReportWnd* source, int copyIdentity)
         page->CopyPage(from.get());
         m_templates.push_back(std::move(page));
     }
+    if (sourceLoadedHere)
+        source->UnloadPages();
     m_pagesLoaded = 1;
     return true;
 }

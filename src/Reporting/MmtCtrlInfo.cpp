@@ -3,9 +3,11 @@
 #include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
+#include "Reporting/CCustomCombo.h"
 #include "platform/WideFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 MmtCtrlInfo::MmtCtrlInfo(CMeasurementValue* result, int isOb)
     : m_isOb(isOb),
@@ -44,7 +46,7 @@ MmtCtrlInfo::MmtCtrlInfo(const CCalculation* calculation, const CToolItem* toolI
 
 MmtCtrlInfo::~MmtCtrlInfo() = default;
 
-int MmtCtrlInfo::AcceptResult(CMeasurementValue* result)
+int MmtCtrlInfo::AddValue(CMeasurementValue* result)
 {
     if (!result)
         return 0;
@@ -57,7 +59,7 @@ int MmtCtrlInfo::AcceptResult(CMeasurementValue* result)
     return 1;
 }
 
-int MmtCtrlInfo::HighestColumnId() const
+int MmtCtrlInfo::MaxColumnId() const
 {
     if (m_results.empty())
         return 0;
@@ -78,14 +80,17 @@ int MmtCtrlInfo::ToolPrecision() const
     return m_toolItem ? m_toolItem->getPrecision() : 2;
 }
 
-CValue MmtCtrlInfo::ComputeRowValue(CValue& value, int method, int count, CValue::UnitType unit)
+CValue MmtCtrlInfo::ComputeValue(CValue& value, int method, int count, CValue::UnitType unit)
 {
     std::vector<CValue> values;
-    if (m_calculation) {
+    const CValue::UnitType toolUnit = m_toolItem ? m_toolItem->getUnit() : unit;
+    // A row marked as a calculation without one (the RAP line) summarises
+    // its own result like any other row.
+    const bool solved = m_calculation != nullptr;
+    if (solved) {
         // Six columns counting down from the newest that holds a result.
-        const int top = std::max(5, HighestColumnId());
-        const CValue::UnitType toolUnit = m_toolItem ? m_toolItem->getUnit() : unit;
-        for (int column = top - 5; column <= top; ++column) {
+        const int top = std::max(5, MaxColumnId());
+        for (int column = top; column > top - 6; --column) {
             CValue solved;
             std::wstring error;
             if (m_calculation->solve(solved, error, static_cast<int>(m_fetus), column))
@@ -98,26 +103,82 @@ CValue MmtCtrlInfo::ComputeRowValue(CValue& value, int method, int count, CValue
             if (m_results[i] && !m_results[i]->isNull())
                 values.push_back(m_results[i]->getValue().convert(unit));
     }
-    const int known = method >= 1 && method <= 6 ? method : 1;
-    const CMeasurementCollection* collection = CMeasurementCollection::getCollection();
-    value = values.empty() || !collection ? CValue() : collection->CalculateMethodValue(values, known);
+    value = SummaryOf(values, method, unit);
+    if (solved && !values.empty() && (method < 2 || method > 6))
+        value.convert(toolUnit);
     m_lastValue = value;
     return value;
 }
 
-void MmtCtrlInfo::RowRangeText(CString& text, int decimals, CValue::UnitType unit, const CString& defaultText) const
+CValue MmtCtrlInfo::SummaryOf(const std::vector<CValue>& values, int method, CValue::UnitType unit)
 {
-    text = defaultText;
+    // What was taken is counted: a value of -1 is a value like any other.
+    if (values.empty())
+        return CValue(0, unit);
+    CValue result = values.front();
+    double sum = 0;
+    for (const CValue& each : values) {
+        sum += CValue(each).convert(unit).getValue();
+        switch (method) {
+        case 2:
+            if (each < result)
+                result = each;
+            break;
+        case 3:
+            if (each > result)
+                result = each;
+            break;
+        case 4:
+            result = each;
+            break;
+        case 5:
+            if (std::fabs(each.getValue()) < std::fabs(result.getValue()))
+                result = each;
+            break;
+        case 6:
+            if (std::fabs(each.getValue()) > std::fabs(result.getValue()))
+                result = each;
+            break;
+        default:
+            break;
+        }
+    }
+    if (method >= 2 && method <= 6)
+        return result;
+    return CValue(sum / static_cast<double>(values.size()), unit);
+}
+
+CString MmtCtrlInfo::FormatRange(int decimals, CValue::UnitType unit, const CString& defaultText) const
+{
     if (m_age.getValue() == 0)
-        return;
+        return defaultText;
     CValue low = m_rangeLow;
     CValue high = m_rangeHigh;
     if (unit != CValue::UNIT_UNKNOWN) {
         low.convert(unit);
         high.convert(unit);
     }
-    if (low.getValue() <= 0 || high.getValue() <= 0 || low.getValue() >= high.getValue())
-        return;
+    if (low.getValue() <= 0 || low.getValue() >= high.getValue())
+        return defaultText;
     const auto places = static_cast<unsigned int>(std::max(decimals, 0));
-    text = CString(platform::wformat(L"%s - %s", low.format(places, true).c_str(), high.format(places, true).c_str()));
+    return CString(platform::wformat(L"%s - %s", low.format(places, true).c_str(), high.format(places, true).c_str()));
+}
+
+int MmtCtrlInfo::GetSelectedMethod() const
+{
+    if (!m_methodCombo)
+        return 1;
+    return static_cast<int>(m_methodCombo->GetItemData(m_methodCombo->GetCurSel()));
+}
+
+CMeasurementValue* MmtCtrlInfo::GetValueAt(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_results.size()) ? m_results[static_cast<std::size_t>(index)]
+                                                                    : nullptr;
+}
+
+void MmtCtrlInfo::SetProperty(const CString& name, CCustomCombo* control)
+{
+    if (control)
+        m_properties[name.str()] = control;
 }

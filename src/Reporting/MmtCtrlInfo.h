@@ -3,6 +3,7 @@
 #include "Measurements/CToolItem.h"
 #include "Measurements/IMmtContext.h"
 #include "foundation/CValue.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/CString.h"
 
 #include <array>
@@ -47,27 +48,48 @@ public:
 
     // Appends the result and gives 1 when it is of this row: the same name,
     // id, fetus and application, or the same non-empty map id.
-    int AcceptResult(CMeasurementValue* result);
+    int AddValue(CMeasurementValue* result);
     // The row's value by method (1 mean, 2 minimum, 3 maximum, 4 newest,
     // 5 and 6 smallest and largest magnitude, others the mean): over the
     // last count results in the unit, or, for a row with a calculation, over
-    // its solutions at six columns in the tool item's unit. 0 without any
-    // usable value. Kept as m_lastValue.
-    CValue ComputeRowValue(CValue& value, int method, int count, CValue::UnitType unit);
-    // "low - high" in the unit when the row has an age and a proper range,
-    // else the default.
-    void RowRangeText(CString& text, int decimals, CValue::UnitType unit, const CString& defaultText) const;
+    // its solutions at six columns counting down from the newest (at least
+    // 5), in the tool item's unit. 0 in the unit without any usable value.
+    // Kept as m_lastValue.
+    CValue ComputeValue(CValue& value, int method, int count, CValue::UnitType unit);
+    // "low - high" in the unit (none for UNIT_UNKNOWN) when the row has an
+    // age and 0 < low < high, else the default.
+    CString FormatRange(int decimals, CValue::UnitType unit, const CString& defaultText) const;
     CValue RowAge() const { return m_age; }
     // The age of an obstetric row's value in its author's table, with the
     // table's range, in weeks; 0 without a table point.
-    void ComputeObData(const COBTable& tables);
+    void ComputeGA(const COBTable& tables);
     // The normal range of an obstetric ratio at the gestational age from
     // the author's growth table.
     void ComputeRatioRange(const COBTable& tables, const CValue& gestationalAge);
 
+    // The item data of the method combo's selection; 1 without the combo.
+    int GetSelectedMethod() const;
+    // Null outside the results.
+    CMeasurementValue* GetValueAt(int index) const;
+    CString GetToolName() const { return m_toolName; }
+    CString GetAuthor() const { return m_author; }
+    CString GetCommonTitle() const { return m_commonTitle; }
+    CString GetAltName() const { return m_mapId; }
+    // A null control is not kept.
+    void SetProperty(const CString& name, CCustomCombo* control);
+    std::map<std::wstring, CCustomCombo*> GetProperties() const { return m_properties; }
+    int GetPropertyCount() const { return static_cast<int>(m_properties.size()); }
+
+    // The row in the report output: one element per field under the node,
+    // named with the suffix; the method, AUA, age and range only where the
+    // row has their controls.
+    void Output(kvzXMLNode node, const CString& suffix) const;
+    // The short form: titles, kind, name and value.
+    void OutputSimple(kvzXMLNode node, const CString& suffix) const;
+
     bool IsCalcRow() const { return m_isCalc || m_calculation; }
     // The highest column id of the results, 0 without results.
-    int HighestColumnId() const;
+    int MaxColumnId() const;
     // The tool item's unit and precision; no unit and 2 without one.
     CValue::UnitType ToolUnit() const;
     int ToolPrecision() const;
@@ -112,4 +134,7 @@ public:
     std::map<std::wstring, CCustomCombo*> m_properties;
     // A result the row made itself (the RAP line's), not one of the stack's.
     std::unique_ptr<CMeasurementValue> m_ownedResult;
+
+private:
+    static CValue SummaryOf(const std::vector<CValue>& values, int method, CValue::UnitType unit);
 };

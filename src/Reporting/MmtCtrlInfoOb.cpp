@@ -32,9 +32,9 @@ bool gestationalSacSolves(unsigned int fetus, int column)
 
 } // namespace
 
-void MmtCtrlInfo::ComputeObData(const COBTable& tables)
+void MmtCtrlInfo::ComputeGA(const COBTable& tables)
 {
-    if (m_id.str() == L"OB_EARLYOB_GS" && !gestationalSacSolves(m_fetus, HighestColumnId())) {
+    if (m_id.str() == L"OB_EARLYOB_GS" && !gestationalSacSolves(m_fetus, MaxColumnId())) {
         m_age = CValue();
         m_rangeLow = CValue();
         m_rangeHigh = CValue();

@@ -8,8 +8,10 @@
 
 namespace platform {
 
-CArchive::CArchive(const std::filesystem::path& path)
+CArchive::CArchive(const std::filesystem::path& path, Mode mode) : m_storing(mode == store), m_path(path)
 {
+    if (m_storing)
+        return;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return;
@@ -20,7 +22,7 @@ CArchive::CArchive(const std::filesystem::path& path)
     m_size = m_file ? static_cast<std::uint64_t>(size) : 0;
 }
 
-CArchive::CArchive(const std::wstring& path) : CArchive(std::filesystem::path(toUtf8(path)))
+CArchive::CArchive(const std::wstring& path, Mode mode) : CArchive(std::filesystem::path(toUtf8(path)), mode)
 {
 }
 
@@ -32,15 +34,90 @@ bool CArchive::Exists(const std::wstring& path)
 
 CArchive::~CArchive()
 {
+    // A store that was never closed is abandoned: its bytes may be those of
+    // a writer that failed half way.
+    m_storing = false;
     Close();
 }
 
-void CArchive::Close()
+bool CArchive::Close()
 {
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
     m_size = m_position = 0;
+    if (!m_storing)
+        return true;
+    m_storing = false;
+    const std::string bytes = std::move(m_stored);
+    m_stored.clear();
+    std::filesystem::path temporary = m_path;
+    temporary += ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    std::error_code error;
+    if (written && closed)
+        std::filesystem::rename(temporary, m_path, error);
+    if (!written || !closed || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+void CArchive::WriteByte(std::uint8_t value)
+{
+    m_stored.push_back(static_cast<char>(value));
+}
+
+void CArchive::WriteUInt16(std::uint16_t value)
+{
+    WriteByte(static_cast<std::uint8_t>(value & 0xFF));
+    WriteByte(static_cast<std::uint8_t>(value >> 8));
+}
+
+void CArchive::WriteUInt32(std::uint32_t value)
+{
+    WriteUInt16(static_cast<std::uint16_t>(value & 0xFFFF));
+    WriteUInt16(static_cast<std::uint16_t>(value >> 16));
+}
+
+void CArchive::WriteInt32(std::int32_t value)
+{
+    WriteUInt32(static_cast<std::uint32_t>(value));
+}
+
+void CArchive::WriteString(const std::wstring& text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    for (const wchar_t ch : text) {
+        const auto code = static_cast<char32_t>(ch);
+        if (code >= 0x10000 && code <= 0x10FFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(code > 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(code));
+        }
+    }
+    WriteByte(0xFF);
+    WriteUInt16(0xFFFE);
+    const std::size_t length = units.size();
+    if (length < 0xFF) {
+        WriteByte(static_cast<std::uint8_t>(length));
+    } else if (length < 0xFFFE) {
+        WriteByte(0xFF);
+        WriteUInt16(static_cast<std::uint16_t>(length));
+    } else {
+        WriteByte(0xFF);
+        WriteUInt16(0xFFFF);
+        WriteUInt32(static_cast<std::uint32_t>(length));
+    }
+    for (const char16_t unit : units)
+        WriteUInt16(static_cast<std::uint16_t>(unit));
 }
 
 void CArchive::Require(std::uint64_t bytes) const

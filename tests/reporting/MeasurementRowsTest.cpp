@@ -225,7 +225,7 @@ TEST(MeasurementRows, TheRangeTextNeedsAnAgeAndAProperRange)
         row.m_rangeLow = CValue(c.low, CValue::UNIT_CM);
         row.m_rangeHigh = CValue(c.high, CValue::UNIT_CM);
         CString text;
-        row.RowRangeText(text, 1, c.unit, L"***");
+        text = row.FormatRange(1, c.unit, L"***");
         EXPECT_EQ(text, c.text) << c.age << " " << c.low << " " << c.high;
     }
     EXPECT_EQ(row.RowAge().getValue(), 20);

@@ -84,7 +84,7 @@ TEST(ObstetricRows, TheNameCarriesTheConfiguredAuthorOnlyWhenItHasATableAndAnAge
     EXPECT_NEAR(age.convert(CValue::UNIT_DAYS).getValue(), 154, 1e-6);
     EXPECT_EQ(r.texts(L"[ob_mmt_age]"), std::vector<std::wstring>{row->RowAge().format(2, true)});
     CString range;
-    row->RowRangeText(range, 2, CValue::UNIT_UNKNOWN, CString());
+    range = row->FormatRange(2, CValue::UNIT_UNKNOWN, CString());
     EXPECT_FALSE(range.IsEmpty());
     EXPECT_EQ(r.texts(L"[ob_mmt_range]"), std::vector<std::wstring>{range.str()});
     ASSERT_NE(row->m_auaCheck, nullptr);
@@ -205,12 +205,12 @@ TEST(ObstetricRows, AnEarlySacIsDatedOnlyWhileTheSacsAgeCalculationSolves)
     for (const Case& c : cases) {
         r.scratch.settings("calculations.xml", c.calculations);
         r.collection.m_calculations.Load();
-        row->ComputeObData(r.ages);
+        row->ComputeGA(r.ages);
         CValue age = row->RowAge();
         EXPECT_NEAR(age.getValue() == 0 ? 0.0 : age.convert(CValue::UNIT_DAYS).getValue(), c.days, 1e-6)
             << c.calculations;
         CString range;
-        row->RowRangeText(range, 2, CValue::UNIT_UNKNOWN, L"none");
+        range = row->FormatRange(2, CValue::UNIT_UNKNOWN, L"none");
         EXPECT_EQ(range.IsEmpty() || range == L"none", c.days == 0) << c.calculations;
     }
 }

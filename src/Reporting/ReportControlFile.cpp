@@ -1,0 +1,244 @@
+#include "Reporting/ReportControlFile.h"
+
+#include "Reporting/CReportPageWnd.h"
+#include "foundation/kvzXMLNode.h"
+#include "platform/CArchive.h"
+#include "platform/gui/CButton.h"
+#include "platform/gui/CComboBox.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+constexpr const wchar_t* kAlignTexts[] = {L"left", L"right", L"center"};
+
+std::wstring lowerCased(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return text;
+}
+
+int alignFromText(const std::wstring& text)
+{
+    const std::wstring align = lowerCased(text);
+    if (align == L"left")
+        return 0;
+    return align == L"right" ? 1 : 2;
+}
+
+bool hasCheckState(int type)
+{
+    return type == eReportCheckbox || type == eReportRadio;
+}
+
+bool hasEntries(int type)
+{
+    return type == eReportCombo || type == eReportList;
+}
+
+void setIfNotEmpty(kvzXMLNode& element, const wchar_t* name, const CString& text)
+{
+    if (!text.IsEmpty())
+        element.setAttribute(name, text.str());
+}
+
+// The control's own "List", else the first list of its tag anywhere in
+// the file (hand-made files share one list among several controls).
+kvzXMLNode findList(const kvzXMLNode& element, const kvzXMLNode& root, const std::wstring& tag)
+{
+    kvzXMLNode own = element.getChildByName(L"List", false);
+    if (own.isValid())
+        return own;
+    std::vector<kvzXMLNode> lists;
+    root.getChildrenByName(lists, L"List", true);
+    for (const kvzXMLNode& list : lists)
+        if (list.hasAttribute(L"tag") && list.getAttribute(L"tag", L"") == tag)
+            return list;
+    return {};
+}
+
+} // namespace
+
+ReportControlFile ReportControlFile::FromControl(const _controlData& control)
+{
+    ReportControlFile file;
+    file.record = control;
+    file.record.wnd = nullptr;
+    file.caption = CReportPageWnd::GetControlText(control);
+    if (const auto* button = dynamic_cast<const CButton*>(control.wnd); button && hasCheckState(control.type))
+        file.check = button->GetCheck();
+    if (const auto* combo = dynamic_cast<const CComboBox*>(control.wnd); combo && control.type == eReportCombo) {
+        for (int i = 0; i < combo->GetCount(); ++i)
+            file.entries.emplace_back(CString(combo->GetLBText(i)), static_cast<int>(combo->GetItemData(i)));
+        file.selected = combo->GetCurSel();
+    }
+    // The check list keeps its entries itself; the file holds none.
+    if (control.type == eReportList)
+        file.selected = 0;
+    return file;
+}
+
+void ReportControlFile::WriteXml(kvzXMLNode& element, bool header) const
+{
+    const _controlData& r = record;
+    element.setAttributeInt(L"id", r.id);
+    element.setAttributeInt(L"type", r.type);
+    element.setAttributeInt(L"rLeft", r.rect.left);
+    element.setAttributeInt(L"rTop", r.rect.top);
+    element.setAttributeInt(L"rWidth", r.rect.right - r.rect.left);
+    element.setAttributeInt(L"rHeight", r.rect.bottom - r.rect.top);
+    setIfNotEmpty(element, L"tag", r.tag);
+    if (!header)
+        setIfNotEmpty(element, L"tag2", r.tag2);
+    if (!header && r.editMode != 0)
+        element.setAttributeInt(L"editMode", r.editMode);
+    if (r.fontSize > 0)
+        element.setAttributeInt(L"fontSize", r.fontSize);
+    setIfNotEmpty(element, L"caption", caption);
+    CString visibility;
+    CString font;
+    CReportPageWnd::ParsePrintSetting(r.printSetting, visibility, font);
+    element.setAttribute(L"printSetting", visibility.str());
+    element.setAttribute(L"printFont", font.str());
+    if (r.type == eReportEdit) {
+        element.setAttributeInt(L"readOnly", r.readOnly);
+        element.setAttributeInt(L"multiline", r.multiline);
+    }
+    if (r.type == eReportStatic)
+        element.setAttribute(L"captionAlign", kAlignTexts[r.align == 1 || r.align == 2 ? r.align : 0]);
+    if (hasCheckState(r.type))
+        element.setAttributeInt(L"check", check);
+    if (r.type == eReportCombo)
+        element.setAttributeInt(L"dropList", r.dropList);
+    if (header || !hasEntries(r.type))
+        return;
+    kvzXMLNode list = element.createElement(L"List", nullptr);
+    list.setAttributeInt(L"selected", selected);
+    for (const auto& [text, data] : entries) {
+        kvzXMLNode item = list.createElement(L"Item", nullptr);
+        item.setAttributeInt(L"id", data);
+        item.setAttribute(L"name", text.str());
+    }
+}
+
+ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool header, const kvzXMLNode& root)
+{
+    ReportControlFile file;
+    _controlData& r = file.record;
+    r.id = element.getAttributeInt(L"id", -1);
+    r.type = element.getAttributeInt(L"type", -1);
+    r.rect.left = element.getAttributeInt(L"rLeft", 0);
+    r.rect.top = element.getAttributeInt(L"rTop", 0);
+    r.rect.right = r.rect.left + element.getAttributeInt(L"rWidth", 0);
+    r.rect.bottom = r.rect.top + element.getAttributeInt(L"rHeight", 0);
+    r.tag = CString(element.getAttribute(L"tag", L""));
+    r.fontSize = element.getAttributeInt(L"fontSize", 0);
+    file.caption = CString(element.getAttribute(L"caption", L""));
+    const std::wstring visibility =
+        lowerCased(element.getAttribute(L"printSetting", header ? L"visible" : L"not visible"));
+    const std::wstring font = lowerCased(element.getAttribute(L"printFont", L"regular"));
+    r.printSetting = CReportPageWnd::ParsePrintSetting(CString(visibility), CString(font));
+    r.readOnly = element.getAttributeInt(L"readOnly", 0);
+    r.multiline = element.getAttributeInt(L"multiline", 0);
+    r.align = alignFromText(element.getAttribute(L"captionAlign", L"left"));
+    if (header)
+        return file;
+    r.tag2 = CString(element.getAttribute(L"tag2", L""));
+    r.editMode = element.getAttributeInt(L"editMode", 0);
+    file.check = element.getAttributeInt(L"check", 0);
+    r.dropList = element.getAttributeInt(L"dropList", 0);
+    if (r.type != eReportCombo)
+        return file;
+    const kvzXMLNode list = findList(element, root, r.tag.str());
+    if (!list.isValid())
+        return file;
+    for (kvzXMLNode item = list.getFirstChild(); item.isValid(); item = item.getNextElement())
+        file.entries.emplace_back(CString(item.getAttribute(L"name", L"")), item.getAttributeInt(L"id", -1));
+    file.selected = list.getAttributeInt(L"selected", 0);
+    return file;
+}
+
+void ReportControlFile::WriteArchive(platform::CArchive& archive) const
+{
+    const _controlData& r = record;
+    archive.WriteInt32(r.id);
+    archive.WriteInt32(r.type);
+    archive.WriteInt32(r.rect.left);
+    archive.WriteInt32(r.rect.top);
+    archive.WriteInt32(r.rect.right);
+    archive.WriteInt32(r.rect.bottom);
+    archive.WriteString(r.tag.str());
+    archive.WriteString(r.tag2.str());
+    archive.WriteInt32(r.editMode);
+    archive.WriteInt32(r.fontSize);
+    archive.WriteString(caption.str());
+    archive.WriteInt32(r.align);
+    archive.WriteInt32(r.readOnly);
+    archive.WriteInt32(r.multiline);
+    archive.WriteInt32(r.printSetting);
+    if (hasCheckState(r.type))
+        archive.WriteInt32(check);
+    if (!hasEntries(r.type))
+        return;
+    if (r.type == eReportCombo)
+        archive.WriteInt32(r.dropList);
+    archive.WriteInt32(static_cast<std::int32_t>(entries.size()));
+    for (const auto& [text, data] : entries) {
+        archive.WriteString(text.str());
+        archive.WriteInt32(data);
+    }
+    archive.WriteInt32(selected);
+}
+
+ReportControlFile ReportControlFile::ReadArchive(platform::CArchive& archive)
+{
+    ReportControlFile file;
+    _controlData& r = file.record;
+    r.id = archive.ReadInt32();
+    r.type = archive.ReadInt32();
+    r.rect.left = archive.ReadInt32();
+    r.rect.top = archive.ReadInt32();
+    r.rect.right = archive.ReadInt32();
+    r.rect.bottom = archive.ReadInt32();
+    r.tag = CString(archive.ReadString());
+    r.tag2 = CString(archive.ReadString());
+    r.editMode = archive.ReadInt32();
+    r.fontSize = archive.ReadInt32();
+    file.caption = CString(archive.ReadString());
+    r.align = archive.ReadInt32();
+    r.readOnly = archive.ReadInt32();
+    r.multiline = archive.ReadInt32();
+    r.printSetting = archive.ReadInt32();
+    if (hasCheckState(r.type))
+        file.check = archive.ReadInt32();
+    if (!hasEntries(r.type))
+        return file;
+    if (r.type == eReportCombo)
+        r.dropList = archive.ReadInt32();
+    const std::int32_t count = archive.ReadInt32();
+    // Each entry takes at least five bytes, so a damaged count ends at the
+    // end of the file rather than in memory.
+    for (std::int32_t i = 0; i < count; ++i) {
+        CString text(archive.ReadString());
+        file.entries.emplace_back(std::move(text), archive.ReadInt32());
+    }
+    file.selected = archive.ReadInt32();
+    return file;
+}
+
+int ReportControlFile::HeartRate() const
+{
+    if (record.type != eReportEdit || record.tag.str() != L"[HR]" || caption.IsEmpty())
+        return -1;
+    std::wstring text = caption.str();
+    for (std::size_t at = text.find(L"BPM"); at != std::wstring::npos; at = text.find(L"BPM"))
+        text.erase(at, 3);
+    std::size_t start = 0;
+    while (start < text.size() && std::iswspace(text[start]))
+        ++start;
+    int rate = 0;
+    for (std::size_t i = start; i < text.size() && std::iswdigit(text[i]) && rate < 100000; ++i)
+        rate = rate * 10 + (text[i] - L'0');
+    return rate;
+}

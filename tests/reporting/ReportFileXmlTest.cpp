@@ -1,0 +1,266 @@
+#include "ReportFileRig.h"
+
+#include "Reporting/CCustomCombo.h"
+#include "Reporting/CCustomEdit.h"
+#include "Reporting/CCustomStatic.h"
+#include "Presets/CApplication.h"
+#include "platform/Utf8.h"
+#include "platform/gui/CButton.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <list>
+
+namespace {
+
+class ReportFileXml : public ::testing::Test, protected ReportFileRig {
+protected:
+    std::filesystem::path write(const std::string& name, const std::string& text)
+    {
+        return std::filesystem::path(scratch.write(name, text));
+    }
+    // A report file holding the page's controls after a header of one edit.
+    std::filesystem::path page(const std::string& controls, const std::string& more = "")
+    {
+        return write("p.rpt.xml", "<Report name=\"x\" type=\"report\" id=\"1\" appID=\"3\"><Header/><Page type=\"0\">" +
+                                      controls + "</Page>" + more + "</Report>");
+    }
+    static CComboBox* combo(CReportPageWnd* page, int id)
+    {
+        return dynamic_cast<CComboBox*>(page->GetControlByID(id)->wnd);
+    }
+};
+
+TEST_F(ReportFileXml, WritesHeaderThenPagesThenTemplatesAndLeavesOutWhatIsNotKept)
+{
+    auto report = created();
+    report->AddHeaderEdit(1, CRect(10, 10, 200, 30), L"Dr. Who", L"[doctor]", 0, 0, 0, kPrintVisible);
+    report->AddHeaderStatic(2, CRect(10, 40, 200, 60), L"Clinic", L"", 120, 1, kPrintVisible | kPrintBold);
+    report->AddPage(0)->AddStatic(11, CRect(0, 0, 100, 20), L"first", L"", L"", 0, 0, 2, 0, kPrintVisible);
+    CReportPageWnd* second = report->AddPage(0);
+    second->AddEdit(21, CRect(0, 0, 100, 20), L"kept", L"[a]", L"", 0, 0, 0, 0, 0, kPrintVisible);
+    second->AddEdit(22, CRect(0, 30, 100, 50), L"made", L"", L"", 0, 0, 0, 0, 1, kPrintVisible);
+    CReportPageWnd* temporary = report->AddPage(0);
+    temporary->SetTempPage(1);
+    temporary->AddEdit(31, CRect(0, 0, 100, 20), L"temporary", L"", L"", 0, 0, 0, 0, 0, kPrintVisible);
+    CReportPageWnd* mmt = report->AddTemplate(0);
+    mmt->SetMmtTemplate(2);
+    mmt->AddStatic(41, CRect(0, 0, 100, 20), L"row", L"", L"", 0, 0, 0, 0, kPrintVisible);
+    report->SetWorksheetPath(CString((scratch.path() / "a.rpt").wstring()));
+
+    ASSERT_TRUE(report->Save());
+    const std::filesystem::path saved = scratch.path() / "a.rpt.xml";
+    EXPECT_EQ(report->GetWorksheetPath().str(), saved.wstring());
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "a.rpt"));
+    EXPECT_EQ(xpath(saved, "concat(name(/Report/*[1]),' ',name(/Report/*[2]),' ',name(/Report/*[3]),' ',"
+                           "name(/Report/*[4]),' ',count(/Report/*))"),
+              "Header Page Page Page 4");
+    EXPECT_EQ(xpath(saved, "string(/Report/Page[3]/@mmtTemplate)"), "2");
+    EXPECT_EQ(xpath(saved, "count(/Report/Page[1]/@mmtTemplate)"), "0");
+    EXPECT_EQ(xpath(saved, "count(//Control[@id=22 or @id=31])"), "0");
+    EXPECT_EQ(xpath(saved, "string(/Report/Page[2]/Control/@caption)"), "kept");
+    EXPECT_EQ(xpath(saved, "string(/Report/Page[1]/Control/@captionAlign)"), "center");
+    EXPECT_EQ(xpath(saved, "concat(/Report/@name,'|',/Report/@type,'|',/Report/@id,'|',/Report/@appID)"),
+              std::string(platform::toUtf8(CApplication(static_cast<clinicalApps>(3)).getName())) +
+                  "|master template|9|3");
+    // Header controls write their subset: no second tag or edit mode.
+    EXPECT_EQ(xpath(saved, "concat(/Report/Header/Control[1]/@caption,'|',/Report/Header/Control[1]/@tag,'|',"
+                           "count(/Report/Header/Control[1]/@tag2),'|',/Report/Header/Control[2]/@printFont,'|',"
+                           "/Report/Header/Control[2]/@captionAlign)"),
+              "Dr. Who|[doctor]|0|bold|right");
+
+    const auto back = readXml(saved);
+    ASSERT_EQ(back->GetPageCount(true), 2);
+    ASSERT_EQ(back->GetTemplateCount(), 1);
+    EXPECT_EQ(back->GetTemplate(0)->GetMmtTemplate(), 2);
+    const _controlData* centred = back->GetPage(0)->GetControlByID(11);
+    ASSERT_NE(centred, nullptr);
+    EXPECT_EQ(centred->align, 2);
+    EXPECT_EQ(back->GetHeaderCount(), 2);
+    EXPECT_EQ(CReportWnd::GetControlText(*back->GetHeaderControl(0)).str(), L"Dr. Who");
+    EXPECT_EQ(back->GetHeaderControl(1)->printSetting, kPrintVisible | kPrintBold);
+    EXPECT_EQ(back->IsPagesLoaded(), 1);
+}
+
+TEST_F(ReportFileXml, ReadsAttributesWithTheirDefaults)
+{
+    const auto report = readXml(page(R"(
+        <Control id="1" type="1" rLeft="5" rTop="6" rWidth="100" rHeight="20" caption="left" captionAlign="LEFT"/>
+        <Control id="2" type="1" caption="odd" captionAlign="justified"/>
+        <Control id="3" type="0" caption="plain"/>
+        <Control id="4" type="0" caption="shown" printSetting="Visible" printFont="BOLD"/>
+        <Control id="5" type="10" caption="unknown"/>
+        <Control caption="no type"/>
+        <Something id="6" type="2" caption="check" check="1" readOnly="1"/>)"));
+    CReportPageWnd* page = report->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetControlCount(), 5);
+    const _controlData* left = page->GetControlByID(1);
+    EXPECT_EQ(left->rect, CRect(5, 6, 105, 26));
+    EXPECT_EQ(left->align, 0);
+    EXPECT_EQ(page->GetControlByID(2)->align, 2);
+    EXPECT_EQ(page->GetControlByID(3)->printSetting, 0) << "a page control prints only when its file says so";
+    EXPECT_EQ(page->GetControlByID(4)->printSetting, kPrintVisible | kPrintBold);
+    EXPECT_EQ(page->GetControlByID(5), nullptr);
+    const _controlData* check = page->GetControlByID(6);
+    ASSERT_NE(check, nullptr) << "after the skipped controls";
+    EXPECT_EQ(dynamic_cast<CButton*>(check->wnd)->GetCheck(), BST_CHECKED);
+    EXPECT_FALSE(check->wnd->IsWindowEnabled());
+}
+
+TEST_F(ReportFileXml, HeaderControlsPrintUnlessTheFileSaysOtherwise)
+{
+    const auto report = readXml(write("h.rpt.xml", R"(<Report type="REPORT"><Header>
+        <Control id="1" type="0" caption="a"/>
+        <Control id="2" type="1" caption="b" printSetting="not visible"/>
+        <Control id="3" type="2" caption="skipped"/>
+        <Control id="300" type="8" rLeft="0" rTop="50" rWidth="700" rHeight="0"/>
+      </Header></Report>)"));
+    EXPECT_EQ(report->GetType(), kReportDocument);
+    EXPECT_EQ(report->GetName().str(), L"");
+    EXPECT_EQ(report->GetID(), -1);
+    ASSERT_EQ(report->GetHeaderCount(), 3);
+    EXPECT_EQ(report->GetHeaderControl(0)->printSetting, kPrintVisible | kPrintRegular);
+    EXPECT_EQ(report->GetHeaderControl(1)->printSetting, 0);
+    EXPECT_EQ(report->GetHeaderControl(2)->type, eReportLine);
+    EXPECT_EQ(report->GetHeaderControl(2)->rect, CRect(0, 50, 700, 50));
+}
+
+TEST_F(ReportFileXml, ComboBoxesTakeTheirOwnListElseTheFirstSharedListOfTheirTag)
+{
+    const auto report = readXml(page(R"(
+        <Control id="1" type="4" tag="[side]" dropList="1"/>
+        <Control id="2" type="4" tag="[none]"/>
+        <Control id="3" type="4" tag="[side]"><List selected="0"><Item id="7" name="own"/></List></Control>
+        <Control id="4" type="4"><List selected="2"><Item id="1" name="a"/><Item id="2" name="b"/></List></Control>
+        <Control id="5" type="4"><List selected="-1"><Item name="unnamed"/></List></Control>)",
+                                     R"(<Extras><List tag="[other]"><Item id="9" name="wrong"/></List>
+               <List tag="[side]" selected="1"><Item id="10" name="left"/><Item id="11" name="right"/></List>
+               <List tag="[side]"><Item id="12" name="second"/></List></Extras>)"));
+    CReportPageWnd* page = report->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    CComboBox* shared = combo(page, 1);
+    ASSERT_EQ(shared->GetCount(), 2);
+    EXPECT_EQ(shared->GetLBText(1), L"right");
+    EXPECT_EQ(shared->GetItemData(1), 11);
+    EXPECT_EQ(shared->GetCurSel(), 1);
+    EXPECT_EQ(page->GetControlByID(1)->dropList, 1);
+    EXPECT_EQ(combo(page, 2)->GetCount(), 0);
+    ASSERT_EQ(combo(page, 3)->GetCount(), 1);
+    EXPECT_EQ(combo(page, 3)->GetLBText(0), L"own");
+    EXPECT_EQ(combo(page, 4)->GetCount(), 2);
+    EXPECT_EQ(combo(page, 4)->GetCurSel(), -1) << "a selection past the entries";
+    EXPECT_EQ(combo(page, 5)->GetCurSel(), -1);
+    EXPECT_EQ(static_cast<int>(combo(page, 5)->GetItemData(0)), -1);
+}
+
+TEST_F(ReportFileXml, ComboBoxEntriesAndChecksSurviveARoundTrip)
+{
+    auto report = created();
+    CReportPageWnd* page = report->AddPage(0);
+    CCustomCombo* box = page->AddCombo(1, CRect(0, 0, 100, 20), L"[c]", L"t2", 1, 0, 1, 0, kPrintVisible);
+    box->SetItemData(box->AddString(L"one"), 4);
+    box->SetItemData(box->AddString(L"two"), 5);
+    box->SetCurSel(1);
+    page->AddRadio(2, CRect(0, 30, 100, 50), L"yes", L"[r]", L"", 0, 0, 0, kPrintVisible)->SetCheck(BST_CHECKED);
+    page->AddListbox(3, CRect(0, 60, 100, 160), L"[list]", L"", 0, 1, 0, kPrintVisible);
+    report->SetWorksheetPath(CString((scratch.path() / "b.rpt.xml").wstring()));
+    ASSERT_TRUE(report->Save());
+    const std::filesystem::path saved = scratch.path() / "b.rpt.xml";
+    EXPECT_EQ(xpath(saved, "concat(//Control[@id=3]/List/@selected,'|',count(//Control[@id=3]/List/Item))"), "0|0");
+    EXPECT_EQ(xpath(saved, "concat(//Control[@id=1]/@editMode,'|',//Control[@id=1]/@tag2)"), "1|t2");
+
+    const auto back = readXml(saved);
+    CReportPageWnd* read = back->GetPage(0);
+    ASSERT_NE(read, nullptr);
+    CComboBox* again = combo(read, 1);
+    ASSERT_EQ(again->GetCount(), 2);
+    EXPECT_EQ(again->GetLBText(0), L"one");
+    EXPECT_EQ(again->GetItemData(1), 5);
+    EXPECT_EQ(again->GetCurSel(), 1);
+    EXPECT_EQ(read->GetControlByID(1)->editMode, 1);
+    EXPECT_EQ(dynamic_cast<CButton*>(read->GetControlByID(2)->wnd)->GetCheck(), BST_CHECKED);
+    EXPECT_NE(read->GetControlByID(3), nullptr);
+}
+
+TEST_F(ReportFileXml, ATypeWithoutTextIsWrittenEmptyAndReadAsNone)
+{
+    auto report = created(7);
+    report->SetWorksheetPath(CString((scratch.path() / "c.rpt.xml").wstring()));
+    ASSERT_TRUE(report->Save());
+    const std::filesystem::path saved = scratch.path() / "c.rpt.xml";
+    EXPECT_EQ(xpath(saved, "concat('[',/Report/@type,']',count(/Report/@type))"), "[]1");
+    EXPECT_EQ(readXml(saved)->GetType(), 0);
+}
+
+TEST_F(ReportFileXml, AHeartRateFieldSetsThePageAndTheDocumentRate)
+{
+    const auto report = readXml(page(R"(<Control id="1" type="0" tag="[HR]" caption="72 BPM"/>)"));
+    ASSERT_NE(report->GetPage(0), nullptr);
+    EXPECT_EQ(report->GetPage(0)->GetReportHR(), 72);
+    EXPECT_EQ(report->GetReportHR(), 72);
+    const auto other = readXml(page(R"(<Control id="1" type="0" tag="[hr]" caption="72 BPM"/>)"));
+    EXPECT_EQ(other->GetPage(0)->GetReportHR(), -1);
+}
+
+TEST_F(ReportFileXml, TheRootsApplicationBecomesTheScreens)
+{
+    screen.app = 5;
+    readXml(write("d.rpt.xml", R"(<Report appID="-1"/>)"));
+    EXPECT_EQ(screen.app, 5);
+    readXml(write("e.rpt.xml", R"(<Report appID="12"/>)"));
+    EXPECT_EQ(screen.app, 12);
+}
+
+TEST_F(ReportFileXml, AFileThatDoesNotParseLoadsNoPages)
+{
+    auto report = created();
+    report->SetWorksheetPath(CString(write("broken.rpt.xml", "<Report><Page type=\"0\"><Control id=").wstring()));
+    report->LoadPages();
+    EXPECT_EQ(report->GetPageCount(true), 0);
+    EXPECT_EQ(report->IsPagesLoaded(), 0);
+    report->SetWorksheetPath(CString((scratch.path() / "missing.rpt.xml").wstring()));
+    report->LoadPages();
+    EXPECT_EQ(report->GetPageCount(true), 0);
+    report->SetWorksheetPath(CString());
+    EXPECT_FALSE(report->Save());
+}
+
+TEST_F(ReportFileXml, TagListsNameEveryPageControlsTagInOrder)
+{
+    auto report = created();
+    report->SetWorksheetPath(CString(write("t.rpt.xml", R"(<Report name="Abdomen"><Header>
+        <Control id="1" type="0" tag="[header]"/></Header>
+        <Page type="0"><Control id="1" tag="[a]"/><Control id="2"/></Page>
+        <Other><Control tag="[ignored]"/></Other>
+        <Page type="6"><Line tag="[b]"/></Page></Report>)")
+                                             .wstring()));
+    std::list<CString> tags;
+    CString name;
+    EXPECT_FALSE(report->GetTagList(tags, name));
+    EXPECT_EQ(name.str(), L"Abdomen");
+    EXPECT_EQ(std::vector<CString>(tags.begin(), tags.end()),
+              (std::vector<CString>{CString(L"[a]"), CString(L""), CString(L"[b]")}));
+    EXPECT_EQ(report->GetPageCount(true), 0) << "no page is built";
+}
+
+TEST_F(ReportFileXml, SettingsOnlyReadsTheIdentity)
+{
+    auto report = fresh();
+    kvzXMLFile file;
+    ASSERT_TRUE(file.open(write("s.rpt.xml", R"(<Report name="Cardiac" type="User Template" id="4" appID="8">
+        <Page type="0"><Control id="1" type="0" caption="x"/></Page></Report>)")
+                              .wstring(),
+                          false));
+    report->serializeSettingOnly(file, &window);
+    EXPECT_EQ(report->GetName().str(), L"Cardiac");
+    EXPECT_EQ(report->GetType(), kReportUserTemplate);
+    EXPECT_EQ(report->GetID(), 4);
+    EXPECT_EQ(report->GetAppID(), 8);
+    EXPECT_EQ(report->GetPageCount(true), 0);
+    EXPECT_EQ(report->IsPagesLoaded(), 0);
+}
+
+} // namespace
