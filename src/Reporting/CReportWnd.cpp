@@ -9,6 +9,7 @@
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
+#include <iterator>
 
 const std::map<std::wstring, int> CReportWnd::m_mapReportType = {
     {L"master template", kReportMasterTemplate},
@@ -232,9 +233,17 @@ void CReportWnd::SetExamPath(const CString& path)
 
 void CReportWnd::SetExamPathFromStudyPath(const CString& path)
 {
+    // The record's name is matched in any case, but the folders keep theirs:
+    // the file system is case-sensitive.
     CString folder = path;
-    folder.MakeLower();
-    folder.Replace(L"patient.xml", L"");
+    CString lowered = path;
+    lowered.MakeLower();
+    static const wchar_t kRecord[] = L"patient.xml";
+    const int recordLength = static_cast<int>(std::size(kRecord)) - 1;
+    for (int at = lowered.Find(kRecord); at >= 0; at = lowered.Find(kRecord, at)) {
+        folder = folder.Left(at) + folder.Mid(at + recordLength);
+        lowered = lowered.Left(at) + lowered.Mid(at + recordLength);
+    }
     for (int cut = 0; cut < 2; ++cut) {
         const int slash = std::max(folder.ReverseFind(L'\\'), folder.ReverseFind(L'/'));
         if (slash >= 0)

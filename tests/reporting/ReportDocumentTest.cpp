@@ -131,8 +131,10 @@ TEST(ReportDocument, InsertingAtTheEndsAndExamPaths)
     EXPECT_EQ(exam.report.GetPatientInfoRects(), (std::vector<CRect>{CRect(5, 6, 100, 30), CRect(5, 40, 100, 60)}));
 
     exam.report.SetExamPathFromStudyPath(L"C:\\Exams\\Patient1\\Study2\\Patient.xml");
-    EXPECT_EQ(exam.report.GetExamPath(), L"c:\\exams\\patient1");
-    EXPECT_EQ(exam.report.GetPage(2)->GetExamPath(), L"c:\\exams\\patient1");
+    EXPECT_EQ(exam.report.GetExamPath(), L"C:\\Exams\\Patient1");
+    EXPECT_EQ(exam.report.GetPage(2)->GetExamPath(), L"C:\\Exams\\Patient1");
+    exam.report.SetExamPathFromStudyPath(L"/data/Jane_PATIENT.XMLx/MixedCase/Study1/patient.XML");
+    EXPECT_EQ(exam.report.GetExamPath(), L"/data/Jane_x/MixedCase");
 }
 
 TEST(ReportDocument, CopyingTakesTheHeaderPagesAndTemplatePages)
