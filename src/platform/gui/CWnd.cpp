@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
@@ -92,6 +93,30 @@ CPoint pointOf(LPARAM lParam)
     return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
+// ES_UPPERCASE: what is typed is capitalised as it goes in.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+void applyUpperCase(QWidget* widget, DWORD style)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        return;
+    const bool upper = (style & ES_UPPERCASE) != 0;
+    const bool installed = dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr;
+    if (upper && !installed)
+        edit->setValidator(new UpperCaseValidator(edit));
+    else if (!upper && installed)
+        edit->setValidator(nullptr);
+}
+
 QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent)
 {
     if (className == L"Edit" && (style & ES_MULTILINE)) {
@@ -106,6 +131,7 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         edit->setReadOnly((style & ES_READONLY) != 0);
         if (style & ES_NUMBER)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        applyUpperCase(edit, style);
         edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
@@ -591,6 +617,8 @@ BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
     if (!m_widget)
         return false;
     style = (style & ~remove) | add;
+    if (&style == &m_style && m_className == L"Edit")
+        applyUpperCase(m_widget, m_style);
     if (m_subclassOf) {
         m_subclassOf->m_style = m_style;
         m_subclassOf->m_exStyle = m_exStyle;
