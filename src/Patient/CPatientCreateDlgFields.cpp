@@ -71,6 +71,25 @@ void writeText(CEntity& record, const wchar_t* name, const std::wstring& text)
         child.SetText(L"");
 }
 
+using D = CPatientCreateDlg;
+
+struct RecordText {
+    UINT id;
+    const wchar_t* name;
+};
+
+// The fields that hold a record's value as their text, besides the ID.
+constexpr RecordText kPatientTexts[] = {
+    {D::kLastName, L"LastName"},
+    {D::kFirstName, L"FirstName"},
+    {D::kMiddleName, L"MiddleName"},
+    {D::kInsurance, L"InsuranceNumber"},
+};
+constexpr RecordText kStudyTexts[] = {
+    {D::kIndication, L"indication"}, {D::kCustom1, L"custom1"}, {D::kCustom2, L"custom2"},
+    {D::kCustom3, L"custom3"},       {D::kCustom4, L"custom4"}, {D::kAccession, L"AccessionID"},
+};
+
 } // namespace
 
 bool CPatientCreateDlg::HasIdentity()
@@ -117,15 +136,8 @@ void CPatientCreateDlg::LoadFields(const CEntity& patient, const CEntity& study)
 {
     const bool wasLoading = std::exchange(m_loading, true);
     const CEntity previousStudy = m_study;
-    const struct {
-        UINT id;
-        const wchar_t* name;
-    } patientTexts[] = {{kPatientId, L"MasterID"},
-                        {kLastName, L"LastName"},
-                        {kFirstName, L"FirstName"},
-                        {kMiddleName, L"MiddleName"},
-                        {kInsurance, L"InsuranceNumber"}};
-    for (const auto& field : patientTexts)
+    m_patientIdEdit.SetWindowText(patient.GetValueString(L"MasterID", L""));
+    for (const RecordText& field : kPatientTexts)
         GetDlgItem(field.id)->SetWindowText(patient.GetValueString(field.name, L""));
 
     const COleDateTime dob = patient.GetValueDateTime(L"DOB");
@@ -158,13 +170,8 @@ void CPatientCreateDlg::LoadFields(const CEntity& patient, const CEntity& study)
     else
         SelectOperator(heldOperator);
 
-    const struct {
-        CWnd* control;
-        const wchar_t* name;
-    } studyTexts[] = {{&m_indication, L"indication"}, {&m_custom1, L"custom1"}, {&m_custom2, L"custom2"},
-                      {&m_custom3, L"custom3"},       {&m_custom4, L"custom4"}, {&m_accession, L"AccessionID"}};
-    for (const auto& field : studyTexts)
-        field.control->SetWindowText(study.GetValueString(field.name, L""));
+    for (const RecordText& field : kStudyTexts)
+        GetDlgItem(field.id)->SetWindowText(study.GetValueString(field.name, L""));
 
     const CEntity accession = study.IsValid() ? study.Query(L"AccessionID") : CEntity();
     const bool fixedAccession = accession.IsValid() && accession.GetAttributeInt(L"fixed", 0) != 0;
@@ -198,14 +205,7 @@ void CPatientCreateDlg::LoadFields(const CEntity& patient, const CEntity& study)
 
 void CPatientCreateDlg::WriteFields()
 {
-    const struct {
-        UINT id;
-        const wchar_t* name;
-    } patientTexts[] = {{kLastName, L"LastName"},
-                        {kFirstName, L"FirstName"},
-                        {kMiddleName, L"MiddleName"},
-                        {kInsurance, L"InsuranceNumber"}};
-    for (const auto& field : patientTexts)
+    for (const RecordText& field : kPatientTexts)
         writeText(m_patient, field.name, ControlText(field.id));
     if (m_dob.IsValid())
         m_patient.SetValueDateTime(L"DOB", m_dob.GetOleDate(), 1, 0, 1);
@@ -231,13 +231,8 @@ void CPatientCreateDlg::WriteFields()
         withoutOperators(selected >= 0 ? m_applications.GetLBText(selected) : m_applications.GetWindowText());
     for (const wchar_t* name : {L"exam_type", L"Description", L"selected_application"})
         writeText(m_study, name, application);
-    const struct {
-        CWnd* control;
-        const wchar_t* name;
-    } studyTexts[] = {{&m_indication, L"indication"}, {&m_custom1, L"custom1"}, {&m_custom2, L"custom2"},
-                      {&m_custom3, L"custom3"},       {&m_custom4, L"custom4"}, {&m_accession, L"AccessionID"}};
-    for (const auto& field : studyTexts)
-        writeText(m_study, field.name, field.control->GetWindowText());
+    for (const RecordText& field : kStudyTexts)
+        writeText(m_study, field.name, ControlText(field.id));
 }
 
 bool CPatientCreateDlg::CheckRequired(UINT id, const CString& title, const CString& text, bool force)
