@@ -262,4 +262,38 @@ TEST_F(PatientCreateDialogTest, NamesAndIdsAreSavedLiterally)
               std::filesystem::weakly_canonical(saved).parent_path().parent_path());
 }
 
+TEST_F(PatientCreateDialogTest, AnotherApplicationDuringTheExamAsksAndNoKeepsIt)
+{
+    makeCurrent(L"P1", L"Doe", false);
+    patient = Patient::GetCurrentPatient();
+    study = Patient::GetCurrentStudy();
+    answers = {IDNO};
+    std::wstring before, after;
+    run([&](D& dialog) {
+        before = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
+        dialog.m_applications.SetCurSel(dialog.m_applications.GetCurSel() == 0 ? 1 : 0);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(D::kApplication, CBN_SELCHANGE), 0);
+        after = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
+        return IDCANCEL;
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.endexam"}), questions);
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(Patient::GetCurrentStudy().IsValid()) << "the exam goes on";
+}
+
+TEST_F(PatientCreateDialogTest, TheObstetricDataOfARecentStudyIsCarriedForward)
+{
+    savePatient(L"OB1", L"OB1", L"Mum");
+    const std::wstring earlier =
+        saveStudy(root() + L"OB1", COleDateTime::GetCurrentTime() - 10.0, L"Obstetrics");
+    CEntity earlierStudy((earlier + L"/study.xml").c_str(), 0);
+    CEntity ob(L"ob_info", earlierStudy);
+    ob.SetValue(L"gravida", 2);
+    earlierStudy.Save();
+    patient = CEntity((root() + L"OB1/patient.xml").c_str(), 0);
+    study = CEntity();
+    EXPECT_EQ(1, run([](D&) { return IDOK; }));
+    EXPECT_EQ(2, study.GetValueInt(L"ob_info/gravida", 0));
+}
+
 } // namespace

@@ -93,15 +93,31 @@ CPoint pointOf(LPARAM lParam)
     return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
-// ES_UPPERCASE: what is typed is capitalised as it goes in.
+// ES_UPPERCASE: what is typed is capitalised as it goes in; the text the
+// field held before stays as it was.
 class UpperCaseValidator : public QValidator {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
+    explicit UpperCaseValidator(QLineEdit* edit) : QValidator(edit), m_before(edit->text())
     {
-        input = input.toUpper();
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
+    }
+    State validate(QString& input, int& cursor) const override
+    {
+        // The new characters end at the cursor and begin after what both
+        // texts share at their start.
+        const int shortest = static_cast<int>(std::min(input.size(), m_before.size()));
+        int shared = 0;
+        while (shared < shortest && input[shared] == m_before[shared])
+            ++shared;
+        const int grown = static_cast<int>(input.size() - m_before.size());
+        const int end = std::clamp(cursor, 0, static_cast<int>(input.size()));
+        const int start = std::clamp(std::min(shared, end - std::max(grown, 0)), 0, end);
+        input.replace(start, end - start, input.mid(start, end - start).toUpper());
         return Acceptable;
     }
+
+private:
+    QString m_before;
 };
 
 void applyUpperCase(QWidget* widget, DWORD style)
