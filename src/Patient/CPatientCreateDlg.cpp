@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr const wchar_t* kSection = Patient::kSettingsSection;
+constexpr const wchar_t* kPatientSection = Patient::kSettingsSection;
 constexpr std::uintptr_t kSearchTimerId = 4711;
 constexpr unsigned kSearchDelayMilliseconds = 100;
 
@@ -61,9 +61,9 @@ int& rememberedWorklistType()
     return type;
 }
 
-int setting(const wchar_t* name, int fallback)
+int patientSetting(const wchar_t* name, int fallback)
 {
-    return sysutil::GetProfileIntW(kSection, name, fallback);
+    return sysutil::GetProfileIntW(kPatientSection, name, fallback);
 }
 
 void refusal(const char* key, BalloonMessageService::MsgType type)
@@ -193,7 +193,7 @@ BOOL CPatientCreateDlg::OnInitDialog()
     if (worklist)
         rememberedWorklistType() = worklist->GetType();
     ShowControl(kShowCompleted, worklist && worklist->GetName() == L"Zentroa");
-    CheckDlgButton(kShowCompleted, setting(L"ShowScheduledOnly", 1) ? 1 : 0);
+    CheckDlgButton(kShowCompleted, patientSetting(L"ShowScheduledOnly", 1) ? 1 : 0);
 
     CDicomWorklist* dicomWorklist = CDicomWorklist::GetWorklistMgr();
     if (dicomWorklist)
@@ -207,12 +207,12 @@ BOOL CPatientCreateDlg::OnInitDialog()
     const int found = FindExact(m_applications, TranslateStr(CString(application.c_str())).str());
     SelectApplication(found < 0 ? 0 : found);
 
-    if (setting(L"AlwaysCapslock", 0))
+    if (patientSetting(L"AlwaysCapslock", 0))
         for (UINT id : {kPatientId, kLastName, kFirstName, kMiddleName})
             if (CWnd* field = GetDlgItem(id))
                 field->ModifyStyle(0, ES_UPPERCASE);
     Init(false);
-    if (setting(L"PreclinicalLayout", 0))
+    if (patientSetting(L"PreclinicalLayout", 0))
         ApplyPreclinicalLayout();
     return false;
 }
@@ -301,11 +301,11 @@ void CPatientCreateDlg::OnOK()
         return;
     UpdateData(true);
     LeaveApplication(m_pages.GetCurrent(), -1);
-    if (setting(L"DefaultToLastSelectedSex", 0))
-        sysutil::WriteProfileInt(kSection, L"LastSelectedSexIndex", m_sexIndex);
-    if (setting(L"DefaultToLastSelectedOperatorId", 1)) {
+    if (patientSetting(L"DefaultToLastSelectedSex", 0))
+        sysutil::WriteProfileInt(kPatientSection, L"LastSelectedSexIndex", m_sexIndex);
+    if (patientSetting(L"DefaultToLastSelectedOperatorId", 1)) {
         const int selected = m_operator.GetCurSel();
-        sysutil::WriteProfileStringW(kSection, L"LastSelectedOperatorId",
+        sysutil::WriteProfileStringW(kPatientSection, L"LastSelectedOperatorId",
                                      selected >= 0 ? m_operator.GetLBText(selected).c_str() : L"");
     }
     SaveExamInfoLists();
@@ -369,8 +369,8 @@ void CPatientCreateDlg::OnClear()
     UpdateData(true);
     m_sexIndex = DefaultSexIndex();
     UpdateData(false);
-    if (setting(L"DefaultToLastSelectedOperatorId", 1)) {
-        const std::wstring last = sysutil::GetProfileStringW(kSection, L"LastSelectedOperatorId", L"");
+    if (patientSetting(L"DefaultToLastSelectedOperatorId", 1)) {
+        const std::wstring last = sysutil::GetProfileStringW(kPatientSection, L"LastSelectedOperatorId", L"");
         const int entry = FindExact(m_operator, last);
         m_operator.SetCurSel(entry < 0 ? 0 : entry);
     }
@@ -420,7 +420,7 @@ bool CPatientCreateDlg::CanReview()
 {
     if (!GetReviewCallback())
         return false;
-    if (setting(L"ReviewAlwaysActive", 0))
+    if (patientSetting(L"ReviewAlwaysActive", 0))
         return true;
     const std::wstring masterId = m_patient.GetValueString(L"MasterID", L"");
     if (masterId.empty())
@@ -555,7 +555,7 @@ void CPatientCreateDlg::OnDestroy()
         worklist->SetOwner(nullptr);
     m_patientIndex.reset();
     SetPatientDlgHwnd(nullptr);
-    sysutil::WriteProfileInt(kSection, L"LastListTab", m_tabs.GetCurSel());
+    sysutil::WriteProfileInt(kPatientSection, L"LastListTab", m_tabs.GetCurSel());
 }
 
 void CPatientCreateDlg::EnableControl(UINT id, bool enable)

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const wchar_t* kSection = Patient::kSettingsSection;
 
 // The number at the start of a text; 0 without one.
 int leadingNumber(const std::wstring& text)
@@ -106,7 +105,7 @@ int CPatientCreateDlg::DefaultSexIndex()
             fallback = i;
             break;
         }
-    return sysutil::GetProfileIntW(kSection, L"LastSelectedSexIndex", fallback);
+    return sysutil::GetProfileIntW(Patient::kSettingsSection, L"LastSelectedSexIndex", fallback);
 }
 
 void CPatientCreateDlg::SetAgeFields(int years, int months)
@@ -165,8 +164,8 @@ void CPatientCreateDlg::LoadFields(const CEntity& patient, const CEntity& study)
     m_operator.SetWindowText(study.GetValueString(L"operator_id", L""));
 
     const std::wstring heldOperator = previousStudy.GetValueString(L"operator_id", L"");
-    if (heldOperator.empty() && sysutil::GetProfileIntW(kSection, L"DefaultToLastSelectedOperatorId", 1))
-        SelectOperator(sysutil::GetProfileStringW(kSection, L"LastSelectedOperatorId", L""));
+    if (heldOperator.empty() && sysutil::GetProfileIntW(Patient::kSettingsSection, L"DefaultToLastSelectedOperatorId", 1))
+        SelectOperator(sysutil::GetProfileStringW(Patient::kSettingsSection, L"LastSelectedOperatorId", L""));
     else
         SelectOperator(heldOperator);
 
@@ -342,7 +341,7 @@ void CPatientCreateDlg::ApplyFieldSwitches()
         {L"Enable_Custom 4", 0, true, {kCustom4, kCustom4Label}},
     };
     for (const auto& entry : switches) {
-        const bool on = sysutil::GetProfileIntW(kSection, entry.name, entry.fallback) != 0;
+        const bool on = sysutil::GetProfileIntW(Patient::kSettingsSection, entry.name, entry.fallback) != 0;
         for (UINT id : entry.ids)
             entry.show ? ShowControl(id, on) : EnableControl(id, on);
     }
@@ -350,7 +349,7 @@ void CPatientCreateDlg::ApplyFieldSwitches()
     for (int i = 0; i < 4; ++i) {
         const std::wstring fallback = L"Custom " + std::to_wstring(i + 1);
         GetDlgItem(customLabels[i])
-            ->SetWindowText(sysutil::GetProfileStringW(kSection, (L"Title_" + fallback).c_str(), fallback.c_str()));
+            ->SetWindowText(sysutil::GetProfileStringW(Patient::kSettingsSection, (L"Title_" + fallback).c_str(), fallback.c_str()));
     }
 }
 

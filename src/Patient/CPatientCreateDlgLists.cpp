@@ -17,7 +17,7 @@ constexpr std::size_t kListValueRoom = 100;
 constexpr std::size_t kOperatorValueRoom = 200;
 constexpr std::size_t kOperatorTypeRoom = 20;
 
-std::wstring listsFile()
+std::wstring examInfoListsFile()
 {
     return Patient::GetPatientPath() + L"examinfo_lists.xml";
 }
@@ -80,7 +80,7 @@ void CPatientCreateDlg::FillExamInfoList(const kvzXMLNode& root, const wchar_t* 
 void CPatientCreateDlg::LoadExamInfoLists()
 {
     kvzXMLFile file;
-    if (file.open(listsFile(), true)) {
+    if (file.open(examInfoListsFile(), true)) {
         if (const kvzXMLNode root = file.getRootElement(); root.isValid()) {
             FillExamInfoList(root, L"diagnosing_physician", kAttending);
             FillExamInfoList(root, L"referring_physician", kReferring);
@@ -134,7 +134,7 @@ void CPatientCreateDlg::SaveExamInfoList(kvzXMLNode& root, const wchar_t* name, 
 
 void CPatientCreateDlg::SaveExamInfoLists()
 {
-    const std::wstring path = listsFile();
+    const std::wstring path = examInfoListsFile();
     kvzXMLFile file;
     if (!file.open(path, false) && !file.newDocument(L"examinfo_lists", false))
         return;

@@ -17,7 +17,7 @@ using R = CResizer;
 
 constexpr DWORD kEtchedFrame = 0x12;
 constexpr DWORD kMultiLine = 0x2000;
-constexpr DWORD kField = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kFieldStyle = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD kDropList = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr DWORD kDropDown = WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL;
 constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
@@ -34,26 +34,26 @@ void addTemplate()
     dialog.items = {
         {L"Button", L"Patient Information", D::kPatientGroup, 7, 28, 395, 80, kGroup},
         {L"Static", L"Patient ID", D::kPatientIdLabel, 13, 41, 48, 8},
-        {L"Edit", L"", D::kPatientId, 64, 39, 124, 12, kField},
+        {L"Edit", L"", D::kPatientId, 64, 39, 124, 12, kFieldStyle},
         {L"Static", L"Last Name", D::kLastNameLabel, 13, 58, 48, 8},
-        {L"Edit", L"", D::kLastName, 64, 55, 124, 14, kField},
+        {L"Edit", L"", D::kLastName, 64, 55, 124, 14, kFieldStyle},
         {L"Static", L"First Name", D::kFirstNameLabel, 13, 75, 48, 8},
-        {L"Edit", L"", D::kFirstName, 64, 72, 124, 14, kField},
+        {L"Edit", L"", D::kFirstName, 64, 72, 124, 14, kFieldStyle},
         {L"Static", L"Middle Name", D::kMiddleNameLabel, 13, 92, 48, 8},
-        {L"Edit", L"", D::kMiddleName, 64, 89, 124, 14, kField},
+        {L"Edit", L"", D::kMiddleName, 64, 89, 124, 14, kFieldStyle},
         {L"Static", L"DOB (mm/dd/yyyy)", D::kDobLabel, 194, 41, 62, 8},
-        {L"Edit", L"", D::kDob, 257, 38, 48, 14, kField},
+        {L"Edit", L"", D::kDob, 257, 38, 48, 14, kFieldStyle},
         {L"Static", L"Age", D::kAgeLabel, 312, 41, 14, 8},
-        {L"Edit", L"", D::kYears, 334, 38, 21, 14, kField | ES_NUMBER},
+        {L"Edit", L"", D::kYears, 334, 38, 21, 14, kFieldStyle | ES_NUMBER},
         {L"Static", L"y", D::kYearsLabel, 357, 41, 8, 8},
-        {L"Edit", L"", D::kMonths, 365, 38, 21, 14, kField | ES_NUMBER},
+        {L"Edit", L"", D::kMonths, 365, 38, 21, 14, kFieldStyle | ES_NUMBER},
         {L"Static", L"m", D::kMonthsLabel, 388, 41, 8, 8},
         {L"Static", L"Sex", D::kSexLabel, 195, 58, 22, 8},
         {L"ComboBox", L"", D::kSex, 256, 56, 58, 67, kDropList},
         {L"Static", L"Accession #", D::kAccessionLabel, 194, 75, 62, 8},
-        {L"Edit", L"", D::kAccession, 257, 72, 137, 14, kField},
+        {L"Edit", L"", D::kAccession, 257, 72, 137, 14, kFieldStyle},
         {L"Static", L"Insurance #", D::kInsuranceLabel, 194, 92, 62, 8},
-        {L"Edit", L"", D::kInsurance, 257, 89, 137, 14, kField},
+        {L"Edit", L"", D::kInsurance, 257, 89, 137, 14, kFieldStyle},
         {L"Static", L"Application", D::kApplicationLabel, 13, 121, 90, 8},
         {L"ComboBox", L"", D::kApplication, 13, 132, 90, 68, kDropList | CBS_SORT},
         {L"Button", L"Application Information", D::kApplicationGroup, 7, 111, 395, 64, kGroup},
@@ -97,12 +97,12 @@ void addTemplate()
     platform::gui::registerDialogTemplate(PatientModule(), D::kTemplateId, std::move(dialog));
 }
 
-constexpr R::CBorder kLeft{R::eFixed, 0, R::eLeft};
-constexpr R::CBorder kTop{R::eFixed, 0, R::eTop};
-constexpr R::CBorder kRight{R::eFixed, 0, R::eRight};
-constexpr R::CBorder kBottom{R::eFixed, 0, R::eBottom};
-constexpr R::CBorder kWidth{R::eWidth, 0, R::eLeft};
-constexpr R::CBorder kHeight{R::eHeight, 0, R::eTop};
+constexpr R::CBorder kLeftEdge{R::eFixed, 0, R::eLeft};
+constexpr R::CBorder kTopEdge{R::eFixed, 0, R::eTop};
+constexpr R::CBorder kRightEdge{R::eFixed, 0, R::eRight};
+constexpr R::CBorder kBottomEdge{R::eFixed, 0, R::eBottom};
+constexpr R::CBorder kKeepWidth{R::eWidth, 0, R::eLeft};
+constexpr R::CBorder kKeepHeight{R::eHeight, 0, R::eTop};
 constexpr R::CBorder kProportional{R::eProportional, 0, R::eRight};
 
 constexpr R::CBorder rightOf(int id)
@@ -117,42 +117,42 @@ constexpr R::CBorder leftOf(int id)
 
 constexpr R::CBorderInfo stretched(int id)
 {
-    return {id, kLeft, kTop, kRight, kHeight};
+    return {id, kLeftEdge, kTopEdge, kRightEdge, kKeepHeight};
 }
 
 constexpr R::CBorderInfo pinnedLeft(int id)
 {
-    return {id, kLeft, kTop, kWidth, kHeight};
+    return {id, kLeftEdge, kTopEdge, kKeepWidth, kKeepHeight};
 }
 
 constexpr R::CBorderInfo secondColumnLabel(int id)
 {
-    return {id, kProportional, kTop, kWidth, kHeight};
+    return {id, kProportional, kTopEdge, kKeepWidth, kKeepHeight};
 }
 
 constexpr R::CBorderInfo besides(int id, int reference)
 {
-    return {id, rightOf(reference), kTop, kWidth, kHeight};
+    return {id, rightOf(reference), kTopEdge, kKeepWidth, kKeepHeight};
 }
 
 constexpr R::CBorderInfo firstColumnField(int id, int label, int nextLabel)
 {
-    return {id, rightOf(label), kTop, leftOf(nextLabel), kTop};
+    return {id, rightOf(label), kTopEdge, leftOf(nextLabel), kTopEdge};
 }
 
 constexpr R::CBorderInfo secondColumnField(int id, int label)
 {
-    return {id, rightOf(label), kTop, kRight, kTop};
+    return {id, rightOf(label), kTopEdge, kRightEdge, kTopEdge};
 }
 
 constexpr R::CBorderInfo pinnedRight(int id)
 {
-    return {id, {R::eFixed, 0, R::eRight}, kTop, kWidth, kHeight};
+    return {id, kRightEdge, kTopEdge, kKeepWidth, kKeepHeight};
 }
 
 constexpr R::CBorderInfo belowExam(int id)
 {
-    return {id, kLeft, {R::eFixed, D::kExamGroup, R::eBottom}, kRight, kBottom};
+    return {id, kLeftEdge, {R::eFixed, D::kExamGroup, R::eBottom}, kRightEdge, kBottomEdge};
 }
 
 constexpr std::array<R::CBorderInfo, 59> kLayout = {

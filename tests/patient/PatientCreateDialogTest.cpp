@@ -8,14 +8,14 @@
 
 namespace {
 
-using D = CPatientCreateDlg;
+using CreateDlg = CPatientCreateDlg;
 
 TEST_F(PatientCreateDialogTest, TheTitleFollowsTheMoveDefaultFlag)
 {
     for (const bool assign : {false, true}) {
         std::wstring title;
         EXPECT_EQ(IDCANCEL, run(
-                                [&](D& dialog) {
+                                [&](CreateDlg& dialog) {
                                     title = dialog.m_titleLabel.GetWindowText();
                                     return IDCANCEL;
                                 },
@@ -32,7 +32,7 @@ TEST_F(PatientCreateDialogTest, TheExamInProgressWithASearchTextIsAskedAboutUnse
         study = Patient::GetCurrentStudy();
         answers = {answer};
         questions.clear();
-        EXPECT_EQ(result, run([](D&) { return IDCANCEL; }, false, L"P"));
+        EXPECT_EQ(result, run([](CreateDlg&) { return IDCANCEL; }, false, L"P"));
         EXPECT_FALSE(shown) << "the form never shows";
         EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.endexam"}), questions);
     }
@@ -45,10 +45,10 @@ TEST_F(PatientCreateDialogTest, TheExamInProgressWithoutSearchTextShowsItsRecord
     study = Patient::GetCurrentStudy();
     std::wstring id, last;
     bool endExam = false;
-    run([&](D& dialog) {
-        id = text(dialog, D::kPatientId);
-        last = text(dialog, D::kLastName);
-        endExam = enabled(dialog, D::kEndExam);
+    run([&](CreateDlg& dialog) {
+        id = text(dialog, CreateDlg::kPatientId);
+        last = text(dialog, CreateDlg::kLastName);
+        endExam = enabled(dialog, CreateDlg::kEndExam);
         return IDCANCEL;
     });
     EXPECT_EQ(L"P1", id);
@@ -58,11 +58,11 @@ TEST_F(PatientCreateDialogTest, TheExamInProgressWithoutSearchTextShowsItsRecord
 
 TEST_F(PatientCreateDialogTest, AGrowingDialogMovesTheRightColumnAndStretchesListAndFields)
 {
-    const std::vector<UINT> ids = {IDOK, D::kShowCompleted, D::kList, D::kTabs, D::kDobLabel, D::kCustom1Label,
-                                   D::kPatientId, D::kAccession, D::kPatientIdLabel, D::kDob};
+    const std::vector<UINT> ids = {IDOK, CreateDlg::kShowCompleted, CreateDlg::kList, CreateDlg::kTabs, CreateDlg::kDobLabel, CreateDlg::kCustom1Label,
+                                   CreateDlg::kPatientId, CreateDlg::kAccession, CreateDlg::kPatientIdLabel, CreateDlg::kDob};
     std::vector<CRect> before, after;
     CRect client;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         for (UINT id : ids)
             before.push_back(dialog.GetDlgItem(static_cast<int>(id))->GetWindowPlacementRect());
         CRect window;
@@ -102,22 +102,22 @@ TEST_F(PatientCreateDialogTest, OkStopsAtTheFirstEmptyRequiredFieldInTheListsOrd
     writeLists(R"(<custom1 mandatory="1"/><referring_physician mandatory="1"/><last_name mandatory="1"/>)"
                R"(<dob mandatory="1"/><indication mandatory="0"/>)");
     std::vector<Balloon> balloons;
-    run([&](D& dialog) {
-        type(dialog, D::kPatientId, L"X1");
+    run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kPatientId, L"X1");
         press(dialog, IDOK);
         balloons.push_back(balloon(dialog));
-        type(dialog, D::kReferring, L"Dr Who");
+        type(dialog, CreateDlg::kReferring, L"Dr Who");
         press(dialog, IDOK);
         balloons.push_back(balloon(dialog));
-        type(dialog, D::kLastName, L"Doe");
-        QTest::keyClicks(dialog.GetDlgItem(D::kDob)->widget(), "122");
+        type(dialog, CreateDlg::kLastName, L"Doe");
+        QTest::keyClicks(dialog.GetDlgItem(CreateDlg::kDob)->widget(), "122");
         press(dialog, IDOK);
         balloons.push_back(balloon(dialog));
         return IDCANCEL;
     });
     ASSERT_EQ(3u, balloons.size());
     const std::wstring keys = L"patient.inputrequired.title|patient.inputrequired.text";
-    const UINT expected[] = {D::kReferring, D::kLastName, D::kDob};
+    const UINT expected[] = {CreateDlg::kReferring, CreateDlg::kLastName, CreateDlg::kDob};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(keys, balloons[i].texts);
         EXPECT_TRUE(balloons[i].at(expected[i])) << "the hidden custom field is never required";
@@ -132,9 +132,9 @@ TEST_F(PatientCreateDialogTest, AnExistingFolderIsAskedAboutAndNoWritesNothing)
     savePatient(L"DUP", L"DUP", L"Old");
     answers = {IDNO};
     bool stayed = false;
-    EXPECT_EQ(IDCANCEL, run([&](D& dialog) {
-                  type(dialog, D::kPatientId, L"DUP");
-                  type(dialog, D::kLastName, L"New");
+    EXPECT_EQ(IDCANCEL, run([&](CreateDlg& dialog) {
+                  type(dialog, CreateDlg::kPatientId, L"DUP");
+                  type(dialog, CreateDlg::kLastName, L"New");
                   press(dialog, IDOK);
                   stayed = dialog.IsWindowVisible() != 0;
                   return IDCANCEL;
@@ -148,8 +148,8 @@ TEST_F(PatientCreateDialogTest, AnExistingFolderIsAskedAboutAndNoWritesNothing)
 
 TEST_F(PatientCreateDialogTest, ANameWithoutIdGetsAGeneratedId)
 {
-    EXPECT_EQ(1, run([&](D& dialog) {
-                  type(dialog, D::kLastName, L"Nobody");
+    EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                  type(dialog, CreateDlg::kLastName, L"Nobody");
                   return IDOK;
               }));
     const std::wstring id = patient.GetValueString(L"MasterID", L"");
@@ -179,18 +179,18 @@ TEST_F(PatientCreateDialogTest, OkWritesTheFormIntoTheRecords)
         patient.SetAttribute(L"can_edit_pid", 1);
         study = CEntity();
         const std::wstring id = L"R" + std::to_wstring(n++);
-        EXPECT_EQ(1, run([&](D& dialog) {
-                      type(dialog, D::kPatientId, id);
-                      type(dialog, D::kLastName, L"Lee");
-                      type(dialog, D::kYears, c.years);
-                      type(dialog, D::kMonths, c.months);
+        EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                      type(dialog, CreateDlg::kPatientId, id);
+                      type(dialog, CreateDlg::kLastName, L"Lee");
+                      type(dialog, CreateDlg::kYears, c.years);
+                      type(dialog, CreateDlg::kMonths, c.months);
                       dialog.m_sex.SetCurSel(c.sex);
                       dialog.m_applications.SetCurSel(
                           dialog.m_applications.SelectString(-1, L"Carotid > Left"));
-                      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(D::kApplication, CBN_SELCHANGE), 0);
-                      type(dialog, D::kOperator, L"ann");
-                      type(dialog, D::kAttending, L"Dr A");
-                      type(dialog, D::kAccession, L"ACC9");
+                      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CreateDlg::kApplication, CBN_SELCHANGE), 0);
+                      type(dialog, CreateDlg::kOperator, L"ann");
+                      type(dialog, CreateDlg::kAttending, L"Dr A");
+                      type(dialog, CreateDlg::kAccession, L"ACC9");
                       return IDOK;
                   }));
         EXPECT_EQ(c.ageDays, study.GetValueInt(L"Age_Days", -1)) << id;
@@ -214,13 +214,13 @@ TEST_F(PatientCreateDialogTest, ARefusedOperatorGetsTheForcedBalloonAndOtherFail
     Balloon refused;
     answers = {IDOK};
     bool pageShown = false;
-    EXPECT_EQ(IDCANCEL, run([&](D& dialog) {
-                  type(dialog, D::kPatientId, L"OP1");
-                  type(dialog, D::kOperator, L"nobody");
+    EXPECT_EQ(IDCANCEL, run([&](CreateDlg& dialog) {
+                  type(dialog, CreateDlg::kPatientId, L"OP1");
+                  type(dialog, CreateDlg::kOperator, L"nobody");
                   press(dialog, IDOK);
                   refused = balloon(dialog);
                   sysutil::WriteProfileInt(Patient::kSettingsSection, L"Carrowlink", 0);
-                  type(dialog, D::kPatientId, L"..");
+                  type(dialog, CreateDlg::kPatientId, L"..");
                   press(dialog, IDOK);
                   IApplicationPage* page =
                       CApplicationPages::PageOf(dialog.m_applications, dialog.m_applications.GetCurSel());
@@ -228,7 +228,7 @@ TEST_F(PatientCreateDialogTest, ARefusedOperatorGetsTheForcedBalloonAndOtherFail
                   return IDCANCEL;
               }));
     EXPECT_EQ(L"patient.inputrequired.title|patient.createpatientdlg.operatormissing", refused.texts);
-    EXPECT_TRUE(refused.at(D::kOperator)) << "even though the field holds text";
+    EXPECT_TRUE(refused.at(CreateDlg::kOperator)) << "even though the field holds text";
     EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.patientcreateerror"}), questions);
     EXPECT_TRUE(pageShown);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "patients/OP1"));
@@ -240,10 +240,10 @@ TEST_F(PatientCreateDialogTest, NamesAndIdsAreSavedLiterally)
     for (const std::wstring& value : texts) {
         patient = CEntity();
         study = CEntity();
-        EXPECT_EQ(1, run([&](D& dialog) {
-                      type(dialog, D::kPatientId, value);
-                      type(dialog, D::kLastName, value);
-                      type(dialog, D::kFirstName, value);
+        EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                      type(dialog, CreateDlg::kPatientId, value);
+                      type(dialog, CreateDlg::kLastName, value);
+                      type(dialog, CreateDlg::kFirstName, value);
                       return IDOK;
                   }));
         EXPECT_EQ(value, patient.GetValueString(L"MasterID", L""));
@@ -253,8 +253,8 @@ TEST_F(PatientCreateDialogTest, NamesAndIdsAreSavedLiterally)
               sqlite("select pid, lname from Patient_Index order by pid desc"));
     patient = CEntity();
     study = CEntity();
-    EXPECT_EQ(1, run([&](D& dialog) {
-                  type(dialog, D::kPatientId, L"../x");
+    EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                  type(dialog, CreateDlg::kPatientId, L"../x");
                   return IDOK;
               }));
     const std::filesystem::path saved = platform::toPath(patient.GetPath());
@@ -269,10 +269,10 @@ TEST_F(PatientCreateDialogTest, AnotherApplicationDuringTheExamAsksAndNoKeepsIt)
     study = Patient::GetCurrentStudy();
     answers = {IDNO};
     std::wstring before, after;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         before = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
         dialog.m_applications.SetCurSel(dialog.m_applications.GetCurSel() == 0 ? 1 : 0);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(D::kApplication, CBN_SELCHANGE), 0);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CreateDlg::kApplication, CBN_SELCHANGE), 0);
         after = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
         return IDCANCEL;
     });
@@ -292,7 +292,7 @@ TEST_F(PatientCreateDialogTest, TheObstetricDataOfARecentStudyIsCarriedForward)
     earlierStudy.Save();
     patient = CEntity((root() + L"OB1/patient.xml").c_str(), 0);
     study = CEntity();
-    EXPECT_EQ(1, run([](D&) { return IDOK; }));
+    EXPECT_EQ(1, run([](CreateDlg&) { return IDOK; }));
     EXPECT_EQ(2, study.GetValueInt(L"ob_info/gravida", 0));
 }
 

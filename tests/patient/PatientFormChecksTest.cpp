@@ -12,9 +12,9 @@
 
 namespace {
 
-using D = CPatientCreateDlg;
+using CreateDlg = CPatientCreateDlg;
 
-QWidget* widgetOf(D& dialog, UINT id)
+QWidget* widgetOf(CreateDlg& dialog, UINT id)
 {
     return dialog.GetDlgItem(static_cast<int>(id))->widget();
 }
@@ -55,9 +55,9 @@ TEST_F(PatientCreateDialogTest, TheAgeShownFollowsTheBirthDateElseTheStudysAge)
         study = CEntity(L"study");
         study.SetValue(L"Age", CEntityValue(std::wstring(c.age)));
         std::wstring years, months;
-        run([&](D& dialog) {
-            years = text(dialog, D::kYears);
-            months = text(dialog, D::kMonths);
+        run([&](CreateDlg& dialog) {
+            years = text(dialog, CreateDlg::kYears);
+            months = text(dialog, CreateDlg::kMonths);
             return IDCANCEL;
         });
         EXPECT_EQ(c.years, years) << c.age;
@@ -82,9 +82,9 @@ TEST_F(PatientCreateDialogTest, StoredRecordsLockTheirIdAndAFixedAccession)
         study.SetValue(L"AccessionID", CEntityValue(std::wstring(L"A7")));
         study.Query(L"AccessionID").SetAttribute(L"fixed", c.fixed);
         bool id = false, accession = false;
-        run([&](D& dialog) {
-            id = enabled(dialog, D::kPatientId);
-            accession = enabled(dialog, D::kAccession);
+        run([&](CreateDlg& dialog) {
+            id = enabled(dialog, CreateDlg::kPatientId);
+            accession = enabled(dialog, CreateDlg::kAccession);
             return IDCANCEL;
         });
         EXPECT_EQ(c.idEditable, id);
@@ -103,7 +103,7 @@ TEST_F(PatientCreateDialogTest, OperatorStatusAndApplicationComeFromTheStudy)
     study.SetValue(L"selected_application", CEntityValue(std::wstring(L"Urology")));
     std::wstring chosenOperator, application;
     std::vector<std::wstring> applications;
-    EXPECT_EQ(1, run([&](D& dialog) {
+    EXPECT_EQ(1, run([&](CreateDlg& dialog) {
                   applications = entries(dialog.m_applications);
                   chosenOperator = dialog.m_operator.GetLBText(dialog.m_operator.GetCurSel());
                   application = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
@@ -118,7 +118,7 @@ TEST_F(PatientCreateDialogTest, OperatorStatusAndApplicationComeFromTheStudy)
     patient = CEntity();
     study = CEntity(L"study");
     study.SetValue(L"exam_type", CEntityValue(std::wstring(L"Obstetrics")));
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         application = dialog.m_applications.GetLBText(dialog.m_applications.GetCurSel());
         return IDCANCEL;
     });
@@ -129,22 +129,22 @@ TEST_F(PatientCreateDialogTest, TypingChecksTheBirthDateAndTheAge)
 {
     std::vector<Balloon> balloons;
     bool applicationsWhileTyping = true, okWhileTyping = true, okAfter = false;
-    run([&](D& dialog) {
-        type(dialog, D::kPatientId, L"T1");
-        type(dialog, D::kDob, L"12/25/2013");
+    run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kPatientId, L"T1");
+        type(dialog, CreateDlg::kDob, L"12/25/2013");
         balloons.push_back(balloon(dialog));
-        type(dialog, D::kDob, L"");
+        type(dialog, CreateDlg::kDob, L"");
         dialog.m_dob.SetFocus();
-        QTest::keyClicks(widgetOf(dialog, D::kDob), "122");
-        applicationsWhileTyping = enabled(dialog, D::kApplication);
+        QTest::keyClicks(widgetOf(dialog, CreateDlg::kDob), "122");
+        applicationsWhileTyping = enabled(dialog, CreateDlg::kApplication);
         okWhileTyping = enabled(dialog, IDOK);
-        type(dialog, D::kDob, L"12/25/2012");
+        type(dialog, CreateDlg::kDob, L"12/25/2012");
         okAfter = enabled(dialog, IDOK);
-        for (const auto& [field, value] : {std::pair{D::kMonths, L"13"}, std::pair{D::kMonths, L"12"},
-                                           std::pair{D::kYears, L"151"}, std::pair{D::kYears, L"150"}}) {
+        for (const auto& [field, value] : {std::pair{CreateDlg::kMonths, L"13"}, std::pair{CreateDlg::kMonths, L"12"},
+                                           std::pair{CreateDlg::kYears, L"151"}, std::pair{CreateDlg::kYears, L"150"}}) {
             dialog.CancelToolTip();
-            type(dialog, D::kMonths, L"");
-            type(dialog, D::kYears, L"");
+            type(dialog, CreateDlg::kMonths, L"");
+            type(dialog, CreateDlg::kYears, L"");
             dialog.CancelToolTip();
             type(dialog, field, value);
             balloons.push_back(balloon(dialog));
@@ -153,15 +153,15 @@ TEST_F(PatientCreateDialogTest, TypingChecksTheBirthDateAndTheAge)
     });
     ASSERT_EQ(5u, balloons.size());
     EXPECT_EQ(L"patient.createpatientdlg.dateerror|patient.createpatientdlg.doberror", balloons[0].texts);
-    EXPECT_TRUE(balloons[0].at(D::kDob));
+    EXPECT_TRUE(balloons[0].at(CreateDlg::kDob));
     EXPECT_FALSE(applicationsWhileTyping);
     EXPECT_FALSE(okWhileTyping);
     EXPECT_TRUE(okAfter);
     EXPECT_EQ(L"patient.createpatientdlg.ageerror|patient.createpatientdlg.monthserror", balloons[1].texts);
-    EXPECT_TRUE(balloons[1].at(D::kMonths));
+    EXPECT_TRUE(balloons[1].at(CreateDlg::kMonths));
     EXPECT_EQ(L"", balloons[2].texts);
     EXPECT_EQ(L"patient.createpatientdlg.ageerror|patient.createpatientdlg.ageovererror", balloons[3].texts);
-    EXPECT_TRUE(balloons[3].at(D::kYears));
+    EXPECT_TRUE(balloons[3].at(CreateDlg::kYears));
     EXPECT_EQ(L"", balloons[4].texts);
 }
 
@@ -173,11 +173,11 @@ TEST_F(PatientCreateDialogTest, TypingAnIdDuringTheExamAsksAndNoUndoesIt)
     patient.SetAttribute(L"can_edit_pid", 1);
     answers = {IDNO};
     std::wstring id;
-    run([&](D& dialog) {
-        QWidget* field = widgetOf(dialog, D::kPatientId);
+    run([&](CreateDlg& dialog) {
+        QWidget* field = widgetOf(dialog, CreateDlg::kPatientId);
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_9);
-        id = text(dialog, D::kPatientId);
+        id = text(dialog, CreateDlg::kPatientId);
         return IDCANCEL;
     });
     EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.endexam"}), questions);
@@ -190,11 +190,11 @@ TEST_F(PatientCreateDialogTest, OkAddsNewEntriesToTheExamLists)
     writeLists(R"(<diagnosing_physician><item value="Dr A"/><item value="Dr Gone"/></diagnosing_physician>)");
     scratch.write("user/operators.xml", R"(<operators><operator id="carl"/><operator id="dee"/></operators>)");
     std::vector<std::wstring> physicians, operators;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         dialog.m_attending.DeleteString(1);
-        type(dialog, D::kPatientId, L"L1");
-        type(dialog, D::kAttending, L"Dr New");
-        type(dialog, D::kOperator, L"bob");
+        type(dialog, CreateDlg::kPatientId, L"L1");
+        type(dialog, CreateDlg::kAttending, L"Dr New");
+        type(dialog, CreateDlg::kOperator, L"bob");
         press(dialog, IDOK);
         physicians = entries(dialog.m_attending);
         operators = entries(dialog.m_operator);
@@ -209,7 +209,7 @@ TEST_F(PatientCreateDialogTest, OkAddsNewEntriesToTheExamLists)
 
     patient = CEntity();
     study = CEntity();
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         operators = entries(dialog.m_operator);
         return IDCANCEL;
     });
@@ -220,14 +220,14 @@ TEST_F(PatientCreateDialogTest, SymbolsGoIntoTheLastFocusedFieldAndTheChoiceStay
 {
     std::vector<std::wstring> symbols;
     std::wstring last;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         symbols = entries(dialog.m_symbols);
-        type(dialog, D::kLastName, L"Gr");
-        dialog.GetDlgItem(D::kLastName)->SetFocus();
+        type(dialog, CreateDlg::kLastName, L"Gr");
+        dialog.GetDlgItem(CreateDlg::kLastName)->SetFocus();
         dialog.m_symbols.SetCurSel(12);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(D::kSymbol, CBN_SELCHANGE), 0);
-        press(dialog, D::kInsert);
-        last = text(dialog, D::kLastName);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CreateDlg::kSymbol, CBN_SELCHANGE), 0);
+        press(dialog, CreateDlg::kInsert);
+        last = text(dialog, CreateDlg::kLastName);
         dialog.m_symbols.SetCurSel(30);
         return IDCANCEL;
     });
@@ -238,7 +238,7 @@ TEST_F(PatientCreateDialogTest, SymbolsGoIntoTheLastFocusedFieldAndTheChoiceStay
     EXPECT_EQ(L"  \xF5", symbols[39]);
     EXPECT_NE(std::wstring::npos, last.find(L'\xE6')) << "last name: " << last;
     int reopened = -1;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         reopened = dialog.m_symbols.GetCurSel();
         return IDCANCEL;
     });
@@ -249,25 +249,25 @@ TEST_F(PatientCreateDialogTest, EnterStepsDropListsAndTabLeavesAValidBirthDateFo
 {
     int sexAfterEnter = -1, sexAfterWrap = -1, applicationAfterWrap = -1, pageAfterWrap = -2;
     UINT focusAfterTab = 0;
-    run([&](D& dialog) {
+    run([&](CreateDlg& dialog) {
         dialog.m_sex.SetCurSel(1);
         dialog.m_sex.SetFocus();
-        QTest::keyClick(widgetOf(dialog, D::kSex), Qt::Key_Return);
+        QTest::keyClick(widgetOf(dialog, CreateDlg::kSex), Qt::Key_Return);
         sexAfterEnter = dialog.m_sex.GetCurSel();
         dialog.m_sex.SetCurSel(3);
-        QTest::keyClick(widgetOf(dialog, D::kSex), Qt::Key_Return);
+        QTest::keyClick(widgetOf(dialog, CreateDlg::kSex), Qt::Key_Return);
         sexAfterWrap = dialog.m_sex.GetCurSel();
         const int last = dialog.m_applications.GetCount() - 1;
         dialog.m_applications.SetCurSel(last);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(D::kApplication, CBN_SELCHANGE), 0);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CreateDlg::kApplication, CBN_SELCHANGE), 0);
         dialog.m_applications.SetFocus();
-        QTest::keyClick(widgetOf(dialog, D::kApplication), Qt::Key_Return);
+        QTest::keyClick(widgetOf(dialog, CreateDlg::kApplication), Qt::Key_Return);
         applicationAfterWrap = dialog.m_applications.GetCurSel();
         IApplicationPage* page = CApplicationPages::PageOf(dialog.m_applications, 0);
         pageAfterWrap = page && page->IsWindowVisible() ? 0 : -1;
-        type(dialog, D::kDob, L"05/06/2001");
+        type(dialog, CreateDlg::kDob, L"05/06/2001");
         dialog.m_dob.SetFocus();
-        QTest::keyClick(widgetOf(dialog, D::kDob), Qt::Key_Tab);
+        QTest::keyClick(widgetOf(dialog, CreateDlg::kDob), Qt::Key_Tab);
         if (CWnd* focus = CWnd::GetFocus())
             focusAfterTab = focus->GetDlgCtrlID();
         return IDCANCEL;
@@ -276,18 +276,18 @@ TEST_F(PatientCreateDialogTest, EnterStepsDropListsAndTabLeavesAValidBirthDateFo
     EXPECT_EQ(0, sexAfterWrap);
     EXPECT_EQ(0, applicationAfterWrap);
     EXPECT_EQ(0, pageAfterWrap);
-    EXPECT_EQ(D::kSex, focusAfterTab);
+    EXPECT_EQ(CreateDlg::kSex, focusAfterTab);
 }
 
 TEST_F(PatientCreateDialogTest, AlwaysCapslockCapitalisesIdAndNames)
 {
     sysutil::WriteProfileInt(Patient::kSettingsSection, L"AlwaysCapslock", 1);
     std::wstring id, last;
-    run([&](D& dialog) {
-        QTest::keyClicks(widgetOf(dialog, D::kPatientId), "ab1");
-        QTest::keyClicks(widgetOf(dialog, D::kLastName), "doe");
-        id = text(dialog, D::kPatientId);
-        last = text(dialog, D::kLastName);
+    run([&](CreateDlg& dialog) {
+        QTest::keyClicks(widgetOf(dialog, CreateDlg::kPatientId), "ab1");
+        QTest::keyClicks(widgetOf(dialog, CreateDlg::kLastName), "doe");
+        id = text(dialog, CreateDlg::kPatientId);
+        last = text(dialog, CreateDlg::kLastName);
         return IDCANCEL;
     });
     EXPECT_EQ(L"AB1", id);
@@ -298,11 +298,11 @@ TEST_F(PatientCreateDialogTest, ConsoleCommandsRunOrAreRefused)
 {
     bool cleared = false;
     std::vector<std::wstring> lines;
-    int result = run([&](D& dialog) {
+    int result = run([&](CreateDlg& dialog) {
         lines = LogLineCapture::during([&] { dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 0); });
-        type(dialog, D::kLastName, L"Kay");
+        type(dialog, CreateDlg::kLastName, L"Kay");
         dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 3);
-        cleared = text(dialog, D::kLastName).empty();
+        cleared = text(dialog, CreateDlg::kLastName).empty();
         dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 2);
         return 0;
     });
@@ -314,8 +314,8 @@ TEST_F(PatientCreateDialogTest, ConsoleCommandsRunOrAreRefused)
         if (entry.path().parent_path().filename() != ".~default")
             EXPECT_NE("patient.xml", entry.path().filename()) << "nothing saved: " << entry.path();
 
-    EXPECT_EQ(1, run([&](D& dialog) {
-                  type(dialog, D::kPatientId, L"C0");
+    EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                  type(dialog, CreateDlg::kPatientId, L"C0");
                   dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 0);
                   return 0;
               }));
@@ -327,11 +327,11 @@ TEST_F(PatientCreateDialogTest, ThePreclinicalLayoutRelabelsAndHides)
     sysutil::WriteProfileInt(Patient::kSettingsSection, L"PreclinicalLayout", 1);
     std::vector<std::wstring> labels;
     std::vector<bool> shown;
-    run([&](D& dialog) {
-        for (UINT id : {D::kPatientGroup, D::kPatientIdLabel, D::kLastNameLabel, D::kAttendingLabel})
+    run([&](CreateDlg& dialog) {
+        for (UINT id : {CreateDlg::kPatientGroup, CreateDlg::kPatientIdLabel, CreateDlg::kLastNameLabel, CreateDlg::kAttendingLabel})
             labels.push_back(text(dialog, id));
-        for (UINT id : {D::kPatientId, D::kLastName, D::kAttending, D::kFirstName, D::kDob, D::kYears, D::kOperator,
-                        D::kCustom1})
+        for (UINT id : {CreateDlg::kPatientId, CreateDlg::kLastName, CreateDlg::kAttending, CreateDlg::kFirstName, CreateDlg::kDob, CreateDlg::kYears, CreateDlg::kOperator,
+                        CreateDlg::kCustom1})
             shown.push_back(visible(dialog, id));
         return IDCANCEL;
     });
