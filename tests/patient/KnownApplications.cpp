@@ -25,6 +25,8 @@ public:
                                           "<app id=\"22\" name=\"Mouse\"><type>Preclinical</type></app>"
                                           "<app id=\"23\" name=\"Urology\"><type>Standard</type></app>"
                                           "<app id=\"24\" name=\"Research\"><type>Research</type></app>"
+                                          // A name the study record cannot hold as it stands.
+                                          "<app id=\"25\" name=\"Carotid &gt; Left\"><type>Standard</type></app>"
                                           "</applications>");
         kvzPath::setPath(kvzPath::Settings, folder->wide(L"/"));
         CApplication(CString(L"Abdomen")).isValid();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 // The search for an item by the start of its text, in the boxes Qt draws and
 // in those this layer draws.
 TEST(ComboSelectString, FindsTheFirstPrefixAfterTheStartGoingRoundWithoutRegardToCase)
@@ -34,4 +37,21 @@ TEST(ComboSelectString, FindsTheFirstPrefixAfterTheStartGoingRoundWithoutRegardT
         empty.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | drawn, CRect(10, 160, 210, 190), &parent, 4);
         EXPECT_EQ(empty.SelectString(-1, L"r"), CB_ERR) << drawn;
     }
+}
+
+TEST(ComboSelectString, ASortedBoxPlacesEachNewEntryByItsTextWithoutRegardToCase)
+{
+    qtTestApp();
+    CWnd parent;
+    parent.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
+    CComboBox box;
+    box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 210, 150), &parent, 3);
+    std::vector<int> places;
+    for (const wchar_t* text : {L"Urology", L"abdomen", L"Obstetrics", L"Breast", L"Obstetrics"})
+        places.push_back(box.AddString(text));
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < box.GetCount(); ++i)
+        texts.push_back(box.GetLBText(i));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"abdomen", L"Breast", L"Obstetrics", L"Obstetrics", L"Urology"}));
+    EXPECT_EQ(places, (std::vector<int>{0, 0, 1, 1, 3})) << "the index of the new entry";
 }

@@ -109,6 +109,23 @@ TEST(EditControl, ANumbersOnlyEditTakesTypedDigitsAlone)
     EXPECT_EQ(rig.edit.GetWindowText(), L"x7") << "a text set by the program is taken as it stands";
 }
 
+TEST(EditControl, AnUpperCaseEditCapitalisesWhatIsTypedFromTheStyleOn)
+{
+    EditRig rig(0);
+    rig.edit.SetFocus();
+    QTest::keyClicks(rig.edit.widget(), "ab");
+    rig.edit.ModifyStyle(0, ES_UPPERCASE);
+    QTest::keyClicks(rig.edit.widget(), "c-d");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"abC-D");
+    QTest::keyClick(rig.edit.widget(), Qt::Key_Home);
+    QTest::keyClicks(rig.edit.widget(), "a");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"AabC-D") << "only the typed letter, where it was typed";
+    QTest::keyClick(rig.edit.widget(), Qt::Key_End);
+    rig.edit.ModifyStyle(ES_UPPERCASE, 0);
+    QTest::keyClicks(rig.edit.widget(), "e");
+    EXPECT_EQ(rig.edit.GetWindowText(), L"AabC-De");
+}
+
 TEST(EditControl, SelectionMessagesFollowTheirMinusOneRules)
 {
     EditRig rig;

@@ -1,6 +1,7 @@
 #include "platform/gui/CComboBox.h"
 
 #include "platform/CRect.h"
+#include "platform/gui/ComboBoxMessages.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -102,12 +103,17 @@ int CComboBox::AddString(const wchar_t* text)
     // as it was: Qt would make the first item current.
     const bool keepField = box->isEditable() && box->count() == 0;
     const QString field = box->currentText();
-    box->addItem(QString::fromWCharArray(text ? text : L""));
+    const QString entry = QString::fromWCharArray(text ? text : L"");
+    int index = box->count();
+    if (GetStyle() & CBS_SORT)
+        while (index > 0 && QString::compare(box->itemText(index - 1), entry, Qt::CaseInsensitive) > 0)
+            --index;
+    box->insertItem(index, entry);
     if (keepField) {
         box->setCurrentIndex(-1);
         box->setEditText(field);
     }
-    return box->count() - 1;
+    return index;
 }
 
 int CComboBox::qtComboCurSel() const

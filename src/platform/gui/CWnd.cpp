@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QTimer>
+#include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
@@ -92,6 +93,46 @@ CPoint pointOf(LPARAM lParam)
     return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
+// ES_UPPERCASE: what is typed is capitalised as it goes in; the text the
+// field held before stays as it was.
+class UpperCaseValidator : public QValidator {
+public:
+    explicit UpperCaseValidator(QLineEdit* edit) : QValidator(edit), m_before(edit->text())
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
+    }
+    State validate(QString& input, int& cursor) const override
+    {
+        // The new characters end at the cursor and begin after what both
+        // texts share at their start.
+        const int shortest = static_cast<int>(std::min(input.size(), m_before.size()));
+        int shared = 0;
+        while (shared < shortest && input[shared] == m_before[shared])
+            ++shared;
+        const int grown = static_cast<int>(input.size() - m_before.size());
+        const int end = std::clamp(cursor, 0, static_cast<int>(input.size()));
+        const int start = std::clamp(std::min(shared, end - std::max(grown, 0)), 0, end);
+        input.replace(start, end - start, input.mid(start, end - start).toUpper());
+        return Acceptable;
+    }
+
+private:
+    QString m_before;
+};
+
+void applyUpperCase(QWidget* widget, DWORD style)
+{
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit)
+        return;
+    const bool upper = (style & ES_UPPERCASE) != 0;
+    const bool installed = dynamic_cast<const UpperCaseValidator*>(edit->validator()) != nullptr;
+    if (upper && !installed)
+        edit->setValidator(new UpperCaseValidator(edit));
+    else if (!upper && installed)
+        edit->setValidator(nullptr);
+}
+
 QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent)
 {
     if (className == L"Edit" && (style & ES_MULTILINE)) {
@@ -106,6 +147,7 @@ QWidget* makeControl(const std::wstring& className, DWORD style, QWidget* parent
         edit->setReadOnly((style & ES_READONLY) != 0);
         if (style & ES_NUMBER)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        applyUpperCase(edit, style);
         edit->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight | Qt::AlignVCenter
                            : (style & ES_CENTER) ? Qt::AlignHCenter | Qt::AlignVCenter
                                                  : Qt::AlignLeft | Qt::AlignVCenter);
@@ -591,6 +633,8 @@ BOOL CWnd::changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags)
     if (!m_widget)
         return false;
     style = (style & ~remove) | add;
+    if (&style == &m_style && m_className == L"Edit")
+        applyUpperCase(m_widget, m_style);
     if (m_subclassOf) {
         m_subclassOf->m_style = m_style;
         m_subclassOf->m_exStyle = m_exStyle;

@@ -20,6 +20,8 @@ inline constexpr LRESULT CB_ERR = -1;
 inline constexpr DWORD CBS_DROPDOWN = 0x0002;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 inline constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+// Entries are kept in order of their texts, compared without case.
+inline constexpr DWORD CBS_SORT = 0x0100;
 inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT CBN_SETFOCUS = 3;
 inline constexpr UINT CBN_KILLFOCUS = 4;

@@ -42,6 +42,8 @@ inline constexpr DWORD BS_CENTER = 0x300u;
 inline constexpr DWORD ES_CENTER = 0x1u;
 inline constexpr DWORD ES_RIGHT = 0x2u;
 inline constexpr DWORD ES_MULTILINE = 0x4u;
+// Letters typed into the field are capitalised.
+inline constexpr DWORD ES_UPPERCASE = 0x8u;
 inline constexpr DWORD ES_AUTOVSCROLL = 0x40u;
 // A one-line edit that shows a mask character for every one it holds.
 inline constexpr DWORD ES_PASSWORD = 0x20u;
