@@ -56,18 +56,15 @@ SYSTEMTIME trendClock()
 }
 
 // The file's creation time as the local clock would read it.
-COleDateTime createdAt(const std::wstring& file)
+// The file's creation time in whole seconds since the epoch.
+std::time_t createdAt(const std::wstring& file)
 {
     WIN32_FIND_DATAW data{};
     EXPECT_TRUE(utilsOrvena::GetFileData(file.c_str(), &data));
     ULARGE_INTEGER ticks{};
     ticks.u.LowPart = data.ftCreationTime.dwLowDateTime;
     ticks.u.HighPart = data.ftCreationTime.dwHighDateTime;
-    const std::time_t seconds = static_cast<std::time_t>((ticks.QuadPart - platform::kFileTimeUnixEpoch) / 10000000ull);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec);
+    return static_cast<std::time_t>((ticks.QuadPart - platform::kFileTimeUnixEpoch) / 10000000ull);
 }
 
 std::string fileText(const std::wstring& path)
@@ -265,20 +262,23 @@ TEST_F(FetalTrend, APatientWithoutExamsShowsTheEmptyTextAndDisablesTheExamContro
 TEST_F(FetalTrend, AnImportedExamIsEditableForTwentyFourWholeHours)
 {
     const std::wstring file = exam(COleDateTime(2012, 5, 1, 10, 0, 0), true);
-    const COleDateTime created = createdAt(file);
+    const std::time_t created = createdAt(file);
     struct Case {
-        double hours;
+        int minutes;
         bool editable;
     };
-    for (const Case& c : {Case{24 + 59.0 / 60, true}, Case{25, false}, Case{-2, true}}) {
-        const COleDateTime now = created + c.hours / 24.0;
+    // Whole seconds throughout: a clock made from fractions of a day can land a second short of the limit.
+    for (const Case& c : {Case{24 * 60 + 59, true}, Case{25 * 60, false}, Case{-2 * 60, true}}) {
+        const std::time_t now = created + c.minutes * 60;
+        std::tm local{};
+        localtime_r(&now, &local);
         gTrendClock = SYSTEMTIME{};
-        gTrendClock.wYear = static_cast<WORD>(now.GetYear());
-        gTrendClock.wMonth = static_cast<WORD>(now.GetMonth());
-        gTrendClock.wDay = static_cast<WORD>(now.GetDay());
-        gTrendClock.wHour = static_cast<WORD>(now.GetHour());
-        gTrendClock.wMinute = static_cast<WORD>(now.GetMinute());
-        gTrendClock.wSecond = static_cast<WORD>(now.GetSecond());
+        gTrendClock.wYear = static_cast<WORD>(local.tm_year + 1900);
+        gTrendClock.wMonth = static_cast<WORD>(local.tm_mon + 1);
+        gTrendClock.wDay = static_cast<WORD>(local.tm_mday);
+        gTrendClock.wHour = static_cast<WORD>(local.tm_hour);
+        gTrendClock.wMinute = static_cast<WORD>(local.tm_min);
+        gTrendClock.wSecond = static_cast<WORD>(local.tm_sec);
         COleDateTime::SetClock(trendClock);
         auto dialog = dialogOn(file);
         bool editable = !c.editable, removable = !c.editable, listed = false;
@@ -287,9 +287,9 @@ TEST_F(FetalTrend, AnImportedExamIsEditableForTwentyFourWholeHours)
             removable = enabled(*dialog, CFetalTrendDlg::kRemoveId);
             listed = enabled(*dialog, CFetalTrendDlg::kMeasurementsListId);
         });
-        EXPECT_EQ(editable, c.editable) << c.hours;
-        EXPECT_EQ(removable, c.editable) << c.hours;
-        EXPECT_TRUE(listed) << c.hours;
+        EXPECT_EQ(editable, c.editable) << c.minutes;
+        EXPECT_EQ(removable, c.editable) << c.minutes;
+        EXPECT_TRUE(listed) << c.minutes;
     }
     COleDateTime::SetClock(nullptr);
 
