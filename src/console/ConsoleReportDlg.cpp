@@ -45,20 +45,21 @@ void registerReportTemplate()
     });
 }
 
-// The report file of this second: in the current folder, or in the log
-// folder when the current folder cannot be read.
+// The report file of this second: in the logger's session folder, or in the
+// log folder while no logger runs.
 std::filesystem::path reportPath()
 {
     std::wstring folder = kvzPath::getPath(kvzPath::Logs, L"");
-    std::wstring current;
-    if (kvzLogger::getCurrentDirectory(current))
-        folder = current;
+    std::wstring session;
+    if (kvzLogger::getCurrentDirectory(session))
+        folder = session;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     wchar_t name[64] = {};
     std::wcsftime(name, sizeof name / sizeof name[0], L"consolereport_%d_%m_%Y_%H_%M_%S.log", &local);
-    return std::filesystem::path(folder) / name;
+    // The session folder ends with a separator of either kind.
+    return folder.empty() ? std::filesystem::path(name) : std::filesystem::path(kvzPath::cleanPath(folder)) / name;
 }
 
 } // namespace

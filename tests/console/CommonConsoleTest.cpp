@@ -1,4 +1,5 @@
 #include "CommonConsoleBench.h"
+#include "ReportDialogAnswer.h"
 
 #include "console/CommonConsole.h"
 #include "console/ConsoleReportDlg.h"
@@ -14,9 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,24 +76,6 @@ protected:
     View3D view;
     std::unique_ptr<CCommonConsole> console;
 };
-
-// Hands the report dialog to the answer once it is shown.
-void answerReportDialog(std::function<void(CWnd&)> answer)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = dynamic_cast<CConsoleReportDlg*>(CWnd::FromWidget(top));
-            if (!dialog || !top->isVisible())
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            answer(*dialog);
-            return;
-        }
-    });
-    timer->start(5);
-}
 
 HandledAction zone(int action, int parameter = 0)
 {
@@ -378,12 +358,10 @@ TEST_F(CommonConsoleTest, TheStatusReportShowsTheDriversStatusOrThatThereIsNone)
                                     .store("strings.txt", "console.orvenaphrasepluginnotactive=No console driver\n"
                                                           "consolereportdlg.commenttemplate=%s\n")
                                     .wstring());
-    char previous[4096] = {};
-    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
-    ASSERT_EQ(0, chdir(strings.path().c_str()));
+    kvzPath::setPath(kvzPath::Logs, strings.path().wstring());
     const auto reported = [](CConsole& shown) {
         std::wstring text;
-        answerReportDialog([&](CWnd& dialog) {
+        answerReportDialog([&](CConsoleReportDlg& dialog) {
             text = dialog.GetDlgItem(CConsoleReportDlg::kReportId)->GetWindowText();
             dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
         });
@@ -398,6 +376,6 @@ TEST_F(CommonConsoleTest, TheStatusReportShowsTheDriversStatusOrThatThereIsNone)
     const std::wstring status = reported(*console);
     EXPECT_NE(std::wstring::npos, status.find(L"Product ID: 3"));
     EXPECT_NE(std::wstring::npos, status.find(L"COM Port: 4"));
-    EXPECT_EQ(0, chdir(previous));
+    kvzPath::setPath(kvzPath::Logs, L"");
     KvzTString::unloadStringTable();
 }
