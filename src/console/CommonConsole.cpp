@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr int kPanelOpen = 0;
-constexpr int kPanelClose = 1;
-constexpr int kKeyboardPanel = 3;
-constexpr int kWorksheetPanel = 18;
-constexpr int kCalibrationPanel = 19;
 constexpr UINT kStatusBufferSize = 10240;
 
 CConsole* makeCommonConsole()
@@ -29,12 +24,7 @@ CConsole* makeCommonConsole()
 }
 
 // The WQZ console's row; the second LCD panel (187) shares it.
-const bool g_registered = (ConsoleFactory::RegisterConsole(171, false, &makeCommonConsole), true);
-
-int panelAction(bool open)
-{
-    return open ? kPanelOpen : kPanelClose;
-}
+const bool g_commonConsoleRegistered = (ConsoleFactory::RegisterConsole(171, false, &makeCommonConsole), true);
 
 } // namespace
 
@@ -203,7 +193,7 @@ CString CCommonConsole::GetLayoutName()
 
 void CCommonConsole::ShowKeyboard(bool show)
 {
-    OpenCommonPanel(kKeyboardPanel, panelAction(show));
+    OpenCommonPanel(kKeyboardPanel, PanelActionFor(show));
 }
 
 int CCommonConsole::IsWorksheetHidden()

@@ -72,6 +72,19 @@ public:
     bool IsFrozen() const { return m_freeze; }
 
 protected:
+    // What OpenCommonPanel does with a panel.
+    enum PanelAction : int { kPanelOpen = 0, kPanelClose = 1, kPanelToggle = 2 };
+    // The panel types the console opens.
+    enum CommonPanelType : int {
+        kKeyboardPanel = 3,
+        kProbesPanel = 6,
+        kParamsPanel = 17,
+        kWorksheetPanel = 18,
+        kCalibrationPanel = 19,
+        kProtocolPanel = 20
+    };
+    static int PanelActionFor(bool open) { return open ? kPanelOpen : kPanelClose; }
+
     void OnStateChange(imagingMode mode, bool flag) override;
     void OnStateChange(UserMode mode, UserModeParam param) override;
     void OnStateChange(ESystemStateChange code, bool on) override;

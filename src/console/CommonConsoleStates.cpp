@@ -16,17 +16,10 @@
 
 namespace {
 
-constexpr int kPanelOpen = 0;
-constexpr int kPanelClose = 1;
-constexpr int kPanelToggle = 2;
-constexpr int kProbesPanel = 6;
-constexpr int kParamsPanel = 17;
-constexpr int kWorksheetPanel = 18;
-constexpr int kProtocolPanel = 20;
 constexpr int kFreezeLayoutFor3D = 19;
 constexpr int k3DViewRendering = 2;
-constexpr int kZoneAction = 1;
-constexpr int kLayoutCommand = 6;
+constexpr int kZoneActionType = 1;
+constexpr int kLayoutCommandType = 6;
 constexpr int kColorModeInc = 92;
 constexpr int kColorModeDec = 93;
 // The layout types the states open.
@@ -36,11 +29,6 @@ constexpr int kPictogramsLayout = 9;
 constexpr int k3DRoiLayout = 11;
 constexpr int kProbesLayout = 13;
 constexpr int kKeyboardLayout = 15;
-
-int panelAction(bool open)
-{
-    return open ? kPanelOpen : kPanelClose;
-}
 
 // The Quarro and Stelvo consoles have no keyboard of their own.
 bool usesScreenKeyboard()
@@ -159,7 +147,7 @@ void CCommonConsole::SystemState(int code, bool on)
     }
     case 6:
         if (window)
-            OpenCommonPanel(kParamsPanel, panelAction(on));
+            OpenCommonPanel(kParamsPanel, PanelActionFor(on));
         break;
     case 7:
         m_freeze = on;
@@ -170,7 +158,7 @@ void CCommonConsole::SystemState(int code, bool on)
         if (!window)
             break;
         if (GetResolution() < eResolution800x600)
-            OpenCommonPanel(kProbesPanel, panelAction(on));
+            OpenCommonPanel(kProbesPanel, PanelActionFor(on));
         else if (on)
             OpenLayoutByType(kProbesLayout);
         break;
@@ -253,7 +241,7 @@ void CCommonConsole::AppState(int code, const StateChangeInfo& info)
         EnableTouch();
         OpenLayoutByType(code);
         if (code == 2)
-            OpenCommonPanel(3, kPanelOpen);
+            OpenCommonPanel(kKeyboardPanel, kPanelOpen);
     } else if (phase == StateChangeInfo::eClosed) {
         if (code != 3 || CurrentLayoutType() == 3)
             OpenLastLayout();
@@ -265,13 +253,13 @@ void CCommonConsole::AppState(int code, const StateChangeInfo& info)
 void CCommonConsole::OnAction(const ActionInfo& info)
 {
     const int type = static_cast<int>(info.actionType);
-    if (type == kLayoutCommand) {
+    if (type == kLayoutCommandType) {
         CTouchOverlay::RedrawHelper redraw(m_touchOverlay);
         LayoutCommand(info);
         return;
     }
     IActionHandler::HandleAction(info.actionType, info.action, info.actionParam, 0);
-    if (type == kZoneAction && (info.action == kColorModeInc || info.action == kColorModeDec))
+    if (type == kZoneActionType && (info.action == kColorModeInc || info.action == kColorModeDec))
         RefreshLEDs();
 }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kMmtCaliperNext = 83;
-constexpr int kMmtCaliperSet = 81;
-constexpr int kButtonUpdate = 86;
+constexpr int kStelvoCaliperNext = 83;
+constexpr int kStelvoCaliperSet = 81;
+constexpr int kStelvoButtonUpdate = 86;
 constexpr int kMeasurementsMode = 1;
 
 CConsole* makeStelvoConsole()
@@ -19,7 +19,7 @@ CConsole* makeStelvoConsole()
     return new StelvoConsole;
 }
 
-const bool g_registered = (ConsoleFactory::RegisterConsole(192, false, &makeStelvoConsole), true);
+const bool g_stelvoConsoleRegistered = (ConsoleFactory::RegisterConsole(192, false, &makeStelvoConsole), true);
 
 } // namespace
 
@@ -54,14 +54,14 @@ void StelvoConsole::HandleMouse(UINT message, int, const CPoint& point)
     switch (message) {
     case WM_LBUTTONDOWN:
         if (m_userMode == kMeasurementsMode)
-            IActionHandler::HandleAction(ActionType(1), kMmtCaliperNext, packed, 0);
+            IActionHandler::HandleAction(ActionType(1), kStelvoCaliperNext, packed, 0);
         break;
     case WM_LBUTTONUP:
         if (m_userMode == kMeasurementsMode)
-            IActionHandler::HandleAction(ActionType(1), kMmtCaliperSet, packed, 0);
+            IActionHandler::HandleAction(ActionType(1), kStelvoCaliperSet, packed, 0);
         break;
     case WM_RBUTTONDOWN:
-        IActionHandler::HandleAction(ActionType(0), kButtonUpdate, packed, 0);
+        IActionHandler::HandleAction(ActionType(0), kStelvoButtonUpdate, packed, 0);
         break;
     default:
         break;

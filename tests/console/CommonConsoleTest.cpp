@@ -82,9 +82,6 @@ HandledAction zone(int action, int parameter = 0)
     return {1, action, parameter, 0};
 }
 
-} // namespace common_console_test
-
-using namespace common_console_test;
 
 TEST_F(CommonConsoleTest, TheConsoleRowsAreRegisteredAndAConsoleWithoutTechboardIsDropped)
 {
@@ -379,3 +376,5 @@ TEST_F(CommonConsoleTest, TheStatusReportShowsTheDriversStatusOrThatThereIsNone)
     kvzPath::setPath(kvzPath::Logs, L"");
     KvzTString::unloadStringTable();
 }
+
+} // namespace common_console_test

@@ -102,9 +102,6 @@ protected:
     RecordingWindow host{true};
 };
 
-} // namespace console_report_dialog_test
-
-using namespace console_report_dialog_test;
 
 TEST_F(ConsoleReportDialogTest, EveryButtonWritesTheReportAndOnlyTheRequestsGoToTheHost)
 {
@@ -197,3 +194,5 @@ TEST_F(ConsoleReportDialogTest, AReportThatCannotBeWrittenIsLoggedAndTheRequestS
     EXPECT_EQ(1u, linesWith(lines, L"The console report could not be written.").size());
     EXPECT_EQ(std::vector<WPARAM>{45}, posted());
 }
+
+} // namespace console_report_dialog_test

@@ -125,9 +125,6 @@ private:
     char m_previous[4096] = {};
 };
 
-} // namespace console_test_drivers_test
-
-using namespace console_test_drivers_test;
 
 TEST_F(ConsoleTestDriversTest, RecordingWritesEachEventOnceInTheOrderFirstUsed)
 {
@@ -248,3 +245,5 @@ TEST_F(ConsoleTestDriversTest, TheTouchUnitDriverWritesRawFramesAndAsksTheProgra
     EXPECT_TRUE(driver.SendLEDCommand(words, 1));
     EXPECT_EQ((std::vector<uint8_t>{0x02, 0x01}), touch.requestData(33).back());
 }
+
+} // namespace console_test_drivers_test

@@ -34,9 +34,6 @@ HandledAction action(int type, int id, int parameter)
     return {type, id, parameter, 0};
 }
 
-} // namespace stelvo_console_test
-
-using namespace stelvo_console_test;
 
 TEST_F(StelvoConsoleTest, MouseButtonsBecomeCaliperAndUpdateActionsAtOnce)
 {
@@ -92,3 +89,5 @@ TEST_F(StelvoConsoleTest, WithoutADesktopTheConsoleDoesNotComeUp)
     EXPECT_FALSE(console.Initialize());
     EXPECT_EQ(nullptr, console.GetTouchWindow());
 }
+
+} // namespace stelvo_console_test
