@@ -73,11 +73,10 @@ CConsoleReportDlg::CConsoleReportDlg(CWnd* parent)
 
 int CConsoleReportDlg::DoModal()
 {
-    int result = 0;
-    {
-        console::CManageDllResourceState resources;
-        result = CCustomDialog::DoModal();
-    }
+    console::CManageDllResourceState resources;
+    const int result = CCustomDialog::DoModal();
+    // The file is written however the dialog ended; a failure to write it
+    // does not keep the operator's request from the host.
     if (!WriteReport())
         CONSOLE_LOG(LOG_ERROR)(L"The console report could not be written.");
     if (result != kResetConsole && result != kReloadFirmware)
