@@ -110,6 +110,8 @@ public:
         return panel && panel->IsPanelVisible();
     }
 
+    // Posted actions are never too old, however long the test thread is held up.
+    TestTicks ticks;
     ConsoleActionBench actions;
     SerialSimulatedTechboard techboard{1, 2, 3};
     SerialSimulatedTouchBoard touchBoard{SerialSimulatedTouchBoard::kApplication};
