@@ -122,7 +122,7 @@ protected:
     {
         record = ConsoleRecord();
         for (const Row& row : kRows)
-            ConsoleFactory::RegisterConsole(row.lcdType, row.noTouchBoard, row.maker);
+            m_previous.push_back(ConsoleFactory::RegisterConsole(row.lcdType, row.noTouchBoard, row.maker));
         kvzPath::setPath(kvzPath::Protocols, (bench.scratch().path() / "Protocols").wstring());
         CConsole::SetEditor(false);
     }
@@ -130,8 +130,9 @@ protected:
     {
         CConsole::DestroyInstance();
         CTouchSerialDriver::DestroyInstance();
-        for (const Row& row : kRows)
-            ConsoleFactory::RegisterConsole(row.lcdType, row.noTouchBoard, nullptr);
+        // The library's own console types come back for the tests after these.
+        for (std::size_t i = 0; i < kRows.size(); ++i)
+            ConsoleFactory::RegisterConsole(kRows[i].lcdType, kRows[i].noTouchBoard, m_previous[i]);
         for (int id : {kvzPath::Protocols, kvzPath::BaseProtocol, kvzPath::ActiveProtocol})
             kvzPath::setPath(id, L"");
         CConsole::SetEditor(false);
@@ -151,6 +152,7 @@ protected:
     }
 
     ConsoleTestBench bench;
+    std::vector<ConsoleFactory::ConsoleMaker> m_previous;
 };
 
 

@@ -1,4 +1,5 @@
 #include "ConsoleActionBench.h"
+#include "TechboardDataReply.h"
 #include "sysutil/LogLineCapture.h"
 
 #include "actions/IActionStateConsumer.h"
@@ -37,25 +38,6 @@ constexpr int kDepthInc = 9;
 constexpr int kDepthDec = 10;
 constexpr int kMmtDelete = 73;
 constexpr int kUpdateGainCurve = 89;
-
-// One data reply of the board.
-struct DataReply {
-    uint8_t encoderCounter = 0;
-    std::array<uint8_t, 2> encoders{128, 128};
-    uint8_t tgcCounter = 0;
-    std::array<uint8_t, 8> tgc{};
-    uint8_t keyBytes = 0;
-    uint8_t sequence = 0;
-    uint8_t key = 0;
-
-    Bytes bytes() const
-    {
-        Bytes out{encoderCounter, encoders[0], encoders[1], tgcCounter};
-        out.insert(out.end(), tgc.begin(), tgc.end());
-        out.insert(out.end(), {keyBytes, sequence, key});
-        return out;
-    }
-};
 
 class TechboardConsoleTest : public ::testing::Test {
 protected:

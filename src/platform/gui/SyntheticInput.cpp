@@ -47,3 +47,31 @@ void SendDeleteKey()
         QApplication::sendEvent(target, &release);
     });
 }
+
+void SendCtrlShiftChord(char letter)
+{
+    const int key = Qt::Key_A + (letter - 'A');
+    onGuiThread([key] {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return;
+        struct Step {
+            QEvent::Type type;
+            int key;
+            Qt::KeyboardModifiers held;
+        };
+        const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+        const Step steps[] = {
+            {QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier},
+            {QEvent::KeyPress, Qt::Key_Control, both},
+            {QEvent::KeyPress, key, both},
+            {QEvent::KeyRelease, key, both},
+            {QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier},
+            {QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier},
+        };
+        for (const Step& step : steps) {
+            QKeyEvent event(step.type, step.key, step.held);
+            QApplication::sendEvent(target, &event);
+        }
+    });
+}

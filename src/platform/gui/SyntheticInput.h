@@ -9,3 +9,6 @@
 void SendWheelNotch(int delta);
 // The Delete key pressed and released on the widget with the focus.
 void SendDeleteKey();
+// Shift, Ctrl and the letter (A to Z) pressed in that order and released in
+// the reverse order, on the widget with the focus.
+void SendCtrlShiftChord(char letter);

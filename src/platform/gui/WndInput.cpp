@@ -6,6 +6,7 @@
 #include "platform/gui/GuiMessages.h"
 #include "platform/gui/InputMessages.h"
 #include "platform/gui/MouseTracking.h"
+#include "platform/gui/VirtualKeys.h"
 #include "platform/gui/WindowClass.h"
 
 #include <QApplication>
@@ -51,39 +52,6 @@ UINT pointerMessage(const QMouseEvent& event)
         return left ? WM_LBUTTONUP : right ? WM_RBUTTONUP : 0;
     default:
         return 0;
-    }
-}
-
-// The virtual key of a Qt key; 0 for keys the system has no code for.
-WPARAM virtualKey(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<WPARAM>(key); // Qt's codes are the characters too
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    // Shift+Tab arrives as Backtab: the same key with Shift held.
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
     }
 }
 
@@ -265,12 +233,12 @@ bool WndInput::key(const QKeyEvent& event)
     const bool repeat = event.isAutoRepeat();
     const LPARAM state = 1 | (repeat ? LPARAM(1) << 30 : 0);
     if (event.type() == QEvent::KeyRelease) {
-        if (const WPARAM vk = virtualKey(event.key()); vk && !repeat)
+        if (const WPARAM vk = platform::gui::virtualKeyOf(event.key()); vk && !repeat)
             m_owner->SendMessage(WM_KEYUP, vk, state | (LPARAM(1) << 30) | (LPARAM(1) << 31));
         return false;
     }
     QPointer<QObject> alive(this);
-    if (const WPARAM vk = virtualKey(event.key())) {
+    if (const WPARAM vk = platform::gui::virtualKeyOf(event.key())) {
         // With Alt held the platform reports a system key.
         const bool alt = (event.modifiers() & Qt::AltModifier) && vk != VK_MENU;
         MSG msg{m_owner->GetSafeHwnd(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, state};
