@@ -19,6 +19,7 @@
 #include "Zones/CZoneElastoGraphic.h"
 #include "Zones/CZoneElastoMap.h"
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneLiveCalipers.h"
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
@@ -28,6 +29,7 @@
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZonePanoramic.h"
 #include "Zones/CZoneRFLine.h"
 #include "Zones/CZoneSampleVolume.h"
 #include "Zones/CZoneSpeedOfSound.h"
@@ -115,6 +117,10 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFibroGrid(info));
     case ZONE_EPIDURAL:
         return ZonePtr(new CZoneEpidural(info));
+    case ZONE_LIVE_CALIPERS:
+        return ZonePtr(new CZoneLiveCalipers(info));
+    case ZONE_PANORAMIC:
+        return ZonePtr(new CZonePanoramic(info));
     // The acoustic output indices.
     case ZONE_ACOUSTIC:
         return ZonePtr(new CZoneAcousticDisplay(info));
