@@ -23,6 +23,7 @@
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
+#include "Zones/CZoneMeasurementOverlay.h"
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneMultiGate.h"
 #include "Zones/CZoneMultiParam.h"
@@ -117,6 +118,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFibroGrid(info));
     case ZONE_EPIDURAL:
         return ZonePtr(new CZoneEpidural(info));
+    case ZONE_MEASUREMENT_OVERLAY:
+        return ZonePtr(new CZoneMeasurementOverlay(info));
     case ZONE_LIVE_CALIPERS:
         return ZonePtr(new CZoneLiveCalipers(info));
     case ZONE_PANORAMIC:
