@@ -1,6 +1,7 @@
 #include "Zones/CZoneCollection.h"
 
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneMeasurementControl.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "Zones/CZoneNeedleGuide.h"
 
@@ -137,6 +138,8 @@ bool CZoneCollection::IsZoomOn()
 
 void CZoneCollection::DisconnectMeasurementSignals()
 {
+    if (auto* control = dynamic_cast<CZoneMeasurementControl*>(FindType(ZONE_MEASUREMENT_CONTROL)))
+        control->DisconnectMeasurementSignals();
     if (auto* overlay = dynamic_cast<CZoneMeasurementOverlay*>(FindType(ZONE_MEASUREMENT_OVERLAY)))
         overlay->DisconnectMeasurementSignals();
 }

@@ -23,6 +23,7 @@
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
+#include "Zones/CZoneMeasurementControl.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneMultiGate.h"
@@ -118,6 +119,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneFibroGrid(info));
     case ZONE_EPIDURAL:
         return ZonePtr(new CZoneEpidural(info));
+    case ZONE_MEASUREMENT_CONTROL:
+        return ZonePtr(new CZoneMeasurementControl(info));
     case ZONE_MEASUREMENT_OVERLAY:
         return ZonePtr(new CZoneMeasurementOverlay(info));
     case ZONE_LIVE_CALIPERS:
