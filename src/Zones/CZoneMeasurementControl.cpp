@@ -64,6 +64,20 @@ std::wstring Upper(std::wstring text)
     return text;
 }
 
+// The entry whose whole text is the text, without regard to case; the
+// first entry when none is.
+void SelectExact(CComboBox& list, const std::wstring& text)
+{
+    const std::wstring wanted = Upper(text);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (Upper(list.GetLBText(i)) == wanted) {
+            list.SetCurSel(i);
+            return;
+        }
+    }
+    list.SetCurSel(0);
+}
+
 } // namespace
 
 CZoneMeasurementControl::CZoneMeasurementControl(const ZoneInfo& info) : CZone(info)
@@ -646,6 +660,27 @@ bool CZoneMeasurementControl::SetupWindow()
         button->m_active = false;
     }
     return false;
+}
+
+void CZoneMeasurementControl::OnChangePreset(const PresetUtility::PresetAssignment& preset)
+{
+    if (!m_packages)
+        return;
+    LoadApplications();
+    const CEntity element = preset.getSource().Query(L"measurements");
+    const std::wstring name = element.IsValid() ? element.GetAttribute(L"name", L"") : std::wstring();
+    if (name.empty())
+        return;
+    for (int i = 0; i < m_packages->GetPackageCount(); ++i) {
+        const CPackage package = m_packages->GetPackage(i);
+        if (package.GetName() != name)
+            continue;
+        SelectExact(m_appCombo, CApplication(static_cast<clinicalApps>(package.GetApp())).getName());
+        OnChangeApp();
+        SelectExact(m_packageCombo, package.GetName());
+        OnChangePackage();
+        return;
+    }
 }
 
 int CZoneMeasurementControl::ShowPropertiesDlg()

@@ -4,6 +4,8 @@
 #include "Zones/CZone.h"
 #include "Zones/MmtBtnColorInfo.h"
 
+#include "Presets/PresetAssignment.h"
+
 #include "actions/cSigSlot.h"
 #include "imgchain/EDisplayType.h"
 #include "platform/gui/CComboBox.h"
@@ -39,6 +41,7 @@ public:
     bool HasPropertiesDlg() override { return true; }
     int ShowPropertiesDlg() override;
     void GetVariablesToAssign(std::vector<varAssignments>& list) override;
+    void OnChangePreset(const PresetUtility::PresetAssignment& preset) override;
 
     void ConnectMeasurementSignals();
     void DisconnectMeasurementSignals();

@@ -2,9 +2,11 @@
 #include "Measurements/CMeasurementCollection.h"
 
 #include "ZoneCollectionFixture.h"
+#include "ZoneDialogDriver.h"
 
 #include "Measurements/CMeasurement.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Zones/CAttrDlgMmts.h"
 #include "Zones/CZoneMeasurementControl.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "commonui/utilsOrvena.h"
@@ -88,7 +90,10 @@ protected:
                          placedVariables(CRect(0, 0, 100, 100)) +
                              R"x(<variable id="Type (req)" type="string" value="B"/>
 )x") +
-               zoneEntry(R"(id="m" name="Mmt" type="Measurement Control" container="0")", placedVariables(rect)));
+               zoneEntry(R"(id="m" name="Mmt" type="Measurement Control" container="0")",
+                         placedVariables(rect) + R"(<variable id="Btn - Inner Edge" type="color"/>
+<variable id="Btn - Text" type="color"/>
+)"));
         auto* zone = dynamic_cast<CZoneMeasurementControl*>(collection->FindType(ZONE_MEASUREMENT_CONTROL));
         if (zone)
             zone->Update(true);
@@ -276,4 +281,47 @@ TEST_F(MeasurementControlZoneTest, TheRefreshMessageSelectsTheApplication)
     zone->SendMessage(CZoneMeasurementControl::kRefreshMessage, WPARAM(-1), 0);
     EXPECT_EQ(mmts->m_packages.GetApp(), 5);
     EXPECT_EQ(captions(zone).front(), L"Dist");
+}
+
+TEST_F(MeasurementControlZoneTest, ThePropertiesDialogWritesTheColoursOnlyOnOk)
+{
+    CZoneMeasurementControl* zone = control();
+    const auto innerEdge = [&] { return zone->GetColorVariable("Btn - Inner Edge", 1); };
+    const COLORREF before = innerEdge();
+    const auto edit = [before](CAttrDlgMmts& open) {
+        EXPECT_EQ(open.m_innerEdge.GetColour(), before);
+        EXPECT_EQ(open.m_outerEdge.GetColour(), COLORREF(0x5A5A5A));
+        open.m_innerEdge.SetColour(RGB(1, 2, 3));
+    };
+    zones_test::whileZoneDialogRuns<CAttrDlgMmts>(edit, IDCANCEL);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDCANCEL);
+    EXPECT_EQ(innerEdge(), before);
+    zones_test::whileZoneDialogRuns<CAttrDlgMmts>(edit, IDOK);
+    EXPECT_EQ(zone->ShowPropertiesDlg(), IDOK);
+    EXPECT_EQ(innerEdge(), RGB(1, 2, 3));
+}
+
+TEST_F(MeasurementControlZoneTest, ClearExamAnsweredYesReloadsTheMeasurements)
+{
+    CZoneMeasurementControl* zone = control();
+    mmts->CreateMmt(*mmts->findMeasurement(L"D1", L"Fetal"));
+    ASSERT_EQ(mmts->GetMmtCount(), 1);
+    platform::gui::setMessageBoxAnswerer([](const platform::gui::MessageBoxRequest& request) {
+        EXPECT_EQ(request.type, UINT(MB_YESNO | MB_ICONQUESTION));
+        return IDYES;
+    });
+    click(zone, L"Clear Exam");
+    EXPECT_EQ(mmts->GetMmtCount(), 0);
+}
+
+TEST_F(MeasurementControlZoneTest, APackageSwitchRebuildsTheButtons)
+{
+    CZoneMeasurementControl* zone = control();
+    ASSERT_EQ(zone->GetPackageList().GetCount(), 2);
+    zone->GetPackageList().SetCurSel(1);
+    zone->SendMessage(WM_COMMAND, MAKEWPARAM(CZoneMeasurementControl::kPackageListId, CBN_SELCHANGE), 0);
+    EXPECT_EQ(mmts->m_packages.GetPackage().GetName(), L"Second");
+    EXPECT_EQ(captions(zone).front(), L"Third");
+    // A fetal package without fetuses offers no fetus button.
+    EXPECT_EQ(button(zone, L"Fetus (A/B)"), nullptr);
 }
