@@ -642,7 +642,8 @@ bool CZoneMeasurementControl::SetupWindow()
         return m_shown;
     const CRect requested = GetCRectVariable("zd Rectangle (req)", CRect());
     if (m_shown) {
-        SetWindowPos(nullptr, 0, 0, requested.Width(), requested.Height(), SWP_NOMOVE | SWP_SHOWWINDOW);
+        SetWindowPos(nullptr, 0, 0, requested.Width(), requested.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        BringWindowToTop();
         GetClientRect(&m_clientRect);
         UpdateActiveRgn(&m_activeRgn);
         if (m_layoutPending)

@@ -34,6 +34,11 @@ constexpr const char* kPackages = R"(<measurements><application id="5"><package 
   <measurement id="D3" name="Third" type="21"><item id="DST" name="D"/></measurement>
   </package></application><application id="8"><package name="Gyn">
   <measurement id="G1" name="Gyn" type="21"><item id="DST" name="D"/></measurement>
+  </package></application><application id="6"><package name="Abdomen">
+  <measurement id="A1" name="Length" type="21"><item id="DST" name="D"/></measurement>
+  <measurement id="PW_CARDIAC_" name="Peak" type="7"><item id="V" name="V"/></measurement>
+  </package><package name="Volume">
+  <measurement id="V1" name="Depth" type="21"><item id="DST" name="D"/></measurement>
   </package></application></measurements>)";
 
 // A main window that keeps the commands posted to it.
@@ -271,7 +276,7 @@ TEST_F(MeasurementControlZoneTest, CommandButtons)
 TEST_F(MeasurementControlZoneTest, TheRefreshMessageSelectsTheApplication)
 {
     CZoneMeasurementControl* zone = control();
-    ASSERT_EQ(zone->GetAppList().GetCount(), 2);
+    ASSERT_EQ(zone->GetAppList().GetCount(), 3);
     zone->SendMessage(CZoneMeasurementControl::kRefreshMessage, WPARAM(8), 0);
     EXPECT_EQ(mmts->m_packages.GetApp(), 8);
     EXPECT_EQ(captions(zone).front(), L"Gyn");
@@ -324,4 +329,25 @@ TEST_F(MeasurementControlZoneTest, APackageSwitchRebuildsTheButtons)
     EXPECT_EQ(captions(zone).front(), L"Third");
     // A fetal package without fetuses offers no fetus button.
     EXPECT_EQ(button(zone, L"Fetus (A/B)"), nullptr);
+}
+
+TEST_F(MeasurementControlZoneTest, TheGeneralPackages)
+{
+    CZoneMeasurementControl* zone = control();
+    zone->SendMessage(CZoneMeasurementControl::kRefreshMessage, WPARAM(6), 0);
+    ASSERT_EQ(mmts->m_packages.GetApp(), 6);
+    // A spectral tool whose id lacks the application's token has no button.
+    ASSERT_EQ(mmts->m_packages.GetPackage().GetName(), L"Abdomen");
+    EXPECT_EQ(captions(zone).front(), L"Length");
+    EXPECT_EQ(button(zone, L"Peak"), nullptr);
+    EXPECT_EQ(button(zone, L"Back..."), nullptr);
+    // Only the general volume package has the way back, to the general application.
+    zone->GetPackageList().SetCurSel(1);
+    zone->SendMessage(WM_COMMAND, MAKEWPARAM(CZoneMeasurementControl::kPackageListId, CBN_SELCHANGE), 0);
+    ASSERT_EQ(mmts->m_packages.GetPackage().GetName(), L"Volume");
+    ASSERT_NE(button(zone, L"Back..."), nullptr);
+    EXPECT_FALSE(button(zone, L"Back...")->m_light);
+    click(zone, L"Back...");
+    EXPECT_EQ(mmts->m_packages.GetApp(), 6);
+    EXPECT_EQ(zone->GetPackageList().GetCount(), 2);
 }
