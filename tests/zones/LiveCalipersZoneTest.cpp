@@ -15,7 +15,7 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kDashColour = RGB(0, 255, 255);
 constexpr int kSide = 300;
 
 CPoint placedAt(const std::optional<CPoint>& point)
@@ -78,13 +78,13 @@ TEST_F(LiveCalipersZoneTest, TwoCalipersShowTheDistanceAndTheDashedLine)
     int lit = 0;
     int dark = 0;
     for (int y = 110; y < 190; ++y) {
-        const bool on = drawn.at(99, y) == kCyan || drawn.at(100, y) == kCyan;
+        const bool on = drawn.at(99, y) == kDashColour || drawn.at(100, y) == kDashColour;
         lit += on;
         dark += !on;
     }
     EXPECT_GE(lit, 6);
     EXPECT_GE(dark, 60);
-    const auto cyan = drawn.boxWhere(RECT{0, 110, kSide, 190}, [&](int x, int y) { return drawn.at(x, y) == kCyan; });
+    const auto cyan = drawn.boxWhere(RECT{0, 110, kSide, 190}, [&](int x, int y) { return drawn.at(x, y) == kDashColour; });
     ASSERT_TRUE(cyan);
     EXPECT_GE(cyan->left, 98);
     EXPECT_LE(cyan->right, 102);
@@ -102,7 +102,7 @@ TEST_F(LiveCalipersZoneTest, TwoCalipersShowTheDistanceAndTheDashedLine)
     zone->DrawMask(&mask.dc);
     EXPECT_EQ(mask.at(5, 5), RGB(255, 255, 255));
     EXPECT_EQ(mask.at(100, 100 - 4), RGB(0, 0, 0));
-    EXPECT_EQ(mask.count(kCyan), 0);
+    EXPECT_EQ(mask.count(kDashColour), 0);
 }
 
 TEST_F(LiveCalipersZoneTest, OneCaliperDrawsNoLineAndNoDistance)
@@ -111,7 +111,7 @@ TEST_F(LiveCalipersZoneTest, OneCaliperDrawsNoLineAndNoDistance)
     EXPECT_EQ(zone->DistanceText(), L"");
     DrawingProbe drawn(kSide, kSide);
     zone->Draw(&drawn.dc);
-    EXPECT_EQ(drawn.count(kCyan), 0);
+    EXPECT_EQ(drawn.count(kDashColour), 0);
     EXPECT_EQ(drawn.count(RGB(0, 255, 0)), caliperPixels(CPoint(100, 100), false, 1));
     EXPECT_FALSE(drawn.boxWhere(RECT{0, kSide - 45, 150, kSide},
                                 [&](int x, int y) { return drawn.at(x, y) == RGB(255, 255, 255); }));

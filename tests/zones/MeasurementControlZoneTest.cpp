@@ -27,7 +27,7 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr const char* kPackages = R"(<measurements><application id="5"><package name="Fetal">
+constexpr const char* kControlPackages = R"(<measurements><application id="5"><package name="Fetal">
   <measurement id="D1" name="Dist" type="21" fetus="1"><item id="DST" name="D"/></measurement>
   <measurement id="D2" name="Other" type="21" fetus="1"><item id="DST" name="D"/></measurement>
   </package><package name="Second">
@@ -42,7 +42,7 @@ constexpr const char* kPackages = R"(<measurements><application id="5"><package 
   </package></application></measurements>)";
 
 // A main window that keeps the commands posted to it.
-class CommandWindow : public CWnd {
+class ReportWindow : public CWnd {
 public:
     std::vector<std::pair<WPARAM, LPARAM>> commands;
 
@@ -64,7 +64,7 @@ protected:
         ZoneCollectionTest::SetUp();
         std::filesystem::create_directories(folder.path() / "UserSettings");
         kvzPath::setPath(kvzPath::UserSettings, (folder.path() / "UserSettings").wstring());
-        folder.write("measurements.xml", kPackages);
+        folder.write("measurements.xml", kControlPackages);
         mmts = std::make_unique<CMeasurementCollection>();
         mmts->m_packages.Load();
         mmts->m_packages.SetApp(5);
@@ -250,7 +250,7 @@ TEST_F(MeasurementControlZoneTest, TheFetusButtonStepsThroughTheFetuses)
 
 TEST_F(MeasurementControlZoneTest, CommandButtons)
 {
-    CommandWindow main;
+    ReportWindow main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", 0, CRect(0, 0, 10, 10), nullptr, 0));
     AfxSetMainWnd(&main);
     CZoneMeasurementControl* zone = control();

@@ -24,14 +24,14 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kOverlayWidth = 400;
+constexpr int kOverlayHeight = 300;
 constexpr COLORREF kOlive = 0x00D2D2;
 constexpr COLORREF kYellow = 0x00FFFF;
 
 // A distance, two distances under one common title, two fetal distances
 // that give the same gestational age line, and a points area.
-constexpr const char* kPackages = R"(<measurements><application id="5"><package name="Abdomen">
+constexpr const char* kOverlayPackages = R"(<measurements><application id="5"><package name="Abdomen">
   <measurement id="D1" name="Dist" type="21"><item id="DST" name="D"/></measurement>
   <measurement id="KL" name="Left" type="21" commonTitle="Kidney"><item id="DST" name="L"/></measurement>
   <measurement id="KR" name="Right" type="21" commonTitle="Kidney"><item id="DST" name="R"/></measurement>
@@ -60,7 +60,7 @@ protected:
             std::filesystem::create_directories(folder.path() / name);
             kvzPath::setPath(id, (folder.path() / name).wstring());
         }
-        folder.write("Settings/measurements.xml", kPackages);
+        folder.write("Settings/measurements.xml", kOverlayPackages);
         folder.write("Settings/calculations.xml", kCalculations);
         collection = std::make_unique<CMeasurementCollection>();
         collection->m_packages.Load();
@@ -110,7 +110,7 @@ protected:
 <variable id="IMT High Threshold" type="integer" value="21"/>
 <variable id="IMT Low Threshold" type="integer" value="22"/>
 )x")));
-        setRect(0, CRect(0, 0, kWidth, kHeight));
+        setRect(0, CRect(0, 0, kOverlayWidth, kOverlayHeight));
         setPoint(0, "Microns", UPoint(100, 100));
         setString(0, "Type (req)", type);
         auto* zone = make<CZoneMeasurementOverlay>(0);
@@ -247,7 +247,7 @@ TEST_F(MeasurementOverlayZoneTest, TheResultsGroupCommonTitlesAndShowDerivedLine
     CZoneMeasurementOverlay* zone = overlay();
     freeze(true);
     EXPECT_TRUE(zone->BuildResultGroups().empty());
-    DrawingProbe empty(kWidth, kHeight);
+    DrawingProbe empty(kOverlayWidth, kOverlayHeight);
     zone->Draw(&empty.dc);
     EXPECT_EQ(empty.drawnCount(), 0);
     distance(zone, L"KL", CPoint(10, 10), CPoint(10, 50));
@@ -266,25 +266,25 @@ TEST_F(MeasurementOverlayZoneTest, TheResultsGroupCommonTitlesAndShowDerivedLine
     EXPECT_TRUE(groups[1].items.back().derived);
     EXPECT_EQ(groups[1].items.back().key, groups[2].items.back().key);
     // Drawn bottom-anchored against the right edge; the age once, in olive.
-    DrawingProbe drawn(kWidth, kHeight);
+    DrawingProbe drawn(kOverlayWidth, kOverlayHeight);
     zone->Draw(&drawn.dc);
-    const auto olive = drawn.boxWhere(RECT{0, 0, kWidth, kHeight}, [&](int x, int y) { return drawn.at(x, y) == kOlive; });
+    const auto olive = drawn.boxWhere(RECT{0, 0, kOverlayWidth, kOverlayHeight}, [&](int x, int y) { return drawn.at(x, y) == kOlive; });
     ASSERT_TRUE(olive);
-    EXPECT_GE(olive->top, kHeight - 20);
-    EXPECT_GT(olive->right, kWidth - 30);
-    const auto text = drawn.boxWhere(RECT{0, 0, kWidth, kHeight}, [&](int x, int y) {
+    EXPECT_GE(olive->top, kOverlayHeight - 20);
+    EXPECT_GT(olive->right, kOverlayWidth - 30);
+    const auto text = drawn.boxWhere(RECT{0, 0, kOverlayWidth, kOverlayHeight}, [&](int x, int y) {
         return drawn.at(x, y) == RGB(255, 255, 255) && y > 100;
     });
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->right, kWidth - 1);
+    EXPECT_EQ(text->right, kOverlayWidth - 1);
     // Top-anchored with the console on the main screen in full screen: from x 20.
     const EConsoleType console = utilsOrvena::GetConsoleType();
     utilsOrvena::SetFullscreen(true);
     utilsOrvena::SetConsoleType(eConsoleStelvo);
-    DrawingProbe top(kWidth, kHeight);
+    DrawingProbe top(kOverlayWidth, kOverlayHeight);
     zone->Draw(&top.dc);
     utilsOrvena::SetConsoleType(console);
-    const auto lines = top.boxWhere(RECT{0, 60, kWidth, kHeight}, [&](int x, int y) {
+    const auto lines = top.boxWhere(RECT{0, 60, kOverlayWidth, kOverlayHeight}, [&](int x, int y) {
         return top.at(x, y) == RGB(255, 255, 255) || top.at(x, y) == kOlive;
     });
     ASSERT_TRUE(lines);
@@ -306,13 +306,13 @@ TEST_F(MeasurementOverlayZoneTest, LiveImagingListsOnlyMeasurementsBeingPlaced)
     const auto live = zone->BuildResultGroups();
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0].colour, kYellow);
-    DrawingProbe drawn(kWidth, kHeight);
+    DrawingProbe drawn(kOverlayWidth, kOverlayHeight);
     zone->Draw(&drawn.dc);
     CCaliper mark;
     EXPECT_NE(drawn.at(100, 100 - 2), mark.GetColor());
     freeze(true);
     EXPECT_EQ(zone->BuildResultGroups().size(), 2u);
-    DrawingProbe frozen(kWidth, kHeight);
+    DrawingProbe frozen(kOverlayWidth, kOverlayHeight);
     zone->Draw(&frozen.dc);
     EXPECT_EQ(frozen.at(100, 100 - 2), mark.GetColor());
 }
@@ -326,7 +326,7 @@ TEST_F(MeasurementOverlayZoneTest, TheComparativeLayoutRepeatsFinishedMeasuremen
     freeze(true);
     setMode(18);
     zone->Update(false);
-    DrawingProbe drawn(kWidth, kHeight);
+    DrawingProbe drawn(kOverlayWidth, kOverlayHeight);
     zone->Draw(&drawn.dc);
     CCaliper mark;
     EXPECT_EQ(drawn.at(100, 100 - 2), mark.GetColor());
@@ -334,7 +334,7 @@ TEST_F(MeasurementOverlayZoneTest, TheComparativeLayoutRepeatsFinishedMeasuremen
     EXPECT_NE(drawn.at(350, 200 - 2), mark.GetColor());
     setMode(0);
     zone->Update(false);
-    DrawingProbe single(kWidth, kHeight);
+    DrawingProbe single(kOverlayWidth, kOverlayHeight);
     zone->Draw(&single.dc);
     EXPECT_NE(single.at(300, 100 - 2), mark.GetColor());
 }
@@ -343,7 +343,7 @@ TEST_F(MeasurementOverlayZoneTest, TheCursorIsClippedToTheImageBeingMeasured)
 {
     CZoneMeasurementOverlay* zone = overlay();
     const CPoint origin = toScreen(zone, CPoint(0, 0));
-    const CRect whole(origin.x, origin.y, origin.x + kWidth, origin.y + kHeight);
+    const CRect whole(origin.x, origin.y, origin.x + kOverlayWidth, origin.y + kOverlayHeight);
     const POINT lowerRight = toScreen(zone, CPoint(300, 200));
     const POINT middle = toScreen(zone, CPoint(200, 150));
     struct Case {
@@ -425,9 +425,9 @@ TEST_F(MeasurementOverlayZoneTest, TheOverlayTextWrapsAtTheWidthLessOneHundredFi
     CZoneMeasurementOverlay* zone = overlay();
     freeze(true);
     const auto greyBox = [&]() {
-        DrawingProbe drawn(kWidth, kHeight);
+        DrawingProbe drawn(kOverlayWidth, kOverlayHeight);
         zone->Draw(&drawn.dc);
-        return drawn.boxWhere(RECT{0, 0, kWidth, kHeight},
+        return drawn.boxWhere(RECT{0, 0, kOverlayWidth, kOverlayHeight},
                               [&](int x, int y) { return drawn.at(x, y) == RGB(200, 200, 200); });
     };
     EXPECT_FALSE(greyBox());
@@ -435,11 +435,11 @@ TEST_F(MeasurementOverlayZoneTest, TheOverlayTextWrapsAtTheWidthLessOneHundredFi
     const auto one = greyBox();
     ASSERT_TRUE(one);
     EXPECT_GE(one->left, 10);
-    EXPECT_LT(one->bottom, kHeight - 30);
+    EXPECT_LT(one->bottom, kOverlayHeight - 30);
     CZoneMeasurementOverlay::SetOverlayText(CString(L"organ registration needs three more fiducial points placed on the image"));
     const auto wrapped = greyBox();
     ASSERT_TRUE(wrapped);
-    EXPECT_LE(wrapped->right, kWidth - 150 + 10);
+    EXPECT_LE(wrapped->right, kOverlayWidth - 150 + 10);
     EXPECT_GT(wrapped->bottom - wrapped->top, 2 * (one->bottom - one->top));
-    EXPECT_LT(wrapped->bottom, kHeight - 30);
+    EXPECT_LT(wrapped->bottom, kOverlayHeight - 30);
 }
