@@ -562,10 +562,10 @@ void CZoneMeasurementControl::OnCreateMeasurementTool(CMeasurement* measurement)
         return;
     if (m_systemvariables && m_systemvariables->IsUserModeMeasurements() &&
         measurement->getDescriptor().getSubTypes().size() >= 2) {
+        const CString text =
+            GetStr("balloon.measurementtypechanged.msg", measurement->GetName().c_str(), measurement->GetToolName().str().c_str());
         BalloonMessageService("", "", 0, false, BalloonMessageService::eInformation)(
-            4000, GetStr("balloon.measurements.header").str().c_str(),
-            GetStr("balloon.measurementtypechanged.msg").str().c_str(),
-            measurement->GetName().c_str(), measurement->GetToolName().str());
+            4000, GetStr("balloon.measurements.header").str().c_str(), L"%s", text.str().c_str());
     }
     MarkOnlyActive(measurement->GetID());
     measurement->m_activateSignal.connect(&m_slotActivate);

@@ -9,7 +9,10 @@
 #include "Zones/CAttrDlgMmts.h"
 #include "Zones/CZoneMeasurementControl.h"
 #include "Zones/CZoneMeasurementOverlay.h"
+#include "commonui/CMainThreadWnd.h"
 #include "commonui/utilsOrvena.h"
+#include "foundation/KvzTString.h"
+#include "platform/gui/BalloonTipWindow.h"
 #include "platform/gui/MessageBox.h"
 #include "platformgui/DrawingProbe.h"
 #include "platform/ProfileStore.h"
@@ -29,7 +32,7 @@ namespace {
 
 constexpr const char* kControlPackages = R"(<measurements><application id="5"><package name="Fetal">
   <measurement id="D1" name="Dist" type="21" fetus="1"><item id="DST" name="D"/></measurement>
-  <measurement id="D2" name="Other" type="21" fetus="1"><item id="DST" name="D"/></measurement>
+  <measurement id="D2" name="Other" type="21,37" fetus="1"><item id="DST" name="D"/></measurement>
   </package><package name="Second">
   <measurement id="D3" name="Third" type="21"><item id="DST" name="D"/></measurement>
   </package></application><application id="8"><package name="Gyn">
@@ -350,4 +353,24 @@ TEST_F(MeasurementControlZoneTest, TheGeneralPackages)
     click(zone, L"Back...");
     EXPECT_EQ(mmts->m_packages.GetApp(), 6);
     EXPECT_EQ(zone->GetPackageList().GetCount(), 2);
+}
+
+TEST_F(MeasurementControlZoneTest, AToolWithTwoMethodsAnnouncesItsMethod)
+{
+    KvzTString::loadStringTable(folder.write("strings.txt", "balloon.measurements.header=Measuring\n"
+                                                            "balloon.measurementtypechanged.msg=%s by %s\n"));
+    ASSERT_TRUE(CMainThreadWnd::Create());
+    const auto tip = [] { return CMainThreadWnd::Instance()->ToolTip().GetToolTipWindow(); };
+    CZoneMeasurementControl* zone = control();
+    mmts->CreateMmt(*mmts->findMeasurement(L"D1", L"Fetal"));
+    CMeasurement* two = mmts->CreateMmt(*mmts->findMeasurement(L"D2", L"Fetal"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->getDescriptor().getSubTypes().size(), 2u);
+    EXPECT_TRUE(zone->GetButtons()[1]->m_active);
+    EXPECT_FALSE(zone->GetButtons()[0]->m_active);
+    ASSERT_TRUE(runQtUntil([&] { return tip() && tip()->shownCount() == 1; }));
+    EXPECT_EQ(tip()->title(), L"Measuring");
+    EXPECT_EQ(tip()->text().rfind(L"Other by ", 0), 0u);
+    CMainThreadWnd::Destroy();
+    KvzTString::unloadStringTable();
 }
