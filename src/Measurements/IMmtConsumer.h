@@ -10,4 +10,6 @@ public:
     virtual ~IMmtConsumer() = default;
 
     virtual bool ConsumePoint(int x, int y) = 0;
+    // A caliper action of the measurement overlay at this point.
+    virtual void OnCaliperPoint(int x, int y) = 0;
 };

@@ -1,6 +1,8 @@
 #include "Zones/CZoneCollection.h"
 
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneMeasurementControl.h"
+#include "Zones/CZoneMeasurementOverlay.h"
 #include "Zones/CZoneNeedleGuide.h"
 
 #include "Presets/CModeVariableCollection.h"
@@ -89,8 +91,11 @@ void CZoneCollection::GetAvailableDisplays(std::set<EDisplayType>& displays)
         displays.insert(EDisplayType(5));
         return;
     }
-    // The measurement overlay zones name the displays they draw on; that
-    // kind has no zone class in this library yet, so none adds one.
+    int index = 0;
+    while (CZone* zone = FindType(ZONE_MEASUREMENT_OVERLAY, &index)) {
+        if (const auto* overlay = dynamic_cast<const CZoneMeasurementOverlay*>(zone))
+            displays.insert(overlay->GetDisplayType());
+    }
 }
 
 int CZoneCollection::getActiveDisplay()
@@ -133,6 +138,10 @@ bool CZoneCollection::IsZoomOn()
 
 void CZoneCollection::DisconnectMeasurementSignals()
 {
+    if (auto* control = dynamic_cast<CZoneMeasurementControl*>(FindType(ZONE_MEASUREMENT_CONTROL)))
+        control->DisconnectMeasurementSignals();
+    if (auto* overlay = dynamic_cast<CZoneMeasurementOverlay*>(FindType(ZONE_MEASUREMENT_OVERLAY)))
+        overlay->DisconnectMeasurementSignals();
 }
 
 bool CZoneCollection::IsLineActive(bool doppler)

@@ -289,3 +289,13 @@ bool CZoneOnDisplay::GetRectHandlePoint(int handle, const CRect& rect, int sampl
     point = CPoint(at.x, at.y);
     return true;
 }
+
+CRect CZoneOnDisplay::ScreenZoneRect() const
+{
+    CRect rect = m_clientRect;
+    POINT origin{0, 0};
+    if (GetSafeHwnd())
+        ClientToScreen(&origin);
+    rect.OffsetRect(origin.x, origin.y);
+    return rect;
+}

@@ -58,6 +58,8 @@ protected:
     UPoint PixelOfLine(int line, int sample, int samplingFrequency, int deviationAngle, int lineCount,
                        int flip) const;
     void ClientToMain(POINT& point) const;
+    // The zone rectangle in screen coordinates, for clipping the cursor.
+    CRect ScreenZoneRect() const;
     // True without system variables, as nothing else is going on then.
     static bool UserModeImaging();
     // The current imaging mode; B without mode variables.

@@ -20,15 +20,19 @@
 #include "Zones/CZoneElastoGraphic.h"
 #include "Zones/CZoneElastoMap.h"
 #include "Zones/CZoneFocus.h"
+#include "Zones/CZoneLiveCalipers.h"
 #include "Zones/CZoneGrayMap.h"
 #include "Zones/CZoneLogComp.h"
 #include "Zones/CZoneMScale.h"
+#include "Zones/CZoneMeasurementControl.h"
+#include "Zones/CZoneMeasurementOverlay.h"
 #include "Zones/CZoneMessage.h"
 #include "Zones/CZoneMultiGate.h"
 #include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
 #include "Zones/CZoneOBData.h"
+#include "Zones/CZonePanoramic.h"
 #include "Zones/CZonePictogram.h"
 #include "Zones/CZoneRFLine.h"
 #include "Zones/CZoneSampleVolume.h"
@@ -121,6 +125,14 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneAnnotations(info));
     case ZONE_PICTOGRAM:
         return ZonePtr(new CZonePictogram(info));
+    case ZONE_MEASUREMENT_CONTROL:
+        return ZonePtr(new CZoneMeasurementControl(info));
+    case ZONE_MEASUREMENT_OVERLAY:
+        return ZonePtr(new CZoneMeasurementOverlay(info));
+    case ZONE_LIVE_CALIPERS:
+        return ZonePtr(new CZoneLiveCalipers(info));
+    case ZONE_PANORAMIC:
+        return ZonePtr(new CZonePanoramic(info));
     // The acoustic output indices.
     case ZONE_ACOUSTIC:
         return ZonePtr(new CZoneAcousticDisplay(info));

@@ -141,3 +141,23 @@ TEST(DrawingTest, SingleLinesAlignToTheBottom)
 }
 
 } // namespace
+
+TEST(DrawingTest, TheViewportOriginShiftsDrawingAndPixels)
+{
+    qtTestApp();
+    MemoryContext m(20, 10, 32);
+    m.dc.FillSolidRect(CRect(0, 0, 20, 10), RGB(0, 0, 0));
+    EXPECT_EQ(m.dc.SetViewportOrg(10, 2), CPoint(0, 0));
+    CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+    m.dc.SelectObject(&pen);
+    m.dc.MoveTo(1, 1);
+    m.dc.LineTo(4, 1);
+    m.dc.SetPixel(0, 0, RGB(0, 255, 0));
+    // Read back in logical coordinates, then on the target.
+    EXPECT_EQ(m.dc.GetPixel(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(m.dc.SetViewportOrg(0, 0), CPoint(10, 2));
+    EXPECT_EQ(m.dc.GetPixel(10, 2), RGB(0, 255, 0));
+    for (int x = 11; x < 14; ++x)
+        EXPECT_EQ(m.dc.GetPixel(x, 3), RGB(255, 0, 0)) << x;
+    EXPECT_EQ(m.dc.GetPixel(1, 1), RGB(0, 0, 0));
+}

@@ -23,6 +23,7 @@ public:
   <app id="5" name="Obstetrics" available="1"><type>OB</type></app>
   <app id="8" name="Gynecology" available="1"><type>GYN</type></app>
   <app id="7" name="Cardiac" available="1"><type>Cardiac</type></app>
+  <app id="6" name="General" available="1"><type>General</type></app>
 </applications>)");
         kvzPath::setPath(kvzPath::Settings, folder.path().wstring());
         CApplication(static_cast<clinicalApps>(5)).getName();

@@ -91,6 +91,7 @@ bool CDC::drawWith(const std::function<void(QPainter&)>& draw)
 {
     if (m_devicePainter) {
         m_devicePainter->save();
+        m_devicePainter->translate(m_viewportOrg.x, m_viewportOrg.y);
         draw(*m_devicePainter);
         m_devicePainter->restore();
         return true;
@@ -98,8 +99,16 @@ bool CDC::drawWith(const std::function<void(QPainter&)>& draw)
     if (!m_image || m_image->isNull())
         return false;
     QPainter painter(m_image);
+    painter.translate(m_viewportOrg.x, m_viewportOrg.y);
     draw(painter);
     return true;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    const CPoint previous = m_viewportOrg;
+    m_viewportOrg = CPoint(x, y);
+    return previous;
 }
 
 bool CDC::drawImageOnDevice(int x, int y, int width, int height, const QImage& source, int sx, int sy,
@@ -290,6 +299,8 @@ BOOL CDC::PolyBezierTo(const POINT* points, int count)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
+    x += m_viewportOrg.x;
+    y += m_viewportOrg.y;
     if (!m_image || !m_image->valid(x, y))
         return 0xFFFFFFFFu;
     const QRgb c = m_image->pixel(x, y);
@@ -298,13 +309,15 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 {
+    x += m_viewportOrg.x;
+    y += m_viewportOrg.y;
     if (!m_image || !m_image->valid(x, y))
         return 0xFFFFFFFFu;
     QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
     if (IsMonochrome())
         value = qGray(value) >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
     m_image->setPixel(x, y, value);
-    return GetPixel(x, y);
+    return GetPixel(x - m_viewportOrg.x, y - m_viewportOrg.y);
 }
 
 BOOL CDC::BeginPath()

@@ -91,6 +91,10 @@ public:
     // The previous colour.
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_textColor; }
+    // Where logical (0, 0) lands on the target; every later drawing and
+    // pixel access is shifted by it. The previous origin.
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const { return m_viewportOrg; }
     // TRANSPARENT leaves the background under the text alone; the previous mode.
     int SetBkMode(int mode);
     // What OPAQUE fills behind text; white until set. The previous colour.
@@ -225,6 +229,7 @@ private:
     UINT m_textAlign = TA_TOP;
     int m_stretchMode = COLORONCOLOR;
     CPoint m_position;
+    CPoint m_viewportOrg;
     QPainterPath m_path;
     bool m_inPath = false;
 };

@@ -29,6 +29,7 @@ Graphics::Graphics(CDC* dc)
     if (dc && dc->image() && !dc->image()->isNull()) {
         m_painter.begin(dc->image());
         m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.translate(dc->GetViewportOrg().x, dc->GetViewportOrg().y);
     }
 }
 
