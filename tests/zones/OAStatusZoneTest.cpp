@@ -287,6 +287,23 @@ TEST_F(OAStatusZoneTest, TheNewestZoneHoldsTheCallbackAndKeepsIt)
     EXPECT_EQ(newer->GetTitleText(), L"Laser Status");
 }
 
+TEST_F(OAStatusZoneTest, TextsWaitingForAWindowThatGoesAreFreed)
+{
+    CZoneOAStatus* zone = status();
+    // Posted, not yet handled: the window goes first, and the texts it held
+    // are freed with it (the leak checker of the sanitizer build tells).
+    for (int i = 0; i < 3; ++i)
+        link()->sendStatusText(OA_STATUS_LASER_TEXT, "pending");
+    link()->waitIdle();
+    EXPECT_EQ(zone->GetTitleText(), L"Laser Status");
+    zones.clear();
+    // Nothing reaches the gone zone; a new one takes over.
+    CZoneOAStatus* next = status();
+    link()->sendStatusText(OA_STATUS_LASER_TEXT, "next");
+    settle();
+    EXPECT_EQ(next->GetTitleText(), L"next");
+}
+
 TEST_F(OAStatusZoneTest, EventsFromOtherThreadsMeetZonesThatComeAndGo)
 {
     load(zoneEntry(R"(id="t" name="Tech" type="OA Tech Info" container="0")", standardVariables()));
