@@ -106,6 +106,9 @@ TEST_F(OAMapZoneTest, TheBarFillsTheZoneBetweenItsMargins)
 {
     loadMaps({0, 1, 2});
     CZoneOAMap* zone = oaMap();
+    CRect standard;
+    zone->GetDefaultRect(&standard);
+    EXPECT_EQ(standard, CRect(0, 0, 32, 256));
     setInt(0, "Map ID", 2);
     zone->Update(false);
     BITMAP info{};
