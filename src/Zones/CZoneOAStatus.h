@@ -1,13 +1,12 @@
 #pragma once
 
-// Before Qt's headers, whose keyword macros would eat the signal's words.
-#include <boost/signals2/connection.hpp>
-#include <boost/signals2/signal.hpp>
-
 #include "Zones/CZoneText.h"
 
 #include "platform/OaLinkRecords.h"
 #include "platform/gui/CFont.h"
+
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include <mutex>
 #include <string>

@@ -19,14 +19,14 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr COLORREF kScreen = RGB(9, 8, 7);
-constexpr QRgb kLeftColour = qRgb(200, 0, 200);
-constexpr QRgb kRightColour = qRgb(0, 200, 200);
-constexpr QRgb kWandTop = qRgb(255, 0, 0);
-constexpr QRgb kWandBody = qRgb(0, 0, 255);
-constexpr QRgb kWandBottom = qRgb(0, 255, 0);
+constexpr COLORREF kDizeScreen = RGB(9, 8, 7);
+constexpr QRgb kDizeLeftColour = qRgb(200, 0, 200);
+constexpr QRgb kDizeRightColour = qRgb(0, 200, 200);
+constexpr QRgb kDizeWandTop = qRgb(255, 0, 0);
+constexpr QRgb kDizeWandBody = qRgb(0, 0, 255);
+constexpr QRgb kDizeWandBottom = qRgb(0, 255, 0);
 
-COLORREF colourOf(QRgb rgb)
+COLORREF dizeColour(QRgb rgb)
 {
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
@@ -40,7 +40,7 @@ protected:
         // the wand 10 x 20 in three bands with a black top-left corner.
         const std::filesystem::path misc = folder.path() / "icons" / "misc";
         std::filesystem::create_directories(misc);
-        for (const auto& [name, colour] : {std::pair{"dize_BrstLt.bmp", kLeftColour}, {"dize_BrstRt.bmp", kRightColour}}) {
+        for (const auto& [name, colour] : {std::pair{"dize_BrstLt.bmp", kDizeLeftColour}, {"dize_BrstRt.bmp", kDizeRightColour}}) {
             QImage breast(80, 80, QImage::Format_RGB32);
             breast.fill(qRgb(0, 0, 0));
             for (int y = 10; y < 80; ++y)
@@ -49,15 +49,15 @@ protected:
             ASSERT_TRUE(breast.save(QString::fromStdString((misc / name).string()), "BMP"));
         }
         QImage wand(10, 20, QImage::Format_RGB32);
-        wand.fill(kWandBody);
+        wand.fill(kDizeWandBody);
         for (int x = 0; x < 10; ++x) {
-            wand.setPixel(x, 0, kWandTop);
-            wand.setPixel(x, 19, kWandBottom);
+            wand.setPixel(x, 0, kDizeWandTop);
+            wand.setPixel(x, 19, kDizeWandBottom);
         }
         wand.setPixel(0, 0, qRgb(0, 0, 0));
         ASSERT_TRUE(wand.save(QString::fromStdString((misc / "dize_wand.bmp").string()), "BMP"));
         kvzPath::setPath(kvzPath::Icons, folder.file("icons") + L"/");
-        modes.SetBkgColor(kScreen);
+        modes.SetBkgColor(kDizeScreen);
     }
     CZoneDizeMotor* motor(const CRect& rect = CRect(0, 0, 80, 80), bool withVariables = true)
     {
@@ -98,20 +98,20 @@ TEST_F(DizeMotorZoneTest, TheWandTurnsWithTheMotorPosition)
     // Upright: the wand's top row at row 30 from x 20, its bottom at row 49.
     DrawingProbe upright(80, 80);
     drawAt(zone, 0, upright);
-    EXPECT_EQ(upright.at(21, 30), colourOf(kWandTop));
-    EXPECT_EQ(upright.at(29, 30), colourOf(kWandTop));
-    EXPECT_EQ(upright.at(25, 40), colourOf(kWandBody));
-    EXPECT_EQ(upright.at(21, 49), colourOf(kWandBottom));
-    EXPECT_EQ(upright.at(30, 40), colourOf(kLeftColour));
+    EXPECT_EQ(upright.at(21, 30), dizeColour(kDizeWandTop));
+    EXPECT_EQ(upright.at(29, 30), dizeColour(kDizeWandTop));
+    EXPECT_EQ(upright.at(25, 40), dizeColour(kDizeWandBody));
+    EXPECT_EQ(upright.at(21, 49), dizeColour(kDizeWandBottom));
+    EXPECT_EQ(upright.at(30, 40), dizeColour(kDizeLeftColour));
     // A quarter turn counter-clockwise about the wand's centre (25, 40): the
     // top end lies at the left, the bottom end at the right.
     DrawingProbe turned(80, 80);
     drawAt(zone, 2000, turned);
     for (int y = 37; y <= 42; ++y) {
-        EXPECT_EQ(turned.at(15, y), colourOf(kWandTop)) << y;
-        EXPECT_EQ(turned.at(34, y), colourOf(kWandBottom)) << y;
+        EXPECT_EQ(turned.at(15, y), dizeColour(kDizeWandTop)) << y;
+        EXPECT_EQ(turned.at(34, y), dizeColour(kDizeWandBottom)) << y;
     }
-    EXPECT_EQ(turned.at(25, 31), colourOf(kLeftColour));
+    EXPECT_EQ(turned.at(25, 31), dizeColour(kDizeLeftColour));
 }
 
 TEST_F(DizeMotorZoneTest, ShowPicksTheSideAndBlackIsTransparent)
@@ -123,22 +123,22 @@ TEST_F(DizeMotorZoneTest, ShowPicksTheSideAndBlackIsTransparent)
     DrawingProbe left(80, 80);
     zone->Draw(&left.dc);
     EXPECT_EQ(zone->GetWandPosition(), CPoint(20, 30));
-    EXPECT_EQ(left.at(5, 5), kScreen);
-    EXPECT_EQ(left.at(5, 50), colourOf(kLeftColour));
+    EXPECT_EQ(left.at(5, 5), kDizeScreen);
+    EXPECT_EQ(left.at(5, 50), dizeColour(kDizeLeftColour));
     // The wand's black corner shows the breast beneath.
-    EXPECT_EQ(left.at(20, 30), colourOf(kLeftColour));
+    EXPECT_EQ(left.at(20, 30), dizeColour(kDizeLeftColour));
     DrawingProbe mask(80, 80);
     zone->DrawMask(&mask.dc);
     EXPECT_EQ(mask.at(5, 5), RGB(255, 255, 255));
-    EXPECT_EQ(mask.at(5, 50), colourOf(kLeftColour));
+    EXPECT_EQ(mask.at(5, 50), dizeColour(kDizeLeftColour));
 
     zone->DoAction(0, 0);
     DrawingProbe right(80, 80);
     zone->Draw(&right.dc);
     EXPECT_EQ(zone->GetSide(), 0);
     EXPECT_EQ(zone->GetWandPosition(), CPoint(30, 30));
-    EXPECT_EQ(right.at(5, 50), colourOf(kRightColour));
-    EXPECT_EQ(right.at(31, 30), colourOf(kWandTop));
+    EXPECT_EQ(right.at(5, 50), dizeColour(kDizeRightColour));
+    EXPECT_EQ(right.at(31, 30), dizeColour(kDizeWandTop));
 
     // Hidden: the background only, and no point for the lock.
     setInt(0, "Mouse Lock", 1);
@@ -155,7 +155,7 @@ TEST_F(DizeMotorZoneTest, ShowPicksTheSideAndBlackIsTransparent)
     EXPECT_TRUE(points.empty());
     DrawingProbe hidden(80, 80);
     zone->Draw(&hidden.dc);
-    EXPECT_EQ(hidden.count(kScreen), 80 * 80);
+    EXPECT_EQ(hidden.count(kDizeScreen), 80 * 80);
 
     // Not activable: show and hide do nothing.
     setInt(0, "Activation value", 1);

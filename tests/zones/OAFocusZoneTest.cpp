@@ -16,10 +16,10 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr COLORREF kFirstEdge = RGB(200, 0, 100);
-constexpr COLORREF kSecondEdge = RGB(250, 0, 150);
-constexpr COLORREF kFill = RGB(96, 164, 143);
-constexpr COLORREF kDots = RGB(0, 150, 150);
+constexpr COLORREF kOAFocusFirstEdge = RGB(200, 0, 100);
+constexpr COLORREF kOAFocusSecondEdge = RGB(250, 0, 150);
+constexpr COLORREF kOAFocusFill = RGB(96, 164, 143);
+constexpr COLORREF kOAFocusDots = RGB(0, 150, 150);
 
 class OAFocusZoneTest : public ImageZoneTest {
 protected:
@@ -50,13 +50,13 @@ protected:
     static void expectArrowhead(const DrawingProbe& probe, int y, bool mask)
     {
         const auto ink = [mask](COLORREF colour) { return mask ? RGB(0, 0, 0) : colour; };
-        EXPECT_EQ(probe.at(10, y), ink(kFirstEdge)) << y;
-        EXPECT_EQ(probe.at(5, y - 2), ink(kFirstEdge)) << y;
-        EXPECT_EQ(probe.at(0, y - 4), ink(kSecondEdge)) << y;
-        EXPECT_EQ(probe.at(3, y), ink(kFirstEdge)) << y;
-        EXPECT_EQ(probe.at(0, y + 4), ink(kSecondEdge)) << y;
-        EXPECT_EQ(probe.at(5, y + 2), ink(kSecondEdge)) << y;
-        EXPECT_EQ(probe.at(6, y), ink(kFill)) << y;
+        EXPECT_EQ(probe.at(10, y), ink(kOAFocusFirstEdge)) << y;
+        EXPECT_EQ(probe.at(5, y - 2), ink(kOAFocusFirstEdge)) << y;
+        EXPECT_EQ(probe.at(0, y - 4), ink(kOAFocusSecondEdge)) << y;
+        EXPECT_EQ(probe.at(3, y), ink(kOAFocusFirstEdge)) << y;
+        EXPECT_EQ(probe.at(0, y + 4), ink(kOAFocusSecondEdge)) << y;
+        EXPECT_EQ(probe.at(5, y + 2), ink(kOAFocusSecondEdge)) << y;
+        EXPECT_EQ(probe.at(6, y), ink(kOAFocusFill)) << y;
     }
     // The starts of the runs of dot pixels along a row.
     static std::vector<int> dotsOnRow(const DrawingProbe& probe, int y)
@@ -64,7 +64,7 @@ protected:
         std::vector<int> starts;
         bool inside = false;
         for (int x = 0; x < 500; ++x) {
-            const bool dot = probe.at(x, y) == kDots;
+            const bool dot = probe.at(x, y) == kOAFocusDots;
             if (dot && !inside)
                 starts.push_back(x);
             inside = dot;
@@ -160,8 +160,8 @@ TEST_F(OAFocusZoneTest, TheLinesHaveADotPerMillimetreAcrossTheImage)
             // Each dot about 3 pixels across, centred on x0 + 10 k.
             for (std::size_t k = 0; k < dots.size(); ++k) {
                 const int centre = x0 + 10 * static_cast<int>(k);
-                EXPECT_EQ(drawn.at(centre, row), kDots) << k;
-                EXPECT_NE(drawn.at(centre + 3, row), kDots) << k;
+                EXPECT_EQ(drawn.at(centre, row), kOAFocusDots) << k;
+                EXPECT_NE(drawn.at(centre + 3, row), kOAFocusDots) << k;
             }
         }
     }

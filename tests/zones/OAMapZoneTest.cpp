@@ -19,7 +19,7 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr COLORREF kScreen = RGB(9, 8, 7);
+constexpr COLORREF kOAMapScreen = RGB(9, 8, 7);
 
 class OAMapZoneTest : public ImageZoneTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     }
     CZoneOAMap* oaMap(const CRect& rect = CRect(0, 0, 32, 256))
     {
-        modes.SetBkgColor(kScreen);
+        modes.SetBkgColor(kOAMapScreen);
         load(zoneEntry(R"(id="m" name="OA Bar" type="OA Map" container="0")",
                        standardVariables() + R"(<variable id="Map ID" type="integer" value="0"/>
 )"));
@@ -118,11 +118,11 @@ TEST_F(OAMapZoneTest, TheBarFillsTheZoneBetweenItsMargins)
     DrawingProbe drawn(32, 256);
     zone->Draw(&drawn.dc);
     for (int x : {0, 31}) {
-        EXPECT_EQ(drawn.at(x, 14), kScreen);
+        EXPECT_EQ(drawn.at(x, 14), kOAMapScreen);
         // The map's first row at the bar's top, its last at the bottom.
         EXPECT_EQ(drawn.at(x, 15), RGB(0, 3, 2));
         EXPECT_EQ(drawn.at(x, 240), RGB(255, 3, 2));
-        EXPECT_EQ(drawn.at(x, 241), kScreen);
+        EXPECT_EQ(drawn.at(x, 241), kOAMapScreen);
     }
     // Rows in between are the map's, in order, none blended.
     for (int y = 16; y <= 240; ++y) {
@@ -144,5 +144,5 @@ TEST_F(OAMapZoneTest, AZoneThirtyPixelsHighHasNoBar)
     EXPECT_FALSE(zone->GetBar().GetBitmap(&info));
     DrawingProbe drawn(32, 30);
     zone->Draw(&drawn.dc);
-    EXPECT_EQ(drawn.count(kScreen), 32 * 30);
+    EXPECT_EQ(drawn.count(kOAMapScreen), 32 * 30);
 }

@@ -24,8 +24,8 @@ using zones_test::zoneEntry;
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(20, 30, 40);
-constexpr COLORREF kBorder = RGB(200, 10, 10);
+constexpr COLORREF kStatusBackground = RGB(20, 30, 40);
+constexpr COLORREF kStatusBorder = RGB(200, 10, 10);
 
 class OAStatusZoneTest : public ImageZoneTest {
 protected:
@@ -58,9 +58,9 @@ protected:
         const std::size_t index = entries.size() - 1;
         setRect(index, CRect(0, 0, 200, 120));
         for (const char* id : {"Bkg Color", "Bkg Color 2"})
-            setColor(index, id, kBackground);
+            setColor(index, id, kStatusBackground);
         for (const char* id : {"Border Color", "Border Color 2"})
-            setColor(index, id, kBorder);
+            setColor(index, id, kStatusBorder);
         return index;
     }
     CZoneOAStatus* status()
@@ -232,7 +232,7 @@ TEST_F(OAStatusZoneTest, TheDrawingIsTheGradientTheYellowLinesAndTheBorder)
         // status's heights, then every second status height below.
         DrawingProbe expected(200, 120);
         const CRect client(0, 0, 200, 120);
-        utilsOrvena::DrawGradient(&expected.dc, client, kBackground, kBackground);
+        utilsOrvena::DrawGradient(&expected.dc, client, kStatusBackground, kStatusBackground);
         CFont font;
         font.CreatePointFont(110, L"Arial Bold");
         expected.dc.SelectObject(&font);
@@ -247,7 +247,7 @@ TEST_F(OAStatusZoneTest, TheDrawingIsTheGradientTheYellowLinesAndTheBorder)
         for (int i = 0; i < 4; ++i)
             expected.dc.TextOut(x, (120 + (4 + 2 * i) * s) / 2, lines[i]);
         expected.dc.SelectObject(static_cast<CFont*>(nullptr));
-        utilsOrvena::DrawBorder(&expected.dc, client, border, kBorder, kBorder);
+        utilsOrvena::DrawBorder(&expected.dc, client, border, kStatusBorder, kStatusBorder);
         EXPECT_TRUE(actual.sameAs(expected)) << border;
         EXPECT_GT(actual.count(RGB(255, 255, 0)), 0) << border;
     }
@@ -260,8 +260,8 @@ TEST_F(OAStatusZoneTest, TheDrawingIsTheGradientTheYellowLinesAndTheBorder)
     zone->Draw(&bare.dc);
     EXPECT_TRUE(zone->GetDrawnLines().empty());
     DrawingProbe frame(200, 120);
-    utilsOrvena::DrawGradient(&frame.dc, CRect(0, 0, 200, 120), kBackground, kBackground);
-    utilsOrvena::DrawBorder(&frame.dc, CRect(0, 0, 200, 120), 15, kBorder, kBorder);
+    utilsOrvena::DrawGradient(&frame.dc, CRect(0, 0, 200, 120), kStatusBackground, kStatusBackground);
+    utilsOrvena::DrawBorder(&frame.dc, CRect(0, 0, 200, 120), 15, kStatusBorder, kStatusBorder);
     EXPECT_TRUE(bare.sameAs(frame));
 }
 
