@@ -6,6 +6,7 @@
 #include "platform/gui/GdiplusBitmap.h"
 
 #include <memory>
+#include <vector>
 
 // The automated breast scanner's pictogram: the breast being scanned, left
 // or right, with the scanner's wand over it turned to the motor position

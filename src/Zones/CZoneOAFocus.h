@@ -2,6 +2,8 @@
 
 #include "Zones/CZoneOnDisplay.h"
 
+#include <vector>
+
 // The depth band on which the opto-acoustic image is focused: an arrowhead
 // at the zone's left edge at either edge of the band and, while the focus
 // lines are on, a dotted line across the B image at both depths. The zone

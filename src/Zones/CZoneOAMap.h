@@ -5,6 +5,8 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CBrush.h"
 
+#include <vector>
+
 // The opto-acoustic colour map as a bar beside the image, stretched over the
 // zone between margins of 15 pixels, chosen by "Map ID" from the image
 // chain's opto-acoustic map set; the console and the wheel step to the next
