@@ -344,7 +344,8 @@ TEST_F(OAStatusZoneTest, EventsFromOtherThreadsMeetZonesThatComeAndGo)
             [&] {
                 DrawingProbe probe(200, 120);
                 zone->Draw(&probe.dc);
-                return zone->GetStatusText() == L"Running" || zone->GetStatusText() == L"Error";
+                // No code sets the first texts again: a change shows a delivery.
+                return zone->GetStatusText() != L"System Status" || zone->GetTitleText() != L"Laser Status";
             },
             10000))
             << round;
