@@ -1,5 +1,7 @@
 #include "Zones/CZoneFocus.h"
 
+#include "Zones/ZoneFigure.h"
+
 #include "commonui/CImgGeometry.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
@@ -35,28 +37,8 @@ void focusDot(CDC* dc, int x, int y, int size)
 // A closed figure filled in one colour and outlined edge by edge in two.
 void focusFigure(CDC* dc, const std::vector<POINT>& corners, bool mask)
 {
-    CBrush brush(focusInk(kFocusMarkerFill, mask));
-    CBrush* previousBrush = dc->SelectObject(&brush);
-    CPen none(PS_SOLID, 1, focusInk(kFocusMarkerFill, mask));
-    CPen* previousPen = dc->SelectObject(&none);
-    dc->BeginPath();
-    dc->MoveTo(corners.front().x, corners.front().y);
-    for (std::size_t i = 1; i < corners.size(); ++i)
-        dc->LineTo(corners[i].x, corners[i].y);
-    dc->CloseFigure();
-    dc->EndPath();
-    dc->FillPath();
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        CPen edge(PS_SOLID, 1, focusInk(i % 2 ? kFocusMarkerEdge : kFocusMarkerFill, mask));
-        dc->SelectObject(&edge);
-        const POINT& from = corners[i];
-        const POINT& to = corners[(i + 1) % corners.size()];
-        dc->MoveTo(from.x, from.y);
-        dc->LineTo(to.x, to.y);
-        dc->SelectObject(&none);
-    }
-    dc->SelectObject(previousPen);
-    dc->SelectObject(previousBrush);
+    DrawZoneFigure(dc, corners, focusInk(kFocusMarkerFill, mask), focusInk(kFocusMarkerFill, mask),
+                   focusInk(kFocusMarkerEdge, mask));
 }
 
 // A mark placed beside the image moves into the zone, to the edge of the

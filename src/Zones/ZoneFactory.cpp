@@ -15,6 +15,7 @@
 #include "Zones/CZoneContainer.h"
 #include "Zones/CZoneCurve.h"
 #include "Zones/CZoneDateTime.h"
+#include "Zones/CZoneDizeMotor.h"
 #include "Zones/CZoneDopplerControl.h"
 #include "Zones/CZoneDopplerMap.h"
 #include "Zones/CZoneElastoGraphic.h"
@@ -31,6 +32,10 @@
 #include "Zones/CZoneMultiParam.h"
 #include "Zones/CZoneNotification.h"
 #include "Zones/CZoneNumber.h"
+#include "Zones/CZoneOAFocus.h"
+#include "Zones/CZoneOAMap.h"
+#include "Zones/CZoneOAStatus.h"
+#include "Zones/CZoneOATechInfo.h"
 #include "Zones/CZoneOBData.h"
 #include "Zones/CZonePanoramic.h"
 #include "Zones/CZonePictogram.h"
@@ -133,6 +138,17 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneLiveCalipers(info));
     case ZONE_PANORAMIC:
         return ZonePtr(new CZonePanoramic(info));
+    // The opto-acoustic and breast-scanner zones.
+    case ZONE_OA_STATUS:
+        return ZonePtr(new CZoneOAStatus(info));
+    case ZONE_OA_MAP:
+        return ZonePtr(new CZoneOAMap(info));
+    case ZONE_DIZE_MOTOR:
+        return ZonePtr(new CZoneDizeMotor(info));
+    case ZONE_OA_FOCUS:
+        return ZonePtr(new CZoneOAFocus(info));
+    case ZONE_OA_TECH_INFO:
+        return ZonePtr(new CZoneOATechInfo(info));
     // The acoustic output indices.
     case ZONE_ACOUSTIC:
         return ZonePtr(new CZoneAcousticDisplay(info));

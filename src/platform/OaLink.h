@@ -17,6 +17,9 @@ public:
     static void setInstance(COALink* link);
 
     // Each returns 0 on success. A null function removes the registration.
+    // A change of the status callback made off the controller's own thread
+    // returns only once a status call through the old one has returned, so
+    // that its context may be freed then.
     virtual int setNewFrameCallback(FrameCallback callback, void* context) = 0;
     virtual int setStatusCallback(StatusCallback callback, void* context) = 0;
     virtual int setColorTables(RGBQUAD* ox, RGBQUAD* hg) = 0;

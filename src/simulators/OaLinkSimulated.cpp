@@ -73,7 +73,19 @@ int COALinkSimulated::setNewFrameCallback(FrameCallback callback, void* context)
 
 int COALinkSimulated::setStatusCallback(StatusCallback callback, void* context)
 {
-    return registerCallback(CallStatusCallback, m_statusCallback, m_statusContext, callback, context);
+    const int result = record(CallStatusCallback);
+    std::unique_lock<std::mutex> guard(m_lock);
+    // A caller off the delivery thread may free the old callback's context
+    // as soon as this returns, so a delivery through it must be over first.
+    // The delivery thread itself changing it from inside a callback must
+    // not wait for itself.
+    if (std::this_thread::get_id() != m_thread.get_id())
+        m_changed.wait(guard, [this] { return !m_statusDelivering; });
+    if (result == 0) {
+        m_statusCallback = callback;
+        m_statusContext = callback ? context : nullptr;
+    }
+    return result;
 }
 
 int COALinkSimulated::setColorTables(RGBQUAD* ox, RGBQUAD* hg)
@@ -312,7 +324,12 @@ void COALinkSimulated::deliver(Delivery& delivery)
     }
     const StatusCallback callback = m_statusCallback;
     void* const context = m_statusContext;
+    if (!callback)
+        return;
+    m_statusDelivering = true;
     guard.unlock();
-    if (callback)
-        callback(context, delivery.kind, delivery.data ? delivery.data->data() : nullptr);
+    callback(context, delivery.kind, delivery.data ? delivery.data->data() : nullptr);
+    guard.lock();
+    m_statusDelivering = false;
+    m_changed.notify_all();
 }

@@ -24,6 +24,8 @@ public:
     static COALinkSimulated* instance();
 
     int setNewFrameCallback(FrameCallback callback, void* context) override;
+    // Off the delivery thread, returns only once a status delivery through
+    // the old registration has returned.
     int setStatusCallback(StatusCallback callback, void* context) override;
     int setColorTables(RGBQUAD* ox, RGBQUAD* hg) override;
     int setParams(const OAParams* params) override;
@@ -122,6 +124,8 @@ private:
     std::condition_variable m_changed;
     std::deque<Delivery> m_queue;
     bool m_delivering = false;
+    // A status callback runs on the delivery thread.
+    bool m_statusDelivering = false;
     bool m_stop = false;
 
     FrameCallback m_frameCallback = nullptr;

@@ -182,6 +182,22 @@ TEST(ImageAttributesTest, KeyMatrixAndGamma)
     EXPECT_EQ(gamma.SetGamma(0.0f), InvalidParameter);
 }
 
+TEST(ImageAttributesTest, TheRemapTableReplacesExactColoursOnly)
+{
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    picture.setPixel(1, 0, qRgba(1, 0, 0, 255));
+    picture.setPixel(2, 0, qRgba(0, 0, 0, 254));
+    ImageAttributes remapped;
+    const Gdiplus::ColorMap blackToClear{Color(255, 0, 0, 0), Color(0, 0, 0, 0)};
+    ASSERT_EQ(remapped.SetRemapTable(1, &blackToClear, ColorAdjustTypeBitmap), Ok);
+    EXPECT_EQ(remapped.SetRemapTable(1, nullptr), InvalidParameter);
+    const QImage r = remapped.apply(picture);
+    EXPECT_EQ(qAlpha(r.pixel(0, 0)), 0);
+    EXPECT_EQ(r.pixel(1, 0), qRgba(1, 0, 0, 255));
+    EXPECT_EQ(qAlpha(r.pixel(2, 0)), 254);
+}
+
 TEST(ImageAttributesTest, DrawImageAppliesThemWhileScaling)
 {
     qtTestApp();

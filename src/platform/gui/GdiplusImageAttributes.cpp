@@ -27,6 +27,14 @@ Status ImageAttributes::SetGamma(float gamma)
     return Ok;
 }
 
+Status ImageAttributes::SetRemapTable(int mapSize, const ColorMap* map, ColorAdjustType)
+{
+    if (mapSize < 0 || (mapSize > 0 && !map))
+        return InvalidParameter;
+    m_remap.assign(map, map + mapSize);
+    return Ok;
+}
+
 namespace {
 
 bool withinKey(QRgb pixel, ARGB low, ARGB high)
@@ -71,6 +79,12 @@ QImage ImageAttributes::apply(const QImage& image) const
             if (m_key && withinKey(pixel, m_key->first, m_key->second)) {
                 line[x] = 0;
                 continue;
+            }
+            for (const ColorMap& entry : m_remap) {
+                if (pixel == entry.oldColor.GetValue()) {
+                    pixel = entry.newColor.GetValue();
+                    break;
+                }
             }
             if (m_matrix)
                 pixel = transformed(pixel, *m_matrix);
