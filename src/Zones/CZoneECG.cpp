@@ -23,6 +23,8 @@ bool isMultiImageMode(int mode)
     return mode == 6 || mode == 7 || mode == 9 || mode == 10 || mode == 12;
 }
 
+// Read and written by the zone.
+constexpr EVarAccess kEcgReadWrite = static_cast<EVarAccess>(-1);
 constexpr int kBSweepPeriod = 5000;
 constexpr int kDefaultLineRepetitionPeriod = 1000000;
 
@@ -97,7 +99,7 @@ void CZoneECG::GetVariablesToAssign(std::vector<varAssignments>& list)
     VariableUtility::AddAssignment(list, "LRP", VARTYPE_INTEGER, ACCESS_READ);
     for (const char* id : {"ECG Show", "ECG Lead", "ECG Amplification", "ECG Baseline", "ECG Filter",
                            "ECG R Wave On Off", "ECG R Wave Threshold"})
-        VariableUtility::AddAssignment(list, id, VARTYPE_INTEGER, ACCESS_WRITE);
+        VariableUtility::AddAssignment(list, id, VARTYPE_INTEGER, kEcgReadWrite);
 }
 
 void CZoneECG::PublishState(int type, int state) const
