@@ -228,14 +228,21 @@ void CZoneCine::SyncEcgPeak(int peak, int frame)
         m_ecgZone->SetPeak(peak, GetEcgIndex(frame));
 }
 
-int CZoneCine::GetEcgIndex(int frame) const
+bool CZoneCine::EcgPairing(int& frames, int& samples) const
 {
     CDisplay* working = DisplayAt(m_workingDisplay);
     if (!IsEcgZoneShown() || !working)
-        return -1;
-    const int n = working->GetFrameCount();
-    const int count = m_ecgZone->GetCineCount();
-    if (n == 0)
+        return false;
+    frames = working->GetFrameCount();
+    samples = m_ecgZone->GetCineCount();
+    return true;
+}
+
+int CZoneCine::GetEcgIndex(int frame) const
+{
+    int n = 0;
+    int count = 0;
+    if (!EcgPairing(n, count) || n == 0)
         return -1;
     if (frame == n - 1)
         return count - 1;
@@ -244,11 +251,10 @@ int CZoneCine::GetEcgIndex(int frame) const
 
 int CZoneCine::GetDisplayIndex(int sample) const
 {
-    CDisplay* working = DisplayAt(m_workingDisplay);
-    if (!IsEcgZoneShown() || !working)
+    int n = 0;
+    int count = 0;
+    if (!EcgPairing(n, count))
         return -1;
-    const int n = working->GetFrameCount();
-    const int count = m_ecgZone->GetCineCount();
     if (count == 0)
         return 0;
     if (sample == count - 1)

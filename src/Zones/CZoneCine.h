@@ -126,6 +126,9 @@ protected:
     int BeatStep(int x, int peak, bool later);
     bool IsEcgSynchronised() const;
     bool IsEcgZoneShown() const;
+    // The working display's frames and the frozen ECG's samples; false
+    // without a shown ECG zone or the working display.
+    bool EcgPairing(int& frames, int& samples) const;
     // The ECG peak follows a marker the operator moved.
     void SyncEcgPeak(int peak, int frame);
     // With the ECG shown, the markers move to the ECG's peaks; true when the

@@ -27,13 +27,7 @@ constexpr int kFrames = 85;
 
 Bytes rWaves()
 {
-    Bytes bytes(kSamples, 128);
-    for (int r = 50; r < kSamples; r += 180) {
-        const unsigned char shape[] = {100, 60, 20, 60, 100};
-        for (int k = -2; k <= 2; ++k)
-            bytes[static_cast<std::size_t>(r + k)] = shape[k + 2];
-    }
-    return bytes;
+    return zones_test::rWaves(kSamples, {50, 230, 410, 590, 770});
 }
 
 // The cine zone and the ECG zone laid out by the zone collection from

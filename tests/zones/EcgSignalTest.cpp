@@ -8,14 +8,13 @@
 #include <optional>
 #include <vector>
 
-using zones_test::EcgZoneTest;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
 // A flat trace of the length with the given samples set.
-Bytes trace(int length, std::initializer_list<std::pair<int, unsigned char>> set, unsigned char level = 128)
+Bytes flatWith(int length, std::initializer_list<std::pair<int, unsigned char>> set, unsigned char level = 128)
 {
     Bytes bytes(static_cast<std::size_t>(length), level);
     for (const auto& [at, value] : set)
@@ -23,28 +22,14 @@ Bytes trace(int length, std::initializer_list<std::pair<int, unsigned char>> set
     return bytes;
 }
 
-// R waves (sharp dips to 20) at the positions, on the flat level.
-Bytes rWaves(int length, const std::vector<int>& at)
-{
-    Bytes bytes(static_cast<std::size_t>(length), 128);
-    for (int r : at) {
-        const unsigned char shape[] = {100, 60, 20, 60, 100};
-        for (int k = -2; k <= 2; ++k)
-            if (r + k >= 0 && r + k < length)
-                bytes[static_cast<std::size_t>(r + k)] = shape[k + 2];
-    }
-    return bytes;
-}
+using zones_test::rWaves;
 
-class EcgSignalTest : public EcgZoneTest {
+class EcgSignalTest : public zones_test::EcgLiveZoneTest {
 protected:
     void SetUp() override
     {
-        EcgZoneTest::SetUp();
-        zone = makeEcg();
-        ASSERT_NE(zone, nullptr);
-        ASSERT_TRUE(zone->IsValid());
-        live = zone->GetTrace();
+        EcgLiveZoneTest::SetUp();
+        live = trace;
         ASSERT_TRUE(live->IsRunning());
         connection.takeCalls();
     }
@@ -70,7 +55,6 @@ protected:
         connection.message(ECG_INFO_HEART_RATE, rate);
     }
 
-    CZoneECG* zone = nullptr;
     CECGTrace* live = nullptr;
 };
 
@@ -151,7 +135,7 @@ TEST_F(EcgSignalTest, TheEndPeakIsSearchedInTheLastBeatAndATenth)
     heartRate(72);
     EXPECT_EQ(live->SamplesPerBeat(), 833);
     // The lower dip lies one sample before the window of the last 916 samples.
-    freezeWith(trace(3000, {{3000 - 917, 5}, {3000 - 916, 10}}));
+    freezeWith(flatWith(3000, {{3000 - 917, 5}, {3000 - 916, 10}}));
     EXPECT_TRUE(live->hasData());
     EXPECT_EQ(live->GetCineCount(), 3000);
     EXPECT_TRUE(live->ArePeaksFound());
@@ -161,14 +145,14 @@ TEST_F(EcgSignalTest, TheEndPeakIsSearchedInTheLastBeatAndATenth)
 TEST_F(EcgSignalTest, FlatAndShortCinesGiveNoPeakPair)
 {
     heartRate(72);
-    freezeWith(trace(3000, {}, 255));
+    freezeWith(flatWith(3000, {}, 255));
     EXPECT_FALSE(live->ArePeaksFound());
     EXPECT_EQ(live->GetPeak(0), 0);
     EXPECT_EQ(live->GetPeak(1), 0);
 
     // Less than a beat: the start peak lies before the ring's first sample.
     ASSERT_TRUE(live->Run());
-    freezeWith(trace(500, {{400, 10}}));
+    freezeWith(flatWith(500, {{400, 10}}));
     EXPECT_TRUE(live->ArePeaksFound());
     EXPECT_EQ(live->GetPeak(1), 400);
     EXPECT_LT(live->GetPeak(0), 0);

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-using zones_test::EcgZoneTest;
 
 namespace {
 
@@ -17,15 +16,8 @@ using Bytes = std::vector<unsigned char>;
 
 // The connection's thread delivers 4-byte packets about every millisecond
 // (1 kHz) while the GUI loop runs.
-class EcgThreadsTest : public EcgZoneTest {
+class EcgThreadsTest : public zones_test::EcgLiveZoneTest {
 protected:
-    void SetUp() override
-    {
-        EcgZoneTest::SetUp();
-        zone = makeEcg();
-        ASSERT_NE(zone, nullptr);
-        ASSERT_TRUE(zone->IsValid());
-    }
     static Bytes sequence(std::size_t n)
     {
         Bytes bytes(n);
@@ -44,14 +36,12 @@ protected:
         }
     }
 
-    CZoneECG* zone = nullptr;
 };
 
 TEST_F(EcgThreadsTest, EveryByteReachesTheHistoryOnceAndInOrderWhileTheSweepIsDrawn)
 {
     const Bytes sent = sequence(2000);
     std::atomic<bool> drawing{true};
-    CECGTrace* trace = zone->GetTrace();
     std::thread drawer([&] {
         DrawingProbe probe(800, 200);
         while (drawing)

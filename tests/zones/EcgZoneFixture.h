@@ -171,4 +171,32 @@ protected:
     kvzXMLFile modeValues;
 };
 
+// The same with the ECG zone made and its live trace attached and running.
+class EcgLiveZoneTest : public EcgZoneTest {
+protected:
+    void SetUp() override
+    {
+        EcgZoneTest::SetUp();
+        zone = makeEcg();
+        ASSERT_NE(zone, nullptr);
+        trace = zone->GetTrace();
+        ASSERT_TRUE(trace && trace->IsValid());
+    }
+
+    CZoneECG* zone = nullptr;
+    CECGTrace* trace = nullptr;
+};
+
+// A flat ECG of the length with R waves, sharp dips to 20, at the positions.
+inline std::vector<unsigned char> rWaves(int length, const std::vector<int>& at)
+{
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length), 128);
+    const unsigned char shape[] = {100, 60, 20, 60, 100};
+    for (int r : at)
+        for (int k = -2; k <= 2; ++k)
+            if (r + k >= 0 && r + k < length)
+                bytes[static_cast<std::size_t>(r + k)] = shape[k + 2];
+    return bytes;
+}
+
 } // namespace zones_test

@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
-using zones_test::EcgZoneTest;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class EcgZoneBehaviourTest : public EcgZoneTest {
+class EcgZoneBehaviourTest : public zones_test::EcgLiveZoneTest {
 protected:
-    void SetUp() override
-    {
-        EcgZoneTest::SetUp();
-        zone = makeEcg();
-        ASSERT_NE(zone, nullptr);
-        trace = zone->GetTrace();
-        ASSERT_TRUE(trace && trace->IsValid());
-    }
     int variable(const char* id) const { return zone->GetIntVariable(id, -99, -99, nullptr, nullptr); }
     void freeze()
     {
@@ -36,9 +27,6 @@ protected:
     {
         return runQtUntil([&] { return text() == expected; });
     }
-
-    CZoneECG* zone = nullptr;
-    CECGTrace* trace = nullptr;
 };
 
 TEST_F(EcgZoneBehaviourTest, TheSixteenActions)
