@@ -160,7 +160,6 @@ protected:
 
 private:
     CBuffer& ActiveLeadRing() { return m_lead == ECG_LEAD_1 ? m_leadII : m_leadOther; }
-    CBuffer& IdleLeadRing() { return m_lead == ECG_LEAD_1 ? m_leadOther : m_leadII; }
     CECGConnection* Connection() const { return m_connection.load(); }
     int RowOf(int value, bool mayInvert) const;
     void RecomputeScale();

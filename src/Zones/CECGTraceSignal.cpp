@@ -89,12 +89,9 @@ void CECGTrace::ECGProcess(unsigned char* data, unsigned count)
 {
     if (!m_running || count == 0 || !data)
         return;
-    IdleLeadRing().CatchUp();
-    CBuffer& active = ActiveLeadRing();
-    active.Lock();
-    active.WriteData(data, count);
-    active.CatchUp();
-    active.Unlock();
+    // The idle lead ring needs no catching up: every write leaves a lead
+    // ring with nothing unread.
+    ActiveLeadRing().WriteCaughtUp(data, count);
     m_display.WriteData(data, count);
 }
 
