@@ -37,13 +37,28 @@ void CBuffer::Reset(int clear)
 unsigned long CBuffer::WriteData(const unsigned char* src, unsigned long n)
 {
     CriticalSectionLock lock(m_lock);
+    return WriteLocked(src, n);
+}
+
+unsigned long CBuffer::WriteCaughtUp(const unsigned char* src, unsigned long n)
+{
+    CriticalSectionLock lock(m_lock);
+    const unsigned long written = WriteLocked(src, n);
+    m_read = m_write;
+    return written;
+}
+
+unsigned long CBuffer::WriteLocked(const unsigned char* src, unsigned long n)
+{
     if (m_data.empty() || !src)
         return 0;
     for (unsigned long done = 0; done < n;) {
         const unsigned long chunk = std::min<unsigned long>(n - done, m_size - m_write);
         std::memcpy(m_data.data() + m_write, src + done, chunk);
         done += chunk;
-        m_write = static_cast<std::uint32_t>((m_write + chunk) % m_size);
+        m_write += static_cast<std::uint32_t>(chunk);
+        if (m_write == m_size)
+            m_write = 0;
     }
     return n;
 }

@@ -32,6 +32,8 @@ public:
     void Reset(int clear);
     // n, or 0 without data; the write index ends after the last byte.
     unsigned long WriteData(const unsigned char* src, unsigned long n);
+    // The same, leaving nothing unread: the read index follows the write index.
+    unsigned long WriteCaughtUp(const unsigned char* src, unsigned long n);
     // Up to n of the unread bytes; their count.
     unsigned long ReadData(unsigned char* dst, unsigned long n);
     // The next unread byte; 0 when there is none.
@@ -61,6 +63,8 @@ public:
     CDC& OffscreenDC() { return *m_dc; }
 
 private:
+    unsigned long WriteLocked(const unsigned char* src, unsigned long n);
+
     std::unique_ptr<CDC> m_dc;
     std::unique_ptr<CBitmap> m_bitmap;
     CSize m_bitmapSize;

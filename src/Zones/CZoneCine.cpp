@@ -3,6 +3,7 @@
 #include "Display/CDisplayCollection.h"
 #include "Presets/CSystemVariableCollection.h"
 #include "Zones/CZoneCollection.h"
+#include "Zones/CZoneECG.h"
 #include "actions/ActionState.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/CCineStoreAVI.h"
@@ -66,6 +67,7 @@ void CZoneCine::Init(const CZoneCine* source)
         m_rightMostIndex = 0;
         m_rememberedFrames.clear();
         m_spectrumZone = nullptr;
+        m_ecgZone = nullptr;
         m_partnersLooked = false;
         m_recording = false;
         m_isCopy = false;
@@ -104,6 +106,14 @@ void CZoneCine::Init(const CZoneCine* source)
         m_cineFont.CreateFontIndirect(&face);
     }
 
+    m_ecgZone = nullptr;
+    m_ownedEcgCopy.reset();
+    if (source->m_ecgZone && source->m_ecgZone->IsValid() && source->m_ecgZone->IsShown()) {
+        ZoneFactory::ZonePtr copy(new CZoneECG(source->m_ecgZone->GetInfo()));
+        m_ecgZone = static_cast<CZoneECG*>(copy.get());
+        m_ecgZone->CopyInit(source->m_ecgZone);
+        m_ownedEcgCopy = std::move(copy);
+    }
     m_spectrumZone = nullptr;
     m_ownedSpectrumCopy.reset();
     if (HasSpectralCine(nullptr, nullptr) && source->m_spectrumZone) {
@@ -178,6 +188,7 @@ void CZoneCine::FindPartners()
 {
     m_partnersLooked = true;
     m_spectrumZone = nullptr;
+    m_ecgZone = dynamic_cast<CZoneECG*>(m_pZones->FindType(ZONE_ECG));
     for (EZoneType type : {ZONE_SPECTRUM_SCALE, ZONE_M_SCALE, ZONE_VECTOR_DOPPLER_SCALE}) {
         if (auto* zone = dynamic_cast<CSupportECGSync*>(m_pZones->FindType(type))) {
             m_spectrumZone = zone;
@@ -186,16 +197,69 @@ void CZoneCine::FindPartners()
     }
 }
 
-bool CZoneCine::IsEcgSynchronised() const
+bool CZoneCine::IsEcgZoneShown() const
 {
-    // The beats follow the ECG zone's R waves; without that zone no step is
-    // synchronised.
-    return false;
+    return m_ecgZone && m_ecgZone->IsEcgShown();
 }
 
-int CZoneCine::BeatStep(int x, int, bool) const
+bool CZoneCine::IsEcgSynchronised() const
 {
-    return x;
+    if (!IsEcgZoneShown())
+        return false;
+    int live = 0;
+    return !HasSpectralCine(&live, nullptr) || IsSpectrumAliveWithB(live) || m_workingDisplay == 1;
+}
+
+int CZoneCine::BeatStep(int x, int peak, bool later)
+{
+    if (!IsEcgSynchronised())
+        return x;
+    const int sample = m_ecgZone->AlignPeak(peak, later);
+    if (sample == -1)
+        return x;
+    const int frame = GetDisplayIndex(sample);
+    m_ecgZone->SetPeak(peak, GetEcgIndex(frame));
+    return frame;
+}
+
+void CZoneCine::SyncEcgPeak(int peak, int frame)
+{
+    if (IsEcgSynchronised())
+        m_ecgZone->SetPeak(peak, GetEcgIndex(frame));
+}
+
+bool CZoneCine::EcgPairing(int& frames, int& samples) const
+{
+    CDisplay* working = DisplayAt(m_workingDisplay);
+    if (!IsEcgZoneShown() || !working)
+        return false;
+    frames = working->GetFrameCount();
+    samples = m_ecgZone->GetCineCount();
+    return true;
+}
+
+int CZoneCine::GetEcgIndex(int frame) const
+{
+    int n = 0;
+    int count = 0;
+    if (!EcgPairing(n, count) || n == 0)
+        return -1;
+    if (frame == n - 1)
+        return count - 1;
+    return static_cast<int>(static_cast<long long>(frame) * count / n);
+}
+
+int CZoneCine::GetDisplayIndex(int sample) const
+{
+    int n = 0;
+    int count = 0;
+    if (!EcgPairing(n, count))
+        return -1;
+    if (count == 0)
+        return 0;
+    if (sample == count - 1)
+        return n - 1;
+    return std::clamp(sysutil::round(double(n) * sample / count), 0, std::max(n - 1, 0));
 }
 
 bool CZoneCine::IsSpectrumAliveWithB(int live) const
@@ -269,6 +333,8 @@ bool CZoneCine::InitCine(bool reset)
         m_rightMostIndex = m_totalFrames - 1;
         SetCurFrame(m_endMarker, true);
     }
+    if (m_ecgZone && m_ecgZone->IsValid())
+        m_ecgZone->ResetDrawCineVariables(m_workingDisplay, m_totalFrames);
     return true;
 }
 
@@ -450,8 +516,12 @@ void CZoneCine::UpdateECG()
     if (HasSpectralCine(&live, nullptr) && m_workingDisplay == 0 && !IsSpectrumAliveWithB(live) &&
         m_cineDirection != ZoneCineJustFrozen)
         return;
-    // The ECG strip follows the cine from the ECG zone, which this screen
-    // layout does not have: nothing to move.
+    CDisplay* working = DisplayAt(m_workingDisplay);
+    if (!working || !m_ecgZone)
+        return;
+    m_ecgZone->UpdateECGCinePos(m_cursorPosition, m_lastLeftMostIndex, working->GetFrameCount());
+    if (m_ecgZone->GetSafeHwnd())
+        m_ecgZone->RedrawWindow();
 }
 
 void CZoneCine::UpdateSpectrumZone()
@@ -485,6 +555,7 @@ void CZoneCine::UpdateZone(bool force)
 {
     if (force) {
         m_spectrumZone = nullptr;
+        m_ecgZone = nullptr;
         m_partnersLooked = false;
     }
     const int previousDisplay = m_workingDisplay;

@@ -14,6 +14,7 @@
 class CCineStoreAVI;
 class CDisplay;
 class CString;
+class CZoneECG;
 class Repeater;
 
 // Which cine handle a move or a lock is about: none, the start marker, the
@@ -86,6 +87,11 @@ public:
     // A tick message of the timer is on its way to the GUI thread.
     bool IsTickQueued() const { return m_tickQueued; }
     CSupportECGSync* GetSpectrumZonePtr() const { return m_spectrumZone; }
+    CZoneECG* GetEcgZonePtr() const { return m_ecgZone; }
+    // The ECG sample of a frame of the working display and the frame of a
+    // sample; -1 without a shown ECG zone or the working display.
+    int GetEcgIndex(int frame) const;
+    int GetDisplayIndex(int sample) const;
     const CRect& GetCounterRect() const { return m_buttons[0]; }
     CRect GetBarRect() const;
     void SetRecording(bool recording) { m_recording = m_inPlay = recording; }
@@ -117,8 +123,17 @@ protected:
     void StepAction(int code);
     // From x for the ECG peak, towards later or earlier frames: x itself
     // while no ECG zone aligns the steps to its R waves.
-    int BeatStep(int x, int peak, bool later) const;
+    int BeatStep(int x, int peak, bool later);
     bool IsEcgSynchronised() const;
+    bool IsEcgZoneShown() const;
+    // The working display's frames and the frozen ECG's samples; false
+    // without a shown ECG zone or the working display.
+    bool EcgPairing(int& frames, int& samples) const;
+    // The ECG peak follows a marker the operator moved.
+    void SyncEcgPeak(int peak, int frame);
+    // With the ECG shown, the markers move to the ECG's peaks; true when the
+    // end peak chose the frame.
+    bool AlignMarkersToEcg();
     void FindPartners();
     void Update3DFrame();
     // The play position moved by the periods' frames, wrapped within the markers.
@@ -147,8 +162,10 @@ protected:
     std::map<int, int> m_rememberedFrames;
     // Partners.
     CSupportECGSync* m_spectrumZone = nullptr;
+    CZoneECG* m_ecgZone = nullptr;
     bool m_partnersLooked = false;
     ZoneFactory::ZonePtr m_ownedSpectrumCopy;
+    ZoneFactory::ZonePtr m_ownedEcgCopy;
     // Video.
     bool m_recording = false;
     int m_renderedFrames = 0;

@@ -5,6 +5,7 @@
 
 #include "Display/CDisplayCollection.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Zones/CZoneECG.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ void CZoneCine::DoAction(int code, long value)
         m_cineActive = true;
         if (m_playing)
             Stop();
+        if (!m_partnersLooked && m_pZones)
+            FindPartners();
+        if (IsEcgZoneShown())
+            m_ecgZone->StopEcg(true);
         int live = 0;
         if (HasSpectralCine(&live, nullptr)) {
             m_workingDisplay = live != 0 ? 1 : 0;
@@ -107,20 +112,20 @@ void CZoneCine::StepAction(int code)
 {
     switch (code) {
     case 11:
-        if (m_startMarker < m_endMarker - 1)
-            SetCurFrame(++m_startMarker, true);
-        return;
     case 12:
-        if (m_startMarker > 0)
-            SetCurFrame(--m_startMarker, true);
+        if (code == 11 ? m_startMarker < m_endMarker - 1 : m_startMarker > 0) {
+            m_startMarker += code == 11 ? 1 : -1;
+            SetCurFrame(m_startMarker, true);
+            SyncEcgPeak(0, m_startMarker);
+        }
         return;
     case 13:
-        if (m_endMarker < m_totalFrames - 1)
-            SetCurFrame(++m_endMarker, true);
-        return;
     case 14:
-        if (m_endMarker > 0 && m_startMarker + 1 < m_endMarker)
-            SetCurFrame(--m_endMarker, true);
+        if (code == 13 ? m_endMarker < m_totalFrames - 1 : m_endMarker > 0 && m_startMarker + 1 < m_endMarker) {
+            m_endMarker += code == 13 ? 1 : -1;
+            SetCurFrame(m_endMarker, true);
+            SyncEcgPeak(1, m_endMarker);
+        }
         return;
     case 15:
         if (m_currentFrame < GetLastFrame())
@@ -194,8 +199,11 @@ void CZoneCine::SwitchWorkingDisplay(int code)
         Stop();
     InitCine(false);
     const int total = m_totalFrames;
-    // No ECG strip is shown here, so positions carry over by time alone.
-    if (IsSpectrumAliveWithB(live) && oldTotal > 0) {
+    const bool ecgShown = IsEcgZoneShown();
+    const bool alive = IsSpectrumAliveWithB(live);
+    // Without the ECG strip positions carry over by time; with it the
+    // markers follow the ECG's peaks.
+    if (alive && (m_workingDisplay == 1 || !ecgShown) && oldTotal > 0) {
         const auto map = [oldTotal, total](int x) {
             return x == oldTotal - 1 ? total - 1 : sysutil::round(double(total) * x / oldTotal);
         };
@@ -207,7 +215,26 @@ void CZoneCine::SwitchWorkingDisplay(int code)
         }
         m_currentFrame = std::clamp(map(oldCurrent), m_startMarker, std::max(m_startMarker, m_endMarker));
     }
+    if (ecgShown && (m_workingDisplay == 1 || alive) && AlignMarkersToEcg())
+        return;
     SetCurFrame(m_currentFrame, true);
+}
+
+bool CZoneCine::AlignMarkersToEcg()
+{
+    const int start = m_ecgZone->GetPeak(0);
+    if (start >= 0)
+        m_startMarker = GetDisplayIndex(start);
+    else
+        m_ecgZone->SetPeak(0, GetEcgIndex(m_startMarker));
+    const int end = m_ecgZone->GetPeak(1);
+    if (end < 0) {
+        m_ecgZone->SetPeak(1, GetEcgIndex(m_endMarker));
+        return false;
+    }
+    m_endMarker = m_currentFrame = GetDisplayIndex(end);
+    SetCurFrame(m_endMarker, true);
+    return true;
 }
 
 void CZoneCine::ProcessImage()
@@ -236,6 +263,11 @@ void CZoneCine::ProcessImage()
         }
     } else if (!HasSpectralCine(&live, nullptr)) {
         working->ProcessFrame(current, p, true, false);
+        if (IsEcgZoneShown()) {
+            int left = 0;
+            DetermineLeftMostIndex(working, current, m_startMarker, m_endMarker, left, m_cursorPosition, true);
+            m_ecgLeftMostIndex = left;
+        }
     } else {
         working->SetCinePlaying(m_playing);
         const bool alive = IsSpectrumAliveWithB(live);
@@ -387,6 +419,10 @@ void CZoneCine::DetermineLeftMostIndex(CDisplay* display, int current, int first
             break;
         }
     }
-    // The left edge becomes an ECG sample once an ECG strip is shown beside
-    // the cine; none is here.
+    // The left edge becomes an ECG sample when the ECG strip is shown beside
+    // the cine.
+    if (IsEcgZoneShown() && n != 0) {
+        const int count = m_ecgZone->GetCineCount();
+        leftMost = leftMost == n - 1 ? count - 1 : static_cast<int>(static_cast<long long>(leftMost) * count / n);
+    }
 }

@@ -18,6 +18,7 @@
 #include "Zones/CZoneDizeMotor.h"
 #include "Zones/CZoneDopplerControl.h"
 #include "Zones/CZoneDopplerMap.h"
+#include "Zones/CZoneECG.h"
 #include "Zones/CZoneElastoGraphic.h"
 #include "Zones/CZoneElastoMap.h"
 #include "Zones/CZoneFocus.h"
@@ -55,6 +56,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
     // The feature zones.
     case ZONE_CINE:
         return ZonePtr(new CZoneCineAdvanced(info));
+    case ZONE_ECG:
+        return ZonePtr(new CZoneECG(info));
     case ZONE_TEXT:
         return ZonePtr(new CZoneText(info));
     case ZONE_STRING:
