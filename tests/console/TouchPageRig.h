@@ -10,7 +10,11 @@
 #include "commonui/ActionInfo.h"
 #include "console/CConsole.h"
 #include "console/OrvenaParams.h"
+#include "Presets/ProbesMap.h"
 #include "foundation/kvzXMLFile.h"
+#include "presets/PresetFolders.h"
+#include "sysutil/kvzPath.h"
+#include "variables/CProbeCollection.h"
 
 #include <string>
 #include <utility>
@@ -65,7 +69,8 @@ public:
 };
 
 // The rig of the touch-screen pages: the touch rig's suite and host window,
-// a host main window, the real mode and system variable collections in the
+// the preset folders' probes, applications and presets (the touch rig's
+// suite stays the active one), a host main window, the real mode and system variable collections in the
 // console parameters (a test clears a field to run a page without it), a
 // recording handler for the application, zone, layout and strategy actions,
 // and the pages made from layouts.xml elements that the test gives.
@@ -73,6 +78,10 @@ class TouchPageRig : public TouchPanelRig {
 protected:
     TouchPageRig()
     {
+        kvzPath::setPath(kvzPath::ActiveProtocol, scratch.file("Suite") + L"/");
+        kvzPath::setPath(kvzPath::BaseProtocol, scratch.file("Base") + L"/");
+        kvzPath::setPath(kvzPath::UserProtocols, scratch.file("User") + L"/");
+        params.probeCollection = &CProbeCollection::getInstance();
         params.modeVariables = &modes;
         params.systemVariables = &system;
         CConsole::SetParams(params);
@@ -81,6 +90,28 @@ protected:
     {
         m_panels.clear();
         CConsole::SetParams(_orvenaParams());
+        PresetUtility::GetPresetsMap().Unload();
+        PresetUtility::GetApplicationsMap().clear();
+    }
+
+    // Builds the preset assignment map from the preset files written so far.
+    static void loadPresetsMap() { PresetUtility::GetPresetsMap().Load(CProbeCollection::getInstance()); }
+    static const KvzProbe* probe(int id) { return CProbeCollection::getInstance().FindProbe(id); }
+    // The window texts of the page's buttons, and which are checked.
+    static std::vector<std::wstring> texts(const CTouchPanel& page)
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& b : page.GetButtons())
+            texts.push_back(b->GetWindowText());
+        return texts;
+    }
+    static std::vector<std::wstring> checked(const CTouchPanel& page)
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& b : page.GetButtons())
+            if (b->GetCheck())
+                texts.push_back(b->GetWindowText());
+        return texts;
     }
 
     // Sets the console parameters the pages read from now on.
@@ -104,6 +135,7 @@ protected:
         return *page;
     }
 
+    PresetFolders presets;
     RecordingWindow mainWindow{true};
     CModeVariableCollection modes{false};
     CSystemVariableCollection system;
