@@ -87,9 +87,5 @@ void CTouchPanelApps::rebuild(const KvzProbe* probe, int application)
         item->check = id == application;
         items.push_back(std::move(item));
     }
-    int rows = 0;
-    int columns = 0;
-    m_props.grid.GetGrid(rows, columns);
-    PaginateItems(items, rows, columns);
-    OnPageChange();
+    PaginateOnGrid(items);
 }
