@@ -35,13 +35,6 @@ protected:
         recorder = std::make_unique<PageRecorder>(page);
         return page;
     }
-    CTouchButton& byText(const CTouchPanel& page, const std::wstring& text) const
-    {
-        for (const auto& b : page.GetButtons())
-            if (b->GetWindowText() == text)
-                return *b;
-        throw std::logic_error("no such button");
-    }
     std::unique_ptr<PageRecorder> recorder;
 };
 

@@ -11,7 +11,9 @@
 #include "console/CConsole.h"
 #include "console/OrvenaParams.h"
 #include "Presets/ProbesMap.h"
+#include "foundation/KvzTString.h"
 #include "foundation/kvzXMLFile.h"
+#include "widgets/CProbeSelector.h"
 #include "presets/PresetFolders.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CProbeCollection.h"
@@ -81,7 +83,9 @@ protected:
         kvzPath::setPath(kvzPath::ActiveProtocol, scratch.file("Suite") + L"/");
         kvzPath::setPath(kvzPath::BaseProtocol, scratch.file("Base") + L"/");
         kvzPath::setPath(kvzPath::UserProtocols, scratch.file("User") + L"/");
+        KvzTString::loadStringTable(scratch.write("strings.txt", kStrings));
         params.probeCollection = &CProbeCollection::getInstance();
+        params.probeSelector = &selector;
         params.modeVariables = &modes;
         params.systemVariables = &system;
         CConsole::SetParams(params);
@@ -92,11 +96,28 @@ protected:
         CConsole::SetParams(_orvenaParams());
         PresetUtility::GetPresetsMap().Unload();
         PresetUtility::GetApplicationsMap().clear();
+        KvzTString::unloadStringTable();
     }
+
+    // The pages' texts.
+    static constexpr const char* kStrings = "touchscreen.savepreset=Save\n"
+                                            "qtovix.wizard.nopresetsmsg=No presets for %s in %s\n"
+                                            "touchscreen.panel.probes.unplugged=Unplugged\n"
+                                            "touchscreen.panel.probes.unsupported=Unsupported\n"
+                                            "touchscreen.protocol.noprotocols=No protocols\n"
+                                            "touchscreen.panel.page=%d / %d\n";
 
     // Builds the preset assignment map from the preset files written so far.
     static void loadPresetsMap() { PresetUtility::GetPresetsMap().Load(CProbeCollection::getInstance()); }
     static const KvzProbe* probe(int id) { return CProbeCollection::getInstance().FindProbe(id); }
+    // The button whose window text that is.
+    static CTouchButton& byText(const CTouchPanel& page, const std::wstring& text)
+    {
+        for (const auto& b : page.GetButtons())
+            if (b->GetWindowText() == text)
+                return *b;
+        throw std::logic_error("no such button");
+    }
     // The window texts of the page's buttons, and which are checked.
     static std::vector<std::wstring> texts(const CTouchPanel& page)
     {
@@ -136,6 +157,7 @@ protected:
     }
 
     PresetFolders presets;
+    CProbeSelector selector;
     RecordingWindow mainWindow{true};
     CModeVariableCollection modes{false};
     CSystemVariableCollection system;
