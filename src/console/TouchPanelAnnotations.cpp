@@ -13,12 +13,7 @@ constexpr int kPanelType = 9;
 constexpr ActionType kZoneActions = ActionType(1);
 constexpr int kAnnotationStyle = 7;
 
-CTouchPanel* makeAnnotationsPage()
-{
-    return new CTouchPanelAnnotations;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makeAnnotationsPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelAnnotations>);
 
 } // namespace
 

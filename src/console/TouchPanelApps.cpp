@@ -19,12 +19,7 @@ namespace {
 
 constexpr int kPanelType = 5;
 
-CTouchPanel* makeAppsPage()
-{
-    return new CTouchPanelApps;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makeAppsPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelApps>);
 
 } // namespace
 

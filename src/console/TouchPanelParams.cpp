@@ -17,12 +17,7 @@ constexpr UserMode kImagingUserMode = UserMode(0);
 constexpr UserMode kMeasurementsUserMode = UserMode(1);
 constexpr UserMode kArrowsUserMode = UserMode(3);
 
-CTouchPanel* makeParamsPage()
-{
-    return new CTouchPanelParams;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makeParamsPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelParams>);
 
 bool isRadio(int type)
 {

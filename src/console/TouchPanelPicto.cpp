@@ -18,12 +18,7 @@ constexpr ActionType kZoneActions = ActionType(1);
 // Pictograms are drawn with their own colours: no colour is transparent.
 constexpr COLORREF kNoColorKey = 0xFF000000;
 
-CTouchPanel* makePictoPage()
-{
-    return new CTouchPanelPicto;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makePictoPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelPicto>);
 
 } // namespace
 

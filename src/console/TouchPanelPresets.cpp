@@ -27,12 +27,7 @@ constexpr const wchar_t* kMessageText = L"message";
 constexpr COLORREF kMessageColour = 0xFFEEEE;
 constexpr UINT kWordBreak = 0x10;
 
-CTouchPanel* makePresetsPage()
-{
-    return new CTouchPanelPresets;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makePresetsPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelPresets>);
 
 GridInfo cellAt(int row, int column)
 {

@@ -29,12 +29,7 @@ constexpr unsigned long kIconColorKey = 0xFFFFFF;
 constexpr ESystemStateChange kProbeSelected = ESystemStateChange(18);
 constexpr ActionStateType kCheckState = ActionStateType(1);
 
-CTouchPanel* makeProbesPage()
-{
-    return new CTouchPanelProbes;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makeProbesPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelProbes>);
 
 void showNoProbe(CTouchButton& button, const char* textKey)
 {

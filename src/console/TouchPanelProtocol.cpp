@@ -21,12 +21,7 @@ constexpr int kButtonStyle = 9;
 constexpr int kTopMargin = 40;
 constexpr unsigned long kIconColorKey = 0xFFFFFF;
 
-CTouchPanel* makeProtocolPage()
-{
-    return new CTouchPanelProtocol;
-}
-
-const TouchPanelRegistration g_registration(kPanelType, &makeProtocolPage);
+const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelProtocol>);
 
 } // namespace
 
