@@ -12,5 +12,9 @@ public:
     // Hides the overlay.
     virtual void CloseReport();
 
+    // While the report is being closed.
+    bool IsReportClosing() const { return m_closing != 0; }
+
     int m_closeBlocked = 0;
+    int m_closing = 0;
 };

@@ -36,6 +36,13 @@ public:
     static PanelMaker PanelMakerFor(int panelType);
 };
 
+// The maker of a page class, for its registration below.
+template <typename Page>
+CTouchPanel* MakeTouchPage()
+{
+    return new Page;
+}
+
 // Registers a page class's maker while the library loads: one static object
 // per class.
 struct TouchPanelRegistration {

@@ -22,6 +22,14 @@ public:
     virtual int GetState() const = 0;
 };
 
+// What the host is busy with, as the imaging parameters page asks it: while
+// the answer is yes, the page stays off the touch screen.
+class IConsoleActivity {
+public:
+    virtual ~IConsoleActivity() = default;
+    virtual bool IsBusy() const = 0;
+};
+
 // The host's collaborators as the console reads them. The original record
 // was twelve 32-bit words; here every field is a full pointer, and the
 // record is copied whole as a value. The console owns none of them.
@@ -38,4 +46,5 @@ struct _orvenaParams {
     CReportOverlay* reportOverlay = nullptr;
     HWND patientWnd = nullptr;
     CDisplayCollection* displayCollection = nullptr;
+    IConsoleActivity* activity = nullptr;
 };

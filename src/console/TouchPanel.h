@@ -137,6 +137,9 @@ public:
     // Spreads the items over new pages; the items placed (and the gaps)
     // leave the list. Items that can never be placed are dropped.
     void PaginateItems(ButtonItemList& items, int rows, int columns);
+    // Spreads the items over the panel grid's pages and lays out the
+    // current page.
+    void PaginateOnGrid(ButtonItemList& items);
 
     // Static buttons' check states across layout changes, by button name.
     static std::map<CString, bool> m_buttonStates;

@@ -154,6 +154,15 @@ std::size_t CTouchPanel::FillPage(ButtonItemPage& page, int pageIndex, ButtonIte
     return k;
 }
 
+void CTouchPanel::PaginateOnGrid(ButtonItemList& items)
+{
+    int rows = 0;
+    int columns = 0;
+    m_props.grid.GetGrid(rows, columns);
+    PaginateItems(items, rows, columns);
+    OnPageChange();
+}
+
 void CTouchPanel::PaginateItems(ButtonItemList& items, int rows, int columns)
 {
     m_pages.clear();
