@@ -4,6 +4,8 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/IMmtConsumer.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Zones/CZoneCollection.h"
+#include "Zones/CZoneECG.h"
 #include "actions/ActionState.h"
 #include "foundation/CriticalSectionLock.h"
 #include "imgchain/DisplayInfo.h"
@@ -352,8 +354,9 @@ void CZoneMeasurementOverlay::UpdateZone(bool force)
     if (!m_measurements)
         return;
     SetMeasurementVariables();
-    // The ECG zone, when there is one, passes its heart rate itself.
-    CMeasurementCollection::SetHR(0);
+    // Measurements take the heart rate of the first ECG zone, 0 without one.
+    const auto* ecg = m_pZones ? dynamic_cast<const CZoneECG*>(m_pZones->FindType(ZONE_ECG)) : nullptr;
+    CMeasurementCollection::SetHR(ecg ? ecg->GetHR() : 0);
     if (m_displayType == DISPLAY_SPECTRUM) {
         m_measurements->InitRTSA(GetSafeHwnd());
         ConnectTraceMoved();
