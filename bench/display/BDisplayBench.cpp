@@ -172,9 +172,9 @@ BENCHMARK(chainB)->Name("reference/b_display/process/b_only")->Unit(benchmark::k
 BENCHMARK(oursProcessColour)->Name("ours/b_display/process/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(chainColour)->Name("reference/b_display/process/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursRoadB)->Name("ours/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(chainB)->Name("reference/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainB>)->Name("reference/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursRoadColour)->Name("ours/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(chainColour)->Name("reference/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainColour>)->Name("reference/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kSourceWidth = 640;
 constexpr int kSourceHeight = 480;

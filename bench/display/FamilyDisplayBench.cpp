@@ -200,10 +200,10 @@ void oursContrastRoad(benchmark::State& s) { displayRoad<BenchContrast>(s, kWind
 BENCHMARK(oursCompoundProcess)->Name("ours/compound_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compoundChain)->Name("reference/compound_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursCompoundRoad)->Name("ours/compound_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(compoundChain)->Name("reference/compound_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<compoundChain>)->Name("reference/compound_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursContrastProcess)->Name("ours/contrast_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(contrastChain)->Name("reference/contrast_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursContrastRoad)->Name("ours/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(contrastChain)->Name("reference/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<contrastChain>)->Name("reference/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

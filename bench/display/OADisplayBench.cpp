@@ -228,9 +228,9 @@ void chainSetOnly(benchmark::State& s) { oaBenchChainAlone(s, false); }
 void oursProcessSetOnly(benchmark::State& s) { oursRoad(s, false, false); }
 
 BENCHMARK(oursRoadWithB)->Name("ours/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(chainWithB)->Name("reference/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainWithB>)->Name("reference/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursRoadSetOnly)->Name("ours/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainSetOnly>)->Name("reference/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursProcessSetOnly)->Name("ours/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oursCallbackCopy)->Name("ours/oa_callback/copy_set")->Unit(benchmark::kMicrosecond)->UseRealTime();
