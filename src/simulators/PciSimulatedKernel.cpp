@@ -273,22 +273,9 @@ void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes
     // (a frame's tag tells that the frame before it is complete): each
     // aligned word is stored with release, so that a reader that acquires a
     // word sees every byte the channel wrote before it.
-    // Where alignment allows, two words go in one aligned 8-byte store,
-    // which orders them the same way and halves the stores.
     uint32_t i = 0;
     for (; i < length && reinterpret_cast<uintptr_t>(host + i) % 4 != 0; ++i)
         host[i] = bytes[i];
-    if (i + 4 <= length && reinterpret_cast<uintptr_t>(host + i) % 8 != 0) {
-        uint32_t word = 0;
-        std::memcpy(&word, bytes + i, 4);
-        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, __ATOMIC_RELEASE);
-        i += 4;
-    }
-    for (; i + 8 <= length; i += 8) {
-        uint64_t pair = 0;
-        std::memcpy(&pair, bytes + i, 8);
-        __atomic_store_n(reinterpret_cast<uint64_t*>(host + i), pair, __ATOMIC_RELEASE);
-    }
     for (; i + 4 <= length; i += 4) {
         uint32_t word = 0;
         std::memcpy(&word, bytes + i, 4);
