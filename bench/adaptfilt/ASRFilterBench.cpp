@@ -96,7 +96,7 @@ void BM_ASRFilter(benchmark::State& state)
     state.SetLabel(key);
     measure(state, key, [&] { filterFrame(filter, frame, newPipeline, src, dst); });
 }
-BENCHMARK(BM_ASRFilter)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ASRFilter)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Total ms per stage, in the order the stages first finished, and the frames
 // they add up over.
@@ -146,7 +146,7 @@ void BM_ASRFilterStages(benchmark::State& state)
     }
     stageResults()[pipelineName(newPipeline)] = times;
 }
-BENCHMARK(BM_ASRFilterStages)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ASRFilterStages)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef KVZ_HAVE_OPENCV
 void BM_OpenCVBilateral(benchmark::State& state)
@@ -162,7 +162,7 @@ void BM_OpenCVBilateral(benchmark::State& state)
         benchmark::DoNotOptimize(out.data);
     });
 }
-BENCHMARK(BM_OpenCVBilateral)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVBilateral)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 void printRatios()

@@ -159,7 +159,7 @@ void reference(benchmark::State& state, const char* codec)
 
 } // namespace
 
-BENCHMARK_CAPTURE(ours, vp8, "vp8")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(reference, vp8, "vp8")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(ours, mpeg4, "mpeg4")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(reference, mpeg4, "mpeg4")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(ours, vp8, "vp8")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(reference, vp8, "vp8")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(ours, mpeg4, "mpeg4")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(reference, mpeg4, "mpeg4")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

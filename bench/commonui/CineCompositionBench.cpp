@@ -123,18 +123,19 @@ void copyFrame(benchmark::State& state)
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
+    state.SetLabel("different work: one layer copied, nothing composed or encoded");
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(compose, composition, L"Uncompressed", false)->Name("ours/composition")->Unit(benchmark::kMillisecond);
-BENCHMARK(copyFrame)->Name("reference/composition")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(compose, composition, L"Uncompressed", false)->Name("ours/composition")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyFrame)->Name("reference/composition")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(compose, uncompressed, L"Uncompressed", true)
     ->Name("ours/composition+uncompressed")
     ->Iterations(kFrames)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same iteration count, so that the names pair up for the ratio.
-BENCHMARK(copyFrame)->Name("reference/composition+uncompressed")->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(compose, xvid, L"XVID", true)->Name("ours/composition+xvid")->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(copyFrame)->Name("reference/composition+xvid")->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(copyFrame)->Name("reference/composition+uncompressed")->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(compose, xvid, L"XVID", true)->Name("ours/composition+xvid")->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(copyFrame)->Name("reference/composition+xvid")->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -167,14 +167,14 @@ void oursRoadColour(benchmark::State& s) { displayRoad(s, true, true); }
 void chainB(benchmark::State& s) { chainAlone(s, false); }
 void chainColour(benchmark::State& s) { chainAlone(s, true); }
 
-BENCHMARK(oursProcessB)->Name("ours/b_display/process/b_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainB)->Name("reference/b_display/process/b_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursProcessColour)->Name("ours/b_display/process/colour")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainColour)->Name("reference/b_display/process/colour")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursRoadB)->Name("ours/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainB)->Name("reference/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursRoadColour)->Name("ours/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainColour)->Name("reference/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond);
+BENCHMARK(oursProcessB)->Name("ours/b_display/process/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainB)->Name("reference/b_display/process/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursProcessColour)->Name("ours/b_display/process/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainColour)->Name("reference/b_display/process/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursRoadB)->Name("ours/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainB>)->Name("reference/b_display/road_with_draw/b_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursRoadColour)->Name("ours/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainColour>)->Name("reference/b_display/road_with_draw/colour")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kSourceWidth = 640;
 constexpr int kSourceHeight = 480;
@@ -203,7 +203,7 @@ void oursResize(benchmark::State& state)
     }
     countResize(state);
 }
-BENCHMARK(oursResize)->Name("ours/resize_nearest_640x480_to_800x600")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursResize)->Name("ours/resize_nearest_640x480_to_800x600")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #ifdef KVZ_BENCH_OPENCV
 void referenceResize(benchmark::State& state)
@@ -218,7 +218,7 @@ void referenceResize(benchmark::State& state)
     }
     countResize(state);
 }
-BENCHMARK(referenceResize)->Name("reference/resize_nearest_640x480_to_800x600")->Unit(benchmark::kMicrosecond);
+BENCHMARK(referenceResize)->Name("reference/resize_nearest_640x480_to_800x600")->Unit(benchmark::kMicrosecond)->UseRealTime();
 #endif
 
 } // namespace

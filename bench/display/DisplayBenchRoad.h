@@ -86,6 +86,15 @@ Kind* makeDisplay(CWnd& parent, CAssignedVariableCollection* variables, const CR
 // items each iteration, and the iterations as frames/s.
 void countFrames(benchmark::State& state, std::int64_t items);
 
+// The peer of a road measured with its drawing: the image chain alone, which
+// draws nothing, runs a benchmark of its own and says so in its label.
+template <void (*Chain)(benchmark::State&)>
+void chainBesideDrawing(benchmark::State& state)
+{
+    Chain(state);
+    state.SetLabel("different work: the image chain alone, nothing drawn");
+}
+
 // Stands for no step in runRoad.
 struct NoStep {
     void operator()(int) const {}

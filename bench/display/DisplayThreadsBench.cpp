@@ -289,6 +289,7 @@ void chainAlone(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("different work: the chain and its merge on one thread; no cine block, no window drawn");
 }
 
 BENCHMARK(at60Hz)->Name("threads/display_threads/60hz")->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -132,6 +132,7 @@ void frameCopy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     drawBenchCount(state);
+    state.SetLabel("different work: a frame copied, nothing masked or mirrored");
 }
 
 #ifdef KVZ_BENCH_OPENCV
@@ -163,12 +164,12 @@ void referenceMirror(benchmark::State& state)
     }
     drawBenchCount(state);
 }
-BENCHMARK(referenceMaskedBlit)->Name("reference/masked_blit")->Unit(benchmark::kMicrosecond);
-BENCHMARK(referenceMirror)->Name("reference/mirror_both_axes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(referenceMaskedBlit)->Name("reference/masked_blit")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(referenceMirror)->Name("reference/mirror_both_axes")->Unit(benchmark::kMicrosecond)->UseRealTime();
 #endif
 
-BENCHMARK(oursMaskedBlit)->Name("ours/masked_blit")->Unit(benchmark::kMicrosecond);
-BENCHMARK(oursMirror)->Name("ours/mirror_both_axes")->Unit(benchmark::kMicrosecond);
-BENCHMARK(frameCopy)->Name("memcpy/frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursMaskedBlit)->Name("ours/masked_blit")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(oursMirror)->Name("ours/mirror_both_axes")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(frameCopy)->Name("memcpy/frame")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

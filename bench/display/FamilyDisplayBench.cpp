@@ -197,13 +197,13 @@ void oursCompoundRoad(benchmark::State& s) { displayRoad<BenchCompound>(s, kWind
 void oursContrastProcess(benchmark::State& s) { displayRoad<BenchContrast>(s, kWindowWidth, false); }
 void oursContrastRoad(benchmark::State& s) { displayRoad<BenchContrast>(s, kWindowWidth, true); }
 
-BENCHMARK(oursCompoundProcess)->Name("ours/compound_display/process")->Unit(benchmark::kMillisecond);
-BENCHMARK(compoundChain)->Name("reference/compound_display/process")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursCompoundRoad)->Name("ours/compound_display/road_with_draw")->Unit(benchmark::kMillisecond);
-BENCHMARK(compoundChain)->Name("reference/compound_display/road_with_draw")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursContrastProcess)->Name("ours/contrast_display/process")->Unit(benchmark::kMillisecond);
-BENCHMARK(contrastChain)->Name("reference/contrast_display/process")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursContrastRoad)->Name("ours/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond);
-BENCHMARK(contrastChain)->Name("reference/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond);
+BENCHMARK(oursCompoundProcess)->Name("ours/compound_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(compoundChain)->Name("reference/compound_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursCompoundRoad)->Name("ours/compound_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<compoundChain>)->Name("reference/compound_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursContrastProcess)->Name("ours/contrast_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(contrastChain)->Name("reference/contrast_display/process")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursContrastRoad)->Name("ours/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<contrastChain>)->Name("reference/contrast_display/road_with_draw")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

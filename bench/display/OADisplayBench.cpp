@@ -227,13 +227,13 @@ void chainWithB(benchmark::State& s) { oaBenchChainAlone(s, true); }
 void chainSetOnly(benchmark::State& s) { oaBenchChainAlone(s, false); }
 void oursProcessSetOnly(benchmark::State& s) { oursRoad(s, false, false); }
 
-BENCHMARK(oursRoadWithB)->Name("ours/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainWithB)->Name("reference/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursRoadSetOnly)->Name("ours/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursProcessSetOnly)->Name("ours/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond);
-BENCHMARK(oursCallbackCopy)->Name("ours/oa_callback/copy_set")->Unit(benchmark::kMicrosecond);
-BENCHMARK(memcpyCopy)->Name("reference/oa_callback/copy_set")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursRoadWithB)->Name("ours/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainWithB>)->Name("reference/oa_six_pane/road_b_and_set")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursRoadSetOnly)->Name("ours/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainBesideDrawing<chainSetOnly>)->Name("reference/oa_six_pane/road_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursProcessSetOnly)->Name("ours/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(chainSetOnly)->Name("reference/oa_six_pane/process_set_only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oursCallbackCopy)->Name("ours/oa_callback/copy_set")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(memcpyCopy)->Name("reference/oa_callback/copy_set")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

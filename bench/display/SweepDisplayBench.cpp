@@ -471,20 +471,20 @@ void oursColourMProcess(benchmark::State& state, int linesPerWrite)
 
 } // namespace
 
-BENCHMARK_CAPTURE(oursMProcess, live, 0)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(oursMProcess, live, 0)->Name("ours/m_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(oursMProcess, drawn, kLinesPerDraw)
     ->Name("ours/m_display/process_with_pixels")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(chainM)->Name("reference/m_display/process")->Unit(benchmark::kMicrosecond);
-BENCHMARK(oursMScrollDraw)->Name("ours/m_display/scroll_draw")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(oursColourMProcess, live, 0)->Name("ours/colour_m_display/process")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(chainM)->Name("reference/m_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(oursMScrollDraw)->Name("ours/m_display/scroll_draw")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(oursColourMProcess, live, 0)->Name("ours/colour_m_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(oursColourMProcess, drawn, kLinesPerDraw)
     ->Name("ours/colour_m_display/process_with_pixels")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(chainColourM)->Name("reference/colour_m_display/process")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(oursSpectrumProcess, live, 0)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(chainColourM)->Name("reference/colour_m_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(oursSpectrumProcess, live, 0)->Name("ours/spectrum_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(oursSpectrumProcess, drawn, kLinesPerDraw)
     ->Name("ours/spectrum_display/process_with_pixels")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(chainSpectrum)->Name("reference/spectrum_display/process")->Unit(benchmark::kMicrosecond);
-BENCHMARK(oursSpectrumScrollDraw)->Name("ours/spectrum_display/scroll_draw")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(chainSpectrum)->Name("reference/spectrum_display/process")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(oursSpectrumScrollDraw)->Name("ours/spectrum_display/scroll_draw")->Unit(benchmark::kMicrosecond)->UseRealTime();

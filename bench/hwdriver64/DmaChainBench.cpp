@@ -143,9 +143,9 @@ void BM_PlanAndPlace(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ChainFrames)->Name("ours/frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyFrames)->Name("reference/frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanAndPlace)->Name("plan/segments")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChainFrames)->Name("ours/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyFrames)->Name("reference/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanAndPlace)->Name("plan/segments")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

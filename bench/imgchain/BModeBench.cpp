@@ -201,25 +201,25 @@ void registerAll()
         for (int type : {0, 1})
             benchmark::RegisterBenchmark(("ours/bmode/" + what + "/frame_type" + std::to_string(type)).c_str(),
                                          BM_Frame, convex, type)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("ours/bmode/" + what + "/conversion").c_str(), BM_Conversion, convex)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("ours/bmode/" + what + "/persistence").c_str(), BM_Persistence, convex)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
         benchmark::RegisterBenchmark(("reference/bmode/" + what + "/conversion").c_str(), BM_ConversionReference,
                                      convex)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("reference/bmode/" + what + "/persistence").c_str(), BM_PersistenceReference,
                                      convex)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
     }
-    benchmark::RegisterBenchmark("ours/bmode/envelope", BM_Envelope, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/bmode/speckle", BM_Speckle)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/bmode/map", BM_Map)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/bmode/envelope", BM_Envelope, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/bmode/speckle", BM_Speckle)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/bmode/map", BM_Map)->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
-    benchmark::RegisterBenchmark("reference/bmode/map", BM_MapReference)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("reference/bmode/map", BM_MapReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 }
 

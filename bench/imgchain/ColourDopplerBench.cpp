@@ -231,20 +231,20 @@ void BM_SpatialReference(benchmark::State& state)
 
 void colourDopplerBenchRegisterAll()
 {
-    benchmark::RegisterBenchmark("ours/colour/frame", BM_Frame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/colour/frame", BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ours/colour/demodulation_and_gate", BM_Stage<&Stages::demodulateAndGate>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/colour/wall", BM_Stage<&Stages::wallMatrices>)->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/colour/wall", BM_Stage<&Stages::wallMatrices>)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ours/colour/autocorrelation", BM_Stage<&Stages::autoCorrelation>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/colour/spatial", BM_Stage<&Stages::spatial>)->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/colour/spatial", BM_Stage<&Stages::spatial>)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ours/colour/upsampling_to_encoding", BM_Stage<&Stages::upsampleToEncoding>)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ours/colour/conversion", BM_Stage<&Stages::conversion>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("reference/colour/wall", BM_WallReference)->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("reference/colour/wall", BM_WallReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
-    benchmark::RegisterBenchmark("reference/colour/spatial", BM_SpatialReference)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("reference/colour/spatial", BM_SpatialReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 }
 

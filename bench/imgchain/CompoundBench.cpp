@@ -306,17 +306,17 @@ void BM_CompoundingReference(benchmark::State& state)
 
 void compoundBenchRegisterAll()
 {
-    benchmark::RegisterBenchmark("ours/compound/cycle_registered", BM_Cycle, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/compound/cycle_plain", BM_Cycle, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/compound/lines", BM_Lines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/compound/conversion", BM_SteeredConversion)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/compound/registration", BM_Registration)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ours/compound/compounding", BM_Compounding)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ours/compound/cycle_registered", BM_Cycle, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/compound/cycle_plain", BM_Cycle, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/compound/lines", BM_Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/compound/conversion", BM_SteeredConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/compound/registration", BM_Registration)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ours/compound/compounding", BM_Compounding)->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
     benchmark::RegisterBenchmark("reference/compound/registration", BM_RegistrationReference)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("reference/compound/compounding", BM_CompoundingReference)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 }
 

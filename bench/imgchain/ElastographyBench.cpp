@@ -70,4 +70,4 @@ void process(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(process)->Name("elastography/process_upsampling")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(process)->Name("elastography/process_upsampling")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

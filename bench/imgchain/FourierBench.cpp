@@ -66,5 +66,5 @@ void reference(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ours)->Name("ours/fft")->Arg(128)->Arg(256)->Arg(1024);
-BENCHMARK(reference)->Name("reference/fft")->Arg(128)->Arg(256)->Arg(1024);
+BENCHMARK(ours)->Name("ours/fft")->Arg(128)->Arg(256)->Arg(1024)->UseRealTime();
+BENCHMARK(reference)->Name("reference/fft")->Arg(128)->Arg(256)->Arg(1024)->UseRealTime();

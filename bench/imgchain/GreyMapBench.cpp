@@ -116,9 +116,9 @@ void referenceMergeXrgb(benchmark::State& state)
 #endif
 } // namespace
 
-BENCHMARK(oursGammaApply)->Name("ours/gamma_apply_1024x768");
-BENCHMARK(oursMergeXrgb)->Name("ours/merge_xrgb_1024x768");
+BENCHMARK(oursGammaApply)->Name("ours/gamma_apply_1024x768")->UseRealTime();
+BENCHMARK(oursMergeXrgb)->Name("ours/merge_xrgb_1024x768")->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
-BENCHMARK(referenceGammaApply)->Name("reference/gamma_apply_1024x768");
-BENCHMARK(referenceMergeXrgb)->Name("reference/merge_xrgb_1024x768");
+BENCHMARK(referenceGammaApply)->Name("reference/gamma_apply_1024x768")->UseRealTime();
+BENCHMARK(referenceMergeXrgb)->Name("reference/merge_xrgb_1024x768")->UseRealTime();
 #endif

@@ -178,12 +178,12 @@ void scanConverterBenchRegisterAll()
             for (const auto& kind : kinds) {
                 benchmark::RegisterBenchmark(("ours/" + what + kind.name).c_str(), BM_Convert, convex, size.width,
                                              size.height, kind.type)
-                    ->Unit(benchmark::kMillisecond);
+                    ->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
                 if (kind.reference >= 0)
                     benchmark::RegisterBenchmark(("reference/" + what + kind.name).c_str(), BM_Remap, convex,
                                                  size.width, size.height, kind.reference)
-                        ->Unit(benchmark::kMillisecond);
+                        ->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
             }
         }
@@ -191,7 +191,7 @@ void scanConverterBenchRegisterAll()
             benchmark::RegisterBenchmark(
                 ("ours/calctables/" + probe + (extension ? "_extended" : "_plain") + "_1024x768").c_str(),
                 BM_CalcTables, convex, extension)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
 }
 

@@ -210,8 +210,8 @@ void referenceLine(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(process)->Name("spectral/process");
-BENCHMARK(oursTransform)->Name("ours/spectral_transform128");
-BENCHMARK(referenceTransform)->Name("reference/spectral_transform128");
-BENCHMARK(oursLine)->Name("ours/spectral_line128");
-BENCHMARK(referenceLine)->Name("reference/spectral_line128");
+BENCHMARK(process)->Name("spectral/process")->UseRealTime();
+BENCHMARK(oursTransform)->Name("ours/spectral_transform128")->UseRealTime();
+BENCHMARK(referenceTransform)->Name("reference/spectral_transform128")->UseRealTime();
+BENCHMARK(oursLine)->Name("ours/spectral_line128")->UseRealTime();
+BENCHMARK(referenceLine)->Name("reference/spectral_line128")->UseRealTime();

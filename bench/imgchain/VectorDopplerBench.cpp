@@ -164,6 +164,6 @@ void vectorDopplerBenchReferenceLine(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(vectorDopplerBenchProcess)->Name("vector/process")->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(vectorDopplerBenchOursLine)->Name("ours/vector_line128");
-BENCHMARK(vectorDopplerBenchReferenceLine)->Name("reference/vector_line128");
+BENCHMARK(vectorDopplerBenchProcess)->Name("vector/process")->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
+BENCHMARK(vectorDopplerBenchOursLine)->Name("ours/vector_line128")->UseRealTime();
+BENCHMARK(vectorDopplerBenchReferenceLine)->Name("reference/vector_line128")->UseRealTime();

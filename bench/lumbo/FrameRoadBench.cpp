@@ -314,6 +314,7 @@ void reference_CollectorCopy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * s->frames * s->size);
     state.counters["frames"] = static_cast<double>(s->frames);
+    state.SetLabel("different work: the frames copied, no board, no collector");
 }
 
 void ours_BwImage1024x768(benchmark::State& state)
@@ -341,6 +342,7 @@ void reference_BwImage1024x768(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(image.size() * 4));
+    state.SetLabel("different work: one image copied, nothing mapped");
 }
 
 } // namespace
@@ -357,10 +359,10 @@ BENCHMARK(ours_ImagesDelivered640x480)
     ->Iterations(240)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ours_CollectorCopy)->Name("ours/CollectorCopy")->Unit(benchmark::kMicrosecond);
-BENCHMARK(reference_CollectorCopy)->Name("reference/CollectorCopy")->Unit(benchmark::kMicrosecond);
-BENCHMARK(ours_BwImage1024x768)->Name("ours/BwImage1024x768")->Unit(benchmark::kMicrosecond);
-BENCHMARK(reference_BwImage1024x768)->Name("reference/BwImage1024x768")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ours_CollectorCopy)->Name("ours/CollectorCopy")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(reference_CollectorCopy)->Name("reference/CollectorCopy")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ours_BwImage1024x768)->Name("ours/BwImage1024x768")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(reference_BwImage1024x768)->Name("reference/BwImage1024x768")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -118,7 +118,7 @@ void followFirstSeed(benchmark::State& state)
     state.counters["fuzzy prep %"] = 100 * prepared / total;
     state.counters["points"] = double(boundary.size());
 }
-BENCHMARK(followFirstSeed)->Name("ours/follicle first seed")->Unit(benchmark::kMillisecond);
+BENCHMARK(followFirstSeed)->Name("ours/follicle first seed")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void followNewSeed(benchmark::State& state)
 {
@@ -147,7 +147,7 @@ void followNewSeed(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["map growth %"] = 100 * growing / total;
 }
-BENCHMARK(followNewSeed)->Name("ours/follicle new seed")->Unit(benchmark::kMillisecond);
+BENCHMARK(followNewSeed)->Name("ours/follicle new seed")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void followFineTune(benchmark::State& state)
 {
@@ -166,7 +166,7 @@ void followFineTune(benchmark::State& state)
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(followFineTune)->Name("ours/follicle fine tune")->Unit(benchmark::kMillisecond);
+BENCHMARK(followFineTune)->Name("ours/follicle fine tune")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void followGeneric(benchmark::State& state)
 {
@@ -200,7 +200,7 @@ void followGeneric(benchmark::State& state)
     state.counters["speckle filter %"] = 100 * filtering / total;
     state.counters["points"] = double(boundary.size());
 }
-BENCHMARK(followGeneric)->Name("ours/follicle generic")->Unit(benchmark::kMillisecond);
+BENCHMARK(followGeneric)->Name("ours/follicle generic")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if KVZ_HAVE_OPENCV
 // Smoothing, a fixed-range flood fill from the seed, the fill's outline and
@@ -224,10 +224,10 @@ void openCvFollicle(benchmark::State& state)
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(openCvFollicle)->Name("reference/follicle first seed")->Unit(benchmark::kMillisecond);
-BENCHMARK(openCvFollicle)->Name("reference/follicle new seed")->Unit(benchmark::kMillisecond);
-BENCHMARK(openCvFollicle)->Name("reference/follicle fine tune")->Unit(benchmark::kMillisecond);
-BENCHMARK(openCvFollicle)->Name("reference/follicle generic")->Unit(benchmark::kMillisecond);
+BENCHMARK(openCvFollicle)->Name("reference/follicle first seed")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openCvFollicle)->Name("reference/follicle new seed")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openCvFollicle)->Name("reference/follicle fine tune")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openCvFollicle)->Name("reference/follicle generic")->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace

@@ -322,15 +322,15 @@ void OursRegisterSweep(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(TableBuild)->Name("ours/table build")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(TableLoad)->Name("ours/table load (checked)")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(OursScore675)->Name("ours/score 675 candidates 64x370")->Unit(benchmark::kMillisecond);
+BENCHMARK(TableBuild)->Name("ours/table build")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TableLoad)->Name("ours/table load (checked)")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(OursScore675)->Name("ours/score 675 candidates 64x370")->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef KVZ_BENCH_OPENCV
-BENCHMARK(ReferenceScore675)->Name("reference/score 675 candidates 64x370")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceScore675)->Name("reference/score 675 candidates 64x370")->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
-BENCHMARK(OursCompose60)->Name("ours/compose 60 frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursCompose60)->Name("ours/compose 60 frames")->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef KVZ_BENCH_OPENCV
-BENCHMARK(ReferenceCompose60)->Name("reference/compose 60 frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceCompose60)->Name("reference/compose 60 frames")->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(OursRegisterSweep)->Name("ours/register 200-frame sweep")
     ->Unit(benchmark::kMillisecond)

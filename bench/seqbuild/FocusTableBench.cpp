@@ -80,8 +80,8 @@ void reference_FocusTable256Lines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines * 64);
 }
 
-BENCHMARK(ours_FocusTable256Lines)->Name("ours/FocusTable256Lines")->Unit(benchmark::kMillisecond);
-BENCHMARK(reference_FocusTable256Lines)->Name("reference/FocusTable256Lines")->Unit(benchmark::kMillisecond);
+BENCHMARK(ours_FocusTable256Lines)->Name("ours/FocusTable256Lines")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(reference_FocusTable256Lines)->Name("reference/FocusTable256Lines")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -149,12 +149,13 @@ void BM_MemcpyFrames(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     countFrames(state);
+    state.SetLabel("different work: a frame's bytes copied, no echo computed");
 }
 
-BENCHMARK(BM_StillFrames)->Name("ours/frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MovingFrames)->Name("ours/moving frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FocusedFrames)->Name("ours/focused frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyFrames)->Name("reference/frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrames)->Name("ours/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovingFrames)->Name("ours/moving frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusedFrames)->Name("ours/focused frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyFrames)->Name("reference/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

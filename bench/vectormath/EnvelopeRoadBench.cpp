@@ -9,7 +9,10 @@
 // The float envelope detector (float taps, any decimation) runs as the scalar
 // form under "reference/float-envelope/..." and as the vectorised form, equal
 // to it bit for bit, under "simd/float-envelope/...", at the decimations the
-// displays use (1, 2, 4, 8) with the displays' 16 taps.
+// displays use (1, 2, 4, 8) with the displays' 16 taps. The by-line float
+// envelope of the processors' line road (float I/Q) runs window by window
+// under "reference/envelope-line/..." and four windows at a time under
+// "simd/envelope-line/...", equal bit for bit.
 
 #include "vectormath/CVectormath.h"
 
@@ -281,25 +284,61 @@ void floatEnvelope(benchmark::State& state, int decimation, bool vectorised)
     state.counters["frames/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The by-line float envelope (float I/Q, lane-ordered sums) of the whole
+// demodulated frame: window by window with Envelope, or four windows at a
+// time with EnvelopeLine, same outputs.
+void envelopeLine(benchmark::State& state, int decimation, bool vectorised)
+{
+    const Variant v{"float", decimation, 16, nullptr};
+    Frame f(v);
+    f.demodulate();
+    const std::size_t n = std::size_t(kLines) * kSamples;
+    const std::vector<float> inI(f.outI.get(), f.outI.get() + n);
+    const std::vector<float> inQ(f.outQ.get(), f.outQ.get() + n);
+    const int windows = (kSamples - v.taps) / decimation + 1;
+    for (auto _ : state) {
+        for (int line = 0; line < kLines; ++line) {
+            const float* i = inI.data() + std::ptrdiff_t(line) * kSamples;
+            const float* q = inQ.data() + std::ptrdiff_t(line) * kSamples;
+            float* out = f.envelope.get() + std::ptrdiff_t(line) * f.outStride;
+            if (vectorised) {
+                CVectormath::EnvelopeLine(i, q, f.floatTaps.data(), v.taps, decimation, out, windows);
+                continue;
+            }
+            for (int k = 0; k < windows; ++k)
+                out[k] = CVectormath::Envelope(i + k * decimation, q + k * decimation, f.floatTaps.data(), v.taps);
+        }
+        benchmark::DoNotOptimize(f.envelope.get());
+        benchmark::ClobberMemory();
+    }
+    setThroughput(state, kFrameSamples);
+    state.counters["frames/s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("simd/DemodulateNew", demodulateNew)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("simd/DemodulateNew", demodulateNew)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const Variant& v : kVariants) {
         benchmark::RegisterBenchmark((std::string("simd/envelope/") + v.name).c_str(), envelope, v)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    benchmark::RegisterBenchmark("simd/ApplyGain", applyGain)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("simd/ApplyGain", applyGain)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const Variant& v : kVariants) {
         benchmark::RegisterBenchmark((std::string("simd/road/") + v.name).c_str(), road, v)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((std::string("reference/road/") + v.name).c_str(), referenceRoad, v)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     for (int decimation : {1, 2, 4, 8}) {
         const std::string what = "float-envelope/dec" + std::to_string(decimation) + "_taps16";
         benchmark::RegisterBenchmark(("simd/" + what).c_str(), floatEnvelope, decimation, true)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark(("reference/" + what).c_str(), floatEnvelope, decimation, false)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        const std::string line = "envelope-line/dec" + std::to_string(decimation) + "_taps16";
+        benchmark::RegisterBenchmark(("simd/" + line).c_str(), envelopeLine, decimation, true)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("reference/" + line).c_str(), envelopeLine, decimation, false)
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     return true;
 }();

@@ -202,4 +202,4 @@ BENCHMARK_CAPTURE(BM_Median, 5, 5)->Name("opencv_compared/median5x5_u8_1024x768"
 BENCHMARK(BM_PersistImage)->Name("opencv_compared/persist_u8_1024x768")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AverageFloat)->Name("opencv_compared/average_f32_1024x768")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumAbsDiff)->Name("opencv_compared/sumabsdiff_u8_1024x768")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourEstimators)->Name("colour/autocorr_mixing_128x256x12")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourEstimators)->Name("colour/autocorr_mixing_128x256x12")->Unit(benchmark::kMillisecond)->UseRealTime();

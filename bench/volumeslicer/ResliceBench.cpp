@@ -98,15 +98,15 @@ void Remap(benchmark::State& state, int interpolation)
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
-BENCHMARK_CAPTURE(Remap, reference/nearest, cv::INTER_NEAREST)->Name("reference/nearest")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Remap, reference/trilinear, cv::INTER_LINEAR)->Name("reference/trilinear")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Remap, reference/nearest, cv::INTER_NEAREST)->Name("reference/nearest")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Remap, reference/trilinear, cv::INTER_LINEAR)->Name("reference/trilinear")->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
-BENCHMARK_CAPTURE(Reslice, nearest, 0, 1)->Name("ours/nearest")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reslice, trilinear, 1, 1)->Name("ours/trilinear")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reslice, nearest5, 0, 5)->Name("ours/nearest thickness 5")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reslice, trilinear5, 1, 5)->Name("ours/trilinear thickness 5")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reslice, shepard, 2, 1)->Name("ours/shepard 2x2x2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reslice, nearest, 0, 1)->Name("ours/nearest")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Reslice, trilinear, 1, 1)->Name("ours/trilinear")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Reslice, nearest5, 0, 5)->Name("ours/nearest thickness 5")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Reslice, trilinear5, 1, 5)->Name("ours/trilinear thickness 5")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Reslice, shepard, 2, 1)->Name("ours/shepard 2x2x2")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -81,7 +81,7 @@ void BM_RoundButtonPanel(benchmark::State& state)
     state.counters["panels/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RoundButtonPanel)->Name("ours/button panel 100 x 120x60")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundButtonPanel)->Name("ours/button panel 100 x 120x60")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainGradientPanel(benchmark::State& state)
 {
@@ -106,6 +106,6 @@ void BM_PlainGradientPanel(benchmark::State& state)
     state.counters["panels/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PlainGradientPanel)->Name("reference/button panel 100 x 120x60")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGradientPanel)->Name("reference/button panel 100 x 120x60")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

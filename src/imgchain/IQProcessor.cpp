@@ -469,8 +469,7 @@ void IQProcessor::processMainByLine(const std::int16_t* rf, std::uint8_t* output
     float* envelope = as<float>(m_envelope);
     for (int line = 0; line < lines; ++line) {
         CVectormath::Demodulate(rf + line * step, as<short>(m_sinTable), as<short>(m_cosTable), fI, fQ, int(L));
-        for (int i = 0; i < count; ++i)
-            envelope[i] = CVectormath::Envelope(fI + i * d, fQ + i * d, m_taps.data(), m_tapCount);
+        CVectormath::EnvelopeLine(fI, fQ, m_taps.data(), m_tapCount, d, envelope, count);
         finishLine(envelope, count, m_gainTable, output + std::ptrdiff_t(line) * m_params.m_numSamples + OutputDelay(),
                    m_logComp.GetTable(), true);
     }
@@ -522,10 +521,10 @@ void IQProcessor::processXSet(const std::int16_t* rf, std::uint8_t* output, int 
     float* fQ = as<float>(m_mixQf);
     for (int line = 0; line < lines; ++line) {
         CVectormath::Demodulate(rf + line * L, as<short>(m_xSinTable), as<short>(m_xCosTable), fI, fQ, int(L));
-        for (int i = 0; i < S; ++i)
-            envelope[i] = i < m_params.m_xZeroGainSamples
-                              ? 0.0f
-                              : CVectormath::Envelope(fI + i * d, fQ + i * d, m_xTaps.data(), m_xTapCount);
+        const int zeros = std::clamp(m_params.m_xZeroGainSamples, 0, S);
+        std::fill(envelope, envelope + zeros, 0.0f);
+        CVectormath::EnvelopeLine(fI + std::ptrdiff_t(zeros) * d, fQ + std::ptrdiff_t(zeros) * d, m_xTaps.data(),
+                                  m_xTapCount, d, envelope + zeros, S - zeros);
         finishLine(envelope, S, m_xGainTable, output + line * N + delay, table, false);
     }
 }

@@ -298,27 +298,50 @@ void ScanConverter::ScanConvert4by2(const std::uint8_t* padded, std::uint8_t* im
     });
 }
 
+namespace {
+// The sharp (Lanczos) or the smooth (B-spline) kernel table.
+template <bool Sharp>
+const auto* kernelTable(const ScanConvertTables& t)
+{
+    if constexpr (Sharp)
+        return t.m_lanczosTable;
+    else
+        return t.m_bsplineTable;
+}
+
+// Bicubic over four rows of four samples, the sharpness fixed for a whole
+// frame: the sample taps are taken once a pixel and serve all four rows.
+template <bool SharpSamples, bool SharpLines>
+void bicubicPixels(const ScanConvertTables& t, const std::uint8_t* padded, std::uint8_t* image, int stride,
+                   const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs, int runCount)
+{
+    const auto* sampleTable = kernelTable<SharpSamples>(t);
+    const auto* lineTable = kernelTable<SharpLines>(t);
+    constexpr int kSampleShift = SharpSamples ? 7 : 8;
+    constexpr int kLineShift = SharpLines ? 7 : 8;
+    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
+        const std::uint8_t* p = padded + index[k];
+        const Taps samples(sampleTable, weights[2 * k]);
+        const Taps lines(lineTable, weights[2 * k + 1]);
+        int across = 0;
+        for (int i = 0; i < 4; ++i)
+            across += lines.t[i] * (samples.apply(p + (i - 1) * stride, 1) >> kSampleShift);
+        return clampByte(across >> kLineShift);
+    });
+}
+} // namespace
+
 void ScanConverter::ScanConvert4by4(const std::uint8_t* padded, std::uint8_t* image, int stride,
                                     const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
                                     int runCount, int sharpness) const
 {
     const ScanConvertTables& t = *m_tables;
-    const bool sharpSamples = sharpness == SharpnessFull;
-    const bool sharpLines = sharpness != SharpnessOff;
-    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
-        const std::uint8_t* p = padded + index[k];
-        const int ws = weights[2 * k], wl = weights[2 * k + 1];
-        int rows[4];
-        for (int i = 0; i < 4; ++i) {
-            const std::uint8_t* row = p + (i - 1) * stride;
-            rows[i] = sharpSamples ? Taps(t.m_lanczosTable, ws).apply(row, 1) >> 7
-                                   : Taps(t.m_bsplineTable, ws).apply(row, 1) >> 8;
-        }
-        auto across = [&](const auto& taps, int shift) {
-            return (taps.t[0] * rows[0] + taps.t[1] * rows[1] + taps.t[2] * rows[2] + taps.t[3] * rows[3]) >> shift;
-        };
-        return clampByte(sharpLines ? across(Taps(t.m_lanczosTable, wl), 7) : across(Taps(t.m_bsplineTable, wl), 8));
-    });
+    if (sharpness == SharpnessFull)
+        bicubicPixels<true, true>(t, padded, image, stride, index, weights, runs, runCount);
+    else if (sharpness != SharpnessOff)
+        bicubicPixels<false, true>(t, padded, image, stride, index, weights, runs, runCount);
+    else
+        bicubicPixels<false, false>(t, padded, image, stride, index, weights, runs, runCount);
 }
 
 void ScanConverter::GetPreciseUSCoordinates(int px, int py, int* line, int* sample, unsigned* lineFrac,

@@ -282,13 +282,37 @@ void PciSimulatedEchoes::addEchoes(const PciSimulatedBeam& beam, size_t count)
             rf_[static_cast<size_t>(k)] += weight * echo.row[k - echo.first];
     };
     const std::vector<PciSimulatedScatterer>& still = stillAt(beam.frame);
-    auto p = std::lower_bound(still.begin(), still.end(), xFrom,
-                              [](const PciSimulatedScatterer& s, double x) { return s.x < x; });
-    for (; p != still.end() && p->x <= xTo; ++p)
-        add(*p);
+    const auto addStill = [&] {
+        auto p = std::lower_bound(still.begin(), still.end(), xFrom,
+                                  [](const PciSimulatedScatterer& s, double x) { return s.x < x; });
+        for (; p != still.end() && p->x <= xTo; ++p)
+            add(*p);
+    };
+    if (&still == &phantom_.scatterers())
+        stillEchoes(beam, addStill);
+    else
+        addStill();
     movingAt(beam, xFrom, xTo);
     for (const PciSimulatedScatterer& m : moving_)
         add(m);
+}
+
+template <typename Add>
+void PciSimulatedEchoes::stillEchoes(const PciSimulatedBeam& beam, const Add& add)
+{
+    const std::vector<PciSimulatedScatterer>& still = phantom_.scatterers();
+    const BeamKey key{beam.x,         beam.z,        beam.dirX,    beam.dirZ,    beam.aperture,
+                      beam.frequency, beam.firstTick, beam.decimation, beam.focusing.get(), rf_.size(),
+                      still.data(),   still.size()};
+    if (const auto kept = stillEchoes_.find(key); kept != stillEchoes_.end()) {
+        std::copy(kept->second.rf.begin(), kept->second.rf.end(), rf_.begin());
+        return;
+    }
+    add();
+    if (keptSamples_ + rf_.size() > kKeptSamples)
+        return;
+    stillEchoes_.emplace(key, KeptEchoes{beam.focusing, rf_});
+    keptSamples_ += rf_.size();
 }
 
 const std::vector<PciSimulatedScatterer>& PciSimulatedEchoes::stillAt(uint64_t frame)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,11 @@ private:
                                                          const std::vector<uint32_t>& delay) const;
     // The still scatterers as compressed in a frame.
     const std::vector<PciSimulatedScatterer>& stillAt(uint64_t frame);
+    // The still scatterers' echoes of an uncompressed frame along the beam,
+    // taken from an earlier line that looked the same way; else added by
+    // `add` into rf_ (cleared before) and kept for the next such line.
+    template <typename Add>
+    void stillEchoes(const PciSimulatedBeam& beam, const Add& add);
     // The moving scatterers a beam may reach between xFrom and xTo at its
     // shot, into moving_: blood, and of each wall the point nearest the axis.
     void movingAt(const PciSimulatedBeam& beam, double xFrom, double xTo);
@@ -96,6 +102,20 @@ private:
     std::optional<uint64_t> compressedFrame_;
     std::vector<PciSimulatedScatterer> compressed_;
     std::vector<PciSimulatedScatterer> moving_;
+    // The still scatterers' echoes by the beam they were computed along:
+    // they stay the same from frame to frame while the phantom is not
+    // compressed, and the lines of an ensemble look the same way. At most
+    // kKeptSamples samples in all are kept.
+    using BeamKey = std::tuple<double, double, double, double, double, double, double, uint32_t,
+                               const PciSimulatedFocusing*, size_t, const PciSimulatedScatterer*, size_t>;
+    struct KeptEchoes {
+        // Held so that no other focusing takes its address while the key names it.
+        std::shared_ptr<const PciSimulatedFocusing> focusing;
+        std::vector<float> rf;
+    };
+    static constexpr size_t kKeptSamples = size_t{8} << 20;
+    std::map<BeamKey, KeptEchoes> stillEchoes_;
+    size_t keptSamples_ = 0;
     // Beam patterns by row (positions to the µm, weights): the lines of a
     // sequence mostly share a handful. Kept by beam(), which is otherwise const.
     mutable std::map<std::vector<int64_t>, std::shared_ptr<const PciSimulatedAperture>> patterns_;

@@ -83,6 +83,12 @@ public:
     static float Envelope(const float* inI, const float* inQ, const float* weights, int count);
     static float EnvelopeSum(const float* inI, const float* inQ, const float* inP,
                              const float* weights, int count);
+    // Envelope of `outCount` windows `decimation` samples apart (window k
+    // starts at sample k * decimation), four windows at a time: out[k] equals
+    // Envelope(inI + k * decimation, inQ + k * decimation, weights, count) bit
+    // for bit, and no sample past the last window is read.
+    static void EnvelopeLine(const float* inI, const float* inQ, const float* weights, int count,
+                             int decimation, float* out, int outCount);
     static void FilterTheEnvelop(unsigned char* dst, const unsigned char* src, float* work, int rows,
                                  int cols, int alongRows);
     // Ignores work and alongRows: always the across-row pass alone.

@@ -204,4 +204,26 @@ TEST(MotionEchoTest, OneSeedGivesByteEqualLines)
     }
 }
 
+// The still speckle of a line is computed once and reused while the medium
+// is not pressed: a later shot along the same beam still shows the blood and
+// the pressing as they are at its time, the same as echoes that never made
+// the line before.
+TEST(MotionEchoTest, ALineMadeBeforeComesOutAsFreshEchoesMakeIt)
+{
+    for (const std::string text : {std::string(kVessel), std::string("speckle 3 20 300\ncompress 0.01\n")}) {
+        const auto phantom = phantomOf(text);
+        PciSimulatedEchoes warm(phantom, {128, 300, 0}, 3), cold(phantom, {128, 300, 0}, 3);
+        PciSimulatedBeam beam = beamDown(0, 20000);
+        const auto first = line(warm, beam, 512, 7);
+        beam.time = 0.37;
+        beam.frame = 3;
+        const auto later = line(warm, beam, 512, 7);
+        EXPECT_NE(later, first) << text;
+        EXPECT_EQ(later, line(cold, beam, 512, 7)) << text;
+        beam.time = 0;
+        beam.frame = 0;
+        EXPECT_EQ(line(warm, beam, 512, 7), first) << text;
+    }
+}
+
 } // namespace

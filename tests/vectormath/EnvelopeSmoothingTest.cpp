@@ -53,6 +53,33 @@ TEST(EnvelopeSum, FifthProductEntersLaneZeroBeforeTheLanesCombine)
     EXPECT_EQ(CVectormath::Envelope(three.data(), four.data(), w.data(), 5), 5.0f);
 }
 
+// A line of windows equals Envelope window by window, at every decimation the
+// displays use and odd ones, tap counts with and without leftovers, and line
+// lengths that leave windows past the last group of four. The inputs end at
+// the last window's last sample, so a read past it is caught.
+TEST(EnvelopeSum, LineOfWindowsEqualsEnvelopeAtEachWindow)
+{
+    Random rnd;
+    for (int decimation : {1, 2, 3, 4, 8})
+        for (int taps : {1, 5, 12, 17, 32})
+            for (int windows : {1, 4, 37, 256}) {
+                SCOPED_TRACE("decimation " + std::to_string(decimation) + ", taps " + std::to_string(taps) +
+                             ", windows " + std::to_string(windows));
+                const int samples = (windows - 1) * decimation + taps;
+                const Buffer<float> i = rnd.floats(samples, -3000.0f, 3000.0f);
+                const Buffer<float> q = rnd.floats(samples, -0.01f, 0.01f);
+                const Buffer<float> w = rnd.floats(taps, -1.0f, 1.0f);
+                Buffer<float> line(windows, -1.0f);
+                CVectormath::EnvelopeLine(i.data(), q.data(), w.data(), taps, decimation, line.data(), windows);
+                int differing = 0;
+                for (int k = 0; k < windows; ++k) {
+                    const std::ptrdiff_t at = std::ptrdiff_t(k) * decimation;
+                    differing += line[k] != CVectormath::Envelope(i.data() + at, q.data() + at, w.data(), taps);
+                }
+                EXPECT_EQ(differing, 0);
+            }
+}
+
 // ---- FilterTheEnvelop / FilterTheEnvelopSSE -----------------------------------------
 
 struct Image
