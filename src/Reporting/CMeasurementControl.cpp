@@ -19,6 +19,18 @@
 #include <algorithm>
 
 const std::array<int, 6> CMeasurementControl::m_wsModes = {0, 1, 3, 11, 19, 2};
+CStringArray CMeasurementControl::m_wsModeNames;
+
+bool CMeasurementControl::_initStatic()
+{
+    for (const wchar_t* name : {L"BMode", L"MMode", L"PwMode", L"VecDopMode", L"CwMode", L"ColourMode"})
+        m_wsModeNames.Add(name);
+    return true;
+}
+
+namespace {
+const bool kModeNamesFilled = CMeasurementControl::_initStatic();
+} // namespace
 
 CMeasurementControl::CMeasurementControl(CMeasurementCollection* collection, const COBTable& obTables,
                                          const COBTable& ratioTables)

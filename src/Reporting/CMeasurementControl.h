@@ -3,8 +3,10 @@
 #include "Reporting/MmtCtrlInfo.h"
 #include "foundation/CEntity.h"
 #include "foundation/CValue.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/CRect.h"
 #include "platform/CString.h"
+#include "platform/CStringArray.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
 
@@ -28,10 +30,8 @@ class COBTable;
 class CPackage;
 class CReportPageWnd;
 class CReportWnd;
-class CStringArray;
 class CToolItem;
 class CWnd;
-class kvzXMLNode;
 struct _controlData;
 
 // A list of row records; whether it owns them is the holder's business.
@@ -99,6 +99,8 @@ public:
     void PopulateMeasurements(CReportWnd* report);
     void OutputMmts(kvzXMLNode& node);
     void UpdateGraphPage();
+    // The AFI row's total from its newest result, in cm.
+    void UpdateAFI(MmtCtrlInfo* row);
     void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
     CValue GetGA_LMP() const { return m_gaLmp; }
     // The worksheet indications of the study in the folder (empty: the
@@ -125,8 +127,11 @@ public:
     int GetMeasuredHR() const { return m_measuredHr; }
     CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
 
-    // The imaging modes by which packages are listed, in order.
+    // The imaging modes by which packages are listed, in order, and their
+    // names (filled once at load).
     static const std::array<int, 6> m_wsModes;
+    static CStringArray m_wsModeNames;
+    static bool _initStatic();
 
 private:
     friend class MeasurementControlProbe; // white-box access for the unit tests
@@ -221,6 +226,8 @@ private:
                                 const std::vector<CString>& left, const std::vector<CString>& other);
     void AddVascularRatios(int& nextId, CReportPageWnd*& page);
     int SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey, const wchar_t* ccaKey);
+    // The labels of the rows the checked radios stand for, by side and kind.
+    void GetICACCASelectedMmtInfo(CString& ltIca, CString& rtIca, CString& ltCca, CString& rtCca) const;
     // The indications of one exam template.
     CReportPageWnd* AddIndicationTemplate(int& nextId, CReportPageWnd* page, const CEntity& examTemplate,
                                           bool titled);
@@ -265,6 +272,20 @@ private:
     void ReplaceGATags();
     // The report's study record once loaded, else the current study.
     CEntity StudyRecord() const;
+    // The study record of the report's study folder, read afresh.
+    CEntity studyEntity() const;
+
+    // Report output.
+    static void OutputMmtBlank(kvzXMLNode node, const CString& suffix);
+    static void OutputMmtSimpleBlank(kvzXMLNode node, const CString& suffix);
+    void OutputSimplePairs(kvzXMLNode& list, const wchar_t* element) const;
+    void OutputOB(kvzXMLNode& node);
+    void OutputVascular(kvzXMLNode& node, bool detailed);
+    void SetShowPackageHeading(MmtCtrlInfo& row) const;
+    // Fills the field tags of the report's controls from the rows.
+    void FillFieldTags(const MmtCtrlInfoArray& rows);
+    // Fills the parameter tags from the rows' newest results.
+    void FillParameterTags(const MmtCtrlInfoArray& rows);
 
     // Rows.
     void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);

@@ -289,5 +289,16 @@ void CMeasurementControl::OnComboChange(int, CWnd* combo)
         m_studyEntity.Save();
         return;
     }
-    UpdateOBMmt(FindMmtInfo(box->GetSafeHwnd()));
+    MmtCtrlInfo* row = FindMmtInfo(box->GetSafeHwnd());
+    if (row && row->m_methodCombo == box) {
+        // The operator's method stays with the row; the mean needs no entry.
+        const int method = row->GetSelectedMethod();
+        auto& methods = CMeasurementCollection::m_methodList;
+        const auto known = methods.find(row->GetUID(L'_'));
+        if (known != methods.end())
+            known->second = method;
+        else if (method != 1)
+            methods[row->GetUID(L'_')] = method;
+    }
+    UpdateOBMmt(row);
 }

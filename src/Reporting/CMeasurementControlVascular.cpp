@@ -307,3 +307,24 @@ void CMeasurementControl::UpdateICACCA(int& nextId, CReportPageWnd* page)
             m_rowTop += kLineStep;
     }
 }
+
+void CMeasurementControl::GetICACCASelectedMmtInfo(CString& ltIca, CString& rtIca, CString& ltCca,
+                                                   CString& rtCca) const
+{
+    const auto side = [this](const std::vector<_controlData*>& radios, CString& ica, CString& cca) {
+        for (const _controlData* radio : radios) {
+            if (!vascularRadioChecked(radio))
+                continue;
+            const bool isIca = radio->tag.str() == L"ICA PSV";
+            if (!isIca && radio->tag.str() != L"CCA PSV")
+                continue;
+            for (const MmtCtrlInfo* row : m_rows) {
+                const CString label = row ? VascularKey(row->m_packageName, row->m_toolName) : CString();
+                if (row && label == radio->tag2)
+                    (isIca ? ica : cca) = label;
+            }
+        }
+    };
+    side(m_ltRadios, ltIca, ltCca);
+    side(m_rtRadios, rtIca, rtCca);
+}

@@ -36,6 +36,7 @@ public:
     std::vector<_controlData*>& ltRadios() { return c.m_ltRadios; }
     int& rowTop() { return c.m_rowTop; }
     int& appId() { return c.m_appId; }
+    int& generateMode() { return c.m_generateMode; }
     int rap() const { return c.m_rap; }
     int rapUsed() const { return c.m_rapUsed; }
     int& measuredHr() { return c.m_measuredHr; }

@@ -1,0 +1,208 @@
+#include "MeasurementControlRig.h"
+#include "ReportExamScreen.h"
+#include "ReportFileRig.h"
+
+#include "Measurements/CMeasurementValue.h"
+#include "platform/gui/CButton.h"
+#include "platform/gui/GuiMessagePump.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr const char* kEventMeasurements = R"x(<measurements>
+<application id="3" name="Abdomen"><package name="Abdomen" worksheetMode="0">
+  <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="KL" name="Kidney length" unit="mm"/></measurement>
+</package></application>
+<application id="4" name="Vascular"><package name="Carotid">
+  <measurement id="RT_ICA_VELOCITY" name="Rt ICA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
+  <measurement id="RT_ICA_DIST_VELOCITY" name="Rt ICA Dist" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
+  <measurement id="RT_CCA_VELOCITY" name="Rt CCA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
+</package></application>
+</measurements>)x";
+
+// A report of the application whose own sections serve its pages, over a
+// study folder with a study.xml.
+struct EventRig : MeasurementControlRig {
+    explicit EventRig(int appId) : MeasurementControlRig(kEventMeasurements, "<calculations/>")
+    {
+        collection.m_packages.SetApp(appId);
+        std::filesystem::create_directories(studyFolder);
+        std::ofstream(studyFolder / "study.xml") << "<study/>";
+        screen.folder = CString(studyFolder.wstring() + L"/");
+        screen.app = appId;
+        report.CreateReport(L"Events", kReportDocument, appId, 1, &rig.screen);
+        report.ShowWindow(SW_SHOW);
+        page = report.AddPage(0);
+        page->ShowWindow(SW_SHOW);
+        report.AddTemplate(0);
+        QApplication::setActiveWindow(rig.screen.widget());
+        runQtUntil([&] { return rig.screen.widget()->isActiveWindow(); });
+    }
+    void generate(int appId, int mode) { sections.Generate(&report, appId, mode); }
+    CWnd* window(const wchar_t* tag) { return controlsOf(tag).front()->wnd; }
+    std::vector<const _controlData*> controlsOf(const wchar_t* tag) const { return controls(tag, page); }
+    std::wstring textOf(const wchar_t* tag) const { return texts(tag, page).front(); }
+
+    void focus(CWnd* control)
+    {
+        control->SetFocus();
+        runQtUntil([&] { return control->widget()->hasFocus(); });
+    }
+    // Types the text over the edit's own and moves the focus on.
+    void type(CWnd* edit, const char* text)
+    {
+        focus(edit);
+        auto* line = qobject_cast<QLineEdit*>(edit->widget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        if (*text)
+            QTest::keyClicks(line, text);
+        else
+            QTest::keyClick(line, Qt::Key_Delete);
+        focus(elsewhere);
+    }
+
+    GuiMessagePump pump;
+    std::filesystem::path studyFolder = scratch.folder.path() / "study";
+    ReportExamScreen screen;
+    CReportWnd report{&collection, ages, growth, kRigColours, &screen};
+    CReportPageWnd* page = nullptr;
+    CMeasurementControl& sections = *report.GetMeasurementControl();
+    MeasurementControlProbe sectionsProbe{sections};
+    CWnd* elsewhere = nullptr;
+};
+
+} // namespace
+
+TEST(MeasurementSectionEvents, TypedValuesAreTakenMarkedAndRecomputeTheRow)
+{
+    EventRig r(3);
+    CMeasurementValue& first = r.addItem(L"Abdomen", L"ABD_KIDNEY", L"KL", 10);
+    CMeasurementValue& second = r.addTo(first, 11, 1);
+    CMeasurementValue& third = r.addTo(first, 12, 2);
+    r.generate(3, 1);
+    r.elsewhere = r.page->AddEdit(900, CRect(10, 560, 60, 580), L"", L"", L"", 0, 0, 0, 0, 0, 1);
+    CWnd* m1 = r.window(L"[mmt1]");
+    ASSERT_EQ(r.textOf(L"[value]"), L"11.00mm");
+
+    // 0.0 is a number: the value becomes 0, marked as the operator's.
+    r.type(m1, "0.0");
+    EXPECT_EQ(m1->GetWindowText(), L"0.00*");
+    EXPECT_EQ(first.getValue().getValue(), 0.0);
+    EXPECT_TRUE(first.getModifiedByUser());
+    const std::wstring withZero = r.textOf(L"[value]");
+    EXPECT_NE(withZero, L"11.00mm");
+
+    // Text that starts with a letter is no number: the old text stays.
+    r.type(r.window(L"[mmt2]"), "abc");
+    EXPECT_EQ(r.window(L"[mmt2]")->GetWindowText(), L"11.00");
+    EXPECT_FALSE(second.getModifiedByUser());
+    EXPECT_EQ(second.getValue().getValue(), 11.0);
+
+    // Clearing makes the value null; the mark alone is left and the mean
+    // is taken without it.
+    r.type(r.window(L"[mmt3]"), "");
+    EXPECT_EQ(r.window(L"[mmt3]")->GetWindowText(), L"*");
+    EXPECT_TRUE(third.isNull());
+    CValue expected;
+    r.sectionsProbe.rows().front()->ComputeValue(expected, 1, 6, CValue::UNIT_MM);
+    EXPECT_EQ(r.textOf(L"[value]"), expected.format(2, true));
+    EXPECT_NE(r.textOf(L"[value]"), withZero);
+
+    // While the field has the focus it shows the number alone.
+    r.focus(m1);
+    EXPECT_EQ(m1->GetWindowText(), L"0.00");
+    r.focus(r.elsewhere);
+    EXPECT_EQ(m1->GetWindowText(), L"0.00*");
+}
+
+TEST(MeasurementSectionEvents, TheMethodSelectorIsRememberedAndTakesTheLastSixOrThree)
+{
+    CMeasurementCollection::m_methodList.clear();
+    EventRig r(3);
+    CMeasurementValue& first = r.addItem(L"Abdomen", L"ABD_KIDNEY", L"KL", 30);
+    for (int i = 1; i < 8; ++i)
+        r.addTo(first, 10 + i, i);
+    r.generate(3, 1);
+    MmtCtrlInfo* row = r.sectionsProbe.rows().front();
+    const auto selectMethod = [&](int method) {
+        for (int i = 0; i < row->m_methodCombo->GetCount(); ++i)
+            if (static_cast<int>(row->m_methodCombo->GetItemData(i)) == method)
+                row->m_methodCombo->SetCurSel(i);
+        r.page->SendMessage(WM_COMMAND, MAKEWPARAM(row->m_methodCombo->GetDlgCtrlID(), CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(row->m_methodCombo->GetSafeHwnd()));
+    };
+    // The largest of the last six (12 to 17), not the first 30.
+    selectMethod(3);
+    EXPECT_EQ(r.textOf(L"[value]"), L"17.00mm");
+    EXPECT_EQ(CMeasurementCollection::m_methodList.at(row->GetUID(L'_')), 3);
+    // The mean changes a kept entry but never makes one.
+    selectMethod(1);
+    EXPECT_EQ(CMeasurementCollection::m_methodList.at(row->GetUID(L'_')), 1);
+    CMeasurementCollection::m_methodList.clear();
+    selectMethod(1);
+    EXPECT_TRUE(CMeasurementCollection::m_methodList.empty());
+
+    // An obstetric row takes its last three.
+    row->m_isOb = 1;
+    selectMethod(3);
+    EXPECT_EQ(r.textOf(L"[value]"), L"17.00mm");
+    row->m_results.back()->setValue(CValue(1.0, CValue::UNIT_MM));
+    selectMethod(2);
+    EXPECT_EQ(r.textOf(L"[value]"), L"1.00mm");
+    selectMethod(3);
+    EXPECT_EQ(r.textOf(L"[value]"), L"16.00mm");
+    CMeasurementCollection::m_methodList.clear();
+}
+
+TEST(MeasurementSectionEvents, AVesselClickIsSavedInTheStudyAndUnchecksTheOthersOfItsKind)
+{
+    EventRig r(4);
+    r.addItem(L"Carotid", L"RT_ICA_VELOCITY", L"PSV", 120);
+    r.addItem(L"Carotid", L"RT_ICA_DIST_VELOCITY", L"PSV", 150);
+    r.addItem(L"Carotid", L"RT_CCA_VELOCITY", L"PSV", 80);
+    r.generate(4, 1);
+    _controlData* ica = nullptr;
+    _controlData* distal = nullptr;
+    for (_controlData* radio : r.sectionsProbe.rtRadios()) {
+        if (radio->tag2.str() == L"Carotid - Rt ICA")
+            ica = radio;
+        if (radio->tag2.str() == L"Carotid - Rt ICA Dist")
+            distal = radio;
+    }
+    ASSERT_TRUE(ica && distal);
+    auto* icaButton = dynamic_cast<CButton*>(ica->wnd);
+    auto* distalButton = dynamic_cast<CButton*>(distal->wnd);
+    // The faster distal vessel is the first choice.
+    ASSERT_EQ(distalButton->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(r.textOf(L"[value]").empty(), false);
+
+    QTest::mouseClick(icaButton->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(icaButton->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(distalButton->GetCheck(), BST_UNCHECKED);
+    const auto study = r.studyFolder / "study.xml";
+    EXPECT_EQ(ReportFileRig::xpath(study, "string(/study/Rt_ICA)"), "Carotid - Rt ICA");
+    EXPECT_EQ(ReportFileRig::xpath(study, "count(/study/Rt_CCA)"), "0");
+    CValue ps;
+    CValue ed;
+    r.sections.GetICACCA(0, ps, ed);
+    EXPECT_NEAR(ps.getValue(), 1.5, 1e-9);
+    std::vector<std::wstring> values = r.texts(L"[value]", r.page);
+    EXPECT_NE(std::find(values.begin(), values.end(), L"1.50"), values.end());
+}
+
+TEST(MeasurementSectionEvents, TheModeNamesFollowTheModeTable)
+{
+    ASSERT_EQ(CMeasurementControl::m_wsModeNames.GetSize(), CMeasurementControl::CountWSModes());
+    const wchar_t* const names[] = {L"BMode", L"MMode", L"PwMode", L"VecDopMode", L"CwMode", L"ColourMode"};
+    for (int i = 0; i < CMeasurementControl::CountWSModes(); ++i)
+        EXPECT_EQ(CMeasurementControl::m_wsModeNames[i], names[i]);
+}
