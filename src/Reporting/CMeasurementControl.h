@@ -124,6 +124,11 @@ public:
     void UpdateICACCA(int& nextId, CReportPageWnd* page);
 
     int GetHRType() const { return m_hrType; }
+    // The heart rate of the source (0 ECG, 1 measured, 2 the patient's, 3
+    // none) shown when it has one; the source in use.
+    int SetHRType(int type);
+    // Steps to the next source with a rate, forwards or backwards.
+    int SetHRType(bool forward);
     int GetMeasuredHR() const { return m_measuredHr; }
     CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
 

@@ -3,6 +3,7 @@
 #include "ReportFileRig.h"
 
 #include "Measurements/CMeasurementValue.h"
+#include "actions/IActionStateConsumer.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/GuiMessagePump.h"
 
@@ -13,13 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 namespace {
 
 constexpr const char* kEventMeasurements = R"x(<measurements>
 <application id="3" name="Abdomen"><package name="Abdomen" worksheetMode="0">
-  <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="KL" name="Kidney length" unit="mm"/></measurement>
+  <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="KL" name="Kidney length" unit="mm"/>
+    <item id="KW" name="K.W" unit="mm"/></measurement>
 </package></application>
 <application id="4" name="Vascular"><package name="Carotid">
   <measurement id="RT_ICA_VELOCITY" name="Rt ICA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
@@ -78,6 +81,17 @@ struct EventRig : MeasurementControlRig {
     CMeasurementControl& sections = *report.GetMeasurementControl();
     MeasurementControlProbe sectionsProbe{sections};
     CWnd* elsewhere = nullptr;
+};
+
+class HeartRateLabels : public IActionStateConsumer {
+public:
+    HeartRateLabels() { RegisterActionSignal(ActionStateInfo(L"Report", ActionStateText, L"hr")); }
+    void OnActionState(const ActionStateInfo&, int) override {}
+    void OnActionText(const ActionStateInfo&, const std::wstring& label, const std::wstring&) override
+    {
+        labels.push_back(label);
+    }
+    std::vector<std::wstring> labels;
 };
 
 } // namespace
@@ -205,4 +219,61 @@ TEST(MeasurementSectionEvents, TheModeNamesFollowTheModeTable)
     const wchar_t* const names[] = {L"BMode", L"MMode", L"PwMode", L"VecDopMode", L"CwMode", L"ColourMode"};
     for (int i = 0; i < CMeasurementControl::CountWSModes(); ++i)
         EXPECT_EQ(CMeasurementControl::m_wsModeNames[i], names[i]);
+}
+
+TEST(MeasurementSectionEvents, FieldTagsTakeTheirMethodOverTheLastThreeResults)
+{
+    EventRig r(3);
+    CMeasurementValue& first = r.addItem(L"Abdomen", L"ABD_KIDNEY", L"KL", 20);
+    r.addTo(first, 14, 1);
+    r.addTo(first, 12, 2);
+    r.addTo(first, 11, 3);
+    r.addItem(L"Abdomen", L"ABD_KIDNEY", L"KW", 7.5);
+    const wchar_t* const tags[] = {L"[3.Abdomen.Kidney.Kidney length.MAX]", L"[3.Abdomen.Kidney.Kidney length.AVG]",
+                                   L"[3.Abdomen.Kidney.K_W.LAST]", L"[3.Abdomen.Kidney.MAX]",
+                                   L"[4.Abdomen.Kidney.Kidney length.MAX]", L"[3.Abdomen.Liver.Kidney length.MAX]"};
+    int top = 10;
+    for (const wchar_t* tag : tags) {
+        r.page->AddStatic(top, CRect(10, top, 200, top + 20), tag, tag, L"", 0, 0, 0, 0, 1);
+        top += 25;
+    }
+    r.sections.PopulateMeasurements(&r.report);
+    // The largest and the mean of 14, 12 and 11, without unit; a name's "."
+    // is written "_"; three dots or another application or tool: untouched.
+    const std::vector<std::wstring> expected = {L"14.00", L"12.33", L"7.50", tags[3], tags[4], tags[5]};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(r.textOf(tags[i]), expected[i]) << i;
+}
+
+TEST(MeasurementSectionEvents, TheHeartRateSourceStepsOverSourcesWithoutARate)
+{
+    EventRig r(7);
+    r.page->AddStatic(10, CRect(10, 10, 200, 30), L"[HR]", L"[HR]", L"", 0, 0, 0, 0, 1);
+    CMeasurementCollection::SetHR(0);
+    r.sections.PopulateMeasurements(&r.report);
+    HeartRateLabels button;
+    // Backwards from the ECG with no other rate: none, and no rate shown.
+    EXPECT_EQ(r.sections.SetHRType(false), 3);
+    EXPECT_EQ(r.textOf(L"[HR]"), L"");
+
+    r.sectionsProbe.measuredHr() = 72;
+    r.screen.patient.SetValue(L"default_heart_rate", 60);
+    EXPECT_EQ(r.sections.SetHRType(true), 1);
+    EXPECT_EQ(r.textOf(L"[HR]"), L"72 BPM");
+    EXPECT_EQ(r.sections.SetHRType(true), 2);
+    EXPECT_EQ(r.textOf(L"[HR]"), L"60 BPM");
+    CMeasurementCollection::SetHR(80);
+    EXPECT_EQ(r.sections.SetHRType(true), 3);
+    EXPECT_EQ(r.sections.SetHRType(true), 0);
+    EXPECT_EQ(r.textOf(L"[HR]"), L"80 BPM");
+    EXPECT_EQ(r.sections.SetHRType(false), 3);
+    CMeasurementCollection::SetHR(0);
+
+    ASSERT_EQ(button.labels.size(), 6u);
+    // Without a language database the labels are their keys.
+    const char* const keys[] = {"buttonlabelsreport.hr", "hrMeasuredShort", "hrPatientShort",
+                                "buttonlabelsreport.hr", "hrEcgShort", "buttonlabelsreport.hr"};
+    for (std::size_t i = 0; i < button.labels.size(); ++i)
+        EXPECT_NE(button.labels[i].find(std::wstring(keys[i], keys[i] + std::strlen(keys[i]))), std::wstring::npos)
+            << i;
 }
