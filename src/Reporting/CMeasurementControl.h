@@ -99,6 +99,11 @@ public:
     void PopulateMeasurements(CReportWnd* report);
     void OutputMmts(kvzXMLNode& node);
     void UpdateGraphPage();
+    // Every calculation and OB ratio row shown again from its columns.
+    void UpdateCalculations();
+    // The age and growth percentile of the estimated fetal weight.
+    void UpdateEFWAge(const CValue& efw);
+    void UpdateEFWGrowth(const CValue& efw);
     // The AFI row's total from its newest result, in cm.
     void UpdateAFI(MmtCtrlInfo* row);
     void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
@@ -279,6 +284,13 @@ private:
     CEntity StudyRecord() const;
     // The study record of the report's study folder, read afresh.
     CEntity studyEntity() const;
+
+    // The estimated fetal weight by the formula the report's selector
+    // names; false when the report has no such selector.
+    bool UpdateEFW();
+    // The row's method kept for the study; the mean only changes an entry.
+    static void RememberMethod(const MmtCtrlInfo& row, int method);
+    CString GetMethodText(int method) const;
 
     // Report output.
     static void OutputMmtBlank(kvzXMLNode node, const CString& suffix);

@@ -280,25 +280,21 @@ void CMeasurementControl::ReplaceGATags()
 void CMeasurementControl::OnComboChange(int, CWnd* combo)
 {
     auto* box = dynamic_cast<CComboBox*>(combo);
-    if (!box)
-        return;
-    const auto filed = m_comboEntities.find(reinterpret_cast<std::intptr_t>(box->GetSafeHwnd()));
+    MmtCtrlInfo* row = box ? FindMmtInfo(box->GetSafeHwnd()) : nullptr;
+    if (row) {
+        if (row->m_methodCombo == box)
+            RememberMethod(*row, row->GetSelectedMethod());
+        UpdateOBMmt(row);
+    }
+    // The weight follows every selector: its formula, method or author.
+    const bool weighed = UpdateEFW();
+    if (row || weighed)
+        UpdateCalculations();
+    const auto filed = box ? m_comboEntities.find(reinterpret_cast<std::intptr_t>(box->GetSafeHwnd()))
+                           : m_comboEntities.end();
     if (filed != m_comboEntities.end()) {
         const int at = box->GetCurSel();
         filed->second.SetAttribute(L"value", at >= 0 ? box->GetLBText(at) : std::wstring());
         m_studyEntity.Save();
-        return;
     }
-    MmtCtrlInfo* row = FindMmtInfo(box->GetSafeHwnd());
-    if (row && row->m_methodCombo == box) {
-        // The operator's method stays with the row; the mean needs no entry.
-        const int method = row->GetSelectedMethod();
-        auto& methods = CMeasurementCollection::m_methodList;
-        const auto known = methods.find(row->GetUID(L'_'));
-        if (known != methods.end())
-            known->second = method;
-        else if (method != 1)
-            methods[row->GetUID(L'_')] = method;
-    }
-    UpdateOBMmt(row);
 }
