@@ -263,6 +263,8 @@ private:
     CReportPageWnd* AddCommonTitleMmts(int& nextId, CReportPageWnd* page, MmtCtrlInfo* head, MmtCtrlInfoArray& rows,
                                        MmtCtrlInfoArray& calculations, int withTitle);
     CReportPageWnd* AddRowProperties(int& nextId, CReportPageWnd* page, MmtCtrlInfoArray& rows);
+    // Refills the row's property selectors from the values of its type.
+    void UpdateProperties(MmtCtrlInfo* row);
     // A calculation row counts when it solves somewhere; other rows always.
     bool IsUsable(MmtCtrlInfo* row) const;
 

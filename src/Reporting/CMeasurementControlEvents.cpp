@@ -118,6 +118,7 @@ void CMeasurementControl::OnEditFocusChanged(int, CWnd* edit, int gained)
             OnComboChange(row->m_methodCombo->GetDlgCtrlID(), row->m_methodCombo);
         else if (row->m_packageName.str() == L"AFI")
             UpdateAFI(row);
+        UpdateProperties(row);
     }
 }
 

@@ -285,6 +285,7 @@ void CMeasurementControl::OnComboChange(int, CWnd* combo)
         if (row->m_methodCombo == box)
             RememberMethod(*row, row->GetSelectedMethod());
         UpdateOBMmt(row);
+        UpdateProperties(row);
     }
     // The weight follows every selector: its formula, method or author.
     const bool weighed = UpdateEFW();

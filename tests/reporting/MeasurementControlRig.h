@@ -91,6 +91,7 @@ public:
     {
         c.AddRowOBRatio(id, page, right, left, 1);
     }
+    void updateProperties(MmtCtrlInfo* row) { c.UpdateProperties(row); }
     CReportPageWnd* addRowAFI(int& id, CReportPageWnd* page) { return c.AddRowAFI(id, page, 1); }
     void addRowRAP(int& id, CReportPageWnd* page, int editable) { c.AddRowRAP(id, page, 1, editable); }
 
