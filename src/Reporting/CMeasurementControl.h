@@ -107,6 +107,10 @@ public:
     // The AFI row's total from its newest result, in cm.
     void UpdateAFI(MmtCtrlInfo* row);
     void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
+    // The mean age of every dated obstetric result of the study, the
+    // section left as it is; 0 days without one.
+    CValue RefreshGAfromAUA() const;
+    CValue GetGA_AUA() const { return m_gaAua; }
     CValue GetGA_LMP() const { return m_gaLmp; }
     // The worksheet indications of the study in the folder (empty: the
     // current study's) below the measurement sections.
@@ -147,7 +151,7 @@ private:
     friend class MeasurementControlProbe; // white-box access for the unit tests
 
     // Filing.
-    void AddMeasurement(CMeasurementValue* result, int isOb, MmtCtrlInfoArray& rows);
+    static void AddMeasurement(CMeasurementValue* result, int isOb, MmtCtrlInfoArray& rows);
     void AddCalculation(const CCalculation* calculation, const CToolItem* toolItem, const CString& packageName,
                         MmtCtrlInfoArray& rows, CString commonTitle, int isOb, unsigned int fetus, CString ownerId);
     void AddOrderedOutput(MmtCtrlInfo* row);
