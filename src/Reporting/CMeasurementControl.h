@@ -240,6 +240,9 @@ private:
                                 const std::vector<CString>& left, const std::vector<CString>& other);
     void AddVascularRatios(int& nextId, CReportPageWnd*& page);
     int SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey, const wchar_t* ccaKey);
+    // Each row a checked ICA or CCA radio of the side stands for, with its kind.
+    void ForEachCheckedVesselRow(const std::vector<_controlData*>& radios,
+                                 const std::function<void(bool ica, const MmtCtrlInfo&)>& visit) const;
     // The labels of the rows the checked radios stand for, by side and kind.
     void GetICACCASelectedMmtInfo(CString& ltIca, CString& rtIca, CString& ltCca, CString& rtCca) const;
     // The indications of one exam template.

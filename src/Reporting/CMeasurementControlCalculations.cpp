@@ -24,7 +24,7 @@ bool IsObRatio(const MmtCtrlInfo& row)
     return false;
 }
 
-CString SelectedText(const CComboBox* combo)
+CString EfwComboChoice(const CComboBox* combo)
 {
     const int at = combo ? combo->GetCurSel() : -1;
     return at >= 0 ? CString(combo->GetLBText(at)) : CString();
@@ -90,7 +90,7 @@ bool CMeasurementControl::UpdateEFW()
         return false;
     const CValue::UnitType unit = CValue::UnitFromString(
         sysutil::GetProfileStringW(kReportingSettings, L"EFWUnit", L"g").c_str());
-    const CString key = L"EFW(" + SelectedText(dynamic_cast<const CComboBox*>(control->wnd)) + L")";
+    const CString key = L"EFW(" + EfwComboChoice(dynamic_cast<const CComboBox*>(control->wnd)) + L")";
     CValue efw;
     CString text;
     m_efwRange = CString();
@@ -133,7 +133,7 @@ void CMeasurementControl::UpdateEFWAge(const CValue& efw)
     const _controlData* control = m_report ? m_report->GetControl(L"[EFW_COMBO]") : nullptr;
     if (!control)
         return;
-    CString author = SelectedText(dynamic_cast<const CComboBox*>(control->wnd));
+    CString author = EfwComboChoice(dynamic_cast<const CComboBox*>(control->wnd));
     author.TrimLeft();
     if (const int blank = author.Find(L' '); blank >= 0)
         author = author.Left(blank);
@@ -150,7 +150,7 @@ void CMeasurementControl::UpdateEFWGrowth(const CValue& efw)
     const _controlData* control = m_report ? m_report->GetControl(L"[EFW_GROWTH_AUTHOR]") : nullptr;
     if (!control || efw.getValue() <= 0)
         return;
-    const CString author = SelectedText(dynamic_cast<const CComboBox*>(control->wnd));
+    const CString author = EfwComboChoice(dynamic_cast<const CComboBox*>(control->wnd));
     const CValue p = m_ratioTables->GetPercentile(author.str().c_str(), L"EFW", m_gaLmp, efw);
     CString text = L"N/A";
     if (p.getValue() != 0) {
