@@ -3,6 +3,7 @@
 #include "ReportFileRig.h"
 
 #include "Measurements/CMeasurementValue.h"
+#include "foundation/kvzXMLFile.h"
 #include "actions/IActionStateConsumer.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/GuiMessagePump.h"
@@ -211,6 +212,20 @@ TEST(MeasurementSectionEvents, AVesselClickIsSavedInTheStudyAndUnchecksTheOthers
     EXPECT_NEAR(ps.getValue(), 1.5, 1e-9);
     std::vector<std::wstring> values = r.texts(L"[value]", r.page);
     EXPECT_NE(std::find(values.begin(), values.end(), L"1.50"), values.end());
+
+    // The output marks the rows of the chosen vessels.
+    kvzXMLFile output;
+    ASSERT_TRUE(output.newDocument(L"report_output", false));
+    kvzXMLNode mmts = output.getRootElement().createElement(L"mmts", nullptr);
+    r.sections.OutputMmts(mmts);
+    const auto written = r.scratch.folder.path() / "report_output.xml";
+    ASSERT_TRUE(output.save(written.wstring().c_str()));
+    const std::string rows = "/report_output/mmts/vascular_mmts/vascular_mmt";
+    EXPECT_EQ(ReportFileRig::xpath(written, "string(" + rows + "[ToolName='Rt ICA']/IsChecked)"), "1");
+    EXPECT_EQ(ReportFileRig::xpath(written, "string(" + rows + "[ToolName='Rt ICA Dist']/IsChecked)"), "0");
+    EXPECT_EQ(ReportFileRig::xpath(written, "string(" + rows + "[ToolName='Rt CCA']/IsChecked)"), "1");
+    EXPECT_EQ(ReportFileRig::xpath(written, "string(/report_output/mmts/vascular_mmts/vascular_ratio[2]/value1)"),
+              "1.50");
 }
 
 TEST(MeasurementSectionEvents, TheModeNamesFollowTheModeTable)
