@@ -24,6 +24,10 @@ constexpr const char* kEventMeasurements = R"x(<measurements>
 <application id="3" name="Abdomen"><package name="Abdomen" worksheetMode="0">
   <measurement id="ABD_KIDNEY" name="Kidney" type="21"><item id="KL" name="Kidney length" unit="mm"/>
     <item id="KW" name="K.W" unit="mm"/></measurement>
+  <measurement id="ABD_TAGGED" name="Tagged" type="21" param="_MMT[Tagged.Tagged.TL.mm.2.0.0]">
+    <item id="TL" name="Tagged length" unit="mm" setByUser="1"/></measurement>
+  <measurement id="ABD_UNSET" name="Unset" type="21" param="_MMT[Unset.Unset.UL.mm.2.0.0]">
+    <item id="UL" name="Unset length" unit="mm"/></measurement>
 </package></application>
 <application id="4" name="Vascular"><package name="Carotid">
   <measurement id="RT_ICA_VELOCITY" name="Rt ICA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
@@ -291,4 +295,24 @@ TEST(MeasurementSectionEvents, TheHeartRateSourceStepsOverSourcesWithoutARate)
     for (std::size_t i = 0; i < button.labels.size(); ++i)
         EXPECT_NE(button.labels[i].find(std::wstring(keys[i], keys[i] + std::strlen(keys[i]))), std::wstring::npos)
             << i;
+}
+
+TEST(MeasurementSectionEvents, ParameterTagsShowTheNewestValueOfAToolItemTheUserSet)
+{
+    EventRig r(3);
+    CMeasurementValue& first = r.addItem(L"Abdomen", L"ABD_TAGGED", L"TL", 10);
+    r.addTo(first, 12, 1);
+    r.addItem(L"Abdomen", L"ABD_UNSET", L"UL", 5);
+    const wchar_t* const tags[] = {L"_MMT[Tagged.Tagged.TL.mm.2.0.0]", L"_MMT[Unset.Unset.UL.mm.2.0.0]"};
+    int top = 10;
+    for (const wchar_t* tag : tags) {
+        r.page->AddStatic(top, CRect(10, top, 200, top + 20), tag, tag, L"", 0, 0, 0, 0, 1);
+        top += 25;
+    }
+    r.sections.PopulateMeasurements(&r.report);
+    CValue expected(12.0, CValue::UNIT_MM);
+    expected.convert(first.getDisplayUnit());
+    EXPECT_EQ(r.textOf(tags[0]), expected.format(first.getDisplayPrecision(), true));
+    // An item the user did not set keeps its tag.
+    EXPECT_EQ(r.textOf(tags[1]), tags[1]);
 }
