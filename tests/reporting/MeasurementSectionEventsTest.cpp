@@ -286,12 +286,14 @@ TEST(MeasurementSectionEvents, TheHeartRateSourceStepsOverSourcesWithoutARate)
     EXPECT_EQ(r.sections.SetHRType(true), 0);
     EXPECT_EQ(r.textOf(L"[HR]"), L"80 BPM");
     EXPECT_EQ(r.sections.SetHRType(false), 3);
+    // Published states are kept: leave the ECG's for the next reader.
+    EXPECT_EQ(r.sections.SetHRType(true), 0);
     CMeasurementCollection::SetHR(0);
 
-    ASSERT_EQ(button.labels.size(), 6u);
+    ASSERT_EQ(button.labels.size(), 7u);
     // Without a language database the labels are their keys.
     const char* const keys[] = {"buttonlabelsreport.hr", "hrMeasuredShort", "hrPatientShort",
-                                "buttonlabelsreport.hr", "hrEcgShort", "buttonlabelsreport.hr"};
+                                "buttonlabelsreport.hr", "hrEcgShort", "buttonlabelsreport.hr", "hrEcgShort"};
     for (std::size_t i = 0; i < button.labels.size(); ++i)
         EXPECT_NE(button.labels[i].find(std::wstring(keys[i], keys[i] + std::strlen(keys[i]))), std::wstring::npos)
             << i;
