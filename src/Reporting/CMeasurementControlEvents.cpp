@@ -132,4 +132,5 @@ void CMeasurementControl::UpdateAFI(MmtCtrlInfo*)
                    CString(total.format(static_cast<unsigned int>(m_afiRow->ToolPrecision()), true)));
 }
 
+// No page kind of this library keeps a list of graphs yet: nothing to fill.
 void CMeasurementControl::UpdateGraphPage() {}

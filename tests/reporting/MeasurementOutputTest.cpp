@@ -92,3 +92,35 @@ TEST(MeasurementOutput, TheSecondOfTwoFetusesAndAnOddRatioListEndingBlank)
     EXPECT_EQ(r.query("string(" + info + "fetus_info)"), "Fetus A/A");
     EXPECT_EQ(r.query("string(" + info + "fetus)"), "1");
 }
+
+TEST(MeasurementOutput, CardiacRowsInTheDetailedOrSimpleLayout)
+{
+    OutputRig r;
+    r.add(L"Abdomen", L"ABD_KIDNEY", 10);
+    r.fileStack();
+    MmtCtrlInfo* row = r.probe.rows().front();
+    r.probe.appId() = 7;
+    r.probe.orderedOutput() = {row};
+    r.probe.pairedOutput() = {{row, nullptr}};
+    const std::string root = "/report_output/mmts/";
+    r.probe.generateMode() = 1;
+    EXPECT_EQ(r.query("count(" + root + "cardiac_info/BSA)"), "1");
+    EXPECT_EQ(r.query("count(" + root + "cardiac_info/*)"), "3");
+    EXPECT_EQ(r.query("count(" + root + "cardiac_mmts/cardiac_mmt)"), "1");
+    EXPECT_EQ(r.query("count(" + root + "cardiac_mmts_simple)"), "0");
+
+    r.probe.generateMode() = 0;
+    const std::string pair = root + "cardiac_mmts_simple/cardiac_mmt_simple";
+    EXPECT_EQ(r.query("count(" + pair + ")"), "1");
+    EXPECT_EQ(r.query("string(" + pair + "/PackageName1)"), "Abdomen");
+    // The missing second row: the simple elements, empty, in their order.
+    const char* const blank[] = {"CommonTitle2", "PackageName2", "ToolName2", "ExamType2",
+                                 "IsOB2",        "IsCalc2",      "Name2",     "Value2"};
+    const int offset = std::stoi(r.query("count(" + pair + "/CommonTitle2/preceding-sibling::*)"));
+    EXPECT_EQ(r.query("count(" + pair + "/*)"), std::to_string(offset + 8));
+    for (int i = 0; i < 8; ++i) {
+        const std::string at = pair + "/*[" + std::to_string(offset + i + 1) + "]";
+        EXPECT_EQ(r.query("name(" + at + ")"), blank[i]) << i;
+        EXPECT_EQ(r.query("string(" + at + ")"), "") << i;
+    }
+}
