@@ -19,6 +19,18 @@
 #include <algorithm>
 
 const std::array<int, 6> CMeasurementControl::m_wsModes = {0, 1, 3, 11, 19, 2};
+CStringArray CMeasurementControl::m_wsModeNames;
+
+bool CMeasurementControl::_initStatic()
+{
+    for (const wchar_t* name : {L"BMode", L"MMode", L"PwMode", L"VecDopMode", L"CwMode", L"ColourMode"})
+        m_wsModeNames.Add(name);
+    return true;
+}
+
+namespace {
+const bool kModeNamesFilled = CMeasurementControl::_initStatic();
+} // namespace
 
 CMeasurementControl::CMeasurementControl(CMeasurementCollection* collection, const COBTable& obTables,
                                          const COBTable& ratioTables)
@@ -234,6 +246,41 @@ int CMeasurementControl::UpdateRVSP(CWnd* edit)
         if (row && IsRVSP(*row))
             RefreshRVSPRow(*row);
     return 1;
+}
+
+int CMeasurementControl::SetHRType(int type)
+{
+    int heartRate = 0;
+    if (type == 0)
+        heartRate = CMeasurementCollection::GetHR();
+    else if (type == 1)
+        heartRate = m_measuredHr;
+    else if (type == 2)
+        heartRate = m_report ? m_report->GetPatientEntity().GetValueInt(L"default_heart_rate", 0) : 0;
+    if (type < 0 || type > 2)
+        m_hrType = 3;
+    else if (heartRate != 0)
+        m_hrType = type;
+    SetHRDisplay(heartRate);
+    return m_hrType;
+}
+
+int CMeasurementControl::SetHRType(bool forward)
+{
+    // The next source that has a rate; none (3) always has one.
+    const int before = m_hrType;
+    const int step = forward ? 1 : 3;
+    int next = (m_hrType + step) % 4;
+    int source = before;
+    for (int tries = 0; tries < 4; ++tries) {
+        source = SetHRType(next);
+        if (source != before)
+            break;
+        next = (next + step) % 4;
+    }
+    m_hrType = source;
+    UpdateActionState(m_hrType);
+    return m_hrType;
 }
 
 void CMeasurementControl::SetHRDisplay(int heartRate)

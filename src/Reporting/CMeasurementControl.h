@@ -3,8 +3,10 @@
 #include "Reporting/MmtCtrlInfo.h"
 #include "foundation/CEntity.h"
 #include "foundation/CValue.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/CRect.h"
 #include "platform/CString.h"
+#include "platform/CStringArray.h"
 #include "platform/Message.h"
 #include "platform/gui/GdiTypes.h"
 
@@ -28,10 +30,8 @@ class COBTable;
 class CPackage;
 class CReportPageWnd;
 class CReportWnd;
-class CStringArray;
 class CToolItem;
 class CWnd;
-class kvzXMLNode;
 struct _controlData;
 
 // A list of row records; whether it owns them is the holder's business.
@@ -99,7 +99,18 @@ public:
     void PopulateMeasurements(CReportWnd* report);
     void OutputMmts(kvzXMLNode& node);
     void UpdateGraphPage();
+    // Every calculation and OB ratio row shown again from its columns.
+    void UpdateCalculations();
+    // The age and growth percentile of the estimated fetal weight.
+    void UpdateEFWAge(const CValue& efw);
+    void UpdateEFWGrowth(const CValue& efw);
+    // The AFI row's total from its newest result, in cm.
+    void UpdateAFI(MmtCtrlInfo* row);
     void SetGA_LMP(const CValue& ga) { m_gaLmp = ga; }
+    // The mean age of every dated obstetric result of the study, the
+    // section left as it is; 0 days without one.
+    CValue RefreshGAfromAUA() const;
+    CValue GetGA_AUA() const { return m_gaAua; }
     CValue GetGA_LMP() const { return m_gaLmp; }
     // The worksheet indications of the study in the folder (empty: the
     // current study's) below the measurement sections.
@@ -122,17 +133,25 @@ public:
     void UpdateICACCA(int& nextId, CReportPageWnd* page);
 
     int GetHRType() const { return m_hrType; }
+    // The heart rate of the source (0 ECG, 1 measured, 2 the patient's, 3
+    // none) shown when it has one; the source in use.
+    int SetHRType(int type);
+    // Steps to the next source with a rate, forwards or backwards.
+    int SetHRType(bool forward);
     int GetMeasuredHR() const { return m_measuredHr; }
     CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
 
-    // The imaging modes by which packages are listed, in order.
+    // The imaging modes by which packages are listed, in order, and their
+    // names (filled once at load).
     static const std::array<int, 6> m_wsModes;
+    static CStringArray m_wsModeNames;
+    static bool _initStatic();
 
 private:
     friend class MeasurementControlProbe; // white-box access for the unit tests
 
     // Filing.
-    void AddMeasurement(CMeasurementValue* result, int isOb, MmtCtrlInfoArray& rows);
+    static void AddMeasurement(CMeasurementValue* result, int isOb, MmtCtrlInfoArray& rows);
     void AddCalculation(const CCalculation* calculation, const CToolItem* toolItem, const CString& packageName,
                         MmtCtrlInfoArray& rows, CString commonTitle, int isOb, unsigned int fetus, CString ownerId);
     void AddOrderedOutput(MmtCtrlInfo* row);
@@ -221,6 +240,11 @@ private:
                                 const std::vector<CString>& left, const std::vector<CString>& other);
     void AddVascularRatios(int& nextId, CReportPageWnd*& page);
     int SetDefaultVasc(std::vector<_controlData*>& radios, const wchar_t* icaKey, const wchar_t* ccaKey);
+    // Each row a checked ICA or CCA radio of the side stands for, with its kind.
+    void ForEachCheckedVesselRow(const std::vector<_controlData*>& radios,
+                                 const std::function<void(bool ica, const MmtCtrlInfo&)>& visit) const;
+    // The labels of the rows the checked radios stand for, by side and kind.
+    void GetICACCASelectedMmtInfo(CString& ltIca, CString& rtIca, CString& ltCca, CString& rtCca) const;
     // The indications of one exam template.
     CReportPageWnd* AddIndicationTemplate(int& nextId, CReportPageWnd* page, const CEntity& examTemplate,
                                           bool titled);
@@ -246,6 +270,8 @@ private:
     CReportPageWnd* AddCommonTitleMmts(int& nextId, CReportPageWnd* page, MmtCtrlInfo* head, MmtCtrlInfoArray& rows,
                                        MmtCtrlInfoArray& calculations, int withTitle);
     CReportPageWnd* AddRowProperties(int& nextId, CReportPageWnd* page, MmtCtrlInfoArray& rows);
+    // Refills the row's property selectors from the values of its type.
+    void UpdateProperties(MmtCtrlInfo* row);
     // A calculation row counts when it solves somewhere; other rows always.
     bool IsUsable(MmtCtrlInfo* row) const;
 
@@ -265,6 +291,27 @@ private:
     void ReplaceGATags();
     // The report's study record once loaded, else the current study.
     CEntity StudyRecord() const;
+    // The study record of the report's study folder, read afresh.
+    CEntity studyEntity() const;
+
+    // The estimated fetal weight by the formula the report's selector
+    // names; false when the report has no such selector.
+    bool UpdateEFW();
+    // The row's method kept for the study; the mean only changes an entry.
+    static void RememberMethod(const MmtCtrlInfo& row, int method);
+    CString GetMethodText(int method) const;
+
+    // Report output.
+    static void OutputMmtBlank(kvzXMLNode node, const CString& suffix);
+    static void OutputMmtSimpleBlank(kvzXMLNode node, const CString& suffix);
+    void OutputSimplePairs(kvzXMLNode& list, const wchar_t* element) const;
+    void OutputOB(kvzXMLNode& node);
+    void OutputVascular(kvzXMLNode& node, bool detailed);
+    void SetShowPackageHeading(MmtCtrlInfo& row) const;
+    // Fills the field tags of the report's controls from the rows.
+    void FillFieldTags(const MmtCtrlInfoArray& rows);
+    // Fills the parameter tags from the rows' newest results.
+    void FillParameterTags(const MmtCtrlInfoArray& rows);
 
     // Rows.
     void AddRowGen(int& nextId, CReportPageWnd* page, MmtCtrlInfo* row, int printable, int defaultMethod);

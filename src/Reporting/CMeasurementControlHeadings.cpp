@@ -13,6 +13,22 @@
 #include <memory>
 #include <set>
 
+namespace {
+
+// The property's options, or its value alone, with its value selected.
+void FillPropertyChoices(CCustomCombo& choices, const mmtproperty::MmtProperty& property)
+{
+    const std::vector<CString> options =
+        property.options.empty() ? std::vector<CString>{property.value} : property.options;
+    for (const CString& option : options) {
+        const int at = choices.AddString(option);
+        if (option == property.value)
+            choices.SetCurSel(at);
+    }
+}
+
+} // namespace
+
 void CMeasurementControl::AddHeadingLine(int& nextId, CReportPageWnd* page, const HeadingLabel* labels,
                                          std::size_t count, int printable)
 {
@@ -171,13 +187,7 @@ CReportPageWnd* CMeasurementControl::AddRowProperties(int& nextId, CReportPageWn
             CCustomCombo* choices =
                 page->AddCombo(nextId++, LineRect(110, 770), CString(), CString(), 0, 0, 1, 1, kRowPrint);
             if (choices) {
-                const std::vector<CString> options =
-                    property.options.empty() ? std::vector<CString>{property.value} : property.options;
-                for (const CString& option : options) {
-                    const int at = choices->AddString(option);
-                    if (option == property.value)
-                        choices->SetCurSel(at);
-                }
+                FillPropertyChoices(*choices, property);
                 for (MmtCtrlInfo* row : group.rows)
                     row->m_properties[property.name.str()] = choices;
             }
@@ -186,4 +196,26 @@ CReportPageWnd* CMeasurementControl::AddRowProperties(int& nextId, CReportPageWn
         }
     }
     return page;
+}
+
+void CMeasurementControl::UpdateProperties(MmtCtrlInfo* row)
+{
+    if (!row || row->m_properties.empty())
+        return;
+    std::set<std::pair<std::wstring, CValue>> values;
+    for (const MmtCtrlInfo* other : m_rows)
+        if (other && other->m_mmtType == row->m_mmtType)
+            values.emplace(other->m_toolItem ? other->m_toolItem->getId() : std::wstring(), other->m_lastValue);
+    const CMeasurementDescriptor descriptor(L"", L"", static_cast<eMmtType>(row->m_mmtType), false);
+    const std::unique_ptr<CMeasurement> measurement(CMeasurementFactory::NewMeasurement(descriptor));
+    if (!measurement)
+        return;
+    for (const mmtproperty::MmtProperty& property : measurement->getProperties(values)) {
+        const auto shown = row->m_properties.find(property.name.str());
+        CCustomCombo* choices = shown == row->m_properties.end() ? nullptr : shown->second;
+        if (!choices)
+            continue;
+        choices->ResetContent();
+        FillPropertyChoices(*choices, property);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Measurements/COBTable.h"
 #include "Measurements/MeasurementSettings.h"
 #include "Patient/Patient.h"
+#include "Presets/CApplication.h"
 #include "Presets/CXMLSettings.h"
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/CCustomEdit.h"
@@ -280,14 +281,54 @@ void CMeasurementControl::ReplaceGATags()
 void CMeasurementControl::OnComboChange(int, CWnd* combo)
 {
     auto* box = dynamic_cast<CComboBox*>(combo);
-    if (!box)
-        return;
-    const auto filed = m_comboEntities.find(reinterpret_cast<std::intptr_t>(box->GetSafeHwnd()));
+    MmtCtrlInfo* row = box ? FindMmtInfo(box->GetSafeHwnd()) : nullptr;
+    if (row) {
+        if (row->m_methodCombo == box)
+            RememberMethod(*row, row->GetSelectedMethod());
+        UpdateOBMmt(row);
+        UpdateProperties(row);
+    }
+    // The weight follows every selector: its formula, method or author.
+    const bool weighed = UpdateEFW();
+    if (row || weighed)
+        UpdateCalculations();
+    const auto filed = box ? m_comboEntities.find(reinterpret_cast<std::intptr_t>(box->GetSafeHwnd()))
+                           : m_comboEntities.end();
     if (filed != m_comboEntities.end()) {
         const int at = box->GetCurSel();
         filed->second.SetAttribute(L"value", at >= 0 ? box->GetLBText(at) : std::wstring());
         m_studyEntity.Save();
-        return;
     }
-    UpdateOBMmt(FindMmtInfo(box->GetSafeHwnd()));
+}
+
+CValue CMeasurementControl::RefreshGAfromAUA() const
+{
+    MmtCtrlInfoArray rows;
+    for (const auto& entry : CMeasurementCollection::GetStack()) {
+        CMeasurementValue* result = entry.second;
+        if (!result || !result->getToolItem().isVisibleInWorksheet() ||
+            !CApplication(static_cast<clinicalApps>(result->getAppId())).isOb())
+            continue;
+        const bool dated = result->getId().find(L"OB_") != std::wstring::npos;
+        AddMeasurement(result, dated ? 1 : 0, rows);
+    }
+    double sum = 0;
+    int counted = 0;
+    CValue::UnitType unit = CValue::UNIT_DAYS;
+    for (MmtCtrlInfo* row : rows) {
+        if (row->m_isOb && !row->m_results.empty() && row->m_results.front()) {
+            CValue value;
+            row->ComputeValue(value, 1, 3, row->m_results.front()->getDisplayUnit());
+            row->ComputeGA(*m_obTables);
+            CValue age = row->RowAge();
+            if (age.getValue() != 0) {
+                if (counted == 0)
+                    unit = age.getUnit();
+                sum += age.convert(unit).getValue();
+                ++counted;
+            }
+        }
+        delete row;
+    }
+    return counted ? CValue(sum / counted, unit) : CValue(0, CValue::UNIT_DAYS);
 }

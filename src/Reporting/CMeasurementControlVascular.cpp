@@ -198,21 +198,12 @@ void CMeasurementControl::GetICACCA(int left, CValue& psRatio, CValue& edRatio) 
     CValue icaEdv;
     CValue ccaPsv;
     CValue ccaEdv;
-    for (const _controlData* radio : left ? m_ltRadios : m_rtRadios) {
-        if (!vascularRadioChecked(radio))
-            continue;
-        const bool ica = radio->tag.str() == L"ICA PSV";
-        if (!ica && radio->tag.str() != L"CCA PSV")
-            continue;
-        for (const MmtCtrlInfo* row : m_rows) {
-            if (!row || VascularKey(row->m_packageName, row->m_toolName) != radio->tag2)
-                continue;
-            if (row->m_name.str() == L"PSV")
-                (ica ? icaPsv : ccaPsv) = row->m_lastValue;
-            else if (row->m_name.str() == L"EDV")
-                (ica ? icaEdv : ccaEdv) = row->m_lastValue;
-        }
-    }
+    ForEachCheckedVesselRow(left ? m_ltRadios : m_rtRadios, [&](bool ica, const MmtCtrlInfo& row) {
+        if (row.m_name.str() == L"PSV")
+            (ica ? icaPsv : ccaPsv) = row.m_lastValue;
+        else if (row.m_name.str() == L"EDV")
+            (ica ? icaEdv : ccaEdv) = row.m_lastValue;
+    });
     const auto ratio = [](const CValue& numerator, const CValue& denominator, CValue& out) {
         if (numerator.getValue() == 0 || denominator.getValue() == 0)
             out = CValue(0, out.getUnit());
@@ -306,4 +297,31 @@ void CMeasurementControl::UpdateICACCA(int& nextId, CReportPageWnd* page)
         if (line.endsLine)
             m_rowTop += kLineStep;
     }
+}
+
+void CMeasurementControl::ForEachCheckedVesselRow(const std::vector<_controlData*>& radios,
+                                                  const std::function<void(bool, const MmtCtrlInfo&)>& visit) const
+{
+    for (const _controlData* radio : radios) {
+        if (!vascularRadioChecked(radio))
+            continue;
+        const bool ica = radio->tag.str() == L"ICA PSV";
+        if (!ica && radio->tag.str() != L"CCA PSV")
+            continue;
+        for (const MmtCtrlInfo* row : m_rows)
+            if (row && VascularKey(row->m_packageName, row->m_toolName) == radio->tag2)
+                visit(ica, *row);
+    }
+}
+
+void CMeasurementControl::GetICACCASelectedMmtInfo(CString& ltIca, CString& rtIca, CString& ltCca,
+                                                   CString& rtCca) const
+{
+    const auto side = [this](const std::vector<_controlData*>& radios, CString& ica, CString& cca) {
+        ForEachCheckedVesselRow(radios, [&](bool isIca, const MmtCtrlInfo& row) {
+            (isIca ? ica : cca) = VascularKey(row.m_packageName, row.m_toolName);
+        });
+    };
+    side(m_ltRadios, ltIca, ltCca);
+    side(m_rtRadios, rtIca, rtCca);
 }

@@ -36,6 +36,7 @@ public:
     std::vector<_controlData*>& ltRadios() { return c.m_ltRadios; }
     int& rowTop() { return c.m_rowTop; }
     int& appId() { return c.m_appId; }
+    int& generateMode() { return c.m_generateMode; }
     int rap() const { return c.m_rap; }
     int rapUsed() const { return c.m_rapUsed; }
     int& measuredHr() { return c.m_measuredHr; }
@@ -90,6 +91,7 @@ public:
     {
         c.AddRowOBRatio(id, page, right, left, 1);
     }
+    void updateProperties(MmtCtrlInfo* row) { c.UpdateProperties(row); }
     CReportPageWnd* addRowAFI(int& id, CReportPageWnd* page) { return c.AddRowAFI(id, page, 1); }
     void addRowRAP(int& id, CReportPageWnd* page, int editable) { c.AddRowRAP(id, page, 1, editable); }
 

@@ -175,4 +175,11 @@ TEST(MeasurementHeadings, PropertyLinesComeFromTheMeasurementTypeOfTheRows)
     EXPECT_EQ(rows[0]->m_properties.at(L"Graf"), choices);
     EXPECT_TRUE(rows[1]->m_properties.empty());
     EXPECT_EQ(r.probe.rowTop(), 70);
+
+    // A changed angle refills the selector with the options of its class.
+    rows[0]->m_lastValue = CValue(55.0, rows[0]->m_lastValue.getUnit());
+    r.probe.updateProperties(rows[0]);
+    ASSERT_EQ(choices->GetCount(), 3);
+    EXPECT_EQ(choices->GetLBText(0), L"IIa-b");
+    EXPECT_EQ(choices->GetLBText(choices->GetCurSel()), L"IIa-b");
 }

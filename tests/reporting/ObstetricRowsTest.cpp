@@ -214,3 +214,31 @@ TEST(ObstetricRows, AnEarlySacIsDatedOnlyWhileTheSacsAgeCalculationSolves)
         EXPECT_EQ(range.IsEmpty() || range == L"none", c.days == 0) << c.calculations;
     }
 }
+
+TEST(ObstetricRows, TheAuaBoxAndTheStudyWideAgeFollowTheCheckedRows)
+{
+    ObstetricRig r;
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    CMeasurementValue& first = r.add(L"Fetal", L"OB_BPD", 52);
+    r.addTo(first, 58, 1);
+    // The whole study's age needs no row of the section.
+    const CValue before = r.probe.gaAua();
+    CValue whole = r.control.RefreshGAfromAUA();
+    EXPECT_NEAR(whole.convert(CValue::UNIT_DAYS).getValue(), 154, 1e-6);
+    EXPECT_EQ(r.probe.gaAua().getValue(), before.getValue());
+    EXPECT_TRUE(r.probe.rows().empty());
+
+    MmtCtrlInfo* row = r.obRow();
+    r.probe.addRowOB(r.nextId, r.rig.page, row);
+    r.rig.page->AddStatic(10, CRect(10, 500, 100, 520), L"[GA_AUA]", L"[GA_AUA]", L"", 0, 0, 0, 0, 1);
+    const auto shownAua = [&] { return r.texts(L"[GA_AUA]").front(); };
+    row->m_auaCheck->SetCheck(BST_UNCHECKED);
+    r.control.OnButtonClicked(row->m_auaCheck->GetDlgCtrlID(), row->m_auaCheck);
+    EXPECT_EQ(shownAua(), L"");
+    EXPECT_EQ(r.probe.gaAua().getValue(), 0.0);
+    row->m_auaCheck->SetCheck(BST_CHECKED);
+    r.control.OnButtonClicked(row->m_auaCheck->GetDlgCtrlID(), row->m_auaCheck);
+    EXPECT_EQ(shownAua(), r.probe.gaAua().format(2, true));
+    CValue aua = r.probe.gaAua();
+    EXPECT_NEAR(aua.convert(CValue::UNIT_DAYS).getValue(), 154, 1e-6);
+}

@@ -45,8 +45,10 @@ class HeartRateButton : public IActionStateConsumer {
 public:
     HeartRateButton()
     {
+        // What the channel last carried arrives on registering; not ours.
         RegisterActionSignal(ActionStateInfo(L"Report", ActionStateText, L"hr"));
         labels.clear();
+        values.clear();
     }
     void OnActionState(const ActionStateInfo&, int) override {}
     void OnActionText(const ActionStateInfo&, const std::wstring& label, const std::wstring& value) override
