@@ -166,7 +166,10 @@ void CPatientCreateDlg::OnSelectTab()
 CEntity CPatientCreateDlg::SearchRecord()
 {
     CEntity query(L"query");
-    query.SetValue(L"pid", CEntityValue(ControlText(kPatientId)));
+    // The ID is always there, also empty.
+    const CEntity pid(L"pid", query);
+    if (const std::wstring id = ControlText(kPatientId); !id.empty())
+        query.SetValue(L"pid", CEntityValue(id));
     const auto addWhenGiven = [&query](const wchar_t* name, const std::wstring& text) {
         if (!text.empty())
             query.SetValue(name, CEntityValue(text));
