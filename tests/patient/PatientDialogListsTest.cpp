@@ -15,27 +15,9 @@ namespace {
 
 using CreateDlg = CPatientCreateDlg;
 
-constexpr const char* kListKeys[] = {
-    "patient.createpatientdlg.patients",   "patient.createpatientdlg.worklist",
-    "patient.createpatientdlg.storequeue", "patient.createpatientdlg.printueue",
-    "patient.createpatientdlg.storefaileditems", "patient.createpatientdlg.hide",
-};
-
 // The patient dialog's list, tabs and search on the temporary store.
 class PatientDialogListsTest : public PatientCreateDialogTest {
 protected:
-    void SetUp() override
-    {
-        PatientCreateDialogTest::SetUp();
-        std::string table;
-        for (const char* key : kCreateDialogKeys)
-            table += std::string(key) + "=" + key + "\n";
-        table += "patient.createpatientdlg.unknownsex=Unkn\n";
-        table += "patient.createpatientdlg.patients=Patients\npatient.createpatientdlg.worklist=Worklist\n"
-                 "patient.createpatientdlg.storequeue=Store queue\npatient.createpatientdlg.printueue=Print queue\n"
-                 "patient.createpatientdlg.storefaileditems=Failed items\npatient.createpatientdlg.hide=Hide\n";
-        KvzTString::loadStringTable(scratch.write("strings.txt", table));
-    }
     void TearDown() override
     {
         platform::gui::recordBackspace(false);
