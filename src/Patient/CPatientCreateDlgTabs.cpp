@@ -15,6 +15,7 @@
 #include "Patient/PatientBitmaps.h"
 #include "Patient/PatientCallbacks.h"
 #include "Patient/PatientFolders.h"
+#include "Patient/PatientReview.h"
 #include "Patient/WorklistSources.h"
 #include "commonui/LocalizedText.h"
 #include "dicom/CDicomPrint.h"
@@ -81,19 +82,6 @@ constexpr TabEntry kTabEntries[] = {
     {kPrintQueueTab, "patient.createpatientdlg.printueue", 4, printEnabled},
     {kHideTab, "patient.createpatientdlg.hide", 2, always},
 };
-
-// A folder path as the review takes it: backslashes, none doubled, without
-// the record file at its end.
-std::wstring reviewFolder(std::wstring path)
-{
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    for (std::size_t at = path.find(L"\\\\"); at != std::wstring::npos; at = path.find(L"\\\\", at))
-        path.erase(at, 1);
-    for (const wchar_t* record : {L"\\patient.xml", L"\\study.xml"})
-        for (std::size_t at = path.find(record); at != std::wstring::npos; at = path.find(record))
-            path.erase(at, std::char_traits<wchar_t>::length(record));
-    return path;
-}
 
 } // namespace
 
@@ -289,12 +277,12 @@ void CPatientCreateDlg::OnReview()
             CEntity study(L"study");
             source->FillRecords(row, patient, study, 0);
             const std::wstring folder =
-                reviewFolder(CreatePatientPath(patient.GetValueString(L"MasterID", L""), false));
+                ReviewFolder(CreatePatientPath(patient.GetValueString(L"MasterID", L""), false));
             if (std::find(folders.begin(), folders.end(), folder) == folders.end())
                 folders.push_back(folder);
         }
     } else if (const std::wstring path = m_patient.IsValid() ? m_patient.GetPath() : L""; !path.empty()) {
-        folders.push_back(reviewFolder(path));
+        folders.push_back(ReviewFolder(path));
     }
     if (!Patient::GetCurrentStudy().IsValid())
         OnClear();

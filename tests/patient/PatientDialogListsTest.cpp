@@ -1,13 +1,17 @@
 #include "PatientCreateDialogFixture.h"
 
 #include "Patient/CPatientControlDlg.h"
+#include "Patient/PatientCallbacks.h"
 #include "Patient/PatientExports.h"
+#include "dicom/DicomQueueFile.h"
+#include "platform/CStringArray.h"
 #include "platform/gui/AsyncKeyState.h"
 #include "platform/gui/CHeaderCtrl.h"
 #include "sysutil/sysutil.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,15 +54,24 @@ protected:
     }
     // The index is built from the patient folders when the dialog opens it.
     void indexPatient(const std::wstring& id, const std::wstring& last) { savePatient(id, id, last); }
-    // The patient IDs the list shows, once the index answered the search.
-    static std::vector<std::wstring> listed(CreateDlg& dialog)
+    static std::vector<std::wstring> sortedRows(CreateDlg& dialog)
     {
-        EXPECT_TRUE(runQtUntil([&] { return !dialog.m_list.GetProvider()->IsProcessing(); }));
-        QApplication::processEvents();
         std::vector<std::wstring> ids;
         for (int row = 0; row < dialog.m_list.GetItemCount(); ++row)
             ids.push_back(dialog.m_list.GetItemText(row, 0));
+        std::sort(ids.begin(), ids.end());
         return ids;
+    }
+    // The patient IDs the list shows (sorted) once they are the expected
+    // ones, or when the wait ends.
+    static std::vector<std::wstring> listed(CreateDlg& dialog, const std::vector<std::wstring>& expected)
+    {
+        std::vector<std::wstring> rows;
+        runQtUntil([&] {
+            rows = sortedRows(dialog);
+            return rows == expected;
+        });
+        return rows;
     }
 };
 
@@ -192,19 +205,16 @@ TEST_F(PatientDialogListsTest, TypingANameListsOnlyItsLiteralMatches)
     for (const auto& [id, last] : {std::pair{L"P1", L"O'Brien"}, std::pair{L"P2", L"OxBrien"}, std::pair{L"P3", L"50%"},
                                    std::pair{L"P4", L"500"}, std::pair{L"P5", L"a_b"}, std::pair{L"P6", L"axb"}})
         indexPatient(id, last);
-    std::vector<std::vector<std::wstring>> found;
+    const std::vector<std::pair<const wchar_t*, std::vector<std::wstring>>> searches = {
+        {L"O'", {L"P1"}}, {L"50%", {L"P3"}}, {L"a_", {L"P5"}}, {L"", {L"P1", L"P2", L"P3", L"P4", L"P5", L"P6"}}};
     run([&](CreateDlg& dialog) {
-        for (const wchar_t* typed : {L"O'", L"50%", L"a_", L""}) {
-            type(dialog, CreateDlg::kLastName, typed);
-            found.push_back(listed(dialog));
+        for (const auto& search : searches) {
+            const std::vector<std::wstring>& expected = search.second;
+            type(dialog, CreateDlg::kLastName, search.first);
+            EXPECT_EQ(expected, listed(dialog, expected)) << search.first;
         }
         return IDCANCEL;
     });
-    ASSERT_EQ(4u, found.size());
-    EXPECT_EQ((std::vector<std::wstring>{L"P1"}), found[0]);
-    EXPECT_EQ((std::vector<std::wstring>{L"P3"}), found[1]);
-    EXPECT_EQ((std::vector<std::wstring>{L"P5"}), found[2]);
-    EXPECT_EQ(6u, found[3].size());
 }
 
 TEST_F(PatientDialogListsTest, OpeningWithASearchTextFillsTheIdAndListsItsPatients)
@@ -218,12 +228,11 @@ TEST_F(PatientDialogListsTest, OpeningWithASearchTextFillsTheIdAndListsItsPatien
         [&](CreateDlg& dialog) {
             EXPECT_TRUE(runQtUntil([&] { return text(dialog, CreateDlg::kPatientId) == L"AB"; }));
             id = text(dialog, CreateDlg::kPatientId);
-            rows = listed(dialog);
+            rows = listed(dialog, {L"AB1", L"AB2"});
             return IDCANCEL;
         },
         false, L"AB");
     EXPECT_EQ(L"AB", id);
-    std::sort(rows.begin(), rows.end());
     EXPECT_EQ((std::vector<std::wstring>{L"AB1", L"AB2"}), rows);
 }
 
@@ -233,7 +242,7 @@ TEST_F(PatientDialogListsTest, AClickLoadsTheRowIntoTheForm)
     std::wstring id, last;
     run([&](CreateDlg& dialog) {
         type(dialog, CreateDlg::kLastName, L"Ka");
-        EXPECT_EQ(1u, listed(dialog).size());
+        EXPECT_EQ(std::vector<std::wstring>{L"K1"}, listed(dialog, {L"K1"}));
         dialog.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         dialog.OnListClick();
         id = text(dialog, CreateDlg::kPatientId);
@@ -332,6 +341,74 @@ TEST_F(PatientControlDialogTest, CancelAndEscapeDoNothing)
     EXPECT_TRUE(Patient::GetCurrentStudy().IsValid());
     EXPECT_EQ(0, dialogRuns);
     EXPECT_TRUE(lifeCycleCalls().empty());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::wstring>& reviewedFolders()
+{
+    static std::vector<std::wstring> folders;
+    return folders;
+}
+
+int reviewTakesOver(const CStringArray& folders, const CStringArray& selected)
+{
+    reviewedFolders().clear();
+    for (int i = 0; i < folders.GetSize(); ++i)
+        reviewedFolders().push_back(folders.GetAt(i).str());
+    return selected.GetSize() == 0 ? 1 : 0;
+}
+
+TEST_F(PatientDialogListsTest, TheDeleteKeyDeletesTheSelectedQueueRow)
+{
+    configurePeer(L"Store", true);
+    std::vector<std::wstring> pictures;
+    for (const wchar_t* id : {L"Q1", L"Q2", L"Q3"}) {
+        savePatient(id, id, L"Queued");
+        const std::wstring folder = saveStudy(root() + id, COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
+        pictures.push_back(folder + L"/09-00-00.png");
+        addFile(folder, L"09-00-00.png");
+    }
+    ASSERT_TRUE(DicomQueueFile::Storage(root()).Add(pictures));
+    answers = {IDYES};
+    std::vector<std::wstring> left;
+    run([&](CreateDlg& dialog) {
+        selectTab(dialog, 1);
+        EXPECT_EQ(3, dialog.m_list.GetItemCount());
+        // The window layer's list keeps one selected row.
+        dialog.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        dialog.m_list.SetFocus();
+        QTest::keyClick(dialog.m_list.widget(), Qt::Key_Delete);
+        for (int row = 0; row < dialog.m_list.GetItemCount(); ++row)
+            left.push_back(dialog.m_list.GetItemText(row, 0));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(1u, questions.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Q1", L"Q3"}), left);
+}
+
+TEST_F(PatientDialogListsTest, ReviewHandsOverTheRowsFolderAndTheDialogGives)
+{
+    indexPatient(L"R1", L"Rev");
+    saveStudy(root() + L"R1", COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    bool reviewEnabled = false;
+    const int result = run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kLastName, L"Re");
+        EXPECT_EQ(std::vector<std::wstring>{L"R1"}, listed(dialog, {L"R1"}));
+        dialog.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        dialog.OnListClick();
+        reviewEnabled = enabled(dialog, CreateDlg::kReview);
+        press(dialog, CreateDlg::kReview);
+        return 0u;
+    });
+    SetReviewCallback(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(reviewEnabled);
+    EXPECT_EQ((std::vector<std::wstring>{root() + L"R1"}), reviewedFolders());
+    EXPECT_NE(IDOK, result);
 }
 
 } // namespace
