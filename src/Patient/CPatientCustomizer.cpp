@@ -1,6 +1,5 @@
 #include "Patient/CPatientCustomizer.h"
 
-#include "Patient/CDynamicListCtrl.h"
 #include "Patient/ListColumnLayout.h"
 #include "Patient/Patient.h"
 #include "sysutil/sysutil.h"
@@ -41,9 +40,7 @@ constexpr PatientColumn kPreclinicalColumns[] = {
     {"patient.patientlist.preclinical.column.images", 50, 8, nullptr, 1},
 };
 
-constexpr const wchar_t* kLayoutValue = L"SearchColumns";
-constexpr const wchar_t* kSortColumnValue = L"SearchColumn";
-constexpr const wchar_t* kSortDirectionValue = L"SearchDirection";
+constexpr ListSortValues kSearchSortValues{L"SearchColumns", L"SearchColumn", L"SearchDirection"};
 
 int patientSetting(const wchar_t* name, int fallback)
 {
@@ -73,25 +70,18 @@ void CPatientCustomizer::Attach(CDynamicListCtrl* list)
 {
     if (!list)
         return;
-    list->ModifyStyle(0, LVS_NOSORTHEADER);
-    if (CHeaderCtrl* header = list->GetHeaderCtrl())
-        header->ModifyStyle(0, HDS_BUTTONS);
-    list->DeleteAllColumns();
+    BeginSortableColumns(*list);
     int lastExam = 0;
     const std::vector<ListColumnSpec> columns = patientSetting(L"PreclinicalLayout", 0)
                                                     ? shownColumns(kPreclinicalColumns, lastExam)
                                                     : shownColumns(kClinicalColumns, lastExam);
     InsertListColumns(*list, columns.data(), columns.size());
-    RestoreListLayout(*list, kLayoutValue);
-    list->Sort(patientSetting(kSortColumnValue, lastExam), patientSetting(kSortDirectionValue, 0), false);
+    // Newest first on the last exam.
+    RestoreSortableColumns(*list, kSearchSortValues, lastExam, 0);
 }
 
 void CPatientCustomizer::Detach(CDynamicListCtrl* list)
 {
-    if (!list)
-        return;
-    SaveListLayout(*list, kLayoutValue);
-    sysutil::WriteProfileInt(Patient::kSettingsSection, kSortColumnValue, list->GetSortColumn(false));
-    sysutil::WriteProfileInt(Patient::kSettingsSection, kSortDirectionValue, list->IsSortAscending());
-    list->DeleteAllColumns();
+    if (list)
+        SaveSortableColumns(*list, kSearchSortValues);
 }
