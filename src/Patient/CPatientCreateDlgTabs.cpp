@@ -58,7 +58,7 @@ struct TabEntry {
     bool (*inserted)();
 };
 
-bool always()
+bool tabAlways()
 {
     return true;
 }
@@ -75,12 +75,12 @@ bool printEnabled()
 // which puts the failed items before the print queue only when there is
 // a worklist tab.
 constexpr TabEntry kTabEntries[] = {
-    {kPatientsTab, "patient.createpatientdlg.patients", 0, always},
+    {kPatientsTab, "patient.createpatientdlg.patients", 0, tabAlways},
     {kWorklistTab, "patient.createpatientdlg.worklist", 1, IsWorklistEnabled},
     {kStoreQueueTab, "patient.createpatientdlg.storequeue", 3, storeEnabled},
     {kFailedItemsTab, "patient.createpatientdlg.storefaileditems", 2, storeEnabled},
     {kPrintQueueTab, "patient.createpatientdlg.printueue", 4, printEnabled},
-    {kHideTab, "patient.createpatientdlg.hide", 2, always},
+    {kHideTab, "patient.createpatientdlg.hide", 2, tabAlways},
 };
 
 } // namespace

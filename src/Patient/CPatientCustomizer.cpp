@@ -42,7 +42,7 @@ constexpr PatientColumn kPreclinicalColumns[] = {
 
 constexpr ListSortValues kSearchSortValues{L"SearchColumns", L"SearchColumn", L"SearchDirection"};
 
-int patientSetting(const wchar_t* name, int fallback)
+int customizerSetting(const wchar_t* name, int fallback)
 {
     return sysutil::GetProfileIntW(Patient::kSettingsSection, name, fallback);
 }
@@ -54,7 +54,7 @@ std::vector<ListColumnSpec> shownColumns(const PatientColumn (&columns)[N], int&
 {
     std::vector<ListColumnSpec> shown;
     for (const PatientColumn& column : columns) {
-        if (column.fieldSwitch && !patientSetting(column.fieldSwitch, column.switchDefault))
+        if (column.fieldSwitch && !customizerSetting(column.fieldSwitch, column.switchDefault))
             continue;
         const int index = static_cast<int>(shown.size());
         if (column.dataColumn == kLastExamColumn)
@@ -72,7 +72,7 @@ void CPatientCustomizer::Attach(CDynamicListCtrl* list)
         return;
     BeginSortableColumns(*list);
     int lastExam = 0;
-    const std::vector<ListColumnSpec> columns = patientSetting(L"PreclinicalLayout", 0)
+    const std::vector<ListColumnSpec> columns = customizerSetting(L"PreclinicalLayout", 0)
                                                     ? shownColumns(kPreclinicalColumns, lastExam)
                                                     : shownColumns(kClinicalColumns, lastExam);
     InsertListColumns(*list, columns.data(), columns.size());

@@ -412,3 +412,40 @@ TEST_F(PatientDialogListsTest, ReviewHandsOverTheRowsFolderAndTheDialogGives)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatientDialogListsTest, TheListMakesRoomForWrappedTabColumns)
+{
+    // How far the list reaches into the leftmost column of tabs.
+    const auto reach = [](CreateDlg& dialog, int& rows) {
+        CRect list, tabs, firstTab;
+        rows = dialog.m_tabs.GetRowCount();
+        dialog.m_list.GetWindowRect(&list);
+        dialog.m_tabs.GetWindowRect(&tabs);
+        dialog.m_tabs.GetItemRect(0, &firstTab);
+        return list.right - (tabs.right - rows * firstTab.Width());
+    };
+    int rowsTall = 0, rowsLow = 0, reachTall = 0, reachLow = 0;
+    // Patients and Hide take one column.
+    run([&](CreateDlg& dialog) {
+        reachTall = reach(dialog, rowsTall);
+        return IDCANCEL;
+    });
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableTolvane", 1);
+    configurePeer(L"Store", true);
+    configurePeer(L"Print", true);
+    run([&](CreateDlg& dialog) {
+        // A low dialog: six upright tabs no longer fit in one column.
+        CRect window;
+        dialog.GetWindowRect(&window);
+        dialog.SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() - 200, SWP_NOMOVE | SWP_NOZORDER);
+        reachLow = reach(dialog, rowsLow);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(1, rowsTall);
+    ASSERT_GT(rowsLow, 1);
+    EXPECT_LE(reachLow, reachTall) << "the extra columns stand beside the list";
+}
+
+} // namespace
