@@ -333,6 +333,30 @@ TEST_F(PatientControlDialogTest, ClearExamNewIdDeletesTheImagesBeforeEnding)
     EXPECT_EQ(1, dialogRuns);
 }
 
+TEST_F(PatientControlDialogTest, EditOpensThePatientDialogOnTheCurrentStudyAndReviewReviewsIt)
+{
+    makeCurrent(L"P1", L"Doe", false);
+    std::wstring edited;
+    form = [&](CPatientCreateDlg& dialog) {
+        edited = dialog.m_patient.GetValueString(L"MasterID", L"");
+        return IDCANCEL;
+    };
+    click(CPatientControlDlg::kEditId);
+    EXPECT_EQ(L"P1", edited);
+    EXPECT_TRUE(Patient::GetCurrentStudy().IsValid()) << "editing ends nothing";
+
+    static std::vector<std::wstring> reviewed;
+    const ReviewCallback previous = SetReviewCallback([](const CStringArray& folders, const CStringArray&) {
+        for (int i = 0; i < folders.GetSize(); ++i)
+            reviewed.push_back(folders.GetAt(i).str());
+        return 0;
+    });
+    click(CPatientControlDlg::kReviewId);
+    SetReviewCallback(previous);
+    EXPECT_EQ((std::vector<std::wstring>{root() + L"P1"}), reviewed);
+    EXPECT_EQ(1, dialogRuns);
+}
+
 TEST_F(PatientControlDialogTest, CancelAndEscapeDoNothing)
 {
     makeCurrent(L"P1", L"Doe", false);
