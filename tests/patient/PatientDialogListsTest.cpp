@@ -276,6 +276,18 @@ TEST_F(PatientDialogListsTest, ProcessQueueShowsWithBackspaceAndToggleTabWraps)
     EXPECT_EQ((std::vector<int>{1, 2, 3, 0}), selections);
 }
 
+TEST_F(PatientDialogListsTest, ShowCompletedStoresItsCheck)
+{
+    for (const UINT check : {0u, 1u}) {
+        run([&](CreateDlg& dialog) {
+            dialog.CheckDlgButton(CreateDlg::kShowCompleted, check);
+            press(dialog, CreateDlg::kShowCompleted);
+            return IDCANCEL;
+        });
+        EXPECT_EQ(static_cast<int>(check), sysutil::GetProfileIntW(Patient::kSettingsSection, L"ShowScheduledOnly", -1));
+    }
+}
+
 // The control menu run by ShowPatientControl, its button clicked once it
 // shows; the patient dialog it may open notes what is current then.
 class PatientControlDialogTest : public LifeCycleTest {
