@@ -253,6 +253,21 @@ TEST_F(PatientDialogListsTest, AClickLoadsTheRowIntoTheForm)
     EXPECT_EQ(L"Kay", last);
 }
 
+TEST_F(PatientDialogListsTest, ADoubleClickConfirmsTheLoadedRow)
+{
+    indexPatient(L"K2", L"Kane");
+    run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kLastName, L"Kan");
+        EXPECT_EQ(std::vector<std::wstring>{L"K2"}, listed(dialog, {L"K2"}));
+        dialog.m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        dialog.OnListClick();
+        dialog.OnListDblClick();
+        return 0u;
+    });
+    EXPECT_EQ(L"K2", Patient::GetCurrentPatient().GetValueString(L"MasterID", L""));
+    EXPECT_TRUE(Patient::GetCurrentStudy().IsValid()) << "the study was created";
+}
+
 TEST_F(PatientDialogListsTest, ProcessQueueShowsWithBackspaceAndToggleTabWraps)
 {
     configurePeer(L"Store", true);
