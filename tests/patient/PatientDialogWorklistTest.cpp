@@ -1,4 +1,4 @@
-#include "../platformdicom/WorklistFiles.h"
+#include "WorklistServer.h"
 #include "PatientCreateDialogFixture.h"
 
 #include "Patient/CDicomWorklistProvider.h"
@@ -48,12 +48,8 @@ protected:
     std::filesystem::path folder() const { return scratch.path() / "worklists" / "WLSCP"; }
     void startWorklist()
     {
-        server = std::make_unique<DicomTool>(
-            QStringList{"wlmscpfs", "-dfp", QString::fromStdString((scratch.path() / "worklists").string())});
+        server = startWorklistServer(scratch.path() / "worklists");
         ASSERT_TRUE(server->ready());
-        sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"AETitle", L"WLSCP");
-        sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"Host", L"127.0.0.1");
-        sysutil::WriteProfileInt(L"Settings\\DICOM\\Worklist", L"Port", server->port());
         ASSERT_NE(nullptr, CDicomWorklist::Create(nullptr));
     }
     // Presses "Update Worklist" and waits until the answer is there.
