@@ -2,7 +2,9 @@
 
 #include "Patient/CPatientControlDlg.h"
 #include "Patient/PatientCallbacks.h"
+#include "Patient/CWorklistDlg.h"
 #include "Patient/PatientExports.h"
+#include "Patient/WorklistSearchKeys.h"
 #include "dicom/DicomQueueFile.h"
 #include "platform/CStringArray.h"
 #include "platform/gui/AsyncKeyState.h"
@@ -289,6 +291,35 @@ TEST_F(PatientDialogListsTest, ProcessQueueShowsWithBackspaceAndToggleTabWraps)
     EXPECT_FALSE(enabledOnPatients);
     EXPECT_TRUE(enabledOnQueue);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 0}), selections);
+}
+
+TEST_F(PatientDialogListsTest, SearchWorklistHandsTheTypedIdToTheWorklistDialog)
+{
+    sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableTolvane", 1);
+    for (const int withId : {1, 0}) {
+        sysutil::WriteProfileInt(Patient::kSettingsSection, L"SearchWorklistWithActivePID", withId);
+        bool worklistShown = false;
+        // The schedule's search asks whether to fetch the schedule anew.
+        answers = {IDNO};
+        run([&](CreateDlg& dialog) {
+            type(dialog, CreateDlg::kPatientId, L"W-7");
+            QTimer closer;
+            closer.setSingleShot(true);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* worklist = dynamic_cast<CWorklistDlg*>(CWnd::FromWidget(window))) {
+                        worklistShown = true;
+                        worklist->EndDialog(IDCANCEL);
+                    }
+            });
+            closer.start(0);
+            press(dialog, CreateDlg::kSearchWorklist);
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(worklistShown);
+        EXPECT_EQ(withId ? L"W-7" : L"", GetWorklistRemembered().patientId) << withId;
+    }
+    ClearWorklistSearchKeys();
 }
 
 TEST_F(PatientDialogListsTest, ShowCompletedStoresItsCheck)
