@@ -1,6 +1,7 @@
 #include "Patient/CDicomSearchDlg.h"
 
 #include "Patient/CDicomWorklistProvider.h"
+#include "Patient/DicomWorklistResults.h"
 #include "Patient/PatientModule.h"
 #include "Patient/TextPrefix.h"
 #include "Patient/WorklistSearchKeys.h"
@@ -241,22 +242,8 @@ void CDicomSearchDlg::restoreSearchButton()
 
 void CDicomSearchDlg::onRecord(CDicomWorklistProvider& provider, int index)
 {
-    CWorklistLUT& table = provider.GetTable();
-    if (m_waiting) {
-        // The previous worklist stays until the first new record is here.
-        table.DeleteAll();
-        table.Open(provider.CurrentStatement(), 0);
-        table.NotifyConsumers(0);
-        m_waiting = 0;
-    }
-    CEntity patient(L"patient");
-    CEntity study(L"study");
-    CDicomWorklist* worklist = CDicomWorklist::m_worklist;
-    worklist->SavePatientRecord(index, patient);
-    worklist->SaveStudyRecord(index, study);
-    table.AddRecord(patient, study);
-    table.Open(provider.CurrentStatement(), 0);
-    table.NotifyConsumers(static_cast<int>(worklist->GetWorklistCount()));
+    AddDicomWorklistResult(provider.GetTable(), provider.CurrentStatement(), 0, index, m_waiting != 0);
+    m_waiting = 0;
 }
 
 LRESULT CDicomSearchDlg::OnWorklistEvent(WPARAM event, LPARAM value)
@@ -292,9 +279,7 @@ LRESULT CDicomSearchDlg::OnWorklistEvent(WPARAM event, LPARAM value)
         restoreSearchButton();
         table.NotifyConsumers(-1);
         dicomSearchMessage(GetSafeHwnd(),
-                           GetStr(value == 1   ? "patient.createpatientdlg.dicomconnectionerror"
-                                  : value == 2 ? "patient.createpatientdlg.dicomcancelerror"
-                                               : "patient.createpatientdlg.dicomunknownerror"),
+                           GetStr(DicomWorklistFailureKey(static_cast<std::intptr_t>(value))),
                            MB_ICONWARNING);
         break;
     default:

@@ -166,8 +166,9 @@ BOOL CPatientCreateDlg::OnInitDialog()
                              &m_custom3, &m_custom4})
         box->InitAutoComplete();
 
-    // The queue's button is for service: Shift held while the dialog opens.
-    ShowControl(kProcessQueue, GetAsyncKeyState(VK_SHIFT) < 0);
+    // The queue's button is for service: Shift or Backspace held while the
+    // dialog opens.
+    ShowControl(kProcessQueue, GetAsyncKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(static_cast<int>(VK_BACK)) < 0);
 
     if (!m_patientIndex) {
         m_patientIndex = CPatientLUT::getInstance();
@@ -181,6 +182,7 @@ BOOL CPatientCreateDlg::OnInitDialog()
     m_pages.Build(m_applications, applicationVisibility());
     ApplyFieldSwitches();
     EnableControl(kReview, CanReview());
+    InitTabs();
 
     const auto layout = PatientCreateLayout();
     CRect client;
@@ -263,6 +265,8 @@ void CPatientCreateDlg::Init(bool refresh)
             LoadFields(m_patient, m_study);
         }
     }
+    if (!refresh)
+        OnSelectTab();
     m_list.OnDataChanged(-1);
     m_patientIdEdit.SetFocus();
     OnValueError(0);
@@ -408,14 +412,6 @@ void CPatientCreateDlg::LeaveApplication(int index, int next)
     m_pages.LeaveApplication(m_applications, index, next, m_patient, m_study);
 }
 
-void CPatientCreateDlg::UpdateSearch()
-{
-    if (m_loading)
-        return;
-    UpdateData(true);
-    EnableControl(IDOK, HasIdentity());
-}
-
 bool CPatientCreateDlg::CanReview()
 {
     if (!GetReviewCallback())
@@ -449,15 +445,27 @@ LRESULT CPatientCreateDlg::OnExternalCommand(LPARAM command)
             refusal("balloon.noactiveexam.msg", BalloonMessageService::eInformation);
         break;
     case 2: OnCancel(); break;
+    case 4:
+        if (GetDlgItem(kReview)->IsWindowEnabled())
+            OnReview();
+        break;
     case 5:
-        // The DICOM worklist and the worklist source answer through the
-        // list's functions; without either the command is refused.
-        if (!CDicomWorklist::GetWorklistMgr() && !GetDlgItem(kSearchWorklist)->IsWindowEnabled())
+        if (CDicomWorklist::GetWorklistMgr())
+            OnUpdateWorklist();
+        else if (GetDlgItem(kSearchWorklist)->IsWindowEnabled())
+            OnShowCompleted();
+        else
             refusal("balloon.worklistdisabled.msg", BalloonMessageService::eInformation);
         break;
     case 6:
-        if (const int count = m_tabs.GetItemCount(); count > 0)
+        if (const int count = m_tabs.GetItemCount(); count > 0) {
             m_tabs.SetCurSel((m_tabs.GetCurSel() + 1) % count);
+            OnSelectTab();
+        }
+        break;
+    case 7:
+        if (GetDlgItem(kDelete)->IsWindowEnabled())
+            OnDelete();
         break;
     case 3:
         if (GetDlgItem(kClear)->IsWindowEnabled())
@@ -500,8 +508,11 @@ BOOL CPatientCreateDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             UpdateSearch();
         return true;
     case kOperator:
-        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)
+        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+            m_operatorSelecting = code == CBN_SELCHANGE;
             UpdateSearch();
+            m_operatorSelecting = false;
+        }
         return true;
     case kDob:
         if (code == EN_CHANGE)
@@ -524,6 +535,18 @@ BOOL CPatientCreateDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == BN_CLICKED)
             OnInsertSymbol();
         return true;
+    default: break;
+    }
+    if (code != BN_CLICKED)
+        return CCustomDialog::OnCommand(wParam, lParam);
+    switch (id) {
+    case kDelete: OnDelete(); return true;
+    case kReview: OnReview(); return true;
+    case kImportExport: OnImportExport(); return true;
+    case kUpdateWorklist: OnUpdateWorklist(); return true;
+    case kSearchWorklist: OnSearchWorklist(); return true;
+    case kShowCompleted: OnShowCompleted(); return true;
+    case kProcessQueue: OnProcessQueue(); return true;
     default: return CCustomDialog::OnCommand(wParam, lParam);
     }
 }
@@ -533,6 +556,7 @@ LRESULT CPatientCreateDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_PATIENT_VALUEERROR: return OnValueError(lParam);
     case WM_PATIENT_DLG_COMMAND: return OnExternalCommand(lParam);
+    case WM_DICOM_WORKLIST_EVENT: return OnWorklistEvent(wParam, lParam);
     case WM_TIMER:
         if (wParam == kSearchTimerId) {
             KillTimer(m_searchTimer);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPatientLUT;
 class kvzXMLNode;
@@ -120,6 +121,24 @@ public:
     bool CanReview();
     bool ConfirmEndExam();
     void UpdateSearch();
+    // The search record of the form, as the list's sources read it.
+    CEntity SearchRecord();
+
+    // The list and its tabs (CPatientCreateDlgTabs.cpp).
+    void OnSelectTab();
+    void OnListClick();
+    void OnListDblClick();
+    void OnListRClick();
+    void OnListStateChanged();
+    void OnDelete();
+    void OnReview();
+    void OnImportExport();
+    // The DICOM worklist and queues (CPatientCreateDlgWorklist.cpp).
+    LRESULT OnWorklistEvent(WPARAM event, LPARAM value);
+    void OnUpdateWorklist();
+    void OnSearchWorklist();
+    void OnShowCompleted();
+    void OnProcessQueue();
 
     void OnEndExam();
     void OnClear();
@@ -172,11 +191,18 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void OnSize(UINT type, int cx, int cy) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
 private:
     void StartNewStudy();
+    void InitTabs();
+    int SelectedTabKind() const;
+    std::vector<int> SelectedRows() const;
+    void FitListBesideTabs();
+    void SelectRow(int row, bool select);
     void SelectApplication(int index);
     void LeaveApplication(int index, int next);
     bool IsActiveExam() const;
@@ -207,6 +233,9 @@ private:
     bool m_loading = false;
     bool m_activeExam = false;
     bool m_patientsTabShown = false;
+    // The operator combo's selection is changing: its text is not the new
+    // entry's yet.
+    bool m_operatorSelecting = false;
     CWnd* m_insertionTarget = nullptr;
     CString m_status = L"Unreviewed";
     std::map<std::wstring, std::wstring> m_operatorTypes;

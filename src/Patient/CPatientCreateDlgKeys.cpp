@@ -104,6 +104,10 @@ BOOL CPatientCreateDlg::PreTranslateMessage(MSG* msg)
     // Key messages come to the window with the focus.
     CWnd* focus = CWnd::FromHandle(msg->hwnd);
     WPARAM key = msg->wParam;
+    if (key == VK_DELETE && focus == &m_list) {
+        OnDelete();
+        return true;
+    }
     if (key == VK_RETURN && focus) {
         if (isDropList(*focus))
             if (auto* list = dynamic_cast<CComboBox*>(focus))

@@ -2,8 +2,6 @@
 
 #include "Patient/CDynamicListCtrl.h"
 #include "Patient/ListColumnLayout.h"
-#include "Patient/Patient.h"
-#include "sysutil/sysutil.h"
 
 #include <array>
 
@@ -21,9 +19,7 @@ constexpr std::array<ListColumnSpec, 7> kWorklistCustomizerColumns = {{
     {"patient.worklist.column.procdesc", 100, 7, 7},
 }};
 
-constexpr const wchar_t* kWorklistLayoutValue = L"WorklistColumns";
-constexpr const wchar_t* kWorklistSortColumnValue = L"WorklistColumn";
-constexpr const wchar_t* kWorklistSortDirectionValue = L"WorklistDirection";
+constexpr ListSortValues kWorklistSortValues{L"WorklistColumns", L"WorklistColumn", L"WorklistDirection"};
 // The date column, newest first.
 constexpr int kWorklistDefaultSortColumn = 5;
 constexpr int kWorklistDefaultDirection = 0;
@@ -34,24 +30,13 @@ void CWorklistCustomizer::Attach(CDynamicListCtrl* list)
 {
     if (!list)
         return;
-    list->ModifyStyle(0, LVS_NOSORTHEADER);
-    if (CHeaderCtrl* header = list->GetHeaderCtrl())
-        header->ModifyStyle(0, HDS_BUTTONS);
-    list->DeleteAllColumns();
+    BeginSortableColumns(*list);
     InsertListColumns(*list, kWorklistCustomizerColumns.data(), kWorklistCustomizerColumns.size());
-    RestoreListLayout(*list, kWorklistLayoutValue);
-    list->Sort(sysutil::GetProfileIntW(Patient::kSettingsSection, kWorklistSortColumnValue, kWorklistDefaultSortColumn),
-               sysutil::GetProfileIntW(Patient::kSettingsSection, kWorklistSortDirectionValue,
-                                       kWorklistDefaultDirection),
-               false);
+    RestoreSortableColumns(*list, kWorklistSortValues, kWorklistDefaultSortColumn, kWorklistDefaultDirection);
 }
 
 void CWorklistCustomizer::Detach(CDynamicListCtrl* list)
 {
-    if (!list)
-        return;
-    SaveListLayout(*list, kWorklistLayoutValue);
-    sysutil::WriteProfileInt(Patient::kSettingsSection, kWorklistSortColumnValue, list->GetSortColumn(false));
-    sysutil::WriteProfileInt(Patient::kSettingsSection, kWorklistSortDirectionValue, list->IsSortAscending());
-    list->DeleteAllColumns();
+    if (list)
+        SaveSortableColumns(*list, kWorklistSortValues);
 }

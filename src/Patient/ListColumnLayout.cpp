@@ -42,3 +42,27 @@ void SaveListLayout(CDynamicListCtrl& list, const wchar_t* valueName)
     sysutil::WriteProfileBinary(Patient::kSettingsSection, valueName, data, static_cast<unsigned>(length));
     delete[] data;
 }
+
+void BeginSortableColumns(CDynamicListCtrl& list)
+{
+    list.ModifyStyle(0, LVS_NOSORTHEADER);
+    if (CHeaderCtrl* header = list.GetHeaderCtrl())
+        header->ModifyStyle(0, HDS_BUTTONS);
+    list.DeleteAllColumns();
+}
+
+void RestoreSortableColumns(CDynamicListCtrl& list, const ListSortValues& values, int defaultColumn,
+                            int defaultDirection)
+{
+    RestoreListLayout(list, values.layout);
+    list.Sort(sysutil::GetProfileIntW(Patient::kSettingsSection, values.column, defaultColumn),
+              sysutil::GetProfileIntW(Patient::kSettingsSection, values.direction, defaultDirection), false);
+}
+
+void SaveSortableColumns(CDynamicListCtrl& list, const ListSortValues& values)
+{
+    SaveListLayout(list, values.layout);
+    sysutil::WriteProfileInt(Patient::kSettingsSection, values.column, list.GetSortColumn(false));
+    sysutil::WriteProfileInt(Patient::kSettingsSection, values.direction, list.IsSortAscending());
+    list.DeleteAllColumns();
+}

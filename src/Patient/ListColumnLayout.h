@@ -23,3 +23,19 @@ void InsertListColumns(CDynamicListCtrl& list, const ListColumnSpec* columns, st
 void RestoreListLayout(CDynamicListCtrl& list, const wchar_t* valueName);
 // Saves the column widths and order in that value, when there are columns.
 void SaveListLayout(CDynamicListCtrl& list, const wchar_t* valueName);
+
+// The saved sort of a list whose headings sort: the profile values under
+// Settings\Patient that hold its layout, sort column and direction.
+struct ListSortValues {
+    const wchar_t* layout;
+    const wchar_t* column;
+    const wchar_t* direction;
+};
+// Headings that act as buttons, and no columns yet.
+void BeginSortableColumns(CDynamicListCtrl& list);
+// The layout restored and the saved sort shown (the defaults without one),
+// without asking the provider.
+void RestoreSortableColumns(CDynamicListCtrl& list, const ListSortValues& values, int defaultColumn,
+                            int defaultDirection);
+// The layout and the sort saved, and the columns removed.
+void SaveSortableColumns(CDynamicListCtrl& list, const ListSortValues& values);

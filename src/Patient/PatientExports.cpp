@@ -1,6 +1,7 @@
 #include "Patient/PatientExports.h"
 
 #include "Patient/COptionsDlg.h"
+#include "Patient/CPatientControlDlg.h"
 #include "Patient/CPatientApp.h"
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
@@ -15,7 +16,10 @@ namespace {
 
 std::array<PatientDialogRun, 1>& patientDialogForms()
 {
-    static std::array<PatientDialogRun, 1> forms;
+    static std::array<PatientDialogRun, 1> forms{[] {
+        CPatientControlDlg menu(nullptr);
+        return menu.DoModal();
+    }};
     return forms;
 }
 

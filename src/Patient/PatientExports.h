@@ -28,8 +28,9 @@ void ShowPatientOptions();
 void CopyPatientData(const std::wstring& fromFolder, const std::wstring& toFolder);
 }
 
-// The patient control dialog is the patient dialogs' form, installed by
-// them; a call without its form logs and shows nothing.
+// The patient control dialog runs the patient control menu unless another
+// form is installed; a call after the form was removed logs and shows
+// nothing.
 enum class PatientDialogForm { Control };
 using PatientDialogRun = std::function<int()>;
 // Returns the form replaced; an empty one removes it.

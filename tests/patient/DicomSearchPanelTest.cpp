@@ -1,4 +1,4 @@
-#include "../platformdicom/WorklistFiles.h"
+#include "WorklistServer.h"
 #include "IndexFixture.h"
 
 #include "Patient/CDicomSearchDlg.h"
@@ -56,12 +56,8 @@ protected:
         std::ofstream(folder / "lockfile").put('\n');
         ASSERT_TRUE(writeWorklistEntry(folder, kPanelJane));
         ASSERT_TRUE(writeWorklistEntry(folder, kPanelJohn));
-        server = std::make_unique<DicomTool>(
-            QStringList{"wlmscpfs", "-dfp", QString::fromStdString((scratch.path() / "worklists").string())});
+        server = startWorklistServer(scratch.path() / "worklists");
         ASSERT_TRUE(server->ready());
-        sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"AETitle", L"WLSCP");
-        sysutil::WriteProfileStringW(L"Settings\\DICOM\\Worklist", L"Host", L"127.0.0.1");
-        sysutil::WriteProfileInt(L"Settings\\DICOM\\Worklist", L"Port", server->port());
         ASSERT_NE(nullptr, CDicomWorklist::Create(nullptr));
 
         DialogTemplate hostTemplate;

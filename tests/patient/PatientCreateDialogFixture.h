@@ -61,12 +61,20 @@ protected:
             [](clinicalApps id) { return id == 1 || id == 5 || id == 23 || id == 25; });
         for (clinicalApps id : kOffered)
             CApplication::setAvailability(id, true);
+        loadStrings("");
+    }
+    // The dialog's keys as their own texts and the extra lines ("key=text").
+    void loadStrings(const std::string& extra)
+    {
         std::string table;
         for (const char* key : kCreateDialogKeys)
             table += std::string(key) + "=" + key + "\n";
         // "Unknown" begins with the unknown-sex text.
         table += "patient.createpatientdlg.unknownsex=Unkn\n";
-        KvzTString::loadStringTable(scratch.write("strings.txt", table));
+        table += "patient.createpatientdlg.patients=Patients\npatient.createpatientdlg.worklist=Worklist\n"
+                 "patient.createpatientdlg.storequeue=Store queue\npatient.createpatientdlg.printueue=Print queue\n"
+                 "patient.createpatientdlg.storefaileditems=Failed items\npatient.createpatientdlg.hide=Hide\n";
+        KvzTString::loadStringTable(scratch.write("strings.txt", table + extra));
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "QtTestApp.h"
 
+#include "platform/gui/AsyncKeyState.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/InputMessages.h"
 
@@ -147,6 +148,20 @@ TEST_F(WindowInputTest, KeysAndCharactersGoToTheFocusWindow)
     ASSERT_EQ(left.only(WM_KILLFOCUS).size(), 1u);
     EXPECT_EQ(left.only(WM_KILLFOCUS)[0].wParam, reinterpret_cast<WPARAM>(right.GetSafeHwnd()));
     EXPECT_EQ(right.only(WM_SETFOCUS)[0].wParam, reinterpret_cast<WPARAM>(left.GetSafeHwnd()));
+}
+
+TEST_F(WindowInputTest, BackspaceIsDownFromItsPressToItsRelease)
+{
+    left.SetFocus();
+    ASSERT_TRUE(runQtUntil([&] { return CWnd::GetFocus() == &left; }));
+    EXPECT_EQ(0, GetAsyncKeyState(static_cast<int>(VK_BACK)));
+    QTest::keyPress(left.widget(), Qt::Key_Backspace);
+    EXPECT_LT(GetAsyncKeyState(static_cast<int>(VK_BACK)), 0);
+    // Another key's event leaves it down.
+    QTest::keyClick(left.widget(), 'A');
+    EXPECT_LT(GetAsyncKeyState(static_cast<int>(VK_BACK)), 0);
+    QTest::keyRelease(left.widget(), Qt::Key_Backspace);
+    EXPECT_EQ(0, GetAsyncKeyState(static_cast<int>(VK_BACK)));
 }
 
 TEST_F(WindowInputTest, AStandardControlStillHandlesWhatItsWindowWasGiven)

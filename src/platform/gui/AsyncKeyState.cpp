@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<unsigned> g_inputState{0};
+std::atomic<bool> g_backspaceDown{false};
 
 constexpr unsigned kShiftDown = 1;
 constexpr unsigned kControlDown = 2;
@@ -23,6 +24,11 @@ void recordInputState(bool shift, bool control, bool leftButton, bool rightButto
                    (rightButton ? kRightDown : 0);
 }
 
+void recordBackspace(bool down)
+{
+    g_backspaceDown = down;
+}
+
 } // namespace platform::gui
 
 std::int16_t GetAsyncKeyState(int key)
@@ -33,6 +39,7 @@ std::int16_t GetAsyncKeyState(int key)
     case static_cast<int>(VK_CONTROL): bit = kControlDown; break;
     case VK_LBUTTON: bit = kLeftDown; break;
     case VK_RBUTTON: bit = kRightDown; break;
+    case static_cast<int>(VK_BACK): return g_backspaceDown.load() ? static_cast<std::int16_t>(0x8000) : 0;
     default: return 0;
     }
     return (g_inputState.load() & bit) ? static_cast<std::int16_t>(0x8000) : 0;

@@ -205,6 +205,18 @@ BOOL CTabCtrl::GetItemRect(int index, RECT* rect) const
     return true;
 }
 
+int CTabCtrl::GetRowCount() const
+{
+    QTabBar* tabs = tabsOf(this);
+    if (!tabs || tabs->count() == 0)
+        return 0;
+    if (!laysOutItself())
+        return 1;
+    int rows = 0;
+    sideLayout(&rows);
+    return rows;
+}
+
 void CTabCtrl::AdjustRect(BOOL larger, RECT* rect) const
 {
     QTabBar* tabs = tabsOf(this);
@@ -266,6 +278,8 @@ LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return GetItemCount();
     case TCM_GETCURSEL:
         return GetCurSel();
+    case TCM_GETROWCOUNT:
+        return GetRowCount();
     case TCM_GETITEMRECT:
         return GetItemRect(index, reinterpret_cast<RECT*>(lParam));
     case TCM_GETITEMW:

@@ -24,6 +24,7 @@ inline constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 inline constexpr UINT TCM_SETIMAGELIST = 0x1303;
 inline constexpr UINT TCM_GETITEMCOUNT = 0x1304;
 inline constexpr UINT TCM_GETITEMRECT = 0x130A;
+inline constexpr UINT TCM_GETROWCOUNT = 0x132C;
 inline constexpr UINT TCM_GETCURSEL = 0x130B;
 inline constexpr UINT TCM_HITTEST = 0x130D;
 inline constexpr UINT TCM_ADJUSTRECT = 0x1328;
@@ -89,6 +90,9 @@ public:
     CImageList* GetImageList() const { return m_images; }
     // In the control's client coordinates.
     BOOL GetItemRect(int index, RECT* rect) const;
+    // How many rows (columns of upright tabs) the tabs take: 1 unless the
+    // control wraps them; 0 without tabs.
+    int GetRowCount() const;
     // The tab at the point, or -1 (flags TCHT_NOWHERE).
     int HitTest(TCHITTESTINFO* info) const;
     // larger false: the window rectangle becomes the display area below

@@ -104,6 +104,8 @@ bool WndInput::eventFilter(QObject*, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         noteInputState(static_cast<const QKeyEvent&>(*event).modifiers(), QApplication::mouseButtons());
+        if (static_cast<const QKeyEvent&>(*event).key() == Qt::Key_Backspace)
+            platform::gui::recordBackspace(event->type() == QEvent::KeyPress);
         return key(static_cast<const QKeyEvent&>(*event)) || eaten;
     case QEvent::Leave:
         platform::gui::noteMouseLeft(m_owner->GetSafeHwnd());
