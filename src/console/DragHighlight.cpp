@@ -8,6 +8,9 @@
 #include "platform/gui/GdiplusPath.h"
 #include "platform/gui/GuiMessages.h"
 
+#include <cstdint>
+#include <vector>
+
 void DragHighlight::BuildMark(const CRect& client, Gdiplus::GraphicsPath& path)
 {
     const int left = client.left;
@@ -62,4 +65,40 @@ void DragHighlight::OnPaint()
     }
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(previous);
+    keyOutBlack(bitmap, client.Width(), client.Height());
+}
+
+void DragHighlight::keyOutBlack(const CBitmap& picture, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (picture.GetBitmapBits(bits.size(), bits.data()) != bits.size())
+        return;
+    auto black = [&](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+        return bits[at] == 0 && bits[at + 1] == 0 && bits[at + 2] == 0;
+    };
+    CRgn shown;
+    shown.CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            if (black(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && !black(x, y))
+                ++x;
+            CRgn run;
+            run.CreateRectRgn(start, y, x, y + 1);
+            shown.CombineRgn(&shown, &run, RGN_OR);
+        }
+    }
+    // The same picture again keeps the region, and sends no new paint.
+    if (m_keyed && shown.region() == m_shown.region())
+        return;
+    m_shown = shown;
+    m_keyed = true;
+    SetWindowRgn(&m_shown, false);
 }

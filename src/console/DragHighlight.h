@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/CRect.h"
+#include "platform/gui/CRgn.h"
 #include "widgets/INonActivatableWnd.h"
+
+class CBitmap;
 
 namespace Gdiplus {
 class GraphicsPath;
@@ -18,4 +21,12 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
+
+private:
+    // The drag window's colour key: only the mark's pixels that are not
+    // black remain of the window.
+    void keyOutBlack(const CBitmap& picture, int width, int height);
+
+    CRgn m_shown;
+    bool m_keyed = false;
 };

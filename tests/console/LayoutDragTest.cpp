@@ -228,4 +228,9 @@ TEST_F(LayoutDragTest, TheMarkIsALightBarWithFlaredEndsOnBlack)
     EXPECT_GT(qRed(middle), 200);
     for (QPoint outside : {QPoint(5, 35), QPoint(45, 35), QPoint(10, 30)})
         EXPECT_EQ(picture.pixel(outside) & 0xFFFFFF, 0u) << outside.x() << "," << outside.y();
+    // The black is keyed out: only the light pixels remain of the mark.
+    const QRegion kept = highlight.widget()->mask();
+    EXPECT_TRUE(kept.contains(QPoint(25, 35)));
+    EXPECT_FALSE(kept.contains(QPoint(5, 35)));
+    EXPECT_FALSE(kept.contains(QPoint(45, 35)));
 }
