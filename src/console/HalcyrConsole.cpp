@@ -5,9 +5,9 @@
 #include "commonui/ButtonAction.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
-#include "console/ConsoleDriver.h"
 #include "console/ConsoleFactory.h"
 #include "console/ConsoleLog.h"
+#include "console/ConsoleMouseActions.h"
 #include "console/ConsoleProfile.h"
 #include "console/ConsoleReportDlg.h"
 #include "console/ConsoleUtility.h"
@@ -18,7 +18,6 @@
 #include "foundation/kvzXMLNode.h"
 #include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
-#include "platform/gui/InputMessages.h"
 #include "sysutil/kvzPath.h"
 
 #include <vector>
@@ -38,10 +37,6 @@ constexpr unsigned char kReportKeys[] = {0x4A, 0x4B};
 constexpr unsigned short kLedOn = 0x80;
 constexpr unsigned short kLedOff = 0x00;
 
-constexpr int kCaliperSet = 81;
-constexpr int kCaliperNext = 83;
-constexpr int kButtonUpdate = 86;
-constexpr int kMeasurementsMode = 1;
 constexpr int k3DRendering = 2;
 
 constexpr int kImagingStarted = 5;
@@ -165,20 +160,7 @@ void CHalcyrConsole::UpdateLEDState(const std::string&)
 
 void CHalcyrConsole::HandleMouse(UINT message, int, const CPoint& point)
 {
-    const int packed = PackConsolePoint(point);
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        if (m_userMode == kMeasurementsMode) {
-            IActionHandler::HandleAction(ActionType(1), kCaliperSet, packed, 0);
-            IActionHandler::HandleAction(ActionType(1), kCaliperNext, packed, 0);
-        }
-        break;
-    case WM_RBUTTONDOWN:
-        IActionHandler::HandleAction(ActionType(0), kButtonUpdate, packed, 0);
-        break;
-    default:
-        break;
-    }
+    SendConsoleMouseActions(message, point, m_userMode);
 }
 
 void CHalcyrConsole::ShowStatusReport()
