@@ -1,7 +1,7 @@
 #include "CommonConsoleBench.h"
+#include "ConsoleHostDoubles.h"
 #include "ReportDialogAnswer.h"
 
-#include "Reporting/CReportOverlay.h"
 #include "actions/IActionStateConsumer.h"
 #include "commonui/LocalizedText.h"
 #include "console/ConsoleReportDlg.h"
@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -30,27 +33,6 @@ constexpr uint8_t kLedCommand = 33;
 const ActionStateInfo kCheck(L"Console Test", ActionStateType(1), L"Freeze");
 const ActionStateInfo kEnable(L"Console Test", ActionStateType(3), L"Freeze");
 const ActionStateInfo kHighlight(L"Console Test", ActionStateType(4), L"Freeze");
-
-class View3D : public IConsoleView3D {
-public:
-    bool active = false;
-    int state = 0;
-    bool IsActive() const override { return active; }
-    int GetState() const override { return state; }
-};
-
-// A report overlay that counts the closes it is asked for.
-class ReportWindow : public CReportOverlay {
-public:
-    ReportWindow() { CreateEx(0, nullptr, L"report", 0, CRect(0, 0, 32, 32), nullptr, 0); }
-    ~ReportWindow() override { DestroyWindow(); }
-    void CloseReport() override
-    {
-        ++closes;
-        CReportOverlay::CloseReport();
-    }
-    int closes = 0;
-};
 
 // A window that keeps the mouse buttons it gets, in client coordinates.
 class MouseRecorder : public CWnd {
@@ -131,8 +113,8 @@ protected:
     std::vector<Bytes> ledCommands() const { return bench.touchBoard.requestData(kLedCommand); }
 
     CommonConsoleBench bench;
-    View3D view;
-    ReportWindow report;
+    TestView3D view;
+    TestReportOverlay report;
     std::unique_ptr<CHalcyrConsole> console;
     uint8_t keyStamp = 0;
 };
@@ -329,6 +311,39 @@ TEST_F(HalcyrConsoleTest, TheLedsFollowTheKeysActionStatesInOneCommand)
     IActionStateConsumer::ActionStateSignal(kHighlight, 0);
     EXPECT_GT(ledCommands().size(), before + 1);
     EXPECT_EQ((Bytes{0x80, 4, 0x00, 5, 0x80, 10, 0x00, 11}), ledCommands().back());
+}
+
+TEST_F(HalcyrConsoleTest, ImagingStartsOnTheLayoutOfTheFreezeAndThe3DState)
+{
+    // The suite's layouts with one of each type the imaging start opens.
+    const std::filesystem::path layouts(kvzPath::getPath(kvzPath::BaseProtocol, L"layouts.xml"));
+    std::ifstream in(layouts);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    text.replace(text.find("</Layouts>"), 0,
+                 R"(<Layout name="Live" type="16"/><Layout name="Live 3D" type="18"/>)"
+                 R"(<Layout name="Frozen" type="10"/><Layout name="Frozen 3D" type="19"/>)");
+    std::ofstream(layouts) << text;
+    start();
+    bench.actions.params.view3D = &view;
+    bench.actions.update();
+    struct Case {
+        bool frozen;
+        int state3D;
+        const wchar_t* layout;
+    };
+    for (const Case& c : std::vector<Case>{{false, 0, L"Live"}, {false, 2, L"Live 3D"}, {true, 1, L"Frozen"},
+                                           {true, 2, L"Frozen 3D"}}) {
+        SCOPED_TRACE(c.frozen * 10 + c.state3D);
+        raiseSystemState(7, c.frozen);
+        view.state = c.state3D;
+        raiseSystemState(5, true);
+        EXPECT_EQ(CString(c.layout), bench.current());
+    }
+    bench.actions.params.view3D = nullptr;
+    bench.actions.update();
+    raiseSystemState(5, true);
+    EXPECT_EQ(CString(L"Frozen"), bench.current());
 }
 
 TEST_F(HalcyrConsoleTest, SimulatedKeysMouseButtonsAndTheStatusReport)
