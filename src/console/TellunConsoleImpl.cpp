@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "sysutil/CCircularBuffer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,6 +74,15 @@ bool TellunConsole::Impl::LoadKeyTable()
     return !m_keys.empty();
 }
 
+// A fresh action read from the element, so that a later element for the same
+// code and mode replaces the earlier action whole.
+ActionInfo TellunConsole::Impl::ReadAction(const kvzXMLNode& element)
+{
+    ActionInfo info;
+    info.Load(element);
+    return info;
+}
+
 void TellunConsole::Impl::LoadKey(const kvzXMLNode& element, KeyEntry& entry)
 {
     for (kvzXMLNode child = element.getFirstChild(); child.isValid(); child = child.getNextElement()) {
@@ -80,15 +90,14 @@ void TellunConsole::Impl::LoadKey(const kvzXMLNode& element, KeyEntry& entry)
         if (name == L"userAction") {
             const UserMode mode = CProActionCollection::GetUserMode(child.getAttribute(L"userMode", L"").c_str());
             if (static_cast<int>(mode) >= 0)
-                entry.userActions[mode].Load(child);
+                entry.userActions[mode] = ReadAction(child);
         } else if (name == L"modeAction") {
             const imagingMode mode = CProActionCollection::GetMode(child.getAttribute(L"mode", L"").c_str());
             if (static_cast<int>(mode) >= 0)
-                entry.modeActions[mode].Load(child);
+                entry.modeActions[mode] = ReadAction(child);
         }
     }
-    entry.defaultAction = ActionInfo();
-    entry.defaultAction.Load(element);
+    entry.defaultAction = ReadAction(element);
 }
 
 const ActionInfo& TellunConsole::Impl::ActionFor(const KeyEntry& entry) const

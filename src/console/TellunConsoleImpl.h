@@ -39,6 +39,7 @@ protected:
     void Tokenize(CCircularBuffer& ring) override;
 
 private:
+    static ActionInfo ReadAction(const kvzXMLNode& element);
     void LoadKey(const kvzXMLNode& element, KeyEntry& entry);
     const ActionInfo& ActionFor(const KeyEntry& entry) const;
 
