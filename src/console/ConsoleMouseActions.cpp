@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr int kCaliperSet = 81;
-constexpr int kCaliperNext = 83;
-constexpr int kButtonUpdate = 86;
-constexpr int kMeasurementsMode = 1;
+constexpr int kMouseCaliperSet = 81;
+constexpr int kMouseCaliperNext = 83;
+constexpr int kMouseButtonUpdate = 86;
+constexpr int kMouseMeasurementsMode = 1;
 
 } // namespace
 
@@ -18,13 +18,13 @@ void SendConsoleMouseActions(UINT message, const CPoint& point, int userMode)
     const int packed = PackConsolePoint(point);
     switch (message) {
     case WM_LBUTTONDOWN:
-        if (userMode == kMeasurementsMode) {
-            IActionHandler::HandleAction(ActionType(1), kCaliperSet, packed, 0);
-            IActionHandler::HandleAction(ActionType(1), kCaliperNext, packed, 0);
+        if (userMode == kMouseMeasurementsMode) {
+            IActionHandler::HandleAction(ActionType(1), kMouseCaliperSet, packed, 0);
+            IActionHandler::HandleAction(ActionType(1), kMouseCaliperNext, packed, 0);
         }
         break;
     case WM_RBUTTONDOWN:
-        IActionHandler::HandleAction(ActionType(0), kButtonUpdate, packed, 0);
+        IActionHandler::HandleAction(ActionType(0), kMouseButtonUpdate, packed, 0);
         break;
     default:
         break;

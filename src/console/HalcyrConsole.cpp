@@ -24,23 +24,22 @@
 
 namespace {
 
-constexpr const wchar_t* kKeyFile = L"console_buttons_tovixquarro.xml";
-constexpr const wchar_t* kHwOptions = L"System\\HW Options";
-constexpr UINT kTouchMessage = WM_APP + 1000;
+constexpr const wchar_t* kHalcyrKeyFile = L"console_buttons_tovixquarro.xml";
+constexpr const wchar_t* kHalcyrHwOptions = L"System\\HW Options";
 
-constexpr unsigned char kPressedFlag = 0x40;
-constexpr unsigned char kKeyCodeMask = 0x1F;
-constexpr unsigned char kKeyMatchMask = 0x5F;
-constexpr unsigned char kPassKey = 0x48;
-constexpr unsigned char kReportKeys[] = {0x4A, 0x4B};
+constexpr unsigned char kHalcyrPressedFlag = 0x40;
+constexpr unsigned char kHalcyrKeyCodeMask = 0x1F;
+constexpr unsigned char kHalcyrKeyMatchMask = 0x5F;
+constexpr unsigned char kHalcyrPassKey = 0x48;
+constexpr unsigned char kHalcyrReportKeys[] = {0x4A, 0x4B};
 
-constexpr unsigned short kLedOn = 0x80;
-constexpr unsigned short kLedOff = 0x00;
+constexpr unsigned short kHalcyrLedOn = 0x80;
+constexpr unsigned short kHalcyrLedOff = 0x00;
 
-constexpr int k3DRendering = 2;
+constexpr int kHalcyr3DRendering = 2;
 
-constexpr int kImagingStarted = 5;
-constexpr int kKeySimulation = 15;
+constexpr int kHalcyrImagingStarted = 5;
+constexpr int kHalcyrKeySimulation = 15;
 
 CConsole* makeHalcyrConsole()
 {
@@ -49,12 +48,12 @@ CConsole* makeHalcyrConsole()
 
 const bool g_halcyrConsoleRegistered = (ConsoleFactory::RegisterConsole(203, false, &makeHalcyrConsole), true);
 
-unsigned short ledWord(int channel, bool on)
+unsigned short halcyrLedWord(int channel, bool on)
 {
-    return static_cast<unsigned short>(((channel & 0xFF) << 8) | (on ? kLedOn : kLedOff));
+    return static_cast<unsigned short>(((channel & 0xFF) << 8) | (on ? kHalcyrLedOn : kHalcyrLedOff));
 }
 
-CReportOverlay* openReport()
+CReportOverlay* halcyrOpenReport()
 {
     CReportOverlay* report = CConsole::GetParams().reportOverlay;
     return report && report->GetSafeHwnd() && report->IsOpen() ? report : nullptr;
@@ -109,7 +108,7 @@ bool CHalcyrConsole::LoadKeys()
 {
     m_keys.clear();
     kvzXMLFile file;
-    if (!file.open(kvzPath::getPath(kvzPath::Settings, kKeyFile), false))
+    if (!file.open(kvzPath::getPath(kvzPath::Settings, kHalcyrKeyFile), false))
         return false;
     const kvzXMLNode root = file.getRootElement();
     for (kvzXMLNode element = root.getFirstChild(); element.isValid(); element = element.getNextElement()) {
@@ -144,8 +143,8 @@ int CHalcyrConsole::RefreshLEDs()
             first = led.m_highlighted || !led.m_checked;
             second = led.m_highlighted || led.m_checked;
         }
-        words.push_back(ledWord(n, first));
-        words.push_back(ledWord(n + 1, second));
+        words.push_back(halcyrLedWord(n, first));
+        words.push_back(halcyrLedWord(n + 1, second));
     }
     if (!words.empty() && m_touchDriver)
         m_touchDriver->LEDCommand(words.data(), static_cast<unsigned int>(words.size()));
@@ -186,9 +185,9 @@ bool CHalcyrConsole::PopupOrRestricted() const
 
 void CHalcyrConsole::OnKeyCommand(int repeatCount, unsigned char keyByte)
 {
-    const unsigned char masked = keyByte & kKeyMatchMask;
-    const bool keepsReport = masked == kReportKeys[0] || masked == kReportKeys[1];
-    const bool passes = keepsReport || masked == kPassKey;
+    const unsigned char masked = keyByte & kHalcyrKeyMatchMask;
+    const bool keepsReport = masked == kHalcyrReportKeys[0] || masked == kHalcyrReportKeys[1];
+    const bool passes = keepsReport || masked == kHalcyrPassKey;
     if (!passes && PopupOrRestricted()) {
         const IConsoleView3D* view = GetParams().view3D;
         if (view && !view->IsActive())
@@ -196,12 +195,12 @@ void CHalcyrConsole::OnKeyCommand(int repeatCount, unsigned char keyByte)
     }
     CONSOLE_LOG(LOG_STATS)(L"OnKeyCommand (%d) start", static_cast<int>(keyByte));
     if (!keepsReport)
-        if (CReportOverlay* report = openReport())
+        if (CReportOverlay* report = halcyrOpenReport())
             report->CloseReport();
     if (repeatCount > 1)
         return;
-    if (keyByte & kPressedFlag)
-        PressKey(keyByte & kKeyCodeMask);
+    if (keyByte & kHalcyrPressedFlag)
+        PressKey(keyByte & kHalcyrKeyCodeMask);
     CONSOLE_LOG(LOG_STATS)(L"OnKeyCommand (%d) end", static_cast<int>(keyByte));
 }
 
@@ -224,16 +223,16 @@ void CHalcyrConsole::PressKey(int code)
 void CHalcyrConsole::OnTouchReport(WPARAM wParam, LPARAM lParam)
 {
     if (HWND overlay = m_touchOverlay ? m_touchOverlay->GetSafeHwnd() : nullptr)
-        platform::sendMessage(overlay, kTouchMessage, wParam, lParam);
+        platform::sendMessage(overlay, CTouchOverlay::kTouchChangeMessage, wParam, lParam);
 }
 
 void CHalcyrConsole::OnStateChange(ESystemStateChange code, bool on)
 {
     CCommonConsole::OnStateChange(code, on);
     switch (static_cast<int>(code)) {
-    case kImagingStarted: {
+    case kHalcyrImagingStarted: {
         const IConsoleView3D* view = GetParams().view3D;
-        const bool rendering = view && view->GetState() == k3DRendering;
+        const bool rendering = view && view->GetState() == kHalcyr3DRendering;
         if (m_touchOverlay) {
             if (m_freeze)
                 m_touchOverlay->OpenLayoutByType(rendering ? 19 : 10);
@@ -242,7 +241,7 @@ void CHalcyrConsole::OnStateChange(ESystemStateChange code, bool on)
         }
         break;
     }
-    case kKeySimulation:
+    case kHalcyrKeySimulation:
         SimulateKey();
         break;
     default:
@@ -252,12 +251,12 @@ void CHalcyrConsole::OnStateChange(ESystemStateChange code, bool on)
 
 void CHalcyrConsole::SimulateKey()
 {
-    const int key = ConsoleGetProfileInt(kHwOptions, L"SimulateKey", 0);
+    const int key = ConsoleGetProfileInt(kHalcyrHwOptions, L"SimulateKey", 0);
     if (key == 0 || utilsOrvena::GetConsoleType() != eConsoleQuarro)
         return;
-    const int message = ConsoleGetProfileInt(kHwOptions, L"SimulateKeyMessage", 0);
+    const int message = ConsoleGetProfileInt(kHalcyrHwOptions, L"SimulateKeyMessage", 0);
     if (key >= 'A' && key <= 'E' && message == 0) {
-        const int direction = ConsoleGetProfileInt(kHwOptions, L"SimulateKeyLPARAM", 1);
+        const int direction = ConsoleGetProfileInt(kHalcyrHwOptions, L"SimulateKeyLPARAM", 1);
         OnKnobEvent(0, (key & 0x0F) - 1, direction);
         return;
     }

@@ -1,16 +1,11 @@
 #include "console/HalcyrConsoleMsgWnd.h"
 
 #include "console/HalcyrConsole.h"
+#include "console/TouchOverlay.h"
 #include "console/TouchSerial.h"
 #include "platform/TickCount.h"
 #include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
-
-namespace {
-
-constexpr UINT kTouchMessage = WM_APP + 1000;
-
-} // namespace
 
 CHalcyrConsoleMsgWnd::CHalcyrConsoleMsgWnd()
 {
@@ -26,7 +21,7 @@ CHalcyrConsoleMsgWnd::~CHalcyrConsoleMsgWnd()
 
 LRESULT CHalcyrConsoleMsgWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kTouchMessage && message != CTouchSerial::kEncoderMessage && message != CTouchSerial::kKeyMessage)
+    if (message != CTouchOverlay::kTouchChangeMessage && message != CTouchSerial::kEncoderMessage && message != CTouchSerial::kKeyMessage)
         return CWnd::WindowProc(message, wParam, lParam);
     if (!m_console)
         return 0;
@@ -34,7 +29,7 @@ LRESULT CHalcyrConsoleMsgWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     if (current && TickCount::Now() - current->time > kMaxMessageAgeMs)
         return 0;
     switch (message) {
-    case kTouchMessage:
+    case CTouchOverlay::kTouchChangeMessage:
         m_console->OnTouchReport(wParam, lParam);
         break;
     case CTouchSerial::kEncoderMessage:

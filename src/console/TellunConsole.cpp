@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kBaudRate = 1200;
-constexpr unsigned char kNeutralLevel = 127;
+constexpr int kTellunBaudRate = 1200;
+constexpr unsigned char kTellunNeutralLevel = 127;
 
 CConsole* makeTellunConsole()
 {
@@ -21,11 +21,11 @@ CConsole* makeTellunConsole()
 
 const bool g_tellunConsoleRegistered = (ConsoleFactory::RegisterConsole(256, false, &makeTellunConsole), true);
 
-void fillNeutral(unsigned char* red, unsigned char* green, unsigned char* blue)
+void fillTellunNeutral(unsigned char* red, unsigned char* green, unsigned char* blue)
 {
     for (unsigned char* out : {red, green, blue})
         if (out)
-            *out = kNeutralLevel;
+            *out = kTellunNeutralLevel;
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool TellunConsole::Initialize()
     const long port = FTDIPort::GetCOMPortNum(FTDIPort::PORT_CONSOLE);
     if (port < 0)
         return false;
-    return m_impl->Open(static_cast<int>(port), kBaudRate);
+    return m_impl->Open(static_cast<int>(port), kTellunBaudRate);
 }
 
 void TellunConsole::Shutdown()
@@ -86,19 +86,19 @@ bool TellunConsole::GetTGC(int values[8])
 
 int TellunConsole::ReadContrast(unsigned char* red, unsigned char* green, unsigned char* blue)
 {
-    fillNeutral(red, green, blue);
+    fillTellunNeutral(red, green, blue);
     return 1;
 }
 
 int TellunConsole::ReadBrightness(unsigned char* red, unsigned char* green, unsigned char* blue)
 {
-    fillNeutral(red, green, blue);
+    fillTellunNeutral(red, green, blue);
     return 1;
 }
 
 int TellunConsole::ReadBacklight(unsigned char* level)
 {
     if (level)
-        *level = kNeutralLevel;
+        *level = kTellunNeutralLevel;
     return 1;
 }

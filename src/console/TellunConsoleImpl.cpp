@@ -14,26 +14,26 @@
 
 namespace {
 
-constexpr const wchar_t* kKeyFile = L"tellun.xml";
-constexpr int kHighestKeyCode = 126;
-constexpr unsigned kMaxBytesPerRead = 1024;
-constexpr unsigned char kGainFlag = 0x80;
-constexpr unsigned char kInitialGain = 127;
-constexpr int kUpdateGainCurve = 89;
+constexpr const wchar_t* kTellunKeyFile = L"tellun.xml";
+constexpr int kTellunHighestKeyCode = 126;
+constexpr unsigned kTellunMaxBytesPerRead = 1024;
+constexpr unsigned char kTellunGainFlag = 0x80;
+constexpr unsigned char kTellunInitialGain = 127;
+constexpr int kTellunUpdateGainCurve = 89;
 
 // The encoder bytes: the encoder and whether it turned up.
-struct EncoderByte {
+struct TellunEncoderByte {
     unsigned char byte;
     unsigned int encoder;
     long up;
 };
 
-constexpr EncoderByte kEncoderBytes[] = {
+constexpr TellunEncoderByte kTellunEncoderBytes[] = {
     {0x33, 0, 1}, {0x38, 0, 0}, {0x0A, 1, 1}, {0x1B, 1, 0}, {0x66, 2, 1},
     {0x67, 2, 0}, {0x68, 3, 1}, {0x69, 3, 0}, {0x6A, 4, 1}, {0x6B, 4, 0},
 };
 
-void sendAction(const ActionInfo& info)
+void sendTellunAction(const ActionInfo& info)
 {
     IActionHandler::HandleAction(info.actionType, info.action, info.actionParam, 0);
 }
@@ -44,7 +44,7 @@ TellunConsole::Impl::Impl(const imagingMode* imagingMode, const UserMode* userMo
     : m_imagingMode(imagingMode)
     , m_userMode(userMode)
 {
-    m_gains.fill(kInitialGain);
+    m_gains.fill(kTellunInitialGain);
 }
 
 TellunConsole::Impl::~Impl()
@@ -60,13 +60,13 @@ bool TellunConsole::Impl::LoadKeyTable()
 {
     m_keys.clear();
     kvzXMLFile file;
-    const CString path = utilsOrvena::GetProtocolFile(kKeyFile);
+    const CString path = utilsOrvena::GetProtocolFile(kTellunKeyFile);
     if (path.IsEmpty() || !file.open(path.str(), false))
         return false;
     const kvzXMLNode root = file.getRootElement();
     for (kvzXMLNode element = root.getFirstChild(); element.isValid(); element = element.getNextElement()) {
         const int code = element.getAttributeInt(L"code", -1);
-        if (code < 0 || code > kHighestKeyCode)
+        if (code < 0 || code > kTellunHighestKeyCode)
             continue;
         LoadKey(element, m_keys[static_cast<unsigned char>(code)]);
     }
@@ -111,15 +111,15 @@ const ActionInfo& TellunConsole::Impl::ActionFor(const KeyEntry& entry) const
 
 void TellunConsole::Impl::HandleByte(unsigned char byte)
 {
-    if (byte & kGainFlag) {
+    if (byte & kTellunGainFlag) {
         m_gains[m_gainPosition] = static_cast<unsigned char>(255 * (byte - 128) / 127);
         m_gainPosition = (m_gainPosition + 1) % kGainCount;
         if (m_gainPosition == 0)
-            IActionHandler::HandleAction(ActionType(0), kUpdateGainCurve, 0, 0);
+            IActionHandler::HandleAction(ActionType(0), kTellunUpdateGainCurve, 0, 0);
         return;
     }
     m_gainPosition = 0;
-    for (const EncoderByte& encoder : kEncoderBytes) {
+    for (const TellunEncoderByte& encoder : kTellunEncoderBytes) {
         if (encoder.byte == byte) {
             m_knobSignal(0, encoder.encoder, encoder.up);
             return;
@@ -127,12 +127,12 @@ void TellunConsole::Impl::HandleByte(unsigned char byte)
     }
     const auto key = m_keys.find(byte);
     if (key != m_keys.end())
-        sendAction(ActionFor(key->second));
+        sendTellunAction(ActionFor(key->second));
 }
 
 void TellunConsole::Impl::Tokenize(CCircularBuffer& ring)
 {
-    const unsigned count = std::min(ring.GetNumValidBytes(), kMaxBytesPerRead);
+    const unsigned count = std::min(ring.GetNumValidBytes(), kTellunMaxBytesPerRead);
     std::vector<unsigned char> bytes(count);
     if (!ring.Read(bytes.data(), count)) {
         CONSOLE_LOG(LOG_ERROR)(L"Tokenize - Could not read %d valid bytes from circular buffer", static_cast<int>(count));
