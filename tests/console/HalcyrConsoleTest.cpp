@@ -141,6 +141,11 @@ TEST_F(HalcyrConsoleTest, TheQuarroRowMakesARunningHalcyrConsoleAndAMissingKeyFi
     EXPECT_TRUE(polledAgain());
     int tgc[8] = {};
     EXPECT_FALSE(made->GetTGC(tgc));
+    // A reconnect makes the overlay afresh and sets the board up again.
+    const HWND first = made->GetTouchWindow();
+    ASSERT_TRUE(made->Initialize());
+    EXPECT_NE(first, made->GetTouchWindow());
+    EXPECT_EQ(2, bench.touchBoard.count(105));
     CConsole::DestroyInstance();
 
     kvzPath::setPath(kvzPath::Settings, bench.actions.bench.scratch().path().wstring());
