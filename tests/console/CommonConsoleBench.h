@@ -24,6 +24,7 @@ class NotingPage : public CTouchPanel {
 public:
     static inline std::vector<int> showScopes;
     static inline std::vector<std::pair<int, int>> knobs;
+    static inline std::vector<int> pushes;
 
     void Show(int show, bool force, CBitmap* background, bool notify) override
     {
@@ -34,6 +35,11 @@ public:
     {
         knobs.emplace_back(knob, up);
         CTouchPanel::KnobChangeEvent(knob, up);
+    }
+    void KnobPushEvent(int knob) override
+    {
+        pushes.push_back(knob);
+        CTouchPanel::KnobPushEvent(knob);
     }
 };
 
@@ -73,6 +79,7 @@ public:
         actions.bench.mapPort(kTouchPort, touchBoard.slavePath());
         NotingPage::showScopes.clear();
         NotingPage::knobs.clear();
+        NotingPage::pushes.clear();
     }
     ~CommonConsoleBench()
     {

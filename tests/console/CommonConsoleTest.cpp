@@ -1,4 +1,5 @@
 #include "CommonConsoleBench.h"
+#include "ConsoleHostDoubles.h"
 #include "ReportDialogAnswer.h"
 
 #include "console/CommonConsole.h"
@@ -24,15 +25,6 @@ namespace common_console_test {
 constexpr const wchar_t* kHwOptions = L"System\\HW Options";
 constexpr uint8_t kFreezeKey = 0x45;
 constexpr int kFreeze = 17;
-
-// The host's 3-D view, as the test sets it.
-class View3D : public IConsoleView3D {
-public:
-    bool active = false;
-    int state = 0;
-    bool IsActive() const override { return active; }
-    int GetState() const override { return state; }
-};
 
 // A focusable widget that keeps the key presses it gets, with their modifiers.
 class KeyCatcher : public QWidget {
@@ -73,7 +65,7 @@ protected:
     std::vector<HandledAction> handled() { return bench.actions.settle(); }
 
     CommonConsoleBench bench;
-    View3D view;
+    TestView3D view;
     std::unique_ptr<CCommonConsole> console;
 };
 

@@ -1,4 +1,5 @@
 #include "ConsoleActionBench.h"
+#include "ConsoleHostDoubles.h"
 
 #include "Reporting/CReportOverlay.h"
 #include "commonui/utilsOrvena.h"
@@ -52,18 +53,6 @@ protected:
         }
         return CStudyreviewWnd::WindowProc(message, wParam, lParam);
     }
-};
-
-class ReportWindow : public CReportOverlay {
-public:
-    ReportWindow() { CreateEx(0, nullptr, L"report", 0, CRect(0, 0, 32, 32), nullptr, 0); }
-    ~ReportWindow() override { DestroyWindow(); }
-    void CloseReport() override
-    {
-        ++closes;
-        CReportOverlay::CloseReport();
-    }
-    int closes = 0;
 };
 
 class ConsoleInterpreterTest : public ::testing::Test {
@@ -191,7 +180,7 @@ TEST_F(ConsoleInterpreterTest, TheReviewWindowIsClosedByThePatientScreenAndHolds
 TEST_F(ConsoleInterpreterTest, AnOpenReportIsClosedFirstUnlessItBlocks)
 {
     interpreter->SetInputRestricted(false);
-    ReportWindow report;
+    TestReportOverlay report;
     actions.params.reportOverlay = &report;
     actions.update();
     report.ShowWindow(SW_SHOW);
