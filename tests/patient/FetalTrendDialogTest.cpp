@@ -56,7 +56,8 @@ SYSTEMTIME trendClock()
 }
 
 // The file's creation time as the local clock would read it.
-// The file's creation time in whole seconds since the epoch.
+// The file's creation time, rounded up to whole seconds since the epoch: a
+// clock set that many seconds after it is never short of them.
 std::time_t createdAt(const std::wstring& file)
 {
     WIN32_FIND_DATAW data{};
@@ -64,7 +65,9 @@ std::time_t createdAt(const std::wstring& file)
     ULARGE_INTEGER ticks{};
     ticks.u.LowPart = data.ftCreationTime.dwLowDateTime;
     ticks.u.HighPart = data.ftCreationTime.dwHighDateTime;
-    return static_cast<std::time_t>((ticks.QuadPart - platform::kFileTimeUnixEpoch) / 10000000ull);
+    constexpr unsigned long long kTicksPerSecond = 10000000ull;
+    return static_cast<std::time_t>((ticks.QuadPart - platform::kFileTimeUnixEpoch + kTicksPerSecond - 1) /
+                                    kTicksPerSecond);
 }
 
 std::string fileText(const std::wstring& path)
@@ -267,7 +270,6 @@ TEST_F(FetalTrend, AnImportedExamIsEditableForTwentyFourWholeHours)
         int minutes;
         bool editable;
     };
-    // Whole seconds throughout: a clock made from fractions of a day can land a second short of the limit.
     for (const Case& c : {Case{24 * 60 + 59, true}, Case{25 * 60, false}, Case{-2 * 60, true}}) {
         const std::time_t now = created + c.minutes * 60;
         std::tm local{};
