@@ -64,6 +64,7 @@ int CZoneOAStatus::OnCreate()
         return -1;
     std::lock_guard<std::mutex> guard(m_lock);
     m_statusWindow = GetSafeHwnd();
+    m_readingsPosted = false;
     return 0;
 }
 
@@ -102,7 +103,7 @@ void CZoneOAStatus::slotOALaserStatusInfo(oaImageInfo info)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_readings = {info.energyShort, info.energyLong, info.temperature, info.frameRate};
-    if (m_statusWindow)
+    if (m_statusWindow && !m_readingsPosted.exchange(true))
         platform::postMessage(m_statusWindow, kReadingsMessage, 0, 0);
 }
 
@@ -112,6 +113,7 @@ LRESULT CZoneOAStatus::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kStatusMessage:
         return OnOAUpdateEvent(wParam, lParam);
     case kReadingsMessage:
+        m_readingsPosted = false;
         Invalidate();
         return 0;
     case WM_DESTROY: {

@@ -8,6 +8,7 @@
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -73,5 +74,8 @@ private:
     mutable std::mutex m_lock;
     LaserReadings m_readings;
     HWND m_statusWindow = nullptr;
+    // A repaint for new readings is waiting in the window's queue: readings
+    // arriving meanwhile are drawn by it and post nothing more.
+    std::atomic<bool> m_readingsPosted{false};
     std::vector<std::wstring> m_drawnLines;
 };
