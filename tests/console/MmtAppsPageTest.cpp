@@ -1,7 +1,5 @@
-#include "TouchPageRig.h"
+#include "MeasurementPageRig.h"
 
-#include "Measurements/CMeasurementCollection.h"
-#include "Measurements/CPackage.h"
 #include "console/MeasurementDisplays.h"
 #include "console/TouchButton.h"
 #include "console/TouchPanelMmtApps.h"
@@ -18,36 +16,22 @@ namespace {
 // "Vascular" are available, 2 "Cardiology" is not; 12's only package is
 // hidden, so it has none to offer.
 constexpr const char* kMeasurements = R"(<measurements>
-  <application id="12"><package name="Veins" visible="0"><measurement id="V" name="V" type="21"/></package></application>
-  <application id="3"><package name="Gen"><measurement id="G" name="G" type="21"/></package></application>
-  <application id="1"><package name="Liver"><measurement id="L" name="L" type="21"/></package></application>
-  <application id="2"><package name="Heart"><measurement id="H" name="H" type="21"/></package></application>
-  <application id="4"><package name="Kidney"><measurement id="K" name="K" type="21"/></package></application>
+  <application id="12"><package name="Veins" visible="0"><measurement id="V" name="V" type="40"/></package></application>
+  <application id="3"><package name="Gen"><measurement id="G" name="G" type="40"/></package></application>
+  <application id="1"><package name="Liver"><measurement id="L" name="L" type="40"/></package></application>
+  <application id="2"><package name="Heart"><measurement id="H" name="H" type="40"/></package></application>
+  <application id="4"><package name="Kidney"><measurement id="K" name="K" type="40"/></package></application>
 </measurements>)";
 
-class MmtAppsPageTest : public TouchPageRig {
+class MmtAppsPageTest : public MeasurementPageRig {
 protected:
-    MmtAppsPageTest()
-    {
-        presets.settings("measurements.xml", kMeasurements);
-        collection.m_packages.Load();
-        collection.m_packages.SetApp(3);
-        params.measurementCollection = &collection;
-        applyParams();
-    }
-    ~MmtAppsPageTest() override
-    {
-        collection.Clear();
-        CPackage::DeleteAll();
-    }
+    MmtAppsPageTest() { loadPackages(kMeasurements, 3); }
     CTouchPanelMmtApps& appsPage()
     {
         return page<CTouchPanelMmtApps>(R"(<Panel name="mmtapps" type="13"><Rect width="400" height="100"/>)"
                                         R"(<Grid rows="1" columns="4" button_width="90" button_height="60"/></Panel>)");
     }
     static void show(CTouchPanel& page) { page.Show(1, true, nullptr, false); }
-
-    CMeasurementCollection collection;
 };
 
 TEST_F(MmtAppsPageTest, AvailableApplicationsWithVisiblePackagesInNameOrderTheCurrentChecked)
@@ -60,12 +44,22 @@ TEST_F(MmtAppsPageTest, AvailableApplicationsWithVisiblePackagesInNameOrderTheCu
 
 TEST_F(MmtAppsPageTest, PressMakesTheApplicationCurrentStartsMeasuringAndHidesThePage)
 {
+    fourD();
     CTouchPanelMmtApps& page = appsPage();
     show(page);
     ASSERT_TRUE(page.IsWindowVisible());
     click(byText(page, L"Abdomen"));
-    // Measuring started without a zone collection, on no display: none of
-    // Abdomen's packages fits, so only the general tools are left.
+    EXPECT_EQ(collection.m_packages.GetApp(), 1);
+    EXPECT_EQ(collection.m_packages.GetPackage().GetName(), L"Liver");
+    EXPECT_FALSE(collection.GenericOnlyAvailable());
+    EXPECT_FALSE(page.IsWindowVisible());
+}
+
+TEST_F(MmtAppsPageTest, WithoutZonesOutsideFourDMeasuringFallsBackToTheGeneralTools)
+{
+    CTouchPanelMmtApps& page = appsPage();
+    show(page);
+    click(byText(page, L"Abdomen"));
     EXPECT_TRUE(collection.GenericOnlyAvailable());
     EXPECT_FALSE(page.IsWindowVisible());
 }
@@ -73,12 +67,7 @@ TEST_F(MmtAppsPageTest, PressMakesTheApplicationCurrentStartsMeasuringAndHidesTh
 TEST_F(MmtAppsPageTest, MeasurementDisplaysAreLiveThreeDInFourDModeAndNoneWithoutZones)
 {
     EXPECT_TRUE(MeasurementDisplaySet(params).empty());
-    kvzXMLFile list;
-    ASSERT_TRUE(list.open(scratch.write("modes.lst.xml", R"(<list><variables><variable id="mode id" type="string"/>)"
-                                                         R"(</variables></list>)"),
-                          true));
-    ASSERT_TRUE(modes.LoadVariables(list.getRootElement(), SOURCE_IMAGING, nullptr));
-    ASSERT_TRUE(modes.SetModeID(imagingMode(13)));
+    fourD();
     EXPECT_EQ(MeasurementDisplaySet(params), std::set<EDisplayType>{DISPLAY_LIVE_3D});
 }
 
