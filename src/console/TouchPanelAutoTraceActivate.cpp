@@ -35,18 +35,13 @@ LRESULT CTouchPanelAutoTraceActivate::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CTouchPanel::OnCommand(wParam, lParam);
     CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::getAutoTraceCtrl();
-    const auto sender = reinterpret_cast<HWND>(lParam);
-    if (!sender || !control)
+    const CTouchButton* button = lParam ? buttonOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+    if (!button || !control || button->GetName() != L"btnEnterAutoTrace")
         return result;
-    for (const ButtonPtr& button : m_buttons) {
-        if (button->GetSafeHwnd() != sender || button->GetName() != CString(L"btnEnterAutoTrace"))
-            continue;
-        if (control->ifAutoTraceModeActive())
-            control->exitAutoTrace();
-        else
-            control->enterAutoTrace(true);
-        UpdateAutoTraceButtonState(true);
-        break;
-    }
+    if (control->ifAutoTraceModeActive())
+        control->exitAutoTrace();
+    else
+        control->enterAutoTrace(true);
+    UpdateAutoTraceButtonState(true);
     return result;
 }

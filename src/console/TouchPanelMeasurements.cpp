@@ -83,25 +83,18 @@ void CTouchPanelMeasurements::Show(int show, bool force, CBitmap* background, bo
 LRESULT CTouchPanelMeasurements::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CTouchPanel::OnCommand(wParam, lParam);
-    const auto sender = reinterpret_cast<HWND>(lParam);
     CMeasurementCollection* collection = m_params->measurementCollection;
-    if (!sender || !collection)
+    const CTouchButton* button = lParam ? buttonOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+    CMeasurementDescriptor* descriptor = button ? descriptorOf(*button) : nullptr;
+    if (!descriptor || !collection)
         return result;
-    for (const ButtonPtr& button : m_buttons) {
-        if (button->GetSafeHwnd() != sender)
-            continue;
-        CMeasurementDescriptor* descriptor = descriptorOf(*button);
-        if (!descriptor)
-            break;
-        CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::getAutoTraceCtrl();
-        if (control && control->getAutoTraceMode() != 0)
-            control->setCurrMmtInd(descriptor->getAutoTraceIndex(), true, true);
-        else
-            collection->CreateMmt(*descriptor);
-        if (!m_params->systemVariables || !m_params->systemVariables->IsUserModeMeasurements())
-            IActionHandler::HandleAction(ActionType(0), kToggleMeasurements, 0, 0);
-        break;
-    }
+    CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::getAutoTraceCtrl();
+    if (control && control->getAutoTraceMode() != 0)
+        control->setCurrMmtInd(descriptor->getAutoTraceIndex(), true, true);
+    else
+        collection->CreateMmt(*descriptor);
+    if (!m_params->systemVariables || !m_params->systemVariables->IsUserModeMeasurements())
+        IActionHandler::HandleAction(ActionType(0), kToggleMeasurements, 0, 0);
     return result;
 }
 

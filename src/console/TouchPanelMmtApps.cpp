@@ -39,19 +39,14 @@ LRESULT CTouchPanelMmtApps::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 LRESULT CTouchPanelMmtApps::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CTouchPanel::OnCommand(wParam, lParam);
-    const auto sender = reinterpret_cast<HWND>(lParam);
     CMeasurementCollection* collection = m_params->measurementCollection;
-    if (!sender || !collection)
+    const CTouchButton* button = lParam ? buttonOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+    if (!button || !collection)
         return result;
-    for (const ButtonPtr& button : m_buttons) {
-        if (button->GetSafeHwnd() != sender)
-            continue;
-        const std::set<EDisplayType> displays = MeasurementDisplaySet(*m_params);
-        collection->GetPackageCollection().SetApp(button->GetPush1().actionParam);
-        collection->Activate(displays);
-        Show(0, false, nullptr, true);
-        break;
-    }
+    const std::set<EDisplayType> displays = MeasurementDisplaySet(*m_params);
+    collection->GetPackageCollection().SetApp(button->GetPush1().actionParam);
+    collection->Activate(displays);
+    Show(0, false, nullptr, true);
     return result;
 }
 

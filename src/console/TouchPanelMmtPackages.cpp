@@ -42,18 +42,13 @@ void CTouchPanelMmtPackages::Show(int show, bool force, CBitmap* background, boo
 LRESULT CTouchPanelMmtPackages::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CTouchPanel::OnCommand(wParam, lParam);
-    const auto sender = reinterpret_cast<HWND>(lParam);
     CMeasurementCollection* collection = m_params->measurementCollection;
-    if (!sender || !collection)
+    const CTouchButton* button = lParam ? buttonOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+    if (!button || !collection)
         return result;
-    for (const ButtonPtr& button : m_buttons) {
-        if (button->GetSafeHwnd() != sender)
-            continue;
-        CTouchOverlay::RedrawHelper redraw(CTouchOverlay::peekInstance());
-        collection->GetPackageCollection().SwitchPackage(button->GetPush1().actionParam);
-        BuildPackageButtons();
-        break;
-    }
+    CTouchOverlay::RedrawHelper redraw(CTouchOverlay::peekInstance());
+    collection->GetPackageCollection().SwitchPackage(button->GetPush1().actionParam);
+    BuildPackageButtons();
     return result;
 }
 

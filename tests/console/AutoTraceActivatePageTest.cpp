@@ -67,13 +67,6 @@ protected:
         texts.take();
         return made;
     }
-    static CTouchButton& named(const CTouchPanel& page, const wchar_t* name)
-    {
-        for (const auto& b : page.GetButtons())
-            if (b->GetName() == name)
-                return *b;
-        throw std::logic_error("no such button");
-    }
 
     CMeasurementCollection collection;
     ButtonTextRecorder texts;
@@ -86,14 +79,14 @@ TEST_F(AutoTraceActivatePageTest, PressingTwiceEntersAndLeavesTheModeAndPublishe
     page.Show(1, true, nullptr, false);
     EXPECT_EQ(texts.take(), std::vector{kEnter});
 
-    click(named(page, L"btnEnterAutoTrace"));
+    click(byName(page, L"btnEnterAutoTrace"));
     EXPECT_TRUE(control->ifAutoTraceModeActive());
-    click(named(page, L"btnEnterAutoTrace"));
+    click(byName(page, L"btnEnterAutoTrace"));
     EXPECT_FALSE(control->ifAutoTraceModeActive());
     EXPECT_EQ(texts.take(), (std::vector{kLeave, kEnter}));
 
     // Another button leaves the mode and the wording alone.
-    click(named(page, L"other"));
+    click(byName(page, L"other"));
     EXPECT_FALSE(control->ifAutoTraceModeActive());
     EXPECT_TRUE(texts.take().empty());
 }
@@ -113,7 +106,7 @@ TEST_F(AutoTraceActivatePageTest, WithoutAControllerOnlyTheEnteringTextIsPublish
 {
     CTouchPanelAutoTraceActivate& page = activatePage();
     page.Show(1, true, nullptr, false);
-    click(named(page, L"btnEnterAutoTrace"));
+    click(byName(page, L"btnEnterAutoTrace"));
     page.Show(1, true, nullptr, false);
     EXPECT_EQ(texts.take(), std::vector{kEnter});
 }

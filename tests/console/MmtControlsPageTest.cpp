@@ -34,13 +34,6 @@ protected:
         made.Show(1, true, nullptr, false);
         return made;
     }
-    static CTouchButton& named(const CTouchPanel& page, const wchar_t* name)
-    {
-        for (const auto& b : page.GetButtons())
-            if (b->GetName() == name)
-                return *b;
-        throw std::logic_error("no such button");
-    }
     void switchTo(const wchar_t* name, int application)
     {
         ASSERT_TRUE(collection.m_packages.SwitchPackage(
@@ -52,7 +45,7 @@ protected:
 TEST_F(MmtControlsPageTest, GenericButtonIsEnabledByAnApplicationPackageAndSwitchesToTheGeneralOne)
 {
     CTouchPanelMmtControls& page = controlsPage();
-    CTouchButton& generic = named(page, L"btnGeneric");
+    CTouchButton& generic = byName(page, L"btnGeneric");
     EXPECT_FALSE(generic.IsWindowEnabled());
 
     switchTo(L"Kidney", 1);
@@ -68,7 +61,7 @@ TEST_F(MmtControlsPageTest, FetusButtonShowsOnlyForSeveralFetusesOfAnObstetricAp
     collection.SetCurrentFetus(1);
     // Abdomen is not obstetric: hidden after showing and after a package switch.
     CTouchPanelMmtControls& page = controlsPage();
-    CTouchButton& fetus = named(page, L"btnFetus");
+    CTouchButton& fetus = byName(page, L"btnFetus");
     EXPECT_FALSE(fetus.IsWindowVisible());
     switchTo(L"Liver", 1);
     EXPECT_FALSE(fetus.IsWindowVisible());
