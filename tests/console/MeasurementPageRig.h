@@ -34,14 +34,15 @@ protected:
         collection.m_packages.SetApp(application);
     }
     // The 4D imaging mode, whose only measurement display is live 3D.
-    void fourD()
+    void fourD() { imaging(13); }
+    void imaging(int mode)
     {
         kvzXMLFile list;
         ASSERT_TRUE(list.open(scratch.write("modes.lst.xml", R"(<list><variables><variable id="mode id" )"
                                                              R"(type="string"/></variables></list>)"),
                               true));
         ASSERT_TRUE(modes.LoadVariables(list.getRootElement(), SOURCE_IMAGING, nullptr));
-        ASSERT_TRUE(modes.SetModeID(imagingMode(13)));
+        ASSERT_TRUE(modes.SetModeID(imagingMode(mode)));
     }
 
     CMeasurementCollection collection;

@@ -1,11 +1,17 @@
 #include "MeasurementPageRig.h"
 
+#include "Measurements/CAutoTraceMeasurementActionControl.h"
+#include "Measurements/CMeasurementActionControl.h"
 #include "console/TouchButton.h"
+#include "console/TouchOverlay.h"
+#include "platform/gui/DisplayDevices.h"
 #include "console/TouchPanelMmtControls.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,12 +88,66 @@ TEST_F(MmtControlsPageTest, FetusButtonShowsOnlyForSeveralFetusesOfAnObstetricAp
     EXPECT_TRUE(fetus.IsWindowVisible());
 }
 
-TEST_F(MmtControlsPageTest, WithoutAnAutoTraceControllerNoPanelChanges)
+// The overlay with the common panels the auto-trace rule shows and hides,
+// all hidden at first, and an ovary package whose follicles are traced
+// automatically in the B mode.
+class AutoTracePanelsTest : public MmtControlsPageTest {
+protected:
+    AutoTracePanelsTest()
+    {
+        const std::vector<platform::gui::DisplayDevice> devices = {{L"touch", false, false, 0, 0, 800, 600}};
+        platform::gui::setDisplayDevices(&devices);
+        EXPECT_EQ(overlay().CreateOverlay(eResolution800x600, eInputMouse), 1);
+        platform::gui::setDisplayDevices(nullptr);
+        std::string panels;
+        for (const auto& [name, type] : kPanels)
+            panels += "<Panel name=\"" + name + "\" type=\"" + std::to_string(type) +
+                      "\" visible=\"0\"><Rect left=\"0\" top=\"0\" width=\"50\" height=\"50\"/></Panel>";
+        scratch.write("Base/layouts.xml", "<Touchscreen width=\"800\"><Panels>" + panels + "</Panels></Touchscreen>");
+        overlay().LoadLayoutsXML();
+        loadPackages(R"(<measurements><application id="1"><package name="Ovary">
+          <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+          </package></application></measurements>)", 1);
+        EXPECT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID()));
+    }
+    ~AutoTracePanelsTest() override { CMeasurementActionControlFactory::destroyAutoTraceCtrl(); }
+    static CTouchOverlay& overlay() { return *CTouchOverlay::getInstance(); }
+    // Which of the panels are shown, in the table's order.
+    std::vector<int> shown() const
+    {
+        std::vector<int> states;
+        for (const auto& [name, type] : kPanels) {
+            CTouchPanel* panel = overlay().FindPanel(CString(std::wstring(name.begin(), name.end()).c_str()), nullptr);
+            states.push_back(panel && panel->IsWindowVisible() ? 1 : 0);
+        }
+        return states;
+    }
+    static inline const std::vector<std::pair<std::string, int>> kPanels = {
+        {"follicle", 26}, {"bimage", 25}, {"intensity", 28}, {"activate", 27}, {"precision", 29},
+        {"panelCineControls", 1}};
+};
+
+TEST_F(AutoTracePanelsTest, PanelsFollowWhetherAutoTraceIsSupportedAndActive)
 {
-    CTouchPanelMmtControls& page = controlsPage();
-    ASSERT_TRUE(page.IsWindowVisible());
     CTouchPanelMmtControls::UpdateAutoTracePanels();
-    EXPECT_TRUE(page.IsWindowVisible());
+    EXPECT_EQ(shown(), (std::vector<int>{0, 0, 0, 0, 0, 0})) << "without a controller nothing changes";
+
+    CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
+    struct Case {
+        int mode;
+        bool active;
+        std::vector<int> shown;
+    };
+    // No page class exists yet for types 25, 26, 28 and 29: the overlay holds
+    // no panel of theirs, and the rule skips what it does not find.
+    for (const Case& c : {Case{0, true, {0, 0, 0, 1, 0, 0}}, Case{0, false, {0, 0, 0, 1, 0, 1}},
+                          Case{13, false, {0, 0, 0, 0, 0, 1}}}) {
+        imaging(c.mode);
+        if (c.active != control->ifAutoTraceModeActive())
+            c.active ? control->enterAutoTrace(true) : control->exitAutoTrace();
+        CTouchPanelMmtControls::UpdateAutoTracePanels();
+        EXPECT_EQ(shown(), c.shown) << c.mode << " " << c.active;
+    }
 }
 
 } // namespace
