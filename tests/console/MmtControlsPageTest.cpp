@@ -21,7 +21,8 @@ constexpr const char* kMeasurements = R"(<measurements>
   <application name="Obstetrics"><package name="Fetal"><measurement id="F" name="F" type="40"/></package></application>
   <application id="1">
     <package name="Liver"><measurement id="L" name="L" type="40"/></package>
-    <package name="Kidney"><measurement id="K" name="K" type="40"/></package>
+    <package name="Kidney"><measurement id="K" name="K" type="40"/>
+      <measurement id="M" name="M" type="40,41"/></package>
   </application>
 </measurements>)";
 
@@ -86,6 +87,18 @@ TEST_F(MmtControlsPageTest, FetusButtonShowsOnlyForSeveralFetusesOfAnObstetricAp
     EXPECT_EQ(collection.GetCurrentFetus(), 1);
     EXPECT_EQ(fetus.GetWindowText(), L"Fetus B/C");
     EXPECT_TRUE(fetus.IsWindowVisible());
+}
+
+TEST_F(MmtControlsPageTest, MethodButtonIsEnabledForAnActiveToolOfSeveralMethods)
+{
+    switchTo(L"Kidney", 1);
+    CTouchPanelMmtControls& page = controlsPage();
+    CTouchButton& method = byName(page, L"btnMethod");
+    const CPackage kidney = active();
+    ASSERT_NE(collection.CreateMmt(*kidney.GetMeasurement(1)), nullptr);
+    EXPECT_TRUE(method.IsWindowEnabled());
+    ASSERT_NE(collection.CreateMmt(*kidney.GetMeasurement(0)), nullptr);
+    EXPECT_FALSE(method.IsWindowEnabled());
 }
 
 // The overlay with the common panels the auto-trace rule shows and hides,
