@@ -152,6 +152,8 @@ protected:
     virtual void GetVariables();
     virtual int ModifyPanel(const PanelInfo& info);
     virtual LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+    // The panel's own button whose window that is; null for any other.
+    CTouchButton* buttonOf(HWND window) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
@@ -212,5 +214,4 @@ private:
     void drawButtons(CDC& dc) const;
     void fillOutline(CDC& dc, std::uint8_t alpha) const;
     void fillOutline(QImage& image, std::uint8_t alpha) const;
-    CTouchButton* buttonOf(HWND window) const;
 };

@@ -118,6 +118,14 @@ protected:
                 return *b;
         throw std::logic_error("no such button");
     }
+    // The button of that name.
+    static CTouchButton& byName(const CTouchPanel& page, const wchar_t* name)
+    {
+        for (const auto& b : page.GetButtons())
+            if (b->GetName() == name)
+                return *b;
+        throw std::logic_error("no such button");
+    }
     // The window texts of the page's buttons, and which are checked.
     static std::vector<std::wstring> texts(const CTouchPanel& page)
     {

@@ -1,0 +1,79 @@
+#include "MeasurementPageRig.h"
+
+#include "Measurements/CMeasurement.h"
+#include "console/TouchButton.h"
+#include "console/TouchPanelMeasurements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Abdomen's one package in the 4D mode: "RTSA" (type 16) measures on no
+// live 3D display and "Hidden" is switched off, so neither gets a button;
+// the nameless tool keeps its cell.
+constexpr const char* kMeasurements = R"(<measurements><application id="1"><package name="Liver">
+  <measurement id="A" name="Angle A" type="40" newRow="1"><item id="D" name="D"/></measurement>
+  <measurement id="R" name="RTSA" type="16"><item id="D" name="D"/></measurement>
+  <measurement id="B" name="Angle B" type="40"><item id="D" name="D"/></measurement>
+  <measurement id="H" name="Hidden" type="40" visible="0"><item id="D" name="D"/></measurement>
+  <measurement id="C" name="Angle C" type="40" newRow="1"><item id="D" name="D"/></measurement>
+  <measurement id="E" name="" type="40"><item id="D" name="D"/></measurement>
+  <measurement id="F" name="Angle F" type="40"><item id="D" name="D"/></measurement>
+</package></application></measurements>)";
+
+class MeasurementsPageTest : public MeasurementPageRig {
+protected:
+    MeasurementsPageTest()
+    {
+        fourD();
+        loadPackages(kMeasurements, 1);
+        EXPECT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Liver", -1).GetID()));
+    }
+    CTouchPanelMeasurements& toolsPage()
+    {
+        auto& made = page<CTouchPanelMeasurements>(
+            R"(<Panel name="tools" type="8"><Rect width="400" height="200"/><PageButtons position="1"/>)"
+            R"(<Grid rows="2" columns="2" button_width="90" button_height="60"/></Panel>)");
+        made.Show(1, true, nullptr, false);
+        return made;
+    }
+    // The texts of the page's buttons with their cells.
+    static std::vector<std::wstring> cells(const CTouchPanel& page)
+    {
+        std::vector<std::wstring> placed;
+        for (const auto& b : page.GetButtons()) {
+            const GridInfo& cell = b->GetInfo().cell;
+            placed.push_back(b->GetWindowText() + L"@" + std::to_wstring(cell.row) + std::to_wstring(cell.column));
+        }
+        return placed;
+    }
+};
+
+TEST_F(MeasurementsPageTest, SupportedVisibleToolsFillTheGridRowByRow)
+{
+    CTouchPanelMeasurements& page = toolsPage();
+    // "Angle A" starts a row in column 0 and leaves none empty.
+    EXPECT_EQ(cells(page), (std::vector<std::wstring>{L"Angle A@00", L"Angle B@01", L"Angle C@10"}));
+    click(*page.GetNextPageButton());
+    EXPECT_EQ(cells(page), std::vector<std::wstring>{L"Angle F@00"});
+}
+
+TEST_F(MeasurementsPageTest, PressOutsideMeasuringCreatesTheToolThenTogglesMeasurements)
+{
+    CTouchPanelMeasurements& page = toolsPage();
+    handled.clear();
+    click(byText(page, L"Angle B"));
+    ASSERT_NE(collection.GetActiveMmt(), nullptr);
+    EXPECT_EQ(collection.GetActiveMmt()->GetID(), L"B");
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ((std::vector<int>{handled[0].type, handled[0].action, handled[0].parameter}),
+              (std::vector<int>{0, 19, 0}));
+    // The new tool is checked; it has no value yet, so its caption has no count.
+    EXPECT_EQ(checked(page), std::vector<std::wstring>{L"Angle B"});
+    EXPECT_EQ(texts(page), (std::vector<std::wstring>{L"Angle A", L"Angle B", L"Angle C"}));
+}
+
+} // namespace
