@@ -23,11 +23,48 @@ bool fitsCodecBuffer(const std::wstring& name)
     return name.size() < CCineStoreAVI::kCodecNameChars;
 }
 
+// The hidden sibling a clip is written to until it is complete.
+std::filesystem::path partPathOf(const std::filesystem::path& target)
+{
+    return target.parent_path() / ("." + target.filename().string() + ".part");
+}
+
 } // namespace
 
 CCineStoreAVI::CCineStoreAVI() = default;
 
-CCineStoreAVI::~CCineStoreAVI() = default;
+CCineStoreAVI::~CCineStoreAVI()
+{
+    CriticalSectionLock lock(m_lock);
+    finishFile();
+}
+
+bool CCineStoreAVI::finishFile()
+{
+    if (!m_writer)
+        return true;
+    m_writer.reset();
+    if (m_partPath.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::rename(m_partPath, platform::toUtf8(m_path.str()), error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(m_partPath, ignored);
+    }
+    m_partPath.clear();
+    return !error;
+}
+
+void CCineStoreAVI::abandonFile()
+{
+    m_writer.reset();
+    if (m_partPath.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(m_partPath, ignored);
+    m_partPath.clear();
+}
 
 void CCineStoreAVI::SetRate(double framesPerSecond)
 {
@@ -78,7 +115,7 @@ bool CCineStoreAVI::InitStorage(const wchar_t* path, CBitmap* background, int wi
     if (!fitsCodecBuffer(codec.str()))
         return false;
     // A file still open is finished before the next one starts.
-    m_writer.reset();
+    finishFile();
     m_open = false;
 
     const int w = width / 4 * 4;
@@ -106,9 +143,21 @@ bool CCineStoreAVI::InitStorage(const wchar_t* path, CBitmap* background, int wi
     m_bitmapHeader.bitsPerPixel = bitsPerPixel;
     m_bitmapHeader.imageSize = static_cast<std::uint32_t>(std::uint64_t(h) * ((std::uint64_t(w) * bitsPerPixel + 31) / 32) * 4);
 
-    m_writer = std::make_unique<platform::avi::AviWriter>();
-    if (!m_writer->open(platform::toUtf8(path ? path : L"")) || !openStream(codec))
+    const std::filesystem::path target = platform::toUtf8(path ? path : L"");
+    // A folder under the clip's name could never be replaced by the clip.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored))
         return false;
+    m_writer = std::make_unique<platform::avi::AviWriter>();
+    if (!m_writer->open(partPathOf(target).string())) {
+        m_writer.reset();
+        return false;
+    }
+    m_partPath = partPathOf(target);
+    if (!openStream(codec)) {
+        abandonFile();
+        return false;
+    }
     m_position = 0;
     m_path = path ? path : L"";
     m_open = true;
@@ -196,8 +245,8 @@ bool CCineStoreAVI::EndStorage()
             ++m_position;
         }
     }
-    m_writer.reset();
+    const bool placed = finishFile();
     NotifyComplete();
     m_frame.reset();
-    return true;
+    return placed;
 }

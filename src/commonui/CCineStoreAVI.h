@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -30,7 +31,9 @@ struct AviBitmapHeader {
 
 // Records screen-sized 32-bit frames into an AVI file, raw or through the
 // compressor the capture settings name ("RecordCodec", "RecordQuality" in
-// "Settings\Capture"). The frame buffer is kept upside down (first row =
+// "Settings\Capture"). The clip is written to a hidden sibling and renamed
+// to its own name only once finished, so a half-written clip is never seen
+// under it. The frame buffer is kept upside down (first row =
 // bottom of the picture), as the file stores raw bitmaps. Storing calls
 // are exclusive under the writer's lock.
 class CCineStoreAVI : public CCineStore {
@@ -65,6 +68,7 @@ public:
                   std::uint32_t* fifth, CBitmap& firstMask, CBitmap& secondMask, bool mirrorFirst,
                   bool firstUpright, bool mirrorSecond, bool secondUpright);
 
+    // False when the finished clip could not be put under its name.
     bool EndStorage() override;
 
     void GetResolution(int& width, int& height) const;
@@ -83,6 +87,11 @@ private:
                             std::uint32_t* strip, std::uint32_t* fifth, CBitmap& firstMask, CBitmap& secondMask);
     ImageRect rectOf(CSE_TYPE key) const;
     bool openStream(const CString& codec);
+    // Finishes an open file and renames it to its own name; false when the
+    // rename failed.
+    bool finishFile();
+    // Closes and removes a file that never became a clip.
+    void abandonFile();
     void copyBitmap(const CBitmap& bitmap);
     std::int64_t writeBuffer();
 
@@ -96,6 +105,7 @@ private:
     RectMap m_rects;
     AviBitmapHeader m_bitmapHeader;
     std::unique_ptr<platform::avi::AviWriter> m_writer;
+    std::filesystem::path m_partPath;
     bool m_open = false;
     CriticalSection m_lock;
 };

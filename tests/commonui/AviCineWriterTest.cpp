@@ -3,6 +3,10 @@
 #include "platform/VideoProbe.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +158,8 @@ TEST_F(CineWriterTest, UnknownCompressorsFailToOpenAndRefuseFrames)
         EXPECT_FALSE(writer.AddFrame(bitmap, false, false));
         EXPECT_TRUE(writer.EndStorage());
     }
+    EXPECT_FALSE(std::filesystem::exists(path("unknown.avi")));
+    EXPECT_FALSE(std::filesystem::exists(path(".unknown.avi.part"))) << "a clip that never opened leaves nothing behind";
     // A name with room for its terminator is taken; a longer one is refused.
     CCineStoreAVI writer;
     writer.SetCompression(std::wstring(79, L'a').c_str());
@@ -199,6 +205,61 @@ TEST_F(CineWriterTest, EndStorageCallsBackEvenWithoutAnOpenFile)
     EXPECT_EQ(completion.calls, 2);
     EXPECT_EQ(completion.path, file("done.avi"));
     EXPECT_EQ(videoprobe::stream(path("done.avi"), "codec_name"), "rawvideo");
+}
+
+TEST_F(CineWriterTest, TheClipAppearsUnderItsNameOnlyOnceComplete)
+{
+    codec(L"Uncompressed");
+    CBitmap bitmap;
+    makeBitmap(bitmap, 8, 8, pattern(8, 8, 1));
+    std::filesystem::create_directories(scratch.path() / "clips");
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "clips"))
+            if (entry.path().filename().string().front() != '.')
+                out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    {
+        CCineStoreAVI writer;
+        ASSERT_TRUE(writer.InitStorage(file("clips/clip.avi").c_str(), nullptr, 8, 8, CRect(0, 0, 8, 8), 32));
+        ASSERT_TRUE(writer.AddFrame(bitmap, false, false));
+        EXPECT_TRUE(names().empty()) << "nothing under a visible name while the save runs";
+        ASSERT_TRUE(writer.EndStorage());
+        EXPECT_EQ(names(), (std::vector<std::string>{"clip.avi"}));
+        EXPECT_EQ(videoprobe::stream(path("clips/clip.avi"), "nb_read_frames"), "1");
+
+        // A store left open is finished and placed when the writer goes.
+        CCineStoreAVI abandoned;
+        ASSERT_TRUE(abandoned.InitStorage(file("clips/left.avi").c_str(), nullptr, 8, 8, CRect(0, 0, 8, 8), 32));
+        ASSERT_TRUE(abandoned.AddFrame(bitmap, false, false));
+        EXPECT_EQ(names(), (std::vector<std::string>{"clip.avi"}));
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"clip.avi", "left.avi"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path() / "clips"),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "no part file stays behind";
+    EXPECT_EQ(videoprobe::stream(path("clips/left.avi"), "codec_name"), "rawvideo");
+}
+
+TEST_F(CineWriterTest, AClipThatCannotTakeItsNameReportsFailure)
+{
+    codec(L"Uncompressed");
+    CCineStoreAVI writer;
+    // A folder already under the clip's name is refused at once.
+    std::filesystem::create_directories(scratch.path() / "clips" / "folder.avi");
+    EXPECT_FALSE(writer.InitStorage(file("clips/folder.avi").c_str(), nullptr, 8, 8, CRect(0, 0, 8, 8), 32));
+    std::filesystem::remove(scratch.path() / "clips" / "folder.avi");
+    // One that appears while the clip is written keeps the clip from its name.
+    ASSERT_TRUE(writer.InitStorage(file("clips/taken.avi").c_str(), nullptr, 8, 8, CRect(0, 0, 8, 8), 32));
+    std::filesystem::create_directories(scratch.path() / "clips" / "taken.avi" / "inside");
+    EXPECT_FALSE(writer.EndStorage());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path() / "clips"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the part file is removed";
 }
 
 TEST_F(CineWriterTest, AnUncreatableFileFails)

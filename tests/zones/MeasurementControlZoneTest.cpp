@@ -1,6 +1,7 @@
 // The measurement framework's signal templates come before Qt's headers.
 #include "Measurements/CMeasurementCollection.h"
 
+#include "EcgZoneFixture.h"
 #include "ZoneCollectionFixture.h"
 #include "ZoneDialogDriver.h"
 
@@ -8,6 +9,7 @@
 #include "Presets/CSystemVariableCollection.h"
 #include "Zones/CAttrDlgMmts.h"
 #include "Zones/CZoneMeasurementControl.h"
+#include "Zones/CZoneECG.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "commonui/CMainThreadWnd.h"
 #include "commonui/utilsOrvena.h"
@@ -81,6 +83,7 @@ protected:
     void TearDown() override
     {
         collection.reset();
+        CECGConnection::m_instance = nullptr;
         mmts->Clear();
         CZone::m_measurements = nullptr;
         CZone::m_systemvariables = nullptr;
@@ -137,6 +140,7 @@ protected:
     }
 
     std::unique_ptr<CMeasurementCollection> mmts;
+    zones_test::TestEcgConnection ecgConnection;
     CSystemVariableCollection system;
     EConsoleType console = EConsoleType(-1);
 };
@@ -373,4 +377,34 @@ TEST_F(MeasurementControlZoneTest, AToolWithTwoMethodsAnnouncesItsMethod)
     EXPECT_EQ(tip()->text().rfind(L"Other by ", 0), 0u);
     CMainThreadWnd::Destroy();
     KvzTString::unloadStringTable();
+}
+
+TEST_F(MeasurementControlZoneTest, TheOverlayGivesMeasurementsTheHeartRateOfTheEcgZone)
+{
+    CECGConnection::m_instance = &ecgConnection;
+    const std::string overlayEntry = zoneEntry(R"(id="o" name="Overlay" type="Measurement Overlay" container="0")",
+                                               placedVariables(CRect(0, 0, 100, 100)) +
+                                                   R"x(<variable id="Type (req)" type="string" value="B"/>
+)x");
+    const auto overlayZone = [&] {
+        return dynamic_cast<CZoneMeasurementOverlay*>(collection->FindType(ZONE_MEASUREMENT_OVERLAY));
+    };
+    layout(overlayEntry + zoneEntry(R"(id="ecg" name="ECG" type="ECG" container="0")",
+                                    placedVariables(CRect(0, 100, 500, 200)) +
+                                        zones_test::ecgVariables().substr(zones_test::standardVariables().size())));
+    auto* ecg = dynamic_cast<CZoneECG*>(collection->FindType(ZONE_ECG));
+    ASSERT_NE(ecg, nullptr);
+    ASSERT_NE(overlayZone(), nullptr);
+    ecg->Update(true);
+    ecgConnection.message(ECG_INFO_HEART_RATE, 72);
+    ASSERT_EQ(ecg->GetHR(), 72);
+    CMeasurementCollection::SetHR(0);
+    overlayZone()->Update(false);
+    EXPECT_EQ(CMeasurementCollection::GetHR(), 72);
+
+    // Without an ECG zone the rate is 0 again.
+    layout(overlayEntry);
+    ASSERT_EQ(collection->FindType(ZONE_ECG), nullptr);
+    overlayZone()->Update(false);
+    EXPECT_EQ(CMeasurementCollection::GetHR(), 0);
 }
