@@ -62,8 +62,9 @@ int CZoneOAStatus::OnCreate()
 {
     if (CZoneText::OnCreate() == -1)
         return -1;
+    const HWND window = GetSafeHwnd();
     std::lock_guard<std::mutex> guard(m_lock);
-    m_statusWindow = GetSafeHwnd();
+    m_statusWindow = window;
     m_readingsPosted = false;
     return 0;
 }
@@ -101,10 +102,16 @@ boost::signals2::connection CZoneOAStatus::ListenToLaserSystemInfoSignal(const S
 
 void CZoneOAStatus::slotOALaserStatusInfo(oaImageInfo info)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_readings = {info.energyShort, info.energyLong, info.temperature, info.frameRate};
-    if (m_statusWindow && !m_readingsPosted.exchange(true))
-        platform::postMessage(m_statusWindow, kReadingsMessage, 0, 0);
+    HWND window = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_readings = {info.energyShort, info.energyLong, info.temperature, info.frameRate};
+        window = m_statusWindow;
+    }
+    // Posted outside the lock: the window layer takes its own locks, which
+    // the GUI thread may hold while it waits for this one.
+    if (window && !m_readingsPosted.exchange(true) && !platform::postMessage(window, kReadingsMessage, 0, 0))
+        m_readingsPosted = false;
 }
 
 LRESULT CZoneOAStatus::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
