@@ -125,30 +125,26 @@ int CAmulet::LoadConfig(int config)
         m_currentPage = kPageText;
         FlushBuffer(1, 1);
         break;
+    case ConfigAnnotations:
     case ConfigMeasurements:
-        m_frozen = true;
-        LoadParamsConfig(true, true, true);
+    case ConfigProbes:
+    case ConfigPatient:
+    case ConfigPictograms:
+        if (config == ConfigMeasurements)
+            m_frozen = true;
+        // These configurations show the buttons their callers added.
+        GenerateHeaderPages();
+        GenerateBodyPages();
+        DisplayButtons(true, true);
         break;
     default:
-        if (config <= 0 || config > ConfigPictograms)
-            KillTimer(kProbeTimer);
+        KillTimer(kProbeTimer);
         LoadParamsConfig(true, true, true);
         break;
     }
     return 1;
 }
 
-void CAmulet::LoadParamsConfig(bool header, bool body, bool display)
-{
-    if (header)
-        GenerateHeaderPages();
-    if (body)
-        GenerateBodyPages();
-    if (display)
-        DisplayButtons(true, true);
-}
-
-void CAmulet::OnButtonPressed(int, const AmuletButton&) {}
 
 void CAmulet::OnImageFreeze(bool frozen)
 {
@@ -168,9 +164,12 @@ void CAmulet::OnImageFreeze(bool frozen)
     LoadConfig(ConfigParams);
 }
 
-bool CAmulet::OnKnob(int, bool)
+bool CAmulet::OnKnob(int knob, bool right)
 {
-    // The parameter, measurement and pictogram knobs come with their pages.
+    if (!IsOpen())
+        return false;
+    if (m_config == ConfigParams && m_currentPage != 50 && m_tab != Tab3DPresets)
+        return OnParamKnob(knob, right);
     return false;
 }
 
@@ -272,7 +271,8 @@ LRESULT CAmulet::OnTouchScreen(int code)
     } else {
         FlushBuffer(1, 1);
     }
-    OnButtonPressed(header ? 1 : 2, touched);
+    if (m_config == ConfigParams)
+        OnParButtonPressed(header ? 1 : 2, touched.key, touched.id, touched.param);
     return 0;
 }
 

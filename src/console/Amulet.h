@@ -99,10 +99,13 @@ protected:
     void SaveParamSelection();
     void RemoveParamSelection();
 
-    // The configuration's own pages; the base lays out what was added.
-    virtual void LoadParamsConfig(bool header, bool body, bool display);
-    // A touch that is not a page flip, in the current configuration.
-    virtual void OnButtonPressed(int area, const AmuletButton& button);
+    // The parameter configuration: the tabs in the header, the selected
+    // tab's page of amulet.xml in the body.
+    void LoadParamsConfig(bool header, bool body, bool display);
+    void OnParButtonPressed(int area, const std::wstring& key, int id, int param);
+    bool OnParamKnob(int knob, bool right);
+    // The page of amulet.xml that the body shows; null for none.
+    const AmuletPageConfig* CurrentPageConfig() const;
 
     const std::vector<AmuletHeaderPage>& HeaderPages() const { return m_headerPages; }
     const std::vector<AmuletBodyPage>& BodyPages() const { return m_bodyPages; }
@@ -113,6 +116,11 @@ protected:
     int ChooseModulePage() const;
 
 private:
+    void LoadParamsHeader();
+    void AddLiveTabs();
+    void LoadParamsBody();
+    void Load3DPages();
+    void OnParBodyPressed(int id, int param);
     // Moves the page number one page on (forward) or back, wrapping.
     static int FlipPage(int page, int count, bool forward);
     void WriteSlot(const AmuletButton& button, int variable, const wchar_t* flipKey, bool header);
@@ -139,5 +147,6 @@ private:
     std::wstring m_annotationTabLabel;
     int m_annotationBodyPage = 1;
     std::vector<AmuletPageConfig> m_pageConfigs;
+    int m_pageConfig = -1;
     std::list<_paramSelection> m_selections;
 };

@@ -134,8 +134,8 @@ TEST_F(AmuletPageModelTest, PagesAreWrittenToTheModulesVariablesAndFlipBothWays)
     amulet.addHeaders(5);
     amulet.AddButton(AmuletBodyButton, L"on", L"On", 1, -1, true);
     amulet.addBodies(16);
-    ASSERT_TRUE(amulet.LoadConfig(CAmulet::ConfigParams));
-    ASSERT_TRUE(shows(40));
+    ASSERT_TRUE(amulet.LoadConfig(CAmulet::ConfigPatient));
+    ASSERT_TRUE(shows(54));
     EXPECT_EQ("H1", textAt(0));
     EXPECT_EQ(1, byteAt(0));
     EXPECT_EQ("1", textAt(3));

@@ -1,0 +1,152 @@
+#include "ConsoleTestBench.h"
+
+#include "actions/IActionHandler.h"
+#include "console/Amulet.h"
+#include "simulators/SerialSimulatedAmulet.h"
+#include "sysutil/kvzPath.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TestAmulet : public CAmulet {
+public:
+    using CAmulet::BodyPages;
+    using CAmulet::HeaderPages;
+    using CAmulet::OnTouchScreen;
+    using CAmulet::OpenPort;
+};
+
+// The zone actions sent while it lives.
+class ZoneActions : public IActionHandler {
+public:
+    ZoneActions() : IActionHandler(ActionType(1)) {}
+    std::vector<int> actions;
+
+protected:
+    void HandleAction(int action, int, int) override { actions.push_back(action); }
+};
+
+constexpr const char* kPages = R"(<amulet>
+  <Page mode="Pulsed Wave Doppler"><Buttons>
+    <Button name="Scale"><Commands CmdType="Zone" CmdLeft="Gain B Dec" CmdRight="Gain B Inc"/></Button>
+    <Button name=""/><Button name=""/>
+    <Button name="Invert"><Commands CmdType="Zone" CmdLeft="Gain Color Inc"/></Button>
+  </Buttons></Page>
+  <Page mode="Triplex" freezeStatus="1"><Buttons><Button name="Frozen Triplex"/></Buttons></Page>
+  <Page mode="B"><Buttons><Button name="Toggle Mode"/><Button name="Depth"/></Buttons></Page>
+  <Page mode="M"><Buttons><Button name="Toggle Mode"/></Buttons></Page>
+  <Page mode="3D 1"><Buttons>
+    <Button name="A0"/><Button name="B0"/><Button name=""/><Button name=""/>
+    <Button name="A1"/><Button name="B1"/><Button name=""/><Button name=""/>
+    <Button name="A2"><Commands Selected="1"/></Button><Button name="B2"/><Button name=""/><Button name=""/>
+    <Button name="A3"/><Button name="B3"/>
+  </Buttons></Page>
+</amulet>)";
+
+std::vector<std::wstring> labels(const AmuletHeaderPage& page)
+{
+    std::vector<std::wstring> out;
+    for (const auto& button : page)
+        if (!button.IsBlank())
+            out.push_back(button.label + L" " + std::to_wstring(button.id));
+    return out;
+}
+
+class AmuletParamsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kvzPath::setPath(kvzPath::Settings, bench.scratch().file("Settings") + L"/");
+        bench.scratch().store("Settings/amulet.xml", kPages);
+        ASSERT_TRUE(amulet.loadConfigFile());
+        bench.mapPort(4, module.slavePath());
+        ASSERT_EQ(1, amulet.OpenPort(4, 0, 0));
+    }
+    void TearDown() override { kvzPath::clear(); }
+    void show(int imagingMode, bool frozen = false)
+    {
+        amulet.SetImagingMode(imagingMode);
+        if (frozen)
+            amulet.OnImageFreeze(true);
+        amulet.LoadConfig(CAmulet::ConfigParams);
+    }
+    const AmuletBodyPage& body() { return amulet.BodyPages().at(0); }
+
+    ConsoleTestBench bench;
+    RecordingWindow main{true};
+    SerialSimulatedAmulet module;
+    TestAmulet amulet;
+    ZoneActions zone;
+};
+
+} // namespace
+
+TEST_F(AmuletParamsPageTest, TheHeaderHoldsTheModesTabs)
+{
+    show(4);
+    EXPECT_EQ(std::vector<std::wstring>({L"B 1", L"Color 3", L"PW 5", L"Presets 255"}), labels(amulet.HeaderPages().at(0)));
+    EXPECT_EQ(L"Scale", body()[0].label);
+    EXPECT_EQ(L"paramScale", body()[0].key);
+    EXPECT_TRUE(eventually([&] { return module.page() == 40; }));
+
+    show(15);
+    EXPECT_EQ(std::vector<std::wstring>({L"B 1", L"M 2", L"Color 2", L"Presets 255"}), labels(amulet.HeaderPages().at(0)));
+    EXPECT_TRUE(amulet.HeaderPages().at(0)[1].selected);
+    EXPECT_TRUE(amulet.HeaderPages().at(0)[2].selected);
+
+    show(4, true);
+    EXPECT_EQ(std::vector<std::wstring>({L"Params 253", L"Cine 254", L"Presets 255"}), labels(amulet.HeaderPages().at(0)));
+    EXPECT_EQ(0, amulet.OnTouchScreen(0));
+    EXPECT_EQ(CAmulet::TabParams, amulet.Tab());
+    EXPECT_EQ(L"Frozen Triplex", body()[0].label);
+}
+
+TEST_F(AmuletParamsPageTest, ToggleModeShowsOnlyInModesThatToggle)
+{
+    show(0);
+    EXPECT_TRUE(body()[0].IsBlank());
+    EXPECT_EQ(L"Depth", body()[1].label);
+    show(1);
+    EXPECT_EQ(L"Toggle Mode", body()[0].label);
+}
+
+TEST_F(AmuletParamsPageTest, CommandSlotsSendAndKnobsStepTheSelectedOption)
+{
+    show(3);
+    // Column 3 is a command slot: its left command goes out.
+    EXPECT_EQ(0, amulet.OnTouchScreen(4 + 3));
+    EXPECT_EQ(std::vector<int>({127}), zone.actions);
+    EXPECT_FALSE(amulet.OnKnob(0, true));
+    EXPECT_EQ(1u, zone.actions.size());
+
+    // Column 0 is an option: it becomes the row's knob parameter.
+    EXPECT_EQ(0, amulet.OnTouchScreen(4));
+    EXPECT_TRUE(amulet.OnKnob(0, true));
+    EXPECT_TRUE(amulet.OnKnob(0, false));
+    EXPECT_EQ(std::vector<int>({127, 125, 126}), zone.actions);
+    EXPECT_FALSE(amulet.OnKnob(2, true));
+    EXPECT_FALSE(amulet.OnKnob(4, true));
+}
+
+TEST_F(AmuletParamsPageTest, OnTheThreeDPageARowZeroOptionSelectsItsColumn)
+{
+    amulet.SetSelModeID(CAmulet::Tab3D1);
+    amulet.LoadConfig(CAmulet::ConfigParams);
+    ASSERT_TRUE(eventually([&] { return module.page() == 57; }));
+    EXPECT_TRUE(body()[8].selected);
+
+    amulet.OnTouchScreen(4 + 1); // B0
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(body()[4 * row + 1].selected) << row;
+        EXPECT_FALSE(body()[4 * row].selected) << row;
+    }
+    amulet.OnTouchScreen(4 + 8); // A2
+    EXPECT_TRUE(body()[8].selected);
+    EXPECT_FALSE(body()[1].selected);
+    EXPECT_FALSE(body()[9].selected);
+    EXPECT_FALSE(body()[0].selected);
+}
