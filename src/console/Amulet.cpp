@@ -1,6 +1,8 @@
 #include "console/Amulet.h"
 
+#include "Presets/CModeVariableCollection.h"
 #include "commonui/utilsOrvena.h"
+#include "console/CConsole.h"
 
 #include <chrono>
 #include <thread>
@@ -125,11 +127,19 @@ int CAmulet::LoadConfig(int config)
         m_currentPage = kPageText;
         FlushBuffer(1, 1);
         break;
+    case ConfigProbes:
+        if (CConsole::GetParams().modeVariables)
+            m_application = CConsole::GetParams().modeVariables->GetAppID();
+        LoadProbesConfig();
+        break;
+    case ConfigPatient:
+        LoadPatientConfig();
+        break;
+    case ConfigPictograms:
+        LoadPictoConfig();
+        break;
     case ConfigAnnotations:
     case ConfigMeasurements:
-    case ConfigProbes:
-    case ConfigPatient:
-    case ConfigPictograms:
         if (config == ConfigMeasurements)
             m_frozen = true;
         // These configurations show the buttons their callers added.
@@ -168,6 +178,8 @@ bool CAmulet::OnKnob(int knob, bool right)
 {
     if (!IsOpen())
         return false;
+    if (m_config == ConfigPictograms)
+        return OnPictoKnob(knob, right);
     if (m_config == ConfigParams && m_currentPage != 50 && m_tab != Tab3DPresets)
         return OnParamKnob(knob, right);
     return false;
@@ -189,6 +201,8 @@ void CAmulet::EnableLCD()
 {
     if (!IsOpen() || m_enabled)
         return;
+    if (m_tab == TabPresets && CConsole::GetParams().modeVariables)
+        m_application = CConsole::GetParams().modeVariables->GetAppID();
     if (m_config == ConfigProbes && !m_probeChoicePending) {
         LoadConfig(ConfigParams);
     } else if (m_config != ConfigParams) {
@@ -213,6 +227,8 @@ void CAmulet::OnTimer(std::uintptr_t id)
 {
     if (id == kProbeTimer && m_config != ConfigProbes) {
         KillTimer(kProbeTimer);
+    } else if (id == kProbeTimer && ProbesChanged()) {
+        LoadProbesConfig();
     } else if (id == kBodyRefreshTimer) {
         KillTimer(kBodyRefreshTimer);
         DisplayButtons(false, true);
@@ -271,8 +287,23 @@ LRESULT CAmulet::OnTouchScreen(int code)
     } else {
         FlushBuffer(1, 1);
     }
-    if (m_config == ConfigParams)
+    switch (m_config) {
+    case ConfigParams:
         OnParButtonPressed(header ? 1 : 2, touched.key, touched.id, touched.param);
+        break;
+    case ConfigProbes:
+        OnPrbButtonPressed(touched.id, touched.param);
+        break;
+    case ConfigPatient:
+        if (const AmuletPageConfig* config = CurrentPageConfig(); config && touched.id >= 0 && touched.id < 16)
+            OnPtButtonPressed(config->buttons[static_cast<std::size_t>(touched.id)].commandLeft);
+        break;
+    case ConfigPictograms:
+        OnPicButtonPressed(touched.id);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 

@@ -52,6 +52,7 @@ public:
     static constexpr int kPageFlipBody = 21;
     static constexpr int kPageText = 33;
     static constexpr int kPageDisabled = 43;
+    static constexpr int kHideId = 10001;
 
     static const EnumInfo<TabMode> g_info[];
 
@@ -104,6 +105,16 @@ protected:
     void LoadParamsConfig(bool header, bool body, bool display);
     void OnParButtonPressed(int area, const std::wstring& key, int id, int param);
     bool OnParamKnob(int knob, bool right);
+    LRESULT OnReloadParams(WPARAM wParam, LPARAM lParam);
+    void LoadPictoConfig();
+    void OnPicButtonPressed(int id);
+    bool OnPictoKnob(int knob, bool right);
+    void LoadPatientConfig();
+    void OnPtButtonPressed(int command);
+    void LoadProbesConfig();
+    void OnPrbButtonPressed(int probeId, int connector);
+    // Whether the selector's probes differ from those on the probes page.
+    bool ProbesChanged() const;
     // The page of amulet.xml that the body shows; null for none.
     const AmuletPageConfig* CurrentPageConfig() const;
 
@@ -148,5 +159,8 @@ private:
     int m_annotationBodyPage = 1;
     std::vector<AmuletPageConfig> m_pageConfigs;
     int m_pageConfig = -1;
+    int m_chosenProbe = -1;
+    std::wstring m_setupName;
+    std::vector<int> m_probesShown;
     std::list<_paramSelection> m_selections;
 };

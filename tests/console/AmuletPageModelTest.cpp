@@ -17,6 +17,7 @@ public:
     using CAmulet::AddButton;
     using CAmulet::BodyPage;
     using CAmulet::BodyPages;
+    using CAmulet::DisplayButtons;
     using CAmulet::ChooseModulePage;
     using CAmulet::GenerateBodyPages;
     using CAmulet::GenerateHeaderPages;
@@ -134,8 +135,10 @@ TEST_F(AmuletPageModelTest, PagesAreWrittenToTheModulesVariablesAndFlipBothWays)
     amulet.addHeaders(5);
     amulet.AddButton(AmuletBodyButton, L"on", L"On", 1, -1, true);
     amulet.addBodies(16);
-    ASSERT_TRUE(amulet.LoadConfig(CAmulet::ConfigPatient));
-    ASSERT_TRUE(shows(54));
+    amulet.GenerateHeaderPages();
+    amulet.GenerateBodyPages();
+    amulet.DisplayButtons(true, true);
+    ASSERT_TRUE(eventually([&] { return textAt(21) == "2"; }));
     EXPECT_EQ("H1", textAt(0));
     EXPECT_EQ(1, byteAt(0));
     EXPECT_EQ("1", textAt(3));
