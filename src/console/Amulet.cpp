@@ -139,6 +139,8 @@ int CAmulet::LoadConfig(int config)
         LoadPictoConfig();
         break;
     case ConfigAnnotations:
+        LoadAnnotationConfig();
+        break;
     case ConfigMeasurements:
         if (config == ConfigMeasurements)
             m_frozen = true;
@@ -290,6 +292,9 @@ LRESULT CAmulet::OnTouchScreen(int code)
     switch (m_config) {
     case ConfigParams:
         OnParButtonPressed(header ? 1 : 2, touched.key, touched.id, touched.param);
+        break;
+    case ConfigAnnotations:
+        OnAnnButtonPressed(header ? 1 : 2, touched.id, touched.param);
         break;
     case ConfigProbes:
         OnPrbButtonPressed(touched.id, touched.param);

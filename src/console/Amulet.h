@@ -3,6 +3,8 @@
 #include "console/AmuletButton.h"
 #include "console/AmuletControl.h"
 #include "console/AmuletPageConfig.h"
+#include "Presets/CAnnotation.h"
+#include "Presets/CItemGroup.h"
 #include "sysutil/EnumInfo.h"
 #include "sysutil/StringEnumHelper.h"
 
@@ -105,6 +107,8 @@ protected:
     void LoadParamsConfig(bool header, bool body, bool display);
     void OnParButtonPressed(int area, const std::wstring& key, int id, int param);
     bool OnParamKnob(int knob, bool right);
+    void LoadAnnotationConfig();
+    void OnAnnButtonPressed(int area, int id, int param);
     LRESULT OnReloadParams(WPARAM wParam, LPARAM lParam);
     void LoadPictoConfig();
     void OnPicButtonPressed(int id);
@@ -162,5 +166,6 @@ private:
     int m_chosenProbe = -1;
     std::wstring m_setupName;
     std::vector<int> m_probesShown;
+    CItemGroup<CAnnotation, CAnnotation> m_annotations;
     std::list<_paramSelection> m_selections;
 };
