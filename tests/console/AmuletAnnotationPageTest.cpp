@@ -2,6 +2,7 @@
 
 #include "Presets/CPreset.h"
 #include "actions/IActionHandler.h"
+#include "AmuletTestKit.h"
 #include "console/Amulet.h"
 #include "simulators/SerialSimulatedAmulet.h"
 #include "sysutil/SerialPortNames.h"
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-class TestAmulet : public CAmulet {
-public:
-    using CAmulet::BodyPages;
-    using CAmulet::OnTouchScreen;
-    using CAmulet::OpenPort;
-};
-
-// The zone actions sent while it lives, with their first parameter.
-class ZoneActions : public IActionHandler {
-public:
-    ZoneActions() : IActionHandler(ActionType(1)) {}
-    std::vector<std::pair<int, int>> actions;
-
-protected:
-    void HandleAction(int action, int param, int) override { actions.emplace_back(action, param); }
-};
 
 std::string assignments(int names)
 {
@@ -80,7 +64,7 @@ TEST_F(AmuletAnnotationPageTest, NamedAnnotationsFillTheBodyBeforeTheThreeComman
     amulet.OnTouchScreen(4 + 1);
     amulet.OnTouchScreen(4 + 13);
     amulet.OnTouchScreen(4 + 15);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{33, 2}, {238, 0}, {32, 0}}), zone.actions);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{33, 2}, {238, 0}, {32, 0}}), zone.sent);
 }
 
 TEST_F(AmuletAnnotationPageTest, WithSeveralPagesTheCommandsMoveBeforeTheFlip)

@@ -1,6 +1,7 @@
 #include "ConsoleTestBench.h"
 
 #include "actions/IActionHandler.h"
+#include "AmuletTestKit.h"
 #include "console/Amulet.h"
 #include "simulators/SerialSimulatedAmulet.h"
 #include "sysutil/kvzPath.h"
@@ -11,24 +12,6 @@
 #include <vector>
 
 namespace {
-
-class TestAmulet : public CAmulet {
-public:
-    using CAmulet::BodyPages;
-    using CAmulet::HeaderPages;
-    using CAmulet::OnTouchScreen;
-    using CAmulet::OpenPort;
-};
-
-// The zone actions sent while it lives.
-class ZoneActions : public IActionHandler {
-public:
-    ZoneActions() : IActionHandler(ActionType(1)) {}
-    std::vector<int> actions;
-
-protected:
-    void HandleAction(int action, int, int) override { actions.push_back(action); }
-};
 
 constexpr const char* kPages = R"(<amulet>
   <Page mode="Pulsed Wave Doppler"><Buttons>
