@@ -182,8 +182,8 @@ bool CAmulet::OnKnob(int knob, bool right)
         return false;
     if (m_config == ConfigPictograms)
         return OnPictoKnob(knob, right);
-    if (m_config == ConfigParams && m_currentPage != 50 && m_tab != Tab3DPresets)
-        return OnParamKnob(knob, right);
+    if (m_config == ConfigParams && m_currentPage != 50)
+        return m_tab == Tab3DPresets ? OnKnob3DButton(knob, right) : OnParamKnob(knob, right);
     return false;
 }
 

@@ -109,6 +109,9 @@ protected:
     bool OnParamKnob(int knob, bool right);
     void LoadAnnotationConfig();
     void OnAnnButtonPressed(int area, int id, int param);
+    void Load3DInitPage();
+    void On3DButtonPressed(const std::wstring& key, int id);
+    bool OnKnob3DButton(int knob, bool right);
     LRESULT OnReloadParams(WPARAM wParam, LPARAM lParam);
     void LoadPictoConfig();
     void OnPicButtonPressed(int id);
@@ -131,7 +134,8 @@ protected:
     int ChooseModulePage() const;
 
 private:
-    void LoadParamsHeader();
+    // True when the 3-D preset page wrote the pages itself.
+    bool LoadParamsHeader();
     void AddLiveTabs();
     void LoadParamsBody();
     void Load3DPages();

@@ -43,15 +43,15 @@ void CAmulet::LoadParamsConfig(bool header, bool body, bool display)
 {
     if (!IsOpen())
         return;
-    if (header)
-        LoadParamsHeader();
+    if (header && LoadParamsHeader())
+        return;
     if (body)
         LoadParamsBody();
     if (display)
         DisplayButtons(header, body);
 }
 
-void CAmulet::LoadParamsHeader()
+bool CAmulet::LoadParamsHeader()
 {
     m_headerPage = 1;
     m_headerPages.clear();
@@ -69,8 +69,14 @@ void CAmulet::LoadParamsHeader()
         m_tab = TabPatientReview;
         AddButton(AmuletHeaderButton, L"", L"Patient Review", -1, -1, true, 1);
     } else {
-        if (m_tab == Tab3DPresets)
+        if (m_tab == Tab3DPresets) {
+            const int mode = m_imagingMode;
+            if (!CZone::m_HDZoomActive && mode != 16 && mode != 18) {
+                Load3DInitPage();
+                return true;
+            }
             m_tab = m_previousTab;
+        }
         if (m_frozen) {
             if (m_imagingMode == 5 && host().zoneCollection && host().zoneCollection->IsPanoViewModeActive()) {
                 AddButton(AmuletHeaderButton, L"", L"Params", TabParams, -1, true);
@@ -87,6 +93,7 @@ void CAmulet::LoadParamsHeader()
         AddButton(AmuletHeaderButton, L"", L"Presets", TabPresets, -1, m_tab == TabPresets);
     }
     GenerateHeaderPages();
+    return false;
 }
 
 void CAmulet::AddLiveTabs()
@@ -154,10 +161,17 @@ void CAmulet::LoadParamsBody()
     GenerateBodyPages();
 }
 
-void CAmulet::OnParButtonPressed(int area, const std::wstring&, int id, int param)
+void CAmulet::OnParButtonPressed(int area, const std::wstring& key, int id, int param)
 {
     if (id == -1)
         return;
+    if (area == 2 && m_tab == Tab3DPresets) {
+        On3DButtonPressed(key, id);
+        return;
+    }
+    if (area == 2 && (m_tab == Tab3D2 || m_tab == Tab3DSculpt)) {
+        On3DButtonPressed(key, id);
+    }
     if (area == 1) {
         SaveParamSelection();
         SetSelModeID(id);

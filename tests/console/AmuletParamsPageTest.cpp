@@ -133,3 +133,34 @@ TEST_F(AmuletParamsPageTest, OnTheThreeDPageARowZeroOptionSelectsItsColumn)
     EXPECT_FALSE(body()[9].selected);
     EXPECT_FALSE(body()[0].selected);
 }
+
+TEST_F(AmuletParamsPageTest, FreehandKnobsStepWithinTheirRangesAndStoreTheSettings)
+{
+    amulet.SetSelModeID(CAmulet::Tab3DPresets);
+    amulet.LoadConfig(CAmulet::ConfigParams);
+    ASSERT_TRUE(eventually([&] { return module.page() == 54; }));
+    EXPECT_EQ(L"Parallel\n10", body()[12].label);
+    EXPECT_EQ(L"Fan\n60\u00B0", body()[13].label);
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(amulet.OnKnob(1, true));
+    EXPECT_EQ(L"Fan\n90\u00B0", body()[13].label);
+    EXPECT_EQ(90, bench.profile(L"Settings\\3D", L"FanAngle", 0));
+    EXPECT_EQ(1, bench.profile(L"Settings\\3D", L"Geometry", -1));
+    EXPECT_TRUE(body()[13].selected);
+    // The body goes out once the turns have stopped.
+    amulet.SendMessage(WM_TIMER, 2, 0);
+    EXPECT_TRUE(eventually([&] { return module.byteVariable(0xC6 - 17) == 3; }));
+
+    for (int i = 0; i < 30; ++i)
+        amulet.OnKnob(0, false);
+    EXPECT_EQ(L"Parallel\n5", body()[12].label);
+    EXPECT_EQ(5, bench.profile(L"Settings\\3D", L"ParallelLen", 0));
+    EXPECT_EQ(0, bench.profile(L"Settings\\3D", L"Geometry", -1));
+    for (int i = 0; i < 30; ++i)
+        amulet.OnKnob(0, true);
+    EXPECT_EQ(25, bench.profile(L"Settings\\3D", L"ParallelLen", 0));
+    for (int i = 0; i < 30; ++i)
+        amulet.OnKnob(1, false);
+    EXPECT_EQ(5, bench.profile(L"Settings\\3D", L"FanAngle", 0));
+}
