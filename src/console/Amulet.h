@@ -109,6 +109,11 @@ protected:
     bool OnParamKnob(int knob, bool right);
     void LoadAnnotationConfig();
     void OnAnnButtonPressed(int area, int id, int param);
+    void LoadPresetsConfig();
+    void OnPresetButtonPressed(int slot);
+    // Presets tab chosen: false when the probe selector's probe is not the
+    // active one (the tab is left or the selector's preset recalled).
+    bool EnterPresetsTab();
     void Load3DInitPage();
     void On3DButtonPressed(const std::wstring& key, int id);
     bool OnKnob3DButton(int knob, bool right);

@@ -135,6 +135,10 @@ void CAmulet::LoadParamsBody()
     m_bodyPage = 1;
     m_bodyPages.clear();
     m_pageConfig = -1;
+    if (m_tab == TabPresets) {
+        LoadPresetsConfig();
+        return;
+    }
     const bool key = isOneOf(m_tab, {TabRVReport, TabTRUS, TabExamManagement, TabPatientReview}) || m_frozen;
     const int lookUp = key && m_tab == TabParams ? GetTabMode(m_imagingMode, true) : m_tab;
     const _paramSelection* saved = GetParamSelection(lookUp, key);
@@ -176,6 +180,8 @@ void CAmulet::OnParButtonPressed(int area, const std::wstring& key, int id, int 
         SaveParamSelection();
         SetSelModeID(id);
         m_config = ConfigParams;
+        if (m_tab == TabPresets && !EnterPresetsTab())
+            return;
         LoadParamsConfig(false, true, false);
         DisplayButtons(true, true);
         return;
@@ -194,6 +200,10 @@ void CAmulet::OnParBodyPressed(int id, int param)
             slot = k;
     if (slot < 0)
         return;
+    if (m_tab == TabPresets) {
+        OnPresetButtonPressed(slot);
+        return;
+    }
     const int column = slot % 4;
     const int row = slot / 4;
     const AmuletPageConfig* config = CurrentPageConfig();
