@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "commonui/utilsOrvena.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr std::uintptr_t kProbeTimer = 1;
-constexpr std::uintptr_t kBodyRefreshTimer = 2;
 
 bool contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
@@ -128,8 +127,8 @@ int CAmulet::LoadConfig(int config)
         FlushBuffer(1, 1);
         break;
     case ConfigProbes:
-        if (CConsole::GetParams().modeVariables)
-            m_application = CConsole::GetParams().modeVariables->GetAppID();
+        if (amulet::Host().modeVariables)
+            m_application = amulet::Host().modeVariables->GetAppID();
         LoadProbesConfig();
         break;
     case ConfigPatient:
@@ -150,7 +149,7 @@ int CAmulet::LoadConfig(int config)
         DisplayButtons(true, true);
         break;
     default:
-        KillTimer(kProbeTimer);
+        KillTimer(amulet::kProbeTimer);
         LoadParamsConfig(true, true, true);
         break;
     }
@@ -203,8 +202,8 @@ void CAmulet::EnableLCD()
 {
     if (!IsOpen() || m_enabled)
         return;
-    if (m_tab == TabPresets && CConsole::GetParams().modeVariables)
-        m_application = CConsole::GetParams().modeVariables->GetAppID();
+    if (m_tab == TabPresets && amulet::Host().modeVariables)
+        m_application = amulet::Host().modeVariables->GetAppID();
     if (m_config == ConfigProbes && !m_probeChoicePending) {
         LoadConfig(ConfigParams);
     } else if (m_config != ConfigParams) {
@@ -227,12 +226,12 @@ LRESULT CAmulet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CAmulet::OnTimer(std::uintptr_t id)
 {
-    if (id == kProbeTimer && m_config != ConfigProbes) {
-        KillTimer(kProbeTimer);
-    } else if (id == kProbeTimer && ProbesChanged()) {
+    if (id == amulet::kProbeTimer && m_config != ConfigProbes) {
+        KillTimer(amulet::kProbeTimer);
+    } else if (id == amulet::kProbeTimer && ProbesChanged()) {
         LoadProbesConfig();
-    } else if (id == kBodyRefreshTimer) {
-        KillTimer(kBodyRefreshTimer);
+    } else if (id == amulet::kBodyRefreshTimer) {
+        KillTimer(amulet::kBodyRefreshTimer);
         DisplayButtons(false, true);
     }
 }

@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "console/CConsole.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr std::uintptr_t kBodyRefreshTimer = 2;
 constexpr unsigned kBodyRefreshMs = 100;
-constexpr UINT kHostCommand = WM_APP + 2;
 constexpr WPARAM kInitStatic3D = 67;
 constexpr WPARAM kInitRealtime4D = 68;
 constexpr const wchar_t* kSection3D = L"Settings\\3D";
@@ -28,13 +27,13 @@ constexpr int kQualitySlot = 13;
 
 bool hasMotor()
 {
-    const KvzProbe* probe = CConsole::GetParams().probe;
+    const KvzProbe* probe = amulet::Host().probe;
     return probe && probe->hasMotor();
 }
 
 CVariable<int>* modeVariable(const char* id)
 {
-    const CModeVariableCollection* modes = CConsole::GetParams().modeVariables;
+    const CModeVariableCollection* modes = amulet::Host().modeVariables;
     return modes ? modes->FindIntVariable(id) : nullptr;
 }
 
@@ -53,12 +52,6 @@ std::wstring parallelLabel(int length) { return L"Parallel\n" + std::to_wstring(
 std::wstring fanLabel(int angle) { return L"Fan\n" + std::to_wstring(angle) + kDegree; }
 
 int profile3D(const wchar_t* name, int fallback) { return sysutil::GetProfileIntW(kSection3D, name, fallback); }
-
-void postToHost(WPARAM command)
-{
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(kHostCommand, command, 0);
-}
 
 } // namespace
 
@@ -106,7 +99,7 @@ void CAmulet::On3DButtonPressed(const std::wstring& key, int id)
         if (key != kOneSweep && key != kLive)
             return;
         const bool oneSweep = key == kOneSweep;
-        postToHost(oneSweep ? kInitStatic3D : kInitRealtime4D);
+        amulet::PostToHost(oneSweep ? kInitStatic3D : kInitRealtime4D);
         page[0].selected = oneSweep;
         page[1].selected = !oneSweep;
         DisplayButtons(true, true);
@@ -140,7 +133,7 @@ bool CAmulet::OnKnob3DButton(int knob, bool right)
             page[kFovSlot].label = fovLabel(variable);
         else
             page[kQualitySlot].label = qualityLabel(variable);
-        SetTimer(kBodyRefreshTimer, kBodyRefreshMs);
+        SetTimer(amulet::kBodyRefreshTimer, kBodyRefreshMs);
         return true;
     }
     int length = profile3D(L"ParallelLen", 10);
@@ -166,6 +159,6 @@ bool CAmulet::OnKnob3DButton(int knob, bool right)
     page[kQualitySlot].selected = geometry == 1;
     page[kFovSlot].label = parallelLabel(length);
     page[kQualitySlot].label = fanLabel(angle);
-    SetTimer(kBodyRefreshTimer, kBodyRefreshMs);
+    SetTimer(amulet::kBodyRefreshTimer, kBodyRefreshMs);
     return true;
 }

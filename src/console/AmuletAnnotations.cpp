@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Presets/CModeVariableCollection.h"
 #include "actions/IActionHandler.h"
@@ -6,7 +7,6 @@
 
 namespace {
 
-constexpr ActionType kZoneActions = ActionType(1);
 constexpr int kInsertByIndex = 33;
 constexpr int kGoHome = 238;
 constexpr int kSetHome = 71;
@@ -20,7 +20,7 @@ void CAmulet::LoadAnnotationConfig()
     if (!IsOpen())
         return;
     m_annotations.clear();
-    if (const CModeVariableCollection* modes = CConsole::GetParams().modeVariables) {
+    if (const CModeVariableCollection* modes = amulet::Host().modeVariables) {
         const CEntity entity = modes->GetActiveAssignmentMap().GetValueEntity(L"annotations", false);
         if (entity.IsValid())
             m_annotations.load(entity);
@@ -53,8 +53,8 @@ void CAmulet::OnAnnButtonPressed(int area, int id, int param)
     if (area == 1) {
         LoadAnnotationConfig();
     } else if (param != -1) {
-        IActionHandler::HandleAction(kZoneActions, param, 0, 0);
+        IActionHandler::HandleAction(amulet::kZoneActions, param, 0, 0);
     } else if (id >= 0 && id < static_cast<int>(m_annotations.size())) {
-        IActionHandler::HandleAction(kZoneActions, kInsertByIndex, id, 0);
+        IActionHandler::HandleAction(amulet::kZoneActions, kInsertByIndex, id, 0);
     }
 }

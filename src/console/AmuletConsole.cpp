@@ -10,12 +10,12 @@
 namespace {
 
 constexpr int kAmuletLcdType = 171;
-constexpr int kImaging = 0;
-constexpr int kMeasurements = 1;
-constexpr int kText = 2;
-constexpr int kArrows = 3;
-constexpr int kPictograms = 4;
-constexpr int kRoiPlacement = 5;
+constexpr int kUserImaging = 0;
+constexpr int kUserMeasurements = 1;
+constexpr int kUserText = 2;
+constexpr int kUserArrows = 3;
+constexpr int kUserPictograms = 4;
+constexpr int kUserRoiPlacement = 5;
 
 CConsole* makeAmuletConsole()
 {
@@ -75,29 +75,29 @@ void CAmuletConsole::OnStateChange(UserMode mode, UserModeParam param)
     if (param == 0)
         m_userMode = mode;
     switch (static_cast<int>(mode)) {
-    case kImaging:
+    case kUserImaging:
         if (param == 0) {
             const IConsoleView3D* view = GetParams().view3D;
             SystemState(view && view->IsActive() ? 5 : 7, m_freeze);
         }
         break;
-    case kMeasurements:
+    case kUserMeasurements:
         if (param == 0) {
             m_amulet.LoadConfig(CAmulet::ConfigMeasurements);
             m_freeze = true;
         }
         break;
-    case kText:
+    case kUserText:
         m_amulet.LoadConfig(param == 0 ? CAmulet::ConfigAnnotations : CAmulet::ConfigParams);
         break;
-    case kArrows:
+    case kUserArrows:
         m_amulet.LoadConfig(CAmulet::ConfigAnnotations);
         break;
-    case kPictograms:
+    case kUserPictograms:
         if (param == 0)
             m_amulet.LoadConfig(CAmulet::ConfigPictograms);
         break;
-    case kRoiPlacement:
+    case kUserRoiPlacement:
         if (param == 0) {
             m_amulet.SetSelModeID(CAmulet::Tab3DPresets);
             m_amulet.LoadConfig(CAmulet::ConfigParams);
@@ -174,12 +174,12 @@ void CAmuletConsole::OnStateChange(EAppStateChange code, const StateChangeInfo& 
             break;
         }
         CSystemVariableCollection* system = GetParams().systemVariables;
-        const int userMode = system ? static_cast<int>(system->GetUserMode()) : kImaging;
-        if (userMode == kText) {
+        const int userMode = system ? static_cast<int>(system->GetUserMode()) : kUserImaging;
+        if (userMode == kUserText) {
             m_amulet.LoadConfig(CAmulet::ConfigAnnotations);
-        } else if (userMode == kMeasurements) {
+        } else if (userMode == kUserMeasurements) {
             m_amulet.LoadConfig(CAmulet::ConfigMeasurements);
-        } else if (userMode == kPictograms) {
+        } else if (userMode == kUserPictograms) {
             m_amulet.LoadConfig(CAmulet::ConfigPictograms);
         } else {
             m_amulet.SetImagingMode(m_imagingMode);

@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Patient/PatientDlgControl.h"
 #include "Presets/CModeVariableCollection.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-constexpr std::uintptr_t kProbeTimer = 1;
 constexpr unsigned kProbeTimerMs = 1000;
-constexpr int kNoProbe = 31;
-constexpr ActionType kZoneActions = ActionType(1);
 constexpr int kPictNext = 62;
 constexpr int kPictPrev = 63;
 constexpr int kPictRotateCW = 241;
@@ -21,8 +19,6 @@ constexpr int kPictRotateCCW = 242;
 constexpr int kPictHide = 61;
 constexpr int kPatientCommit = 0;
 constexpr int kPatientCancel = 2;
-
-const _orvenaParams& host() { return CConsole::GetParams(); }
 
 } // namespace
 
@@ -54,9 +50,9 @@ void CAmulet::LoadPictoConfig()
 bool CAmulet::OnPictoKnob(int knob, bool right)
 {
     if (knob == 0)
-        IActionHandler::HandleAction(kZoneActions, right ? kPictNext : kPictPrev, 0, 0);
+        IActionHandler::HandleAction(amulet::kZoneActions, right ? kPictNext : kPictPrev, 0, 0);
     else if (knob == 1)
-        IActionHandler::HandleAction(kZoneActions, right ? kPictRotateCW : kPictRotateCCW, 0, 0);
+        IActionHandler::HandleAction(amulet::kZoneActions, right ? kPictRotateCW : kPictRotateCCW, 0, 0);
     return true;
 }
 
@@ -64,7 +60,7 @@ void CAmulet::OnPicButtonPressed(int id)
 {
     if (id != kHideId)
         return;
-    IActionHandler::HandleAction(kZoneActions, kPictHide, 0, 0);
+    IActionHandler::HandleAction(amulet::kZoneActions, kPictHide, 0, 0);
     OnReloadParams(0, 0);
 }
 
@@ -93,12 +89,12 @@ void CAmulet::LoadProbesConfig()
 {
     if (!IsOpen())
         return;
-    const _orvenaParams& params = host();
+    const _orvenaParams& params = amulet::Host();
     if (params.probe)
         m_chosenProbe = params.probe->getId();
     m_probesShown.clear();
     const std::array<int, 3> probes = params.probeSelector ? params.probeSelector->getProbes(nullptr)
-                                                           : std::array<int, 3>{kNoProbe, kNoProbe, kNoProbe};
+                                                           : std::array<int, 3>{amulet::kNoProbe, amulet::kNoProbe, amulet::kNoProbe};
     for (int connector = 0; connector < 3; ++connector) {
         const int id = probes[static_cast<std::size_t>(connector)];
         const KvzProbe* probe = params.probeCollection ? params.probeCollection->FindProbe(id) : nullptr;
@@ -110,14 +106,14 @@ void CAmulet::LoadProbesConfig()
             m_probesShown.push_back(-1);
         }
     }
-    SetTimer(kProbeTimer, kProbeTimerMs);
+    SetTimer(amulet::kProbeTimer, kProbeTimerMs);
     GenerateHeaderPages();
     DisplayButtons(true, true);
 }
 
 bool CAmulet::ProbesChanged() const
 {
-    const CProbeSelector* selector = host().probeSelector;
+    const CProbeSelector* selector = amulet::Host().probeSelector;
     if (!selector)
         return false;
     const std::array<int, 3> probes = selector->getProbes(nullptr);
@@ -133,7 +129,7 @@ void CAmulet::OnPrbButtonPressed(int probeId, int connector)
     if (probeId == -1)
         return;
     m_chosenProbe = probeId;
-    CProbeSelector* selector = host().probeSelector;
+    CProbeSelector* selector = amulet::Host().probeSelector;
     CString setup = selector ? selector->GetDefaultSetup(probeId) : CString();
     if (setup.IsEmpty())
         setup = CModeVariableCollection::FindMasterSetup(probeId, nullptr);
@@ -141,7 +137,7 @@ void CAmulet::OnPrbButtonPressed(int probeId, int connector)
     m_probeChoicePending = true;
     if (selector)
         selector->SelectConnectedProbe(connector, setup);
-    KillTimer(kProbeTimer);
+    KillTimer(amulet::kProbeTimer);
     SetSelModeID(TabPresets);
     if (!m_frozen)
         m_config = ConfigParams;

@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Reporting/CReportOverlay.h"
 #include "Zones/CZone.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-const _orvenaParams& host() { return CConsole::GetParams(); }
-
-bool view3DActive() { return host().view3D && host().view3D->IsActive(); }
+bool view3DActive() { return amulet::Host().view3D && amulet::Host().view3D->IsActive(); }
 
 // The first column of a row that sends commands, by the module page.
 int firstCommandColumn(int modulePage)
@@ -55,17 +54,17 @@ bool CAmulet::LoadParamsHeader()
 {
     m_headerPage = 1;
     m_headerPages.clear();
-    const KvzProbe* probe = host().probe;
+    const KvzProbe* probe = amulet::Host().probe;
     const bool motor = probe && probe->hasMotor();
     if (view3DActive() && m_tab != Tab3DSculpt) {
         Load3DPages();
         m_frozen = true;
     } else if (view3DActive()) {
         AddButton(AmuletHeaderButton, L"", motor ? L"4D Sculpt" : L"3D Sculpt", Tab3DSculpt, -1, true);
-    } else if (host().reportOverlay && host().reportOverlay->GetSafeHwnd() && host().reportOverlay->IsOpen()) {
+    } else if (amulet::Host().reportOverlay && amulet::Host().reportOverlay->GetSafeHwnd() && amulet::Host().reportOverlay->IsOpen()) {
         m_tab = TabRVReport;
         AddButton(AmuletHeaderButton, L"", L"Worksheet", -1, -1, true, 1);
-    } else if (host().reviewWnd && host().reviewWnd->IsGUIRunning()) {
+    } else if (amulet::Host().reviewWnd && amulet::Host().reviewWnd->IsGUIRunning()) {
         m_tab = TabPatientReview;
         AddButton(AmuletHeaderButton, L"", L"Patient Review", -1, -1, true, 1);
     } else {
@@ -78,7 +77,7 @@ bool CAmulet::LoadParamsHeader()
             m_tab = m_previousTab;
         }
         if (m_frozen) {
-            if (m_imagingMode == 5 && host().zoneCollection && host().zoneCollection->IsPanoViewModeActive()) {
+            if (m_imagingMode == 5 && amulet::Host().zoneCollection && amulet::Host().zoneCollection->IsPanoViewModeActive()) {
                 AddButton(AmuletHeaderButton, L"", L"Params", TabParams, -1, true);
             } else {
                 AddButton(AmuletHeaderButton, L"", L"Params", TabParams, -1,
@@ -120,13 +119,13 @@ void CAmulet::AddLiveTabs()
 
 void CAmulet::Load3DPages()
 {
-    const KvzProbe* probe = host().probe;
+    const KvzProbe* probe = amulet::Host().probe;
     const bool motor = probe && probe->hasMotor();
     SetSelModeID(Tab3D1);
     AddButton(AmuletHeaderButton, L"mode3D", motor ? L"4D Display" : L"3D Display", Tab3D1, -1, true);
     AddButton(AmuletHeaderButton, L"mode3D2", motor ? L"4D Render" : L"3D Render", Tab3D2);
     AddButton(AmuletHeaderButton, L"3D Advanced", motor ? L"4D Multislice" : L"3D Multislice", Tab3DAdvanced);
-    if (m_frozen && host().view3D->GetState() == 1)
+    if (m_frozen && amulet::Host().view3D->GetState() == 1)
         AddButton(AmuletHeaderButton, L"CINE", L"CINE", TabCine, -1, true);
 }
 

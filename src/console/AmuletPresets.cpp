@@ -1,4 +1,5 @@
 #include "console/Amulet.h"
+#include "console/AmuletShared.h"
 
 #include "Presets/CApplication.h"
 #include "Presets/CModeVariableCollection.h"
@@ -19,42 +20,32 @@ constexpr int kSavePreset = 11001;
 constexpr int kRestoreCurrent = 11002;
 constexpr int kPreset = 11100;
 constexpr int kApplication = 11200;
-constexpr int kNoProbe = 31;
 constexpr std::size_t kShownApplications = 8;
 constexpr int kShownPresets = 8;
 constexpr int kPresetSlots = 6;
-constexpr UINT kHostCommand = WM_APP + 2;
 constexpr WPARAM kSavePresetAction = 3;
 constexpr WPARAM kRecallSetup = 1025;
-
-const _orvenaParams& host() { return CConsole::GetParams(); }
-
-void postToHost(WPARAM command)
-{
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(kHostCommand, command, 0);
-}
 
 } // namespace
 
 bool CAmulet::EnterPresetsTab()
 {
-    CProbeSelector* selector = host().probeSelector;
-    const int active = host().probe ? host().probe->getId() : -1;
+    CProbeSelector* selector = amulet::Host().probeSelector;
+    const int active = amulet::Host().probe ? amulet::Host().probe->getId() : -1;
     if (selector && selector->getCurrentProbe() != active) {
         const int chosen = selector->getCurrentProbe();
-        if (chosen == kNoProbe) {
+        if (chosen == amulet::kNoProbe) {
             m_tab = m_previousTab;
             LoadParamsConfig(true, true, true);
         } else {
             m_setupName = selector->GetDefaultSetup(chosen).str();
             selector->setDesiredPreset(CString(m_setupName));
-            postToHost(kRecallSetup);
+            amulet::PostToHost(kRecallSetup);
         }
         return false;
     }
-    if (host().modeVariables)
-        m_application = host().modeVariables->GetAppID();
+    if (amulet::Host().modeVariables)
+        m_application = amulet::Host().modeVariables->GetAppID();
     return true;
 }
 
@@ -64,9 +55,9 @@ void CAmulet::LoadPresetsConfig()
         return;
     m_bodyPage = 1;
     m_bodyPages.clear();
-    const CString current = host().modeVariables ? host().modeVariables->GetCurrentSetup() : CString();
-    const KvzProbe* probe = host().probe && host().probeCollection
-                                ? host().probeCollection->FindProbe(host().probe->getId())
+    const CString current = amulet::Host().modeVariables ? amulet::Host().modeVariables->GetCurrentSetup() : CString();
+    const KvzProbe* probe = amulet::Host().probe && amulet::Host().probeCollection
+                                ? amulet::Host().probeCollection->FindProbe(amulet::Host().probe->getId())
                                 : nullptr;
     PresetUtility::ProbesMap& map = PresetUtility::GetPresetsMap();
     const auto found = probe ? map.find(probe) : map.end();
@@ -114,7 +105,7 @@ void CAmulet::OnPresetButtonPressed(int slot)
     AmuletButton& touched = page[static_cast<std::size_t>(slot)];
     switch (touched.id) {
     case kSavePreset:
-        postToHost(kSavePresetAction);
+        amulet::PostToHost(kSavePresetAction);
         break;
     case kPreset:
         m_setupName = touched.key;
@@ -131,9 +122,9 @@ void CAmulet::OnPresetButtonPressed(int slot)
         SetSelModeID(GetTabMode(m_imagingMode, m_frozen));
         [[fallthrough]];
     case kRestoreCurrent:
-        if (CProbeSelector* selector = host().probeSelector)
+        if (CProbeSelector* selector = amulet::Host().probeSelector)
             selector->setDesiredPreset(CString(m_setupName));
-        postToHost(kRecallSetup);
+        amulet::PostToHost(kRecallSetup);
         break;
     case kApplication:
         m_application = touched.param;

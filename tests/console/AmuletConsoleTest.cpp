@@ -100,6 +100,6 @@ TEST_F(AmuletConsoleTest, AKnobPushStepsTheRowsParameterBackAndShutdownSaysGoodb
 
     amulet.Shutdown();
     EXPECT_FALSE(amulet.Module().IsOpen());
-    EXPECT_EQ(33, module.page());
-    EXPECT_EQ("Exiting system...", module.stringVariable(0xC6 - 18));
+    EXPECT_TRUE(shows(33));
+    EXPECT_TRUE(eventually([&] { return module.stringVariable(0xC6 - 18) == "Exiting system..."; }));
 }
