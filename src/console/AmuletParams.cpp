@@ -149,16 +149,28 @@ void CAmulet::LoadParamsBody()
     }
     if (const AmuletPageConfig* config = CurrentPageConfig()) {
         const bool ownFlags = isOneOf(m_tab, {TabRVReport, TabRVGraph, TabRVAnatomy});
+        const KvzProbe* probe = amulet::Host().probe;
+        const bool motor = probe && probe->hasMotor();
         for (int k = 0; k < 16; ++k) {
             const AmuletPageConfig::Button& button = config->buttons[static_cast<std::size_t>(k)];
-            const bool blank = button.name.empty() || (button.name == L"Triplex" && m_imagingMode != 4) ||
-                               (button.name == L"Toggle Mode" && !isOneOf(m_imagingMode, {1, 3, 4, 11}));
+            // The biopsy, previous-scan and 4-D filters key on the imaging
+            // mode: B (0), Panoramic (5) and 4-D (13).
+            const std::wstring& name = button.name;
+            const bool fourD = m_imagingMode == 13 &&
+                               (name == L"Quality" || name == L"Smooth" || name == L"FOV" || name == L"Save Volume");
+            const bool blank = name.empty() || (name == L"Triplex" && m_imagingMode != 4) ||
+                               (name == L"Toggle Mode" && !isOneOf(m_imagingMode, {1, 3, 4, 11})) ||
+                               (name == L"Biopsy" && m_imagingMode == 0 && probe && !probe->hasBiopsy()) ||
+                               (name == L"Previous Scan" && m_imagingMode == 5) || (fourD && !motor);
             if (blank) {
                 AddButton(AmuletBodyButton, L"", L"");
                 continue;
             }
-            const int flag = !ownFlags && saved ? saved->selected[static_cast<std::size_t>(k)] : button.selected;
-            AddButton(AmuletBodyButton, L"param" + button.name, button.name, k, -1, flag != 0);
+            bool selected = (!ownFlags && saved && m_imagingMode != 13 ? saved->selected[static_cast<std::size_t>(k)]
+                                                                        : button.selected) != 0;
+            if (name == L"Biopsy" && m_imagingMode == 0)
+                selected = amulet::Host().zoneCollection && amulet::Host().zoneCollection->IsBiopsyOn();
+            AddButton(AmuletBodyButton, L"param" + name, name, k, -1, selected);
         }
     }
     GenerateBodyPages();

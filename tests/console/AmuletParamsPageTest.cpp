@@ -164,3 +164,19 @@ TEST_F(AmuletParamsPageTest, FreehandKnobsStepWithinTheirRangesAndStoreTheSettin
         amulet.OnKnob(1, false);
     EXPECT_EQ(5, bench.profile(L"Settings\\3D", L"FanAngle", 0));
 }
+
+TEST_F(AmuletParamsPageTest, PreviousScanIsBlankInPanoramicAndBiopsyFollowsTheZones)
+{
+    bench.scratch().store("Settings/amulet.xml", R"(<amulet>
+  <Page mode="B"><Buttons><Button name="Biopsy"/><Button name="Previous Scan"/></Buttons></Page>
+  <Page mode="Panoramic"><Buttons><Button name="Biopsy"/><Button name="Previous Scan"/></Buttons></Page>
+</amulet>)");
+    ASSERT_TRUE(amulet.loadConfigFile());
+    show(0);
+    EXPECT_EQ(L"paramBiopsy", body()[0].key);
+    EXPECT_FALSE(body()[0].selected);
+    EXPECT_EQ(L"Previous Scan", body()[1].label);
+    show(5);
+    EXPECT_EQ(L"Biopsy", body()[0].label);
+    EXPECT_TRUE(body()[1].IsBlank());
+}
