@@ -5,6 +5,7 @@
 #include "Reporting/CReportPageComment.h"
 #include "Reporting/CReportPageEmed1Wnd.h"
 #include "Reporting/CReportPageOBFetal1Wnd.h"
+#include "Reporting/CReportPageOBFetal2Wnd.h"
 #include "Reporting/CReportPageOBGraphWnd.h"
 #include "Reporting/IReportScreen.h"
 #include "platform/gui/AppMainWindow.h"
@@ -79,6 +80,8 @@ std::unique_ptr<CReportPageWnd> CReportWnd::CreatePage(int kind)
         return std::make_unique<CReportPageOBGraphWnd>(m_colours, m_sections ? m_sections->GetGrowthTables() : nullptr);
     case CReportPageOBFetal1Wnd::kPageType:
         return std::make_unique<CReportPageOBFetal1Wnd>(m_colours);
+    case CReportPageOBFetal2Wnd::kPageType:
+        return std::make_unique<CReportPageOBFetal2Wnd>(m_colours);
     case CReportPageEmed1Wnd::kPageType:
         return std::make_unique<CReportPageEmed1Wnd>(m_colours);
     case CReportPageComment::kPageType:
