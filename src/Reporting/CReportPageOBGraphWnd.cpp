@@ -8,6 +8,8 @@
 #include "Reporting/MmtCtrlInfo.h"
 #include "commonui/LocalizedText.h"
 #include "foundation/kvzXMLNode.h"
+#include "Measurements/CMeasurementValue.h"
+#include "platform/PathString.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CComboBox.h"
@@ -209,6 +211,13 @@ void CReportPageOBGraphWnd::SetTrendMode(bool on)
     const int mode = on ? 1 : 0;
     const bool changed = mode != m_bTrend;
     m_bTrend = mode;
+    if (on && m_exams.empty()) {
+        // The exam folder lies in the patient's folder.
+        std::filesystem::path exam(platform::toNativeSeparators(CReportPageWnd::GetExamPath().str()));
+        if (!exam.has_filename())
+            exam = exam.parent_path();
+        GetExams(exam.parent_path().wstring(), m_exams);
+    }
     if (changed)
         UpdateGraph();
 }
@@ -335,11 +344,48 @@ void CReportPageOBGraphWnd::StartChart(const CString& name, const CString& autho
     }
 }
 
+bool CReportPageOBGraphWnd::TrendUnit(const MmtCtrlInfo* row, CValue::UnitType& unit)
+{
+    if (!row)
+        return false;
+    if (!row->m_results.empty() && row->m_results.front()) {
+        unit = row->m_results.front()->getValue().getUnit();
+        return true;
+    }
+    if (row->m_isCalc == 1 || row->m_calculation) {
+        unit = m_graphBuilder.GetYUnit();
+        return true;
+    }
+    return false;
+}
+
+bool CReportPageOBGraphWnd::CalcTrendUnit(const CString& name, CValue::UnitType& unit) const
+{
+    const std::wstring& text = name.str();
+    if (text == L"EFW") {
+        unit = CValue::UNIT_G;
+        return true;
+    }
+    if (text == L"FL/AC" || text == L"FL/BPD" || text == L"FL/HC" || text == L"HC/AC") {
+        unit = m_graphBuilder.GetYUnit();
+        return true;
+    }
+    return false;
+}
+
 void CReportPageOBGraphWnd::DrawMmtChart(const CString& name, const CString& author, const MmtCtrlInfo* row,
                                          bool forPrint)
 {
     StartChart(name, author, forPrint);
-    if (!m_pChart || m_bTrend || !row || !row->m_isOb)
+    if (!m_pChart)
+        return;
+    if (m_bTrend) {
+        CValue::UnitType unit = CValue::UNIT_UNKNOWN;
+        if (TrendUnit(row, unit))
+            PlotTrend(row->m_name, unit, nullptr);
+        return;
+    }
+    if (!row || !row->m_isOb)
         return;
     const CValue ga = SelectedGA(false);
     if (m_nGAType == kGAByLMP)
@@ -359,7 +405,15 @@ void CReportPageOBGraphWnd::DrawCalcChart(const CString& name, const CString& au
                                           bool forPrint)
 {
     StartChart(name, author, forPrint);
-    if (!m_pChart || m_bTrend || value.getValue() == 0)
+    if (!m_pChart)
+        return;
+    if (m_bTrend) {
+        CValue::UnitType unit = CValue::UNIT_UNKNOWN;
+        if (CalcTrendUnit(name, unit))
+            PlotTrend(name, unit, nullptr);
+        return;
+    }
+    if (value.getValue() == 0)
         return;
     CValue ga = SelectedGA(true);
     ReplaceTag(L"[GA]", FormatNumber(ga), 0);
@@ -472,7 +526,13 @@ void CReportPageOBGraphWnd::WriteMmtChart(kvzXMLNode& element, const CString& na
     if (!m_pChart)
         return;
     WriteChart(element, name, author);
-    if (m_bTrend || !row || !row->m_isOb)
+    if (m_bTrend) {
+        CValue::UnitType unit = CValue::UNIT_UNKNOWN;
+        if (TrendUnit(row, unit))
+            PlotTrend(row->m_name, unit, &element);
+        return;
+    }
+    if (!row || !row->m_isOb)
         return;
     CValue value = row->m_lastValue;
     value.convert(m_graphBuilder.GetYUnit());
@@ -487,7 +547,13 @@ void CReportPageOBGraphWnd::WriteCalcChart(kvzXMLNode& element, const CString& n
     if (!m_pChart)
         return;
     WriteChart(element, name, author);
-    if (m_bTrend || value.getValue() == 0)
+    if (m_bTrend) {
+        CValue::UnitType unit = CValue::UNIT_UNKNOWN;
+        if (CalcTrendUnit(name, unit))
+            PlotTrend(name, unit, &element);
+        return;
+    }
+    if (value.getValue() == 0)
         return;
     CValue shown = value;
     shown.convert(m_graphBuilder.GetYUnit());

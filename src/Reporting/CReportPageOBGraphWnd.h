@@ -4,10 +4,17 @@
 #include "Reporting/CReportPageWnd.h"
 #include "foundation/CValue.h"
 #include "platform/CString.h"
+#include "platform/DateTime.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
 
 class CButton;
 class CComboBox;
+class CEntity;
 class CListCtrl;
+class CMeasurementCollection;
 class COBTable;
 class CVxgGraph;
 class MmtCtrlInfo;
@@ -49,6 +56,19 @@ public:
     void SetGA(const CValue& byLMP, const CValue& byAUA);
     const CString& GetEFWMethod() const { return m_strEFWMethod; }
 
+    // The exam folders of a patient folder whose study file has a valid
+    // time, by time; equal times are all kept. Each path ends in a separator.
+    using ExamMap = std::multimap<COleDateTime, std::wstring>;
+    static void GetExams(const std::wstring& folder, ExamMap& exams);
+    // The study file of an exam folder, whatever its length.
+    static std::filesystem::path GetExamPath(const std::wstring& path);
+    // The GA (days) by the last period of a stored study, 0 without one.
+    static int GetGAFromLMP(const CEntity& study);
+    static bool HasLMP(const CEntity& study);
+    // The EFW (grams) and a named ratio of the study on the value stack.
+    CValue GetEFW(CMeasurementCollection& collection, int fetus) const;
+    static CValue GetRatio(const std::wstring& name, CMeasurementCollection& collection, int fetus);
+
     // Acts only when the page is being shown.
     void OnShowWindow(BOOL show, UINT status);
 
@@ -73,6 +93,13 @@ private:
     void WriteMmtChart(kvzXMLNode& element, const CString& name, const CString& author, const MmtCtrlInfo* row);
     void WriteCalcChart(kvzXMLNode& element, const CString& name, const CString& author, const CValue& value);
     static CString FormatNumber(const CValue& value);
+    // One point for every stored exam of the patient with a GA and a value:
+    // on the chart, or as "graphpoint" children of the node.
+    // The unit a row's trend is computed in; false when it has no trend.
+    bool TrendUnit(const MmtCtrlInfo* row, CValue::UnitType& unit);
+    bool CalcTrendUnit(const CString& name, CValue::UnitType& unit) const;
+    void PlotTrend(const CString& name, CValue::UnitType unit, kvzXMLNode* node);
+    CValue TrendValue(const CString& name, CValue::UnitType unit, CMeasurementCollection& collection, int fetus) const;
 
     CListCtrl* m_pMmtList = nullptr;
     CButton* m_pFormatButton = nullptr;
@@ -82,6 +109,7 @@ private:
     CButton* m_pTrendRadio = nullptr;
     const COBTable* m_tables;
     CGraphBuilder m_graphBuilder;
+    ExamMap m_exams;
     int m_bTrend = 0;
     int m_nGAType = kGAByAUA;
     int m_bShown = 0;
