@@ -1,4 +1,12 @@
+#include "../measurements/MeasurementScratch.h"
+#include "ReportRig.h"
+
+#include "Measurements/CMeasurementCollection.h"
 #include "Reporting/CReportPageOBGraphWnd.h"
+#include "Reporting/CVxgGraph.h"
+#include "Reporting/MmtCtrlInfo.h"
+#include "platform/gui/CListCtrl.h"
+#include "platform/gui/GuiMessagePump.h"
 
 #include "foundation/CEntity.h"
 #include "platform/ScratchFolder.h"
@@ -76,4 +84,45 @@ TEST(GrowthTrendExams, TheAgeByTheLastPeriodComesFromTheDatingOrTheDates)
     EXPECT_EQ(CReportPageOBGraphWnd::GetGAFromLMP(studyAt(time, L"LMP", 0, nullptr)), 0);
     EXPECT_TRUE(CReportPageOBGraphWnd::HasLMP(studyAt(time, L"LMP", 0, &tenWeeksBefore)));
     EXPECT_FALSE(CReportPageOBGraphWnd::HasLMP(studyAt(time, L"LMP", 0, nullptr)));
+}
+
+TEST(GrowthTrendExams, TheTrendLeavesTheValueStackAndFetusesAsTheyWere)
+{
+    qtTestApp();
+    GuiMessagePump pump;
+    MeasurementScratch scratch;
+    CMeasurementCollection collection;
+    collection.SetFetusCount(2);
+    collection.SetCurrentFetus(1);
+    auto& stack = CMeasurementCollection::GetStack();
+    const std::size_t depth = stack.size();
+
+    const std::filesystem::path patient = scratch.folder.path() / "patient";
+    writeExam(patient / "one", COleDateTime(2020, 3, 1, 10, 0, 0));
+    writeExam(patient / "two", COleDateTime(2020, 4, 1, 10, 0, 0));
+    ReportRig rig{kReportDocument};
+    CReportPageOBGraphWnd page(kRigColours, nullptr);
+    page.CreateWnd(&rig.report);
+    page.SetExamPath(CString((patient / "two").wstring()));
+    page.AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 260, 200));
+    page.AddReservedControl(CReportPageOBGraphWnd::kChartId, CRect(270, 10, 670, 310));
+    page.ShowWindow(SW_SHOW);
+    MmtCtrlInfo row{nullptr, nullptr, L"", L"", 1, 0, L""};
+    row.m_name = L"HC";
+    row.m_isCalc = 1;
+    CListCtrl* list = page.GetMmtList();
+    list->InsertItem(0, L"");
+    list->SetItemText(0, 1, L"HC");
+    list->SetItemParam(0, reinterpret_cast<LPARAM>(&row));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+
+    page.SetTrendMode(true);
+    // A study file spoilt after the exams were listed reads as empty.
+    scratch.folder.write("patient/one/study.xml", "<study><unclosed>");
+    page.SetTrendMode(false);
+    page.SetTrendMode(true);
+    EXPECT_EQ(stack.size(), depth);
+    EXPECT_EQ(collection.GetFetusCount(), 2);
+    EXPECT_EQ(collection.GetCurrentFetus(), 1);
+    EXPECT_EQ(page.GetChart()->GetPointCount(3), 0) << "neither exam has a value";
 }
