@@ -26,7 +26,7 @@ constexpr int kGrowthCurveOrder = 5;
 
 } // namespace
 
-CGraphBuilder::CGraphBuilder(COBTable* tables) : m_tables(tables) {}
+CGraphBuilder::CGraphBuilder(const COBTable* tables) : m_tables(tables) {}
 
 bool CGraphBuilder::Build(const wchar_t* measurement, const wchar_t* author)
 {

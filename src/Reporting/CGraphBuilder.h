@@ -15,7 +15,7 @@ class COBTable;
 class CGraphBuilder {
 public:
     // The table set is not owned and must outlive the builder.
-    explicit CGraphBuilder(COBTable* tables);
+    explicit CGraphBuilder(const COBTable* tables);
     virtual ~CGraphBuilder() = default;
     CGraphBuilder(const CGraphBuilder&) = delete;
     CGraphBuilder& operator=(const CGraphBuilder&) = delete;
@@ -43,7 +43,7 @@ public:
     CPolynomialRegression& GetHighCurve() { return m_highCurve; }
 
 private:
-    COBTable* m_tables;
+    const COBTable* m_tables;
     CLinearRegression m_meanRange;
     CPolynomialRegression m_meanCurve;
     CPolynomialRegression m_lowCurve;

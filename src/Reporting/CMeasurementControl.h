@@ -140,6 +140,8 @@ public:
     int SetHRType(bool forward);
     int GetMeasuredHR() const { return m_measuredHr; }
     CMeasurementCollection* GetMeasurementCollection() const { return m_collection; }
+    // The growth tables of the obstetric charts.
+    const COBTable* GetGrowthTables() const { return m_ratioTables; }
 
     // The imaging modes by which packages are listed, in order, and their
     // names (filled once at load).

@@ -3,7 +3,13 @@
 #include "Measurements/CMeasurementValue.h"
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/CCustomEdit.h"
+#include "Measurements/CMeasurementCollection.h"
+#include "Measurements/COBTable.h"
+#include "Presets/CXMLSettings.h"
+#include "Reporting/CReportPageOBGraphWnd.h"
 #include "Reporting/CReportWnd.h"
+#include "platform/gui/CComboBox.h"
+#include "platform/gui/CListCtrl.h"
 #include "Reporting/_controlData.h"
 #include "platform/gui/CButton.h"
 #include "sysutil/kvzLogger.h"
@@ -132,5 +138,66 @@ void CMeasurementControl::UpdateAFI(MmtCtrlInfo*)
                    CString(total.format(static_cast<unsigned int>(m_afiRow->ToolPrecision()), true)));
 }
 
-// No page kind of this library keeps a list of graphs yet: nothing to fill.
-void CMeasurementControl::UpdateGraphPage() {}
+void CMeasurementControl::UpdateGraphPage()
+{
+    if (!m_report)
+        return;
+    CReportPageOBGraphWnd* target = nullptr;
+    for (int i = 0; i < m_report->GetPageCount(1); ++i) {
+        if (auto* page = dynamic_cast<CReportPageOBGraphWnd*>(m_report->GetPage(i))) {
+            page->SetGA(m_gaLmp, m_gaAua);
+            target = page;
+        }
+    }
+    CListCtrl* list = target ? target->GetMmtList() : nullptr;
+    if (!list)
+        return;
+    int remembered = list->GetNextItem(-1, LVNI_SELECTED);
+    if (remembered < 0)
+        remembered = 0;
+    list->DeleteAllItems();
+    const auto insert = [list](const CString& name, const CString& authors, LPARAM data) {
+        const int item = list->InsertItem(0, L"");
+        list->SetItemText(item, 1, name.str().c_str());
+        list->SetItemText(item, 2, authors.str().c_str());
+        list->SetItemParam(item, data);
+    };
+    const auto hasTable = [this](const CString& name, const CString& author) {
+        return m_ratioTables &&
+               m_ratioTables->GetTable(name.str().c_str(), author.str().c_str(), CValue(0.0, CValue::UNIT_NONE))
+                   .IsValid();
+    };
+    if (m_efw.getValue() != 0) {
+        const _controlData* combo = m_report->GetControl(L"[EFW_COMBO]");
+        const auto* box = combo ? dynamic_cast<const CComboBox*>(combo->wnd) : nullptr;
+        const int at = box ? box->GetCurSel() : -1;
+        CString authors = at >= 0 ? CString(box->GetLBText(at)) : CString();
+        if (authors.IsEmpty())
+            authors = CXMLSettings::GetAuthorTableValue(L"OB_EFW", L"Osaka");
+        COBTable::CStringArray known;
+        if (m_ratioTables)
+            m_ratioTables->GetAuthors(known);
+        for (const CString& author : known) {
+            if (hasTable(L"EFW", author) && authors.str().find(author.str()) != std::wstring::npos)
+                insert(L"EFW", author, reinterpret_cast<LPARAM>(&m_efw));
+        }
+    }
+    const auto insertRow = [&](MmtCtrlInfo* row) {
+        const CString authors = CXMLSettings::GetAuthorTableValue(L"OB_GRAPH_" + row->m_name, L"");
+        if (!authors.IsEmpty() && hasTable(row->m_name, authors))
+            insert(row->m_name, authors, reinterpret_cast<LPARAM>(row));
+    };
+    const int fetus = m_collection ? m_collection->GetCurrentFetus() : 0;
+    for (MmtCtrlInfo* row : m_rows)
+        if (row && row->m_isOb && static_cast<int>(row->m_fetus) == fetus)
+            insertRow(row);
+    for (MmtCtrlInfo* row : m_obCalcRows) {
+        const std::wstring& name = row ? row->m_name.str() : std::wstring();
+        if (row && name != L"FL/AC" && name != L"FL/BPD" && name != L"CI(HC)")
+            insertRow(row);
+    }
+    if (list->GetItemCount() > 0) {
+        const int selected = remembered < list->GetItemCount() ? remembered : 0;
+        list->SetItemState(selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+}

@@ -4,6 +4,9 @@
 #include "Reporting/CMeasurementControl.h"
 #include "Reporting/CReportPageComment.h"
 #include "Reporting/CReportPageEmed1Wnd.h"
+#include "Reporting/CReportPageOBFetal1Wnd.h"
+#include "Reporting/CReportPageOBFetal2Wnd.h"
+#include "Reporting/CReportPageOBGraphWnd.h"
 #include "Reporting/IReportScreen.h"
 #include "platform/gui/AppMainWindow.h"
 #include "sysutil/kvzLogger.h"
@@ -67,13 +70,18 @@ BOOL CReportWnd::CreateReport(const CString& name, int type, int appID, int id, 
 
 std::unique_ptr<CReportPageWnd> CReportWnd::CreatePage(int kind)
 {
-    // The graph and fetal pages are made here once their classes exist.
     switch (kind) {
     case 0: {
         auto page = std::make_unique<CReportPageWnd>(m_colours);
         page->m_pageType = kind;
         return page;
     }
+    case CReportPageOBGraphWnd::kPageType:
+        return std::make_unique<CReportPageOBGraphWnd>(m_colours, m_sections ? m_sections->GetGrowthTables() : nullptr);
+    case CReportPageOBFetal1Wnd::kPageType:
+        return std::make_unique<CReportPageOBFetal1Wnd>(m_colours);
+    case CReportPageOBFetal2Wnd::kPageType:
+        return std::make_unique<CReportPageOBFetal2Wnd>(m_colours);
     case CReportPageEmed1Wnd::kPageType:
         return std::make_unique<CReportPageEmed1Wnd>(m_colours);
     case CReportPageComment::kPageType:

@@ -5,8 +5,10 @@
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
 #include "Presets/CXMLSettings.h"
+#include "Reporting/CReportPageOBGraphWnd.h"
 #include "platform/DateTime.h"
 #include "platform/gui/CButton.h"
+#include "platform/gui/CListCtrl.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +345,34 @@ TEST(ObstetricSection, OtherResultsAndSolvingCalculationsFollowUnderTheGeneralHe
     EXPECT_NE(std::find(names.begin(), names.end(), L"CRL"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), L"Sum"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), L"Never"), names.end());
+}
+
+TEST(ObstetricSection, TheGraphPageListsTheCurrentFetusRowsThatHaveAGrowthTable)
+{
+    SectionRig r;
+    auto* graphs = dynamic_cast<CReportPageOBGraphWnd*>(r.rig.report.AddPage(CReportPageOBGraphWnd::kPageType));
+    ASSERT_NE(graphs, nullptr);
+    graphs->AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 300, 200));
+    graphs->ShowWindow(SW_SHOW);
+    CListCtrl* list = graphs->GetMmtList();
+    ASSERT_NE(list, nullptr);
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_HC", L"Gamma");
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_BPD", L"Nobody");
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_FL/BPD", L"Alpha");
+    r.add(L"Fetal", L"OB_BPD", 55);
+    r.add(L"Fetal", L"OB_HC", 180);
+    r.generate();
+    r.control.UpdateGraphPage();
+    const auto rows = [list] {
+        Texts out;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItemText(i, 1) + L"|" + list->GetItemText(i, 2));
+        return out;
+    };
+    // BPD's author has no table and FL/BPD is never charted.
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma"}));
+    ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+    const auto* row = reinterpret_cast<const MmtCtrlInfo*>(list->GetItemParam(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_name, L"HC");
 }

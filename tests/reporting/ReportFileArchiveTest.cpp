@@ -58,9 +58,8 @@ struct ArchiveBytes {
 };
 
 // Report "Befund": a page of an edit, a check box and a combo box; a page
-// of a kind that no document makes (5), one of the fetal kind (2) that this
-// document does not make either; a page whose combo box repeats an id; a
-// measurement template; a comment page.
+// of a kind that no document makes (5); a fetal page (2); a page whose
+// combo box repeats an id; a measurement template; a comment page.
 ArchiveBytes fixture()
 {
     ArchiveBytes a;
@@ -108,7 +107,7 @@ TEST_F(ReportFileArchive, AHandMadeFileReadsIntoItsPages)
 {
     const auto report = loaded(file(fixture().bytes));
     ASSERT_EQ(report->IsPagesLoaded(), 1);
-    ASSERT_EQ(report->GetPageCount(true), 3);
+    ASSERT_EQ(report->GetPageCount(true), 4);
     ASSERT_EQ(report->GetTemplateCount(), 1);
 
     CReportPageWnd* first = report->GetPage(0);
@@ -125,15 +124,16 @@ TEST_F(ReportFileArchive, AHandMadeFileReadsIntoItsPages)
     EXPECT_EQ(side->GetCurSel(), 1);
     EXPECT_EQ(first->GetControlByID(3)->dropList, 1);
 
-    // The pages of kinds it does not make, and the combo box of a taken id,
+    // The page of a kind it does not make, and the combo box of a taken id,
     // were read past whole: what follows them is in place.
-    CReportPageWnd* second = report->GetPage(1);
+    EXPECT_EQ(textOf(report->GetPage(1), 1).str(), L"fetal");
+    CReportPageWnd* second = report->GetPage(2);
     EXPECT_EQ(second->GetControlCount(), 2);
     EXPECT_EQ(textOf(second, 10).str(), L"first");
     EXPECT_EQ(textOf(second, 11).str(), L"after");
     EXPECT_EQ(report->GetTemplate(0)->GetMmtTemplate(), 3);
     EXPECT_EQ(textOf(report->GetTemplate(0), 20).str(), L"row");
-    CReportPageWnd* comment = report->GetPage(2);
+    CReportPageWnd* comment = report->GetPage(3);
     EXPECT_NE(dynamic_cast<CReportPageComment*>(comment), nullptr);
     EXPECT_EQ(textOf(comment, 30).str(), L"comment");
 }
@@ -232,7 +232,7 @@ TEST_F(ReportFileArchive, SettingsOnlyGivesTheIdentityWithPagesUnloaded)
     // Opened, the document reads its pages from its file.
     report->SetWorksheetPath(CString((scratch.path() / "a.rpt").wstring()));
     report->OpenReport(0);
-    EXPECT_EQ(report->GetPageCount(true), 3);
+    EXPECT_EQ(report->GetPageCount(true), 4);
 }
 
 TEST_F(ReportFileArchive, TagListsSkipOnlyPagesOfKindsFilesDoNotHold)

@@ -1,0 +1,115 @@
+#include "PdfTools.h"
+#include "ReportExamScreen.h"
+#include "ReportRig.h"
+
+#include "Reporting/CReportPageOBGraphWnd.h"
+#include "platform/ProfileStore.h"
+#include "platform/ScratchFolder.h"
+#include "platform/SimulatedPrinters.h"
+#include "platform/gui/CListCtrl.h"
+#include "platform/gui/GuiMessagePump.h"
+#include "sysutil/sysutil.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One image of pdfimages' list: its page and the size it prints at.
+struct PrintedImage {
+    int page = 0;
+    double width = 0;
+    double height = 0;
+};
+
+std::vector<PrintedImage> printedImages(const std::filesystem::path& pdf)
+{
+    std::vector<PrintedImage> images;
+    std::istringstream lines(kvztest::pdfImages(pdf));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        PrintedImage image;
+        std::string num, type, color, bpc, enc, interp, object, id;
+        int width = 0, height = 0, comp = 0;
+        double xppi = 0, yppi = 0;
+        fields >> image.page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object >>
+            id >> xppi >> yppi;
+        if (type != "image" || xppi <= 0 || yppi <= 0)
+            continue;
+        image.width = width / xppi * 72;
+        image.height = height / yppi * 72;
+        images.push_back(image);
+    }
+    return images;
+}
+
+// A report with a graph page of three ticked rows, printed to "PDF995".
+class GrowthGraphPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qtTestApp();
+        platform::ProfileStore::setFolder(scratch.path());
+        printers->addPrinter(L"PDF995", pdf.wstring());
+        platform::SetPrinters(printers);
+        screen.folder = CString(scratch.path().wstring());
+        window.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 820, 620), nullptr, 0);
+        report.CreateReport(L"Exam", kReportDocument, 3, 1, &window);
+        page = dynamic_cast<CReportPageOBGraphWnd*>(report.AddPage(CReportPageOBGraphWnd::kPageType));
+        ASSERT_NE(page, nullptr);
+        page->AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 260, 200));
+        page->AddReservedControl(CReportPageOBGraphWnd::kChartId, CRect(270, 10, 670, 310));
+        page->ShowWindow(SW_SHOW);
+        CListCtrl* list = page->GetMmtList();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            list->InsertItem(i, L"");
+            list->SetItemText(i, 1, L"HC");
+            list->SetItemText(i, 2, L"Tester");
+            list->SetCheck(i, true);
+        }
+    }
+    void TearDown() override
+    {
+        platform::SetPrinters(nullptr);
+        platform::ProfileStore::setFolder({});
+    }
+    std::vector<PrintedImage> print()
+    {
+        EXPECT_TRUE(report.PrintToPDF());
+        return printedImages(pdf);
+    }
+
+    GuiMessagePump pump;
+    ScratchFolder scratch;
+    std::filesystem::path pdf = scratch.path() / "pdf995.pdf";
+    std::shared_ptr<platform::SimulatedPrinters> printers = std::make_shared<platform::SimulatedPrinters>();
+    ReportExamScreen screen;
+    CWnd window;
+    CReportWnd report{kRigColours, &screen};
+    CReportPageOBGraphWnd* page = nullptr;
+};
+
+TEST_F(GrowthGraphPrint, TwoByThreeChartsAreSmallerThanOneARowAndStartAPage)
+{
+    const std::vector<PrintedImage> pairs = print();
+    ASSERT_EQ(pairs.size(), 3u) << kvztest::pdfImages(pdf);
+    EXPECT_EQ(pairs.front().page, 2) << "\"Graph NewPage\" starts a page";
+    EXPECT_NEAR(pairs.front().width / pairs.front().height, 1.33, 0.02);
+
+    sysutil::WriteProfileInt(L"Settings\\Reporting", L"Print Format", 0);
+    sysutil::WriteProfileInt(L"Settings\\Reporting", L"Graph NewPage", 0);
+    const std::vector<PrintedImage> rows = print();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.front().page, 1);
+    EXPECT_GT(rows.front().height, pairs.front().height + 5);
+    EXPECT_LE(rows.front().height, 233.5);
+}
+
+} // namespace
