@@ -323,7 +323,7 @@ TEST_F(OAStatusZoneTest, EventsFromOtherThreadsMeetZonesThatComeAndGo)
             link()->sendStatusText(OA_STATUS_LASER_TEXT, "Laser");
             info.pulsesShort = static_cast<uint32_t>(round);
             link()->sendSystemInfo(info);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     // The frames' readings come from a third thread; the status zone of the
@@ -331,9 +331,14 @@ TEST_F(OAStatusZoneTest, EventsFromOtherThreadsMeetZonesThatComeAndGo)
     std::mutex zoneLock;
     std::thread frames([&] {
         for (float t = 0; !stop; t += 1.0f) {
-            std::lock_guard<std::mutex> guard(zoneLock);
-            if (CZoneOAStatus* zone = current.load())
-                zone->slotOALaserStatusInfo(readings(t, t, t, t));
+            {
+                std::lock_guard<std::mutex> guard(zoneLock);
+                if (CZoneOAStatus* zone = current.load())
+                    zone->slotOALaserStatusInfo(readings(t, t, t, t));
+            }
+            // Frames come far faster than a scanner gives them, but not in a
+            // loop that never lets the GUI thread take the locks it shares.
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     for (int round = 0; round < 6; ++round) {
