@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int kPanelType = 9;
+constexpr int kAnnotationsPanelType = 9;
 constexpr ActionType kZoneActions = ActionType(1);
 constexpr int kAnnotationStyle = 7;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelAnnotations>);
+const TouchPanelRegistration g_annotationsRegistration(kAnnotationsPanelType, &MakeTouchPage<CTouchPanelAnnotations>);
 
 } // namespace
 

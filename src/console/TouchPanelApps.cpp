@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kPanelType = 5;
+constexpr int kAppsPanelType = 5;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelApps>);
+const TouchPanelRegistration g_appsRegistration(kAppsPanelType, &MakeTouchPage<CTouchPanelApps>);
 
 } // namespace
 

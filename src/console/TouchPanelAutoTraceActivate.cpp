@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kPanelType = 27;
+constexpr int kAutoTraceActivatePanelType = 27;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelAutoTraceActivate>);
+const TouchPanelRegistration g_autoTraceActivateRegistration(kAutoTraceActivatePanelType, &MakeTouchPage<CTouchPanelAutoTraceActivate>);
 
 } // namespace
 

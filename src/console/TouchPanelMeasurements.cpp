@@ -27,13 +27,13 @@
 
 namespace {
 
-constexpr int kPanelType = 8;
+constexpr int kMeasurementsPanelType = 8;
 constexpr int kToggleMeasurements = 19;
 constexpr int kSpectrumRange = 7;
 constexpr int kPointsSpectrum = 23;
 constexpr int kTraceSpectrum = 24;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelMeasurements>);
+const TouchPanelRegistration g_measurementsRegistration(kMeasurementsPanelType, &MakeTouchPage<CTouchPanelMeasurements>);
 
 std::wstring upper(std::wstring text)
 {

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kPanelType = 13;
+constexpr int kMmtAppsPanelType = 13;
 constexpr int kFirstApplication = 1;
 constexpr int kLastApplication = 42;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelMmtApps>);
+const TouchPanelRegistration g_mmtAppsRegistration(kMmtAppsPanelType, &MakeTouchPage<CTouchPanelMmtApps>);
 
 } // namespace
 

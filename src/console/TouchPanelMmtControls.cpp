@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int kPanelType = 16;
+constexpr int kMmtControlsPanelType = 16;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelMmtControls>);
+const TouchPanelRegistration g_mmtControlsRegistration(kMmtControlsPanelType, &MakeTouchPage<CTouchPanelMmtControls>);
 
 // The panels the auto-trace rule shows or hides, by panel type or by name.
 using PanelKey = std::variant<int, const wchar_t*>;

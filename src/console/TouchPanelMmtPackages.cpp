@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kPanelType = 11;
+constexpr int kMmtPackagesPanelType = 11;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelMmtPackages>);
+const TouchPanelRegistration g_mmtPackagesRegistration(kMmtPackagesPanelType, &MakeTouchPage<CTouchPanelMmtPackages>);
 
 } // namespace
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr int kPanelType = 17;
+constexpr int kParamsPanelType = 17;
 constexpr const wchar_t* kPresetsTab = L"btnPresetsTab";
 constexpr UserMode kImagingUserMode = UserMode(0);
 constexpr UserMode kMeasurementsUserMode = UserMode(1);
 constexpr UserMode kArrowsUserMode = UserMode(3);
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelParams>);
+const TouchPanelRegistration g_paramsRegistration(kParamsPanelType, &MakeTouchPage<CTouchPanelParams>);
 
 bool isRadio(int type)
 {

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr int kPanelType = 10;
+constexpr int kPictoPanelType = 10;
 constexpr ActionType kZoneActions = ActionType(1);
 // Pictograms are drawn with their own colours: no colour is transparent.
 constexpr COLORREF kNoColorKey = 0xFF000000;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelPicto>);
+const TouchPanelRegistration g_pictoRegistration(kPictoPanelType, &MakeTouchPage<CTouchPanelPicto>);
 
 } // namespace
 

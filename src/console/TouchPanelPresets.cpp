@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kPanelType = 2;
+constexpr int kPresetsPanelType = 2;
 constexpr int kSaveButtonStyle = 6;
 constexpr ActionType kApplicationActions = ActionType(0);
 constexpr int kSavePresetAction = 3;
@@ -27,7 +27,7 @@ constexpr const wchar_t* kMessageText = L"message";
 constexpr COLORREF kMessageColour = 0xFFEEEE;
 constexpr UINT kWordBreak = 0x10;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelPresets>);
+const TouchPanelRegistration g_presetsRegistration(kPresetsPanelType, &MakeTouchPage<CTouchPanelPresets>);
 
 GridInfo cellAt(int row, int column)
 {

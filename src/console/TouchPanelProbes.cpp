@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kPanelType = 6;
+constexpr int kProbesPanelType = 6;
 constexpr int kConnectors = 3;
 constexpr int kButtonStyle = 3;
 constexpr int kUpperOffset = 40;
@@ -29,7 +29,7 @@ constexpr unsigned long kIconColorKey = 0xFFFFFF;
 constexpr ESystemStateChange kProbeSelected = ESystemStateChange(18);
 constexpr ActionStateType kCheckState = ActionStateType(1);
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelProbes>);
+const TouchPanelRegistration g_probesRegistration(kProbesPanelType, &MakeTouchPage<CTouchPanelProbes>);
 
 void showNoProbe(CTouchButton& button, const char* textKey)
 {

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int kPanelType = 20;
+constexpr int kProtocolPanelType = 20;
 constexpr int kButtonStyle = 9;
 constexpr int kTopMargin = 40;
 constexpr unsigned long kIconColorKey = 0xFFFFFF;
 
-const TouchPanelRegistration g_registration(kPanelType, &MakeTouchPage<CTouchPanelProtocol>);
+const TouchPanelRegistration g_protocolRegistration(kProtocolPanelType, &MakeTouchPage<CTouchPanelProtocol>);
 
 } // namespace
 

@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The link with the operations the page logic uses open to the test, and
 // its window's messages kept.
-class TestAmulet : public CAmuletControl {
+class LinkTestAmulet : public CAmuletControl {
 public:
     using CAmuletControl::BufferHasData;
     using CAmuletControl::ClearBuffer;
@@ -67,7 +67,7 @@ protected:
     ConsoleTestBench bench;
     RecordingWindow main{true};
     WaveOutMemorySink sink{false};
-    TestAmulet amulet;
+    LinkTestAmulet amulet;
 };
 
 } // namespace

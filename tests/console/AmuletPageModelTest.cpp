@@ -12,7 +12,7 @@
 namespace {
 
 // The page logic with its page building open to the test.
-class TestAmulet : public CAmulet {
+class PageModelAmulet : public CAmulet {
 public:
     using CAmulet::AddButton;
     using CAmulet::BodyPage;
@@ -69,7 +69,7 @@ protected:
     ConsoleTestBench bench;
     RecordingWindow main{true};
     SerialSimulatedAmulet module;
-    TestAmulet amulet;
+    PageModelAmulet amulet;
 };
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 // Abdomen's one package in the 4D mode: "RTSA" (type 16) measures on no
 // live 3D display and "Hidden" is switched off, so neither gets a button;
 // the nameless tool keeps its cell.
-constexpr const char* kMeasurements = R"(<measurements><application id="1"><package name="Liver">
+constexpr const char* kMeasurementsPageFile = R"(<measurements><application id="1"><package name="Liver">
   <measurement id="A" name="Angle A" type="40" newRow="1"><item id="D" name="D"/></measurement>
   <measurement id="R" name="RTSA" type="16"><item id="D" name="D"/></measurement>
   <measurement id="B" name="Angle B" type="40"><item id="D" name="D"/></measurement>
@@ -29,7 +29,7 @@ protected:
     MeasurementsPageTest()
     {
         fourD();
-        loadPackages(kMeasurements, 1);
+        loadPackages(kMeasurementsPageFile, 1);
         EXPECT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Liver", -1).GetID()));
     }
     CTouchPanelMeasurements& toolsPage()

@@ -15,7 +15,7 @@ namespace {
 // Of the rig's applications 1 "Abdomen", 3 "General", 4 "ABD" and 12
 // "Vascular" are available, 2 "Cardiology" is not; 12's only package is
 // hidden, so it has none to offer.
-constexpr const char* kMeasurements = R"(<measurements>
+constexpr const char* kMmtAppsFile = R"(<measurements>
   <application id="12"><package name="Veins" visible="0"><measurement id="V" name="V" type="40"/></package></application>
   <application id="3"><package name="Gen"><measurement id="G" name="G" type="40"/></package></application>
   <application id="1"><package name="Liver"><measurement id="L" name="L" type="40"/></package></application>
@@ -25,7 +25,7 @@ constexpr const char* kMeasurements = R"(<measurements>
 
 class MmtAppsPageTest : public MeasurementPageRig {
 protected:
-    MmtAppsPageTest() { loadPackages(kMeasurements, 3); }
+    MmtAppsPageTest() { loadPackages(kMmtAppsFile, 3); }
     CTouchPanelMmtApps& appsPage()
     {
         return page<CTouchPanelMmtApps>(R"(<Panel name="mmtapps" type="13"><Rect width="400" height="100"/>)"

@@ -17,7 +17,7 @@ namespace {
 
 // Abdomen has two packages; the rig's applications hold no general
 // application, and Obstetrics, not available, is only found by name.
-constexpr const char* kMeasurements = R"(<measurements>
+constexpr const char* kMmtControlsFile = R"(<measurements>
   <application name="Obstetrics"><package name="Fetal"><measurement id="F" name="F" type="40"/></package></application>
   <application id="1">
     <package name="Liver"><measurement id="L" name="L" type="40"/></package>
@@ -34,7 +34,7 @@ constexpr const char* kControlsPage = R"(<Panel name="controls" type="16"><Rect 
 
 class MmtControlsPageTest : public MeasurementPageRig {
 protected:
-    MmtControlsPageTest() { loadPackages(kMeasurements, 1); }
+    MmtControlsPageTest() { loadPackages(kMmtControlsFile, 1); }
     CTouchPanelMmtControls& controlsPage()
     {
         auto& made = page<CTouchPanelMmtControls>(kControlsPage);

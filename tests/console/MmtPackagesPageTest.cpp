@@ -12,7 +12,7 @@ namespace {
 
 // Abdomen's packages in collection order; "Spleen" is hidden, "Doppler"
 // measures on no display of the 4D mode, "Thyroid" only in mode 0.
-constexpr const char* kMeasurements = R"(<measurements>
+constexpr const char* kMmtPackagesFile = R"(<measurements>
   <application id="1">
     <package name="Liver"><measurement id="L" name="L" type="40"/></package>
     <package name="Spleen" visible="0"><measurement id="S" name="S" type="40"/></package>
@@ -30,7 +30,7 @@ protected:
     MmtPackagesPageTest()
     {
         fourD();
-        loadPackages(kMeasurements, 1);
+        loadPackages(kMmtPackagesFile, 1);
     }
     CTouchPanelMmtPackages& packagesPage(int columns)
     {
