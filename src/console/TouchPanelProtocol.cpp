@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kProtocolPanelType = 20;
-constexpr int kButtonStyle = 9;
+constexpr int kProtocolButtonStyle = 9;
 constexpr int kTopMargin = 40;
-constexpr unsigned long kIconColorKey = 0xFFFFFF;
+constexpr unsigned long kProtocolIconColorKey = 0xFFFFFF;
 
 const TouchPanelRegistration g_protocolRegistration(kProtocolPanelType, &MakeTouchPage<CTouchPanelProtocol>);
 
@@ -68,11 +68,11 @@ void CTouchPanelProtocol::addButton(const CString& caption, const CString& name,
 {
     ButtonPtr button(new CTouchButton);
     button->Create(caption.str().c_str(), WS_CHILD, CRect(0, 0, 0, 0), this, static_cast<UINT>(m_buttons.size()));
-    button->SetStyle(kButtonStyle);
+    button->SetStyle(kProtocolButtonStyle);
     button->SetRadioGroup(kRadioGroup);
     button->SetName(name);
     if (!icon.IsEmpty())
-        button->SetIcon(icon, CRoundButton2::IconTop, kIconColorKey);
+        button->SetIcon(icon, CRoundButton2::IconTop, kProtocolIconColorKey);
     button->SetCheck(checked);
     m_buttons.push_back(std::move(button));
 }

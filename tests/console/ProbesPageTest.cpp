@@ -14,7 +14,7 @@ constexpr const char* kProbesPage = R"(<Panel name="probes" type="6">
   <Assignments><variables><variable id="Request Count" type="integer" value="0"/></variables></Assignments>
 </Panel>)";
 
-constexpr const char* kParamsPage = R"(<Panel name="params" type="17">
+constexpr const char* kProbesParamsPage = R"(<Panel name="params" type="17">
   <Rect width="400" height="100"/><Grid rows="1" columns="2" button_width="90" button_height="60"/>
   <Modes type="0"><Set name="B Mode">
     <Button name="RadioA" check="1"><Grid row="0" column="0"/></Button>
@@ -75,7 +75,7 @@ TEST_F(ProbesPageTest, ConnectorButtonsTellTheProbeOrWhyThereIsNone)
 
 TEST_F(ProbesPageTest, PressSelectsTheProbeAndTheParametersPageTurnsToPresets)
 {
-    CTouchPanelParams& parameters = page<CTouchPanelParams>(kParamsPage);
+    CTouchPanelParams& parameters = page<CTouchPanelParams>(kProbesParamsPage);
     CTouchPanelProbes& page = probesPage();
     page.Show(1, false, nullptr, true);
     ASSERT_TRUE(selector.GetEquivalentSetup(1).IsEmpty());

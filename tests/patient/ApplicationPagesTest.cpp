@@ -55,6 +55,8 @@ protected:
     {
         page.reset();
         host.DestroyWindow();
+        // The obstetric pages fix the clock; the tests after them run on the real one.
+        COleDateTime::SetClock(nullptr);
         PatientStoreTest::TearDown();
     }
     template <typename Page, typename... Args>

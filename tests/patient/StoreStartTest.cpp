@@ -162,13 +162,15 @@ TEST_F(StoreStartTest, TheDisplaySettingsReloadWithTheCollection)
 TEST_F(StoreStartTest, ThePatientControlDialogRunsItsForm)
 {
     std::vector<std::wstring> shown;
-    SetPatientDialogForm(PatientDialogForm::Control, [&shown] {
+    // The library's own control dialog is given back for the tests after this one.
+    const PatientDialogRun own = SetPatientDialogForm(PatientDialogForm::Control, [&shown] {
         shown.push_back(L"control");
         return IDOK;
     });
     ShowPatientControl();
     SetPatientDialogForm(PatientDialogForm::Control, nullptr);
     ShowPatientControl();
+    SetPatientDialogForm(PatientDialogForm::Control, own);
     EXPECT_EQ((std::vector<std::wstring>{L"control"}), shown);
 }
 
