@@ -100,8 +100,9 @@ void CSerialDriver::Close()
 
 int CSerialDriver::SendCommand(uint8_t command, const uint8_t* data, uint8_t length)
 {
-    ++m_sequence;
-    const bool sent = m_link.SendCommand(command, m_sequence, length, data);
+    const std::lock_guard<std::recursive_mutex> guard(m_requestLock);
+    const uint8_t sequence = ++m_sequence;
+    const bool sent = m_link.SendCommand(command, sequence, length, data);
     RecordRequest(command, data, length, sent);
     return sent ? 1 : 0;
 }
@@ -161,6 +162,7 @@ int CSerialDriver::WaitForAcknowledgement(uint8_t replyCode, uint8_t* data, uint
 int CSerialDriver::Request(uint8_t command, const uint8_t* data, uint8_t length, uint8_t replyCode,
                            uint8_t replyLength, int timeoutMs, uint8_t* reply)
 {
+    const std::lock_guard<std::recursive_mutex> guard(m_requestLock);
     // A reply that came after its request gave up must not answer this one.
     m_link.DropAcknowledgements(replyCode);
     if (!SendCommand(command, data, length))

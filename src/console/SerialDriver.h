@@ -3,6 +3,7 @@
 #include "console/ConsoleConnection.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <string>
 
@@ -123,7 +124,10 @@ protected:
     uint8_t m_applicationWithFpga = 0;
     uint8_t m_expectedFpgaVersion = 255;
     uint8_t m_expectedFirmwareVersion = 255;
-    uint8_t m_sequence = 0;
+    // Requests go out from the polling thread and from the GUI thread.
+    std::atomic<uint8_t> m_sequence{0};
+    // One request and its reply at a time on the link, whichever thread asks.
+    std::recursive_mutex m_requestLock;
     int m_consoleCrc = 0;
 
 private:

@@ -7,6 +7,11 @@ CTovixUnitTestDriver::CTovixUnitTestDriver(bool jxb)
 {
 }
 
+CTovixUnitTestDriver::~CTovixUnitTestDriver()
+{
+    ClosePolling();
+}
+
 int CTovixUnitTestDriver::Connect()
 {
     return CTovixSerialDriver::Connect();

@@ -7,6 +7,9 @@
 class CTovixUnitTestDriver : public CUnitTestDriver, public CTovixSerialDriver {
 public:
     explicit CTovixUnitTestDriver(bool jxb);
+    // Ends the polling before this part of the driver goes: the polling
+    // thread calls into it.
+    ~CTovixUnitTestDriver() override;
 
     int Connect() override;
     // Closes the board's port.
