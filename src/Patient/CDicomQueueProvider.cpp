@@ -4,8 +4,7 @@
 #include "Patient/PatientQuestion.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
-#include "foundation/CSyncedFileAdmin.h"
-#include "foundation/CriticalSectionLock.h"
+#include "foundation/SyncedFileLock.h"
 #include "platform/FileName.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzLogger.h"
@@ -81,7 +80,7 @@ void CDicomQueueProvider::RemoveFromFile(const std::set<std::wstring>& objects) 
 {
     // The DICOM library may have added or removed entries since the list
     // read the file: only the entries of these objects go.
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(m_queuePath));
+    SyncedFileLock lock(m_queuePath);
     CEntity file;
     if (!file.Load(m_queuePath.c_str(), 0))
         return;

@@ -2,8 +2,7 @@
 
 #include "Patient/Patient.h"
 #include "foundation/CEntity.h"
-#include "foundation/CSyncedFileAdmin.h"
-#include "foundation/CriticalSectionLock.h"
+#include "foundation/SyncedFileLock.h"
 #include "gps/IOrganRegister.h"
 #include "platform/FileName.h"
 #include "platform/WideFormat.h"
@@ -174,7 +173,7 @@ void DeleteFileUnderLock(const std::wstring& path)
 {
     if (path.empty())
         return;
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    SyncedFileLock lock(path);
     std::error_code error;
     const fs::path file = platform::toPath(path);
     if (!fs::is_directory(file, error))

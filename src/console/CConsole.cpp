@@ -130,8 +130,26 @@ void CConsole::DestroyInstance()
 
 void CConsole::SetParams(const _orvenaParams& params)
 {
-    if (&params != &m_params)
-        m_params = params;
+    // Only the fields that change are written: the polling threads read the
+    // record while the host hands it over again.
+    const auto take = [](auto& field, const auto& value) {
+        if (field != value)
+            field = value;
+    };
+    take(m_params.zoneCollection, params.zoneCollection);
+    take(m_params.measurementCollection, params.measurementCollection);
+    take(m_params.probe, params.probe);
+    take(m_params.probeSelector, params.probeSelector);
+    take(m_params.modeVariables, params.modeVariables);
+    take(m_params.reviewWnd, params.reviewWnd);
+    take(m_params.view3D, params.view3D);
+    take(m_params.probeCollection, params.probeCollection);
+    take(m_params.systemVariables, params.systemVariables);
+    take(m_params.reportOverlay, params.reportOverlay);
+    take(m_params.patientWnd, params.patientWnd);
+    take(m_params.displayCollection, params.displayCollection);
+    take(m_params.activity, params.activity);
+    static_assert(sizeof(_orvenaParams) == 13 * sizeof(void*), "a new field of the record must be taken above");
 }
 
 CSize CConsole::GetScreenSize(EResolution resolution)

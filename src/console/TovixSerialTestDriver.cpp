@@ -37,6 +37,9 @@ CTovixSerialTestDriver::CTovixSerialTestDriver(bool jxb, RecordMode mode)
 
 CTovixSerialTestDriver::~CTovixSerialTestDriver()
 {
+    // The polling thread calls into this part of the driver and takes its
+    // lock: it ends before either goes.
+    ClosePolling();
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_hooks.reset();
     if (m_script && m_mode == kRecordMode) {

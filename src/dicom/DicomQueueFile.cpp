@@ -1,8 +1,7 @@
 #include "dicom/DicomQueueFile.h"
 
 #include "foundation/CEntity.h"
-#include "foundation/CSyncedFileAdmin.h"
-#include "foundation/CriticalSectionLock.h"
+#include "foundation/SyncedFileLock.h"
 #include "platform/DateTime.h"
 #include "platform/FileName.h"
 #include "platform/WideFormat.h"
@@ -89,7 +88,7 @@ DicomQueueFile DicomQueueFile::Print(const std::wstring& folder)
 bool DicomQueueFile::Add(const std::vector<std::wstring>& objects)
 {
     const std::wstring& path = QueuePath();
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    SyncedFileLock lock(path);
     CEntity root = dicomQueueFileLoad(path);
     for (const std::wstring& object : objects) {
         if (object.empty() || dicomQueueFileFind(root, object).IsValid())
@@ -103,7 +102,7 @@ bool DicomQueueFile::Add(const std::vector<std::wstring>& objects)
 std::vector<std::wstring> DicomQueueFile::Pending() const
 {
     const std::wstring& path = QueuePath();
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    SyncedFileLock lock(path);
     std::vector<std::wstring> objects;
     for (const CEntity& item : dicomQueueFileItems(dicomQueueFileLoad(path)))
         objects.push_back(item.GetAttribute(L"object"));
@@ -113,7 +112,7 @@ std::vector<std::wstring> DicomQueueFile::Pending() const
 bool DicomQueueFile::Done(const std::wstring& object)
 {
     const std::wstring& path = QueuePath();
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    SyncedFileLock lock(path);
     CEntity root = dicomQueueFileLoad(path);
     CEntity item = dicomQueueFileFind(root, object);
     if (!item.IsValid())
@@ -125,7 +124,7 @@ bool DicomQueueFile::Done(const std::wstring& object)
 bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts)
 {
     const std::wstring& path = QueuePath();
-    CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+    SyncedFileLock lock(path);
     CEntity root = dicomQueueFileLoad(path);
     CEntity item = dicomQueueFileFind(root, object);
     if (!item.IsValid())
@@ -151,7 +150,7 @@ bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp,
     // crash between the two saves keeps it in one of them.
     const std::wstring& failedPath = FailedPath();
     {
-        CriticalSectionLock failedLock(*CSyncedFileAdmin::GetAccess(failedPath));
+        SyncedFileLock failedLock(failedPath);
         CEntity failed = dicomQueueFileLoad(failedPath);
         dicomQueueFileCopy(item, failed);
         if (!failed.Save(failedPath.c_str())) {

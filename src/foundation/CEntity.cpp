@@ -2,7 +2,7 @@
 
 #include "foundation/CEntityFile.h"
 #include "foundation/CSyncedFileAdmin.h"
-#include "foundation/CriticalSectionLock.h"
+#include "foundation/SyncedFileLock.h"
 #include "foundation/XmlEntityDoc.h"
 #include "foundation/osUtils.h"
 #include "foundation/strUtil.h"
@@ -178,7 +178,7 @@ int CEntity::Load(const wchar_t* location, const wchar_t* title, int)
             drop();
             const std::wstring path = FormatPath(location);
             m_path = path;
-            CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+            SyncedFileLock lock(path);
             std::wstring error;
             if (xmlDocPtr doc = parseFile(path, &error)) {
                 auto holder = std::make_shared<XmlEntityDoc>(doc);
@@ -211,7 +211,7 @@ int CEntity::Load(const wchar_t* location, int)
             platform::wprint(L"File %s does not exist\n", path.c_str());
             return;
         }
-        CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+        SyncedFileLock lock(path);
         if (xmlDocPtr doc = parseFile(path, nullptr)) {
             auto holder = std::make_shared<XmlEntityDoc>(doc);
             hold(holder, xmlDocGetRootElement(doc));
@@ -261,7 +261,7 @@ int CEntity::Save(const wchar_t* location)
         return 0;
     int result = 0;
     guarded(wformat(L"CEntity::Save with lpszLocation (%s)", shown(location)), [&] {
-        CriticalSectionLock lock(*CSyncedFileAdmin::GetAccess(path));
+        SyncedFileLock lock(path);
         if (samePath(m_doc->unreadablePath, path) && fileExists(path)) {
             platform::wprint(L"File %s could not be read before; it is not overwritten\n", path.c_str());
             return;

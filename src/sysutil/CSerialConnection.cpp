@@ -101,10 +101,14 @@ bool CSerialConnection::Close(bool log)
     m_stopEvent.reset();
     if (log)
         SERIAL_LOG("CSerialConnection::Close", LOG_INFO)(L"Close (port %d) - Purging communications...", port);
-    m_line.cancel();
-    if (log)
-        SERIAL_LOG("CSerialConnection::Close", LOG_INFO)(L"Close (port %d) - Closing handle...", port);
-    m_line.close();
+    {
+        // A send running on another thread finishes on the open handle.
+        CriticalSectionLock lock(m_sendLock);
+        m_line.cancel();
+        if (log)
+            SERIAL_LOG("CSerialConnection::Close", LOG_INFO)(L"Close (port %d) - Closing handle...", port);
+        m_line.close();
+    }
     m_port = -1;
     return true;
 }

@@ -1,10 +1,12 @@
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/CriticalSectionLock.h"
+#include "foundation/SyncedFileLock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -127,4 +129,26 @@ TEST(FileLockTest, ConcurrentCallersGetTheSameLock)
     go.set_value();
     EXPECT_EQ(a.get().get(), held.get());
     EXPECT_EQ(b.get().get(), held.get());
+}
+
+TEST(FileLockTest, AHolderKeepsThePathsLockForItsWholeLife)
+{
+    const std::wstring path = L"/tmp/filelock/held.xml";
+    std::optional<SyncedFileLock> holder(std::in_place, path);
+    // The lock stays registered while held: another reader waits on it.
+    auto other = CSyncedFileAdmin::GetAccess(L"/TMP/filelock/held.xml");
+    bool entered = true;
+    std::thread([&] {
+        entered = other->native()->tryEnter();
+        if (entered)
+            other->native()->leave();
+    }).join();
+    EXPECT_FALSE(entered);
+    holder.reset();
+    std::thread([&] {
+        entered = other->native()->tryEnter();
+        if (entered)
+            other->native()->leave();
+    }).join();
+    EXPECT_TRUE(entered);
 }

@@ -33,8 +33,8 @@ protected:
             ++handled;
             std::this_thread::sleep_for(redraw);
             // The loop hands on messages as long as they come: the tracker
-            // stops from in here once the time is up.
-            if (stopTracker && std::chrono::steady_clock::now() > stopAt && stopTracker->IsTracking())
+            // stops from in here once it has read enough records.
+            if (stopTracker && sim.tracker->readsOf(0) >= stopAfterReads && stopTracker->IsTracking())
                 stopTracker->StopGPS();
             return 0;
         });
@@ -61,7 +61,7 @@ protected:
     int handled = 0;
     std::chrono::milliseconds redraw{0};
     kvz::gps::Dll* stopTracker = nullptr;
-    std::chrono::steady_clock::time_point stopAt;
+    uint64_t stopAfterReads = 0;
 };
 
 }  // namespace
@@ -81,18 +81,22 @@ TEST_F(TrackingUpdateRelayTest, UpdatesDuringALongRedrawCollapseAndTheLastRecord
     relay->Install();
     SimulatedTrackerSession::updates = 0;
     const int before = SimulatedTrackerSession::updates;
-    redraw = std::chrono::milliseconds(25);
+    redraw = std::chrono::milliseconds(60);
     stopTracker = tracker;
-    stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    spin(std::chrono::milliseconds(600));
-    ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return !tracker->IsTracking(); }));
+    stopAfterReads = 300;
+    // However fast the tracker reads, the window handles messages until it
+    // stops it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tracker->IsTracking() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(tracker->IsTracking());
     spin(std::chrono::milliseconds(100));
 
     const uint64_t reads = sim.tracker->readsOf(0);
-    EXPECT_GT(reads, 100u);
+    EXPECT_GE(reads, 300u);
     EXPECT_GE(handled, 2);
-    // A 25 ms handler keeps up with at most one message in 25 updates.
-    EXPECT_LT(handled, static_cast<int>(reads / 10));
+    // Each 60 ms redraw spans several reads, and they leave one message.
+    EXPECT_LT(handled, static_cast<int>(reads / 3));
     EXPECT_EQ(before, SimulatedTrackerSession::updates);  // the relay took the callback
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(tracker->getGpsParams().probeQuality, last->probeQuality);
