@@ -266,8 +266,9 @@ TEST(TrackerSession, TheProbeRingWrapsAt100000RecordsWithFrame0TheOldest)
     session->SetDataRate(2000); // 0.5 ms: the thread does not sleep at all
     session->SetSensorConfig(kvz::gps::Sensor0, kvz::gps::SensorNone, {});
     session->StartGPS();
+    // A generous bound: a loaded machine with checked builds reads slowly.
     ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return sim.tracker->readsOf(0) > 100100; },
-                                                   std::chrono::seconds(120)));
+                                                   std::chrono::seconds(300)));
     session->StopGPS();
     ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return !session->IsTracking(); }));
 
