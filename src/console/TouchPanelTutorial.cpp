@@ -4,7 +4,6 @@
 #include "commonui/LocalizedText.h"
 #include "console/CShockwaveFlash.h"
 #include "console/ConsoleFactory.h"
-#include "console/DynamicGrid.h"
 #include "console/OrvenaParams.h"
 #include "console/TouchButton.h"
 #include "foundation/kvzXMLFile.h"
@@ -98,7 +97,7 @@ void CTouchPanelTutorial::BuildButtons()
     }
     if (m_buttons.empty())
         addButton(GetStr("touchscreen.tutorial.novideos"), 0, kNoVideosButtonStyle, CString());
-    layOut();
+    LayOutOnDynamicGrid(kTutorialTopMargin);
 }
 
 void CTouchPanelTutorial::addButton(const CString& caption, UINT id, int style, const CString& name)
@@ -109,22 +108,6 @@ void CTouchPanelTutorial::addButton(const CString& caption, UINT id, int style, 
     button->SetRadioGroup(kRadioGroup);
     button->SetName(name);
     m_buttons.push_back(std::move(button));
-}
-
-void CTouchPanelTutorial::layOut()
-{
-    DynamicGrid grid;
-    grid.SetGrid(0, kTutorialTopMargin, m_windowRect.Width(), m_windowRect.Height() - kTutorialTopMargin,
-                 static_cast<int>(m_buttons.size()), m_props.dynamicRatio, m_props.dynamicMargin);
-    int width = 0;
-    int height = 0;
-    grid.GetButtonSize(width, height);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        int x = 0;
-        int y = 0;
-        grid.GetPosition(static_cast<int>(i), x, y);
-        m_buttons[i]->SetWindowPos(nullptr, x, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
-    }
 }
 
 LRESULT CTouchPanelTutorial::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -35,7 +35,6 @@ protected:
 private:
     void BuildButtons();
     void addButton(const CString& caption, UINT id, int style, const CString& name);
-    void layOut();
     void openPresentation(const wchar_t* path);
     void playFlash(const wchar_t* path);
     void closeFlash();
