@@ -145,10 +145,9 @@ void CTouchPanelWorksheet::hideKeyboard() const
 void CTouchPanelWorksheet::Load()
 {
     Reset();
-    if (!prepareTemplate())
-        return;
-    for (kvzXMLNode section = m_template.getFirstChild(); section.isValid(); ++section)
-        AddSection(section);
+    if (prepareTemplate())
+        for (kvzXMLNode section = m_template.getFirstChild(); section.isValid(); ++section)
+            AddSection(section);
     DeleteItems();
     for (std::size_t i = 0; i < m_lists.size(); ++i)
         AddItem(static_cast<int>(i), GridInfo(), m_props.defaultButtonType, m_props.defaultButtonStyle, CString(),

@@ -212,6 +212,7 @@ TEST_F(WorksheetPageTest, TheTemplateIsChosenByApplicationAndPreset)
         CTouchPanelWorksheet& page = shown();
         if (!c.firstSection) {
             EXPECT_TRUE(page.GetLists().empty()) << c.preset;
+            EXPECT_EQ(page.GetPageCount(), 0) << "the earlier form's pages go too";
             EXPECT_FALSE(page.GetCurrentTemplate().isValid());
         } else {
             ASSERT_EQ(page.GetLists().size(), 1u) << c.preset;
@@ -221,6 +222,12 @@ TEST_F(WorksheetPageTest, TheTemplateIsChosenByApplicationAndPreset)
         }
         hide();
     }
+    // Without the study's file there is nothing to show.
+    activate(L"ABD-Liver");
+    std::filesystem::remove(studyFile);
+    EXPECT_TRUE(shown().GetLists().empty());
+    hide();
+    EXPECT_FALSE(std::filesystem::exists(studyFile));
 }
 
 TEST_F(WorksheetPageTest, PooledSectionsMoveToTheirReferenceAndEmptyEntriesGo)
