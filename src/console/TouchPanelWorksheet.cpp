@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int kKeyboardPanelType = 3;
+constexpr int kWorksheetKeyboardPanel = 3;
 constexpr int kDefaultTextButtonStyle = 9;
 constexpr int kScrollDownStyle = 14;
 constexpr int kScrollUpStyle = 13;
 constexpr int kButtonsFromRight = 240;
-constexpr int kCloseButtonRoom = 35;
+constexpr int kWorksheetCloseButtonRoom = 35;
 constexpr int kReviewPending = 1;
 constexpr int kReviewed = 2;
 
@@ -78,7 +78,7 @@ void CTouchPanelWorksheet::createButtons(int textStyle)
 {
     CRect client;
     GetClientRect(&client);
-    const int right = client.right - kButtonsFromRight - (ShowHideBtn() ? kCloseButtonRoom : 0);
+    const int right = client.right - kButtonsFromRight - (ShowHideBtn() ? kWorksheetCloseButtonRoom : 0);
     struct Made {
         ButtonPtr& button;
         UINT id;
@@ -138,7 +138,7 @@ void CTouchPanelWorksheet::hideKeyboard() const
     CTouchOverlay* overlay = CTouchOverlay::peekInstance();
     if (!overlay)
         return;
-    if (CTouchPanel* keyboard = overlay->FindPanel(kKeyboardPanelType, overlay->GetSafeHwnd()))
+    if (CTouchPanel* keyboard = overlay->FindPanel(kWorksheetKeyboardPanel, overlay->GetSafeHwnd()))
         keyboard->Show(0, false, nullptr, true);
 }
 

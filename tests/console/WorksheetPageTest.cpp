@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kWorksheetPanel = R"(<Panel name="worksheet" type="18"><Rect width="900" height="500"/></Panel>)";
+constexpr const char* kWorksheetPageElement = R"(<Panel name="worksheet" type="18"><Rect width="900" height="500"/></Panel>)";
 
 constexpr const char* kWorksheetSchema = R"(<schema><ExamTemplate name="" preset="">
   <ExamSection name=""><Item name=""/></ExamSection>
@@ -101,7 +101,7 @@ protected:
     CTouchPanelWorksheet& worksheet()
     {
         if (!m_page)
-            m_page = &page<CTouchPanelWorksheet>(kWorksheetPanel);
+            m_page = &page<CTouchPanelWorksheet>(kWorksheetPageElement);
         return *m_page;
     }
     CTouchPanelWorksheet& shown()
