@@ -48,17 +48,18 @@ void sendToMainWindow(WPARAM code)
 
 CTouchPanelWorksheet::CTouchPanelWorksheet()
 {
-    if (CModeVariableCollection* modes = worksheetModes()) {
-        modes->AddConsumer(this);
-        UpdateButtonLabel(modes->GetAppID());
+    m_presetSource = worksheetModes();
+    if (m_presetSource) {
+        m_presetSource->AddConsumer(this);
+        UpdateButtonLabel(m_presetSource->GetAppID());
     }
 }
 
 CTouchPanelWorksheet::~CTouchPanelWorksheet()
 {
     Reset();
-    if (CModeVariableCollection* modes = worksheetModes())
-        modes->RemoveConsumer(this);
+    if (m_presetSource)
+        m_presetSource->RemoveConsumer(this);
 }
 
 void CTouchPanelWorksheet::serialize(CWnd* parent, const kvzXMLNode& element)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CModeVariableCollection;
 class CQPrint;
 class CXListCtrl;
 
@@ -97,6 +98,8 @@ private:
     void OnCheckboxClicked(CXListCtrl& list, int row, int column, kvzXMLNode element);
     void OnRadioClicked(CXListCtrl& list, int row, int column, kvzXMLNode element);
 
+    // The collection the page follows the presets of, and leaves at the end.
+    CModeVariableCollection* m_presetSource = nullptr;
     kvzXMLFile m_study;
     kvzXMLFile m_schema;
     kvzXMLNode m_template;
