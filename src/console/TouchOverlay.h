@@ -123,6 +123,9 @@ public:
     // on it; 1 when it switched. The active suite itself, a missing folder
     // and a suite not made for this console are refused.
     int LoadProtocol(const CString& suiteName);
+    // The worksheet page is on screen, or the active application has a
+    // worksheet template.
+    bool HasWorksheet() const;
 
     // Rebuilds every layout in two turns of the message loop: the waiting
     // message first, then the slow part.

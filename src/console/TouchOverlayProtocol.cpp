@@ -7,6 +7,7 @@
 #include "actions/IActionHandler.h"
 #include "commonui/ButtonOrder.h"
 #include "commonui/utilsOrvena.h"
+#include "console/TouchPanelWorksheet.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CShellPidl.h"
@@ -38,6 +39,8 @@ int CTouchOverlay::LoadProtocol(const CString& suiteName)
     IActionHandler::HandleAction(kApplicationAction, kNormalModeAction, 0, 0);
     // The layouts are rebuilt once this call has returned.
     PostMessage(kReloadLayoutsMessage, 0, 0);
+    if (auto* worksheet = dynamic_cast<CTouchPanelWorksheet*>(FindPanel(CTouchPanelWorksheet::kPanelType, nullptr)))
+        worksheet->Load();
     const _orvenaParams& params = CConsole::GetParams();
     if (params.probeCollection)
         PresetUtility::GetPresetsMap().ReloadAssignments(*params.probeCollection);
@@ -49,4 +52,10 @@ int CTouchOverlay::LoadProtocol(const CString& suiteName)
     if (params.modeVariables)
         params.modeVariables->Refresh();
     return 1;
+}
+
+bool CTouchOverlay::HasWorksheet() const
+{
+    const auto* worksheet = dynamic_cast<const CTouchPanelWorksheet*>(FindPanel(CTouchPanelWorksheet::kPanelType, nullptr));
+    return worksheet && (worksheet->IsPanelVisible() || worksheet->HasTemplate());
 }

@@ -140,6 +140,9 @@ public:
     // Spreads the items over the panel grid's pages and lays out the
     // current page.
     void PaginateOnGrid(ButtonItemList& items);
+    // Places the panel's buttons on a dynamic grid below top, with the
+    // panel's ratio and margin, and shows them without activating them.
+    void LayOutOnDynamicGrid(int top);
 
     // Static buttons' check states across layout changes, by button name.
     static std::map<CString, bool> m_buttonStates;

@@ -1,5 +1,7 @@
 #include "console/TouchPanel.h"
 
+#include "console/DynamicGrid.h"
+
 #include "commonui/LocalizedText.h"
 #include "console/ConsoleLog.h"
 #include "console/TouchButton.h"
@@ -320,4 +322,20 @@ void CTouchPanel::SetText()
         return;
     }
     m_texts.AddText(id, text, place, CString(L"Arial Bold"), kPageTextSize, kPageTextColour, format);
+}
+
+void CTouchPanel::LayOutOnDynamicGrid(int top)
+{
+    DynamicGrid grid;
+    grid.SetGrid(0, top, m_windowRect.Width(), m_windowRect.Height() - top, static_cast<int>(m_buttons.size()),
+                 m_props.dynamicRatio, m_props.dynamicMargin);
+    int width = 0;
+    int height = 0;
+    grid.GetButtonSize(width, height);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        int x = 0;
+        int y = 0;
+        grid.GetPosition(static_cast<int>(i), x, y);
+        m_buttons[i]->SetWindowPos(nullptr, x, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
 }

@@ -4,7 +4,6 @@
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
 #include "console/ConsoleFactory.h"
-#include "console/DynamicGrid.h"
 #include "console/TouchButton.h"
 #include "console/TouchOverlay.h"
 #include "sysutil/kvzPath.h"
@@ -61,7 +60,7 @@ void CTouchPanelProtocol::rebuild()
     }
     if (m_buttons.empty())
         addButton(GetStr("touchscreen.protocol.noprotocols"), CString(), CString(), false);
-    layOut();
+    LayOutOnDynamicGrid(kTopMargin);
 }
 
 void CTouchPanelProtocol::addButton(const CString& caption, const CString& name, const CString& icon, bool checked)
@@ -75,23 +74,6 @@ void CTouchPanelProtocol::addButton(const CString& caption, const CString& name,
         button->SetIcon(icon, CRoundButton2::IconTop, kProtocolIconColorKey);
     button->SetCheck(checked);
     m_buttons.push_back(std::move(button));
-}
-
-void CTouchPanelProtocol::layOut()
-{
-    DynamicGrid grid;
-    grid.SetGrid(0, kTopMargin, m_windowRect.Width(), m_windowRect.Height() - kTopMargin,
-                 static_cast<int>(m_buttons.size()), m_props.dynamicRatio, m_props.dynamicMargin);
-    int width = 0;
-    int height = 0;
-    grid.GetButtonSize(width, height);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        int x = 0;
-        int y = 0;
-        grid.GetPosition(static_cast<int>(i), x, y);
-        m_buttons[i]->MoveWindow(x, y, width, height, false);
-        m_buttons[i]->ShowWindow(SW_SHOWNA);
-    }
 }
 
 LRESULT CTouchPanelProtocol::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -21,5 +21,4 @@ protected:
 private:
     void rebuild();
     void addButton(const CString& caption, const CString& name, const CString& icon, bool checked);
-    void layOut();
 };

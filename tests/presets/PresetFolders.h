@@ -57,7 +57,8 @@ public:
 
     // 1 ABD and 3 GEN are Standard; 2 lists "Cardiac" and the unknown
     // "cardiac"; 3 is given twice, the second wins; 4's name is 1's short
-    // name; 5 is OB only; 50 lies outside the numbers.
+    // name; 5 is OB only, and so is 13, whose name holds a quote; 50 lies
+    // outside the numbers.
     static constexpr const char* kApplications = R"(<applications>
   <app id="1" name="Abdomen" shortname="ABD" icon="abd.bmp" available="1"><t>Standard</t></app>
   <app id="2" name="Cardiology" shortname="CAR" icon="car.bmp"><t>Cardiac</t><t>cardiac</t></app>
@@ -66,6 +67,7 @@ public:
   <app id="4" name="ABD" shortname="DUP"><t>Standard</t></app>
   <app id="5" name="Obstetrics" shortname="OB"><t>OB</t></app>
   <app id="12" name="Vascular" shortname="VAS"><t>Standard</t></app>
+  <app id="13" name="Women's Health" shortname="WH"><t>OB</t></app>
   <app id="50" name="Fifty" shortname="FIF"><t>Standard</t></app>
   <app name="Nameless" shortname="NON"><t>Standard</t></app>
 </applications>)";

@@ -112,7 +112,7 @@ TEST_F(PresetListTest, ApplicationShortNames)
 {
     std::vector<std::wstring> names{L"kept"};
     GetApplicationsList(names);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"ABD", L"CAR", L"GEN", L"DUP", L"OB", L"VAS"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"kept", L"ABD", L"CAR", L"GEN", L"DUP", L"OB", L"VAS", L"WH"}));
 }
 
 TEST_F(PresetListTest, PictogramPictures)

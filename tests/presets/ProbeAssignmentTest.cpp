@@ -183,6 +183,7 @@ TEST_F(ProbeAssignmentTest, SaveKeepsOnlyWhatDiffersFromTheFactory)
   <application name="DUP" state="1"/>
   <application name="OB" state="1"/>
   <application name="VAS" state="1"/>
+  <application name="WH" state="1"/>
   <application name="" state="1"/>
 </assignments>)")));
 
