@@ -14,31 +14,6 @@ constexpr const char* kWizardProbesPage = R"(<Panel name="qprobes" type="23">
   <Assignments><variables><variable id="Request Count" type="integer" value="0"/></variables></Assignments>
 </Panel>)";
 
-// The probe ids the hardware reports on the three connectors.
-class WizardConnectors : public CSystemVariableCollection {
-public:
-    explicit WizardConnectors(const ScratchFolder& folder)
-    {
-        const std::wstring path = folder.write("wizard-system.lst.xml", R"(<list><variables>
-  <variable id="probe id 0" type="integer"/>
-  <variable id="probe id 1" type="integer"/>
-  <variable id="probe id 2" type="integer"/>
-  <variable id="mux version" type="integer"/>
-  <variable id="probe connector" type="integer"/>
-</variables></list>)");
-        EXPECT_TRUE(file.open(path, true));
-        EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_SYSTEM, nullptr));
-    }
-    void plug(int connector, int probe)
-    {
-        // The hardware numbers the last two connectors the other way round.
-        const int slot = connector == 0 ? 0 : 3 - connector;
-        const std::string id = "probe id " + std::to_string(slot);
-        SetVariable(id.c_str(), probe, nullptr, CVariableCollection::UPDATE_NONE);
-    }
-    kvzXMLFile file;
-};
-
 // What the page told the other wizard pages, with the caller it named.
 class WizardUpdates {
 public:
@@ -104,7 +79,7 @@ protected:
         return grey;
     }
 
-    WizardConnectors connectors{scratch};
+    ProbeConnectorVariables connectors{scratch};
     std::unique_ptr<WizardUpdates> updates;
     int otherPage = 0;
 };
