@@ -2,7 +2,11 @@
 
 #include "../commonui/VirtualDisplay.h"
 
+#include "console/ConsoleResourceState.h"
+#include "console/ConsoleSounds.h"
 #include "console/TouchPanelKeyboard.h"
+#include "platform/SystemSounds.h"
+#include "simulators/WaveOutMemorySink.h"
 #include "platform/gui/KeyboardInput.h"
 #include "sysutil/sysutil.h"
 
@@ -247,6 +251,33 @@ TEST_F(KeyboardPageTest, ALocalLayoutLabelsAndTypesItsOwnCharacters)
     touch(page, special(page, TouchKeyCode::Shift));
     touch(page, character(page, ';'));
     EXPECT_EQ(L"z\u00d6", typed());
+}
+
+TEST_F(KeyboardPageTest, APressAndAReleaseEachPlayTheirClick)
+{
+    WaveOutMemorySink sink{false};
+    struct Backend {
+        explicit Backend(WaveOutMemorySink& sink) { platform::setWaveOutBackend(&sink); }
+        ~Backend()
+        {
+            platform::PlaySound(nullptr, 0);
+            platform::setWaveOutBackend(nullptr);
+        }
+    } backend(sink);
+    std::string press;
+    std::string release;
+    ASSERT_TRUE(platform::resources::loadData(GetConsoleModule(), L"WAVE", kConsolePagePressClick, press));
+    ASSERT_TRUE(platform::resources::loadData(GetConsoleModule(), L"WAVE", kConsolePageReleaseClick, release));
+    ASSERT_NE(press.size(), release.size()) << "the two clicks must be told apart";
+    CTouchPanelKeyboard& page = keyboard();
+    const QPoint at(character(page, 'q').rect.CenterPoint().x, character(page, 'q').rect.CenterPoint().y);
+    QTest::mousePress(page.widget(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NE(nullptr, sink.device());
+    sink.device()->playAll();
+    EXPECT_EQ(press.size() - 44, sink.device()->bytesPlayed());
+    QTest::mouseRelease(page.widget(), Qt::LeftButton, Qt::NoModifier, at);
+    sink.device()->playAll();
+    EXPECT_EQ(release.size() - 44, sink.device()->bytesPlayed());
 }
 
 TEST(KeyboardPageCapsLock, CapsLockWithShiftLabelsLettersInLowerCase)
