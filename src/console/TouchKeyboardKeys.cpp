@@ -2,110 +2,110 @@
 
 namespace {
 
-using Keys = std::vector<TouchKeyboardKey>;
-namespace Code = TouchKeyCode;
+using KeyboardKeys = std::vector<TouchKeyboardKey>;
+namespace KeyboardCode = TouchKeyCode;
 
-void row(Keys& keys)
+void keyboardRow(KeyboardKeys& keys)
 {
     keys.push_back({0, 0, 0, {}});
 }
 
-void special(Keys& keys, unsigned char code, int width)
+void keyboardSpecial(KeyboardKeys& keys, unsigned char code, int width)
 {
     keys.push_back({0, code, width, {}});
 }
 
 // Characters as normal/shifted pairs, all of one width.
-void characters(Keys& keys, const char* pairs, int width)
+void keyboardCharacters(KeyboardKeys& keys, const char* pairs, int width)
 {
     for (const char* p = pairs; p[0] && p[1]; p += 2)
         keys.push_back({static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), width, {}});
 }
 
-void functionKeys(Keys& keys)
+void keyboardFunctionKeys(KeyboardKeys& keys)
 {
-    for (unsigned char code = Code::F1; code <= Code::F12; ++code)
-        special(keys, code, 10);
+    for (unsigned char code = KeyboardCode::F1; code <= KeyboardCode::F12; ++code)
+        keyboardSpecial(keys, code, 10);
 }
 
 } // namespace
 
 std::vector<TouchKeyboardKey> WideKeyboardLayout()
 {
-    Keys keys;
-    row(keys);
-    characters(keys, "7&8*9(", 10);
-    special(keys, Code::Esc, 15);
-    characters(keys, "`~", 15);
-    functionKeys(keys);
-    special(keys, Code::Backspace, 15);
-    special(keys, Code::Insert, 16);
-    special(keys, Code::Home, 16);
-    special(keys, Code::PageUp, -10);
-    row(keys);
-    characters(keys, "4$5%6^", 10);
-    special(keys, Code::PrintScreen, 15);
-    special(keys, Code::Tab, 20);
-    characters(keys, "qQwWeErRtTyYuUiIoOpP[{]}\\|", 10);
-    special(keys, Code::Delete, 16);
-    special(keys, Code::End, 16);
-    special(keys, Code::PageDown, -10);
-    row(keys);
-    characters(keys, "1!2@3#", 10);
-    characters(keys, "=+", 15);
-    special(keys, Code::Caps, 20);
-    characters(keys, "aAsSdDfFgGhHjJkKlL;:'\"", 10);
-    special(keys, Code::Enter, 20);
-    special(keys, Code::Left, 12);
-    special(keys, Code::Up, 12);
-    special(keys, Code::Down, 12);
-    special(keys, Code::Right, -10);
-    row(keys);
-    characters(keys, "0)", 20);
+    KeyboardKeys keys;
+    keyboardRow(keys);
+    keyboardCharacters(keys, "7&8*9(", 10);
+    keyboardSpecial(keys, KeyboardCode::Esc, 15);
+    keyboardCharacters(keys, "`~", 15);
+    keyboardFunctionKeys(keys);
+    keyboardSpecial(keys, KeyboardCode::Backspace, 15);
+    keyboardSpecial(keys, KeyboardCode::Insert, 16);
+    keyboardSpecial(keys, KeyboardCode::Home, 16);
+    keyboardSpecial(keys, KeyboardCode::PageUp, -10);
+    keyboardRow(keys);
+    keyboardCharacters(keys, "4$5%6^", 10);
+    keyboardSpecial(keys, KeyboardCode::PrintScreen, 15);
+    keyboardSpecial(keys, KeyboardCode::Tab, 20);
+    keyboardCharacters(keys, "qQwWeErRtTyYuUiIoOpP[{]}\\|", 10);
+    keyboardSpecial(keys, KeyboardCode::Delete, 16);
+    keyboardSpecial(keys, KeyboardCode::End, 16);
+    keyboardSpecial(keys, KeyboardCode::PageDown, -10);
+    keyboardRow(keys);
+    keyboardCharacters(keys, "1!2@3#", 10);
+    keyboardCharacters(keys, "=+", 15);
+    keyboardSpecial(keys, KeyboardCode::Caps, 20);
+    keyboardCharacters(keys, "aAsSdDfFgGhHjJkKlL;:'\"", 10);
+    keyboardSpecial(keys, KeyboardCode::Enter, 20);
+    keyboardSpecial(keys, KeyboardCode::Left, 12);
+    keyboardSpecial(keys, KeyboardCode::Up, 12);
+    keyboardSpecial(keys, KeyboardCode::Down, 12);
+    keyboardSpecial(keys, KeyboardCode::Right, -10);
+    keyboardRow(keys);
+    keyboardCharacters(keys, "0)", 20);
     keys.push_back({'.', 0, 10, {}});
-    characters(keys, "-_", 15);
-    special(keys, Code::Shift, 25);
-    characters(keys, "zZxXcCvVbBnNmM,<.>/?", 10);
-    special(keys, Code::Alt, 12);
-    special(keys, Code::Ctrl, 13);
-    characters(keys, "  ", -48);
+    keyboardCharacters(keys, "-_", 15);
+    keyboardSpecial(keys, KeyboardCode::Shift, 25);
+    keyboardCharacters(keys, "zZxXcCvVbBnNmM,<.>/?", 10);
+    keyboardSpecial(keys, KeyboardCode::Alt, 12);
+    keyboardSpecial(keys, KeyboardCode::Ctrl, 13);
+    keyboardCharacters(keys, "  ", -48);
     return keys;
 }
 
 std::vector<TouchKeyboardKey> NarrowKeyboardLayout()
 {
-    Keys keys;
-    row(keys);
-    special(keys, Code::Esc, 10);
-    functionKeys(keys);
-    special(keys, Code::PrintScreen, 14);
-    special(keys, Code::Insert, -12);
-    row(keys);
-    characters(keys, "`~1!2@3#4$5%6^7&8*9(0)-_=+", 10);
-    special(keys, Code::Backspace, 14);
-    special(keys, Code::Delete, -12);
-    row(keys);
-    special(keys, Code::Tab, 14);
-    characters(keys, "qQwWeErRtTyYuUiIoOpP[{]}\\|", 10);
-    special(keys, Code::PageUp, -12);
-    row(keys);
-    special(keys, Code::Caps, 18);
-    characters(keys, "aAsSdDfFgGhHjJkKlL;:'\"", 10);
-    special(keys, Code::Enter, 16);
-    special(keys, Code::PageDown, -12);
-    row(keys);
-    special(keys, Code::Shift, 22);
-    characters(keys, "zZxXcCvVbBnNmM,<.>/?", 10);
-    special(keys, Code::Shift, 22);
-    special(keys, Code::Home, -12);
-    row(keys);
-    special(keys, Code::Ctrl, 18);
-    special(keys, Code::Alt, 18);
-    characters(keys, "  ", 60);
-    special(keys, Code::Left, 12);
-    special(keys, Code::Up, 12);
-    special(keys, Code::Down, 12);
-    special(keys, Code::Right, 12);
-    special(keys, Code::End, -12);
+    KeyboardKeys keys;
+    keyboardRow(keys);
+    keyboardSpecial(keys, KeyboardCode::Esc, 10);
+    keyboardFunctionKeys(keys);
+    keyboardSpecial(keys, KeyboardCode::PrintScreen, 14);
+    keyboardSpecial(keys, KeyboardCode::Insert, -12);
+    keyboardRow(keys);
+    keyboardCharacters(keys, "`~1!2@3#4$5%6^7&8*9(0)-_=+", 10);
+    keyboardSpecial(keys, KeyboardCode::Backspace, 14);
+    keyboardSpecial(keys, KeyboardCode::Delete, -12);
+    keyboardRow(keys);
+    keyboardSpecial(keys, KeyboardCode::Tab, 14);
+    keyboardCharacters(keys, "qQwWeErRtTyYuUiIoOpP[{]}\\|", 10);
+    keyboardSpecial(keys, KeyboardCode::PageUp, -12);
+    keyboardRow(keys);
+    keyboardSpecial(keys, KeyboardCode::Caps, 18);
+    keyboardCharacters(keys, "aAsSdDfFgGhHjJkKlL;:'\"", 10);
+    keyboardSpecial(keys, KeyboardCode::Enter, 16);
+    keyboardSpecial(keys, KeyboardCode::PageDown, -12);
+    keyboardRow(keys);
+    keyboardSpecial(keys, KeyboardCode::Shift, 22);
+    keyboardCharacters(keys, "zZxXcCvVbBnNmM,<.>/?", 10);
+    keyboardSpecial(keys, KeyboardCode::Shift, 22);
+    keyboardSpecial(keys, KeyboardCode::Home, -12);
+    keyboardRow(keys);
+    keyboardSpecial(keys, KeyboardCode::Ctrl, 18);
+    keyboardSpecial(keys, KeyboardCode::Alt, 18);
+    keyboardCharacters(keys, "  ", 60);
+    keyboardSpecial(keys, KeyboardCode::Left, 12);
+    keyboardSpecial(keys, KeyboardCode::Up, 12);
+    keyboardSpecial(keys, KeyboardCode::Down, 12);
+    keyboardSpecial(keys, KeyboardCode::Right, 12);
+    keyboardSpecial(keys, KeyboardCode::End, -12);
     return keys;
 }

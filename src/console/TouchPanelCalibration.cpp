@@ -13,12 +13,12 @@
 namespace {
 
 constexpr int kCalibrationPanelType = 19;
-constexpr COLORREF kTargetColour = RGB(255, 255, 255);
-constexpr COLORREF kMessageColour = RGB(2, 255, 2);
+constexpr COLORREF kCalibrationTargetColour = RGB(255, 255, 255);
+constexpr COLORREF kCalibrationMessageColour = RGB(2, 255, 2);
 // The cross reaches 8 pixels each side of its centre.
-constexpr int kTargetArm = 8;
-constexpr int kMessageFontSize = 32;
-const CRect kMessageRect(30, 50, 610, 298);
+constexpr int kCalibrationTargetArm = 8;
+constexpr int kCalibrationFontSize = 32;
+const CRect kCalibrationMessageRect(30, 50, 610, 298);
 
 const TouchPanelRegistration g_calibrationRegistration(kCalibrationPanelType,
                                                        &MakeTouchPage<CTouchPanelCalibration>);
@@ -102,12 +102,12 @@ void CTouchPanelCalibration::Draw(CDC* dc)
         m_message = GetStr("touchscreen.calibrateprompt", m_step);
     }
     CFont font;
-    font.CreatePointFont(kMessageFontSize * 10, L"Arial");
+    font.CreatePointFont(kCalibrationFontSize * 10, L"Arial");
     CFont* previousFont = dc->SelectObject(&font);
     const int previousMode = dc->SetBkMode(OPAQUE);
     const COLORREF previousBack = dc->SetBkColor(m_info.bkColor);
-    const COLORREF previousText = dc->SetTextColor(kMessageColour);
-    dc->DrawText(m_message.str(), kMessageRect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    const COLORREF previousText = dc->SetTextColor(kCalibrationMessageColour);
+    dc->DrawText(m_message.str(), kCalibrationMessageRect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     dc->SetTextColor(previousText);
     dc->SetBkColor(previousBack);
     dc->SetBkMode(previousMode);
@@ -116,11 +116,11 @@ void CTouchPanelCalibration::Draw(CDC* dc)
 
 void CTouchPanelCalibration::drawTarget(CDC& dc, const CPoint& target) const
 {
-    CPen pen(PS_SOLID, 1, kTargetColour);
+    CPen pen(PS_SOLID, 1, kCalibrationTargetColour);
     CPen* previous = dc.SelectObject(&pen);
-    dc.MoveTo(target.x - kTargetArm, target.y);
-    dc.LineTo(target.x + kTargetArm + 1, target.y);
-    dc.MoveTo(target.x, target.y - kTargetArm);
-    dc.LineTo(target.x, target.y + kTargetArm + 1);
+    dc.MoveTo(target.x - kCalibrationTargetArm, target.y);
+    dc.LineTo(target.x + kCalibrationTargetArm + 1, target.y);
+    dc.MoveTo(target.x, target.y - kCalibrationTargetArm);
+    dc.LineTo(target.x, target.y + kCalibrationTargetArm + 1);
     dc.SelectObject(previous);
 }

@@ -29,62 +29,62 @@
 namespace {
 
 constexpr int kKeyboardPanelType = 3;
-constexpr int kWideRatio = 5;
-constexpr UINT kMouseActivateRefused = 3; // MA_NOACTIVATE
-constexpr UINT kWmMouseActivate = 0x0021;
-constexpr unsigned kVkShift = 0x10;
-constexpr unsigned kVkControl = 0x11;
-constexpr unsigned kVkMenu = 0x12;
-const wchar_t* const kUsLayout = L"00000000";
-constexpr int kUsEnglish = 1033;
+constexpr int kKeyboardWideRatio = 5;
+constexpr UINT kKeyboardNoActivate = 3; // MA_NOACTIVATE
+constexpr UINT kKeyboardWmMouseActivate = 0x0021;
+constexpr unsigned kKeyboardVkShift = 0x10;
+constexpr unsigned kKeyboardVkControl = 0x11;
+constexpr unsigned kKeyboardVkMenu = 0x12;
+const wchar_t* const kKeyboardUsLayout = L"00000000";
+constexpr int kKeyboardUsEnglish = 1033;
 
 const TouchPanelRegistration g_keyboardRegistration(kKeyboardPanelType, &MakeTouchPage<CTouchPanelKeyboard>);
 
-namespace Code = TouchKeyCode;
+namespace KbKeyCode = TouchKeyCode;
 
-struct SpecialKey {
+struct KeyboardSpecialKey {
     unsigned char code;
     const wchar_t* label;
     unsigned virtualKey;
 };
 
-constexpr SpecialKey kSpecialKeys[] = {
-    {Code::Tab, L"Tab", 0x09},         {Code::Caps, L"Caps", platform::gui::kVkCapital},
-    {Code::Shift, L"Shift", kVkShift}, {Code::Ctrl, L"Ctrl", kVkControl},
-    {Code::Backspace, L"Bksp", 0x08},  {Code::Enter, L"Enter", 0x0D},
-    {Code::Alt, L"Alt", kVkMenu},      {Code::Windows, L"Wnd", platform::gui::kVkLeftWindows},
-    {Code::Left, L"", 0x25},           {Code::Right, L"", 0x27},
-    {Code::Up, L"", 0x26},             {Code::Down, L"", 0x28},
-    {Code::Esc, L"Esc", 0x1B},         {Code::PageUp, L"PgUp", 0x21},
-    {Code::PageDown, L"PgDn", 0x22},   {Code::Home, L"Home", 0x24},
-    {Code::End, L"End", 0x23},         {Code::PrintScreen, L"Prt", platform::gui::kVkSnapshot},
-    {Code::Insert, L"Ins", 0x2D},      {Code::Delete, L"Del", 0x2E},
+constexpr KeyboardSpecialKey kKeyboardSpecialKeys[] = {
+    {KbKeyCode::Tab, L"Tab", 0x09},         {KbKeyCode::Caps, L"Caps", platform::gui::kVkCapital},
+    {KbKeyCode::Shift, L"Shift", kKeyboardVkShift}, {KbKeyCode::Ctrl, L"Ctrl", kKeyboardVkControl},
+    {KbKeyCode::Backspace, L"Bksp", 0x08},  {KbKeyCode::Enter, L"Enter", 0x0D},
+    {KbKeyCode::Alt, L"Alt", kKeyboardVkMenu},      {KbKeyCode::Windows, L"Wnd", platform::gui::kVkLeftWindows},
+    {KbKeyCode::Left, L"", 0x25},           {KbKeyCode::Right, L"", 0x27},
+    {KbKeyCode::Up, L"", 0x26},             {KbKeyCode::Down, L"", 0x28},
+    {KbKeyCode::Esc, L"Esc", 0x1B},         {KbKeyCode::PageUp, L"PgUp", 0x21},
+    {KbKeyCode::PageDown, L"PgDn", 0x22},   {KbKeyCode::Home, L"Home", 0x24},
+    {KbKeyCode::End, L"End", 0x23},         {KbKeyCode::PrintScreen, L"Prt", platform::gui::kVkSnapshot},
+    {KbKeyCode::Insert, L"Ins", 0x2D},      {KbKeyCode::Delete, L"Del", 0x2E},
 };
 
-const SpecialKey* specialKey(unsigned char code)
+const KeyboardSpecialKey* keyboardSpecialKey(unsigned char code)
 {
-    for (const SpecialKey& key : kSpecialKeys)
+    for (const KeyboardSpecialKey& key : kKeyboardSpecialKeys)
         if (key.code == code)
             return &key;
     return nullptr;
 }
 
-bool isFunctionKey(const TouchKeyboardKey& key, unsigned char last)
+bool isKeyboardFunctionKey(const TouchKeyboardKey& key, unsigned char last)
 {
-    return !key.isCharacter() && key.second >= Code::F1 && key.second <= last;
+    return !key.isCharacter() && key.second >= KbKeyCode::F1 && key.second <= last;
 }
 
-bool isModifier(unsigned char code)
+bool isKeyboardModifier(unsigned char code)
 {
-    return code == Code::Shift || code == Code::Ctrl || code == Code::Alt;
+    return code == KbKeyCode::Shift || code == KbKeyCode::Ctrl || code == KbKeyCode::Alt;
 }
 
-COLORREF toColorRef(std::uint32_t argb)
+COLORREF keyboardColorRef(std::uint32_t argb)
 {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-bool sameIgnoringCase(const std::wstring& a, const std::wstring& b)
+bool keyLabelsEqualIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
                return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
@@ -93,11 +93,11 @@ bool sameIgnoringCase(const std::wstring& a, const std::wstring& b)
 
 // The layout the character keys follow: the profile's, when it names
 // another language than US English.
-std::wstring localLayout()
+std::wstring keyboardLocalLayout()
 {
-    const std::wstring id = sysutil::GetProfileStringW(L"System", L"KeyboardLanguage", kUsLayout);
-    if (id == kUsLayout || platform::gui::keyboardLanguage(id) == kUsEnglish)
-        return kUsLayout;
+    const std::wstring id = sysutil::GetProfileStringW(L"System", L"KeyboardLanguage", kKeyboardUsLayout);
+    if (id == kKeyboardUsLayout || platform::gui::keyboardLanguage(id) == kKeyboardUsEnglish)
+        return kKeyboardUsLayout;
     return id;
 }
 
@@ -122,7 +122,7 @@ int CTouchPanelKeyboard::CreatePanel(const PanelInfo& info, CWnd* parent)
     const int width = info.right - info.left;
     const int height = info.bottom - info.top;
     const double ratio = height == 0 ? 2.0 : static_cast<double>(width) / height;
-    m_keys = ratio > kWideRatio ? WideKeyboardLayout() : NarrowKeyboardLayout();
+    m_keys = ratio > kKeyboardWideRatio ? WideKeyboardLayout() : NarrowKeyboardLayout();
     m_rows = static_cast<int>(std::count_if(m_keys.begin(), m_keys.end(), [](const TouchKeyboardKey& k) {
         return k.isRowMarker();
     }));
@@ -223,8 +223,8 @@ bool CTouchPanelKeyboard::functionKeysShown() const
 int CTouchPanelKeyboard::GetModifiers()
 {
     using platform::gui::isKeyDown;
-    return (isKeyDown(platform::gui::kVkCapital) ? kCapsFlag : 0) | (isKeyDown(kVkShift) ? kShiftFlag : 0) |
-           (isKeyDown(kVkControl) ? kCtrlFlag : 0) | (isKeyDown(kVkMenu) ? kAltFlag : 0);
+    return (isKeyDown(platform::gui::kVkCapital) ? kCapsFlag : 0) | (isKeyDown(kKeyboardVkShift) ? kShiftFlag : 0) |
+           (isKeyDown(kKeyboardVkControl) ? kCtrlFlag : 0) | (isKeyDown(kKeyboardVkMenu) ? kAltFlag : 0);
 }
 
 LRESULT CTouchPanelKeyboard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -241,7 +241,7 @@ LRESULT CTouchPanelKeyboard::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         release();
         return 0;
     case WM_MOUSEWHEEL: return 0;
-    case kWmMouseActivate: return kMouseActivateRefused;
+    case kKeyboardWmMouseActivate: return kKeyboardNoActivate;
     case WM_SIZE:
         if (!m_keys.empty()) {
             layOut();
@@ -282,7 +282,7 @@ void CTouchPanelKeyboard::sendKey(const TouchKeyboardKey& key) const
         return;
     if (!hasForegroundWindow() && utilsOrvena::m_hwndLastForeground)
         setForegroundWindow(utilsOrvena::m_hwndLastForeground);
-    setKeyboardLayout(localLayout());
+    setKeyboardLayout(keyboardLocalLayout());
     if (key.isCharacter()) {
         const unsigned vk = usVirtualKey(static_cast<wchar_t>(key.normal));
         if (!vk)
@@ -290,25 +290,25 @@ void CTouchPanelKeyboard::sendKey(const TouchKeyboardKey& key) const
         pressKey(vk);
         releaseKey(vk);
         // A latched modifier applies to one character.
-        for (unsigned modifier : {kVkShift, kVkControl, kVkMenu})
+        for (unsigned modifier : {kKeyboardVkShift, kKeyboardVkControl, kKeyboardVkMenu})
             if (isKeyDown(modifier))
                 releaseKey(modifier);
         return;
     }
-    if (key.second >= Code::F1 && key.second <= Code::F16) {
-        if (key.second <= Code::F12 && !utilsOrvena::IsResearchModeActive() && !utilsOrvena::DevMode)
+    if (key.second >= KbKeyCode::F1 && key.second <= KbKeyCode::F16) {
+        if (key.second <= KbKeyCode::F12 && !utilsOrvena::IsResearchModeActive() && !utilsOrvena::DevMode)
             return;
-        const unsigned vk = 0x70u + (key.second - Code::F1);
+        const unsigned vk = 0x70u + (key.second - KbKeyCode::F1);
         pressKey(vk);
         releaseKey(vk);
         return;
     }
-    const SpecialKey* special = specialKey(key.second);
+    const KeyboardSpecialKey* special = keyboardSpecialKey(key.second);
     if (!special)
         return;
     // Shift, Ctrl and Alt latch: pressed once they stay down; pressed again
     // they go down and up.
-    const bool latch = isModifier(key.second) && !isKeyDown(special->virtualKey);
+    const bool latch = isKeyboardModifier(key.second) && !isKeyDown(special->virtualKey);
     pressKey(special->virtualKey);
     if (!latch)
         releaseKey(special->virtualKey);
@@ -319,7 +319,7 @@ void CTouchPanelKeyboard::releaseLatched() const
     using namespace platform::gui;
     if (isKeyDown(kVkCapital))
         releaseKey(kVkCapital);
-    for (unsigned modifier : {kVkShift, kVkControl, kVkMenu})
+    for (unsigned modifier : {kKeyboardVkShift, kKeyboardVkControl, kKeyboardVkMenu})
         if (isKeyDown(modifier))
             releaseKey(modifier);
 }
@@ -330,13 +330,13 @@ std::vector<std::wstring> CTouchPanelKeyboard::GetLabels(const TouchKeyboardKey&
     if (key.isRowMarker())
         return {};
     if (!key.isCharacter()) {
-        if (isFunctionKey(key, Code::F12) && !functionKeysShown())
+        if (isKeyboardFunctionKey(key, KbKeyCode::F12) && !functionKeysShown())
             return {};
-        if (key.second >= Code::F1 && key.second <= Code::F16)
+        if (key.second >= KbKeyCode::F1 && key.second <= KbKeyCode::F16)
             return {platform::wformat(L"F%d", key.second - 111)};
-        if (key.second == Code::PrintScreen)
+        if (key.second == KbKeyCode::PrintScreen)
             return {L"Prt", L"Scn"};
-        const SpecialKey* special = specialKey(key.second);
+        const KeyboardSpecialKey* special = keyboardSpecialKey(key.second);
         return {special ? special->label : L"#ERR#"};
     }
     const int modifiers = GetModifiers();
@@ -344,12 +344,12 @@ std::vector<std::wstring> CTouchPanelKeyboard::GetLabels(const TouchKeyboardKey&
     const bool shift = (modifiers & kShiftFlag) != 0;
     const std::wstring normal(1, static_cast<wchar_t>(key.normal));
     const std::wstring shifted = key.second ? std::wstring(1, static_cast<wchar_t>(key.second)) : std::wstring();
-    std::wstring local = kUsLayout;
+    std::wstring local = kKeyboardUsLayout;
     const unsigned vk = usVirtualKey(static_cast<wchar_t>(key.normal));
     if (vk)
-        local = localLayout();
-    if (local == kUsLayout) {
-        if (sameIgnoringCase(normal, shifted))
+        local = keyboardLocalLayout();
+    if (local == kKeyboardUsLayout) {
+        if (keyLabelsEqualIgnoringCase(normal, shifted))
             return {caps != shift ? shifted : normal};
         if (shifted.empty())
             return {normal};
@@ -362,7 +362,7 @@ std::vector<std::wstring> CTouchPanelKeyboard::GetLabels(const TouchKeyboardKey&
         unshiftedText = normal;
     if (shiftedText.empty())
         shiftedText = shifted.empty() ? normal : shifted;
-    if (sameIgnoringCase(unshiftedText, shiftedText))
+    if (keyLabelsEqualIgnoringCase(unshiftedText, shiftedText))
         return {shift ? shiftedText : unshiftedText};
     return {shiftedText, unshiftedText};
 }
@@ -379,7 +379,7 @@ void CTouchPanelKeyboard::Draw(CDC* dc)
     for (const TouchKeyboardKey& key : m_keys) {
         if (key.isRowMarker())
             continue;
-        if (isFunctionKey(key, Code::F12) && !functionKeysShown()) {
+        if (isKeyboardFunctionKey(key, KbKeyCode::F12) && !functionKeysShown()) {
             if (!pictureDrawn && !m_picture.empty()) {
                 pictureDrawn = true;
                 if (auto picture = Gdiplus::Bitmap::FromFile(m_picture)) {
@@ -404,10 +404,10 @@ void CTouchPanelKeyboard::drawKey(CDC& dc, const TouchKeyboardKey& key, int modi
 {
     bool latched = &key == m_pressed;
     if (!key.isCharacter()) {
-        latched = latched || (key.second == Code::Caps && (modifiers & kCapsFlag)) ||
-                  (key.second == Code::Shift && (modifiers & kShiftFlag)) ||
-                  (key.second == Code::Ctrl && (modifiers & kCtrlFlag)) ||
-                  (key.second == Code::Alt && (modifiers & kAltFlag));
+        latched = latched || (key.second == KbKeyCode::Caps && (modifiers & kCapsFlag)) ||
+                  (key.second == KbKeyCode::Shift && (modifiers & kShiftFlag)) ||
+                  (key.second == KbKeyCode::Ctrl && (modifiers & kCtrlFlag)) ||
+                  (key.second == KbKeyCode::Alt && (modifiers & kAltFlag));
     }
     const int state = latched ? 1 : 0;
     COLORREF frame = RGB(128, 128, 128);
@@ -416,10 +416,10 @@ void CTouchPanelKeyboard::drawKey(CDC& dc, const TouchKeyboardKey& key, int modi
     COLORREF text = RGB(255, 255, 255);
     if (m_style) {
         const ColorState& colours = m_style->states[static_cast<std::size_t>(state)];
-        frame = toColorRef(colours.border);
-        top = toColorRef(colours.facePrimary);
-        bottom = toColorRef(colours.faceSeconday);
-        text = toColorRef(colours.text);
+        frame = keyboardColorRef(colours.border);
+        top = keyboardColorRef(colours.facePrimary);
+        bottom = keyboardColorRef(colours.faceSeconday);
+        text = keyboardColorRef(colours.text);
     }
     utilsOrvena::DrawGradient(&dc, key.rect, top, bottom);
     dc.Draw3dRect(key.rect, frame, frame);
@@ -427,9 +427,9 @@ void CTouchPanelKeyboard::drawKey(CDC& dc, const TouchKeyboardKey& key, int modi
     CRect area = key.rect;
     area.DeflateRect(inset, inset);
     const COLORREF previousText = dc.SetTextColor(text);
-    if (!key.isCharacter() && key.second >= Code::Left && key.second <= Code::Down) {
+    if (!key.isCharacter() && key.second >= KbKeyCode::Left && key.second <= KbKeyCode::Down) {
         drawArrow(dc, key, text);
-    } else if (!key.isCharacter() && key.second == Code::PrintScreen) {
+    } else if (!key.isCharacter() && key.second == KbKeyCode::PrintScreen) {
         CRect line(0, 0, area.Width(), 100);
         dc.DrawText(L"Prt", &line, DT_CALCRECT | DT_SINGLELINE);
         const int h = line.Height();
@@ -453,7 +453,7 @@ void CTouchPanelKeyboard::drawKey(CDC& dc, const TouchKeyboardKey& key, int modi
 
 void CTouchPanelKeyboard::drawArrow(CDC& dc, const TouchKeyboardKey& key, COLORREF colour) const
 {
-    const std::size_t index = key.second == Code::Left ? 0 : key.second == Code::Up ? 1 : key.second == Code::Down ? 2 : 3;
+    const std::size_t index = key.second == KbKeyCode::Left ? 0 : key.second == KbKeyCode::Up ? 1 : key.second == KbKeyCode::Down ? 2 : 3;
     const float x0 = static_cast<float>(m_keyUnit * (wide() ? 20.1 : 10.2));
     const float y0 = static_cast<float>(m_rowHeight * (wide() ? 2.5 : 5.5));
     const float x = x0 + static_cast<float>(index) * 1.2f * static_cast<float>(m_keyUnit);

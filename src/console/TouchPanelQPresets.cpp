@@ -17,10 +17,10 @@ namespace {
 
 constexpr int kWizardPresetsPanelType = 22;
 constexpr int kWizardPresetStyle = 3;
-constexpr COLORREF kMessageColour = 0xFFEEEE;
-constexpr UINT kMessageFormat = 0x110;
-constexpr ActionType kSelectLayoutActions = ActionType(6);
-constexpr int kOpenLayoutAction = 0;
+constexpr COLORREF kQPresetsMessageColour = 0xFFEEEE;
+constexpr UINT kQPresetsMessageFormat = 0x110;
+constexpr ActionType kQPresetsLayoutActions = ActionType(6);
+constexpr int kQPresetsOpenLayout = 0;
 
 const TouchPanelRegistration g_wizardPresetsRegistration(kWizardPresetsPanelType,
                                                          &MakeTouchPage<CTouchPanelQPresets>);
@@ -109,7 +109,7 @@ void CTouchPanelQPresets::rebuild()
         const CRect place(5, 35, m_windowRect.Width() - 5, m_windowRect.Height() - 5);
         m_texts.AddText(L"message",
                         GetStr("qtovix.wizard.nopresetsmsg", probe->getName().c_str(), appName ? appName : L""),
-                        place, L"Arial", 12, kMessageColour, kMessageFormat);
+                        place, L"Arial", 12, kQPresetsMessageColour, kQPresetsMessageFormat);
     } else {
         m_texts.RemoveText(L"message");
     }
@@ -128,6 +128,6 @@ LRESULT CTouchPanelQPresets::OnCommand(WPARAM wParam, LPARAM lParam)
     if (!pressed || pressed->GetName() == GetStr("touchscreen.savepreset"))
         return result;
     selector->SelectConnectedProbe(m_connector, pressed->GetName());
-    m_actionSignal(ActionInfo(kSelectLayoutActions, kOpenLayoutAction, -1, L""));
+    m_actionSignal(ActionInfo(kQPresetsLayoutActions, kQPresetsOpenLayout, -1, L""));
     return result;
 }

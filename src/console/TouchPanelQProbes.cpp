@@ -21,19 +21,19 @@
 namespace {
 
 constexpr int kWizardProbesPanelType = 23;
-constexpr int kDefaultStyle = 3;
-constexpr int kDefaultType = 0;
-constexpr int kUpperOffset = 40;
-constexpr unsigned long kIconColorKey = 0xFFFFFF;
-constexpr COLORREF kMessageColour = 0xFFEEEE;
-constexpr UINT kMessageFormat = 0x10;
+constexpr int kQProbesDefaultStyle = 3;
+constexpr int kQProbesDefaultType = 0;
+constexpr int kQProbesUpperOffset = 40;
+constexpr unsigned long kQProbesIconKey = 0xFFFFFF;
+constexpr COLORREF kQProbesMessageColour = 0xFFEEEE;
+constexpr UINT kQProbesMessageFormat = 0x10;
 
 const TouchPanelRegistration g_wizardProbesRegistration(kWizardProbesPanelType, &MakeTouchPage<CTouchPanelQProbes>);
 
-void clearConnector(CTouchButton& button)
+void clearWizardConnector(CTouchButton& button)
 {
     button.SetWindowText(L"");
-    button.SetIcon(CString(), CRoundButton2::IconNone, kIconColorKey);
+    button.SetIcon(CString(), CRoundButton2::IconNone, kQProbesIconKey);
     button.SetVisible(0);
     // A pulled probe must not stay the one wanted: plugged in again it
     // would take the selection back without anyone being told.
@@ -52,13 +52,13 @@ void CTouchPanelQProbes::serialize(CWnd* parent, const kvzXMLNode& element)
 {
     CTouchPanel::serialize(parent, element);
     const kvzXMLNode buttons = element.getChildByName(L"Buttons", false);
-    const int style = buttons.isValid() ? buttons.getAttributeInt(L"style", kDefaultStyle) : kDefaultStyle;
-    const int type = buttons.isValid() ? buttons.getAttributeInt(L"type", kDefaultType) : kDefaultType;
+    const int style = buttons.isValid() ? buttons.getAttributeInt(L"style", kQProbesDefaultStyle) : kQProbesDefaultStyle;
+    const int type = buttons.isValid() ? buttons.getAttributeInt(L"type", kQProbesDefaultType) : kQProbesDefaultType;
     const int w = m_windowRect.Width();
     const int h = m_windowRect.Height();
     Grid grid;
     grid.SetGrid(kConnectors, 1);
-    grid.SetUpperOffset(kUpperOffset);
+    grid.SetUpperOffset(kQProbesUpperOffset);
     grid.SetRect(w, h);
     grid.SetButtonSize(w - 50, (h - 70) / 3);
     for (int row = 0; row < kConnectors; ++row) {
@@ -123,7 +123,7 @@ void CTouchPanelQProbes::AppSelectionChanged(int app, const void* caller)
         CTouchButton& button = *m_buttons[static_cast<std::size_t>(i)];
         const KvzProbe* probe = probes ? probes->FindProbe(ids[static_cast<std::size_t>(i)]) : nullptr;
         if (!probe || !utilsOrvena::IsProbeSupported(probe)) {
-            clearConnector(button);
+            clearWizardConnector(button);
             continue;
         }
         anyProbe = true;
@@ -137,7 +137,7 @@ void CTouchPanelQProbes::AppSelectionChanged(int app, const void* caller)
         button.SetName(CString(L"probe") + name);
         button.SetIcon(CString(probes->GetProbeIconPath(probe->getId()).c_str()),
                        static_cast<CRoundButton2::IconLocation>(button.GetButtonStyle()->iconLocation),
-                       kIconColorKey);
+                       kQProbesIconKey);
         button.SetGray(!eligible);
         if (eligible && firstEligible < 0)
             firstEligible = i;
@@ -156,7 +156,7 @@ void CTouchPanelQProbes::AppSelectionChanged(int app, const void* caller)
         const wchar_t* appName = application.getName();
         CRect place(5, 35, m_windowRect.Width() - 5, m_windowRect.Height() - 5);
         m_texts.AddText(L"message", GetStr("qtovix.wizard.appnotsupportedmsg", appName ? appName : L""), place,
-                        L"Arial", 12, kMessageColour, kMessageFormat);
+                        L"Arial", 12, kQProbesMessageColour, kQProbesMessageFormat);
         if (!own || (!m_followCurrent && wantedConnector >= 0))
             report(-1, -1, caller);
     } else {

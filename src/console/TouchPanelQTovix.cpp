@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int kWizardFramePanelType = 12;
-constexpr int kPreviousStyle = 11;
-constexpr int kNextStyle = 12;
-constexpr UINT kCounterFormat = DT_WORDBREAK | DT_CENTER;
+constexpr int kWizardPreviousStyle = 11;
+constexpr int kWizardNextStyle = 12;
+constexpr UINT kWizardCounterFormat = DT_WORDBREAK | DT_CENTER;
 
 const TouchPanelRegistration g_wizardFrameRegistration(kWizardFramePanelType, &MakeTouchPage<CTouchPanelQTovix>);
 
@@ -33,9 +33,9 @@ void CTouchPanelQTovix::serialize(CWnd* parent, const kvzXMLNode& element)
     const int height = m_windowRect.Height();
     const int half = width / 2;
     m_previousButton = addButton(kPreviousId, "touchscreen.panel.qtovix.previousbtn",
-                                 CRect(0, 0, half - kButtonGap / 2, height), kPreviousStyle);
+                                 CRect(0, 0, half - kButtonGap / 2, height), kWizardPreviousStyle);
     m_nextButton = addButton(kNextId, "touchscreen.panel.qtovix.nextbtn",
-                             CRect(half + kButtonGap / 2, 0, width, height), kNextStyle);
+                             CRect(half + kButtonGap / 2, 0, width, height), kWizardNextStyle);
 }
 
 CTouchButton* CTouchPanelQTovix::addButton(UINT id, const char* captionKey, const CRect& rect, int style)
@@ -86,13 +86,13 @@ void CTouchPanelQTovix::Draw(CDC* dc)
     const int cy = m_windowRect.Height() / 2;
     const int halfGap = kButtonGap / 2;
     CRect measured(cx, cy, cx + kButtonGap, cy + kButtonGap);
-    dc->DrawText(L"--", &measured, DT_CALCRECT | kCounterFormat);
+    dc->DrawText(L"--", &measured, DT_CALCRECT | kWizardCounterFormat);
     const int h = measured.Height();
-    dc->DrawText(L"--", CRect(cx - halfGap, cy - h / 2, cx + halfGap, cy - h / 2 + h), kCounterFormat);
+    dc->DrawText(L"--", CRect(cx - halfGap, cy - h / 2, cx + halfGap, cy - h / 2 + h), kWizardCounterFormat);
     dc->DrawText(platform::wformat(L"%d", m_stepUpper), CRect(cx - halfGap, cy - h - 5, cx + halfGap, cy - 5),
-                 kCounterFormat);
+                 kWizardCounterFormat);
     dc->DrawText(platform::wformat(L"%d", m_stepLower), CRect(cx - halfGap, cy + 5, cx + halfGap, cy + 5 + h),
-                 kCounterFormat);
+                 kWizardCounterFormat);
     dc->SetTextColor(previousColour);
     dc->SetBkMode(previousMode);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kWizardAppsPage = R"(<Panel name="qapps" type="21">
+constexpr const char* kWizardAppsOnlyPage = R"(<Panel name="qapps" type="21">
   <Rect width="400" height="200"/>
   <Grid rows="2" columns="3" button_width="90" button_height="60"/>
   <GUIControl><Link type="probeChanged" callerName="qprobes"/></GUIControl>
@@ -29,7 +29,7 @@ protected:
     }
     CTouchPanelQApps& shownPage()
     {
-        CTouchPanelQApps& page = this->page<CTouchPanelQApps>(kWizardAppsPage);
+        CTouchPanelQApps& page = this->page<CTouchPanelQApps>(kWizardAppsOnlyPage);
         recorder = std::make_unique<PageRecorder>(page);
         page.Show(1, false, nullptr, true);
         return page;

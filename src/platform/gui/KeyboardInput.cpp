@@ -21,14 +21,14 @@ namespace platform::gui {
 namespace {
 
 // A character key: its place (an XKB key code) and its US characters.
-struct CharacterKey {
+struct InputCharacterKey {
     unsigned virtualKey;
     unsigned keycode;
     wchar_t normal;
     wchar_t shifted;
 };
 
-constexpr CharacterKey kCharacterKeys[] = {
+constexpr InputCharacterKey kInputCharacterKeys[] = {
     {0xC0, 49, L'`', L'~'},  {'1', 10, L'1', L'!'},  {'2', 11, L'2', L'@'},  {'3', 12, L'3', L'#'},
     {'4', 13, L'4', L'$'},   {'5', 14, L'5', L'%'},  {'6', 15, L'6', L'^'},  {'7', 16, L'7', L'&'},
     {'8', 17, L'8', L'*'},   {'9', 18, L'9', L'('},  {'0', 19, L'0', L')'},  {0xBD, 20, L'-', L'_'},
@@ -43,17 +43,17 @@ constexpr CharacterKey kCharacterKeys[] = {
     {0xBC, 59, L',', L'<'},  {0xBE, 60, L'.', L'>'}, {0xBF, 61, L'/', L'?'}, {0x20, 65, L' ', L' '},
 };
 
-constexpr unsigned kVkF1 = 0x70;
-constexpr unsigned kVkF24 = 0x87;
+constexpr unsigned kInputVkF1 = 0x70;
+constexpr unsigned kInputVkF24 = 0x87;
 
 // The other keys: virtual key, Qt key, the text they give.
-struct OtherKey {
+struct InputOtherKey {
     unsigned virtualKey;
     int qtKey;
     const wchar_t* text;
 };
 
-constexpr OtherKey kOtherKeys[] = {
+constexpr InputOtherKey kInputOtherKeys[] = {
     {VK_BACK, Qt::Key_Backspace, L"\b"},  {VK_TAB, Qt::Key_Tab, L"\t"},     {VK_RETURN, Qt::Key_Return, L"\r"},
     {VK_SHIFT, Qt::Key_Shift, L""},       {VK_CONTROL, Qt::Key_Control, L""}, {VK_MENU, Qt::Key_Alt, L""},
     {kVkCapital, Qt::Key_CapsLock, L""},  {VK_ESCAPE, Qt::Key_Escape, L"\x1b"}, {VK_PRIOR, Qt::Key_PageUp, L""},
@@ -65,32 +65,32 @@ constexpr OtherKey kOtherKeys[] = {
 
 // The languages whose layouts the system labels and types, by the layout
 // id's low 16 bits, with XKB's name of the layout.
-const std::map<int, const char*> kLayoutNames = {
+const std::map<int, const char*> kInputLayoutNames = {
     {0x0405, "cz"}, {0x0406, "dk"}, {0x0407, "de"}, {0x0408, "gr"}, {0x040A, "es"}, {0x040B, "fi"},
     {0x040C, "fr"}, {0x040E, "hu"}, {0x0410, "it"}, {0x0413, "nl"}, {0x0414, "no"}, {0x0415, "pl"},
     {0x0416, "br"}, {0x0419, "ru"}, {0x041D, "se"}, {0x041F, "tr"}, {0x0807, "ch"}, {0x0809, "gb"},
     {0x0816, "pt"}, {0x0C0A, "es"},
 };
 
-const CharacterKey* characterKey(unsigned virtualKey)
+const InputCharacterKey* inputCharacterKey(unsigned virtualKey)
 {
-    for (const CharacterKey& key : kCharacterKeys)
+    for (const InputCharacterKey& key : kInputCharacterKeys)
         if (key.virtualKey == virtualKey)
             return &key;
     return nullptr;
 }
 
-const OtherKey* otherKey(unsigned virtualKey)
+const InputOtherKey* inputOtherKey(unsigned virtualKey)
 {
-    for (const OtherKey& key : kOtherKeys)
+    for (const InputOtherKey& key : kInputOtherKeys)
         if (key.virtualKey == virtualKey)
             return &key;
     return nullptr;
 }
 
-// Compiled keymaps by XKB layout name; a layout XKB cannot compile is kept
+// Compiled inputKeymaps by XKB layout name; a layout XKB cannot compile is kept
 // as null so that it is not compiled again.
-class Keymaps {
+class InputKeymaps {
 public:
     xkb_keymap* get(const char* layout)
     {
@@ -117,20 +117,20 @@ private:
     std::map<std::string, KeymapPtr> m_keymaps;
 };
 
-Keymaps& keymaps()
+InputKeymaps& inputKeymaps()
 {
-    static Keymaps maps;
+    static InputKeymaps maps;
     return maps;
 }
 
-std::wstring fromUtf8(const char* text)
+std::wstring inputFromUtf8(const char* text)
 {
     return QString::fromUtf8(text).toStdWString();
 }
 
-std::wstring localText(const CharacterKey& key, bool shift, bool capsLock, const char* layout)
+std::wstring inputLocalText(const InputCharacterKey& key, bool shift, bool capsLock, const char* layout)
 {
-    xkb_keymap* keymap = keymaps().get(layout);
+    xkb_keymap* keymap = inputKeymaps().get(layout);
     if (!keymap)
         return {};
     std::unique_ptr<xkb_state, void (*)(xkb_state*)> state(xkb_state_new(keymap), &xkb_state_unref);
@@ -143,24 +143,24 @@ std::wstring localText(const CharacterKey& key, bool shift, bool capsLock, const
     xkb_state_update_mask(state.get(), depressed, 0, locked, 0, 0, 0);
     std::array<char, 16> text{};
     xkb_state_key_get_utf8(state.get(), key.keycode, text.data(), text.size());
-    return fromUtf8(text.data());
+    return inputFromUtf8(text.data());
 }
 
-struct Modifiers {
+struct InputModifiers {
     bool shift = false;
     bool control = false;
     bool alt = false;
 };
 
-Modifiers& modifiers()
+InputModifiers& inputModifiers()
 {
-    static Modifiers held;
+    static InputModifiers held;
     return held;
 }
 
-bool* modifierFlag(unsigned virtualKey)
+bool* inputModifierFlag(unsigned virtualKey)
 {
-    Modifiers& held = modifiers();
+    InputModifiers& held = inputModifiers();
     switch (virtualKey) {
     case VK_SHIFT: return &held.shift;
     case VK_CONTROL: return &held.control;
@@ -169,9 +169,9 @@ bool* modifierFlag(unsigned virtualKey)
     }
 }
 
-Qt::KeyboardModifiers qtModifiers()
+Qt::KeyboardModifiers inputQtModifiers()
 {
-    const Modifiers& held = modifiers();
+    const InputModifiers& held = inputModifiers();
     Qt::KeyboardModifiers result = Qt::NoModifier;
     if (held.shift)
         result |= Qt::ShiftModifier;
@@ -182,35 +182,35 @@ Qt::KeyboardModifiers qtModifiers()
     return result;
 }
 
-std::wstring& activeLayout()
+std::wstring& inputActiveLayout()
 {
     static std::wstring layout = L"00000000";
     return layout;
 }
 
-bool deliver(QEvent::Type type, unsigned virtualKey)
+bool deliverInputKey(QEvent::Type type, unsigned virtualKey)
 {
     QWidget* target = QApplication::focusWidget();
     if (!target)
         return false;
     int qtKey = 0;
     std::wstring text;
-    if (const CharacterKey* key = characterKey(virtualKey)) {
-        const Modifiers& held = modifiers();
-        text = keyText(virtualKey, held.shift, isKeyDown(kVkCapital), activeLayout());
+    if (const InputCharacterKey* key = inputCharacterKey(virtualKey)) {
+        const InputModifiers& held = inputModifiers();
+        text = keyText(virtualKey, held.shift, isKeyDown(kVkCapital), inputActiveLayout());
         qtKey = static_cast<int>(std::towupper(static_cast<wint_t>(key->normal)));
         if (!text.empty() && text != std::wstring(1, key->normal) && text != std::wstring(1, key->shifted))
             qtKey = static_cast<int>(std::towupper(static_cast<wint_t>(text[0])));
-    } else if (virtualKey >= kVkF1 && virtualKey <= kVkF24) {
-        qtKey = Qt::Key_F1 + static_cast<int>(virtualKey - kVkF1);
-    } else if (const OtherKey* other = otherKey(virtualKey)) {
+    } else if (virtualKey >= kInputVkF1 && virtualKey <= kInputVkF24) {
+        qtKey = Qt::Key_F1 + static_cast<int>(virtualKey - kInputVkF1);
+    } else if (const InputOtherKey* other = inputOtherKey(virtualKey)) {
         qtKey = other->qtKey;
         text = other->text;
     } else {
         return false;
     }
     // With Ctrl or Alt held the key is a shortcut, not text.
-    const Qt::KeyboardModifiers held = qtModifiers();
+    const Qt::KeyboardModifiers held = inputQtModifiers();
     if (held & (Qt::ControlModifier | Qt::AltModifier))
         text.clear();
     QKeyEvent event(type, qtKey, held, QString::fromStdWString(text));
@@ -224,29 +224,29 @@ bool pressKey(unsigned virtualKey)
 {
     if (virtualKey == kVkCapital)
         sendKeyPress(static_cast<unsigned char>(kVkCapital));
-    if (bool* flag = modifierFlag(virtualKey))
+    if (bool* flag = inputModifierFlag(virtualKey))
         *flag = true;
-    return deliver(QEvent::KeyPress, virtualKey);
+    return deliverInputKey(QEvent::KeyPress, virtualKey);
 }
 
 bool releaseKey(unsigned virtualKey)
 {
-    if (bool* flag = modifierFlag(virtualKey))
+    if (bool* flag = inputModifierFlag(virtualKey))
         *flag = false;
-    return deliver(QEvent::KeyRelease, virtualKey);
+    return deliverInputKey(QEvent::KeyRelease, virtualKey);
 }
 
 bool isKeyDown(unsigned virtualKey)
 {
     if (virtualKey == kVkCapital)
         return toggleKeyState(static_cast<unsigned char>(kVkCapital)).value_or(false);
-    const bool* flag = modifierFlag(virtualKey);
+    const bool* flag = inputModifierFlag(virtualKey);
     return flag && *flag;
 }
 
 unsigned usVirtualKey(wchar_t character, bool* shifted)
 {
-    for (const CharacterKey& key : kCharacterKeys) {
+    for (const InputCharacterKey& key : kInputCharacterKeys) {
         if (key.normal != character && key.shifted != character)
             continue;
         if (shifted)
@@ -258,12 +258,12 @@ unsigned usVirtualKey(wchar_t character, bool* shifted)
 
 void setKeyboardLayout(const std::wstring& layoutId)
 {
-    activeLayout() = layoutId;
+    inputActiveLayout() = layoutId;
 }
 
 const std::wstring& keyboardLayout()
 {
-    return activeLayout();
+    return inputActiveLayout();
 }
 
 int keyboardLanguage(const std::wstring& layoutId)
@@ -277,12 +277,12 @@ int keyboardLanguage(const std::wstring& layoutId)
 
 std::wstring keyText(unsigned virtualKey, bool shift, bool capsLock, const std::wstring& layoutId)
 {
-    const CharacterKey* key = characterKey(virtualKey);
+    const InputCharacterKey* key = inputCharacterKey(virtualKey);
     if (!key)
         return {};
-    const auto local = kLayoutNames.find(keyboardLanguage(layoutId));
-    if (local != kLayoutNames.end())
-        return localText(*key, shift, capsLock, local->second);
+    const auto local = kInputLayoutNames.find(keyboardLanguage(layoutId));
+    if (local != kInputLayoutNames.end())
+        return inputLocalText(*key, shift, capsLock, local->second);
     // Caps Lock shifts the letters only.
     const bool letter = std::iswalpha(static_cast<wint_t>(key->normal)) != 0;
     return std::wstring(1, (shift != (capsLock && letter)) ? key->shifted : key->normal);
