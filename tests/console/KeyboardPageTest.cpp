@@ -124,12 +124,10 @@ TEST_F(KeyboardPageTest, TheRatioChoosesTheLayoutAndTheKeysFillTheRows)
     EXPECT_EQ(CRect(0, 0, 50, 50), special(narrow, TouchKeyCode::Esc).rect);
     // Keys of negative width end at the right edge.
     for (unsigned char code : {TouchKeyCode::PageUp, TouchKeyCode::PageDown, TouchKeyCode::Insert,
-                               TouchKeyCode::Delete, TouchKeyCode::Home, TouchKeyCode::End}) {
+                               TouchKeyCode::Delete, TouchKeyCode::Home, TouchKeyCode::End})
         EXPECT_EQ(780, special(narrow, code).rect.right) << int(code);
-        if (code != TouchKeyCode::Insert && code != TouchKeyCode::Delete && code != TouchKeyCode::Home &&
-            code != TouchKeyCode::End)
-            EXPECT_EQ(1205, special(wide, code).rect.right) << int(code);
-    }
+    for (unsigned char code : {TouchKeyCode::PageUp, TouchKeyCode::PageDown, TouchKeyCode::Right})
+        EXPECT_EQ(1205, special(wide, code).rect.right) << int(code);
     EXPECT_EQ(1205, character(wide, ' ').rect.right);
 }
 
