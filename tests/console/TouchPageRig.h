@@ -172,6 +172,17 @@ protected:
 
     // Sets the console parameters the pages read from now on.
     void applyParams() { CConsole::SetParams(params); }
+    // The probes on the three connectors, which the selector and the
+    // console parameters read from now on.
+    void plugProbes(ProbeConnectorVariables& connectors, int first, int second, int third)
+    {
+        connectors.plug(0, first);
+        connectors.plug(1, second);
+        connectors.plug(2, third);
+        selector.setSystemVariables(&connectors);
+        params.systemVariables = &connectors;
+        applyParams();
+    }
 
     // A page of its panel type, made by the console's factory and loaded from
     // the Panel element given, kept until the test ends.

@@ -36,13 +36,8 @@ protected:
                                             R"(<preset name="VAS-Carotid" state="1"/></assignments>)");
         loadPresetsMap();
         EXPECT_TRUE(modes.LoadPreset(CPreset(L"ABD-Liver", CPreset::Any), 1));
-        connectors.plug(0, 1);
-        connectors.plug(1, 2);
-        connectors.plug(2, -1);
-        selector.setSystemVariables(&connectors);
-        params.systemVariables = &connectors;
         params.probe = probe(1);
-        applyParams();
+        plugProbes(connectors, 1, 2, -1);
         KvzTString::loadStringTable(scratch.write("wizard.txt", "qtovix.wizard.nopresetsmsg=No presets for %s in %s\n"
                                                                 "touchscreen.savepreset=Save\n"));
     }

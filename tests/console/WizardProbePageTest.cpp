@@ -53,12 +53,7 @@ protected:
         presets.factoryPreset("VAS-Carotid", R"(probe="2" app="12" master="1" factory="1")");
         loadPresetsMap();
         EXPECT_TRUE(modes.LoadPreset(CPreset(L"ABD-Liver", CPreset::Any), 1));
-        connectors.plug(0, 1);
-        connectors.plug(1, 2);
-        connectors.plug(2, -1);
-        selector.setSystemVariables(&connectors);
-        params.systemVariables = &connectors;
-        applyParams();
+        plugProbes(connectors, 1, 2, -1);
     }
     CTouchPanelQProbes& shownPage()
     {
