@@ -50,6 +50,7 @@ public:
     void SetCheck(bool checked);
     bool GetCheck() const { return m_checked; }
     void SetGray(bool gray);
+    bool GetGray() const { return m_gray; }
     // The icon (or the icon shown while checked) from the image repository;
     // an empty name removes it. Always 1; no repaint.
     int SetIcon(CString name, IconLocation location, unsigned long colorKey, bool checkedIcon = false);

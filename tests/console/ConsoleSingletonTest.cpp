@@ -346,11 +346,14 @@ TEST_F(ConsoleSingletonTest, ScreenSizesAndPanelMakers)
         EXPECT_EQ(nullptr, ConsoleFactory::RegisterPanel(type, maker)) << type;
         EXPECT_EQ(nullptr, ConsoleFactory::PanelMakerFor(type)) << type;
     }
-    EXPECT_EQ(nullptr, ConsoleFactory::PanelMakerFor(12));
-    EXPECT_EQ(nullptr, ConsoleFactory::RegisterPanel(12, maker));
+    // The wizard frame's maker is given back for the tests after this one.
+    const ConsoleFactory::PanelMaker wizardFrame = ConsoleFactory::PanelMakerFor(12);
+    EXPECT_NE(nullptr, wizardFrame);
+    EXPECT_EQ(wizardFrame, ConsoleFactory::RegisterPanel(12, maker));
     EXPECT_EQ(maker, ConsoleFactory::PanelMakerFor(12));
     EXPECT_EQ(maker, ConsoleFactory::RegisterPanel(12, nullptr));
     EXPECT_EQ(nullptr, ConsoleFactory::PanelMakerFor(12));
+    ConsoleFactory::RegisterPanel(12, wizardFrame);
 }
 
 TEST_F(ConsoleSingletonTest, TheStringListGathersEachTextOnceAfterTheEntriesThere)

@@ -22,24 +22,6 @@ constexpr const char* kProbesParamsPage = R"(<Panel name="params" type="17">
   </Set></Modes>
 </Panel>)";
 
-// The connectors' probe ids.
-class ConnectorVariables : public CSystemVariableCollection {
-public:
-    explicit ConnectorVariables(const ScratchFolder& folder)
-    {
-        const std::wstring path = folder.write("system.lst.xml", R"(<list><variables>
-  <variable id="probe id 0" type="integer"/>
-  <variable id="probe id 1" type="integer"/>
-  <variable id="probe id 2" type="integer"/>
-  <variable id="mux version" type="integer"/>
-  <variable id="probe connector" type="integer"/>
-</variables></list>)");
-        EXPECT_TRUE(file.open(path, true));
-        EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_SYSTEM, nullptr));
-    }
-    kvzXMLFile file;
-};
-
 // Connector 0 holds the C5, connector 1 nothing, connector 2 the hidden
 // probe (the hardware numbers the last two the other way round).
 class ProbesPageTest : public TouchPageRig {
@@ -58,7 +40,7 @@ protected:
     static int requests(const CTouchPanel& page) { return page.GetIntVariable("Request Count", -1, -1, nullptr, nullptr); }
     static void tick(CTouchPanel& page) { page.SendMessage(WM_TIMER, CTouchPanelProbes::kRefreshTimerId, 0); }
 
-    ConnectorVariables connectors{scratch};
+    ProbeConnectorVariables connectors{scratch};
 };
 
 TEST_F(ProbesPageTest, ConnectorButtonsTellTheProbeOrWhyThereIsNone)

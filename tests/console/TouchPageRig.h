@@ -22,6 +22,33 @@
 #include <utility>
 #include <vector>
 
+// The probe ids the hardware reports on the three connectors, as system
+// variables.
+class ProbeConnectorVariables : public CSystemVariableCollection {
+public:
+    explicit ProbeConnectorVariables(const ScratchFolder& folder)
+    {
+        const std::wstring path = folder.write("connectors.lst.xml", R"(<list><variables>
+  <variable id="probe id 0" type="integer"/>
+  <variable id="probe id 1" type="integer"/>
+  <variable id="probe id 2" type="integer"/>
+  <variable id="mux version" type="integer"/>
+  <variable id="probe connector" type="integer"/>
+</variables></list>)");
+        EXPECT_TRUE(file.open(path, true));
+        EXPECT_TRUE(LoadVariables(file.getRootElement(), SOURCE_SYSTEM, nullptr));
+    }
+    // The probe on a connector; the hardware numbers the last two the other
+    // way round.
+    void plug(int connector, int probe)
+    {
+        const int slot = connector == 0 ? 0 : 3 - connector;
+        const std::string id = "probe id " + std::to_string(slot);
+        SetVariable(id.c_str(), probe, nullptr, CVariableCollection::UPDATE_NONE);
+    }
+    kvzXMLFile file;
+};
+
 // One action as a page's action signal sent it.
 struct SentAction {
     int type;
@@ -145,6 +172,17 @@ protected:
 
     // Sets the console parameters the pages read from now on.
     void applyParams() { CConsole::SetParams(params); }
+    // The probes on the three connectors, which the selector and the
+    // console parameters read from now on.
+    void plugProbes(ProbeConnectorVariables& connectors, int first, int second, int third)
+    {
+        connectors.plug(0, first);
+        connectors.plug(1, second);
+        connectors.plug(2, third);
+        selector.setSystemVariables(&connectors);
+        params.systemVariables = &connectors;
+        applyParams();
+    }
 
     // A page of its panel type, made by the console's factory and loaded from
     // the Panel element given, kept until the test ends.
