@@ -126,7 +126,7 @@ private:
     // Drawing.
     void DrawOverlay(CDC* dc, bool mask);
     void DrawIntersection(CDC* dc, bool mask);
-    void DrawNeedleText(CDC* dc);
+    void DrawNeedleText(CDC* dc, bool mask);
     void DrawNeedle(CDC* dc, bool mask);
     void DrawSideBars(CDC* dc, bool mask);
     void DrawQualityMeter(CDC* dc, bool mask);

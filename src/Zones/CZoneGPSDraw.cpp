@@ -108,7 +108,7 @@ void CZoneGPS::DrawOverlay(CDC* dc, bool mask)
         if (m_bNeedleTrackOn) {
             if (!IsNeedleInPlane())
                 DrawIntersection(dc, mask);
-            DrawNeedleText(dc);
+            DrawNeedleText(dc, mask);
         }
         if (m_classes.needle > 1) {
             if (m_bNeedleTrackOn)
@@ -147,7 +147,7 @@ void CZoneGPS::DrawIntersection(CDC* dc, bool mask)
     dc->SelectObject(old);
 }
 
-void CZoneGPS::DrawNeedleText(CDC* dc)
+void CZoneGPS::DrawNeedleText(CDC* dc, bool mask)
 {
     if (m_needlePort < 0)
         return;
@@ -160,7 +160,7 @@ void CZoneGPS::DrawNeedleText(CDC* dc)
             name += L" Needs Calibration!";
     }
     CFont* old = dc->SelectObject(&m_font14);
-    dc->SetTextColor(kNeutral);
+    dc->SetTextColor(ink(kNeutral, mask));
     dc->SetBkMode(TRANSPARENT);
     CRect area = m_drawArea;
     area.left += m_drawArea.Width() / 8;
@@ -224,6 +224,8 @@ void CZoneGPS::DrawNeedle(CDC* dc, bool mask)
     }
     const double halfWidth = width * 1000 / m_microns.y * 0.5 * (IsConvex() ? 2 : 1);
     const double cosOut = std::cos(m_params.AngleOutPlane);
+    if (!std::isfinite(cosOut))
+        return;
     auto behind = [&](double mm, double side) {
         const double pixels = mm * 1000 * cosOut / m_microns.x;
         return CPoint(static_cast<int>(std::lround(tip.x + ux * pixels + nx * side)),
@@ -374,7 +376,8 @@ void CZoneGPS::DrawSideView(CDC* dc, bool mask, const CRect& box)
     frame(dc, innerBox, ink(inner, mask));
 
     // The needle projected into the box.
-    if (m_microns.y == 0 || m_clientRect.Width() == 0)
+    if (m_microns.y == 0 || m_clientRect.Width() == 0 || !std::isfinite(m_params.projectedDistance) ||
+        !std::isfinite(m_params.surfaceAngle))
         return;
     const double lateral = static_cast<double>(box.Width()) / m_clientRect.Width();
     const double compress = linear ? 1.0 : 1.5;

@@ -35,7 +35,8 @@ GpsMarkStyle GpsMarkStyle::Of(double d, const Depths& depths, bool scaleBrightne
     const double b = depths.inPlane;
     const double D = depths.viewDepth;
     GpsMarkStyle style;
-    if (fadeOut && std::fabs(d) > D) {
+    // A distance the tracker could not resolve places no mark.
+    if (!std::isfinite(d) || (fadeOut && std::fabs(d) > D)) {
         style.drawn = false;
         return style;
     }

@@ -17,6 +17,8 @@ bool GpsNeedleGeometry::IsNearPlane(double a)
 
 bool GpsNeedleGeometry::Crossings(CPoint tip, double angle, const CRect& rect, CPoint& from, CPoint& to)
 {
+    if (!std::isfinite(angle))
+        return false;
     const int degrees = static_cast<int>(angle * 180 / std::numbers::pi);
     if (degrees == 90 || degrees == -90) {
         // Pointing up at +90 degrees: it comes from below.
@@ -63,7 +65,8 @@ bool GpsNeedleGeometry::Crossings(CPoint tip, double angle, const CRect& rect, C
 
 CPoint GpsNeedleGeometry::PixelOfMm(double lateral, double depth, const UPoint& origin, const UPoint& microns)
 {
-    if (microns.x == 0 || microns.y == 0)
+    // A reading the tracker could not resolve stays at the origin.
+    if (microns.x == 0 || microns.y == 0 || !std::isfinite(lateral) || !std::isfinite(depth))
         return CPoint(origin.x, origin.y);
     return CPoint(static_cast<int>(lateral * 1000 / microns.x + origin.x),
                   static_cast<int>(depth * 1000 / microns.y + origin.y));

@@ -1,0 +1,236 @@
+#include "TrackingZoneFixture.h"
+
+#include "gps/IOrganRegister.h"
+#include "platform/gui/CFileDialog.h"
+#include "platformgui/DrawingProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+using zones_test::TrackingZoneTest;
+
+namespace {
+
+class TrackingZoneProceduresTest : public TrackingZoneTest {
+protected:
+    void TearDown() override
+    {
+        CFileDialog::SetAnswerer({});
+        TrackingZoneTest::TearDown();
+    }
+    CZoneGPS* active()
+    {
+        CZoneGPS* zone = tracking();
+        zone->DoAction(0, 0);
+        pause();
+        return zone;
+    }
+    void sensorAt(uint16_t sensor, double x, double y, double z)
+    {
+        simulators::TrackerSimulated::Record r{};
+        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
+        r.q[0] = 1;
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        sim.tracker->setRecord(sensor, r);
+    }
+    bool exists(const std::string& relative) const
+    {
+        return std::filesystem::exists(std::filesystem::path(folder.path()) / relative);
+    }
+};
+
+}  // namespace
+
+TEST_F(TrackingZoneProceduresTest, MarksWaitForAFinishedRegistration)
+{
+    CZoneGPS* zone = active();
+    std::shared_ptr<IOrganRegister> locator = LocatorFactory::GetLocator(true);
+    ASSERT_TRUE(locator);
+    for (int action : {12, 14, 17, 21}) {
+        zone->DoAction(action, 0);
+        EXPECT_EQ(-1, locator->GetMarkerIndex()) << action;
+        EXPECT_EQ(0u, locator->CountMarkers()) << action;
+        EXPECT_FALSE(zone->IsMarking()) << action;
+        EXPECT_FALSE(zone->HitTest(CPoint(10, 10))) << action;
+    }
+}
+
+TEST_F(TrackingZoneProceduresTest, TwoFiducialsRefuseARegistrationWhenThreeAreRequired)
+{
+    setting(L"ProbePort1", L"Fiducial");
+    setting(L"NeedlePort3", L"Fiducial");
+    setting(L"Force3Fiducials", 1);
+    CZoneGPS* zone = active();
+    zone->DoAction(15, 0);
+    EXPECT_FALSE(zone->IsOrganRegistering());
+    EXPECT_FALSE(zone->ValidateFiducial());
+    setting(L"Force3Fiducials", 0);
+    zone->DoAction(15, 0);
+    EXPECT_TRUE(zone->IsOrganRegistering());
+}
+
+TEST_F(TrackingZoneProceduresTest, ClickedRegistrationPointsCancelFinishAndTellTheHostAtTheFourthDraw)
+{
+    CZoneGPS* zone = active();
+    zone->DoAction(15, 0);
+    ASSERT_TRUE(zone->IsOrganRegistering());
+    EXPECT_TRUE(zone->HitTest(CPoint(0, 0)));
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator);
+    zone->MouseChangeVariableValue(CPoint(40, 40));
+    EXPECT_EQ(1u, locator->CountOrganPoints());
+    // Within 20 pixels of the last point in both directions: nothing.
+    zone->MouseChangeVariableValue(CPoint(60, 20));
+    EXPECT_EQ(1u, locator->CountOrganPoints());
+    zone->MouseChangeVariableValue(CPoint(61, 40));
+    EXPECT_EQ(2u, locator->CountOrganPoints());
+
+    // A second start cancels.
+    zone->DoAction(15, 0);
+    EXPECT_FALSE(zone->IsOrganRegistering());
+    EXPECT_FALSE(locator->IsDone());
+
+    zone->DoAction(15, 0);
+    locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(zone->IsOrganRegistering());
+    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+        zone->MouseChangeVariableValue(p);
+    ASSERT_TRUE(locator->IsDone());
+    EXPECT_FALSE(zone->IsOrganRegistering());
+    for (int draw = 1; draw <= 4; ++draw) {
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        EXPECT_EQ(draw == 4 ? 1u : 0u, host.commands.size()) << draw;
+    }
+    EXPECT_EQ(CZoneGPS::kRegistrationEnded, host.commands.at(0));
+    DrawingProbe later(160, 130);
+    zone->Draw(&later.dc);
+    EXPECT_EQ(1u, host.commands.size());
+}
+
+TEST_F(TrackingZoneProceduresTest, ProbeCalibrationCountsOneReadClickPerFrozenFrameAndOffersToSave)
+{
+    sensorAt(0, 10, 20, 30);
+    CZoneGPS* zone = tracking();
+    std::optional<CFileDialog::Request> asked;
+    const std::wstring saved = folder.wide(L"/probe-calibration.xml");
+    CFileDialog::SetAnswerer([&](const CFileDialog::Request& request) -> std::optional<std::wstring> {
+        asked = request;
+        return saved;
+    });
+    zone->DoAction(2, 0);
+    ASSERT_TRUE(zone->IsProbeCalibrating());
+    freeze(zone, true);
+    zone->MouseChangeVariableValue(CPoint(100, 40));
+    zone->MouseChangeVariableValue(CPoint(110, 45));
+    EXPECT_EQ(1, zone->CalibrationSamples());
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    // (100 - 80) x 0.3 mm lateral, 40 x 0.3 mm deep.
+    EXPECT_EQ(L"GPS Tracking Probe Calibration...\r\nIteration #1\r\nDist pts: 6.00 12.00", zone->StatusText());
+    freeze(zone, false);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(L"GPS Tracking Probe Calibration...\r\nIteration #1\r\nTest pts: 10.00 20.00 30.00",
+              zone->StatusText());
+
+    // No reading: the click is not counted.
+    sensorAt(0, 0, 0, 0);
+    freeze(zone, true);
+    zone->MouseChangeVariableValue(CPoint(100, 40));
+    EXPECT_EQ(1, zone->CalibrationSamples());
+    freeze(zone, false);
+
+    sensorAt(0, 10, 20, 30);
+    for (int frame = 2; frame <= 12; ++frame) {
+        EXPECT_FALSE(asked.has_value()) << frame;
+        freeze(zone, true);
+        zone->MouseChangeVariableValue(CPoint(90 + frame, 40 + frame));
+        freeze(zone, false);
+    }
+    EXPECT_FALSE(zone->IsProbeCalibrating());
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_FALSE(asked->open);
+    EXPECT_EQ(L"xml", asked->defaultExtension);
+    EXPECT_EQ(L"XML Files (*.xml)|*.xml|All Files (*.*)|*.*||", asked->filter);
+    EXPECT_TRUE(exists("probe-calibration.xml"));
+}
+
+TEST_F(TrackingZoneProceduresTest, NeedleCalibrationTakesThirtyReadSamplesThenTwoStepsAndKeepsTheCustomNeedle)
+{
+    folder.write("TovixGps/Needles.xml", R"(<needles>
+<needle type="VirtuTRAX" name="Custom"><needleTipOffset x="0" y="0" z="0"/><middlePointOffset x="0" y="0" z="0"/></needle>
+</needles>)");
+    CZoneGPS* zone = tracking();
+    sensorAt(2, 0, 0, 0);
+    zone->DoAction(3, 0);
+    pause();
+    ASSERT_TRUE(zone->IsNeedleCalibrating());
+    zone->DoAction(4, 0);
+    EXPECT_EQ(0, zone->CalibrationSamples());  // no reading
+    sensorAt(2, 1, 2, 3);
+    for (int i = 0; i < 29; ++i)
+        zone->DoAction(4, 0);
+    EXPECT_EQ(0, zone->NeedleCaliPhase());
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(0u, zone->StatusText().find(L"GPS Needle Calibration Step 1/3: Data #29/30\r\n"));
+    zone->DoAction(4, 0);
+    EXPECT_EQ(1, zone->NeedleCaliPhase());
+    zone->DoAction(4, 0);
+    EXPECT_EQ(2, zone->NeedleCaliPhase());
+    EXPECT_FALSE(exists("TovixGps/CustomNeedleCalibration.xml"));
+    zone->DoAction(4, 0);
+    EXPECT_FALSE(zone->IsNeedleCalibrating());
+    EXPECT_EQ(0, zone->NeedleCaliPhase());
+    EXPECT_TRUE(exists("TovixGps/CustomNeedleCalibration.xml"));
+    EXPECT_TRUE(zone->HasCustomNeedle());
+    pause();
+}
+
+TEST_F(TrackingZoneProceduresTest, NeedleCalibrationWithoutACustomEntryStillWritesItsFileAndCanStartAtTheLastStep)
+{
+    folder.write("TovixGps/Needles.xml", R"(<needles>
+<needle type="05mmNerve" name="Nerve"><needleTipOffset x="0" y="0" z="0"/><middlePointOffset x="0" y="0" z="0"/></needle>
+</needles>)");
+    setting(L"NeedleCaliPhase", 2);
+    CZoneGPS* zone = tracking();
+    zone->DoAction(3, 0);
+    pause();
+    EXPECT_EQ(2, zone->NeedleCaliPhase());
+    zone->DoAction(4, 0);
+    EXPECT_FALSE(zone->IsNeedleCalibrating());
+    EXPECT_TRUE(exists("TovixGps/CustomNeedleCalibration.xml"));
+    EXPECT_FALSE(zone->HasCustomNeedle());
+    pause();
+
+    setting(L"NeedleCaliMethod", 2);
+    setting(L"NeedleCaliPhase", 0);
+    zone->DoAction(3, 0);
+    pause();
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(L"GPS Tracking Needle Calibration...\r\n Not useful step.", zone->StatusText());
+    zone->DoAction(4, 0);
+    zone->DoAction(4, 0);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(L"GPS Tracking Needle Calibration...\r\nPlace the needle in position 2.", zone->StatusText());
+    zone->DoAction(4, 0);
+    EXPECT_FALSE(zone->IsNeedleCalibrating());
+}
+
+TEST_F(TrackingZoneProceduresTest, SavedCalibrationParametersGoToTheConfiguredFolderMadeWhenMissing)
+{
+    CZoneGPS* zone = tracking();
+    zone->DoAction(6, 0);
+    EXPECT_TRUE(exists("UserSettings/gps_params/gpsparams2.xml"));
+    setting(L"CaliParamsFolder", folder.wide(L"/elsewhere/params").c_str());
+    zone->DoAction(6, 0);
+    EXPECT_TRUE(exists("elsewhere/params/gpsparams2.xml"));
+}
