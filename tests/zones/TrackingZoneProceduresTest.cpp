@@ -1,5 +1,7 @@
 #include "TrackingZoneFixture.h"
 
+#include "Zones/CZoneMeasurementOverlay.h"
+#include "commonui/LocalizedText.h"
 #include "gps/IOrganRegister.h"
 #include "platform/gui/CFileDialog.h"
 #include "platformgui/DrawingProbe.h"
@@ -233,4 +235,84 @@ TEST_F(TrackingZoneProceduresTest, SavedCalibrationParametersGoToTheConfiguredFo
     setting(L"CaliParamsFolder", folder.wide(L"/elsewhere/params").c_str());
     zone->DoAction(6, 0);
     EXPECT_TRUE(exists("elsewhere/params/gpsparams2.xml"));
+}
+
+TEST_F(TrackingZoneProceduresTest, ARegistrationByMeasurementsStartsOnlyWithTheThreePointSchemeAndAnEmptyLocator)
+{
+    setting(L"RegisterByMeasurements", 1);
+    setting(L"OrganReg_Scheme", L"Scheme1P");
+    CZoneGPS* zone = active();
+    zone->OnStateChange(UserMode(1), eUserModeEntered);
+    EXPECT_FALSE(zone->IsOrganRegistering());
+
+    setting(L"OrganReg_Scheme", L"Scheme3P");
+    zone->OnStateChange(UserMode(2), eUserModeEntered);  // another user mode
+    EXPECT_FALSE(zone->IsOrganRegistering());
+    zone->OnStateChange(UserMode(1), eUserModeEntered);
+    ASSERT_TRUE(zone->IsOrganRegistering());
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator);
+    EXPECT_EQ(GetStr("organreg.msg.started").str() + L"\n" + locator->GetGuide().str(),
+              CZoneMeasurementOverlay::GetOverlayText().str());
+
+    // The overlay's caliper points feed it, 20 pixels apart at least.
+    zone->OnCaliperPoint(30, 30);
+    zone->OnCaliperPoint(45, 45);
+    EXPECT_EQ(1u, locator->CountOrganPoints());
+    EXPECT_EQ(locator->GetGuide().str(), CZoneMeasurementOverlay::GetOverlayText().str());
+
+    // A locator that holds points already is not started again.
+    zone->OnStateChange(UserMode(1), eUserModeLeft);
+    EXPECT_TRUE(CZoneMeasurementOverlay::GetOverlayText().str().empty());
+    zone->OnStateChange(UserMode(1), eUserModeEntered);
+    EXPECT_EQ(1u, locator->CountOrganPoints());
+
+    zone->OnCaliperPoint(90, 30);
+    zone->OnCaliperPoint(60, 90);
+    ASSERT_TRUE(locator->IsDone());
+    EXPECT_FALSE(zone->IsOrganRegistering());
+    // Finished with measurements, the host hears of it at the next draw.
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    ASSERT_EQ(1u, host.commands.size());
+    EXPECT_EQ(CZoneGPS::kRegistrationEnded, host.commands[0]);
+    zone->OnStateChange(UserMode(1), eUserModeLeft);
+    EXPECT_EQ(1u, host.commands.size());
+}
+
+TEST_F(TrackingZoneProceduresTest, RegistrationPointsCanBeHiddenOnceDoneWhileThoseOnTheProbeStay)
+{
+    CZoneGPS* zone = active();
+    zone->DoAction(15, 0);
+    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+        zone->MouseChangeVariableValue(p);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+    zone->DoAction(5, 0);
+    zone->Update(true);
+    zone->ApplyRecord(record(700, 700));
+    auto greenNear = [](const DrawingProbe& drawn, int cx, int cy, int reach) {
+        int n = 0;
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x <= cx + reach; ++x)
+                n += x >= 0 && y >= 0 && x < 160 && y < 130 && drawn.at(x, y) == RGB(0, 255, 0);
+        return n;
+    };
+    DrawingProbe shown(160, 130);
+    zone->Draw(&shown.dc);
+    // Without a probe calibration the tracker places the points at the
+    // image origin, in the plane: green triangles at (80, 0), and on the
+    // probe head box at 80 x 120 / 160 + 10 and its mid-height.
+    std::vector<CGpsMark> points;
+    ASSERT_EQ(3u, locator->GetOrganPoints(points));
+    ASSERT_EQ(UPoint(0, 0), tracker->GpsPtToUsPt(points[0], 0));
+    EXPECT_GT(greenNear(shown, 80, 0, 8), 0);
+    const int onProbe = greenNear(shown, 70, 62, 8);
+    EXPECT_GT(onProbe, 0);
+
+    setting(L"HideOrganRegPointsAfterwards", 1);
+    DrawingProbe hidden(160, 130);
+    zone->Draw(&hidden.dc);
+    EXPECT_EQ(0, greenNear(hidden, 80, 0, 8));
+    EXPECT_EQ(onProbe, greenNear(hidden, 70, 62, 8));
 }
