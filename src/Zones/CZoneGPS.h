@@ -24,6 +24,10 @@
 
 class IOrganRegister;
 
+namespace kvz::gps {
+class Dll;
+}
+
 // Electromagnetic needle and probe tracking over the live image: the needle
 // with its crossing of the image plane and a side view, the sensor quality,
 // the marks placed in tracker space and the organ registration points, and
@@ -104,6 +108,13 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Where the tracker puts a mark: image millimetres, the zone pixel and
+    // the signed distance to the image plane in millimetres.
+    struct TrackedPoint {
+        UPoint us;
+        CPoint pixel;
+        double distance = 0;
+    };
     struct MarkProfile {
         GpsMarkStyle::Depths depths;
         bool scaleBrightness = false;
@@ -138,7 +149,7 @@ private:
 
     // Marks.
     MarkProfile ReadMarkProfile() const;
-    CPoint PixelOfUs(const UPoint& us) const;
+    TrackedPoint Locate(const kvz::gps::Dll& tracker, const CGpsMark& mark) const;
     void DrawMark(CDC* dc, bool mask, int x, int y, const std::wstring& label, double distance,
                   const MarkProfile& profile, int shape, int pieIndex);
     void DrawMarks(CDC* dc, bool mask);

@@ -225,9 +225,15 @@ CZoneGPS::MarkProfile CZoneGPS::ReadMarkProfile() const
     return profile;
 }
 
-CPoint CZoneGPS::PixelOfUs(const UPoint& us) const
+CZoneGPS::TrackedPoint CZoneGPS::Locate(const kvz::gps::Dll& tracker, const CGpsMark& mark) const
 {
-    return Flip(GpsNeedleGeometry::PixelOfMm(us.x, us.y, m_origin, m_microns));
+    TrackedPoint point;
+    point.us = tracker.GpsPtToUsPt(mark, 0);
+    point.pixel = Flip(GpsNeedleGeometry::PixelOfMm(point.us.x, point.us.y, m_origin, m_microns));
+    CValue distance = tracker.DistanceToPlane(mark);
+    distance.convert(CValue::UNIT_MM);
+    point.distance = distance.getValue();
+    return point;
 }
 
 void CZoneGPS::DrawMark(CDC* dc, bool mask, int x, int y, const std::wstring& label, double d,
@@ -292,15 +298,12 @@ void CZoneGPS::DrawMarks(CDC* dc, bool mask)
         const CGpsMark& mark = locator->GetMarker(i);
         if (mark.IsReset())
             continue;
-        const UPoint us = tracker->GpsPtToUsPt(mark, 0);
-        const CPoint at = PixelOfUs(us);
-        CValue distance = tracker->DistanceToPlane(mark);
-        distance.convert(CValue::UnitType(2));
+        const TrackedPoint point = Locate(*tracker, mark);
         if (logPositions)
             logDebug(__LINE__, platform::wformat(L"Current Marker[%d/%d]: usPt[%d, %d], point[%d, %d]", i, count,
-                                                 us.x, us.y, at.x, at.y));
-        DrawMark(dc, mask, at.x, at.y, platform::wformat(L"%d", mark.GetID() + 1), distance.getValue(), profile, 0,
-                 0);
+                                                 point.us.x, point.us.y, point.pixel.x, point.pixel.y));
+        DrawMark(dc, mask, point.pixel.x, point.pixel.y, platform::wformat(L"%d", mark.GetID() + 1), point.distance,
+                 profile, 0, 0);
     }
     m_lastMarkCount = count;
     const int h = locator->GetHistorySetIndex();
@@ -310,18 +313,14 @@ void CZoneGPS::DrawMarks(CDC* dc, bool mask)
     const int size = static_cast<int>(locator->GetHistorySet(h, history));
     const bool logHistory = h != m_lastHistoryIndex || size != m_lastHistoryCount;
     for (int i = 0; i < size; ++i) {
-        const CGpsMark& mark = history[i];
-        if (mark.IsReset())
+        if (history[i].IsReset())
             continue;
-        const UPoint us = tracker->GpsPtToUsPt(mark, 0);
-        const CPoint at = PixelOfUs(us);
-        CValue distance = tracker->DistanceToPlane(mark);
-        distance.convert(CValue::UnitType(2));
+        const TrackedPoint point = Locate(*tracker, history[i]);
         if (logHistory)
             logDebug(__LINE__, platform::wformat(L"History Set[%d] Point[%d/%d]: usPt[%d, %d], point[%d, %d]", h, i,
-                                                 size, us.x, us.y, at.x, at.y));
-        DrawMark(dc, mask, at.x, at.y, platform::wformat(L"H%d", mark.GetID() + 1), distance.getValue(), profile,
-                 2, h);
+                                                 size, point.us.x, point.us.y, point.pixel.x, point.pixel.y));
+        DrawMark(dc, mask, point.pixel.x, point.pixel.y, platform::wformat(L"H%d", history[i].GetID() + 1),
+                 point.distance, profile, 2, h);
     }
     m_lastHistoryIndex = h;
     m_lastHistoryCount = size;

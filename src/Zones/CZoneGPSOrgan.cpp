@@ -9,7 +9,6 @@
 #include "Presets/CSystemVariableCollection.h"
 #include "actions/ActionState.h"
 #include "commonui/LocalizedText.h"
-#include "foundation/CValue.h"
 #include "gps/GPS.h"
 #include "gps/IOrganRegister.h"
 #include "gps/LocatorFactory.h"
@@ -22,6 +21,7 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -279,14 +279,13 @@ void CZoneGPS::DrawOrganPoints(CDC* dc, bool mask)
     dc->SetBkMode(TRANSPARENT);
     const bool logPositions = count != m_lastOrganPointCount;
     for (int i = 0; i < count; ++i) {
-        const UPoint us = tracker->GpsPtToUsPt(points[i], 0);
-        const CPoint at = PixelOfUs(us);
-        CValue distance = tracker->DistanceToPlane(points[i]);
-        distance.convert(CValue::UNIT_MM);
+        const TrackedPoint point = Locate(*tracker, points[i]);
         if (logPositions)
             kvzLogger::kvzLogHelper("src/Zones/CZoneGPS", __func__, __LINE__, kvzLogger::LOG_DEBUG, 0)(
-                L"Organ Point[%d/%d]: usPt[%d, %d], point[%d, %d]", i, count, us.x, us.y, at.x, at.y);
-        DrawMark(dc, mask, at.x, at.y, platform::wformat(L"R%d", i + 1), distance.getValue(), profile, 1, 0);
+                L"Organ Point[%d/%d]: usPt[%d, %d], point[%d, %d]", i, count, point.us.x, point.us.y, point.pixel.x,
+                point.pixel.y);
+        DrawMark(dc, mask, point.pixel.x, point.pixel.y, platform::wformat(L"R%d", i + 1), point.distance, profile,
+                 1, 0);
     }
     m_lastOrganPointCount = count;
 }
@@ -306,13 +305,12 @@ void CZoneGPS::DrawOrganRegPointsOnProbe(CDC* dc, bool mask, const CRect& box)
     const int mid = (box.top + box.bottom) / 2;
     const double scale = static_cast<double>(box.Width()) / m_drawArea.Width();
     for (int i = 0; i < count; ++i) {
-        const UPoint us = tracker->GpsPtToUsPt(points[i], 0);
-        CValue distance = tracker->DistanceToPlane(points[i]);
-        distance.convert(CValue::UNIT_MM);
-        const double d = distance.getValue();
-        const int x = static_cast<int>((static_cast<double>(us.x) * 1000 / m_microns.x + m_origin.x) * scale) +
-                      box.left;
-        const int y = static_cast<int>(mid + d * 1000 / m_microns.y);
-        DrawMark(dc, mask, x, y, platform::wformat(L"r%d", i + 1), d, profile, 1, 0);
+        const TrackedPoint point = Locate(*tracker, points[i]);
+        if (!std::isfinite(point.distance))
+            continue;
+        const int x =
+            static_cast<int>((static_cast<double>(point.us.x) * 1000 / m_microns.x + m_origin.x) * scale) + box.left;
+        const int y = static_cast<int>(mid + point.distance * 1000 / m_microns.y);
+        DrawMark(dc, mask, x, y, platform::wformat(L"r%d", i + 1), point.distance, profile, 1, 0);
     }
 }

@@ -135,6 +135,9 @@ TEST_F(TrackingZoneDrawingTest, ANeedleAtNinetyDegreesIsAVerticalLineThroughTheT
     r.params.InterRadius = 10;
     zone->ApplyRecord(r);
     ASSERT_EQ(CPoint(80, 66), zone->TipPoint());
+    // Freezing recomputes the pixels from the same record.
+    freeze(zone, true);
+    ASSERT_EQ(CPoint(80, 66), zone->TipPoint());
     DrawingProbe drawn(160, 130);
     zone->Draw(&drawn.dc);
     // Ahead (up, within the image) the green path, behind it the red body.
