@@ -101,9 +101,19 @@ void CZoneGPS::ReadTrackingVariables()
         tracker->SetGPSDataRate(GetIntVariable("Update Data Rates", 100, 100, nullptr, nullptr));
 }
 
+void CZoneGPS::SetImageDimension() const
+{
+    kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
+    if (!tracker || !m_probe)
+        return;
+    tracker->SetImageDimension((m_probe->m_numberOfElements - 1) * static_cast<double>(m_probe->m_pitch) / 1000,
+                               m_clientRect.Height() * static_cast<double>(m_microns.y) / 1000);
+}
+
 void CZoneGPS::UpdateZone(bool force)
 {
     CZoneOnDisplay::UpdateZone(force);
+    SetImageDimension();
     if (GetSafeHwnd() && !m_relay)
         m_relay = std::make_unique<GpsUpdateRelay>(GetSafeHwnd(), m_samples);
     if (m_relay)
@@ -273,6 +283,7 @@ void CZoneGPS::OnTrackingMessage()
     const int wasClass = m_classes.combined;
     const bool wasInit = m_bTrackerInit;
     const bool wasTracking = m_bTracking;
+    SetImageDimension();
     m_bTrackerInit = tracker->IsStarting();
     m_bTracking = tracker->IsTracking();
     CStatusGps::setState(m_bTracking);

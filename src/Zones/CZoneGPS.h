@@ -124,6 +124,8 @@ private:
 
     void ActivateGPS();
     void DeactivateGPS();
+    // The image's width and depth in millimetres, for the tracker's transform.
+    void SetImageDimension() const;
     void ReadTrackingVariables();
     void ApplyTrackingConfiguration();
     void LoadNeedleCalibrations();
@@ -148,7 +150,9 @@ private:
     CPoint Flip(CPoint point) const;
 
     // Marks.
-    MarkProfile ReadMarkProfile() const;
+    // The profile's drawing values; the labels are written white (black in
+    // the mask) over what lies below.
+    MarkProfile ReadMarkProfile(CDC* dc, bool mask) const;
     TrackedPoint Locate(const kvz::gps::Dll& tracker, const CGpsMark& mark) const;
     void DrawMark(CDC* dc, bool mask, int x, int y, const std::wstring& label, double distance,
                   const MarkProfile& profile, int shape, int pieIndex);

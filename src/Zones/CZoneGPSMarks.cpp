@@ -215,8 +215,10 @@ bool CZoneGPS::ValidateFiducial()
     return false;
 }
 
-CZoneGPS::MarkProfile CZoneGPS::ReadMarkProfile() const
+CZoneGPS::MarkProfile CZoneGPS::ReadMarkProfile(CDC* dc, bool mask) const
 {
+    dc->SetTextColor(mask ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    dc->SetBkMode(TRANSPARENT);
     MarkProfile profile;
     profile.depths = GpsMarkStyle::Checked(markSetting(L"InplaneInMM", 2), markSetting(L"MaxViewDepthInMM", 10));
     profile.scaleBrightness = markSetting(L"ScaleBrightness", 0) != 0;
@@ -289,9 +291,7 @@ void CZoneGPS::DrawMarks(CDC* dc, bool mask)
     kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
     if (!locator || !tracker)
         return;
-    const MarkProfile profile = ReadMarkProfile();
-    dc->SetTextColor(mask ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    dc->SetBkMode(TRANSPARENT);
+    const MarkProfile profile = ReadMarkProfile(dc, mask);
     const int count = static_cast<int>(locator->CountMarkers());
     const bool logPositions = count != m_lastMarkCount;
     for (int i = 0; i < count; ++i) {

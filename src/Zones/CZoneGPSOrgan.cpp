@@ -274,9 +274,7 @@ void CZoneGPS::DrawOrganPoints(CDC* dc, bool mask)
         return;
     std::vector<CGpsMark> points;
     const int count = static_cast<int>(locator->GetOrganPoints(points));
-    const MarkProfile profile = ReadMarkProfile();
-    dc->SetTextColor(mask ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    dc->SetBkMode(TRANSPARENT);
+    const MarkProfile profile = ReadMarkProfile(dc, mask);
     const bool logPositions = count != m_lastOrganPointCount;
     for (int i = 0; i < count; ++i) {
         const TrackedPoint point = Locate(*tracker, points[i]);
@@ -299,9 +297,7 @@ void CZoneGPS::DrawOrganRegPointsOnProbe(CDC* dc, bool mask, const CRect& box)
         return;
     std::vector<CGpsMark> points;
     const int count = static_cast<int>(locator->GetOrganPoints(points));
-    const MarkProfile profile = ReadMarkProfile();
-    dc->SetTextColor(mask ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    dc->SetBkMode(TRANSPARENT);
+    const MarkProfile profile = ReadMarkProfile(dc, mask);
     const int mid = (box.top + box.bottom) / 2;
     const double scale = static_cast<double>(box.Width()) / m_drawArea.Width();
     for (int i = 0; i < count; ++i) {
