@@ -2,7 +2,11 @@
 
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "commonui/LocalizedText.h"
+#include "Patient/CPatientVariableCollection.h"
+#include "Patient/Patient.h"
 #include "gps/IOrganRegister.h"
+#include "platform/gui/DialogResults.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/CFileDialog.h"
 #include "platformgui/DrawingProbe.h"
 
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -23,6 +28,9 @@ protected:
     void TearDown() override
     {
         CFileDialog::SetAnswerer({});
+        platform::gui::setMessageBoxAnswerer({});
+        zones.clear();
+        Patient::SetCollection(nullptr);
         TrackingZoneTest::TearDown();
     }
     CZoneGPS* active()
@@ -315,4 +323,55 @@ TEST_F(TrackingZoneProceduresTest, RegistrationPointsCanBeHiddenOnceDoneWhileTho
     zone->Draw(&hidden.dc);
     EXPECT_EQ(0, greenNear(hidden, 80, 0, 8));
     EXPECT_EQ(onProbe, greenNear(hidden, 70, 62, 8));
+}
+
+TEST_F(TrackingZoneProceduresTest, TheRegistrationGoesWithTheStudyAndLaterOnesOfferItsHistoryUntilAccepted)
+{
+    Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
+    folder.write("patient/patient.xml", "<patient/>");
+    folder.write("patient/study1/study.xml", "<study/>");
+    Patient::GetCollection()->SetPatientStudy(CEntity(folder.wide(L"/patient/patient.xml").c_str(), 0),
+                                              CEntity(folder.wide(L"/patient/study1/study.xml").c_str(), 0));
+    std::vector<std::wstring> asked;
+    int answer = IDNO;
+    platform::gui::setMessageBoxAnswerer([&](const platform::gui::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return answer;
+    });
+    zones_test::FeedbackConsumer feedback;
+    feedback.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Markers"));
+    CZoneGPS* zone = active();
+    zone->ApplyRecord(record(700, 700));
+    auto registerAndDraw = [&] {
+        zone->DoAction(15, 0);
+        for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+            zone->MouseChangeVariableValue(p);
+        for (int draw = 0; draw < 4; ++draw) {
+            DrawingProbe drawn(160, 130);
+            zone->Draw(&drawn.dc);
+        }
+    };
+    registerAndDraw();
+    EXPECT_TRUE(asked.empty());  // no earlier registration of the patient
+    // A mark at the needle tip, then the study ends.
+    zone->DoAction(14, 0);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_EQ(1u, locator->CountMarkers());
+    zone->OnStateChange(ESystemStateChange(CZoneGPS::kStoreOrganState), true);
+    // The patient's organ file holds the registrations of all its studies.
+    ASSERT_TRUE(exists("patient/organ.xml"));
+    EXPECT_EQ(0u, locator->CountMarkers());
+
+    registerAndDraw();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_FALSE(zone->IsHistoryLoaded());
+    answer = IDYES;
+    registerAndDraw();
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_EQ(asked[0], asked[1]);
+    EXPECT_TRUE(zone->IsHistoryLoaded());
+    ASSERT_FALSE(feedback.labels.empty());
+    // Month/day year without leading zeros, then the set's number.
+    EXPECT_TRUE(std::regex_match(feedback.labels.back().second, std::wregex(L"[1-9][0-9]?/[1-9][0-9]? [0-9]{4} 1")))
+        << feedback.labels.back().second;
 }
