@@ -32,20 +32,14 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\GPSTracking";
-constexpr std::uintptr_t kHintTimer = 2;
+constexpr std::uintptr_t kGpsHintTimer = 2;
 
-int gpsSetting(const wchar_t* name, int fallback)
-{
-    return sysutil::GetProfileIntW(kSection, name, fallback);
-}
-
-kvz::gps::SensorPort sensorPort(int port)
+kvz::gps::SensorPort gpsSensorPort(int port)
 {
     return port < 0 || port > 3 ? kvz::gps::SensorNone : static_cast<kvz::gps::SensorPort>(port);
 }
 
-const char* const kTrackingVariables[] = {
+const char* const kGpsTrackingVariables[] = {
     "Image Flip",           "Average Times",          "Update Data Rates",      "Median Process",
     "GPS Scale Factor",     "GPS 21 Scale Factor",    "GPS Up Offset",          "GPS 21 Up Offset",
     "GPS Use Compensation", "Use Transform Matrix",   "GPS Compensation Value", "GPS Compensation Start",
@@ -54,6 +48,11 @@ const char* const kTrackingVariables[] = {
 };
 
 }  // namespace
+
+int CZoneGPS::Setting(const wchar_t* name, int fallback)
+{
+    return sysutil::GetProfileIntW(kProfileSection, name, fallback);
+}
 
 CZoneGPS::CZoneGPS(const ZoneInfo& info) : CZoneOnDisplay(info)
 {
@@ -78,7 +77,7 @@ CZoneGPS::~CZoneGPS()
 void CZoneGPS::GetVariablesToAssign(std::vector<varAssignments>& list)
 {
     CZoneOnDisplay::GetVariablesToAssign(list);
-    for (const char* id : kTrackingVariables)
+    for (const char* id : kGpsTrackingVariables)
         VariableUtility::AddAssignment(list, id, VARTYPE_INTEGER, ACCESS_READ);
 }
 
@@ -178,26 +177,26 @@ void CZoneGPS::ApplyTrackingConfiguration()
                       : IsConvex() ? GpsPortConfig::ProbeKind::Convex
                                    : GpsPortConfig::ProbeKind::Other;
     m_probePort = config.probePort(kind, m_probe->getName());
-    m_needlePort = config.needlePort(gpsSetting(L"LastUsedNeedlePort", -1));
+    m_needlePort = config.needlePort(Setting(L"LastUsedNeedlePort", -1));
     std::vector<int> fiducials = config.fiducialPorts();
     if (fiducials.size() != m_fiducialPorts.size())
         ResetMarks(LocatorFactory::GetLocator(false).get());
     m_fiducialPorts = fiducials;
     std::vector<kvz::gps::SensorPort> ports;
     for (int port : m_fiducialPorts)
-        ports.push_back(sensorPort(port));
-    tracker->SetSensorConfig(sensorPort(m_probePort), sensorPort(m_needlePort), ports);
+        ports.push_back(gpsSensorPort(port));
+    tracker->SetSensorConfig(gpsSensorPort(m_probePort), gpsSensorPort(m_needlePort), ports);
     if (m_needlePort >= 0)
         m_needleType = config.needleTypeOn(m_needlePort);
-    m_debugInfo = gpsSetting(L"DebugInfo", 0) != 0;
-    m_drawNeedle = gpsSetting(L"DrawNeedle", 1) != 0;
-    m_drawSideBar = gpsSetting(L"DrawSideBar", 0) != 0;
-    m_drawProbeHead = gpsSetting(L"DrawProbeHead", 1) != 0;
-    m_drawArrows = gpsSetting(L"DrawArrows", 1) != 0;
-    m_drawProbeImage = gpsSetting(L"DrawProbeImage", 1) != 0;
-    m_showHints = gpsSetting(L"ShowHints", 1) != 0;
-    m_drawCircleIntersect = gpsSetting(L"DrawCircleIntersect", 0) != 0;
-    m_bNeedleTrackOn = !(gpsSetting(L"NeedleTrackOff", 0) &&
+    m_debugInfo = Setting(L"DebugInfo", 0) != 0;
+    m_drawNeedle = Setting(L"DrawNeedle", 1) != 0;
+    m_drawSideBar = Setting(L"DrawSideBar", 0) != 0;
+    m_drawProbeHead = Setting(L"DrawProbeHead", 1) != 0;
+    m_drawArrows = Setting(L"DrawArrows", 1) != 0;
+    m_drawProbeImage = Setting(L"DrawProbeImage", 1) != 0;
+    m_showHints = Setting(L"ShowHints", 1) != 0;
+    m_drawCircleIntersect = Setting(L"DrawCircleIntersect", 0) != 0;
+    m_bNeedleTrackOn = !(Setting(L"NeedleTrackOff", 0) &&
                          sysutil::GetProfileIntW(L"Settings\\Research", L"ResearchPackage", 0));
     if (m_frozen)
         return;
@@ -262,8 +261,8 @@ LRESULT CZoneGPS::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnSaveCalibration();
         return 0;
     case WM_TIMER:
-        if (wParam == kHintTimer) {
-            KillTimer(kHintTimer);
+        if (wParam == kGpsHintTimer) {
+            KillTimer(kGpsHintTimer);
             ShowHints();
             return 0;
         }

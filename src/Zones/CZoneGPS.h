@@ -46,6 +46,9 @@ public:
     static constexpr int kNeedleTipSamples = 30;
     // The system state on which the registration goes into the study.
     static constexpr int kStoreOrganState = 16;
+    // The feature's profile values.
+    static constexpr const wchar_t* kProfileSection = L"Settings\\GPSTracking";
+    static int Setting(const wchar_t* name, int fallback);
 
     explicit CZoneGPS(const ZoneInfo& info);
     ~CZoneGPS() override;
@@ -159,6 +162,8 @@ private:
     void DrawMarks(CDC* dc, bool mask);
     void MarkBiopsyLocation(IOrganRegister* locator);
     void PushMark();
+    // Whether the user mode of mark placement follows the marking here.
+    static bool MarkPlacementMode();
     void BeginMarkPlacement(int index);
     void EndMarkPlacement();
     void StoreMark(IOrganRegister& locator, int index, const CGpsMark& mark);

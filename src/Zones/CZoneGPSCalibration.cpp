@@ -16,9 +16,8 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\GPSTracking";
 
-kvz::gps::Dll* calibrationTracker()
+kvz::gps::Dll* gpsCalibrationTracker()
 {
     return kvz::gps::Dll::getInstance(false);
 }
@@ -27,7 +26,7 @@ kvz::gps::Dll* calibrationTracker()
 
 void CZoneGPS::StartProbeCalibration()
 {
-    calibrationTracker()->InitMemory(kProbeCalibSamples, kNeedleTipSamples, 5, 2);
+    gpsCalibrationTracker()->InitMemory(kProbeCalibSamples, kNeedleTipSamples, 5, 2);
     m_calibSamples = 0;
     m_bProbeCalibrating = true;
     if (GetSafeHwnd())
@@ -43,7 +42,7 @@ void CZoneGPS::ProbeCalibrationClick(CPoint point)
     // The calibration target is clicked on the image as it stands, unflipped.
     const double lateral = static_cast<double>(point.x - m_origin.x) * m_microns.x / 1000;
     const double depth = static_cast<double>(point.y - m_origin.y) * m_microns.y / 1000;
-    kvz::gps::Dll* tracker = calibrationTracker();
+    kvz::gps::Dll* tracker = gpsCalibrationTracker();
     tracker->SetPoint(lateral, depth);
     m_calibClick[0] = lateral;
     m_calibClick[1] = depth;
@@ -64,7 +63,7 @@ void CZoneGPS::OnSaveCalibration()
                        this);
     if (dialog.DoModal() != IDOK)
         return;
-    kvz::gps::Dll* tracker = calibrationTracker();
+    kvz::gps::Dll* tracker = gpsCalibrationTracker();
     if (!GpsCalibrationFiles::WriteGpsParamsFile(dialog.GetPathName(), tracker->GetMiddlePointVector(),
                                                  tracker->GetNeedleTipVector()))
         kvzLogger::kvzLogHelper("src/Zones/CZoneGPS", __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
@@ -73,10 +72,10 @@ void CZoneGPS::OnSaveCalibration()
 
 void CZoneGPS::StartNeedleCalibration()
 {
-    kvz::gps::Dll* tracker = calibrationTracker();
+    kvz::gps::Dll* tracker = gpsCalibrationTracker();
     tracker->InitMemory(kProbeCalibSamples, kNeedleTipSamples, 5, 2);
-    m_needleCaliMethod = sysutil::GetProfileIntW(kSection, L"NeedleCaliMethod", 1);
-    m_needleCaliPhase = sysutil::GetProfileIntW(kSection, L"NeedleCaliPhase", 0);
+    m_needleCaliMethod = sysutil::GetProfileIntW(kProfileSection, L"NeedleCaliMethod", 1);
+    m_needleCaliPhase = sysutil::GetProfileIntW(kProfileSection, L"NeedleCaliPhase", 0);
     m_calibSamples = 0;
     m_bNeedleCalibrating = true;
     tracker->StopGPS();
@@ -89,7 +88,7 @@ void CZoneGPS::NeedleCalibrationStep()
 {
     if (!m_bNeedleCalibrating)
         return;
-    kvz::gps::Dll* tracker = calibrationTracker();
+    kvz::gps::Dll* tracker = gpsCalibrationTracker();
     if (m_needleCaliMethod == 1) {
         switch (m_needleCaliPhase) {
         case 0:
@@ -160,11 +159,11 @@ void CZoneGPS::NeedleCalibrationStep()
 void CZoneGPS::SaveCalibrationParameters()
 {
     const std::wstring fallback = kvzPath::getPath(kvzPath::UserSettings, L"gps_params");
-    const std::wstring folder = sysutil::GetProfileStringW(kSection, L"CaliParamsFolder", fallback.c_str());
+    const std::wstring folder = sysutil::GetProfileStringW(kProfileSection, L"CaliParamsFolder", fallback.c_str());
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(platform::toUtf8(folder)), error);
     const std::wstring path = folder + L"/gpsparams2.xml";
-    kvz::gps::Dll* tracker = calibrationTracker();
+    kvz::gps::Dll* tracker = gpsCalibrationTracker();
     if (!GpsCalibrationFiles::WriteGpsParamsFile(path, tracker->GetMiddlePointVector(), tracker->GetNeedleTipVector()))
         kvzLogger::kvzLogHelper("src/Zones/CZoneGPS", __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"Could not write %s", path.c_str());

@@ -28,25 +28,25 @@
 
 namespace {
 
-constexpr COLORREF kNeutral = RGB(200, 200, 200);
-constexpr COLORREF kNeedleInView = RGB(60, 150, 60);
-constexpr COLORREF kOffView = RGB(128, 128, 128);
-constexpr COLORREF kOutline = RGB(255, 0, 0);
-constexpr COLORREF kHole = RGB(255, 255, 0);
-constexpr COLORREF kGreenIntersection = RGB(20, 200, 20);
-constexpr COLORREF kClassColours[5] = {RGB(245, 50, 16), RGB(244, 176, 17), RGB(224, 241, 20), RGB(136, 235, 27),
+constexpr COLORREF kGpsNeutral = RGB(200, 200, 200);
+constexpr COLORREF kGpsNeedleInView = RGB(60, 150, 60);
+constexpr COLORREF kGpsOffView = RGB(128, 128, 128);
+constexpr COLORREF kGpsOutline = RGB(255, 0, 0);
+constexpr COLORREF kGpsHole = RGB(255, 255, 0);
+constexpr COLORREF kGpsGreenIntersection = RGB(20, 200, 20);
+constexpr COLORREF kGpsClassColours[5] = {RGB(245, 50, 16), RGB(244, 176, 17), RGB(224, 241, 20), RGB(136, 235, 27),
                                        RGB(24, 237, 51)};
-constexpr COLORREF kBarNear = RGB(18, 177, 38);
-constexpr COLORREF kBarMiddle = RGB(168, 180, 15);
-constexpr COLORREF kBarFar = RGB(183, 38, 12);
+constexpr COLORREF kGpsBarNear = RGB(18, 177, 38);
+constexpr COLORREF kGpsBarMiddle = RGB(168, 180, 15);
+constexpr COLORREF kGpsBarFar = RGB(183, 38, 12);
 
-COLORREF ink(COLORREF colour, bool mask)
+COLORREF gpsInk(COLORREF colour, bool mask)
 {
     return mask ? RGB(0, 0, 0) : colour;
 }
 
 // Pictures are loaded once per path for the life of the process.
-Gdiplus::Bitmap* picture(const std::wstring& path)
+Gdiplus::Bitmap* gpsPicture(const std::wstring& path)
 {
     static std::mutex lock;
     static std::map<std::wstring, std::unique_ptr<Gdiplus::Bitmap>> pictures;
@@ -57,13 +57,13 @@ Gdiplus::Bitmap* picture(const std::wstring& path)
     return slot.get();
 }
 
-void line(CDC* dc, CPoint from, CPoint to)
+void gpsLine(CDC* dc, CPoint from, CPoint to)
 {
     dc->MoveTo(from.x, from.y);
     dc->LineTo(to.x, to.y);
 }
 
-void frame(CDC* dc, const CRect& rect, COLORREF colour)
+void gpsFrame(CDC* dc, const CRect& rect, COLORREF colour)
 {
     CBrush brush(colour);
     dc->FrameRect(rect, &brush);
@@ -130,8 +130,8 @@ void CZoneGPS::DrawIntersection(CDC* dc, bool mask)
     if (m_bProbeCalibrating)
         return;
     const CPoint at = Flip(m_intersectionPt);
-    const COLORREF colour = std::fabs(m_params.Distance) < m_greenMarkDist ? kGreenIntersection : kNeutral;
-    CPen pen(PS_DOT, 2, ink(colour, mask));
+    const COLORREF colour = std::fabs(m_params.Distance) < m_greenMarkDist ? kGpsGreenIntersection : kGpsNeutral;
+    CPen pen(PS_DOT, 2, gpsInk(colour, mask));
     CPen* old = dc->SelectObject(&pen);
     if (m_drawCircleIntersect && m_microns.y != 0) {
         const int radius = (IsConvex() ? 4000 : 2000) / m_microns.y;
@@ -142,7 +142,7 @@ void CZoneGPS::DrawIntersection(CDC* dc, bool mask)
     } else {
         for (int sx : {-1, 1})
             for (int sy : {-1, 1})
-                line(dc, CPoint(at.x + 8 * sx, at.y + 8 * sy), CPoint(at.x + 4 * sx, at.y + 4 * sy));
+                gpsLine(dc, CPoint(at.x + 8 * sx, at.y + 8 * sy), CPoint(at.x + 4 * sx, at.y + 4 * sy));
     }
     dc->SelectObject(old);
 }
@@ -160,7 +160,7 @@ void CZoneGPS::DrawNeedleText(CDC* dc, bool mask)
             name += L" Needs Calibration!";
     }
     CFont* old = dc->SelectObject(&m_font14);
-    dc->SetTextColor(ink(kNeutral, mask));
+    dc->SetTextColor(gpsInk(kGpsNeutral, mask));
     dc->SetBkMode(TRANSPARENT);
     CRect area = m_drawArea;
     area.left += m_drawArea.Width() / 8;
@@ -196,10 +196,10 @@ void CZoneGPS::DrawNeedle(CDC* dc, bool mask)
         pathShown = GpsNeedleGeometry::ClipSegment(pathStart, pathEnd, image);
     }
     {
-        CPen pen(PS_DOT, 1, ink(offView ? kOffView : kNeedleInView, mask));
+        CPen pen(PS_DOT, 1, gpsInk(offView ? kGpsOffView : kGpsNeedleInView, mask));
         CPen* old = dc->SelectObject(&pen);
         if (pathShown)
-            line(dc, pathStart, pathEnd);
+            gpsLine(dc, pathStart, pathEnd);
         dc->SelectObject(old);
     }
     const double length = std::hypot(from.x - tip.x, from.y - tip.y);
@@ -233,24 +233,24 @@ void CZoneGPS::DrawNeedle(CDC* dc, bool mask)
     };
     const bool tipInside = m_clientRect.PtInRect(tip) != 0;
     if (m_drawNeedle && tipInside) {
-        CPen pen(PS_DOT, 1, ink(offView ? kOffView : kOutline, mask));
+        CPen pen(PS_DOT, 1, gpsInk(offView ? kGpsOffView : kGpsOutline, mask));
         CPen* old = dc->SelectObject(&pen);
         for (double side : {-halfWidth, halfWidth}) {
             const CPoint shoulder = behind(0.9, side);
-            line(dc, tip, shoulder);
-            line(dc, shoulder, CPoint(static_cast<int>(std::lround(from.x + nx * side)),
+            gpsLine(dc, tip, shoulder);
+            gpsLine(dc, shoulder, CPoint(static_cast<int>(std::lround(from.x + nx * side)),
                                       static_cast<int>(std::lround(from.y + ny * side))));
         }
         dc->SelectObject(old);
     }
     if (holeStart > 0 && holeEnd > 0) {
-        CPen pen(PS_DOT, 1, ink(offView ? kOffView : kHole, mask));
+        CPen pen(PS_DOT, 1, gpsInk(offView ? kGpsOffView : kGpsHole, mask));
         CPen* old = dc->SelectObject(&pen);
         const double side = std::max(0.0, halfWidth - 2);
         const CPoint corners[4] = {behind(holeStart, -side), behind(holeEnd, -side), behind(holeEnd, side),
                                    behind(holeStart, side)};
         for (int i = 0; i < 4; ++i)
-            line(dc, corners[i], corners[(i + 1) % 4]);
+            gpsLine(dc, corners[i], corners[(i + 1) % 4]);
         dc->SelectObject(old);
     }
 }
@@ -261,11 +261,11 @@ void CZoneGPS::DrawSideBars(CDC* dc, bool mask)
     for (int i = 0; i < 2; ++i) {
         const CRect bar(lefts[i], m_clientRect.top + 70, lefts[i] + 20, m_clientRect.top + 150);
         const double d = std::fabs(m_planeDistances[i]);
-        const COLORREF colour = d <= 1 ? kBarNear : d <= 2 ? kBarMiddle : kBarFar;
+        const COLORREF colour = d <= 1 ? kGpsBarNear : d <= 2 ? kGpsBarMiddle : kGpsBarFar;
         CRect inside = bar;
         inside.DeflateRect(4, 4);
-        dc->FillSolidRect(inside, ink(colour, mask));
-        frame(dc, bar, ink(RGB(60, 60, 60), mask));
+        dc->FillSolidRect(inside, gpsInk(colour, mask));
+        gpsFrame(dc, bar, gpsInk(RGB(60, 60, 60), mask));
     }
 }
 
@@ -273,11 +273,11 @@ void CZoneGPS::DrawQualityMeter(CDC* dc, bool mask)
 {
     const CRect& a = m_drawArea;
     const CRect outer(a.right - 25, a.bottom - 121, a.right, a.bottom - 61);
-    frame(dc, outer, ink(RGB(60, 60, 60), mask));
+    gpsFrame(dc, outer, gpsInk(RGB(60, 60, 60), mask));
     const int h = (outer.Height() - 12) / 5;
     if (m_classes.combined == 0) {
         CFont* old = dc->SelectObject(&m_font9);
-        dc->SetTextColor(ink(kNeutral, mask));
+        dc->SetTextColor(gpsInk(kGpsNeutral, mask));
         dc->SetBkMode(TRANSPARENT);
         CRect text(a.right - 300, a.bottom - 50, a.right, a.bottom);
         dc->DrawText(GetStr("tovixgps.sensorunplugged").str(), &text, DT_RIGHT);
@@ -287,8 +287,8 @@ void CZoneGPS::DrawQualityMeter(CDC* dc, bool mask)
         const CRect bar(outer.left + 3, outer.bottom - 2 * i - i * h - 1, outer.right - 3,
                         outer.bottom - 2 * i - (i - 1) * h - 1);
         if (m_classes.combined > 0 && i <= m_classes.combined)
-            dc->FillSolidRect(bar, ink(kClassColours[std::min(m_classes.combined, 5) - 1], mask));
-        frame(dc, bar, ink(RGB(30, 30, 30), mask));
+            dc->FillSolidRect(bar, gpsInk(kGpsClassColours[std::min(m_classes.combined, 5) - 1], mask));
+        gpsFrame(dc, bar, gpsInk(RGB(30, 30, 30), mask));
     }
 }
 
@@ -297,7 +297,7 @@ void CZoneGPS::DrawProbeHead(CDC* dc, bool mask)
     const CRect& a = m_drawArea;
     if (m_drawProbeImage && !mask) {
         Gdiplus::Bitmap* image =
-            picture(IsLinear() ? L"misc/gps_probehead_linear.png" : L"misc/gps_probehead_convex.png");
+            gpsPicture(IsLinear() ? L"misc/gps_probehead_linear.png" : L"misc/gps_probehead_convex.png");
         const int w = static_cast<int>(image->GetWidth());
         const int h = static_cast<int>(image->GetHeight());
         Gdiplus::Graphics(dc).DrawImage(image, a.right - 10 - w, a.bottom - 45 - h);
@@ -307,9 +307,9 @@ void CZoneGPS::DrawProbeHead(CDC* dc, bool mask)
     if (m_classes.needle >= 1 && m_bNeedleTrackOn)
         DrawSideView(dc, mask, box);
     else
-        frame(dc, box, ink(RGB(240, 240, 240), mask));
+        gpsFrame(dc, box, gpsInk(RGB(240, 240, 240), mask));
     const int mid = (box.top + box.bottom) / 2;
-    dc->FillSolidRect(CRect(box.left, mid - 2, box.left + 4, mid + 2), ink(RGB(240, 240, 240), mask));
+    dc->FillSolidRect(CRect(box.left, mid - 2, box.left + 4, mid + 2), gpsInk(RGB(240, 240, 240), mask));
     DrawOrganRegPointsOnProbe(dc, mask, box);
 }
 
@@ -355,7 +355,7 @@ void CZoneGPS::DrawSideView(CDC* dc, bool mask, const CRect& box)
             inner = RGB(0, 120, 0);
         }
         if (arrow && m_drawArrows && !mask) {
-            Gdiplus::Bitmap* image = picture(arrow);
+            Gdiplus::Bitmap* image = gpsPicture(arrow);
             const int w = static_cast<int>(image->GetWidth());
             const int h = static_cast<int>(image->GetHeight());
             const int x = (box.left + box.right - w) / 2;
@@ -363,17 +363,17 @@ void CZoneGPS::DrawSideView(CDC* dc, bool mask, const CRect& box)
         }
     } else {
         CFont* old = dc->SelectObject(&m_font8);
-        dc->SetTextColor(ink(kNeutral, mask));
+        dc->SetTextColor(gpsInk(kGpsNeutral, mask));
         dc->SetBkMode(TRANSPARENT);
         CRect text = clip;
         dc->DrawText(platform::wformat(L"%.1fmm", std::max(0.0, m_params.Distance)), &text,
                      DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
         dc->SelectObject(old);
     }
-    frame(dc, box, ink(outer, mask));
+    gpsFrame(dc, box, gpsInk(outer, mask));
     CRect innerBox = box;
     innerBox.DeflateRect(1, 1);
-    frame(dc, innerBox, ink(inner, mask));
+    gpsFrame(dc, innerBox, gpsInk(inner, mask));
 
     // The needle projected into the box.
     if (m_microns.y == 0 || m_clientRect.Width() == 0 || !std::isfinite(m_params.projectedDistance) ||
@@ -394,20 +394,20 @@ void CZoneGPS::DrawSideView(CDC* dc, bool mask, const CRect& box)
              static_cast<int>(tip.y + std::sin(m_params.surfaceAngle) * reach / compress));
     CPoint b = tip;
     if (GpsNeedleGeometry::ClipSegment(a, b, clip)) {
-        CPen pen(PS_DOT, 1, ink(kNeedleInView, mask));
+        CPen pen(PS_DOT, 1, gpsInk(kGpsNeedleInView, mask));
         CPen* old = dc->SelectObject(&pen);
-        line(dc, a, b);
+        gpsLine(dc, a, b);
         dc->SelectObject(old);
     }
     if (!IsNeedleInPlane() && std::fabs(std::sin(m_params.surfaceAngle)) > 1e-9) {
         // Where the needle crosses the image plane.
         const double t = (tip.y - mid) / (std::sin(m_params.surfaceAngle) / compress);
         const CPoint cross(static_cast<int>(tip.x + std::cos(m_params.surfaceAngle) * t), mid);
-        CPen pen(PS_SOLID, 1, ink(kOffView, mask));
+        CPen pen(PS_SOLID, 1, gpsInk(kGpsOffView, mask));
         CPen* old = dc->SelectObject(&pen);
         for (int sx : {-1, 1})
             for (int sy : {-1, 1})
-                line(dc, CPoint(cross.x + 2 * sx, cross.y + 2 * sy), CPoint(cross.x + 4 * sx, cross.y + 4 * sy));
+                gpsLine(dc, CPoint(cross.x + 2 * sx, cross.y + 2 * sy), CPoint(cross.x + 4 * sx, cross.y + 4 * sy));
         dc->SelectObject(old);
     }
 }
@@ -434,7 +434,7 @@ void CZoneGPS::DrawStatusText(CDC* dc, bool mask)
         const bool sti = tracker && tracker->GetSTIProbeFlag();
         const bool eeprom = tracker && tracker->GetNewProbeFlag();
         CFont* old = dc->SelectObject(font);
-        dc->SetTextColor(ink(kNeutral, mask));
+        dc->SetTextColor(gpsInk(kGpsNeutral, mask));
         dc->SetBkMode(TRANSPARENT);
         CRect block(a.left, a.bottom - 200, a.left + 300, a.bottom);
         dc->DrawText(m_statusText, &block, DT_BOTTOM);
@@ -448,7 +448,7 @@ void CZoneGPS::DrawStatusText(CDC* dc, bool mask)
         return;
     }
     CFont* old = dc->SelectObject(font);
-    dc->SetTextColor(ink(kNeutral, mask));
+    dc->SetTextColor(gpsInk(kGpsNeutral, mask));
     dc->SetBkMode(TRANSPARENT);
     dc->DrawText(m_statusText, &rect, format);
     dc->SelectObject(old);
@@ -467,7 +467,7 @@ void CZoneGPS::ShowHints()
             text = GetStr("zone.gpswarning.msg.performancebox.title").str() + L"\n" +
                    GetStr("zone.gpswarning.msg.performancebox.msg1").str();
         } else if (IsNeedleInPlane()) {
-            pictures.push_back(picture(L"misc/gps_inplane_msg.png"));
+            pictures.push_back(gpsPicture(L"misc/gps_inplane_msg.png"));
             text = GetStr("zone.gpswarning.msg.inplane.title").str() + L"\n" +
                    GetStr("zone.gpswarning.msg.inplane.msg1").str() + L"\n" +
                    GetStr("zone.gpswarning.msg.inplane.msg2").str();

@@ -28,30 +28,24 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\GPSTracking";
 
-int markSetting(const wchar_t* name, int fallback)
-{
-    return sysutil::GetProfileIntW(kSection, name, fallback);
-}
-
-void logDebug(int line, const std::wstring& text)
+void gpsLogDebug(int line, const std::wstring& text)
 {
     kvzLogger::kvzLogHelper("src/Zones/CZoneGPS", "CZoneGPS", line, kvzLogger::LOG_DEBUG, 0)(L"%s", text.c_str());
 }
 
-void signalMarker(const std::wstring& name, const std::wstring& value)
+void gpsSignalMarker(const std::wstring& name, const std::wstring& value)
 {
     ActionState::Signal(ActionStateInfo(name, ActionStateType(0), L"GPS Marker"), GetStr("zones.gps.marker").str(),
                         value);
 }
 
-bool markPlacementWanted()
-{
-    return CZone::m_modevariables && CZone::m_modevariables->GetModeID() != 0 && CZone::m_systemvariables;
-}
-
 }  // namespace
+
+bool CZoneGPS::MarkPlacementMode()
+{
+    return m_modevariables && m_modevariables->GetModeID() != 0 && m_systemvariables;
+}
 
 std::pair<double, double> CZoneGPS::GetUSPoint(int x, int y, bool log) const
 {
@@ -59,7 +53,7 @@ std::pair<double, double> CZoneGPS::GetUSPoint(int x, int y, bool log) const
     const double depth = static_cast<double>(point.y - m_origin.y) * m_microns.y / 1000;
     const double lateral = static_cast<double>(point.x - m_origin.x) * m_microns.x / 1000;
     if (log)
-        logDebug(__LINE__, platform::wformat(L"m_origin[%d %d], point[%d %d], US pt[%.2f %.2f]", m_origin.x,
+        gpsLogDebug(__LINE__, platform::wformat(L"m_origin[%d %d], point[%d %d], US pt[%.2f %.2f]", m_origin.x,
                                              m_origin.y, point.x, point.y, lateral, depth));
     return {depth, lateral};
 }
@@ -71,7 +65,7 @@ CGpsMark CZoneGPS::GetGpsPoint(int x, int y, int index, bool log) const
     if (kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll)
         tracker->UsPtToGpsPt(kvz::gps::QRParams{us.first, us.second}, mark, 0);
     if (log)
-        logDebug(__LINE__, platform::wformat(L"Result gpsPt[%d]: [%.2f %.2f %.2f]", index, mark.x, mark.y, mark.z));
+        gpsLogDebug(__LINE__, platform::wformat(L"Result gpsPt[%d]: [%.2f %.2f %.2f]", index, mark.x, mark.y, mark.z));
     return mark;
 }
 
@@ -82,7 +76,7 @@ CGpsMark CZoneGPS::GetGpsPointByMarkedProbe(int x, int y, bool log) const
     if (kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll)
         tracker->UsPtToGpsPtByMarkedProbe(kvz::gps::QRParams{us.first, us.second}, mark, 0);
     if (log)
-        logDebug(__LINE__, platform::wformat(L"result gpsPt[%.2f %.2f %.2f]", mark.x, mark.y, mark.z));
+        gpsLogDebug(__LINE__, platform::wformat(L"result gpsPt[%.2f %.2f %.2f]", mark.x, mark.y, mark.z));
     return mark;
 }
 
@@ -110,7 +104,7 @@ void CZoneGPS::MarkerDec()
         return;
     auto locator = LocatorFactory::GetLocator(false);
     if (locator->DecMarkerIndex() < 0) {
-        signalMarker(m_info.name, L"");
+        gpsSignalMarker(m_info.name, L"");
         EndMarkPlacement();
     } else {
         BeginMarkPlacement(locator->GetMarkerIndex());
@@ -130,7 +124,7 @@ void CZoneGPS::PushMark()
         return;
     }
     locator->ResetMarker(i);
-    if (markSetting(L"AutoDecrementOnDeleteMark", 0)) {
+    if (Setting(L"AutoDecrementOnDeleteMark", 0)) {
         MarkerDec();
         EndMarkPlacement();
     }
@@ -155,7 +149,7 @@ void CZoneGPS::MarkBiopsyLocation(IOrganRegister* locator)
     auto* biopsy = m_pZones ? dynamic_cast<CZoneBiopsy*>(m_pZones->FindType(ZONE_BIOPSY)) : nullptr;
     if (m_pZones && m_pZones->IsBiopsyOn() && biopsy) {
         const CPoint guide = biopsy->GetGuidePoint();
-        logDebug(__LINE__, platform::wformat(L"ptBiopsy[%d %d]", guide.x, guide.y));
+        gpsLogDebug(__LINE__, platform::wformat(L"ptBiopsy[%d %d]", guide.x, guide.y));
         mark = GetGpsPoint(guide.x, guide.y, i, true);
     } else if (m_classes.needle > 1 && m_bNeedleTrackOn) {
         if (kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll)
@@ -172,15 +166,15 @@ void CZoneGPS::MarkBiopsyLocation(IOrganRegister* locator)
 void CZoneGPS::PlayMarkingSound() const
 {
     const std::wstring sound =
-        sysutil::GetProfileStringW(kSection, L"SoundFile_Marking", L"Windows XP Menu Command.wav");
+        sysutil::GetProfileStringW(kProfileSection, L"SoundFile_Marking", L"Windows XP Menu Command.wav");
     platform::PlaySound(sound.c_str(), platform::SND_ALIAS | platform::SND_NOSTOP | platform::SND_ASYNC);
 }
 
 void CZoneGPS::BeginMarkPlacement(int index)
 {
-    if (markPlacementWanted() && !m_systemvariables->IsUserModeGpsMarkPlacement())
+    if (MarkPlacementMode() && !m_systemvariables->IsUserModeGpsMarkPlacement())
         m_systemvariables->ToggleUserModeGpsMarkPlacement();
-    signalMarker(m_info.name, std::to_wstring(index + 1));
+    gpsSignalMarker(m_info.name, std::to_wstring(index + 1));
     OnReleaseMouse();
     m_bMarking = true;
 }
@@ -188,7 +182,7 @@ void CZoneGPS::BeginMarkPlacement(int index)
 void CZoneGPS::EndMarkPlacement()
 {
     m_bMarking = false;
-    if (markPlacementWanted() && m_systemvariables->IsUserModeGpsMarkPlacement())
+    if (MarkPlacementMode() && m_systemvariables->IsUserModeGpsMarkPlacement())
         m_systemvariables->ToggleUserModeGpsMarkPlacement();
 }
 
@@ -196,7 +190,7 @@ void CZoneGPS::ResetMarks(IOrganRegister* locator)
 {
     if (locator)
         locator->Reset();
-    signalMarker(m_info.name, L"");
+    gpsSignalMarker(m_info.name, L"");
     m_markLabels.clear();
     m_lastRegPoint = CPoint(0, 0);
     m_lastMarkCount = 0;
@@ -207,7 +201,7 @@ void CZoneGPS::ResetMarks(IOrganRegister* locator)
 
 bool CZoneGPS::ValidateFiducial()
 {
-    if (m_fiducialPorts.size() == 3 || !markSetting(L"Force3Fiducials", 1))
+    if (m_fiducialPorts.size() == 3 || !Setting(L"Force3Fiducials", 1))
         return true;
     BalloonMessageService(__FILE__, __func__, __LINE__, true, BalloonMessageService::eWarning)(
         GetStr("balloon.tovixgps.header").str().c_str(), L"%s", GetStr("organreg.msg.3fiducialrequired").str().c_str());
@@ -220,10 +214,10 @@ CZoneGPS::MarkProfile CZoneGPS::ReadMarkProfile(CDC* dc, bool mask) const
     dc->SetTextColor(mask ? RGB(0, 0, 0) : RGB(255, 255, 255));
     dc->SetBkMode(TRANSPARENT);
     MarkProfile profile;
-    profile.depths = GpsMarkStyle::Checked(markSetting(L"InplaneInMM", 2), markSetting(L"MaxViewDepthInMM", 10));
-    profile.scaleBrightness = markSetting(L"ScaleBrightness", 0) != 0;
-    profile.fadeOut = markSetting(L"FadeoutMarker", 1) != 0;
-    profile.sameSize = markSetting(L"UseSameMarkerSize", 0) != 0;
+    profile.depths = GpsMarkStyle::Checked(Setting(L"InplaneInMM", 2), Setting(L"MaxViewDepthInMM", 10));
+    profile.scaleBrightness = Setting(L"ScaleBrightness", 0) != 0;
+    profile.fadeOut = Setting(L"FadeoutMarker", 1) != 0;
+    profile.sameSize = Setting(L"UseSameMarkerSize", 0) != 0;
     return profile;
 }
 
@@ -246,7 +240,7 @@ void CZoneGPS::DrawMark(CDC* dc, bool mask, int x, int y, const std::wstring& la
     if (!style.drawn)
         return;
     // Small tracker jitter leaves the mark where it was drawn.
-    const int tolerance = markSetting(L"VibrationTolerance", 5);
+    const int tolerance = Setting(L"VibrationTolerance", 5);
     auto known = m_markLabels.find(label);
     if (known != m_markLabels.end() && std::abs(known->second.x - x) <= tolerance &&
         std::abs(known->second.y - y) <= tolerance) {
@@ -300,7 +294,7 @@ void CZoneGPS::DrawMarks(CDC* dc, bool mask)
             continue;
         const TrackedPoint point = Locate(*tracker, mark);
         if (logPositions)
-            logDebug(__LINE__, platform::wformat(L"Current Marker[%d/%d]: usPt[%d, %d], point[%d, %d]", i, count,
+            gpsLogDebug(__LINE__, platform::wformat(L"Current Marker[%d/%d]: usPt[%d, %d], point[%d, %d]", i, count,
                                                  point.us.x, point.us.y, point.pixel.x, point.pixel.y));
         DrawMark(dc, mask, point.pixel.x, point.pixel.y, platform::wformat(L"%d", mark.GetID() + 1), point.distance,
                  profile, 0, 0);
@@ -317,7 +311,7 @@ void CZoneGPS::DrawMarks(CDC* dc, bool mask)
             continue;
         const TrackedPoint point = Locate(*tracker, history[i]);
         if (logHistory)
-            logDebug(__LINE__, platform::wformat(L"History Set[%d] Point[%d/%d]: usPt[%d, %d], point[%d, %d]", h, i,
+            gpsLogDebug(__LINE__, platform::wformat(L"History Set[%d] Point[%d/%d]: usPt[%d, %d], point[%d, %d]", h, i,
                                                  size, point.us.x, point.us.y, point.pixel.x, point.pixel.y));
         DrawMark(dc, mask, point.pixel.x, point.pixel.y, platform::wformat(L"H%d", history[i].GetID() + 1),
                  point.distance, profile, 2, h);

@@ -26,47 +26,36 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\GPSTracking";
 // The user mode of measurements, whose end finishes a registration by
 // measurements.
-constexpr int kMeasurementUserMode = 1;
+constexpr int kGpsMeasurementUserMode = 1;
 
-int organSetting(const wchar_t* name, int fallback)
-{
-    return sysutil::GetProfileIntW(kSection, name, fallback);
-}
-
-void signalOrganReg(const std::wstring& name, int on)
+void gpsSignalOrganReg(const std::wstring& name, int on)
 {
     ActionState::Signal(ActionStateInfo(name, ActionStateType(1), L"GPS Organ Reg"), on);
 }
 
-void signalText(const std::wstring& name, const wchar_t* method, const char* label, const std::wstring& value)
+void gpsSignalText(const std::wstring& name, const wchar_t* method, const char* label, const std::wstring& value)
 {
     ActionState::Signal(ActionStateInfo(name, ActionStateType(0), method), GetStr(label).str(), value);
-}
-
-bool modeWantsMarkPlacement()
-{
-    return CZone::m_modevariables && CZone::m_modevariables->GetModeID() != 0 && CZone::m_systemvariables;
 }
 
 }  // namespace
 
 void CZoneGPS::StartRegistering()
 {
-    if (modeWantsMarkPlacement() && !m_systemvariables->IsUserModeGpsMarkPlacement())
+    if (MarkPlacementMode() && !m_systemvariables->IsUserModeGpsMarkPlacement())
         m_systemvariables->ToggleUserModeGpsMarkPlacement();
     m_bHistoryLoaded = false;
     m_bOrganRegistering = true;
-    signalOrganReg(m_info.name, 1);
+    gpsSignalOrganReg(m_info.name, 1);
 }
 
 void CZoneGPS::StopRegistering()
 {
     m_bOrganRegistering = false;
-    signalOrganReg(m_info.name, 0);
-    if (modeWantsMarkPlacement() && m_systemvariables->IsUserModeGpsMarkPlacement())
+    gpsSignalOrganReg(m_info.name, 0);
+    if (MarkPlacementMode() && m_systemvariables->IsUserModeGpsMarkPlacement())
         m_systemvariables->ToggleUserModeGpsMarkPlacement();
 }
 
@@ -88,8 +77,8 @@ void CZoneGPS::RegisterOrgan()
         return;
     CheckLastScheme();
     ResetMarks(locator.get());
-    signalText(m_info.name, L"GPS History Markers", "zones.gps.historymarkers", L"");
-    signalText(m_info.name, L"GPS History Finetune", "zones.gps.finetune", L"");
+    gpsSignalText(m_info.name, L"GPS History Markers", "zones.gps.historymarkers", L"");
+    gpsSignalText(m_info.name, L"GPS History Finetune", "zones.gps.finetune", L"");
     locator->Start();
     Notify(GetStr("organreg.msg.started").str() + L"\n" + locator->GetGuide().str());
     OnReleaseMouse();
@@ -103,7 +92,7 @@ bool CZoneGPS::FarEnoughFromLastRegPoint(CPoint point) const
 
 void CZoneGPS::OnStateChange(UserMode mode, UserModeParam param)
 {
-    if (!m_bActive || mode != kMeasurementUserMode || !organSetting(L"RegisterByMeasurements", 0))
+    if (!m_bActive || mode != kGpsMeasurementUserMode || !Setting(L"RegisterByMeasurements", 0))
         return;
     if (param == eUserModeLeft) {
         if (m_postRegCountdown > 0) {
@@ -131,7 +120,7 @@ void CZoneGPS::OnStateChange(UserMode mode, UserModeParam param)
     CZoneMeasurementOverlay::SetOverlayText(CString(GetStr("organreg.msg.started").str() + L"\n" +
                                                     locator->GetGuide().str()));
     m_bOrganRegistering = true;
-    signalOrganReg(m_info.name, 1);
+    gpsSignalOrganReg(m_info.name, 1);
 }
 
 void CZoneGPS::OnCaliperPoint(int x, int y)
@@ -148,7 +137,7 @@ void CZoneGPS::OnCaliperPoint(int x, int y)
     if (locator->IsDone()) {
         m_bOrganRegistering = false;
         m_postRegCountdown = 5;
-        signalOrganReg(m_info.name, 0);
+        gpsSignalOrganReg(m_info.name, 0);
     }
 }
 
@@ -206,7 +195,7 @@ void CZoneGPS::PublishHistorySet(IOrganRegister& locator)
     if (date.GetStatus() != COleDateTime::valid)
         return;
     const std::wstring day = platform::wformat(L"%d/%d %d", date.GetMonth(), date.GetDay(), date.GetYear());
-    signalText(m_info.name, L"GPS History Markers", "zones.gps.historymarkers",
+    gpsSignalText(m_info.name, L"GPS History Markers", "zones.gps.historymarkers",
                platform::wformat(L"%s %d", day.c_str(), locator.GetHistorySetIndex() + 1));
 }
 
@@ -220,7 +209,7 @@ void CZoneGPS::ReloadOrganHistory()
     const CEntity last = GetLastOrganEntry();
     if (!last.IsValid())
         return;
-    if (!organSetting(L"AutoReloadOrgan", 0) &&
+    if (!Setting(L"AutoReloadOrgan", 0) &&
         platform::gui::MessageBox(GetSafeHwnd(), GetStr("zones.gps.confirm.reload").str(), L"",
                                   MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
@@ -250,7 +239,7 @@ void CZoneGPS::HistoryAction(int code)
         locator->FinetuneHistorySetDec();
         break;
     case 21:
-        signalText(m_info.name, L"GPS History Finetune", "zones.gps.finetune",
+        gpsSignalText(m_info.name, L"GPS History Finetune", "zones.gps.finetune",
                    locator->ToggleFinetuneHistorySet().str());
         break;
     default:
@@ -270,7 +259,7 @@ void CZoneGPS::DrawOrganPoints(CDC* dc, bool mask)
 {
     auto locator = LocatorFactory::GetLocator(false);
     kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
-    if (!locator || !tracker || (locator->IsDone() && organSetting(L"HideOrganRegPointsAfterwards", 0)))
+    if (!locator || !tracker || (locator->IsDone() && Setting(L"HideOrganRegPointsAfterwards", 0)))
         return;
     std::vector<CGpsMark> points;
     const int count = static_cast<int>(locator->GetOrganPoints(points));
@@ -292,7 +281,7 @@ void CZoneGPS::DrawOrganRegPointsOnProbe(CDC* dc, bool mask, const CRect& box)
 {
     auto locator = LocatorFactory::GetLocator(false);
     kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
-    if (!organSetting(L"DrawOrganRegPointsOnProbe", 1) || !locator || !tracker || locator->CountOrganPoints() == 0 ||
+    if (!Setting(L"DrawOrganRegPointsOnProbe", 1) || !locator || !tracker || locator->CountOrganPoints() == 0 ||
         m_microns.x == 0 || m_microns.y == 0 || m_drawArea.Width() == 0)
         return;
     std::vector<CGpsMark> points;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const GpsMarkStyle::Depths kDefaults{};
+const GpsMarkStyle::Depths kMarkStyleDefaults{};
 
 }  // namespace
 
@@ -25,7 +25,7 @@ TEST(GpsMarkStyleTest, ColourAndSizeFollowTheDistanceToThePlane)
         {10, 255, 0, 0, 2, false},    // at the view depth
     };
     for (const Case& c : cases) {
-        const GpsMarkStyle style = GpsMarkStyle::Of(c.d, kDefaults, false, true, false);
+        const GpsMarkStyle style = GpsMarkStyle::Of(c.d, kMarkStyleDefaults, false, true, false);
         ASSERT_TRUE(style.drawn) << c.d;
         EXPECT_EQ(RGB(c.red, c.green, c.blue), style.colour) << c.d;
         EXPECT_EQ(c.size, style.size) << c.d;
@@ -35,25 +35,25 @@ TEST(GpsMarkStyleTest, ColourAndSizeFollowTheDistanceToThePlane)
 
 TEST(GpsMarkStyleTest, FadingHidesMarksBeyondTheViewDepthAndFarMarksNeverTurnGreen)
 {
-    EXPECT_FALSE(GpsMarkStyle::Of(11, kDefaults, false, true, false).drawn);
-    EXPECT_FALSE(GpsMarkStyle::Of(-11, kDefaults, false, true, false).drawn);
+    EXPECT_FALSE(GpsMarkStyle::Of(11, kMarkStyleDefaults, false, true, false).drawn);
+    EXPECT_FALSE(GpsMarkStyle::Of(-11, kMarkStyleDefaults, false, true, false).drawn);
     // Without fading, a mark far in front stays red and at the smallest size
     // instead of wrapping round to a green of a mark in the plane.
-    const GpsMarkStyle far = GpsMarkStyle::Of(25, kDefaults, false, false, false);
+    const GpsMarkStyle far = GpsMarkStyle::Of(25, kMarkStyleDefaults, false, false, false);
     ASSERT_TRUE(far.drawn);
     EXPECT_EQ(RGB(255, 0, 0), far.colour);
     EXPECT_EQ(2, far.size);
-    EXPECT_EQ(RGB(0, 0, 255), GpsMarkStyle::Of(-25, kDefaults, false, false, false).colour);
+    EXPECT_EQ(RGB(0, 0, 255), GpsMarkStyle::Of(-25, kMarkStyleDefaults, false, false, false).colour);
 }
 
 TEST(GpsMarkStyleTest, SameSizeAndBrightnessScaling)
 {
-    EXPECT_EQ(9, GpsMarkStyle::Of(5, kDefaults, false, true, true).size);
+    EXPECT_EQ(9, GpsMarkStyle::Of(5, kMarkStyleDefaults, false, true, true).size);
     // (10 - 5 + 1.6) / (8 + 1.6) of 191 and 64.
-    const GpsMarkStyle dimmed = GpsMarkStyle::Of(5, kDefaults, true, true, false);
+    const GpsMarkStyle dimmed = GpsMarkStyle::Of(5, kMarkStyleDefaults, true, true, false);
     EXPECT_EQ(RGB(131, 44, 0), dimmed.colour);
     // Behind the plane the brightness stays.
-    EXPECT_EQ(RGB(0, 64, 191), GpsMarkStyle::Of(-5, kDefaults, true, true, false).colour);
+    EXPECT_EQ(RGB(0, 64, 191), GpsMarkStyle::Of(-5, kMarkStyleDefaults, true, true, false).colour);
 }
 
 TEST(GpsMarkStyleTest, ViewDepthsThatWouldDivideByZeroFallBackToTheDefaults)

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kNeedleGeometryPi = std::numbers::pi;
 
-double radians(double degrees)
+double needleRadians(double degrees)
 {
-    return degrees * kPi / 180;
+    return degrees * kNeedleGeometryPi / 180;
 }
 
 }  // namespace
@@ -57,14 +57,14 @@ TEST(GpsNeedleGeometryTest, TheAxisCrossesTheZoneFromWhereTheNeedleComesToWhereI
     for (const Case& c : cases) {
         CPoint from;
         CPoint to;
-        ASSERT_TRUE(GpsNeedleGeometry::Crossings(c.tip, radians(c.degrees), zone, from, to)) << c.degrees;
+        ASSERT_TRUE(GpsNeedleGeometry::Crossings(c.tip, needleRadians(c.degrees), zone, from, to)) << c.degrees;
         EXPECT_EQ(c.from, from) << c.degrees;
         EXPECT_EQ(c.to, to) << c.degrees;
     }
     CPoint from;
     CPoint to;
-    EXPECT_FALSE(GpsNeedleGeometry::Crossings(CPoint(50, 300), radians(0), zone, from, to));
-    EXPECT_FALSE(GpsNeedleGeometry::Crossings(CPoint(200, 60), radians(90), zone, from, to));
+    EXPECT_FALSE(GpsNeedleGeometry::Crossings(CPoint(50, 300), needleRadians(0), zone, from, to));
+    EXPECT_FALSE(GpsNeedleGeometry::Crossings(CPoint(200, 60), needleRadians(90), zone, from, to));
 }
 
 TEST(GpsNeedleGeometryTest, PixelsFlipsAndClipping)

@@ -13,10 +13,10 @@ using zones_test::TrackingZoneTest;
 
 namespace {
 
-constexpr COLORREF kGreenMark = RGB(20, 200, 20);
-constexpr COLORREF kNeutral = RGB(200, 200, 200);
-constexpr COLORREF kNeedleGreen = RGB(60, 150, 60);
-constexpr COLORREF kOutlineRed = RGB(255, 0, 0);
+constexpr COLORREF kTrackingGreenMark = RGB(20, 200, 20);
+constexpr COLORREF kTrackingNeutral = RGB(200, 200, 200);
+constexpr COLORREF kTrackingNeedleGreen = RGB(60, 150, 60);
+constexpr COLORREF kTrackingOutlineRed = RGB(255, 0, 0);
 
 class TrackingZoneDrawingTest : public TrackingZoneTest {
 protected:
@@ -60,7 +60,7 @@ TEST_F(TrackingZoneDrawingTest, TheQualityMeterFillsBarsUpToTheClassOrSaysTheSen
     zone->Draw(&three.dc);
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(i <= 3 ? RGB(224, 241, 20) : RGB(0, 0, 0), three.at(147, barCentre(i))) << i;
-    EXPECT_EQ(0, countIn(three, kNeutral, 0, 80, 159, 129));
+    EXPECT_EQ(0, countIn(three, kTrackingNeutral, 0, 80, 159, 129));
 
     zone->ApplyRecord(record(kvz::gps::Params::kNoQuality, kvz::gps::Params::kNoQuality));
     DrawingProbe none(160, 130);
@@ -69,8 +69,8 @@ TEST_F(TrackingZoneDrawingTest, TheQualityMeterFillsBarsUpToTheClassOrSaysTheSen
         EXPECT_EQ(RGB(0, 0, 0), none.at(147, barCentre(i))) << i;
     EXPECT_EQ(RGB(30, 30, 30), none.at(138, barCentre(1)));
     // "UNPLUGGED" right-aligned in the lower right corner.
-    EXPECT_GT(countIn(none, kNeutral, 90, 80, 159, 100), 0);
-    EXPECT_EQ(0, countIn(none, kNeutral, 0, 80, 60, 129));
+    EXPECT_GT(countIn(none, kTrackingNeutral, 90, 80, 159, 100), 0);
+    EXPECT_EQ(0, countIn(none, kTrackingNeutral, 0, 80, 60, 129));
 }
 
 TEST_F(TrackingZoneDrawingTest, TheIntersectionMarkTurnsGreenNearThePlaneAndIsLeftOutInPlane)
@@ -87,12 +87,12 @@ TEST_F(TrackingZoneDrawingTest, TheIntersectionMarkTurnsGreenNearThePlaneAndIsLe
         ASSERT_EQ(CPoint(113, 50), zone->IntersectionPoint());
         DrawingProbe drawn(160, 130);
         zone->Draw(&drawn.dc);
-        const int green = countIn(drawn, kGreenMark, 104, 41, 122, 59);
-        const int neutral = countIn(drawn, kNeutral, 104, 41, 122, 59);
+        const int green = countIn(drawn, kTrackingGreenMark, 104, 41, 122, 59);
+        const int neutral = countIn(drawn, kTrackingNeutral, 104, 41, 122, 59);
         EXPECT_EQ(c.green != 0, green > 0) << c.surfaceAngle << " " << c.distance;
         EXPECT_EQ(c.neutral != 0, neutral > 0) << c.surfaceAngle << " " << c.distance;
         // The centre stays open.
-        EXPECT_EQ(0, countIn(drawn, kGreenMark, 111, 48, 115, 52) + countIn(drawn, kNeutral, 111, 48, 115, 52));
+        EXPECT_EQ(0, countIn(drawn, kTrackingGreenMark, 111, 48, 115, 52) + countIn(drawn, kTrackingNeutral, 111, 48, 115, 52));
     }
 }
 
@@ -102,8 +102,8 @@ TEST_F(TrackingZoneDrawingTest, ImageFlipMirrorsTheIntersectionAndACircleReplace
     zone->ApplyRecord(crossing(1.0, 1.0));
     DrawingProbe mirrored(160, 130);
     zone->Draw(&mirrored.dc);
-    EXPECT_EQ(0, countIn(mirrored, kGreenMark, 104, 41, 122, 59));
-    EXPECT_GT(countIn(mirrored, kGreenMark, 38, 41, 56, 59), 0);  // about x = 160 - 113
+    EXPECT_EQ(0, countIn(mirrored, kTrackingGreenMark, 104, 41, 122, 59));
+    EXPECT_GT(countIn(mirrored, kTrackingGreenMark, 38, 41, 56, 59), 0);  // about x = 160 - 113
 
     setting(L"DrawCircleIntersect", 1);
     setInt(0, "Image Flip", 0);
@@ -113,13 +113,13 @@ TEST_F(TrackingZoneDrawingTest, ImageFlipMirrorsTheIntersectionAndACircleReplace
     zone->Draw(&circle.dc);
     // 2 mm at 300 um pixels: radius 6 around (113, 50), crossing the axes
     // where the cross has nothing; the cross's far ends stay dark.
-    const int onAxes = countIn(circle, kGreenMark, 118, 48, 121, 52) + countIn(circle, kGreenMark, 105, 48, 108, 52) +
-                       countIn(circle, kGreenMark, 111, 42, 115, 45) + countIn(circle, kGreenMark, 111, 55, 115, 58);
+    const int onAxes = countIn(circle, kTrackingGreenMark, 118, 48, 121, 52) + countIn(circle, kTrackingGreenMark, 105, 48, 108, 52) +
+                       countIn(circle, kTrackingGreenMark, 111, 42, 115, 45) + countIn(circle, kTrackingGreenMark, 111, 55, 115, 58);
     EXPECT_GT(onAxes, 4);
     int far = 0;
     for (int y = 30; y < 70; ++y)
         for (int x = 93; x < 133; ++x)
-            far += circle.at(x, y) == kGreenMark && std::hypot(x - 113.0, y - 50.0) > 9.5;
+            far += circle.at(x, y) == kTrackingGreenMark && std::hypot(x - 113.0, y - 50.0) > 9.5;
     EXPECT_EQ(0, far);
 }
 
@@ -141,10 +141,10 @@ TEST_F(TrackingZoneDrawingTest, ANeedleAtNinetyDegreesIsAVerticalLineThroughTheT
     DrawingProbe drawn(160, 130);
     zone->Draw(&drawn.dc);
     // Ahead (up, within the image) the green path, behind it the red body.
-    EXPECT_GT(countIn(drawn, kNeedleGreen, 80, 20, 80, 60), 5);
-    EXPECT_GT(countIn(drawn, kOutlineRed, 80, 70, 80, 125), 10);
-    EXPECT_EQ(countIn(drawn, kNeedleGreen, 0, 0, 159, 129), countIn(drawn, kNeedleGreen, 79, 0, 81, 129));
-    EXPECT_EQ(countIn(drawn, kOutlineRed, 0, 0, 159, 129), countIn(drawn, kOutlineRed, 79, 0, 81, 129));
+    EXPECT_GT(countIn(drawn, kTrackingNeedleGreen, 80, 20, 80, 60), 5);
+    EXPECT_GT(countIn(drawn, kTrackingOutlineRed, 80, 70, 80, 125), 10);
+    EXPECT_EQ(countIn(drawn, kTrackingNeedleGreen, 0, 0, 159, 129), countIn(drawn, kTrackingNeedleGreen, 79, 0, 81, 129));
+    EXPECT_EQ(countIn(drawn, kTrackingOutlineRed, 0, 0, 159, 129), countIn(drawn, kTrackingOutlineRed, 79, 0, 81, 129));
 
     // The mask, a one-bit picture as the display keeps it, shows the same
     // marks in black on white: a colour left in would come out white.
@@ -169,6 +169,6 @@ TEST_F(TrackingZoneDrawingTest, WithoutTrackingSupportNothingIsDrawn)
     zone->ApplyRecord(crossing(1.0, 1.0));
     DrawingProbe drawn(160, 130);
     zone->Draw(&drawn.dc);
-    EXPECT_EQ(0, drawn.count(kGreenMark));
+    EXPECT_EQ(0, drawn.count(kTrackingGreenMark));
     EXPECT_EQ(RGB(0, 0, 0), drawn.at(147, 62));
 }
