@@ -113,10 +113,7 @@ void CZoneGPS::UpdateZone(bool force)
 {
     CZoneOnDisplay::UpdateZone(force);
     SetImageDimension();
-    if (GetSafeHwnd() && !m_relay)
-        m_relay = std::make_unique<GpsUpdateRelay>(GetSafeHwnd(), m_samples);
-    if (m_relay)
-        m_relay->Install();
+    InstallRelay();
     ReadTrackingVariables();
     kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
     if (m_frozen) {
@@ -137,10 +134,17 @@ void CZoneGPS::UpdateZone(bool force)
     ApplyTrackingConfiguration();
 }
 
-void CZoneGPS::ActivateGPS()
+void CZoneGPS::InstallRelay()
 {
+    if (GetSafeHwnd() && !m_relay)
+        m_relay = std::make_unique<GpsUpdateRelay>(GetSafeHwnd(), m_samples);
     if (m_relay)
         m_relay->Install();
+}
+
+void CZoneGPS::ActivateGPS()
+{
+    InstallRelay();
     if (CStatusStreaming::getState() == CStatusStreaming::eStreamingDisk2) {
         BalloonMessageService(__FILE__, __func__, __LINE__, true, BalloonMessageService::eWarning)(
             GetStr("balloon.tovixgps.header").str().c_str(), L"%s",
@@ -383,7 +387,7 @@ void CZoneGPS::SetBlockerRect(const CRect& screen)
         L"m_rBlocked[%d %d %d %d]", m_rBlocked.left, m_rBlocked.top, m_rBlocked.right, m_rBlocked.bottom);
 }
 
-void CZoneGPS::DoAction(int code, long value)
+void CZoneGPS::DoAction(int code, long)
 {
     switch (code) {
     case 0:
@@ -406,6 +410,23 @@ void CZoneGPS::DoAction(int code, long value)
         break;
     case 6:
         SaveCalibrationParameters();
+        break;
+    case 7:
+        if (kvz::gps::Dll::_gpsdll && kvz::gps::Dll::_gpsdll->IsTracking())
+            DeactivateGPS();
+        else if (m_probe && m_probe->supportsGPS())
+            ActivateGPS();
+        break;
+    case 9:
+        SwitchNeedlePort(2, 3);
+        break;
+    case 10:
+        SwitchNeedlePort(3, 2);
+        break;
+    case 11:
+        DeactivateGPS();
+        m_relay.reset();
+        kvz::gps::Dll::destroy();
         break;
     case 12:
         MarkerInc();
@@ -432,9 +453,20 @@ void CZoneGPS::DoAction(int code, long value)
         HistoryAction(code);
         break;
     default:
-        CZoneOnDisplay::DoAction(code, value);
+        // "GPS Fine Tune Toggle" (8) and any other code do nothing.
         break;
     }
+}
+
+void CZoneGPS::SwitchNeedlePort(int from, int to)
+{
+    if (m_needlePort != from || !Setting(to == 3 ? L"ActivePort3" : L"ActivePort2", 1))
+        return;
+    if (GpsPortConfig::fromProfile().needleTypeOn(to) == GpsNeedleFiducial)
+        return;
+    m_needlePort = to;
+    sysutil::WriteProfileInt(kProfileSection, L"LastUsedNeedlePort", to);
+    m_bReloadParams = true;
 }
 
 void CZoneGPS::OnStateChange(ESystemStateChange code, bool)

@@ -125,12 +125,16 @@ private:
         bool sameSize = false;
     };
 
+    // The tracker's updates reach this window, on the tracker object there is now.
+    void InstallRelay();
     void ActivateGPS();
     void DeactivateGPS();
     // The image's width and depth in millimetres, for the tracker's transform.
     void SetImageDimension() const;
     void ReadTrackingVariables();
     void ApplyTrackingConfiguration();
+    // The needle on the other port, when that one carries an active needle.
+    void SwitchNeedlePort(int from, int to);
     void LoadNeedleCalibrations();
     void OnTrackingMessage();
     void OnSaveCalibration();

@@ -172,3 +172,36 @@ TEST_F(TrackingZoneDrawingTest, WithoutTrackingSupportNothingIsDrawn)
     EXPECT_EQ(0, drawn.count(kTrackingGreenMark));
     EXPECT_EQ(RGB(0, 0, 0), drawn.at(147, 62));
 }
+
+TEST_F(TrackingZoneDrawingTest, SideBarsShowEachSideOfTheNeedleByOneAndTwoMillimetres)
+{
+    setting(L"DrawSideBar", 1);
+    CZoneGPS* zone = tracking();
+    struct Case {
+        double distance;
+        COLORREF colour;
+    };
+    const Case cases[] = {{0.5, RGB(18, 177, 38)},  {-1.0, RGB(18, 177, 38)}, {1.5, RGB(168, 180, 15)},
+                          {-2.0, RGB(168, 180, 15)}, {2.5, RGB(183, 38, 12)},  {-7, RGB(183, 38, 12)}};
+    for (const Case& c : cases) {
+        GpsSampleWindow::Result r = record(700, 700);
+        r.params.surfaceAngle = 0.3;  // near the plane, not in it
+        r.params.sideDistance1 = c.distance;
+        r.params.sideDistance2 = -c.distance / 10;
+        zone->ApplyRecord(r);
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        // The first side's bar at left + 100, the second's at right - 120,
+        // both from top + 70 to top + 150 and filled 4 pixels inside.
+        EXPECT_EQ(c.colour, drawn.at(110, 110)) << c.distance;
+        EXPECT_EQ(RGB(18, 177, 38), drawn.at(50, 110)) << c.distance;
+        EXPECT_EQ(RGB(60, 60, 60), drawn.at(100, 110)) << c.distance;
+    }
+    // Away from the plane there are no bars.
+    GpsSampleWindow::Result away = record(700, 700);
+    away.params.surfaceAngle = 1.2;
+    zone->ApplyRecord(away);
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(RGB(0, 0, 0), drawn.at(110, 110));
+}

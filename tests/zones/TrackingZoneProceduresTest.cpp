@@ -375,3 +375,31 @@ TEST_F(TrackingZoneProceduresTest, TheRegistrationGoesWithTheStudyAndLaterOnesOf
     EXPECT_TRUE(std::regex_match(feedback.labels.back().second, std::wregex(L"[1-9][0-9]?/[1-9][0-9]? [0-9]{4} 1")))
         << feedback.labels.back().second;
 }
+
+TEST_F(TrackingZoneProceduresTest, TheNeedlePortSwitchesOnlyToAnActiveNeedleAndIsRemembered)
+{
+    struct Case {
+        const wchar_t* port3;
+        int active3;
+        int action;
+        int port;
+        int remembered;
+    };
+    const Case cases[] = {
+        {L"09mmBiopsy", 1, 9, 3, 3},  // 2 -> 3
+        {L"Fiducial", 1, 9, 2, -1},   // a fiducial is no needle
+        {L"09mmBiopsy", 0, 9, 2, -1}, // port 3 not in use
+        {L"09mmBiopsy", 1, 10, 2, -1}, // already on 2
+    };
+    for (const Case& c : cases) {
+        sysutil::DeleteProfileValue(L"Settings\\GPSTracking", L"LastUsedNeedlePort");
+        setting(L"NeedlePort3", c.port3);
+        setting(L"ActivePort3", c.active3);
+        CZoneGPS* zone = tracking();
+        ASSERT_EQ(2, zone->NeedlePort());
+        zone->DoAction(c.action, 0);
+        EXPECT_EQ(c.port, zone->NeedlePort()) << c.port3 << " " << c.action;
+        EXPECT_EQ(c.remembered, sysutil::GetProfileIntW(L"Settings\\GPSTracking", L"LastUsedNeedlePort", -1));
+        zones.clear();
+    }
+}
