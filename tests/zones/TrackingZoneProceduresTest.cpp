@@ -403,3 +403,47 @@ TEST_F(TrackingZoneProceduresTest, TheNeedlePortSwitchesOnlyToAnActiveNeedleAndI
         zones.clear();
     }
 }
+
+TEST_F(TrackingZoneProceduresTest, PushPlacesAtTheNeedleTipOrWaitsForAClickAndResetsAPlacedMark)
+{
+    setting(L"AutoDecrementOnDeleteMark", 1);
+    CZoneGPS* zone = active();
+    zone->DoAction(15, 0);
+    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+        zone->MouseChangeVariableValue(p);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+
+    // Without a needle reading the mark waits for a click.
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    zone->DoAction(14, 0);
+    EXPECT_TRUE(zone->IsMarking());
+    EXPECT_EQ(0, locator->GetMarkerIndex());
+    EXPECT_EQ(0u, locator->CountMarkers());
+    zone->MouseChangeVariableValue(CPoint(200, 40));  // outside the zone
+    EXPECT_EQ(0u, locator->CountMarkers());
+    zone->MouseChangeVariableValue(CPoint(50, 40));
+    ASSERT_EQ(1u, locator->CountMarkers());
+    EXPECT_EQ(0, locator->GetMarker(0).GetID());
+    // On to the next mark, placed the same way.
+    EXPECT_EQ(1, locator->GetMarkerIndex());
+    EXPECT_TRUE(zone->IsMarking());
+
+    // With the needle tracked the next one goes to its tip at once.
+    zone->ApplyRecord(record(700, 700));
+    zone->DoAction(14, 0);
+    ASSERT_EQ(2u, locator->CountMarkers());
+    EXPECT_EQ(1, locator->GetMarker(1).GetID());
+    EXPECT_EQ(2, locator->GetMarkerIndex());
+
+    // Pushing on a placed mark resets it and steps back. (Without a probe
+    // calibration the tracker puts every mark at its origin, which reads as
+    // no position: this one is given a place.)
+    locator->SetMarker(1, CGpsMark(1, XVector3by1(10, 20, 30)));
+    zone->DoAction(13, 0);
+    ASSERT_EQ(1, locator->GetMarkerIndex());
+    zone->DoAction(14, 0);
+    EXPECT_TRUE(locator->GetMarker(1).IsReset());
+    EXPECT_EQ(0, locator->GetMarkerIndex());
+    EXPECT_FALSE(zone->IsMarking());
+}
