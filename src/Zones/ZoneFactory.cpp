@@ -5,6 +5,7 @@
 #include "Zones/CZoneBiopsy.h"
 #include "Zones/CZoneEpidural.h"
 #include "Zones/CZoneFibroGrid.h"
+#include "Zones/CZoneGPS.h"
 #include "Zones/CZoneROI.h"
 #include "Zones/CZoneButton.h"
 #include "Zones/CZoneColorBox.h"
@@ -141,6 +142,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneLiveCalipers(info));
     case ZONE_PANORAMIC:
         return ZonePtr(new CZonePanoramic(info));
+    case ZONE_GPS:
+        return ZonePtr(new CZoneGPS(info));
     // The opto-acoustic and breast-scanner zones.
     case ZONE_OA_STATUS:
         return ZonePtr(new CZoneOAStatus(info));

@@ -124,7 +124,7 @@ TEST_F(ZoneTest, FactoryMakesTheTypesWithAClassAndNothingElse)
         bool made;
     };
     const Case cases[] = {{ZONE_TEXT, true},       {ZONE_STRING, true},  {ZONE_DATE_TIME, true},
-                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_GPS, false},
+                          {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_GPS, true},
                           {ZONE_THUMBNAIL, false}, {static_cast<EZoneType>(-1), false},
                           {ZONE_TYPE_COUNT, false}};
     for (const Case& c : cases) {
