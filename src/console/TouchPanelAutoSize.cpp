@@ -27,14 +27,7 @@ void CTouchPanelAutoSize::serialize(CWnd* parent, const kvzXMLNode& element)
     for (kvzXMLNode child = buttons.getFirstChild(); child.isValid(); ++child) {
         ButtonPtr button(new CTouchButton);
         button->serialize(child, type, m_props.defaultButtonStyle);
-        const int kind = button->GetType();
-        const GridInfo& cell = button->GetInfo().cell;
-        if (kind == kRadioButton || kind == kRadioPushButton) {
-            if (m_info.groupByRow)
-                button->SetRadioGroup(m_info.groupOffset + cell.row);
-            else if (m_info.groupByColumn)
-                button->SetRadioGroup(m_info.groupOffset + cell.column);
-        }
+        groupByRowOrColumn(*button);
         m_buttons.push_back(std::move(button));
     }
     LayoutButtons();
