@@ -28,7 +28,6 @@ CTouchPanelUser::~CTouchPanelUser()
     if (m_dragButton && CTouchOverlay::GetDragee() == m_dragButton.get())
         CTouchOverlay::SetDragee(nullptr);
     m_dragButton.reset();
-    m_pressed.reset();
     m_editPanel.reset();
     ButtonOrder::Unregister(this);
 }

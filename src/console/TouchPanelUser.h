@@ -109,9 +109,6 @@ private:
     std::map<CString, std::unique_ptr<ButtonInfo>> m_catalogue;
     CConsole::TouchPanelPtr<DragButton> m_dragButton;
     CConsole::TouchPanelPtr<CTouchPanelChoices> m_editPanel;
-    // The button a pick-up came from: it is still in its own press handler
-    // when the page is laid out again, so it goes only when the drag ends.
-    ButtonPtr m_pressed;
     bool m_inPlace = false;
     int m_editGroup = -1;
 };

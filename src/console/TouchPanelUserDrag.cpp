@@ -138,7 +138,6 @@ LRESULT CTouchPanelUser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CTouchPanelUser::endDrag()
 {
     m_dragButton.reset();
-    m_pressed.reset();
     CTouchOverlay::SetDragee(nullptr);
 }
 
@@ -164,15 +163,6 @@ void CTouchPanelUser::pickUp(CTouchButton& button)
         PaginateItems(items, rows, count);
     }
     BeginDrag(&button, removed.get());
-    // The pressed button is still handling its press: out of the list and
-    // hidden, it outlives the new layout of the page.
-    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
-        if (it->get() == &button) {
-            m_pressed = std::move(*it);
-            m_buttons.erase(it);
-            m_pressed->ShowWindow(SW_HIDE);
-            break;
-        }
     OnPageChange();
 }
 
