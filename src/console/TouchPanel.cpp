@@ -246,15 +246,21 @@ void CTouchPanel::readButtons(const kvzXMLNode& element)
         button->serialize(child, type, style);
         const GridInfo& cell = button->GetInfo().cell;
         button->CreateButton(m_props.grid.GetPosition(cell), this);
-        const int kind = button->GetType();
-        if (kind == kRadioButton || kind == kRadioPushButton) {
-            if (m_info.groupByRow)
-                button->SetRadioGroup(m_info.groupOffset + cell.row);
-            else if (m_info.groupByColumn)
-                button->SetRadioGroup(m_info.groupOffset + cell.column);
-        }
+        groupByRowOrColumn(*button);
         m_buttons.push_back(std::move(button));
     }
+}
+
+void CTouchPanel::groupByRowOrColumn(CTouchButton& button) const
+{
+    const int kind = button.GetType();
+    if (kind != kRadioButton && kind != kRadioPushButton)
+        return;
+    const GridInfo& cell = button.GetInfo().cell;
+    if (m_info.groupByRow)
+        button.SetRadioGroup(m_info.groupOffset + cell.row);
+    else if (m_info.groupByColumn)
+        button.SetRadioGroup(m_info.groupOffset + cell.column);
 }
 
 void CTouchPanel::UpdateWindowPosition()

@@ -157,6 +157,9 @@ protected:
     virtual LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
     // The panel's own button whose window that is; null for any other.
     CTouchButton* buttonOf(HWND window) const;
+    // A radio button takes the radio group of its row or column when the
+    // panel groups by one.
+    void groupByRowOrColumn(CTouchButton& button) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
