@@ -2,6 +2,7 @@
 
 #include "commonui/utilsOrvena.h"
 #include "console/ConsoleFactory.h"
+#include "console/SelectedBitmapDC.h"
 #include "foundation/kvzXMLNode.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
@@ -39,11 +40,10 @@ void CTouchPanelMedia::Draw(CDC* dc)
     const int height = m_info.bottom - m_info.top;
     if (width <= 0 || height <= 0)
         return;
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(dc, width, height);
-    CBitmap* previous = memory.SelectObject(&bitmap);
+    SelectedBitmapDC selected(bitmap);
+    CDC& memory = selected.dc();
     {
         Gdiplus::Graphics graphics(&memory);
         graphics.DrawImage(m_picture, Gdiplus::Rect(0, 0, width, height), 0, 0,
@@ -56,5 +56,4 @@ void CTouchPanelMedia::Draw(CDC* dc)
     CRect client;
     GetClientRect(&client);
     dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
 }

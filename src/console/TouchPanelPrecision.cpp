@@ -5,6 +5,7 @@
 #include "commonui/PrecisionMouse.h"
 #include "console/ConsoleFactory.h"
 #include "console/OrvenaParams.h"
+#include "console/SelectedBitmapDC.h"
 #include "console/TouchButton.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/CDC.h"
@@ -30,24 +31,6 @@ COLORREF precisionFaceColour(std::uint32_t argb)
 {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
-
-// A memory context over a bitmap, selected for the context's life.
-class PrecisionBitmapDC {
-public:
-    explicit PrecisionBitmapDC(CBitmap& bitmap)
-    {
-        m_dc.CreateCompatibleDC(nullptr);
-        m_previous = m_dc.SelectObject(&bitmap);
-    }
-    ~PrecisionBitmapDC() { m_dc.SelectObject(m_previous); }
-    PrecisionBitmapDC(const PrecisionBitmapDC&) = delete;
-    PrecisionBitmapDC& operator=(const PrecisionBitmapDC&) = delete;
-    CDC& dc() { return m_dc; }
-
-private:
-    CDC m_dc;
-    CBitmap* m_previous = nullptr;
-};
 
 } // namespace
 
@@ -91,7 +74,7 @@ void CTouchPanelPrecision::blankView()
 {
     if (!m_view.GetSafeHandle())
         return;
-    PrecisionBitmapDC view(m_view);
+    SelectedBitmapDC view(m_view);
     const QImage& image = m_view.GetSafeHandle()->image;
     view.dc().FillSolidRect(CRect(0, 0, image.width(), image.height()), RGB(0, 0, 0));
 }
@@ -246,15 +229,15 @@ void CTouchPanelPrecision::copyMainWindow(CWnd& main)
     inside.IntersectRect(source, client);
     CBitmap picture;
     picture.CreateBitmap(source.Width(), source.Height(), 1, 32, nullptr);
-    PrecisionBitmapDC pictureDC(picture);
+    SelectedBitmapDC pictureDC(picture);
     pictureDC.dc().FillSolidRect(CRect(0, 0, source.Width(), source.Height()), RGB(0, 0, 0));
     CBitmap grabbed;
     if (!inside.IsRectEmpty() && platform::gui::grabClientArea(main, inside, grabbed)) {
-        PrecisionBitmapDC grabbedDC(grabbed);
+        SelectedBitmapDC grabbedDC(grabbed);
         pictureDC.dc().BitBlt(inside.left - source.left, inside.top - source.top, inside.Width(), inside.Height(),
                               &grabbedDC.dc(), 0, 0, SRCCOPY);
     }
-    PrecisionBitmapDC view(m_view);
+    SelectedBitmapDC view(m_view);
     view.dc().StretchBlt(0, 0, width, height, &pictureDC.dc(), 0, 0, source.Width(), source.Height(), SRCCOPY);
 }
 
@@ -267,7 +250,7 @@ void CTouchPanelPrecision::Draw(CDC* dc)
         return;
     CBitmap composed;
     composed.CreateBitmap(width, height, 1, 32, nullptr);
-    PrecisionBitmapDC memory(composed);
+    SelectedBitmapDC memory(composed);
     CDC& canvas = memory.dc();
     canvas.BitBlt(0, 0, width, height, dc, 0, 0, SRCCOPY);
 
@@ -279,7 +262,7 @@ void CTouchPanelPrecision::Draw(CDC* dc)
     canvas.FillSolidRect(CRect(width - width / 4, viewHeight, width, height), face);
     canvas.FillSolidRect(CRect(0, 0, width, viewHeight), kPrecisionViewFill);
     if (m_view.GetSafeHandle()) {
-        PrecisionBitmapDC view(m_view);
+        SelectedBitmapDC view(m_view);
         canvas.TransparentBlt(0, 0, width, viewHeight, &view.dc(), 0, 0, width, viewHeight, RGB(0, 0, 0));
     }
     for (const auto& button : m_buttons) {

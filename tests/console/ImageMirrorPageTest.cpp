@@ -1,5 +1,6 @@
 #include "PatternMainWindow.h"
 #include "TouchPageRig.h"
+#include "zones/ZoneCollectionFixture.h"
 
 #include "Zones/CZone.h"
 #include "Zones/CZoneCollection.h"
@@ -14,20 +15,6 @@
 #include <string>
 
 namespace {
-
-// A text zone named "Focus", 640 x 480.
-constexpr const char* kFocusZones = R"z(<zones><zone id="focus" name="Focus" type="Text" container="0"><variables>
-<variable id="zd Rectangle (req)" type="rectangle" value="[R] 20, 500, 10, 650"/>
-<variable id="Shown" type="boolean" value="true"/>
-<variable id="Exists" type="boolean" value="true"/>
-<variable id="zd Modifiable" type="integer" value="1"/>
-<variable id="zd Not modifiable when frozen" type="integer" value="1"/>
-<variable id="Freeze state" type="integer" value="0"/>
-<variable id="Activation value" type="integer" value="0"/>
-<variable id="Activation variable" type="integer" value="0"/>
-<variable id="Mouse Lock" type="integer" value="0"/>
-<variable id="Auto Lock" type="integer" value="0"/>
-</variables></zone></zones>)z";
 
 class ImageMirrorPageTest : public TouchPageRig {
 protected:
@@ -50,7 +37,8 @@ protected:
     }
     void layOutFocusZone()
     {
-        presets.settings("zones.xml", kFocusZones);
+        presets.settings("zones.xml",
+                         "<zones>" + zones_test::textEntry("focus", "Focus", 0, CRect(0, 0, 640, 480)) + "</zones>");
         zones.Initialize();
         zones.Create();
         CZone* focus = zones.FindName(L"Focus");
