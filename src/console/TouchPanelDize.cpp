@@ -18,8 +18,8 @@ namespace {
 constexpr int kDizePanelType = 34;
 const TouchPanelRegistration g_dizeRegistration(kDizePanelType, &MakeTouchPage<CTouchPanelDize>);
 
-constexpr int kStrategyActions = 8;
-constexpr int kGoPositionAction = 17;
+constexpr int kDizeStrategyActions = 8;
+constexpr int kDizeGoPositionAction = 17;
 
 // The marked dials, in the order of their codes.
 constexpr int kDizeCodes[] = {1, 2, 3, 6, 9};
@@ -130,7 +130,7 @@ void CTouchPanelDize::OnLButtonUp(UINT, CPoint point)
     Target target{};
     if (!TargetAt(point.x, point.y, target))
         return;
-    IActionHandler::HandleAction(ActionType(kStrategyActions), kGoPositionAction, target.degrees, 0);
+    IActionHandler::HandleAction(ActionType(kDizeStrategyActions), kDizeGoPositionAction, target.degrees, 0);
     if (m_params && m_params->modeVariables)
         m_params->modeVariables->SetVariable("dize-intendedPos", target.code, nullptr, CVariableCollection::UPDATE_SEND);
 }

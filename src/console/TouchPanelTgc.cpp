@@ -19,15 +19,15 @@ namespace {
 constexpr int kTgcPanelType = 4;
 const TouchPanelRegistration g_tgcRegistration(kTgcPanelType, &MakeTouchPage<CTouchPanelTgc>);
 
-constexpr const char* kUserGainCurve = "User Gain Curve";
+constexpr const char* kTgcUserGainCurve = "User Gain Curve";
 // The curve area keeps this far from the client edges (the strip's columns
 // come on top of it on the left).
-constexpr int kCurveMarginX = 30;
-constexpr int kCurveMarginY = 60;
+constexpr int kTgcCurveMarginX = 30;
+constexpr int kTgcCurveMarginY = 60;
 // A press this far outside the curve area still reaches the nearest point.
-constexpr int kReachX = 20;
-constexpr int kReachY = 40;
-constexpr int kBands = 7;
+constexpr int kTgcReachX = 20;
+constexpr int kTgcReachY = 40;
+constexpr int kTgcBands = 7;
 
 CTGCSelectButton::Curve tgcButtonCurve(const UGainCurve& curve)
 {
@@ -95,9 +95,9 @@ void CTouchPanelTgc::layOut()
     GetClientRect(&client);
     const int width = client.Width();
     const int height = client.Height();
-    m_curveRect = CRect((m_buttonWidth + m_buttonGap) * m_stripColumns + kCurveMarginX, kCurveMarginY,
-                        width - kCurveMarginX, height - kCurveMarginY);
-    const int band = m_curveRect.Height() / kBands;
+    m_curveRect = CRect((m_buttonWidth + m_buttonGap) * m_stripColumns + kTgcCurveMarginX, kTgcCurveMarginY,
+                        width - kTgcCurveMarginX, height - kTgcCurveMarginY);
+    const int band = m_curveRect.Height() / kTgcBands;
     for (int i = 0; i < kPointCount; ++i)
         m_points[i].y = i < kPointCount - 1 ? m_curveRect.top + i * band : m_curveRect.bottom;
 
@@ -165,7 +165,7 @@ void CTouchPanelTgc::applyCurve(const UGainCurve& curve)
 void CTouchPanelTgc::GetVariables()
 {
     UGainCurve curve;
-    GetGainVariable(kUserGainCurve, curve);
+    GetGainVariable(kTgcUserGainCurve, curve);
     applyCurve(curve);
     Invalidate();
 }
@@ -187,10 +187,10 @@ void CTouchPanelTgc::Draw(CDC* dc)
 void CTouchPanelTgc::dragPoint(int x, int y)
 {
     const CRect& area = m_curveRect;
-    if (x < area.left - kReachX || x > area.right + kReachX || y < area.top - kReachY || y > area.bottom + kReachY)
+    if (x < area.left - kTgcReachX || x > area.right + kTgcReachX || y < area.top - kTgcReachY || y > area.bottom + kTgcReachY)
         return;
     // Below 7 pixels the bands have no height: no point can be told apart.
-    const int band = area.Height() / kBands;
+    const int band = area.Height() / kTgcBands;
     if (band <= 0)
         return;
     y = std::clamp(y, static_cast<int>(area.top), static_cast<int>(area.bottom));
@@ -250,6 +250,6 @@ void CTouchPanelTgc::OnLButtonUp(UINT flags, CPoint point)
     }
     Invalidate();
     if (m_params && m_params->zoneCollection)
-        UpdateVariable(kUserGainCurve, currentCurve(), nullptr);
+        UpdateVariable(kTgcUserGainCurve, currentCurve(), nullptr);
     CTouchPanel::OnLButtonUp(flags, point);
 }

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kDialSide = 280;
+constexpr int kDizeDialSide = 280;
 
 // The dials' plain colours: the unmarked one grey, each marked one its own.
-const std::pair<const char*, QColor> kDials[] = {
+const std::pair<const char*, QColor> kDizeDials[] = {
     {"dize_dial.png", QColor(100, 100, 100)},  {"dize_dial-1.png", QColor(0, 0, 200)},
     {"dize_dial-2.png", QColor(0, 200, 0)},    {"dize_dial-3.png", QColor(200, 0, 200)},
     {"dize_dial-6.png", QColor(0, 200, 200)},  {"dize_dial-9.png", QColor(200, 200, 0)},
@@ -39,13 +39,13 @@ protected:
     {
         const std::filesystem::path misc = presets.root.path() / "Icons" / "misc";
         std::filesystem::create_directories(misc);
-        for (const auto& [name, colour] : kDials) {
-            QImage dial(kDialSide, kDialSide, QImage::Format_ARGB32);
+        for (const auto& [name, colour] : kDizeDials) {
+            QImage dial(kDizeDialSide, kDizeDialSide, QImage::Format_ARGB32);
             dial.fill(colour);
             dial.save(QString::fromStdString((misc / name).string()));
         }
         // The wand: one red block at the top of the middle, clear elsewhere.
-        QImage wand(kDialSide, kDialSide, QImage::Format_ARGB32);
+        QImage wand(kDizeDialSide, kDizeDialSide, QImage::Format_ARGB32);
         wand.fill(Qt::transparent);
         QPainter(&wand).fillRect(130, 0, 20, 30, QColor(255, 0, 0));
         wand.save(QString::fromStdString((misc / "dize_wand_large.png").string()));
@@ -89,7 +89,7 @@ protected:
     static bool showsText(const CTouchPanel& page, const QImage& text, int fromX, int toX)
     {
         bool any = false;
-        for (int y = kDialSide; y < 320; ++y)
+        for (int y = kDizeDialSide; y < 320; ++y)
             for (int x = fromX; x < toX; ++x) {
                 const bool lit = qRed(text.pixel(x, y)) > 128;
                 any = any || lit;
@@ -106,9 +106,9 @@ protected:
 
 TEST_F(BreastScannerPagesTest, TheIntendedPositionPicksTheMarkedDial)
 {
-    const std::pair<int, QColor> cases[] = {{0, kDials[0].second}, {1, kDials[1].second}, {2, kDials[2].second},
-                                            {3, kDials[3].second}, {6, kDials[4].second}, {9, kDials[5].second},
-                                            {4, kDials[0].second}};
+    const std::pair<int, QColor> cases[] = {{0, kDizeDials[0].second}, {1, kDizeDials[1].second}, {2, kDizeDials[2].second},
+                                            {3, kDizeDials[3].second}, {6, kDizeDials[4].second}, {9, kDizeDials[5].second},
+                                            {4, kDizeDials[0].second}};
     for (const auto& [code, colour] : cases) {
         SCOPED_TRACE(code);
         CTouchPanelDize& dize = dizePage(code, 0);

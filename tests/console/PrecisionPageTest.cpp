@@ -15,9 +15,9 @@
 namespace {
 
 // An object that owns fine input at a point and moves where it is told.
-class PointHandler : public IPrecisionHandler {
+class PrecisionPointHandler : public IPrecisionHandler {
 public:
-    explicit PointHandler(POINT at) : point(at) {}
+    explicit PrecisionPointHandler(POINT at) : point(at) {}
     bool SetPrecisionPoint(POINT to) override
     {
         moves.push_back(to);
@@ -30,7 +30,7 @@ public:
     std::vector<POINT> moves;
 };
 
-bool samePoint(POINT a, POINT b)
+bool samePrecisionPoint(POINT a, POINT b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -71,7 +71,7 @@ protected:
     static QRgb source(int x, int y) { return PatternMainWindow::colourAt(x, y); }
 
     PatternMainWindow pattern;
-    PointHandler handler{onScreen(300, 200)};
+    PrecisionPointHandler handler{onScreen(300, 200)};
 };
 
 } // namespace
@@ -158,20 +158,20 @@ TEST_F(PrecisionPageTest, ATouchMovesTheHandlerAndOnlyTheReleaseCentresTheView)
     // The middle of the view is the handler's own point.
     precision.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
     ASSERT_EQ(handler.moves.size(), 1u);
-    EXPECT_TRUE(samePoint(handler.moves[0], offset(0, 0)));
+    EXPECT_TRUE(samePrecisionPoint(handler.moves[0], offset(0, 0)));
     // 40 pixels right and 21 down in the view: 20 and 10 on the screen.
     precision.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(240, 171));
     ASSERT_EQ(handler.moves.size(), 2u);
-    EXPECT_TRUE(samePoint(handler.moves[1], offset(20, 10)));
-    EXPECT_TRUE(samePoint(precision.GetCentre(), offset(0, 0)));
+    EXPECT_TRUE(samePrecisionPoint(handler.moves[1], offset(20, 10)));
+    EXPECT_TRUE(samePrecisionPoint(precision.GetCentre(), offset(0, 0)));
     // Moves without the button held and points left of the view move nothing.
     precision.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 171));
     precision.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-4, 171));
     EXPECT_EQ(handler.moves.size(), 2u);
     precision.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(260, 150));
     ASSERT_EQ(handler.moves.size(), 3u);
-    EXPECT_TRUE(samePoint(handler.moves[2], offset(30, 0)));
-    EXPECT_TRUE(samePoint(precision.GetCentre(), offset(30, 0)));
+    EXPECT_TRUE(samePrecisionPoint(handler.moves[2], offset(30, 0)));
+    EXPECT_TRUE(samePrecisionPoint(precision.GetCentre(), offset(30, 0)));
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 

@@ -15,9 +15,9 @@
 namespace {
 
 // A window that paints itself in one colour.
-class PlainColourWindow : public CWnd {
+class MainPictureColourWindow : public CWnd {
 public:
-    explicit PlainColourWindow(COLORREF colour) : m_colour(colour) {}
+    explicit MainPictureColourWindow(COLORREF colour) : m_colour(colour) {}
 
 protected:
     void OnPaint() override
@@ -37,8 +37,8 @@ private:
 TEST(MainWindowPictureTest, OtherThreadsCopyTheMainWindowWithItsChildrenWhileItIsWatched)
 {
     qtTestApp();
-    PlainColourWindow main(RGB(0, 0, 200));
-    PlainColourWindow child(RGB(200, 0, 0));
+    MainPictureColourWindow main(RGB(0, 0, 200));
+    MainPictureColourWindow child(RGB(200, 0, 0));
     ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0));
     ASSERT_TRUE(child.CreateEx(0, nullptr, L"child", WS_CHILD | WS_VISIBLE, CRect(50, 0, 100, 80), &main, 0));
     AfxSetMainWnd(&main);
