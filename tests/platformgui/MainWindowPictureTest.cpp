@@ -1,7 +1,7 @@
+#include "ColourBox.h"
 #include "QtTestApp.h"
 
 #include "platform/gui/AppMainWindow.h"
-#include "platform/gui/CPaintDC.h"
 #include "platform/gui/CWnd.h"
 #include "platform/gui/MainWindowPicture.h"
 
@@ -12,33 +12,11 @@
 
 #include <thread>
 
-namespace {
-
-// A window that paints itself in one colour.
-class MainPictureColourWindow : public CWnd {
-public:
-    explicit MainPictureColourWindow(COLORREF colour) : m_colour(colour) {}
-
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(client, m_colour);
-    }
-
-private:
-    COLORREF m_colour;
-};
-
-} // namespace
-
 TEST(MainWindowPictureTest, OtherThreadsCopyTheMainWindowWithItsChildrenWhileItIsWatched)
 {
     qtTestApp();
-    MainPictureColourWindow main(RGB(0, 0, 200));
-    MainPictureColourWindow child(RGB(200, 0, 0));
+    ColourBox main(RGB(0, 0, 200));
+    ColourBox child(RGB(200, 0, 0));
     ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0));
     ASSERT_TRUE(child.CreateEx(0, nullptr, L"child", WS_CHILD | WS_VISIBLE, CRect(50, 0, 100, 80), &main, 0));
     AfxSetMainWnd(&main);
