@@ -27,6 +27,7 @@ public:
     static constexpr int kCornerBox = 8;
 
     CTGCSelectButton();
+    virtual ~CTGCSelectButton() = default;
 
     // Also rebuilds the border.
     void SetRect(int x, int y, int width, int height);
@@ -44,6 +45,9 @@ public:
     // The rectangle as x, y, width, height.
     Gdiplus::Rect GetRect() const { return Gdiplus::Rect(m_x, m_y, m_width, m_height); }
     std::uint8_t GetFillAlpha() const { return m_fillAlpha; }
+    // Its place in the page's list of stored curves; -1 until given one.
+    int GetIndex() const { return m_index; }
+    void SetIndex(int index) { m_index = index; }
     const Gdiplus::GraphicsPath& GetBorderPath() const { return m_borderPath; }
     const Gdiplus::GraphicsPath& GetCurvePath() const { return m_curvePath; }
     Gdiplus::Status GetCurveStatus() const { return m_curveStatus; }
@@ -62,5 +66,6 @@ private:
     int m_y = 0;
     int m_width = 20;
     int m_height = 20;
+    int m_index = -1;
     std::uint8_t m_fillAlpha = kReleasedFillAlpha;
 };

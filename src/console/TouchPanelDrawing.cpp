@@ -1,5 +1,6 @@
 #include "console/TouchPanel.h"
 
+#include "console/SelectedBitmapDC.h"
 #include "console/TouchButton.h"
 #include "console/TouchOverlay.h"
 #include "platform/gui/CBitmap.h"
@@ -42,24 +43,6 @@ public:
 
 private:
     CBitmap m_bitmap;
-    CDC m_dc;
-    CBitmap* m_previous = nullptr;
-};
-
-// A memory context over a bitmap someone else owns.
-class SelectedBitmapDC {
-public:
-    explicit SelectedBitmapDC(CBitmap& bitmap)
-    {
-        m_dc.CreateCompatibleDC(nullptr);
-        m_previous = m_dc.SelectObject(&bitmap);
-    }
-    ~SelectedBitmapDC() { m_dc.SelectObject(m_previous); }
-    SelectedBitmapDC(const SelectedBitmapDC&) = delete;
-    SelectedBitmapDC& operator=(const SelectedBitmapDC&) = delete;
-    CDC& dc() { return m_dc; }
-
-private:
     CDC m_dc;
     CBitmap* m_previous = nullptr;
 };
