@@ -12,10 +12,10 @@
 #include "commonui/utilsOrvena.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/CPaintDC.h"
+#include "platform/gui/CWaitCursor.h"
 #include "platform/gui/GdiplusBitmap.h"
 #include "platform/gui/GdiplusGraphics.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/WindowClass.h"
 #include "widgets/CManageDllResourceState.h"
 #include "widgets/PrintAvailability.h"
 
@@ -27,8 +27,8 @@ constexpr const wchar_t* kOverlayWindowClass = L"KvzReportOverlay";
 constexpr COLORREF kOverlayDefaultColour = 0x280000;
 constexpr DWORD kOverlayChildStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kOverlayNoColumnHeader = 0x4000;
-// The list passes no pointer through here, so it is made without
-// WS_EX_TRANSPARENT: the window layer would let clicks fall through it.
+// Made without WS_EX_TRANSPARENT: in the window layer that flag lets the
+// pointer fall through, and the operator picks applications in this list.
 constexpr DWORD kOverlayListExStyle = WS_EX_STATICEDGE | WS_EX_NOPARENTNOTIFY | WS_EX_DLGMODALFRAME;
 constexpr DWORD kOverlayListStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                                     kOverlayNoColumnHeader | LVS_NOSORTHEADER;
@@ -37,19 +37,6 @@ constexpr COLORREF kOverlayLabelText = 0xEEEEEE;
 // The report pages are laid out for this area.
 constexpr int kOverlayReportWidth = 800;
 constexpr int kOverlayReportHeight = 600;
-
-void registerOverlayClass()
-{
-    WNDCLASSW windowClass;
-    if (GetClassInfoW(nullptr, kOverlayWindowClass, &windowClass))
-        return;
-    windowClass.style = CS_GLOBALCLASS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-    windowClass.hInstance = ReportingModule();
-    windowClass.lpszClassName = kOverlayWindowClass;
-    // The black stock brush.
-    windowClass.hbrBackground = 4;
-    RegisterClassW(windowClass);
-}
 
 } // namespace
 
@@ -90,7 +77,7 @@ BOOL CReportOverlay::CreateWnd(CWnd* parent, const COLORREF colours[4], bool sho
     if (!creating) {
         MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
     } else {
-        registerOverlayClass();
+        RegisterReportingWindowClass(kOverlayWindowClass);
         if (!CreateEx(0, kOverlayWindowClass, L"", WS_POPUP | WS_BORDER, rect, parent, 0))
             return false;
     }
@@ -333,7 +320,7 @@ void CReportOverlay::OnAppListChanged(const NMLISTVIEW& change)
     const int app = static_cast<int>(m_appList.GetItemParam(item));
     if (m_pMeasurements)
         m_pMeasurements->GetPackageCollection().SetApp(app);
-    const ShowCursorHelper wait(false);
+    const CWaitCursor wait;
     ReloadReport(app, m_detailedView, true);
 }
 

@@ -360,3 +360,5 @@ void CReportOverlay::CloseReport()
     m_closing = 0;
     sendToMainWindow(kReportClosedMessage, 0);
 }
+
+#undef OVERLAY_LOG_INFO

@@ -3,25 +3,11 @@
 #include "Reporting/CImageViewWnd.h"
 #include "Reporting/ReportingModule.h"
 #include "platform/gui/InputMessages.h"
-#include "platform/gui/WindowClass.h"
 #include "widgets/CImageCollection.h"
 
 namespace {
 
 constexpr const wchar_t* kPreviewWindowClass = L"KvzReportPreview";
-
-void registerPreviewClass()
-{
-    WNDCLASSW windowClass;
-    if (GetClassInfoW(nullptr, kPreviewWindowClass, &windowClass))
-        return;
-    windowClass.style = CS_GLOBALCLASS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-    windowClass.hInstance = ReportingModule();
-    windowClass.lpszClassName = kPreviewWindowClass;
-    // The black stock brush.
-    windowClass.hbrBackground = 4;
-    RegisterClassW(windowClass);
-}
 
 } // namespace
 
@@ -61,7 +47,7 @@ void CReportThumbnailWnd::OnLButtonDblClk(CPoint point)
     if (!m_collection || GetImageIndex(point, part) == -1)
         return;
     ClosePreview();
-    registerPreviewClass();
+    RegisterReportingWindowClass(kPreviewWindowClass);
     CPoint corner(0, 0);
     if (CWnd* parent = GetParent()) {
         CRect place;
