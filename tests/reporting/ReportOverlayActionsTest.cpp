@@ -204,3 +204,23 @@ TEST_F(ReportOverlayActions, AnUnavailableApplicationIsTakenOnlyWhileNoneIsCurre
     rig.overlay.SetCurAppID(2);
     EXPECT_EQ(rig.overlay.GetCurAppID(), 3);
 }
+
+TEST_F(ReportOverlayActions, HeartRateKeysChooseTheReportsSource)
+{
+    CMeasurementCollection::SetHR(72);
+    open(3);
+    CMeasurementControl* sections = rig.overlay.GetCurrentReport()->GetMeasurementControl();
+    ASSERT_NE(sections, nullptr);
+    action(15);
+    EXPECT_EQ(sections->GetHRType(), 0);
+    // Without a measured rate that source is not taken.
+    action(16);
+    EXPECT_EQ(sections->GetHRType(), 0);
+    action(18);
+    EXPECT_EQ(sections->GetHRType(), 3);
+    action(18);
+    EXPECT_EQ(sections->GetHRType(), 0);
+    action(19);
+    EXPECT_EQ(sections->GetHRType(), 3);
+    CMeasurementCollection::SetHR(0);
+}

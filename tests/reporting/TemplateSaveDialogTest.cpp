@@ -84,7 +84,8 @@ TEST(TemplateSaveDialog, ItsButtonsEndTheRunWithTheirResults)
             qobject_cast<QAbstractButton*>(shown.GetDlgItem(static_cast<int>(c.button))->widget())->click();
         });
         EXPECT_EQ(dialog.DoModal(), c.result);
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(dialog.m_title.str(), L"Liver");
+        }
     }
 }
