@@ -118,12 +118,13 @@ TEST_F(ReportOverlayActions, FetusKeysSaveSwitchAndReload)
     EXPECT_EQ(states.of(3, L"fetus"), L"1");
     EXPECT_EQ(states.of(2, L"OB"), L"1");
     EXPECT_EQ(states.of(2, L"Cardiac"), L"0");
-    const CReportWnd* before = rig.overlay.GetCurrentReport();
+    // The reloaded report opens at fetus B's page, not at the page left.
+    action(0);
     action(6);
     EXPECT_EQ(rig.collection.GetCurrentFetus(), 1);
     EXPECT_TRUE(std::filesystem::exists(rig.study / "Obstetrics-fetus1.rpt.xml"));
     ASSERT_NE(rig.overlay.GetCurrentReport(), nullptr);
-    EXPECT_NE(rig.overlay.GetCurrentReport(), before);
+    EXPECT_EQ(page(), 0);
     EXPECT_EQ(states.of(0, L"fetus"), L"Fetus|B/B");
     action(7);
     EXPECT_EQ(rig.collection.GetCurrentFetus(), 0);
@@ -140,11 +141,12 @@ TEST_F(ReportOverlayActions, FetusKeysSaveSwitchAndReload)
 TEST_F(ReportOverlayActions, ViewKeysSaveAndReloadTheReport)
 {
     open(3);
-    const CReportWnd* before = rig.overlay.GetCurrentReport();
+    // The reloaded report opens at its first page, not at the page left.
+    action(0);
     action(8);
     EXPECT_TRUE(std::filesystem::exists(rig.study / "Abdomen.rpt.xml"));
     ASSERT_NE(rig.overlay.GetCurrentReport(), nullptr);
-    EXPECT_NE(rig.overlay.GetCurrentReport(), before);
+    EXPECT_EQ(page(), 0);
     EXPECT_EQ(rig.overlay.IsOpen(), 1);
     std::filesystem::remove(rig.study / "Abdomen.rpt.xml");
     action(9);
@@ -167,12 +169,13 @@ TEST_F(ReportOverlayActions, TheApplicationListOffersAvailableApplicationsWithPa
 {
     CApplication::setAvailability(static_cast<clinicalApps>(7), false);
     open(4);
-    const CReportWnd* before = rig.overlay.GetCurrentReport();
+    action(0);
     rig.overlay.LoadApps(4);
     CApplication::setAvailability(static_cast<clinicalApps>(7), true);
     EXPECT_EQ(listedApps(), (std::vector<std::wstring>{L"Abdomen", L"Vascular", L"Obstetrics"}));
     EXPECT_EQ(rig.overlay.AppList().GetNextItem(-1, LVNI_SELECTED), 1);
-    EXPECT_EQ(rig.overlay.GetCurrentReport(), before);
+    // Its own selection reloads nothing: the report stays at its page.
+    EXPECT_EQ(page(), 1);
 
     // The operator's choice saves the open report and opens the chosen one.
     rig.overlay.AppList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
@@ -216,11 +219,10 @@ TEST_F(ReportOverlayActions, HeartRateKeysChooseTheReportsSource)
     // Without a measured rate that source is not taken.
     action(16);
     EXPECT_EQ(sections->GetHRType(), 0);
-    action(18);
-    EXPECT_EQ(sections->GetHRType(), 3);
-    action(18);
-    EXPECT_EQ(sections->GetHRType(), 0);
     action(19);
     EXPECT_EQ(sections->GetHRType(), 3);
+    // Ends on the ECG source: the key's channel keeps what it was told last.
+    action(18);
+    EXPECT_EQ(sections->GetHRType(), 0);
     CMeasurementCollection::SetHR(0);
 }
