@@ -5,6 +5,7 @@
 #include "Reporting/CMeasurementControl.h"
 #include "Reporting/IReportScreen.h"
 #include "Reporting/ReportControlFile.h"
+#include "Reporting/ReportFileName.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
 #include "platform/CArchive.h"
@@ -19,11 +20,7 @@ namespace {
 
 bool endsWithXml(const std::wstring& path)
 {
-    if (path.size() < 4)
-        return false;
-    std::wstring ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](wchar_t c) { return std::towlower(c); });
-    return ending == L".xml";
+    return reportfile::HasXmlExtension(path);
 }
 
 int typeFromText(std::wstring text)

@@ -20,6 +20,11 @@ public:
     void CloseReport() override
     {
         ++closes;
+        // An open emergency-medicine template would ask for its save dialog.
+        if (m_closeBlocked) {
+            ShowWindow(SW_HIDE);
+            return;
+        }
         CReportOverlay::CloseReport();
     }
     int closes = 0;

@@ -2,6 +2,7 @@
 
 #include "Presets/CXMLSettings.h"
 #include "Reporting/IReportScreen.h"
+#include "actions/ActionState.h"
 #include "actions/IActionStateConsumer.h"
 #include "commonui/LocalizedText.h"
 #include "platform/gui/CButton.h"
@@ -45,8 +46,12 @@ class HeartRateButton : public IActionStateConsumer {
 public:
     HeartRateButton()
     {
+        // Another test's report may have left the key's label on the
+        // channel, which would swallow the first one published here.
+        const ActionStateInfo key(L"Report", ActionStateText, L"hr");
+        ActionState::Signal(key, L"(not yet told)", L"");
         // What the channel last carried arrives on registering; not ours.
-        RegisterActionSignal(ActionStateInfo(L"Report", ActionStateText, L"hr"));
+        RegisterActionSignal(key);
         labels.clear();
         values.clear();
     }
