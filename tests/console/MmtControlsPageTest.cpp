@@ -151,9 +151,9 @@ TEST_F(AutoTracePanelsTest, PanelsFollowWhetherAutoTraceIsSupportedAndActive)
         bool active;
         std::vector<int> shown;
     };
-    // No page class exists yet for types 25, 26, 28 and 29: the overlay holds
-    // no panel of theirs, and the rule skips what it does not find.
-    for (const Case& c : {Case{0, true, {0, 0, 0, 1, 0, 0}}, Case{0, false, {0, 0, 0, 1, 0, 1}},
+    // No page class exists for type 29: the overlay holds no panel of its
+    // own, and the rule skips what it does not find.
+    for (const Case& c : {Case{0, true, {1, 1, 0, 1, 0, 0}}, Case{0, false, {0, 0, 0, 1, 0, 1}},
                           Case{13, false, {0, 0, 0, 0, 0, 1}}}) {
         imaging(c.mode);
         if (c.active != control->ifAutoTraceModeActive())
