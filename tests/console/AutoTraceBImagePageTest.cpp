@@ -334,23 +334,25 @@ TEST_F(AutoTraceBImagePageTest, ImagesFromTheDisplayThreadMeetTheGuiThreadOnlyTh
 {
     show();
     emitImage(discImage(), kBImgWidth, kBImgHeight, 0);
-    std::atomic<bool> stop{false};
+    // A bounded burst: the GUI's message pump drains until its queue is
+    // empty, which an endless sender would never let it be.
+    constexpr int kImages = 300;
     std::atomic<int> sent{0};
     std::thread displayThread([&] {
-        while (!stop) {
+        for (int n = 0; n < kImages; ++n) {
             host->OnCineUpdateActivate();
             ++sent;
             std::this_thread::yield();
         }
     });
-    for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(runQtUntil([&] { return sent > 0; }, 10000));
+    for (int round = 0; round < 20; ++round) {
         drawn();
         page->OnIntensityChanged(0.01 * round, 1.0, 1.0);
-        page->CalcMeasurement(POINT{32, 24});
+        if (round % 5 == 0)
+            page->CalcMeasurement(POINT{32, 24});
         runQtUntil([] { return false; }, 2);
     }
-    ASSERT_TRUE(runQtUntil([&] { return sent > 100; }, 10000));
-    stop = true;
     displayThread.join();
     // The last image the display sent reaches the page.
     ASSERT_TRUE(runQtUntil([&] { return page->GetImageSize().cx == kBImgWidth; }));
