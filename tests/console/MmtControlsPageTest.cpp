@@ -151,9 +151,7 @@ TEST_F(AutoTracePanelsTest, PanelsFollowWhetherAutoTraceIsSupportedAndActive)
         bool active;
         std::vector<int> shown;
     };
-    // No page class exists yet for types 25, 26 and 28: the overlay holds
-    // no panel of theirs, and the rule skips what it does not find.
-    for (const Case& c : {Case{0, true, {0, 0, 0, 1, 0, 0}}, Case{0, false, {0, 0, 0, 1, 1, 1}},
+    for (const Case& c : {Case{0, true, {1, 1, 0, 1, 0, 0}}, Case{0, false, {0, 0, 0, 1, 1, 1}},
                           Case{13, false, {0, 0, 0, 0, 1, 1}}}) {
         imaging(c.mode);
         if (c.active != control->ifAutoTraceModeActive())
