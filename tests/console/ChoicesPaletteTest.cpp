@@ -146,6 +146,10 @@ TEST_F(ChoicesPaletteTest, UndoAndRevertRestoreTheOwnersOrdersAndLeaveThePalette
 
 TEST_F(ChoicesPaletteTest, AChoiceHiddenOnThePageIsShownAndDraggedFromThePalette)
 {
+    // The text channel keeps the last text another test gave Gain for the
+    // whole program: this test gives its own.
+    ActionState::Signal(ActionStateInfo(L"Test", ActionStateType(0), L"Gain"), std::wstring(L"Gain"),
+                        std::wstring());
     const ActionStateInfo gainVisible(L"Test", ActionStateType(2), L"Gain");
     ActionState::Signal(gainVisible, 1);
     CTouchPanelUser& page = userPage(userElement(catalogue({"A", "Gain"})));
