@@ -42,6 +42,8 @@ protected:
         ImageZoneTest::SetUp();
         kvzPath::setPath(kvzPath::TovixGps, folder.wide(L"/TovixGps/"));
         kvzPath::setPath(kvzPath::UserSettings, folder.wide(L"/UserSettings/"));
+        // The simulated sensors (serial 0) need no offsets entered by hand.
+        folder.write("TovixGps/probeLists.xml", R"(<list><probe sn_sensor="0"/></list>)");
         KvzTString::loadStringTable(folder.write("strings.txt", "tovixgps.sensorunplugged=UNPLUGGED\n"
                                                                 "organreg.msg.notdone=Not done\n"));
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"main", 0, CRect(0, 0, 10, 10), nullptr, 0));
@@ -65,6 +67,26 @@ protected:
     static void setting(const wchar_t* name, const wchar_t* value)
     {
         sysutil::WriteProfileStringW(L"Settings\\GPSTracking", name, value);
+    }
+
+    // "probes.xml" with one calibration of the linear setup's probe: an
+    // identity matrix, the attributes as given.
+    void writeProbeCalibrations(const std::string& attributes)
+    {
+        const std::string id = std::to_string(linearSetup().probe.getId());
+        folder.write("TovixGps/probes.xml", "<probes>" + probeCalibration(" id=\"" + id + "\"" + attributes) +
+                                                "</probes>");
+    }
+    static std::string probeCalibration(const std::string& attributes)
+    {
+        std::string xml = "<probe" + attributes + "><probeCaliMatrix>";
+        for (int i = 0; i < 9; ++i)
+            xml += "<value" + std::to_string(i) + ">" + (i % 4 == 0 ? "1" : "0") + "</value" + std::to_string(i) + ">";
+        xml += "</probeCaliMatrix>";
+        for (const char* child : {"planeOffset", "planeOffset2", "planeRotationAngle", "planeRotationAngle2",
+                                  "rightRotationAngle", "rightRotationAngle2"})
+            xml += std::string("<") + child + "/>";
+        return xml + "</probe>";
     }
 
     CZoneGPS* tracking(int flip = 0)

@@ -177,6 +177,7 @@ TEST_F(TrackingZoneProceduresTest, NeedleCalibrationTakesThirtyReadSamplesThenTw
     folder.write("TovixGps/Needles.xml", R"(<needles>
 <needle type="VirtuTRAX" name="Custom"><needleTipOffset x="0" y="0" z="0"/><middlePointOffset x="0" y="0" z="0"/></needle>
 </needles>)");
+    writeProbeCalibrations(" sn_sensor=\"0\"");
     CZoneGPS* zone = tracking();
     sensorAt(2, 0, 0, 0);
     zone->DoAction(3, 0);
