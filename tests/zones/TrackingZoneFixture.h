@@ -89,11 +89,12 @@ protected:
         return xml + "</probe>";
     }
 
-    CZoneGPS* tracking(int flip = 0)
+    // variables: further zone variables of the entry.
+    CZoneGPS* tracking(int flip = 0, const std::string& variables = "")
     {
         load(zoneEntry(R"(id="t" name="Tracking" type="GPS" container="0")",
                        imageVariables(R"(<variable id="Image Flip" type="integer" value="0"/>
-)")));
+)" + variables)));
         useGeometry(0, linearSetup());
         geometry.probe.m_gps = true;
         setInt(0, "Image Flip", flip);
