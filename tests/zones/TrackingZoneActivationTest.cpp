@@ -40,16 +40,6 @@ protected:
         tracker->StartGPS();
         ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return tracker->IsTracking(); }));
     }
-    void probeSensorAt(double x, double y, double z)
-    {
-        simulators::TrackerSimulated::Record r{};
-        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
-        r.q[0] = 1;
-        r.x = x;
-        r.y = y;
-        r.z = z;
-        sim.tracker->setRecord(0, r);
-    }
 
     FeedbackConsumer feedback;
     std::unique_ptr<IStatusItem> streaming;
@@ -143,7 +133,7 @@ TEST_F(TrackingZoneActivationTest, AHiddenZoneFollowsTheProbeSensorOnAnUpdate)
     EXPECT_TRUE(SimulatedTrackerSession::waitUntil([&] { return !tracker->IsTracking(); }));
 
     // A reading on the probe's port activates the zone.
-    probeSensorAt(10, 20, 30);
+    sensorAt(0, 10, 20, 30);
     run();
     zone->Update(true);
     EXPECT_TRUE(zone->IsActive());

@@ -118,6 +118,18 @@ protected:
         zone->Update(true);
     }
 
+    // The sensor reads an unturned pose at the position.
+    void sensorAt(uint16_t sensor, double x, double y, double z)
+    {
+        simulators::TrackerSimulated::Record r{};
+        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
+        r.q[0] = 1;
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        sim.tracker->setRecord(sensor, r);
+    }
+
     // A needle record of the given qualities (9999 for none).
     static GpsSampleWindow::Result record(uint16_t probe, uint16_t needle)
     {

@@ -40,16 +40,6 @@ protected:
         pause();
         return zone;
     }
-    void sensorAt(uint16_t sensor, double x, double y, double z)
-    {
-        simulators::TrackerSimulated::Record r{};
-        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
-        r.q[0] = 1;
-        r.x = x;
-        r.y = y;
-        r.z = z;
-        sim.tracker->setRecord(sensor, r);
-    }
     bool exists(const std::string& relative) const
     {
         return std::filesystem::exists(std::filesystem::path(folder.path()) / relative);
