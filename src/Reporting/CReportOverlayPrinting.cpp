@@ -222,7 +222,7 @@ int CReportOverlay::PrintAction(int action)
         return m_pReport->Print(CString()) ? 1 : 0;
     if (action == kPrintDefaultAction)
         return m_pReport->PrintDefault() ? 1 : 0;
-    return m_pReport->PrintToPDF() && ReportPdfOutput::present() ? 1 : 0;
+    return m_pReport->PrintToPDF() ? 1 : 0;
 }
 
 unsigned long CReportOverlay::GetFileSize(const wchar_t* path)

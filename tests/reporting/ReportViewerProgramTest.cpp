@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <QElapsedTimer>
 
 #include <filesystem>
@@ -151,6 +154,24 @@ TEST_F(ReportViewerProgram, WithoutTheViewerTheReportPrintsAndWritesItself)
     EXPECT_NE(kvztest::pdfText(out.root / "ward.pdf").find("Page 1"), std::string::npos);
     EXPECT_EQ(action(4), 1);
     EXPECT_TRUE(std::filesystem::exists(out.fixedPdf()));
+    EXPECT_TRUE(out.viewerRecord().empty());
+}
+
+TEST_F(ReportViewerProgram, WithoutTheViewerPrintAsksForThePrinter)
+{
+    // The print dialog is modal: it is answered from the loop it runs.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            asked = true;
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    });
+    answer.start(20);
+    EXPECT_EQ(action(3), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(std::filesystem::exists(reportOutput()));
     EXPECT_TRUE(out.viewerRecord().empty());
 }
 
