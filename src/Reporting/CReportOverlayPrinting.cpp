@@ -204,7 +204,7 @@ int CReportOverlay::StartViewer(int action)
     }
     ReportClock::waitForProcess(*viewer, kViewerWaitMs);
     if (viewer->state() == QProcess::NotRunning)
-        viewer->deleteLater();
+        delete viewer;
     for (int poll = 0; poll < kPollCount && !ReportPdfOutput::present(); ++poll)
         ReportClock::sleep(kPollMs);
     return ReportPdfOutput::present() ? 1 : 0;
