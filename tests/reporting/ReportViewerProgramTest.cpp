@@ -110,8 +110,13 @@ TEST_F(ReportViewerProgram, SavePdfRunsTheViewerInTheApplicationFolderAndFindsIt
     EXPECT_EQ(record, (std::vector<std::string>{"-path=" + folder, "-savetopdf", "-outpath=" + out.fixedPdf().string(),
                                                 out.appFolder.string()}));
     ASSERT_TRUE(std::filesystem::exists(reportOutput()));
-    const std::string app = kvztest::pdfText(out.fixedPdf());
-    EXPECT_NE(app.find("Viewer report"), std::string::npos) << app;
+    // The viewer's PDF names the application the report output gave it.
+    const std::string output = readFileBytes(reportOutput());
+    const std::size_t from = output.find("<report_app>") + 12;
+    const std::string app = output.substr(from, output.find("</report_app>") - from);
+    ASSERT_FALSE(app.empty()) << output;
+    const std::string text = kvztest::pdfText(out.fixedPdf());
+    EXPECT_NE(text.find("Viewer report " + app), std::string::npos) << text;
     EXPECT_EQ(out.sleptFor(100), 0U);
 }
 
