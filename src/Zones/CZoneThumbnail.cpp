@@ -9,6 +9,7 @@
 #include "foundation/CEntity.h"
 #include "platform/CString.h"
 #include "platform/CThreeDBase.h"
+#include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/DialogTemplate.h"
 #include "screendvr/VideoPlayer.h"
@@ -248,7 +249,9 @@ void CZoneThumbnail::ShowImage(const std::wstring& path)
                                   CRect(0, 0, screen.Width(), screen.Height()), nullptr, 0);
             m_player = std::make_unique<kvz::VideoPlayer>(nullptr);
             m_player->createWinWidget(m_playerWnd->widget()->winId(), QSize(screen.Width(), screen.Height()));
-            m_player->setPlayerStoppedFn([this] { closePlayer(); });
+            // The player may stop on a thread of its own: only the handle is read there.
+            m_player->setPlayerStoppedFn(
+                [zone = GetSafeHwnd()] { platform::postMessage(zone, kClosePlayerMessage, 0, 0); });
             m_player->showOpenButton(false);
         }
         m_player->showWinWidget(true);

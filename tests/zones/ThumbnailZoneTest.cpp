@@ -6,6 +6,7 @@
 #include "commonui/MouseCapture.h"
 #include "foundation/KvzTString.h"
 #include "platform/gui/CRgn.h"
+#include "platform/gui/DialogTemplate.h"
 #include "sysutil/kvzPath.h"
 
 #include "../platformgui/DrawingProbe.h"
@@ -33,7 +34,7 @@ protected:
         KvzTString::loadStringTable(folder.write("strings.txt", "zones.thumbnail.loadingimages=Loading images\n"
                                                                 "zones.thumbnail.noimages=No images\n"
                                                                 "zones.thumbnail.loading=Loading\n"
-                                                                "zones.thumbnail.empty=Empty\n"
+                                                                "zones.thumbnail.empty=Nothing to show here\n"
                                                                 "zones.thumbnail.deletemsg=Deleted\n"));
         const std::filesystem::path misc = folder.path() / "icons" / "misc";
         std::filesystem::create_directories(misc);
@@ -57,6 +58,8 @@ protected:
     {
         ZoneTest::TearDown();
         Patient::SetCollection(nullptr);
+        ThumbnailList::SetFileTimeFunction({});
+        CZoneThumbnail::SetImageViewerFactory({});
         MouseCapture::Initialize(CRect(), eInputMouse);
         kvzPath::clear();
     }
@@ -282,6 +285,86 @@ TEST_F(ThumbnailZoneTest, ThePictureOfAZoneDestroyedWhileItsWorkerRunsIsFreed)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // A zone made afterwards still gets its pictures.
     EXPECT_TRUE(waitForPictures(strip(CRect(0, 0, 120, 600))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThumbnailZoneTest, AClipWhoseSideFileSaysDoneShowsEmptyInsteadOfLoading)
+{
+    folder.write("study/a.avi", "not a clip");
+    folder.write("study/a.avi.xml", "<clip><done>1</done></clip>");
+    folder.write("study/b.avi", "not a clip");
+    ThumbnailList::SetFileTimeFunction([](const std::wstring& path) { return path.find(L"a.avi") != std::wstring::npos ? 1u : 2u; });
+    CZoneThumbnail* zone = strip(CRect(0, 0, 120, 600));
+    ASSERT_EQ(zone->Thumbnails().size(), 2u);
+    EXPECT_TRUE(zone->Thumbnails()[0].done);
+    EXPECT_FALSE(zone->Thumbnails()[1].done);
+    // Side files are never items of their own.
+    for (const ThumbnailInfo& item : zone->Thumbnails())
+        EXPECT_NE(item.path.substr(item.path.size() - 4), L".xml");
+    // Neither clip makes a picture: each keeps its text, the empty text being the wider.
+    DrawingProbe drawn(120, 600, RGB(1, 2, 3));
+    zone->Draw(&drawn.dc);
+    auto textWidth = [&](const CRect& r) {
+        int right = 0;
+        for (int y = r.top + 2; y < r.top + 16; ++y)
+            for (int x = r.left + 2; x < r.right; ++x)
+                if (drawn.at(x, y) != RGB(1, 2, 3))
+                    right = std::max(right, x - r.left);
+        return right;
+    };
+    EXPECT_GT(textWidth(zone->GetImageRect(0)), 0);
+    EXPECT_NE(textWidth(zone->GetImageRect(0)), textWidth(zone->GetImageRect(1)));
+}
+
+} // namespace
+
+namespace {
+
+// The host's viewer: a window that notes the message that makes it show its item.
+class ThumbnailViewer : public CWnd {
+public:
+    explicit ThumbnailViewer(int* shown) : m_shown(shown) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 2)
+            ++*m_shown;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    int* m_shown;
+};
+
+TEST_F(ThumbnailZoneTest, AnImageOpensInTheViewerUntilItIsHiddenAndAMissingFileOpensNothing)
+{
+    int shown = 0;
+    std::vector<std::wstring> asked;
+    CZoneThumbnail::SetImageViewerFactory([&](const std::wstring& path) -> std::unique_ptr<CWnd> {
+        asked.push_back(path);
+        auto viewer = std::make_unique<ThumbnailViewer>(&shown);
+        viewer->CreateEx(WS_EX_TOPMOST, nullptr, L"viewer", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0);
+        return viewer;
+    });
+    MouseCapture::Initialize(CRect(), eInputTouch);
+    addImages(1);
+    CZoneThumbnail* zone = strip(CRect(0, 0, 120, 600));
+    click(zone, zone->GetImageRect(0).CenterPoint());
+    QCoreApplication::processEvents();
+    ASSERT_NE(zone->ImageWindow(), nullptr);
+    EXPECT_EQ(asked, std::vector<std::wstring>{(study / "img10.png").wstring()});
+    EXPECT_EQ(shown, 1);
+    zone->DoAction(3, 0);
+    EXPECT_EQ(zone->ImageWindow(), nullptr);
+
+    std::filesystem::remove(study / "img10.png");
+    click(zone, zone->GetImageRect(0).CenterPoint());
+    EXPECT_EQ(zone->ImageWindow(), nullptr);
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 } // namespace
