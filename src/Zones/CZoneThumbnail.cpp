@@ -27,19 +27,13 @@
 #include <algorithm>
 
 #include <filesystem>
-#include <mutex>
 #include <utility>
 
 bool CZoneThumbnail::m_bUseFfmpeg = false;
 
 namespace {
 
-std::mutex& thumbnailViewerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
+// Set and used on the GUI thread only.
 CZoneThumbnail::ImageViewerFactory& thumbnailViewerFactory()
 {
     static CZoneThumbnail::ImageViewerFactory factory;
@@ -61,7 +55,6 @@ std::unique_ptr<CBitmap> takeThumbnailBitmap(GdiThumbnail* thumbnail)
 
 void CZoneThumbnail::SetImageViewerFactory(ImageViewerFactory factory)
 {
-    std::lock_guard lock(thumbnailViewerLock());
     thumbnailViewerFactory() = std::move(factory);
 }
 
@@ -263,12 +256,7 @@ void CZoneThumbnail::ShowImage(const std::wstring& path)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(path), error))
         return;
-    ImageViewerFactory factory;
-    {
-        std::lock_guard lock(thumbnailViewerLock());
-        factory = thumbnailViewerFactory();
-    }
-    if (factory)
+    if (const ImageViewerFactory& factory = thumbnailViewerFactory())
         m_imageWnd = factory(path);
     if (m_imageWnd && m_imageWnd->GetSafeHwnd())
         m_imageWnd->PostMessage(WM_APP + 2, 0, 0);
