@@ -196,6 +196,8 @@ private:
     void ShowApplicationChoice();
     void ChooseApplication(int application);
     CMeasurementDescriptor* ToolOfHandle(int id) const;
+    // Shows the last header page that holds a button with that label.
+    void ShowHeaderPageWith(const std::wstring& label);
 
     // True when the 3-D preset page wrote the pages itself.
     bool LoadParamsHeader();

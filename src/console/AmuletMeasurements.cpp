@@ -157,10 +157,7 @@ void CAmulet::LoadMeasurementConfig(bool header, bool body, bool display)
             m_measurementTabLabel = active.GetName();
         GenerateHeaderPages();
     }
-    for (std::size_t p = 0; p < m_headerPages.size(); ++p)
-        for (const AmuletButton& button : m_headerPages[p])
-            if (button.label == m_measurementTabLabel)
-                m_headerPage = static_cast<int>(p) + 1;
+    ShowHeaderPageWith(m_measurementTabLabel);
 
     if (body) {
         m_bodyPages.clear();
