@@ -269,6 +269,32 @@ TEST_F(PatientDialogListsTest, AClickLoadsTheRowIntoTheForm)
     EXPECT_EQ(L"Kay", last);
 }
 
+TEST_F(PatientDialogListsTest, AClickRefusedByTheRunningExamDeselectsTheRow)
+{
+    makeCurrent(L"P1", L"Doe", false);
+    patient = Patient::GetCurrentPatient();
+    study = Patient::GetCurrentStudy();
+    answers = {IDNO};
+    std::vector<std::wstring> rows;
+    std::vector<int> selectedAfter;
+    std::wstring id;
+    run([&](CreateDlg& dialog) {
+        // The form's patient is listed: a press on the row asks to end the exam.
+        rows = listed(dialog, {L"P1"});
+        pressRow(dialog, 0);
+        for (int row = dialog.m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = dialog.m_list.GetNextItem(row, LVNI_SELECTED))
+            selectedAfter.push_back(row);
+        id = text(dialog, CreateDlg::kPatientId);
+        return IDCANCEL;
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"P1"}), rows);
+    EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.endexam"}), questions);
+    EXPECT_TRUE(selectedAfter.empty());
+    EXPECT_EQ(L"P1", id);
+    EXPECT_TRUE(Patient::GetCurrentStudy().IsValid());
+}
+
 TEST_F(PatientDialogListsTest, ADoubleClickConfirmsTheLoadedRow)
 {
     indexPatient(L"K2", L"Kane");
