@@ -342,8 +342,9 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
         // only one row has the focus.
         const UINT refused = LVIS_FOCUSED | (singleSelection() ? LVIS_SELECTED : 0);
         const UINT keep = mask & ~(set & refused);
-        return updateStates(0, GetItemCount() - 1, -1,
-                            [&](int, UINT old) { return (old & ~keep) | (state & keep); });
+        // Only a state given to the rows needs one for each of them.
+        const int last = (state & keep) ? GetItemCount() - 1 : -1;
+        return updateStates(0, last, -1, [&](int, UINT old) { return (old & ~keep) | (state & keep); });
     }
     // The focus has one row, and so has the selection of a single-selection
     // list: the row that takes it takes it from the others.
