@@ -551,6 +551,26 @@ TEST_F(PatientDialogListsTest, ReviewHandsOverEachSelectedPatientsFolderOnce)
     EXPECT_EQ((std::vector<std::wstring>{root() + L"R2", root() + L"R3"}), folders);
 }
 
+TEST_F(PatientDialogListsTest, ReviewOfAPatientWithoutStudiesFollowsReviewAlwaysActive)
+{
+    indexPatient(L"N1", L"Nost");
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    std::vector<bool> reviewable;
+    for (const int always : {0, 1}) {
+        sysutil::WriteProfileInt(Patient::kSettingsSection, L"ReviewAlwaysActive", always);
+        run([&](CreateDlg& dialog) {
+            type(dialog, CreateDlg::kLastName, L"No");
+            EXPECT_EQ(std::vector<std::wstring>{L"N1"}, listed(dialog, {L"N1"}));
+            pressRow(dialog, 0);
+            EXPECT_EQ(L"N1", text(dialog, CreateDlg::kPatientId));
+            reviewable.push_back(enabled(dialog, CreateDlg::kReview));
+            return IDCANCEL;
+        });
+    }
+    SetReviewCallback(previous);
+    EXPECT_EQ((std::vector<bool>{false, true}), reviewable) << "no study folder: only when always active";
+}
+
 TEST_F(PatientDialogListsTest, ReviewHandsOverTheRowsFolderAndTheDialogGives)
 {
     indexPatient(L"R1", L"Rev");
