@@ -2,6 +2,7 @@
 
 #include "Patient/CPatientControlDlg.h"
 #include "Patient/PatientCallbacks.h"
+#include "Patient/PatientDlgControl.h"
 #include "Patient/CWorklistDlg.h"
 #include "Patient/PatientExports.h"
 #include "Patient/WorklistSearchKeys.h"
@@ -549,6 +550,54 @@ TEST_F(PatientDialogListsTest, ReviewHandsOverEachSelectedPatientsFolderOnce)
     std::vector<std::wstring> folders = reviewedFolders();
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ((std::vector<std::wstring>{root() + L"R2", root() + L"R3"}), folders);
+}
+
+TEST_F(PatientDialogListsTest, ConsoleReviewAndDeleteRunOnlyWhenTheirButtonsAreEnabled)
+{
+    configurePeer(L"Store", true);
+    std::vector<std::wstring> pictures;
+    for (const wchar_t* id : {L"C1", L"C2"}) {
+        savePatient(id, id, L"Console");
+        const std::wstring folder = saveStudy(root() + id, COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
+        pictures.push_back(folder + L"/09-00-00.png");
+        addFile(folder, L"09-00-00.png");
+    }
+    ASSERT_TRUE(DicomQueueFile::Storage(root()).Add(pictures));
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    reviewedFolders().clear();
+    const int result = run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kLastName, L"Co");
+        EXPECT_EQ((std::vector<std::wstring>{L"C1", L"C2"}), listed(dialog, {L"C1", L"C2"}));
+        pressRow(dialog, 0);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 4);
+        return 0u;
+    });
+    EXPECT_EQ(IDCANCEL, result) << "the review took over";
+    EXPECT_EQ(1u, reviewedFolders().size());
+    reviewedFolders().clear();
+
+    answers = {IDYES};
+    std::vector<std::wstring> before, unselected, left;
+    bool reviewedUnselected = true;
+    run([&](CreateDlg& dialog) {
+        selectTab(dialog, 1);
+        before = rowTexts(dialog);
+        // Nothing selected: Delete and Review are disabled, and so are the
+        // console's codes.
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 7);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 4);
+        unselected = rowTexts(dialog);
+        reviewedUnselected = !reviewedFolders().empty();
+        pressRow(dialog, 0);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 7);
+        left = rowTexts(dialog);
+        return IDCANCEL;
+    });
+    SetReviewCallback(previous);
+    EXPECT_EQ(before, unselected);
+    EXPECT_FALSE(reviewedUnselected);
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ((std::vector<std::wstring>{before[1]}), left);
 }
 
 TEST_F(PatientDialogListsTest, ReviewOfAPatientWithoutStudiesFollowsReviewAlwaysActive)
