@@ -24,26 +24,26 @@ namespace {
 constexpr const wchar_t* kImageFilter =
     L"Image Files(*.BMP;*.JPG;*.GIF;*.PNG;*.ICO)|*.BMP;*.JPG;*.GIF;*.png;*.ico|All Files (*.*)|*.*||";
 constexpr const wchar_t* kPreferredFont = L"Tahoma";
-constexpr unsigned long kIconColorKey = 0xFFFFFF;
+constexpr unsigned long kPreviewIconColorKey = 0xFFFFFF;
 // The pickers of a row edit the states enabled, clicked, disabled, pressed.
 constexpr int kPickerStates[4] = {0, 2, 1, 3};
 constexpr int kPressedState = 3;
 constexpr int kSpareState = 4;
 
-ColorState::ARGB toArgb(int alpha, COLORREF rgb)
+ColorState::ARGB rgbToStyleColor(int alpha, COLORREF rgb)
 {
     return (static_cast<ColorState::ARGB>(alpha & 0xFF) << 24) |
            (static_cast<ColorState::ARGB>(GetRValue(rgb)) << 16) |
            (static_cast<ColorState::ARGB>(GetGValue(rgb)) << 8) | static_cast<ColorState::ARGB>(GetBValue(rgb));
 }
 
-COLORREF toRgb(ColorState::ARGB argb)
+COLORREF styleColorToRgb(ColorState::ARGB argb)
 {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
 // The index of the entry with exactly this text, or -1.
-int findExact(const CComboBox& box, const std::wstring& text)
+int findExactEntry(const CComboBox& box, const std::wstring& text)
 {
     for (int i = 0; i < box.GetCount(); ++i)
         if (box.GetLBText(i) == text)
@@ -92,7 +92,7 @@ void CButtonStyleEditor::LoadStyles()
     if (!hasBox)
         return;
     const tButtonStyle* first = repository.GetStyle(0);
-    const int index = first ? findExact(m_styleBox, first->name) : -1;
+    const int index = first ? findExactEntry(m_styleBox, first->name) : -1;
     m_styleBox.SetCurSel(index >= 0 ? index : 0);
 }
 
@@ -107,7 +107,7 @@ void CButtonStyleEditor::LoadStyle(const CString& name)
     m_radius = static_cast<float>(style->radius);
     m_borderRatio = static_cast<float>(style->borderRatio);
     if (m_fontBox.GetSafeHwnd()) {
-        const int font = findExact(m_fontBox, style->font.name);
+        const int font = findExactEntry(m_fontBox, style->font.name);
         m_fontBox.SetCurSel(font >= 0 ? font : 0);
     }
     m_fontSize = style->font.size;
@@ -116,7 +116,7 @@ void CButtonStyleEditor::LoadStyle(const CString& name)
     for (int i = 0; i < kPickerCount; ++i)
         if (m_pickers[static_cast<std::size_t>(i)].GetSafeHwnd())
             m_pickers[static_cast<std::size_t>(i)].SetBkColour(
-                toRgb(*ColorOfPicker(shown, static_cast<int>(kFaceEnabledId) + i)));
+                styleColorToRgb(*ColorOfPicker(shown, static_cast<int>(kFaceEnabledId) + i)));
     m_fillKind = style->brushId;
     // The preview holds the working style before the pages read it.
     m_preview.LoadStyle(style, 1.0);
@@ -152,7 +152,7 @@ ColorState::ARGB* CButtonStyleEditor::ColorOfPicker(tButtonStyle& style, int con
 
 void CButtonStyleEditor::ChangeColor(COLORREF colour, int controlId)
 {
-    const ColorState::ARGB argb = toArgb(m_alpha, colour);
+    const ColorState::ARGB argb = rgbToStyleColor(m_alpha, colour);
     tButtonStyle& style = *GetWorkingStyle();
     if (ColorState::ARGB* stored = ColorOfPicker(style, controlId)) {
         *stored = argb;
@@ -248,7 +248,7 @@ void CButtonStyleEditor::DrawBackground(CDC* dc)
 {
     if (!dc || m_previewArea.IsRectEmpty())
         return;
-    dc->FillSolidRect(m_previewArea, toRgb(GetWorkingStyle()->background));
+    dc->FillSolidRect(m_previewArea, styleColorToRgb(GetWorkingStyle()->background));
     if (!m_background)
         return;
     BITMAP info{};
@@ -335,7 +335,7 @@ BOOL CButtonStyleEditor::OnInitDialog()
         m_iconBox.AddString(place);
 
     PopulateFontFaceNames();
-    const int exact = findExact(m_fontBox, kPreferredFont);
+    const int exact = findExactEntry(m_fontBox, kPreferredFont);
     if (exact >= 0)
         m_fontBox.SetCurSel(exact);
     else
@@ -361,7 +361,7 @@ BOOL CButtonStyleEditor::OnInitDialog()
     m_colorTargetId = kFaceEnabledId;
     const ColorState::ARGB face = GetWorkingStyle()->states[0].facePrimary;
     m_alpha = static_cast<int>(face >> 24);
-    ShowColor(toRgb(face));
+    ShowColor(styleColorToRgb(face));
 
     if (CPropertyPage* page = PageOfKind(m_fillKind))
         m_sheet.AddPage(page);
@@ -650,7 +650,7 @@ void CButtonStyleEditor::OnSave()
 {
     TakeValues();
     const CString name(m_styleBox.GetWindowText());
-    const bool isNew = findExact(m_styleBox, name.str()) < 0;
+    const bool isNew = findExactEntry(m_styleBox, name.str()) < 0;
     tButtonStyle& style = *GetWorkingStyle();
     if (isNew)
         style.name = name.str();
@@ -675,7 +675,7 @@ void CButtonStyleEditor::OnIcon()
         ShowValues();
     }
     m_preview.SetIcon(CString(dialog.GetPathName()), static_cast<CRoundButton2::IconLocation>(m_iconLocation),
-                      kIconColorKey);
+                      kPreviewIconColorKey);
     RedrawPreviewArea();
 }
 
