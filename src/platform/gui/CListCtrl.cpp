@@ -5,6 +5,7 @@
 #include "platform/gui/CFont.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/ListRightClick.h"
 #include "platform/gui/SysColor.h"
 
 #include <QDateTime>
@@ -794,6 +795,17 @@ void CListCtrl::reflect(NMHDR& hdr, UINT code, bool toParent)
 
 LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_RBUTTONUP) {
+        LVHITTESTINFO hit;
+        hit.pt = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SubItemHitTest(&hit);
+        NMLISTVIEW notice;
+        notice.iItem = hit.iItem;
+        notice.iSubItem = hit.iSubItem;
+        notice.ptAction = hit.pt;
+        reflect(notice.hdr, NM_RCLICK, true);
+        return 0;
+    }
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->hwndFrom == m_pHeader->GetSafeHwnd() && hdr->code == HDN_ITEMCLICKW) {
