@@ -364,9 +364,7 @@ void CPatientCreateDlg::OnClear()
     if (!ConfirmEndExam())
         return;
     const int remembered = m_pages.GetCurrent();
-    const int row = m_list.GetSelectedItem();
-    if (row >= 0)
-        m_list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     LoadFields(CEntity(L"patient"), CEntity(L"study"));
     LeaveApplication(m_pages.GetCurrent(), remembered);
     SelectApplication(remembered);

@@ -58,6 +58,10 @@ public:
     // Page kinds that the report keys look for.
     static constexpr int kGraphPage = 1;
     static constexpr int kAnatomyPage = 2;
+    // The report actions that print or write a PDF.
+    static constexpr int kPrintAction = 3;
+    static constexpr int kSavePdfAction = 4;
+    static constexpr int kPrintDefaultAction = 5;
 
     CReportOverlay();
     ~CReportOverlay() override;
@@ -142,6 +146,28 @@ public:
     int SaveTemplateToDisk(CReportWnd* report);
     int SaveTemplatesToDisk();
 
+    // Printing and PDF output, by the report document itself or by the
+    // report viewer program beside the host program.
+    // "v40", "v35" or empty: the framework the viewer can run on.
+    CString CheckDotNetFramework();
+    // Also names the viewer program after the framework.
+    bool IsDotNetReportViewerAvailable();
+    const CString& GetViewerProgram() const { return m_viewerProgram; }
+    // Where the viewer program is installed and runs: the host's
+    // application folder unless another was set (empty goes back to it).
+    void SetApplicationFolder(const CString& folder) { m_applicationFolder = folder; }
+    CString ApplicationFolder() const;
+    // The viewer's parameter text for a print or PDF action.
+    CString ViewerParameters(int action) const;
+    // Converts a stored report (a report file or a worksheet in study.xml)
+    // without showing it: the PDF's path beside it, or empty. The screen's
+    // study, patient, application and report are as before afterwards.
+    CString GeneratePDF(CString reportPath, int blankPatient, int saveBack);
+    // 1 when the stored report loaded and went to the default printer.
+    int PrintDefault(const wchar_t* reportPath);
+    // 0xFFFFFFFF when the file's status cannot be read.
+    static unsigned long GetFileSize(const wchar_t* path);
+
     // The emergency-medicine flag: 1 while a template opened for editing
     // is shown. The console drops application actions while it is set.
     int m_closeBlocked = 0;
@@ -183,6 +209,11 @@ private:
     int ActiveApp() const;
     bool IsObApp(int app) const;
     void RestoreFetusAtOpen();
+    // The print and PDF actions on the open report; 0 without one.
+    int PrintAction(int action);
+    // Writes the report output and starts the viewer; for a PDF, waits for
+    // it and tells whether the PDF is there.
+    int StartViewer(int action);
     static int LowestFreeId(const std::vector<std::unique_ptr<CReportWnd>>& templates);
 
     int m_fetusAtOpen = -1;
@@ -216,4 +247,5 @@ private:
     bool m_showBackground = true;
     std::map<int, int> m_pageMemory;
     CString m_viewerProgram;
+    CString m_applicationFolder;
 };

@@ -10,6 +10,7 @@
 #include "commonui/LocalizedText.h"
 #include "platform/WideFormat.h"
 #include "platform/gui/TopLevelWindows.h"
+#include "platform/gui/XTopLevelTitles.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ bool viewerWindowExists()
         if (window->GetWindowText() == kViewerWindowTitle)
             return true;
     }
-    return false;
+    // The viewer is another program: its window is the X server's.
+    return platform::gui::xWindowTitled(kViewerWindowTitle);
 }
 
 wchar_t fetusLetter(int fetus)
@@ -79,7 +81,13 @@ int CReportOverlay::DoCommand(int action)
     const int current = report ? report->GetCurPageIndex() : -1;
     CReportPageWnd* page = report ? report->GetPage(current) : nullptr;
     CMeasurementControl* sections = report ? report->GetMeasurementControl() : nullptr;
+    int result = 0;
     switch (action) {
+    case kPrintAction:
+    case kSavePdfAction:
+    case kPrintDefaultAction:
+        result = PrintAction(action);
+        break;
     case kNextPage:
         if (report && current < report->GetPageCount(1) - 1) {
             report->OpenPage(current + 1);
@@ -141,12 +149,11 @@ int CReportOverlay::DoCommand(int action)
             sections->SetHRType(action == kNextHr);
         break;
     default:
-        // Printing and PDF output are the printing operations' own; "App
-        // Changed" needs nothing here.
+        // "App Changed" needs nothing here.
         break;
     }
     PublishButtonStates();
-    return 0;
+    return result;
 }
 
 void CReportOverlay::PublishButtonStates()

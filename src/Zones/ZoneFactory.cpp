@@ -49,6 +49,7 @@
 #include "Zones/CZoneString.h"
 #include "Zones/CZoneTGC.h"
 #include "Zones/CZoneText.h"
+#include "Zones/CZoneThumbnail.h"
 #include "Zones/CZoneVecDopScale.h"
 
 ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
@@ -59,6 +60,8 @@ ZoneFactory::ZonePtr ZoneFactory::CreateZoneObject(const ZoneInfo& info)
         return ZonePtr(new CZoneCineAdvanced(info));
     case ZONE_ECG:
         return ZonePtr(new CZoneECG(info));
+    case ZONE_THUMBNAIL:
+        return ZonePtr(new CZoneThumbnail(info));
     case ZONE_TEXT:
         return ZonePtr(new CZoneText(info));
     case ZONE_STRING:

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 bool contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
 } // namespace
@@ -38,6 +37,14 @@ const EnumInfo<CAmulet::TabMode> CAmulet::g_info[] = {
 CAmulet::CAmulet()
 {
     FillStringEnumHelper(m_tabNames, g_info, TabEnd);
+    m_slotCreateTool.bind(this, &CAmulet::OnCreateMeasurementTool);
+    m_slotClearTools.bind(this, &CAmulet::OnClearMeasurementTools);
+    m_slotPackage.bind(this, &CAmulet::OnChangeMmtPackage);
+    m_slotApplication.bind(this, &CAmulet::OnChangeMmtApplication);
+    m_slotFetus.bind(this, &CAmulet::OnChangeFetus);
+    m_slotActivateTool.bind(this, &CAmulet::OnActivateMeasurementTool);
+    m_slotDeactivateTool.bind(this, &CAmulet::OnDeactivateMeasurementTool);
+    m_slotDestroyTool.bind(this, &CAmulet::OnDestroyMeasurementTool);
     SetImagingMode(0);
 }
 
@@ -45,13 +52,16 @@ CAmulet::~CAmulet()
 {
     if (IsOpen())
         CAmulet::ClosePort();
+    DisconnectMeasurementSlots();
 }
 
 int CAmulet::OpenPort(int port, int flowControl, int startSuspended)
 {
-    if (!CAmuletControl::OpenPort(port, flowControl, startSuspended))
+    const int opened = CAmuletControl::OpenPort(port, flowControl, startSuspended);
+    if (!opened)
         return 0;
-    return 1;
+    ConnectMeasurementSlots();
+    return opened;
 }
 
 void CAmulet::ClosePort()
@@ -60,6 +70,7 @@ void CAmulet::ClosePort()
     m_bodyPages.clear();
     RemoveParamSelection();
     CAmuletControl::ClosePort();
+    DisconnectMeasurementSlots();
 }
 
 int CAmulet::GetTabMode(int imagingMode, bool frozen)
@@ -141,12 +152,8 @@ int CAmulet::LoadConfig(int config)
         LoadAnnotationConfig();
         break;
     case ConfigMeasurements:
-        if (config == ConfigMeasurements)
-            m_frozen = true;
-        // These configurations show the buttons their callers added.
-        GenerateHeaderPages();
-        GenerateBodyPages();
-        DisplayButtons(true, true);
+        m_frozen = true;
+        LoadMeasurementConfig(true, true, true);
         break;
     default:
         KillTimer(amulet::kProbeTimer);
@@ -179,6 +186,8 @@ bool CAmulet::OnKnob(int knob, bool right)
 {
     if (!IsOpen())
         return false;
+    if (m_config == ConfigMeasurements)
+        return OnMmtKnob();
     if (m_config == ConfigPictograms)
         return OnPictoKnob(knob, right);
     if (m_config == ConfigParams && m_currentPage != 50)
@@ -219,6 +228,8 @@ LRESULT CAmulet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kTouchMessage)
         return OnTouchScreen(static_cast<int>(wParam));
+    if (message == kLoadMeasurements)
+        return OnLoadMeasurements(wParam, lParam);
     if (message == WM_TIMER)
         OnTimer(static_cast<std::uintptr_t>(wParam));
     return CAmuletControl::WindowProc(message, wParam, lParam);
@@ -294,6 +305,9 @@ LRESULT CAmulet::OnTouchScreen(int code)
         break;
     case ConfigAnnotations:
         OnAnnButtonPressed(header ? 1 : 2, touched.id, touched.param);
+        break;
+    case ConfigMeasurements:
+        OnMmtButtonPressed(header ? 1 : 2, touched.id, touched.param);
         break;
     case ConfigProbes:
         OnPrbButtonPressed(touched.id, touched.param);

@@ -3,6 +3,8 @@
 #include "console/AmuletButton.h"
 #include "console/AmuletControl.h"
 #include "console/AmuletPageConfig.h"
+#include "actions/cSigSlot.h"
+#include "imgchain/EDisplayType.h"
 #include "Presets/CAnnotation.h"
 #include "Presets/CItemGroup.h"
 #include "sysutil/EnumInfo.h"
@@ -10,8 +12,13 @@
 
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class CMeasurement;
+class CMeasurementDescriptor;
+class CPackage;
 
 // The page logic of the Amulet LCD module: turns the system's state into
 // header and body buttons, lays them out on the module's pages, writes them
@@ -55,6 +62,22 @@ public:
     static constexpr int kPageText = 33;
     static constexpr int kPageDisabled = 43;
     static constexpr int kHideId = 10001;
+    // Posted by the measurement slots: (rebuild the header, rebuild the body).
+    static constexpr UINT kLoadMeasurements = WM_USER + 8;
+    // The measurement body's command ids.
+    enum MeasurementCommand : int {
+        MmtClear = 12002,
+        MmtWorksheet = 12003,
+        MmtCalcs = 12004,
+        MmtGeneric = 12005,
+        MmtSelectApp = 12006,
+        MmtFetus = 12007,
+        MmtClearExam = 12008,
+        MmtBack = 12009,
+        MmtApplication = 12010,
+    };
+    // A tool's body id: this base plus its row in the page's tool table.
+    static constexpr int kToolHandleBase = 0x10000;
 
     static const EnumInfo<TabMode> g_info[];
 
@@ -107,6 +130,12 @@ protected:
     void LoadParamsConfig(bool header, bool body, bool display);
     void OnParButtonPressed(int area, const std::wstring& key, int id, int param);
     bool OnParamKnob(int knob, bool right);
+    // The measurement configuration: the application's packages as tabs,
+    // the active package's tools and the measurement commands in the body.
+    void LoadMeasurementConfig(bool header, bool body, bool display);
+    LRESULT OnLoadMeasurements(WPARAM wParam, LPARAM lParam);
+    void OnMmtButtonPressed(int area, int id, int param);
+    bool OnMmtKnob();
     void LoadAnnotationConfig();
     void OnAnnButtonPressed(int area, int id, int param);
     void LoadPresetsConfig();
@@ -139,6 +168,37 @@ protected:
     int ChooseModulePage() const;
 
 private:
+    // The row of a tool on the measurement body: its package and its place
+    // in the package.
+    struct ToolRow {
+        int package;
+        int index;
+    };
+
+    void OnCreateMeasurementTool(CMeasurement* tool);
+    void OnClearMeasurementTools(bool starting);
+    void OnChangeMmtPackage(const CPackage& package);
+    void OnChangeMmtApplication(int application);
+    void OnChangeFetus(int fetus);
+    void OnActivateMeasurementTool(CMeasurement* tool);
+    void OnDeactivateMeasurementTool(CMeasurement* tool);
+    void OnDestroyMeasurementTool(CMeasurement* tool);
+    void OnNullMeasurementCallback(CMeasurement*) {}
+    // Replaces the refresh messages waiting for this window by one that
+    // asks for everything they and this call asked for.
+    void PostMeasurementRefresh(WPARAM header, LPARAM body);
+    void ConnectMeasurementSlots();
+    void DisconnectMeasurementSlots();
+    // The display types of the live measurement overlays; none without zones.
+    static std::set<EDisplayType> MeasurementDisplays();
+    void AddMeasurementTools(const CPackage& active, const std::set<EDisplayType>& displays);
+    void AddMeasurementCommands(const CPackage& active);
+    void ShowApplicationChoice();
+    void ChooseApplication(int application);
+    CMeasurementDescriptor* ToolOfHandle(int id) const;
+    // Shows the last header page that holds a button with that label.
+    void ShowHeaderPageWith(const std::wstring& label);
+
     // True when the 3-D preset page wrote the pages itself.
     bool LoadParamsHeader();
     void AddLiveTabs();
@@ -177,4 +237,15 @@ private:
     std::vector<int> m_probesShown;
     CItemGroup<CAnnotation, CAnnotation> m_annotations;
     std::list<_paramSelection> m_selections;
+    int m_rememberedApplication = -1;
+    int m_rememberedPackage = -1;
+    std::vector<ToolRow> m_toolRows;
+    cSlot<CAmulet, void, CMeasurement*> m_slotCreateTool;
+    cSlot<CAmulet, void, bool> m_slotClearTools;
+    cSlot<CAmulet, void, const CPackage&> m_slotPackage;
+    cSlot<CAmulet, void, int> m_slotApplication;
+    cSlot<CAmulet, void, int> m_slotFetus;
+    cSlot<CAmulet, void, CMeasurement*> m_slotActivateTool;
+    cSlot<CAmulet, void, CMeasurement*> m_slotDeactivateTool;
+    cSlot<CAmulet, void, CMeasurement*> m_slotDestroyTool;
 };

@@ -29,10 +29,7 @@ void CAmulet::LoadAnnotationConfig()
         m_annotationTabLabel = kAnnotationsTab;
     AddButton(AmuletHeaderButton, L"", kAnnotationsTab, -1, -1, m_annotationTabLabel == kAnnotationsTab, 1);
     GenerateHeaderPages();
-    for (std::size_t p = 0; p < m_headerPages.size(); ++p)
-        for (const AmuletButton& button : m_headerPages[p])
-            if (button.label == m_annotationTabLabel)
-                m_headerPage = static_cast<int>(p) + 1;
+    ShowHeaderPageWith(m_annotationTabLabel);
 
     for (std::size_t i = 0; i < m_annotations.size(); ++i) {
         const CString& name = m_annotations[i].getName();

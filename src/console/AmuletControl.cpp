@@ -42,18 +42,19 @@ long long amuletTickCount()
 }
 
 // The text bytes of a string command: a character's low byte; a backslash
-// before "n" stands for a line feed.
-template <typename Emit>
-void amuletTextBytes(const std::wstring& text, Emit emit)
+// before "n" stands for a line feed. (The callback is not named "emit":
+// Qt's headers make that word an empty macro.)
+template <typename Put>
+void amuletTextBytes(const std::wstring& text, Put put)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'n') {
             ++i;
-            if (!emit(static_cast<uint8_t>(0x0A)))
+            if (!put(static_cast<uint8_t>(0x0A)))
                 return;
             continue;
         }
-        if (!emit(static_cast<uint8_t>(static_cast<unsigned>(text[i]) & 0xFF)))
+        if (!put(static_cast<uint8_t>(static_cast<unsigned>(text[i]) & 0xFF)))
             return;
     }
 }

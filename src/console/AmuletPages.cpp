@@ -96,6 +96,14 @@ int CAmulet::GenerateBodyPages()
     return static_cast<int>(m_bodyPages.size());
 }
 
+void CAmulet::ShowHeaderPageWith(const std::wstring& label)
+{
+    for (std::size_t p = 0; p < m_headerPages.size(); ++p)
+        for (const AmuletButton& button : m_headerPages[p])
+            if (button.label == label)
+                m_headerPage = static_cast<int>(p) + 1;
+}
+
 void CAmulet::RemoveHeaderButtons() { m_headerButtons.clear(); }
 
 void CAmulet::RemoveBodyButtons()

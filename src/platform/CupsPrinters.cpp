@@ -1,5 +1,6 @@
 #include "platform/CupsPrinters.h"
 
+#include "platform/DriveTable.h"
 #include "platform/Utf8.h"
 
 #include <cups/cups.h>
@@ -170,6 +171,11 @@ std::optional<PrinterTarget> CupsPrinters::target(const std::wstring& name)
     target.name = name;
     target.queue = name;
     target.options = optionsOf(*dest);
+    // The PDF printer writes report.pdf at the root of the data volume,
+    // where the reports' PDF output is taken from.
+    Drive data;
+    if (name == L"PDF995" && DriveTable::find(L'D', data))
+        target.pdfFile = data.root + L"report.pdf";
     return target;
 }
 

@@ -178,6 +178,7 @@ void LogDispatcher::dispatch(const LogInput& input, const char* function, int li
                              const wchar_t* format, va_list args, kvzLogger::ModifierStats modifier)
 {
     const std::wstring text = formatLine(input, function, line, extra, format, args, modifier);
+    CriticalSectionLock lock(consumersLock);
     for (ILogConsumer* consumer : consumers) {
         if (consumer->accept(input))
             consumer->write(input, text.c_str());

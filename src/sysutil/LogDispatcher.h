@@ -55,5 +55,9 @@ private:
     StringEnumHelper mouseNames;
     std::wstring filterPath;
     bool filtersLoaded = false;
+    // Threads log while others register and deregister their consumers: the
+    // set is read and changed under this lock, and a consumer deregistered
+    // after a line began is not written to once deregistration returns.
+    CriticalSection consumersLock;
     std::set<ILogConsumer*> consumers;
 };

@@ -47,8 +47,10 @@ void kvzLoggerClass::terminate()
     // Cleared before the object goes, so that the repository's deregistration
     // and any line logged while it closes its files find no logger.
     std::unique_ptr<LogDispatcher> dispatcher(LogDispatcher::pointer().exchange(nullptr));
-    if (dispatcher)
+    if (dispatcher) {
+        CriticalSectionLock lock(dispatcher->consumersLock);
         dispatcher->consumers.clear();
+    }
 }
 
 void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
@@ -56,6 +58,7 @@ void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
     LogDispatcher* dispatcher = LogDispatcher::instance();
     if (!dispatcher || !consumer)
         return;
+    CriticalSectionLock lock(dispatcher->consumersLock);
     dispatcher->consumers.insert(consumer);
     if (dispatcher->filtersLoaded)
         consumer->loadFilters(dispatcher->filterPath.c_str());
@@ -64,8 +67,9 @@ void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
 void kvzLoggerClass::deregisterLogConsumer(ILogConsumer* consumer)
 {
     LogDispatcher* dispatcher = LogDispatcher::instance();
-    if (!dispatcher || !consumer || dispatcher->consumers.empty())
+    if (!dispatcher || !consumer)
         return;
+    CriticalSectionLock lock(dispatcher->consumersLock);
     dispatcher->consumers.erase(consumer);
 }
 
@@ -75,6 +79,7 @@ void kvzLoggerClass::loadFilters(const wchar_t* path)
     if (!dispatcher)
         return;
     const std::wstring copy = path ? path : L"";
+    CriticalSectionLock lock(dispatcher->consumersLock);
     for (ILogConsumer* consumer : dispatcher->consumers)
         consumer->loadFilters(copy.c_str());
     dispatcher->filterPath = copy;

@@ -1,24 +1,10 @@
 #include "widgets/CCollectionMessageWnd.h"
 
+#include "widgets/ThumbnailResult.h"
 #include "widgets/ThumbnailWorkers.h"
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-// Takes over what a result message hands on: the request and the thumbnail.
-struct ThumbnailResult {
-    std::unique_ptr<ThumbnailRequest> request;
-    std::unique_ptr<GdiThumbnail> thumbnail;
-
-    ThumbnailResult(WPARAM wParam, LPARAM lParam)
-        : request(reinterpret_cast<ThumbnailRequest*>(wParam)), thumbnail(reinterpret_cast<GdiThumbnail*>(lParam))
-    {
-    }
-};
-
-} // namespace
 
 CCollectionMessageWnd::~CCollectionMessageWnd()
 {

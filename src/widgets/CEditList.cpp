@@ -94,7 +94,7 @@ void CEditList::BeginInPlaceEdit(int item, int column)
     if (item < 0 || item >= GetItemCount())
         return;
     if (GetItemState(item, LVIS_FOCUSED))
-        SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SelectOnly(item);
     if (!(GetStyle() & LVS_EDITLABELS))
         return;
     m_editItem = item;

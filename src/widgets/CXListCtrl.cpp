@@ -313,7 +313,7 @@ BOOL CXListCtrl::SetCurSel(int item, BOOL ensureVisible)
 {
     if (item < 0 || item >= GetItemCount())
         return false;
-    SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SelectOnly(item);
     if (ensureVisible)
         EnsureVisible(item, false);
     return true;

@@ -153,7 +153,7 @@ void CXListCtrl::OnXButtonClicked(int item, int sub)
     if (!GetEnabled(item, sub))
         return;
     SendRegisteredMessage(WM_XLISTCTRL_BUTTON_CLICKED, item, sub);
-    SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SelectOnly(item);
     SetFocus();
 }
 
@@ -247,7 +247,7 @@ void CXListCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
     const int select = found >= 0 ? found : before;
     if (select < 0)
         return;
-    SetItemState(select, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SelectOnly(select);
     EnsureVisible(select, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CString.h"
 #include "platform/Message.h"
+#include "platform/WinGeometry.h"
 
 // A finished thumbnail load, posted to the collection's hidden window:
 // wParam the ThumbnailRequest, lParam the GdiThumbnail made (null when
@@ -16,4 +17,6 @@ struct ThumbnailRequest {
     CString path;
     // Where the item stood when the load started; it may have moved since.
     int indexHint = 0;
+    // The thumbnail's size; (0, 0) makes it at the picture's own size.
+    SIZE size{0, 0};
 };

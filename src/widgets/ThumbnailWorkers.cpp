@@ -49,7 +49,7 @@ unsigned MakeThumbnail(ThumbnailRequest* request)
     std::unique_ptr<GdiThumbnail> thumbnail;
     if (!owned->path.IsEmpty()) {
         try {
-            thumbnail = std::make_unique<GdiThumbnail>(CThumbNailer::GetGdiThumbnail(owned->path, SIZE{0, 0}));
+            thumbnail = std::make_unique<GdiThumbnail>(CThumbNailer::GetGdiThumbnail(owned->path, owned->size));
         } catch (...) {
             kvzLogger::kvzLogHelper(__FILE__, "MakeThumbnail", __LINE__, kvzLogger::LOG_ERROR, 0)(
                 L"Could not create thumbnail for path %s", owned->path.str().c_str());

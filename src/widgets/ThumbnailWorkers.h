@@ -10,7 +10,7 @@
 // workers are joined when the library unloads.
 namespace ThumbnailWorkers {
 
-// Makes the thumbnail of the request's path at its own size and posts it
+// Makes the thumbnail of the request's path at the request's size and posts it
 // to the request's window, which then owns request and thumbnail; frees
 // both itself when the window is gone. 1 for a null request or a window
 // that is gone before the thumbnail is made, else 0.

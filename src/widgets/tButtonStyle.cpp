@@ -35,6 +35,7 @@ bool tButtonStyle::StaticInit()
 void tButtonStyle::Reset()
 {
     id = -1;
+    disabled = 0;
     name.clear();
     basename.clear();
     shadowText = 1;
@@ -64,6 +65,7 @@ void tButtonStyle::Assign(const tButtonStyle& other)
     id = other.id;
     name = other.name;
     basename = other.basename;
+    disabled = other.disabled;
     shadowText = other.shadowText;
     scaleText = other.scaleText;
     shape = other.shape;

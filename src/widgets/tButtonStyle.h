@@ -53,6 +53,8 @@ public:
     int id = -1;
     std::wstring name;
     std::wstring basename;
+    // The disabled look of the style editor's preview; not in the file.
+    int disabled = 0;
     int shadowText = 1;
     int scaleText = 0;
     int shape = 0;

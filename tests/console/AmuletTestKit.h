@@ -11,6 +11,7 @@ class TestAmulet : public CAmulet {
 public:
     using CAmulet::BodyPages;
     using CAmulet::HeaderPages;
+    using CAmulet::OnMmtButtonPressed;
     using CAmulet::OnTouchScreen;
     using CAmulet::OpenPort;
 };

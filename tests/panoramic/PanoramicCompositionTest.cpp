@@ -208,7 +208,13 @@ TEST_F(PanoramicComposition, APauseEndsRegistrationAndComposesWhileAcquiring)
     Sweep sweep;
     ASSERT_TRUE(m_pano.StartAcquisition(100, 100));
     Feed(sweep, Repeat({2, 0, 0}, 6));
-    std::this_thread::sleep_for(std::chrono::milliseconds(CPanoramic::kFrameWaitMilliseconds + 900));
+    // No frame comes: once the wait for the next one is over, the thread
+    // ends and composes, however slowly a loaded machine gets there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(CPanoramic::kFrameWaitMilliseconds));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((m_pano.IsProcessThreadStillActive() || !m_pano.HasImageToView()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(m_pano.IsAcquiring());
     EXPECT_FALSE(m_pano.IsProcessThreadStillActive());
     EXPECT_TRUE(m_pano.HasImageToView());

@@ -52,7 +52,7 @@ protected:
     bool local(const std::wstring& relative) const { return fs::exists(platform::toPath(root() + relative)); }
     std::string sqlite(const std::wstring& file, const std::string& sql) const
     {
-        return platform::runForOutput("/usr/bin/sqlite3", {platform::toPath(file).string(), sql}, 1 << 20,
+        return platform::runForOutput("/usr/bin/sqlite3", {"-cmd", ".timeout 10000", platform::toPath(file).string(), sql}, 1 << 20,
                                       std::chrono::seconds(20))
             .output;
     }

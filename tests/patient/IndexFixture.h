@@ -43,10 +43,12 @@ protected:
     }
 
     // What the sqlite3 program prints for the statement on the main index.
+    // The tool waits while the store holds the file's lock instead of
+    // answering nothing.
     std::string sqlite(const std::string& sql) const
     {
         const auto child = platform::runForOutput(
-            "/usr/bin/sqlite3", {(scratch.path() / "patients/index.mdb").string(), sql}, 1 << 20,
+            "/usr/bin/sqlite3", {"-cmd", ".timeout 10000", (scratch.path() / "patients/index.mdb").string(), sql}, 1 << 20,
             std::chrono::seconds(20));
         return child.output;
     }

@@ -2,6 +2,7 @@
 
 #include "Patient/CPatientControlDlg.h"
 #include "Patient/PatientCallbacks.h"
+#include "Patient/PatientDlgControl.h"
 #include "Patient/CWorklistDlg.h"
 #include "Patient/PatientExports.h"
 #include "Patient/WorklistSearchKeys.h"
@@ -53,6 +54,20 @@ protected:
     {
         CHeaderCtrl* header = dialog.m_list.GetHeaderCtrl();
         return header ? header->GetItemCount() : -1;
+    }
+    // A press on a row of the list, as the operator's mouse gives it.
+    static void pressRow(CreateDlg& dialog, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        CRect rect;
+        ASSERT_TRUE(dialog.m_list.GetItemRect(row, &rect, LVIR_BOUNDS));
+        QTest::mouseClick(dialog.m_list.widget(), Qt::LeftButton, modifiers, QPoint(10, rect.CenterPoint().y));
+    }
+    static std::vector<std::wstring> rowTexts(CreateDlg& dialog)
+    {
+        std::vector<std::wstring> texts;
+        for (int row = 0; row < dialog.m_list.GetItemCount(); ++row)
+            texts.push_back(dialog.m_list.GetItemText(row, 0));
+        return texts;
     }
     // The index is built from the patient folders when the dialog opens it.
     void indexPatient(const std::wstring& id, const std::wstring& last) { savePatient(id, id, last); }
@@ -255,6 +270,32 @@ TEST_F(PatientDialogListsTest, AClickLoadsTheRowIntoTheForm)
     EXPECT_EQ(L"Kay", last);
 }
 
+TEST_F(PatientDialogListsTest, AClickRefusedByTheRunningExamDeselectsTheRow)
+{
+    makeCurrent(L"P1", L"Doe", false);
+    patient = Patient::GetCurrentPatient();
+    study = Patient::GetCurrentStudy();
+    answers = {IDNO};
+    std::vector<std::wstring> rows;
+    std::vector<int> selectedAfter;
+    std::wstring id;
+    run([&](CreateDlg& dialog) {
+        // The form's patient is listed: a press on the row asks to end the exam.
+        rows = listed(dialog, {L"P1"});
+        pressRow(dialog, 0);
+        for (int row = dialog.m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = dialog.m_list.GetNextItem(row, LVNI_SELECTED))
+            selectedAfter.push_back(row);
+        id = text(dialog, CreateDlg::kPatientId);
+        return IDCANCEL;
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"P1"}), rows);
+    EXPECT_EQ((std::vector<std::wstring>{L"patient.createpatientdlg.endexam"}), questions);
+    EXPECT_TRUE(selectedAfter.empty());
+    EXPECT_EQ(L"P1", id);
+    EXPECT_TRUE(Patient::GetCurrentStudy().IsValid());
+}
+
 TEST_F(PatientDialogListsTest, ADoubleClickConfirmsTheLoadedRow)
 {
     indexPatient(L"K2", L"Kane");
@@ -443,11 +484,11 @@ int reviewTakesOver(const CStringArray& folders, const CStringArray& selected)
     return selected.GetSize() == 0 ? 1 : 0;
 }
 
-TEST_F(PatientDialogListsTest, TheDeleteKeyDeletesTheSelectedQueueRow)
+TEST_F(PatientDialogListsTest, TheDeleteKeyDeletesEverySelectedQueueRow)
 {
     configurePeer(L"Store", true);
     std::vector<std::wstring> pictures;
-    for (const wchar_t* id : {L"Q1", L"Q2", L"Q3"}) {
+    for (const wchar_t* id : {L"Q1", L"Q2", L"Q3", L"Q4", L"Q5"}) {
         savePatient(id, id, L"Queued");
         const std::wstring folder = saveStudy(root() + id, COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
         pictures.push_back(folder + L"/09-00-00.png");
@@ -455,20 +496,128 @@ TEST_F(PatientDialogListsTest, TheDeleteKeyDeletesTheSelectedQueueRow)
     }
     ASSERT_TRUE(DicomQueueFile::Storage(root()).Add(pictures));
     answers = {IDYES};
-    std::vector<std::wstring> left;
+    std::vector<std::wstring> before, left;
+    bool deletable = false;
     run([&](CreateDlg& dialog) {
         selectTab(dialog, 1);
-        EXPECT_EQ(3, dialog.m_list.GetItemCount());
-        // The window layer's list keeps one selected row.
-        dialog.m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        dialog.m_list.SetFocus();
+        before = rowTexts(dialog);
+        // Three rows, the last pressed first: the source gets them in the
+        // list's order all the same.
+        pressRow(dialog, 3);
+        pressRow(dialog, 0, Qt::ControlModifier);
+        pressRow(dialog, 1, Qt::ControlModifier);
+        deletable = enabled(dialog, CreateDlg::kDelete);
         QTest::keyClick(dialog.m_list.widget(), Qt::Key_Delete);
-        for (int row = 0; row < dialog.m_list.GetItemCount(); ++row)
-            left.push_back(dialog.m_list.GetItemText(row, 0));
+        left = rowTexts(dialog);
         return IDCANCEL;
     });
-    EXPECT_EQ(1u, questions.size());
-    EXPECT_EQ((std::vector<std::wstring>{L"Q1", L"Q3"}), left);
+    ASSERT_EQ(5u, before.size());
+    EXPECT_TRUE(deletable);
+    EXPECT_EQ(1u, questions.size()) << "one question for the three rows";
+    EXPECT_EQ((std::vector<std::wstring>{before[2], before[4]}), left);
+}
+
+TEST_F(PatientDialogListsTest, ReviewHandsOverEachSelectedPatientsFolderOnce)
+{
+    // The storage queue holds a row for each picture: two of R2, one of R3.
+    configurePeer(L"Store", true);
+    std::vector<std::wstring> pictures;
+    for (const wchar_t* id : {L"R2", L"R3"}) {
+        savePatient(id, id, L"Rev");
+        const std::wstring folder = saveStudy(root() + id, COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
+        for (const wchar_t* picture : {L"09-00-00.png", L"09-05-00.png"}) {
+            addFile(folder, picture);
+            if (std::wstring(id) == L"R2" || std::wstring(picture) == L"09-00-00.png")
+                pictures.push_back(folder + L"/" + picture);
+        }
+    }
+    ASSERT_TRUE(DicomQueueFile::Storage(root()).Add(pictures));
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    reviewedFolders().clear();
+    std::vector<std::wstring> rows;
+    run([&](CreateDlg& dialog) {
+        selectTab(dialog, 1);
+        rows = rowTexts(dialog);
+        // All three rows: each patient's folder goes once.
+        pressRow(dialog, 0);
+        pressRow(dialog, 2, Qt::ShiftModifier);
+        press(dialog, CreateDlg::kReview);
+        return 0u;
+    });
+    SetReviewCallback(previous);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"R2", L"R2", L"R3"}), rows);
+    std::vector<std::wstring> folders = reviewedFolders();
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ((std::vector<std::wstring>{root() + L"R2", root() + L"R3"}), folders);
+}
+
+TEST_F(PatientDialogListsTest, ConsoleReviewAndDeleteRunOnlyWhenTheirButtonsAreEnabled)
+{
+    configurePeer(L"Store", true);
+    std::vector<std::wstring> pictures;
+    for (const wchar_t* id : {L"C1", L"C2"}) {
+        savePatient(id, id, L"Console");
+        const std::wstring folder = saveStudy(root() + id, COleDateTime(2013, 3, 7, 9, 0, 0), L"Generic");
+        pictures.push_back(folder + L"/09-00-00.png");
+        addFile(folder, L"09-00-00.png");
+    }
+    ASSERT_TRUE(DicomQueueFile::Storage(root()).Add(pictures));
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    reviewedFolders().clear();
+    const int result = run([&](CreateDlg& dialog) {
+        type(dialog, CreateDlg::kLastName, L"Co");
+        EXPECT_EQ((std::vector<std::wstring>{L"C1", L"C2"}), listed(dialog, {L"C1", L"C2"}));
+        pressRow(dialog, 0);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 4);
+        return 0u;
+    });
+    EXPECT_EQ(IDCANCEL, result) << "the review took over";
+    EXPECT_EQ(1u, reviewedFolders().size());
+    reviewedFolders().clear();
+
+    answers = {IDYES};
+    std::vector<std::wstring> before, unselected, left;
+    bool reviewedUnselected = true;
+    run([&](CreateDlg& dialog) {
+        selectTab(dialog, 1);
+        before = rowTexts(dialog);
+        // Nothing selected: Delete and Review are disabled, and so are the
+        // console's codes.
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 7);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 4);
+        unselected = rowTexts(dialog);
+        reviewedUnselected = !reviewedFolders().empty();
+        pressRow(dialog, 0);
+        dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 7);
+        left = rowTexts(dialog);
+        return IDCANCEL;
+    });
+    SetReviewCallback(previous);
+    EXPECT_EQ(before, unselected);
+    EXPECT_FALSE(reviewedUnselected);
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ((std::vector<std::wstring>{before[1]}), left);
+}
+
+TEST_F(PatientDialogListsTest, ReviewOfAPatientWithoutStudiesFollowsReviewAlwaysActive)
+{
+    indexPatient(L"N1", L"Nost");
+    const ReviewCallback previous = SetReviewCallback(&reviewTakesOver);
+    std::vector<bool> reviewable;
+    for (const int always : {0, 1}) {
+        sysutil::WriteProfileInt(Patient::kSettingsSection, L"ReviewAlwaysActive", always);
+        run([&](CreateDlg& dialog) {
+            type(dialog, CreateDlg::kLastName, L"No");
+            EXPECT_EQ(std::vector<std::wstring>{L"N1"}, listed(dialog, {L"N1"}));
+            pressRow(dialog, 0);
+            EXPECT_EQ(L"N1", text(dialog, CreateDlg::kPatientId));
+            reviewable.push_back(enabled(dialog, CreateDlg::kReview));
+            return IDCANCEL;
+        });
+    }
+    SetReviewCallback(previous);
+    EXPECT_EQ((std::vector<bool>{false, true}), reviewable) << "no study folder: only when always active";
 }
 
 TEST_F(PatientDialogListsTest, ReviewHandsOverTheRowsFolderAndTheDialogGives)

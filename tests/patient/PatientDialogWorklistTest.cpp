@@ -3,10 +3,12 @@
 
 #include "Patient/CDicomWorklistProvider.h"
 #include "Patient/WorklistSearchKeys.h"
+#include "dicom/CDicomPrint.h"
 #include "dicom/CDicomStore.h"
 #include "dicom/CDicomWorklist.h"
 #include "dicom/DicomQueueFile.h"
 #include "platform/ChildOutput.h"
+#include "platform/ScratchFolder.h"
 #include "platform/gui/AsyncKeyState.h"
 #include "sysutil/sysutil.h"
 
@@ -109,6 +111,34 @@ TEST_F(PatientDialogWorklistTest, AnEmptyWorklistAndAStoppedServerAreReported)
     EXPECT_TRUE(enabledAgain);
 }
 
+TEST_F(PatientDialogWorklistTest, AQueryCutShortAtTheLimitWarnsWithTheCount)
+{
+    const char* const scheduled[][3] = {{"PID-21", "ACC21", "1.2.826.0.1.3680043.2.1.21"},
+                                        {"PID-22", "ACC22", "1.2.826.0.1.3680043.2.1.22"},
+                                        {"PID-23", "ACC23", "1.2.826.0.1.3680043.2.1.23"}};
+    for (const auto& [id, accession, uid] : scheduled) {
+        WorklistTestEntry entry = kScheduledJane;
+        entry.patientId = id;
+        entry.accession = accession;
+        entry.studyUid = uid;
+        ASSERT_TRUE(writeWorklistEntry(folder(), entry));
+    }
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Worklist", L"MaxResults", 2);
+    startWorklist();
+    int rows = 0;
+    std::wstring id;
+    answers = {IDOK};
+    run([&](CreateDlg& dialog) {
+        EXPECT_TRUE(updateWorklist(dialog, [&] { return questions.size() == 1; }));
+        rows = dialog.m_list.GetItemCount();
+        id = text(dialog, CreateDlg::kPatientId);
+        return IDCANCEL;
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"Only 2 shown"}), questions);
+    EXPECT_EQ(2, rows);
+    EXPECT_EQ(L"", id) << "two items: none is loaded";
+}
+
 // The storage queue pushed from the dialog reaches storescp.
 class PatientDialogQueueTest : public PatientCreateDialogTest {
 protected:
@@ -161,6 +191,39 @@ TEST_F(PatientDialogQueueTest, ProcessQueueSendsTheQueuedPictureToTheStore)
         platform::runForOutput("/usr/bin/dcmdump", {"+P", "PatientID", object.string()}, 1 << 16, std::chrono::seconds(20))
             .output;
     EXPECT_NE(std::string::npos, dump.find("[QP-5]")) << dump;
+}
+
+TEST_F(PatientDialogQueueTest, ProcessQueueOnThePrintTabHandsTheQueueToThePrintService)
+{
+    savePatient(L"QP-6", L"QP-6", L"Queue");
+    const std::wstring study = saveStudy(root() + L"QP-6", COleDateTime(2013, 3, 7, 9, 8, 5), L"Generic");
+    const std::wstring picture = study + L"/09-08-05.png";
+    addFile(study, L"09-08-05.png");
+    ASSERT_TRUE(DicomQueueFile::Print(root()).Add({picture}));
+    // No printer answers there: the attempt is counted on the queued entry.
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Print", L"AETitle", L"NOBODY");
+    sysutil::WriteProfileStringW(L"Settings\\DICOM\\Print", L"Host", L"127.0.0.1");
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Print", L"Port", dicomFreePort());
+    ASSERT_NE(nullptr, CDicomPrint::Create());
+    platform::gui::recordBackspace(true);
+    const std::filesystem::path queue = platform::toPath(DicomQueueFile::Print(root()).QueuePath());
+    const auto attempted = [&] { return readFileBytes(queue).find("printattempts=\"1\"") != std::string::npos; };
+    bool before = true, after = false;
+    int queued = 0;
+    run([&](CreateDlg& dialog) {
+        // Patients, Print queue, Hide.
+        dialog.m_tabs.SetCurSel(1);
+        dialog.OnSelectTab();
+        queued = dialog.m_list.GetItemCount();
+        before = attempted();
+        press(dialog, CreateDlg::kProcessQueue);
+        after = runQtUntil(attempted, 20000);
+        return IDCANCEL;
+    });
+    CDicomPrint::Destroy();
+    EXPECT_EQ(1, queued);
+    EXPECT_FALSE(before) << "nothing is printed before the button asks";
+    EXPECT_TRUE(after);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(PatientIndexTest, AnExportIndexLiesInItsFolderAndStartsEmpty)
     ASSERT_TRUE(exported->IsValid());
     EXPECT_TRUE(exported->AddRecord(patientRecord(L"P9", L"Zeta"), CEntity(), L"/x/P9/patient.xml", false));
     const auto child = platform::runForOutput(
-        "/usr/bin/sqlite3", {(scratch.path() / "export/ExportIndex.mdb").string(), "SELECT pid FROM Patient_Index"},
+        "/usr/bin/sqlite3", {"-cmd", ".timeout 10000", (scratch.path() / "export/ExportIndex.mdb").string(), "SELECT pid FROM Patient_Index"},
         1 << 16, std::chrono::seconds(20));
     EXPECT_EQ(child.output, "P9\n") << "the patient folders are not rebuilt into an export index";
     EXPECT_FALSE(fs::exists(scratch.path() / "patients/index.mdb"));

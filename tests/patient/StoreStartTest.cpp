@@ -142,7 +142,8 @@ TEST_F(StoreStartTest, ABackupReleasesTheIndexFileAndTheReconnectionReadsTheCopy
     std::filesystem::copy_file(index, copy);
     const auto inserted = platform::runForOutput(
         "/usr/bin/sqlite3",
-        {copy.string(), "INSERT INTO Study_Index (sid,pid,exam_type,status) VALUES ('S1','COPY1','Generic','')"},
+        {"-cmd", ".timeout 10000", copy.string(),
+         "INSERT INTO Study_Index (sid,pid,exam_type,status) VALUES ('S1','COPY1','Generic','')"},
         1 << 16, std::chrono::seconds(20));
     ASSERT_EQ(0, inserted.exitCode);
     std::filesystem::rename(copy, index);

@@ -89,6 +89,7 @@ TEST_F(ListCheckBoxes, RowsStartClearAndCodeChecksThemTellingTheParentAtOnce)
 
 TEST_F(ListCheckBoxes, ASelectionTellsTheRowThatLostItFirst)
 {
+    list.ModifyStyle(0, LVS_SINGLESEL);
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     parent.changes.clear();
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);

@@ -41,8 +41,11 @@ TEST(RaxaSyncNotify, ASyncEventReachesTheCallbackAndIsAcknowledged)
     ASSERT_EQ(rig.init(), 1);
     FrameRecorder recorder;
     raxaSetCallback(&FrameRecorder::record, &recorder);
-    raxaEnableSyncNotify(1);
+    // Raised before the thread starts: each poll clears the input whether or
+    // not it was set, so an event raised between a poll's read and its clear
+    // is gone, as on the board.
     rig.board->setLocalInterrupt(true);
+    raxaEnableSyncNotify(1);
     ASSERT_TRUE(recorder.waitFor(1));
     raxaEnableSyncNotify(0);
     const auto calls = recorder.calls();
@@ -102,9 +105,9 @@ TEST(RaxaSyncNotify, PollingBesideTheProgramsCallsKeepsToItsTurn)
 
     FrameRecorder recorder;
     raxaSetCallback(&FrameRecorder::record, &recorder);
-    raxaEnableSyncNotify(1);
-    raxaEnableSyncNotify(1);
     rig.board->setLocalInterrupt(true);
+    raxaEnableSyncNotify(1);
+    raxaEnableSyncNotify(1);
     ASSERT_TRUE(recorder.waitFor(1));
     const std::uint32_t acks = rig.board->bncAcks();
     int reloads = 0;

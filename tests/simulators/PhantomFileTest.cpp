@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -120,7 +119,7 @@ TEST(PhantomFileTest, SameSeedGivesTheSameScatterers)
 
 // Many cysts over a dense speckle: each scatterer is tested against the cysts
 // near it only, and the phantom is the one a test against every cyst gives.
-TEST(PhantomFileTest, ManyCystsBuildTheSamePhantomQuickly)
+TEST(PhantomFileTest, ManyCystsBuildTheSamePhantom)
 {
     const auto cystsText = [](int count, double radius) {
         std::string text;
@@ -163,17 +162,8 @@ TEST(PhantomFileTest, ManyCystsBuildTheSamePhantomQuickly)
     ASSERT_TRUE(covered.parse("speckle 5 2 100\n" + cystsText(30, 400) + "cyst 0 50000 1e9\n", error));
     EXPECT_TRUE(covered.scatterers().empty());
 
-    // 360 cysts over the densest speckle (800,000 scatterers) took seconds:
-    // testing every scatterer against every cyst cost many times drawing and
-    // ordering the speckle. Now the cysts add little to it.
-    const auto timedBuild = [&](const std::string& text) {
-        const auto start = std::chrono::steady_clock::now();
-        PciSimulatedPhantom dense;
-        EXPECT_TRUE(dense.parse(text, error)) << error;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    const double plain = timedBuild("speckle 5 100 100\n");
-    EXPECT_LT(timedBuild("speckle 5 100 100\n" + cystsText(360, 400)), 2 * plain);
+    // How little the cysts add to drawing the densest speckle is measured in
+    // bench/simulators/PhantomBuildBench.cpp.
 }
 
 // Statements that move things read in their units (periods in ms), and

@@ -181,6 +181,10 @@ protected:
         ASSERT_NE(zone, nullptr);
         trace = zone->GetTrace();
         ASSERT_TRUE(trace && trace->IsValid());
+        // What the zone posts itself as it starts is handled before a test
+        // feeds it: a sample reaching a trace not yet running is dropped.
+        settle();
+        ASSERT_TRUE(trace->IsRunning());
     }
 
     CZoneECG* zone = nullptr;

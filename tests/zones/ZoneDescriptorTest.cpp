@@ -125,7 +125,7 @@ TEST_F(ZoneTest, FactoryMakesTheTypesWithAClassAndNothingElse)
     };
     const Case cases[] = {{ZONE_TEXT, true},       {ZONE_STRING, true},  {ZONE_DATE_TIME, true},
                           {ZONE_MESSAGE, true},    {ZONE_OB_DATA, true}, {ZONE_GPS, true},
-                          {ZONE_THUMBNAIL, false}, {static_cast<EZoneType>(-1), false},
+                          {ZONE_THUMBNAIL, true}, {static_cast<EZoneType>(-1), false},
                           {ZONE_TYPE_COUNT, false}};
     for (const Case& c : cases) {
         ZoneInfo info;

@@ -5,6 +5,7 @@
 #include "platform/gui/CFont.h"
 #include "platform/gui/CPaintDC.h"
 #include "platform/gui/InputMessages.h"
+#include "platform/gui/ListRightClick.h"
 #include "platform/gui/SysColor.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <functional>
 #include <vector>
 
 #include <QImage>
@@ -166,6 +168,8 @@ int CListCtrl::GetItemCount() const
 BOOL CListCtrl::SetItemCount(int count)
 {
     m_virtualCount = std::max(count, 0);
+    if (m_anchor >= m_virtualCount)
+        m_anchor = -1;
     m_virtualStates.erase(m_virtualStates.lower_bound(m_virtualCount), m_virtualStates.end());
     m_top = std::clamp(m_top, 0, std::max(m_virtualCount - 1, 0));
     Invalidate();
@@ -190,6 +194,8 @@ int CListCtrl::InsertItem(const LVITEMW* item)
     if (hasCheckBoxes() && !(row.state & LVIS_STATEIMAGEMASK))
         row.state |= INDEXTOSTATEIMAGEMASK(1);
     m_rows.insert(m_rows.begin() + index, row);
+    if (m_anchor >= index)
+        ++m_anchor;
     Invalidate();
     return index;
 }
@@ -199,6 +205,10 @@ BOOL CListCtrl::DeleteItem(int item)
     if (!validItem(item) || ownerData())
         return false;
     m_rows.erase(m_rows.begin() + item);
+    if (m_anchor == item)
+        m_anchor = -1;
+    else if (m_anchor > item)
+        --m_anchor;
     m_top = std::clamp(m_top, 0, std::max(GetItemCount() - 1, 0));
     Invalidate();
     return true;
@@ -209,6 +219,7 @@ BOOL CListCtrl::DeleteAllItems()
     m_rows.clear();
     m_virtualCount = 0;
     m_virtualStates.clear();
+    m_anchor = -1;
     m_top = 0;
     Invalidate();
     return true;
@@ -324,24 +335,39 @@ std::wstring CListCtrl::askCellText(int item, int sub) const
 
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
-    if (!validItem(item))
+    if (item != -1 && !validItem(item))
         return false;
+    const UINT set = state & mask;
+    if (item == -1) {
+        // Every row: a single-selection list selects no more than one, and
+        // only one row has the focus.
+        const UINT refused = LVIS_FOCUSED | (singleSelection() ? LVIS_SELECTED : 0);
+        const UINT keep = mask & ~(set & refused);
+        // Only a state given to the rows needs one for each of them.
+        const int last = (state & keep) ? GetItemCount() - 1 : -1;
+        return updateStates(0, last, -1, [&](int, UINT old) { return (old & ~keep) | (state & keep); });
+    }
+    // The focus has one row, and so has the selection of a single-selection
+    // list: the row that takes it takes it from the others.
+    const UINT taken = (set & LVIS_FOCUSED) | (singleSelection() ? set & LVIS_SELECTED : 0);
+    return updateStates(item, item, item, [&](int row, UINT old) {
+        return row == item ? (old & ~mask) | set : old & ~taken;
+    });
+}
+
+BOOL CListCtrl::updateStates(int first, int last, int acted, const std::function<UINT(int, UINT)>& next)
+{
     if (ownerData())
-        m_virtualStates.try_emplace(item, 0);
+        for (int row = std::max(first, 0); row <= last && row < GetItemCount(); ++row)
+            m_virtualStates.try_emplace(row, 0);
     std::vector<std::pair<int, UINT*>> states = rowStates();
     std::vector<UINT> before;
     for (const auto& entry : states)
         before.push_back(*entry.second);
-    for (const auto& entry : states) {
-        if (state & mask & LVIS_SELECTED)
-            *entry.second &= ~LVIS_SELECTED;
-        if (state & mask & LVIS_FOCUSED)
-            *entry.second &= ~LVIS_FOCUSED;
-        if (entry.first == item)
-            *entry.second = (*entry.second & ~mask) | (state & mask);
-    }
+    for (const auto& entry : states)
+        *entry.second = next(entry.first, *entry.second);
     Invalidate();
-    // The rows that lost a state are told first, the changed row last.
+    // The rows that lost a state are told first, the row acted on last.
     std::vector<NMLISTVIEW> changes;
     std::vector<NMLISTVIEW> changedRow;
     for (size_t i = 0; i < states.size(); ++i)
@@ -353,7 +379,7 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
             change.uOldState = before[i];
             change.uChanged = LVIF_STATE;
             change.lParam = GetItemParam(states[i].first);
-            (states[i].first == item ? changedRow : changes).push_back(change);
+            (states[i].first == acted ? changedRow : changes).push_back(change);
         }
     changes.insert(changes.end(), changedRow.begin(), changedRow.end());
     if (ownerData())
@@ -644,9 +670,38 @@ void CListCtrl::OnPaint()
     AfterPaint(dc);
 }
 
-void CListCtrl::selectOnly(int item)
+void CListCtrl::SelectOnly(int item)
 {
-    SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!validItem(item))
+        return;
+    m_anchor = item;
+    constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+    updateStates(item, item, item, [&](int row, UINT old) { return row == item ? old | both : old & ~both; });
+}
+
+void CListCtrl::clickRow(int item, UINT flags)
+{
+    constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+    if (singleSelection() || !(flags & (MK_CONTROL | MK_SHIFT))) {
+        SelectOnly(item);
+    } else if (flags & MK_CONTROL) {
+        // Ctrl flips the row's selection and moves the focus and the anchor
+        // to it; the other rows keep theirs.
+        m_anchor = item;
+        const UINT selected = GetItemState(item, LVIS_SELECTED) ^ LVIS_SELECTED;
+        updateStates(item, item, item, [&](int row, UINT old) {
+            return row == item ? (old & ~both) | selected | LVIS_FOCUSED : old & ~LVIS_FOCUSED;
+        });
+    } else {
+        // Shift selects the rows from the anchor to the row, and only them.
+        const int anchor = validItem(m_anchor) ? m_anchor : item;
+        const int low = std::min(anchor, item);
+        const int high = std::max(anchor, item);
+        updateStates(low, high, item, [&](int row, UINT old) {
+            const UINT selected = row >= low && row <= high ? LVIS_SELECTED : 0;
+            return (old & ~both) | selected | (row == item ? LVIS_FOCUSED : 0);
+        });
+    }
 }
 
 void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
@@ -658,7 +713,7 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point)
         if (hit.flags == LVHT_ONITEMSTATEICON)
             SetCheck(hit.iItem, !GetCheck(hit.iItem));
         else
-            selectOnly(hit.iItem);
+            clickRow(hit.iItem, flags);
     }
     CWnd::OnLButtonDown(flags, point);
 }
@@ -694,7 +749,7 @@ void CListCtrl::OnKeyDown(UINT key, UINT repeatCount, UINT flags)
     if (GetItemCount() == 0)
         return;
     next = std::clamp(next, 0, GetItemCount() - 1);
-    selectOnly(next);
+    SelectOnly(next);
     EnsureVisible(next, false);
 }
 
@@ -718,7 +773,7 @@ void CListCtrl::OnChar(UINT character, UINT repeatCount, UINT flags)
     const int found = static_cast<int>(SendMessage(OCM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&find)));
     if (!validItem(found))
         return;
-    selectOnly(found);
+    SelectOnly(found);
     EnsureVisible(found, false);
 }
 
@@ -740,6 +795,17 @@ void CListCtrl::reflect(NMHDR& hdr, UINT code, bool toParent)
 
 LRESULT CListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_RBUTTONUP) {
+        LVHITTESTINFO hit;
+        hit.pt = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SubItemHitTest(&hit);
+        NMLISTVIEW notice;
+        notice.iItem = hit.iItem;
+        notice.iSubItem = hit.iSubItem;
+        notice.ptAction = hit.pt;
+        reflect(notice.hdr, NM_RCLICK, true);
+        return 0;
+    }
     if (message == WM_NOTIFY && lParam) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->hwndFrom == m_pHeader->GetSafeHwnd() && hdr->code == HDN_ITEMCLICKW) {

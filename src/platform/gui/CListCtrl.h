@@ -5,6 +5,7 @@
 #include "platform/gui/GdiTypes.h"
 #include "platform/gui/StateImageMask.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,6 +147,14 @@ using PFNLVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sortData);
 // header acts as buttons unless the list has LVS_NOSORTHEADER); the arrow
 // and page keys move the selection.
 //
+// Without LVS_SINGLESEL several rows may be selected: SetItemState selects
+// or deselects the one row it names (-1 names every row), a press with Ctrl
+// flips its row's selection and one with Shift selects the rows from the
+// last row pressed alone or with Ctrl (the anchor) to its own. A plain press
+// and the keys select their row alone. With LVS_SINGLESEL the row that is
+// selected takes the selection from the others. One row at most has the
+// focus.
+//
 // With LVS_EX_CHECKBOXES every row has a check box (state image 1 clear, 2
 // checked) before its first cell; a press on the box flips it. Every state
 // change, from code or input, is told to the list itself (OCM_NOTIFY) and
@@ -190,6 +199,9 @@ public:
     LPARAM GetItemParam(int item) const;
     BOOL SetItemParam(int item, LPARAM param);
     int GetItemImage(int item) const;
+    // Sets the states under mask of item, or of every row when item is -1
+    // (there neither the focus nor, with LVS_SINGLESEL, the selection is
+    // given to all).
     BOOL SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
     // The row's check box (LVS_EX_CHECKBOXES): state image 2 is checked.
@@ -253,6 +265,9 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeatCount, UINT flags) override;
     void OnChar(UINT character, UINT repeatCount, UINT flags) override;
+    // Selects and focuses item and deselects every other row, as a plain
+    // press does.
+    void SelectOnly(int item);
     // Fills hdr from the list and sends WM_NOTIFY to the parent (0 without
     // one).
     LRESULT NotifyParent(NMHDR& hdr, UINT code);
@@ -277,7 +292,13 @@ private:
     std::vector<std::pair<int, UINT*>> rowStates();
     std::wstring askCellText(int item, int sub) const;
     int columnLeft(int col) const;
-    void selectOnly(int item);
+    bool singleSelection() const { return (GetStyle() & LVS_SINGLESEL) != 0; }
+    // A press on item with the mouse flags (MK_CONTROL, MK_SHIFT).
+    void clickRow(int item, UINT flags);
+    // Gives every row the state next makes of its old one (an owner-data
+    // list first gets a state for each row from first to last), then tells
+    // each row that changed, acted last.
+    BOOL updateStates(int first, int last, int acted, const std::function<UINT(int, UINT)>& next);
 
     std::unique_ptr<CHeaderCtrl> m_defaultHeader;
     CHeaderCtrl* m_pHeader;
@@ -286,6 +307,8 @@ private:
     std::map<int, UINT> m_virtualStates;
     std::wstring m_typed;
     unsigned long long m_typedAt = 0;
+    // Where a Shift press selects from; -1 none.
+    int m_anchor = -1;
     int m_top = 0;
     int m_scrollX = 0;
     int m_rowsTop = 0;

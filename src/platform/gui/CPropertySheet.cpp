@@ -27,8 +27,46 @@ CPropertySheet::~CPropertySheet()
 
 void CPropertySheet::AddPage(CPropertyPage* page)
 {
-    if (page)
-        m_pages.push_back(page);
+    if (!page)
+        return;
+    m_pages.push_back(page);
+    if (!GetSafeHwnd())
+        return;
+    page->CreatePage(this);
+    m_tabs.InsertItem(m_tabs.GetItemCount(), page->caption(), reinterpret_cast<LPARAM>(static_cast<CWnd*>(page)));
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    if (it == m_pages.end())
+        return;
+    const int index = static_cast<int>(it - m_pages.begin());
+    m_pages.erase(it);
+    if (m_tabs.GetSafeHwnd())
+        m_tabs.DeleteItem(index);
+    page->DestroyWindow();
+    if (m_active >= GetPageCount())
+        m_active = std::max(GetPageCount() - 1, 0);
+}
+
+BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
+{
+    (void)exStyle;
+    const CSize page = pageSize();
+    DialogTemplate sheet;
+    sheet.cx = page.cx + 2 * kSheetMargin;
+    sheet.cy = page.cy + kTabRowHeight + kSheetMargin;
+    sheet.style = (style & ~WS_POPUP) | WS_CHILD;
+    sheet.items.push_back({L"SysTabControl32", L"", AFX_IDC_TAB_CONTROL, 0, 0, sheet.cx, sheet.cy, WS_VISIBLE});
+    return CreateIndirect(sheet, parent);
+}
+
+BOOL CPropertySheet::PressButton(int button)
+{
+    if (button != PSBTN_OK && button != PSBTN_APPLYNOW)
+        return false;
+    return applyPages();
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
@@ -36,20 +74,29 @@ CPropertyPage* CPropertySheet::GetPage(int index) const
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
 }
 
-DialogTemplate CPropertySheet::sheetTemplate() const
+CSize CPropertySheet::pageSize() const
 {
-    DialogTemplate sheet;
-    int pageWidth = 0;
-    int pageHeight = 0;
+    CSize size(0, 0);
     for (CPropertyPage* page : m_pages)
         if (const DialogTemplate* found =
                 platform::gui::findDialogTemplate(platform::resources::currentModule(), page->templateId())) {
-            pageWidth = std::max(pageWidth, found->cx);
-            pageHeight = std::max(pageHeight, found->cy);
-            if (page == m_pages.front()) {
-                sheet.fontName = found->fontName;
-                sheet.pointSize = found->pointSize;
-            }
+            size.cx = std::max<std::int32_t>(size.cx, found->cx);
+            size.cy = std::max<std::int32_t>(size.cy, found->cy);
+        }
+    return size;
+}
+
+DialogTemplate CPropertySheet::sheetTemplate() const
+{
+    DialogTemplate sheet;
+    const CSize page = pageSize();
+    const int pageWidth = page.cx;
+    const int pageHeight = page.cy;
+    if (!m_pages.empty())
+        if (const DialogTemplate* first =
+                platform::gui::findDialogTemplate(platform::resources::currentModule(), m_pages.front()->templateId())) {
+            sheet.fontName = first->fontName;
+            sheet.pointSize = first->pointSize;
         }
     const int tabWidth = pageWidth + 2 * kSheetMargin;
     const int tabHeight = pageHeight + kTabRowHeight + kSheetMargin;

@@ -14,6 +14,12 @@ inline constexpr UINT ID_WIZNEXT = 12323;
 inline constexpr UINT ID_WIZFINISH = 12324;
 // Sheet header flag: a wizard (Next and Finish, no tabs shown).
 inline constexpr DWORD PSH_WIZARD = 0x20;
+// PressButton's buttons.
+inline constexpr int PSBTN_OK = 1;
+// Extended style of a sheet inside a dialog: tab moves through the pages'
+// controls as through the dialog's own.
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000u;
+inline constexpr int PSBTN_APPLYNOW = 3;
 
 // Pages under a tab control with OK, Cancel and Apply below them, or a
 // wizard's Next, Finish and Cancel. The pages belong to the caller; their
@@ -28,7 +34,15 @@ public:
     CPropertySheet(const wchar_t* caption, CWnd* parent, UINT selectPage);
     ~CPropertySheet() override;
 
+    // On a sheet that has its window, the page's window is made at once.
     void AddPage(CPropertyPage* page);
+    // Destroys the page's window; the page itself stays the caller's.
+    void RemovePage(CPropertyPage* page);
+    // A modeless sheet as a child of parent: the tab control with the pages,
+    // no buttons.
+    BOOL Create(CWnd* parent, DWORD style, DWORD exStyle = 0);
+    // OK and Apply let every page take its controls' values.
+    BOOL PressButton(int button);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     int GetActiveIndex() const { return m_active; }
@@ -56,6 +70,8 @@ protected:
 
 private:
     DialogTemplate sheetTemplate() const;
+    // The pages' largest template, in dialog units.
+    CSize pageSize() const;
     BOOL applyPages();
 
     std::wstring m_caption;

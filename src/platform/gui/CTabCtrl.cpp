@@ -52,6 +52,16 @@ int CTabCtrl::InsertItem(int index, const std::wstring& text, LPARAM param)
     return at;
 }
 
+BOOL CTabCtrl::DeleteItem(int index)
+{
+    QTabBar* tabs = tabsOf(this);
+    if (!tabs || index < 0 || index >= tabs->count())
+        return false;
+    const QSignalBlocker quiet(tabs);
+    tabs->removeTab(index);
+    return true;
+}
+
 int CTabCtrl::GetItemCount() const
 {
     QTabBar* tabs = tabsOf(this);

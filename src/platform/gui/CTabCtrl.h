@@ -73,6 +73,8 @@ public:
     // The index given to the item, or -1 without a window.
     int InsertItem(int index, const std::wstring& text, LPARAM param = 0);
     int GetItemCount() const;
+    // False for an index outside the tabs.
+    BOOL DeleteItem(int index);
     // -1 when none is selected.
     int GetCurSel() const;
     // The previous selection.
