@@ -32,13 +32,6 @@
 
 namespace {
 
-constexpr std::uintptr_t kGpsHintTimer = 2;
-
-kvz::gps::SensorPort gpsSensorPort(int port)
-{
-    return port < 0 || port > 3 ? kvz::gps::SensorNone : static_cast<kvz::gps::SensorPort>(port);
-}
-
 const char* const kGpsTrackingVariables[] = {
     "Image Flip",           "Average Times",          "Update Data Rates",      "Median Process",
     "GPS Scale Factor",     "GPS 21 Scale Factor",    "GPS Up Offset",          "GPS 21 Up Offset",
@@ -96,6 +89,8 @@ void CZoneGPS::ReadTrackingVariables()
     m_imageFlip = GetIntVariable("Image Flip", 0, 0, nullptr, nullptr);
     m_samples.setConfiguration(GetIntVariable("Average Times", 1, 1, nullptr, nullptr),
                                GetIntVariable("Median Process", 0, 0, nullptr, nullptr));
+    m_calibOverrides = GpsCalibrationOverrides::read(
+        [this](const char* id, int fallback) { return GetIntVariable(id, fallback, fallback, nullptr, nullptr); });
     if (kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll)
         tracker->SetGPSDataRate(GetIntVariable("Update Data Rates", 100, 100, nullptr, nullptr));
 }
@@ -112,10 +107,26 @@ void CZoneGPS::SetImageDimension() const
 void CZoneGPS::UpdateZone(bool force)
 {
     CZoneOnDisplay::UpdateZone(force);
-    SetImageDimension();
+    kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
+    if (!IsWindowVisible()) {
+        SetImageDimension();
+        if (!tracker || !tracker->IsTracking()) {
+            PublishTrackingState(false);
+            return;
+        }
+        if (!m_probe || !m_probe->supportsGPS() || (force && !HasProbeSensorSignal())) {
+            DeactivateGPS();
+            if (force) {
+                PublishTrackingState(false);
+                return;
+            }
+        } else {
+            ActivateGPS();
+        }
+    }
     InstallRelay();
     ReadTrackingVariables();
-    kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
+    tracker = kvz::gps::Dll::_gpsdll;
     if (m_frozen) {
         if (m_bProbeCalibrating) {
             if (tracker)
@@ -131,7 +142,13 @@ void CZoneGPS::UpdateZone(bool force)
     } else if (tracker && m_bActive) {
         tracker->StartGPS();
     }
-    ApplyTrackingConfiguration();
+    ApplyTrackingConfig();
+}
+
+void CZoneGPS::PublishTrackingState(bool on)
+{
+    for (int type : {3, 2, 1})
+        ActionState::Signal(ActionStateInfo(m_info.name, ActionStateType(type)), on ? 1 : 0);
 }
 
 void CZoneGPS::InstallRelay()
@@ -168,86 +185,6 @@ void CZoneGPS::DeactivateGPS()
     m_bActive = false;
 }
 
-// The ports, the drawing switches and the needle list; the probe's own
-// calibration comes with the tracking library's probe description.
-void CZoneGPS::ApplyTrackingConfiguration()
-{
-    kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll;
-    if (!tracker || !tracker->IsGPSAvailable() || !m_probe || !m_probe->supportsGPS())
-        return;
-    m_bReloadParams = false;
-    const GpsPortConfig config = GpsPortConfig::fromProfile();
-    const auto kind = IsLinear()   ? GpsPortConfig::ProbeKind::Linear
-                      : IsConvex() ? GpsPortConfig::ProbeKind::Convex
-                                   : GpsPortConfig::ProbeKind::Other;
-    m_probePort = config.probePort(kind, m_probe->getName());
-    m_needlePort = config.needlePort(Setting(L"LastUsedNeedlePort", -1));
-    std::vector<int> fiducials = config.fiducialPorts();
-    if (fiducials.size() != m_fiducialPorts.size())
-        ResetMarks(LocatorFactory::GetLocator(false).get());
-    m_fiducialPorts = fiducials;
-    std::vector<kvz::gps::SensorPort> ports;
-    for (int port : m_fiducialPorts)
-        ports.push_back(gpsSensorPort(port));
-    tracker->SetSensorConfig(gpsSensorPort(m_probePort), gpsSensorPort(m_needlePort), ports);
-    if (m_needlePort >= 0)
-        m_needleType = config.needleTypeOn(m_needlePort);
-    m_debugInfo = Setting(L"DebugInfo", 0) != 0;
-    m_drawNeedle = Setting(L"DrawNeedle", 1) != 0;
-    m_drawSideBar = Setting(L"DrawSideBar", 0) != 0;
-    m_drawProbeHead = Setting(L"DrawProbeHead", 1) != 0;
-    m_drawArrows = Setting(L"DrawArrows", 1) != 0;
-    m_drawProbeImage = Setting(L"DrawProbeImage", 1) != 0;
-    m_showHints = Setting(L"ShowHints", 1) != 0;
-    m_drawCircleIntersect = Setting(L"DrawCircleIntersect", 0) != 0;
-    m_bNeedleTrackOn = !(Setting(L"NeedleTrackOff", 0) &&
-                         sysutil::GetProfileIntW(L"Settings\\Research", L"ResearchPackage", 0));
-    if (m_frozen)
-        return;
-    LoadNeedleCalibrations();
-    if (GetSafeHwnd())
-        Invalidate();
-}
-
-void CZoneGPS::LoadNeedleCalibrations()
-{
-    CriticalSectionLock lock(m_csNeedles);
-    m_needleCalibrations.clear();
-    kvzXMLFile file;
-    if (file.open(GpsCalibrationFiles::needlesFile(), false)) {
-        for (kvzXMLNode child = file.getRootElement().getFirstChild(); child.isValid();
-             child = child.getNextElement()) {
-            try {
-                CNeedleCalibration needle(child);
-                if (needle.getType() != GpsNeedleUnknown)
-                    m_needleCalibrations.push_back(needle);
-            } catch (const wchar_t* message) {
-                kvzLogger::kvzLogHelper("src/Zones/CZoneGPS", __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-                    L"%s", message);
-                BalloonMessageService(__FILE__, __func__, __LINE__, false, BalloonMessageService::eWarning)(
-                    GetStr("balloon.tovixgps.header").str().c_str(), L"%s",
-                    GetStr("tovixgps.needlefileloadfailed").str().c_str());
-            }
-        }
-    }
-    if (m_bCustomNeedle)
-        for (CNeedleCalibration& needle : m_needleCalibrations)
-            if (needle.getType() == GpsNeedleVirtuTRAX) {
-                needle = m_customNeedle;
-                break;
-            }
-    m_needleIndex = static_cast<int>(m_needleCalibrations.size());
-    for (std::size_t i = 0; i < m_needleCalibrations.size(); ++i)
-        if (m_needleCalibrations[i].getType() == m_needleType) {
-            m_needleIndex = static_cast<int>(i);
-            break;
-        }
-    if (m_needleIndex < static_cast<int>(m_needleCalibrations.size()))
-        if (kvz::gps::Dll* tracker = kvz::gps::Dll::_gpsdll)
-            tracker->SetNeedleCaliParams(m_needleCalibrations[m_needleIndex],
-                                         m_needleType == GpsNeedle05mmNerve || m_needleType == GpsNeedle05mmTIPSS);
-}
-
 const CNeedleCalibration* CZoneGPS::SelectedNeedle() const
 {
     if (m_needleIndex < 0 || m_needleIndex >= static_cast<int>(m_needleCalibrations.size()))
@@ -265,9 +202,8 @@ LRESULT CZoneGPS::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnSaveCalibration();
         return 0;
     case WM_TIMER:
-        if (wParam == kGpsHintTimer) {
-            KillTimer(kGpsHintTimer);
-            ShowHints();
+        if (wParam == kHintTimer) {
+            OnHintTimer();
             return 0;
         }
         break;
@@ -298,13 +234,12 @@ void CZoneGPS::OnTrackingMessage()
     if (!m_probe->supportsGPS())
         DeactivateGPS();
     if (m_bReloadParams && m_bActive)
-        ApplyTrackingConfiguration();
-    if (m_classes.combined != wasClass || IsNeedleInPlane() != wasInPlane || m_bTrackerInit != wasInit ||
-        m_bTracking != wasTracking)
+        ApplyTrackingConfig();
+    if (!m_bHintsHeld && (m_classes.combined != wasClass || IsNeedleInPlane() != wasInPlane || m_bTrackerInit != wasInit ||
+        m_bTracking != wasTracking))
         ShowHints();
     if (m_bTracking != wasTracking) {
-        for (int type : {3, 2, 1})
-            ActionState::Signal(ActionStateInfo(m_info.name, ActionStateType(type)), m_bTracking ? 1 : 0);
+        PublishTrackingState(m_bTracking);
         if (!m_bTracking)
             CZoneNotification::ClearNotification();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Zones/CZoneOnDisplay.h"
+#include "Zones/GpsCalibrationOverrides.h"
 #include "Zones/GpsMarkStyle.h"
 #include "Zones/GpsSampleWindow.h"
 #include "Zones/GpsUpdateRelay.h"
@@ -16,6 +17,7 @@
 #include "sysutil/IVisibilitee.h"
 #include "sysutil/XVector3by1.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +44,9 @@ public:
     static constexpr UINT kTrackingMessage = GpsUpdateRelay::kTrackingMessage;
     // wParam of WM_APP + 2 to the main window: an organ registration ended.
     static constexpr WPARAM kRegistrationEnded = 6;
+    // The start hint holds the other hints back this long.
+    static constexpr std::uintptr_t kHintTimer = 2;
+    static constexpr UINT kHintMilliseconds = 10000;
     static constexpr int kProbeCalibSamples = 12;
     static constexpr int kNeedleTipSamples = 30;
     // The system state on which the registration goes into the study.
@@ -81,6 +86,18 @@ public:
     CGpsMark GetGpsPoint(int x, int y, int index, bool log) const;
     CGpsMark GetGpsPointByMarkedProbe(int x, int y, bool log) const;
 
+    // The probe's sensor port from the profile: 0, 1 or -1.
+    int FindProbePort() const;
+    // The probe port is in use and its sensor gives a position.
+    bool HasProbeSensorSignal() const;
+    // Under the needle lock: the selected needle lies within the list.
+    bool HasValidNeedle() const;
+    // The configuration pass: ports, drawing switches, then the calibrations
+    // unless the image is frozen. True when a usable needle was selected.
+    bool ApplyTrackingConfig();
+    // The probe and needle calibrations from the files, handed to the tracker.
+    bool LoadParams();
+
     bool CheckRegistrationDone();
     void ResetMarks(IOrganRegister* locator);
     bool ValidateFiducial();
@@ -96,6 +113,12 @@ public:
     bool IsProbeCalibrating() const { return m_bProbeCalibrating; }
     bool IsNeedleCalibrating() const { return m_bNeedleCalibrating; }
     bool HasCustomNeedle() const { return m_bCustomNeedle; }
+    // A probe calibration of "probes.xml" matched the probe and its sensor.
+    bool HasProbeCalibration() const { return m_bProbeCalibration; }
+    double GreenMarkDistance() const { return m_greenMarkDist; }
+    // The start hint is on screen and holds the other hints back.
+    bool AreHintsHeld() const { return m_bHintsHeld; }
+    const GpsCalibrationOverrides& CalibrationOverrides() const { return m_calibOverrides; }
     int CalibrationSamples() const { return m_calibSamples; }
     int NeedleCaliPhase() const { return m_needleCaliPhase; }
     int NeedlePort() const { return m_needlePort; }
@@ -132,7 +155,12 @@ private:
     // The image's width and depth in millimetres, for the tracker's transform.
     void SetImageDimension() const;
     void ReadTrackingVariables();
-    void ApplyTrackingConfiguration();
+    // Enable, visible and check of the zone itself.
+    void PublishTrackingState(bool on);
+    // The sensor needs offsets entered by hand and none are stored.
+    void AskForSensorOffsets(int serial);
+    void ShowStartHint();
+    void OnHintTimer();
     // The needle on the other port, when that one carries an active needle.
     void SwitchNeedlePort(int from, int to);
     void LoadNeedleCalibrations();
@@ -202,6 +230,9 @@ private:
     kvz::gps::Params m_params;
     bool m_bOffsetSignFolded = false;
     int m_imageFlip = 0;
+    GpsCalibrationOverrides m_calibOverrides;
+    bool m_bProbeCalibration = false;
+    bool m_bHintsHeld = false;
     CPoint m_intersectionPt{0, 0};
     CPoint m_tipPt{0, 0};
     double m_tipMm[2] = {0, 0};

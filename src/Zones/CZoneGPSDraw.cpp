@@ -484,3 +484,22 @@ void CZoneGPS::ShowHints()
                                                     GetStr("zone.gpswarning.msg.fiducial.qualitylow").str()),
                                             pictures);
 }
+
+void CZoneGPS::ShowStartHint()
+{
+    const bool linear = IsLinear();
+    CZoneNotification::ShowNotification(
+        2, CString(GetStr("zone.gpswarning.start.msg").str()),
+        {gpsPicture(linear ? L"misc/needle_linear.png" : L"misc/needle_convex.png"),
+         gpsPicture(linear ? L"misc/probe_linear.png" : L"misc/probe_convex.png")});
+    m_bHintsHeld = true;
+    if (GetSafeHwnd())
+        SetTimer(kHintTimer, kHintMilliseconds);
+}
+
+void CZoneGPS::OnHintTimer()
+{
+    m_bHintsHeld = false;
+    KillTimer(kHintTimer);
+    ShowHints();
+}

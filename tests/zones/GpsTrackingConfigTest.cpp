@@ -1,4 +1,5 @@
 #include "Zones/GpsCalibrationFiles.h"
+#include "Zones/GpsCalibrationOverrides.h"
 #include "Zones/GpsPortConfig.h"
 
 #include "platform/ProfileStore.h"
@@ -7,6 +8,8 @@
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <regex>
 #include <string>
@@ -192,4 +195,46 @@ TEST_F(GpsTrackingConfigTest, ParamsFileWritesEveryNumberWithFifteenDecimals)
     EXPECT_NE(std::string::npos, text.find("holeEndDist=\"0\"")) << text;
     EXPECT_FALSE(GpsCalibrationFiles::WriteGpsParamsFile(folder.file("missing/gps_params.xml"), XVector3by1(),
                                                          XVector3by1()));
+}
+
+TEST_F(GpsTrackingConfigTest, OverridesReplaceTheCalibrationScaledFromTheirVariables)
+{
+    const std::map<std::string, int> variables = {
+        {"GPS Scale Factor", 1250},     {"GPS 21 Scale Factor", 800},   {"GPS Up Offset", -150},
+        {"GPS 21 Up Offset", 25},       {"GPS Use Compensation", 0},    {"Use Transform Matrix", 0},
+        {"GPS Compensation Value", 330}, {"GPS Compensation Start", 80}, {"GPS Compensation Full", 110},
+        {"GPS Comp Start A Value", 1},  {"GPS Comp Start E Value", 2},  {"GPS Comp End A Value", 3},
+        {"GPS Comp End E Value", 4},
+    };
+    const auto overrides = GpsCalibrationOverrides::read([&](const char* name, int fallback) {
+        const auto found = variables.find(name);
+        return found == variables.end() ? fallback : found->second;
+    });
+    CProbeCalibration calibration;
+    overrides.applyTo(calibration, true);
+    EXPECT_FLOAT_EQ(1.25f, static_cast<float>(calibration.getAxialOffsetFactor()));
+    EXPECT_FLOAT_EQ(0.8f, static_cast<float>(calibration.getGa21AxialOffsetFactor()));
+    EXPECT_FLOAT_EQ(-1.5f, static_cast<float>(calibration.getOtherNeedleUpOffset()));
+    EXPECT_FLOAT_EQ(0.25f, static_cast<float>(calibration.getNerveNeedleUpOffset()));
+    EXPECT_EQ(0, calibration.getUseCompensation());
+    EXPECT_EQ(0, calibration.getUseTransform());
+    EXPECT_TRUE(calibration.getBMRTFlag());
+    EXPECT_FLOAT_EQ(3.3f, static_cast<float>(calibration.getCompensationValue()));
+    EXPECT_EQ(80, calibration.getCompensationStart());
+    EXPECT_EQ(110, calibration.getCompensationFull());
+    EXPECT_EQ(1, calibration.getCompStartAValue());
+    EXPECT_EQ(2, calibration.getCompStartEValue());
+    EXPECT_EQ(3, calibration.getCompEndAValue());
+    EXPECT_EQ(4, calibration.getCompEndEValue());
+
+    // Without variables: factors 1, no offsets, compensation on from 90 to 120.
+    const auto defaults = GpsCalibrationOverrides::read([](const char*, int fallback) { return fallback; });
+    defaults.applyTo(calibration, false);
+    EXPECT_DOUBLE_EQ(1, calibration.getAxialOffsetFactor());
+    EXPECT_DOUBLE_EQ(0, calibration.getOtherNeedleUpOffset());
+    EXPECT_EQ(1, calibration.getUseCompensation());
+    EXPECT_EQ(1, calibration.getUseTransform());
+    EXPECT_FALSE(calibration.getBMRTFlag());
+    EXPECT_EQ(90, calibration.getCompensationStart());
+    EXPECT_EQ(120, calibration.getCompensationFull());
 }

@@ -42,6 +42,8 @@ protected:
         ImageZoneTest::SetUp();
         kvzPath::setPath(kvzPath::TovixGps, folder.wide(L"/TovixGps/"));
         kvzPath::setPath(kvzPath::UserSettings, folder.wide(L"/UserSettings/"));
+        // The simulated sensors (serial 0) need no offsets entered by hand.
+        folder.write("TovixGps/probeLists.xml", R"(<list><probe sn_sensor="0"/></list>)");
         KvzTString::loadStringTable(folder.write("strings.txt", "tovixgps.sensorunplugged=UNPLUGGED\n"
                                                                 "organreg.msg.notdone=Not done\n"));
         ASSERT_TRUE(host.CreateEx(0, nullptr, L"main", 0, CRect(0, 0, 10, 10), nullptr, 0));
@@ -67,11 +69,32 @@ protected:
         sysutil::WriteProfileStringW(L"Settings\\GPSTracking", name, value);
     }
 
-    CZoneGPS* tracking(int flip = 0)
+    // "probes.xml" with one calibration of the linear setup's probe: an
+    // identity matrix, the attributes as given.
+    void writeProbeCalibrations(const std::string& attributes)
+    {
+        const std::string id = std::to_string(linearSetup().probe.getId());
+        folder.write("TovixGps/probes.xml", "<probes>" + probeCalibration(" id=\"" + id + "\"" + attributes) +
+                                                "</probes>");
+    }
+    static std::string probeCalibration(const std::string& attributes)
+    {
+        std::string xml = "<probe" + attributes + "><probeCaliMatrix>";
+        for (int i = 0; i < 9; ++i)
+            xml += "<value" + std::to_string(i) + ">" + (i % 4 == 0 ? "1" : "0") + "</value" + std::to_string(i) + ">";
+        xml += "</probeCaliMatrix>";
+        for (const char* child : {"planeOffset", "planeOffset2", "planeRotationAngle", "planeRotationAngle2",
+                                  "rightRotationAngle", "rightRotationAngle2"})
+            xml += std::string("<") + child + "/>";
+        return xml + "</probe>";
+    }
+
+    // variables: further zone variables of the entry.
+    CZoneGPS* tracking(int flip = 0, const std::string& variables = "")
     {
         load(zoneEntry(R"(id="t" name="Tracking" type="GPS" container="0")",
                        imageVariables(R"(<variable id="Image Flip" type="integer" value="0"/>
-)")));
+)" + variables)));
         useGeometry(0, linearSetup());
         geometry.probe.m_gps = true;
         setInt(0, "Image Flip", flip);
@@ -93,6 +116,18 @@ protected:
     {
         setInt(0, "Freeze state", on ? 1 : 0);
         zone->Update(true);
+    }
+
+    // The sensor reads an unturned pose at the position.
+    void sensorAt(uint16_t sensor, double x, double y, double z)
+    {
+        simulators::TrackerSimulated::Record r{};
+        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
+        r.q[0] = 1;
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        sim.tracker->setRecord(sensor, r);
     }
 
     // A needle record of the given qualities (9999 for none).

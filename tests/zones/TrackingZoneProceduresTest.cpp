@@ -40,16 +40,6 @@ protected:
         pause();
         return zone;
     }
-    void sensorAt(uint16_t sensor, double x, double y, double z)
-    {
-        simulators::TrackerSimulated::Record r{};
-        r.s[0][0] = r.s[1][1] = r.s[2][2] = 1;
-        r.q[0] = 1;
-        r.x = x;
-        r.y = y;
-        r.z = z;
-        sim.tracker->setRecord(sensor, r);
-    }
     bool exists(const std::string& relative) const
     {
         return std::filesystem::exists(std::filesystem::path(folder.path()) / relative);
@@ -177,6 +167,7 @@ TEST_F(TrackingZoneProceduresTest, NeedleCalibrationTakesThirtyReadSamplesThenTw
     folder.write("TovixGps/Needles.xml", R"(<needles>
 <needle type="VirtuTRAX" name="Custom"><needleTipOffset x="0" y="0" z="0"/><middlePointOffset x="0" y="0" z="0"/></needle>
 </needles>)");
+    writeProbeCalibrations(" sn_sensor=\"0\"");
     CZoneGPS* zone = tracking();
     sensorAt(2, 0, 0, 0);
     zone->DoAction(3, 0);
