@@ -31,7 +31,7 @@ unsigned long ConsoleTiming::Scaled(unsigned long milliseconds)
 
 unsigned long ConsoleTiming::ScaledReplyTimeout(unsigned long milliseconds)
 {
-    constexpr unsigned long floor = 100;
+    constexpr unsigned long floor = 500;
     return std::max(Scaled(milliseconds), std::min(milliseconds, floor));
 }
 

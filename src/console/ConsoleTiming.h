@@ -14,8 +14,9 @@ public:
     // non-zero time).
     static unsigned long Scaled(unsigned long milliseconds);
     // A time-out for a board's reply: scaled, but never shorter than the
-    // given time or 100 ms, whichever is less, so that a board that does
-    // answer is not given up on while the line carries its reply.
+    // given time or 500 ms, whichever is less, so that a board that does
+    // answer is not given up on while the line carries its reply: the reply
+    // code names no request, so one given up on answers the next.
     static unsigned long ScaledReplyTimeout(unsigned long milliseconds);
     // Sleeps for the scaled time.
     static void Sleep(unsigned long milliseconds);
