@@ -8,12 +8,16 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -49,6 +53,17 @@ bool DicomObjectFile::IsPicture(const std::wstring& path)
                    [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return extension == L".jpg" || extension == L".jpeg" || extension == L".bmp" || extension == L".png"
         || extension == L".tif" || extension == L".tiff";
+}
+
+void DicomObjectFile::RegisterDecoders()
+{
+    // The decoders stay registered for the life of the program.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        DJDecoderRegistration::registerCodecs();
+        DJLSDecoderRegistration::registerCodecs();
+        DcmRLEDecoderRegistration::registerCodecs();
+    });
 }
 
 std::unique_ptr<DcmFileFormat> DicomObjectFile::Load(const std::wstring& path)

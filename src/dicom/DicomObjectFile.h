@@ -13,6 +13,10 @@ public:
     static bool IsDicomFile(const std::wstring& path);
     // A file whose extension names a picture format the system stores.
     static bool IsPicture(const std::wstring& path);
+    // Lets the toolkit decode the compressed transfer syntaxes (JPEG,
+    // JPEG-LS, RLE) that DICOM files may come in, for sending them
+    // uncompressed and for printing them.
+    static void RegisterDecoders();
     // A DICOM file as it is, any picture as an ultrasound image; null for
     // anything else.
     static std::unique_ptr<DcmFileFormat> Load(const std::wstring& path);

@@ -42,6 +42,7 @@ struct GreyPixels {
 // their luminance), with its own window when it carries one.
 bool printGreyOfDicom(const std::wstring& file, GreyPixels& grey)
 {
+    DicomObjectFile::RegisterDecoders();
     DicomImage image(platform::toPath(file).string().c_str());
     if (image.getStatus() != EIS_Normal)
         return false;

@@ -39,9 +39,14 @@ bool StoreAssociation::SendObject(const std::wstring& object)
     DcmFileFormat file;
     DcmDataset* dataset = nullptr;
     if (DicomObjectFile::IsDicomFile(object)) {
+        // Sent in an uncompressed syntax, as the association offers.
+        DicomObjectFile::RegisterDecoders();
         if (file.loadFile(platform::toPath(object).string().c_str()).bad())
             return false;
         dataset = file.getDataset();
+        if (dataset->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad()
+            || !dataset->canWriteXfer(EXS_LittleEndianExplicit))
+            return false;
     } else {
         picture = SecondaryCapture::FromPicture(object);
         dataset = picture.get();
