@@ -10,10 +10,13 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/SimulatedPrinters.h"
 #include "commonui/CStatusFtpTransfer.h"
+#include "Patient/Patient.h"
+#include "platform/DateTime.h"
 #include "studyreview/IImagePrinter.h"
 #include "studyreview/CBurnDlg.h"
 #include "studyreview/CDcmDeviceDlg.h"
 #include "studyreview/StudyreviewResourceState.h"
+#include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CFileQueue.h"
 #include "widgets/CStarDiscBurn.h"
@@ -25,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -457,20 +462,88 @@ TEST_F(DicomDestinations, APrintSendHandsThePicturesToThePrinterAndNothingWithou
     EXPECT_EQ(printPeerObjects(database, "HG").size(), 1u);
 }
 
-TEST_F(DicomDestinations, ExamSharingTakesEveryStudyOfTheQueueOnce)
+// A clock one second further on each reading, so that every copy of a
+// study gets a name of its own and a copy made twice shows.
+std::atomic<int> sharingTicks{0};
+SYSTEMTIME sharingClock()
+{
+    const int tick = sharingTicks++;
+    SYSTEMTIME time{};
+    time.wYear = 2026;
+    time.wMonth = 3;
+    time.wDay = 2;
+    time.wHour = 10;
+    time.wMinute = static_cast<std::uint16_t>(tick / 60 % 60);
+    time.wSecond = static_cast<std::uint16_t>(tick % 60);
+    return time;
+}
+
+std::size_t sharingCopies(const std::filesystem::path& folder, const std::string& ending)
+{
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        count += name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    }
+    return count;
+}
+
+// A patient of three studies: the whole patient queued, or its record with
+// two of its studies, shares each of the three once.
+struct SharingQueueCase {
+    const char* what;
+    bool wholePatient;
+};
+
+class SharingQueues : public DicomDestinations, public ::testing::WithParamInterface<SharingQueueCase> {
+protected:
+    SharingQueues()
+    {
+        COleDateTime::SetClock(&sharingClock);
+        // The share takes the records through the system's style sheet.
+        rig.scratch.store("settings/study.xsl",
+                          "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                          "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template></xsl:stylesheet>");
+        kvzPath::setPath(kvzPath::Settings, (rig.scratch.path() / "settings").wstring() + L"/");
+    }
+    ~SharingQueues() override
+    {
+        kvzPath::setPath(kvzPath::Settings, L"");
+        COleDateTime::SetClock(nullptr);
+    }
+
+    void queuePatient(const std::filesystem::path& patient)
+    {
+        if (GetParam().wholePatient) {
+            queueAll(patient);
+            return;
+        }
+        for (const char* record : {"patient.xml", "s1/study.xml", "s2/study.xml"})
+            queue.AddToQueue((patient / record).wstring().c_str());
+    }
+    std::filesystem::path threeStudies()
+    {
+        const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+        for (const char* name : {"s1", "s2", "s3"})
+            ReviewRig::study(patient, name, ReviewRig::studyRecord(name, {2026, 3, 1}), 2);
+        return patient;
+    }
+};
+
+TEST_P(SharingQueues, ExamSharingCopiesEveryStudyOnce)
 {
     const std::filesystem::path shadow = rig.scratch.path() / "shadow";
     sysutil::WriteProfileStringW(kPatientSection, L"ShadowPath", shadow.wstring().c_str());
     sysutil::WriteProfileInt(kPatientSection, L"EnableExamSharing", 1);
-    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
-    for (const char* name : {"s1", "s2", "s3"})
-        ReviewRig::study(patient, name, ReviewRig::studyRecord(name, {2026, 3, 1}), 1);
-    queueAll(patient);
+    const auto patient = threeStudies();
+    queuePatient(patient);
     open();
     ASSERT_EQ(entries()[0], L"Tolvane");
     select(0);
     click(CBurnDlg::kSendId);
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported to Tolvane"}));
+    EXPECT_EQ(sharingCopies(shadow, "_study.xml"), 3u) << GetParam().what;
     // The copy marks each study it shares with the study's path on the share.
     for (const char* name : {"s1", "s2", "s3"}) {
         std::ifstream in(patient / name / "study.xml");
@@ -485,6 +558,59 @@ TEST_F(DicomDestinations, ExamSharingTakesEveryStudyOfTheQueueOnce)
     boxes.clear();
     click(CBurnDlg::kSendId);
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Tolvane failed"}));
+}
+
+TEST_P(SharingQueues, TheReportingStoreReceivesEveryStudyOnce)
+{
+    sysutil::WriteProfileInt(L"Settings\\Patient", L"PandavoEnabled", 1);
+    const auto patient = threeStudies();
+    queuePatient(patient);
+    open();
+    const int entry = row(CBurnDlg::kPandavoCode);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(entries()[static_cast<std::size_t>(entry)], L"Pandavo");
+    select(entry);
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported to Pandavo"}));
+    const std::filesystem::path store = rig.scratch.path() / "patients" / ".~PandavoTempPath";
+    for (const char* name : {"P1-s1_", "P1-s2_", "P1-s3_"}) {
+        std::size_t copies = 0;
+        for (const auto& handedOver : std::filesystem::directory_iterator(store))
+            copies += handedOver.path().filename().string().rfind(name, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(copies, 1u) << name << " " << GetParam().what;
+    }
+
+    queue.ClearQueue();
+    queue.AddToQueue((patient / "s1" / "image0.png").wstring().c_str());
+    boxes.clear();
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Pandavo failed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, SharingQueues,
+                         ::testing::Values(SharingQueueCase{"the whole patient", true},
+                                           SharingQueueCase{"its record and two of its studies", false}));
+
+TEST_F(DicomDestinations, AnUploadTakesTheFirstQueuedStudyOnly)
+{
+    sysutil::WriteProfileInt(kPatientSection, L"Carrowlink", 1);
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    // Records the upload cannot read: it names the study it was handed and
+    // ends before reaching for a server.
+    for (const char* name : {"s2", "s1"}) {
+        const auto folder = ReviewRig::study(patient, name, "", 1);
+        std::ofstream(folder / "study.xml") << "<study><unclosed>";
+        queue.AddToQueue((folder / "study.xml").wstring().c_str());
+    }
+    open();
+    select(row(CBurnDlg::kCarrowlinkCode));
+    const auto lines = LogLineCapture::during([&] {
+        click(CBurnDlg::kSendId);
+        Patient::JoinExportThreads();
+    });
+    EXPECT_EQ(linesWith(lines, (patient / "s1" / "study.xml").wstring() + L"'. Exiting thread.").size(), 1u);
+    EXPECT_TRUE(linesWith(lines, (patient / "s2").wstring()).empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(DicomDestinations, TheSharingEntryIsTitledForOtherVendorsAndHiddenByTheMirvaneSwitch)
