@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <system_error>
 
-
 CDicomBase::~CDicomBase()
 {
     // A derived service stops its thread in its own destructor, while its

@@ -113,7 +113,9 @@ int CDicomDir::AppendToDicomDir(const CString& path)
     std::filesystem::create_directories(folder / "IMAGES", error);
     const std::string relative = std::string("IMAGES/") + name;
     const std::filesystem::path file = folder / relative;
-    if (object->saveFile(file.string().c_str(), EXS_LittleEndianExplicit).bad()) {
+    // The set holds its objects uncompressed, as every profile allows.
+    if (object->getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad()
+        || object->saveFile(file.string().c_str(), EXS_LittleEndianExplicit).bad()) {
         std::filesystem::remove(file, error);
         return 0;
     }

@@ -72,6 +72,8 @@ std::unique_ptr<DcmFileFormat> DicomObjectFile::Load(const std::wstring& path)
     if (!std::filesystem::is_regular_file(platform::toPath(path), error))
         return nullptr;
     if (IsDicomFile(path)) {
+        // Written out again uncompressed.
+        RegisterDecoders();
         auto dicom = std::make_unique<DcmFileFormat>();
         if (dicom->loadFile(platform::toPath(path).string().c_str()).good())
             return dicom;
