@@ -17,7 +17,6 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <system_error>
 
 namespace {
@@ -57,13 +56,22 @@ bool DicomObjectFile::IsPicture(const std::wstring& path)
 
 void DicomObjectFile::RegisterDecoders()
 {
-    // The decoders stay registered for the life of the program.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        DJDecoderRegistration::registerCodecs();
-        DJLSDecoderRegistration::registerCodecs();
-        DcmRLEDecoderRegistration::registerCodecs();
-    });
+    // Registered once, and taken back when the program ends.
+    struct Decoders {
+        Decoders()
+        {
+            DJDecoderRegistration::registerCodecs();
+            DJLSDecoderRegistration::registerCodecs();
+            DcmRLEDecoderRegistration::registerCodecs();
+        }
+        ~Decoders()
+        {
+            DcmRLEDecoderRegistration::cleanup();
+            DJLSDecoderRegistration::cleanup();
+            DJDecoderRegistration::cleanup();
+        }
+    };
+    static const Decoders decoders;
 }
 
 std::unique_ptr<DcmFileFormat> DicomObjectFile::Load(const std::wstring& path)
