@@ -622,6 +622,14 @@ TEST_F(DicomDestinations, TheSharingEntryIsTitledForOtherVendorsAndHiddenByTheMi
     open();
     EXPECT_EQ(entries()[0], L"Carrowlink");
     EXPECT_EQ(entries()[1], L"Share with Orbis");
+    // The messages name the vendor too: a queue of no study fails.
+    ReviewRig::picture(rig.scratch.path() / "loose.png");
+    queue.AddToQueue((rig.scratch.path() / "loose.png").wstring().c_str());
+    select(1);
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Orbis failed"}));
+    boxes.clear();
+    queue.ClearQueue();
     dialog->DestroyWindow();
     sysutil::WriteProfileInt(kPatientSection, L"UseMirvanePid", 1);
     dialog = std::make_unique<ChoosingBurnDlg>(nullptr);
