@@ -65,14 +65,17 @@ void CDicomPrint::OnThreadMessage(const MSG& msg)
 }
 
 void CDicomPrint::PrintFilms(const AEInfo& device, const std::vector<std::wstring>& pictures,
-                             const std::function<void(const std::vector<std::wstring>&, bool)>& done)
+                             const std::function<void(const std::wstring&, bool)>& done)
 {
     PrintAssociation association(device);
     const std::size_t perFilm = association.ImagesPerFilm();
     for (std::size_t first = 0; first < pictures.size(); first += perFilm) {
         const auto end = pictures.begin() + static_cast<std::ptrdiff_t>(std::min(pictures.size(), first + perFilm));
         const std::vector<std::wstring> film(pictures.begin() + static_cast<std::ptrdiff_t>(first), end);
-        done(film, association.PrintFilm(film));
+        std::vector<std::wstring> unreadable;
+        const bool printed = association.PrintFilm(film, unreadable);
+        for (const std::wstring& object : film)
+            done(object, printed && std::find(unreadable.begin(), unreadable.end(), object) == unreadable.end());
     }
 }
 
@@ -86,11 +89,10 @@ void CDicomPrint::Deliver(const DicomSendRequest& request)
             m_queue.Add(*request.files);
             continue;
         }
-        PrintFilms(device, *request.files, [&device](const std::vector<std::wstring>& film, bool printed) {
+        PrintFilms(device, *request.files, [&device](const std::wstring& object, bool printed) {
             if (!printed)
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-                    L"DICOM print to %S failed for a film of %d pictures from %s\n", device.m_aeTitle.c_str(),
-                    static_cast<int>(film.size()), film.front().c_str());
+                    L"DICOM print to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
         });
     }
 }
@@ -114,12 +116,10 @@ void CDicomPrint::ProcessQueue()
     if (pending.empty())
         return;
     const std::wstring scp = platform::fromUtf8(m_device.m_aeTitle);
-    PrintFilms(m_device, pending, [this, &scp](const std::vector<std::wstring>& film, bool printed) {
-        for (const std::wstring& object : film) {
-            if (printed)
-                m_queue.Done(object);
-            else
-                m_queue.Failed(object, scp, 0);
-        }
+    PrintFilms(m_device, pending, [this, &scp](const std::wstring& object, bool printed) {
+        if (printed)
+            m_queue.Done(object);
+        else
+            m_queue.Failed(object, scp, 0);
     });
 }

@@ -39,10 +39,10 @@ private:
     // devices when it names none.
     void Deliver(const DicomSendRequest& request);
     void ProcessQueue();
-    // Prints the pictures on the device film by film; done sees each film's
-    // pictures with whether it printed.
+    // Prints the pictures on the device film by film; done sees each
+    // picture with whether it printed.
     static void PrintFilms(const AEInfo& device, const std::vector<std::wstring>& pictures,
-                           const std::function<void(const std::vector<std::wstring>&, bool)>& done);
+                           const std::function<void(const std::wstring&, bool)>& done);
 
     static CDicomPrint* m_active;
     // Our own printer, which keeps the queue.

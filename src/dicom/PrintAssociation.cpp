@@ -140,7 +140,7 @@ std::size_t PrintAssociation::ImagesPerFilm() const
     return places(m_device.m_displayColumns) * places(m_device.m_displayRows);
 }
 
-bool PrintAssociation::PrintFilm(const std::vector<std::wstring>& pictures)
+bool PrintAssociation::PrintFilm(const std::vector<std::wstring>& pictures, std::vector<std::wstring>& unreadable)
 {
     if (!m_open || pictures.empty() || pictures.size() > ImagesPerFilm())
         return false;
@@ -149,12 +149,16 @@ bool PrintAssociation::PrintFilm(const std::vector<std::wstring>& pictures)
         auto imageBox = std::make_unique<DcmDataset>();
         DcmItem* image = nullptr;
         if (imageBox->findOrCreateSequenceItem(DCM_BasicGrayscaleImageSequence, image, 0).bad() || !image
-            || !printGreyImage(picture, *image))
-            return false;
+            || !printGreyImage(picture, *image)) {
+            unreadable.push_back(picture);
+            continue;
+        }
         imageBox->putAndInsertUint16(DCM_ImageBoxPosition, static_cast<Uint16>(imageBoxes.size() + 1));
         printOptional(*imageBox, DCM_Polarity, m_device.m_polarity);
         imageBoxes.push_back(std::move(imageBox));
     }
+    if (imageBoxes.empty())
+        return false;
 
     Uint16 status = 0;
     OFString session;

@@ -25,8 +25,10 @@ public:
     std::size_t ImagesPerFilm() const;
     // Film session, film box, the pictures (DICOM files or pictures) in grey
     // in its image boxes in order (at most ImagesPerFilm of them), print,
-    // and the session deleted; true when every step succeeded.
-    bool PrintFilm(const std::vector<std::wstring>& pictures);
+    // and the session deleted; true when every step succeeded. A picture
+    // that cannot be read is left out of the film and named in unreadable;
+    // with none readable nothing is sent.
+    bool PrintFilm(const std::vector<std::wstring>& pictures, std::vector<std::wstring>& unreadable);
 
 private:
     AEInfo m_device;

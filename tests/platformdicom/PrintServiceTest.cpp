@@ -120,10 +120,14 @@ TEST_F(PrintServiceTest, AChosenDevicePrintsFilmsOfItsOwnParameters)
     EXPECT_EQ("8INX10IN", devices[1].m_filmSize) << "a value the section leaves out keeps its default";
     EXPECT_EQ("BLUE FILM", devices[0].m_mediumType);
 
+    // The unreadable one is left out of its film; its film-mate still prints.
     std::vector<std::wstring> pictures;
-    for (const char* name : {"a.png", "b.png", "c.png"}) {
+    for (const char* name : {"a.png", "broken.png", "b.png", "c.png"}) {
         const auto file = picture().parent_path() / name;
-        std::filesystem::copy_file(picture(), file);
+        if (std::string(name) == "broken.png")
+            std::ofstream(file) << "no picture";
+        else
+            std::filesystem::copy_file(picture(), file);
         pictures.push_back(file.wstring());
     }
     CDicomPrint* print = CDicomPrint::Create();
@@ -132,7 +136,7 @@ TEST_F(PrintServiceTest, AChosenDevicePrintsFilmsOfItsOwnParameters)
                                        std::vector<AEInfo>{devices[1]}));
     CDicomPrint::Destroy();
 
-    // Two places a film: three pictures make two films.
+    // Two places a film: four pictures make two films, of three images.
     const auto films = printPeerObjects(scratch.path() / "database", "SP");
     ASSERT_EQ(2u, films.size());
     EXPECT_EQ(3u, printPeerObjects(scratch.path() / "database", "HG").size());
