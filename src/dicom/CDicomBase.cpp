@@ -1,5 +1,6 @@
 #include "dicom/CDicomBase.h"
 
+#include "dicom/DicomObjectFile.h"
 #include "platform/FileName.h"
 #include "platform/MessageQueue.h"
 #include "platform/ThreadId.h"
@@ -8,22 +9,8 @@
 
 #include <algorithm>
 #include <future>
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-bool dicomBaseIsPicture(const std::filesystem::path& path)
-{
-    std::wstring extension = platform::fromPath(path.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-    return extension == L".jpg" || extension == L".jpeg" || extension == L".bmp" || extension == L".png"
-        || extension == L".tif" || extension == L".tiff";
-}
-
-} // namespace
 
 CDicomBase::~CDicomBase()
 {
@@ -61,7 +48,7 @@ void CDicomBase::GetFilesForDICOM(const std::wstring& folder, std::vector<std::w
     std::error_code error;
     std::vector<std::wstring> found;
     for (const auto& entry : std::filesystem::directory_iterator(platform::toPath(folder), error)) {
-        if (entry.is_regular_file(error) && dicomBaseIsPicture(entry.path()))
+        if (entry.is_regular_file(error) && DicomObjectFile::IsPicture(platform::fromPath(entry.path())))
             found.push_back(platform::fromPath(entry.path()));
     }
     std::sort(found.begin(), found.end());
@@ -72,10 +59,16 @@ void CDicomBase::GetFilesForDICOM(const wchar_t* path, std::vector<CString>* lis
 {
     if (!path || !list)
         return;
-    const std::filesystem::path file = platform::toPath(path);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file, error) && dicomBaseIsPicture(file))
+    if (DicomObjectFile::IsDicomFile(path)) {
         list->push_back(CString(path));
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(platform::toPath(path), error) || !DicomObjectFile::IsPicture(path))
+        return;
+    const std::wstring object = DicomObjectFile::WriteUltrasoundImage(path);
+    if (!object.empty())
+        list->push_back(CString(object.c_str()));
 }
 
 void CDicomBase::GetStudiesForDICOM(const wchar_t* path, std::vector<CString>* list)
@@ -85,10 +78,16 @@ void CDicomBase::GetStudiesForDICOM(const wchar_t* path, std::vector<CString>* l
     const std::filesystem::path file = platform::toPath(path);
     if (platform::fromPath(file.filename()) != L"study.xml")
         return;
-    std::vector<std::wstring> pictures;
-    GetFilesForDICOM(platform::fromPath(file.parent_path()), pictures);
-    for (const std::wstring& picture : pictures)
-        list->push_back(CString(picture.c_str()));
+    std::error_code error;
+    std::vector<std::wstring> objects;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::wstring candidate = platform::fromPath(entry.path());
+        if (DicomObjectFile::IsDicomFile(candidate))
+            objects.push_back(candidate);
+    }
+    std::sort(objects.begin(), objects.end());
+    for (const std::wstring& object : objects)
+        list->push_back(CString(object.c_str()));
 }
 
 bool CDicomBase::StartThread()

@@ -34,12 +34,13 @@ public:
     // pictures, in name order (side records, thumbnails' folders and movies
     // are left out).
     static void GetFilesForDICOM(const std::wstring& folder, std::vector<std::wstring>& files);
-    // What a queued export file gives the services: a picture itself (the
-    // services encode it as they send), anything else nothing.
+    // What a queued export file gives the services: a DICOM file itself,
+    // a picture its ultrasound image, made in a private temporary folder;
+    // anything else nothing.
     static void GetFilesForDICOM(const wchar_t* path, std::vector<CString>* list);
     // What the storage service receives for a queued study record
-    // (study.xml): the pictures of its study folder; nothing for any other
-    // file.
+    // (study.xml): the DICOM files of its study folder, in name order;
+    // nothing for any other file.
     static void GetStudiesForDICOM(const wchar_t* path, std::vector<CString>* list);
 
     // The service thread's id, for posted thread messages; 0 while it does

@@ -1,7 +1,8 @@
 #include "dicom/CDicomDir.h"
 
 #include "dicom/DicomPeer.h"
-#include "dicom/SecondaryCapture.h"
+#include "dicom/DicomObjectFile.h"
+#include "dicom/DicomTempFolder.h"
 #include "platform/FileName.h"
 #include "platform/Utf8.h"
 #include "platform/gui/CProgressCtrl.h"
@@ -10,15 +11,10 @@
 #include <dcmtk/dcmdata/dcddirif.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcuid.h>
-
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
 namespace dicomdirset {
 
@@ -58,48 +54,6 @@ DicomDirInterface::E_ApplicationProfile mediaProfile(E_DicomDirAppProfile profil
     }
 }
 
-// A folder of our own under the system's temporary folder; empty when none
-// could be made.
-std::wstring makeSetFolder()
-{
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error)
-        return {};
-    std::string pattern = (base / "kvzdicomdir-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        return {};
-    return platform::fromPath(std::filesystem::path(buffer.data()));
-}
-
-// The DICOM object a queued file gives: a DICOM file as it is, a picture
-// as an ultrasound image; null for anything else.
-std::unique_ptr<DcmFileFormat> objectOf(const std::wstring& path)
-{
-    const std::filesystem::path file = platform::toPath(path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return nullptr;
-    // A DICOM file says so after its preamble; the toolkit would read other
-    // files as a bare data set.
-    char magic[132] = {};
-    std::ifstream in(file, std::ios::binary);
-    if (in.read(magic, sizeof magic) && std::string(magic + 128, 4) == "DICM") {
-        auto dicom = std::make_unique<DcmFileFormat>();
-        if (dicom->loadFile(file.string().c_str()).good())
-            return dicom;
-        return nullptr;
-    }
-    std::unique_ptr<DcmDataset> picture = SecondaryCapture::FromPicture(path);
-    if (!picture)
-        return nullptr;
-    picture->putAndInsertString(DCM_SOPClassUID, UID_UltrasoundImageStorage);
-    picture->findAndDeleteElement(DCM_ConversionType);
-    return std::make_unique<DcmFileFormat>(picture.get());
-}
-
 } // namespace dicomdirset
 
 CDicomDir::CDicomDir(E_DicomDirAppProfile profile, std::wstring folder)
@@ -124,7 +78,7 @@ CDicomDir* CDicomDir::GetInstance(E_DicomDirAppProfile profile, const CString& t
         return nullptr;
     m_instance.reset();
     dicomdirset::lastSetFolder.remove();
-    const std::wstring parent = dicomdirset::makeSetFolder();
+    const std::wstring parent = DicomTempFolder::Make("kvzdicomdir");
     if (parent.empty())
         return nullptr;
     dicomdirset::lastSetFolder.keep(parent);
@@ -148,7 +102,7 @@ void CDicomDir::DestroyInstance()
 
 int CDicomDir::AppendToDicomDir(const CString& path)
 {
-    std::unique_ptr<DcmFileFormat> object = dicomdirset::objectOf(path.str());
+    std::unique_ptr<DcmFileFormat> object = DicomObjectFile::Load(path.str());
     if (!object)
         return 0;
     // Media file names: upper-case, at most eight characters a component.
@@ -159,7 +113,9 @@ int CDicomDir::AppendToDicomDir(const CString& path)
     std::filesystem::create_directories(folder / "IMAGES", error);
     const std::string relative = std::string("IMAGES/") + name;
     const std::filesystem::path file = folder / relative;
-    if (object->saveFile(file.string().c_str(), EXS_LittleEndianExplicit).bad()) {
+    // The set holds its objects uncompressed, as every profile allows.
+    if (object->getDataset()->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).bad()
+        || object->saveFile(file.string().c_str(), EXS_LittleEndianExplicit).bad()) {
         std::filesystem::remove(file, error);
         return 0;
     }

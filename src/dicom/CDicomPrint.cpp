@@ -8,6 +8,7 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzPath.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -19,8 +20,8 @@ int CDicomPrint::IsEnabled()
     return DicomPeer::FromProfile(L"Print").IsConfigured() ? 1 : 0;
 }
 
-CDicomPrint::CDicomPrint(const DicomPeer& peer)
-    : m_peer(peer), m_queue(DicomQueueFile::Print(kvzPath::getPath(kvzPath::PatientInfo, L"")))
+CDicomPrint::CDicomPrint(AEInfo device)
+    : m_device(std::move(device)), m_queue(DicomQueueFile::Print(kvzPath::getPath(kvzPath::PatientInfo, L"")))
 {
 }
 
@@ -33,10 +34,10 @@ CDicomPrint* CDicomPrint::Create()
 {
     if (m_active)
         return m_active;
-    const DicomPeer peer = DicomPeer::FromProfile(L"Print");
-    if (!peer.IsConfigured())
+    AEInfo device = CDcmDeviceManager::ServiceDevice(AE_PRINT);
+    if (!device.Peer().IsConfigured())
         return nullptr;
-    auto* print = new CDicomPrint(peer);
+    auto* print = new CDicomPrint(std::move(device));
     if (!print->StartThread()) {
         delete print;
         return nullptr;
@@ -63,21 +64,36 @@ void CDicomPrint::OnThreadMessage(const MSG& msg)
     }
 }
 
+void CDicomPrint::PrintFilms(const AEInfo& device, const std::vector<std::wstring>& pictures,
+                             const std::function<void(const std::wstring&, bool)>& done)
+{
+    PrintAssociation association(device);
+    const std::size_t perFilm = association.ImagesPerFilm();
+    for (std::size_t first = 0; first < pictures.size(); first += perFilm) {
+        const auto end = pictures.begin() + static_cast<std::ptrdiff_t>(std::min(pictures.size(), first + perFilm));
+        const std::vector<std::wstring> film(pictures.begin() + static_cast<std::ptrdiff_t>(first), end);
+        std::vector<std::wstring> unreadable;
+        const bool printed = association.PrintFilm(film, unreadable);
+        for (const std::wstring& object : film)
+            done(object, printed && std::find(unreadable.begin(), unreadable.end(), object) == unreadable.end());
+    }
+}
+
 void CDicomPrint::Deliver(const DicomSendRequest& request)
 {
     const std::vector<AEInfo> devices = request.devices ? *request.devices : CDcmDeviceManager::GetDefaultAE(AE_PRINT);
     for (const AEInfo& device : devices) {
         // Our own printer keeps the queue, printed at the next print order;
         // the others print now, once.
-        if (device.SameEntity(m_peer)) {
+        if (device.SameEntity(m_device.Peer())) {
             m_queue.Add(*request.files);
             continue;
         }
-        PrintAssociation association(device.Peer());
-        for (const std::wstring& object : *request.files)
-            if (!association.PrintPicture(object))
+        PrintFilms(device, *request.files, [&device](const std::wstring& object, bool printed) {
+            if (!printed)
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
                     L"DICOM print to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
+        });
     }
 }
 
@@ -89,20 +105,21 @@ void CDicomPrint::OnDiscard(const MSG& msg)
 
 void CDicomPrint::ProcessQueue()
 {
-    const std::vector<std::wstring> pending = m_queue.Pending();
+    std::vector<std::wstring> pending;
+    for (const std::wstring& object : m_queue.Pending()) {
+        std::error_code error;
+        if (std::filesystem::exists(platform::toPath(object), error))
+            pending.push_back(object);
+        else
+            m_queue.Done(object);
+    }
     if (pending.empty())
         return;
-    const std::wstring scp = platform::fromUtf8(m_peer.aeTitle);
-    PrintAssociation association(m_peer);
-    for (const std::wstring& object : pending) {
-        std::error_code error;
-        if (!std::filesystem::exists(platform::toPath(object), error)) {
-            m_queue.Done(object);
-            continue;
-        }
-        if (association.PrintPicture(object))
+    const std::wstring scp = platform::fromUtf8(m_device.m_aeTitle);
+    PrintFilms(m_device, pending, [this, &scp](const std::wstring& object, bool printed) {
+        if (printed)
             m_queue.Done(object);
         else
             m_queue.Failed(object, scp, 0);
-    }
+    });
 }

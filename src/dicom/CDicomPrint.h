@@ -1,16 +1,21 @@
 #pragma once
 
+#include "dicom/AEInfo.h"
 #include "dicom/CDicomBase.h"
-#include "dicom/DicomPeer.h"
 #include "dicom/DicomQueueFile.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 struct DicomSendRequest;
 
 // The print service: kQueueFiles (wParam 0, lParam a DicomSendRequest the
 // thread takes over) queues the job's pictures; kPrintNow and
-// kProcessQueue print what is queued. A printed picture leaves the queue;
-// one that did not print keeps its entry with its attempts counted until
-// the operator deletes it.
+// kProcessQueue print what is queued. Pictures print in films of the
+// device's parameters, as many to a film as its display format holds. A
+// printed picture leaves the queue; one that did not print keeps its entry
+// with its attempts counted until the operator deletes it.
 class CDicomPrint : public CDicomBase {
 public:
     static constexpr UINT kQueueFiles = WM_APP + 0x197;
@@ -26,7 +31,7 @@ public:
     ~CDicomPrint() override;
 
 private:
-    explicit CDicomPrint(const DicomPeer& peer);
+    explicit CDicomPrint(AEInfo device);
 
     void OnThreadMessage(const MSG& msg) override;
     void OnDiscard(const MSG& msg) override;
@@ -34,8 +39,13 @@ private:
     // devices when it names none.
     void Deliver(const DicomSendRequest& request);
     void ProcessQueue();
+    // Prints the pictures on the device film by film; done sees each
+    // picture with whether it printed.
+    static void PrintFilms(const AEInfo& device, const std::vector<std::wstring>& pictures,
+                           const std::function<void(const std::wstring&, bool)>& done);
 
     static CDicomPrint* m_active;
-    const DicomPeer m_peer;
+    // Our own printer, which keeps the queue.
+    const AEInfo m_device;
     DicomQueueFile m_queue;
 };

@@ -77,7 +77,7 @@ void CDicomStore::Deliver(const DicomSendRequest& request)
         }
         StoreAssociation association(device.Peer());
         for (const std::wstring& object : *request.files)
-            if (!association.SendPicture(object))
+            if (!association.SendObject(object))
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
                     L"DICOM store to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
     }
@@ -104,7 +104,7 @@ void CDicomStore::ProcessQueue()
             m_queue.Done(object);
             continue;
         }
-        if (association.SendPicture(object))
+        if (association.SendObject(object))
             m_queue.Done(object);
         else
             m_queue.Failed(object, scp, maxAttempts);

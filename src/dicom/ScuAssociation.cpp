@@ -4,7 +4,8 @@
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmnet/scu.h>
 
-bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, const char* abstractSyntax, std::uint32_t dimseTimeout)
+bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, std::initializer_list<const char*> abstractSyntaxes,
+                        std::uint32_t dimseTimeout)
 {
     scu.setAETitle(peer.callingAETitle.c_str());
     scu.setPeerAETitle(peer.aeTitle.c_str());
@@ -17,6 +18,7 @@ bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, const char* abstract
     OFList<OFString> syntaxes;
     syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
     syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-    scu.addPresentationContext(abstractSyntax, syntaxes);
+    for (const char* abstractSyntax : abstractSyntaxes)
+        scu.addPresentationContext(abstractSyntax, syntaxes);
     return scu.initNetwork().good() && scu.negotiateAssociation().good();
 }

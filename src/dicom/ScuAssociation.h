@@ -5,10 +5,17 @@
 #include "dicom/DicomPeer.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class DcmSCU;
 
-// Sets the peer's titles, host and port on `scu`, offers `abstractSyntax` in
-// explicit or implicit little endian and negotiates; false when the network
-// or the peer refuses. `dimseTimeout` in seconds.
-bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, const char* abstractSyntax, std::uint32_t dimseTimeout);
+// Sets the peer's titles, host and port on `scu`, offers each abstract
+// syntax in explicit or implicit little endian and negotiates; false when
+// the network or the peer refuses. `dimseTimeout` in seconds.
+bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, std::initializer_list<const char*> abstractSyntaxes,
+                        std::uint32_t dimseTimeout);
+inline bool OpenScuAssociation(DcmSCU& scu, const DicomPeer& peer, const char* abstractSyntax,
+                               std::uint32_t dimseTimeout)
+{
+    return OpenScuAssociation(scu, peer, {abstractSyntax}, dimseTimeout);
+}

@@ -16,9 +16,9 @@ public:
     StoreAssociation& operator=(const StoreAssociation&) = delete;
 
     bool IsOpen() const { return m_open; }
-    // Sends the picture as a secondary capture; true when the peer
-    // answered success.
-    bool SendPicture(const std::wstring& picture);
+    // Sends a DICOM file as it is, and a picture as a secondary capture;
+    // true when the peer answered success.
+    bool SendObject(const std::wstring& object);
 
 private:
     std::unique_ptr<DcmSCU> m_scu;

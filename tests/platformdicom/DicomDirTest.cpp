@@ -99,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DicomDirSet,
                                            DicomDirProfileCase{EDDAP_USBFlash, "-Pfl"},
                                            DicomDirProfileCase{EDDAP_UltrasoundSingleFrame, "-Pus"}));
 
+TEST(DicomDirWriter, ACompressedDicomFileJoinsTheSetUncompressed)
+{
+    ScratchFolder scratch;
+    QImage photo(18, 10, QImage::Format_RGB888);
+    photo.fill(QColor(60, 60, 60));
+    ASSERT_TRUE(photo.save(QString::fromStdString((scratch.path() / "photo.jpg").string())));
+    const std::filesystem::path capture = scratch.path() / "capture.dcm";
+    ASSERT_EQ(runDicomProgram({"img2dcm", QString::fromStdString((scratch.path() / "photo.jpg").string()),
+                               QString::fromStdString(capture.string())}),
+              0);
+    // A series record needs the modality, which img2dcm leaves out.
+    ASSERT_EQ(runDicomProgram({"dcmodify", "-nb", "-i", "(0008,0060)=OT", QString::fromStdString(capture.string())}),
+              0);
+    CDicomDir* writer = CDicomDir::GetInstance(EDDAP_GeneralPurpose, CString(L"/media/disc"));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->AppendToDicomDir(CString(capture.wstring().c_str())), 1);
+    EXPECT_FALSE(writer->WriteDicomDir(nullptr).IsEmpty());
+    const std::filesystem::path set(writer->GetDcmDirPath().str());
+    CDicomDir::DestroyInstance();
+    const std::string dump = dicomDump(set / "IMAGES" / "IM000001", scratch.path() / "dump.txt");
+    std::filesystem::remove_all(set.parent_path());
+    EXPECT_NE(dump.find("(0002,0010) UI =LittleEndianExplicit"), std::string::npos) << dump;
+}
+
 TEST(DicomDirWriter, NoWriterForAnUnknownProfileOrWithoutATarget)
 {
     EXPECT_EQ(CDicomDir::GetInstance(static_cast<E_DicomDirAppProfile>(4), CString(L"/media/disc")), nullptr);

@@ -93,6 +93,34 @@ inline std::string dicomDump(const std::filesystem::path& file, const std::files
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A dcmprscp configuration of one printer "PRINTSCP" on that port, keeping
+// what it prints in the database folder; it takes the film session and film
+// box values that a print device of ours sends by default.
+inline void writePrintPeerConfig(const std::filesystem::path& config, int port, const std::filesystem::path& spool,
+                                 const std::filesystem::path& database)
+{
+    std::ofstream(config) << "[[GENERAL]]\n[PRINT]\nDirectory = " << spool.string()
+                          << "\n[DATABASE]\nDirectory = " << database.string()
+                          << "\n[[COMMUNICATION]]\n[PRINTSCP]\nAetitle = PRINTSCP\nHostname = localhost\nPort = "
+                          << port
+                          << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\\1,2\\2,2\\2,3\nFilmSizeID = 8INX10IN\n"
+                             "MediumType = PAPER\\BLUE FILM\nFilmDestination = PROCESSOR\n"
+                             "MagnificationType = REPLICATE\\BILINEAR\nBorderDensity = BLACK\\WHITE\n"
+                             "EmptyImageDensity = BLACK\\WHITE\nSupportsTrim = true\n"
+                             "MaxPDU = 32768\nImplicitOnly = false\nSupports12Bit = false\n";
+}
+
+// The files dcmprscp stored in its database folder whose names start so
+// ("SP": stored print objects, one a film; "HG": the films' images).
+inline std::vector<std::filesystem::path> printPeerObjects(const std::filesystem::path& database, const char* prefix)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(database))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
 // A profile of its own, and a window on the test thread that records the
 // messages posted to it.
 class DicomServiceTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "foundation/CEntity.h"
 #include "platform/ThreadMessage.h"
+#include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomPrint.h"
 #include "dicom/DicomSendRequest.h"
 #include "sysutil/kvzPath.h"
@@ -37,12 +38,7 @@ protected:
     {
         const int port = dicomFreePort();
         const auto config = scratch.path() / "print.cfg";
-        std::ofstream(config) << "[[GENERAL]]\n[PRINT]\nDirectory = " << (scratch.path() / "spool").string()
-                              << "\n[DATABASE]\nDirectory = " << (scratch.path() / "database").string()
-                              << "\n[[COMMUNICATION]]\n[PRINTSCP]\nAetitle = PRINTSCP\nHostname = localhost\nPort = "
-                              << port
-                              << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\nFilmSizeID = 8INX10IN\n"
-                                 "MediumType = PAPER\nMaxPDU = 32768\nImplicitOnly = false\nSupports12Bit = false\n";
+        writePrintPeerConfig(config, port, scratch.path() / "spool", scratch.path() / "database");
         return std::make_unique<DicomTool>(
             port, QStringList{"dcmprscp", "-c", QString::fromStdString(config.string()), "-p", "PRINTSCP"});
     }
@@ -104,4 +100,48 @@ TEST_F(PrintServiceTest, APictureThatDidNotPrintStaysQueuedWithItsAttempts)
     EXPECT_EQ(L"PRINTSCP", attempts[0].GetAttribute(L"scp"));
     EXPECT_EQ(L"2", attempts[0].GetAttribute(L"printattempts"));
     EXPECT_EQ(14u, attempts[0].GetAttribute(L"lastprintattempt").size());
+}
+
+TEST_F(PrintServiceTest, AChosenDevicePrintsFilmsOfItsOwnParameters)
+{
+    auto printer = startPrinter();
+    ASSERT_TRUE(printer->ready());
+    setPeer(L"Print", L"OWNPRINTER", dicomFreePort());
+    setPeer(L"Device1", L"PRINTSCP", printer->port());
+    const wchar_t* device = L"Settings\\DICOM\\Device1";
+    sysutil::WriteProfileInt(device, L"Type", AE_PRINT);
+    sysutil::WriteProfileInt(device, L"DisplayColumns", 1);
+    sysutil::WriteProfileInt(device, L"DisplayRows", 2);
+    sysutil::WriteProfileStringW(device, L"MediumType", L"PAPER");
+    std::vector<AEInfo> devices;
+    CDcmDeviceManager::GetValidAE(devices, AE_PRINT);
+    ASSERT_EQ(2u, devices.size());
+    EXPECT_EQ("PAPER", devices[1].m_mediumType);
+    EXPECT_EQ("8INX10IN", devices[1].m_filmSize) << "a value the section leaves out keeps its default";
+    EXPECT_EQ("BLUE FILM", devices[0].m_mediumType);
+
+    // The unreadable one is left out of its film; its film-mate still prints.
+    std::vector<std::wstring> pictures;
+    for (const char* name : {"a.png", "broken.png", "b.png", "c.png"}) {
+        const auto file = picture().parent_path() / name;
+        if (std::string(name) == "broken.png")
+            std::ofstream(file) << "no picture";
+        else
+            std::filesystem::copy_file(picture(), file);
+        pictures.push_back(file.wstring());
+    }
+    CDicomPrint* print = CDicomPrint::Create();
+    ASSERT_NE(nullptr, print);
+    ASSERT_TRUE(DicomSendRequest::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, pictures,
+                                       std::vector<AEInfo>{devices[1]}));
+    CDicomPrint::Destroy();
+
+    // Two places a film: four pictures make two films, of three images.
+    const auto films = printPeerObjects(scratch.path() / "database", "SP");
+    ASSERT_EQ(2u, films.size());
+    EXPECT_EQ(3u, printPeerObjects(scratch.path() / "database", "HG").size());
+    const std::string dump = dicomDump(films[0], scratch.path() / "dump.txt");
+    EXPECT_NE(std::string::npos, dump.find("[STANDARD\\1,2]")) << dump;
+    EXPECT_NE(std::string::npos, dump.find("[BILINEAR]")) << dump;
+    EXPECT_TRUE(queued().empty()) << "only our own printer keeps a queue";
 }

@@ -10,20 +10,26 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/SimulatedPrinters.h"
 #include "commonui/CStatusFtpTransfer.h"
+#include "Patient/Patient.h"
+#include "platform/DateTime.h"
 #include "studyreview/IImagePrinter.h"
 #include "studyreview/CBurnDlg.h"
 #include "studyreview/CDcmDeviceDlg.h"
 #include "studyreview/StudyreviewResourceState.h"
+#include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CFileQueue.h"
 #include "widgets/CStarDiscBurn.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -296,16 +302,45 @@ TEST_F(DicomDestinations, ADicomDirSendPreparesTheSetStepByStepAndBurnsIt)
     EXPECT_NE(listing.find("IM000008"), std::string::npos) << listing;
 }
 
+// The names of the files in a folder tree.
+std::size_t destinationFileCount(const std::filesystem::path& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> destinationLines(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
 TEST_F(DicomDestinations, AStorageSendPostsTheFilesAndTheStudyToTheCheckedDevices)
 {
-    std::filesystem::create_directories(rig.scratch.path() / "own");
-    std::filesystem::create_directories(rig.scratch.path() / "second");
-    DicomTool second(QStringList{"storescp", "-aet", "SECOND", "-od",
-                                 QString::fromStdString((rig.scratch.path() / "second").string())});
-    ASSERT_TRUE(second.ready());
+    const std::filesystem::path base = rig.scratch.path();
+    const char* const kStudyUid = "1.2.826.0.1.3680043.2.99.44";
+    std::filesystem::create_directories(base / "own");
+    std::filesystem::create_directories(base / "archive");
+    // The own peer notes every object in the order it arrives.
     auto own = std::make_unique<DicomTool>(QStringList{
-        "storescp", "-aet", "OWN", "-od", QString::fromStdString((rig.scratch.path() / "own").string())});
+        "storescp", "-aet", "OWN", "-od", QString::fromStdString((base / "own").string()), "-xs", "-xcr",
+        QString::fromStdString("echo #f >> " + (base / "arrivals.txt").string())});
     ASSERT_TRUE(own->ready());
+    const int archivePort = dicomFreePort();
+    std::ofstream(base / "dcmqrscp.cfg") << "NetworkTCPPort = " << archivePort
+                                         << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
+                                            "HostTable BEGIN\nHostTable END\nVendorTable BEGIN\nVendorTable END\n"
+                                            "AETable BEGIN\nSECOND "
+                                         << (base / "archive").string() << " RW (200, 1024mb) ANY\nAETable END\n";
+    DicomTool archive(archivePort,
+                      QStringList{"dcmqrscp", "-c", QString::fromStdString((base / "dcmqrscp.cfg").string())});
+    ASSERT_TRUE(archive.ready());
     const auto peer = [](const wchar_t* section, const wchar_t* title, int port, const wchar_t* name) {
         const std::wstring key = std::wstring(L"Settings\\DICOM\\") + section;
         sysutil::WriteProfileStringW(key.c_str(), L"AETitle", title);
@@ -314,16 +349,26 @@ TEST_F(DicomDestinations, AStorageSendPostsTheFilesAndTheStudyToTheCheckedDevice
         sysutil::WriteProfileStringW(key.c_str(), L"Name", name);
     };
     peer(L"Store", L"OWN", own->port(), L"");
-    peer(L"Device1", L"SECOND", second.port(), L"Second");
+    peer(L"Device1", L"SECOND", archivePort, L"Second");
     peer(L"Device2", L"THIRD", dicomFreePort(), L"Third");
     dialog->m_pDicomStore = CDicomStore::Create();
     ASSERT_NE(dialog->m_pDicomStore, nullptr);
     dialog->uncheck = {L"Third"};
 
+    // A study of two pictures and a capture of the study's own, made and
+    // labelled by the toolkit's tools.
     const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
     const auto studyFolder = ReviewRig::study(
-        patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}) + "<InstanceID>1.2.826.0.1.3680043.2.99.44</InstanceID>",
-        2);
+        patient, "s1",
+        ReviewRig::studyRecord("s1", {2026, 3, 1}) + "<InstanceID>" + kStudyUid + "</InstanceID>", 2);
+    QImage photo(16, 12, QImage::Format_RGB888);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(QString::fromStdString((base / "photo.jpg").string())));
+    const QString capture = QString::fromStdString((studyFolder / "capture.dcm").string());
+    ASSERT_EQ(runDicomProgram({"img2dcm", QString::fromStdString((base / "photo.jpg").string()), capture}), 0);
+    ASSERT_EQ(runDicomProgram({"dcmodify", "-nb", "-m", QString("(0020,000d)=") + kStudyUid, "-m",
+                               "(0010,0020)=P1", capture}),
+              0);
     queueAll(patient);
     open();
     select(row(CBurnDlg::kDicomStoreCode));
@@ -334,14 +379,43 @@ TEST_F(DicomDestinations, AStorageSendPostsTheFilesAndTheStudyToTheCheckedDevice
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Sent to the archive"}));
     CDicomStore::Destroy();
     dialog->m_pDicomStore = nullptr;
-    for (const char* folder : {"own", "second"}) {
-        std::vector<std::filesystem::path> received;
-        for (const auto& entry : std::filesystem::directory_iterator(rig.scratch.path() / folder))
-            received.push_back(entry.path());
-        ASSERT_EQ(received.size(), 4u) << folder << ": the two pictures, then the study's two";
-        const std::string dump = dicomDump(received[0], rig.scratch.path() / "dump.txt");
-        EXPECT_NE(dump.find("[1.2.826.0.1.3680043.2.99.44]"), std::string::npos) << dump;
-    }
+
+    // First the queued files (two pictures as ultrasound images, the
+    // capture as it is), then the study's DICOM files: the capture again.
+    const std::vector<std::string> arrivals = destinationLines(base / "arrivals.txt");
+    ASSERT_EQ(arrivals.size(), 4u);
+    EXPECT_EQ(std::count_if(arrivals.begin(), arrivals.begin() + 3,
+                            [](const std::string& name) { return name.rfind("US.", 0) == 0; }),
+              2);
+    EXPECT_EQ(arrivals[3].rfind("SC.", 0), 0u) << arrivals[3];
+    const std::string dump = dicomDump(base / "own" / arrivals[0], base / "dump.txt");
+    EXPECT_NE(dump.find(std::string("[") + kStudyUid + "]"), std::string::npos) << dump;
+    const std::size_t archived = destinationFileCount(base / "archive");
+    EXPECT_EQ(archived, 4u) << "three objects and the archive's index";
+
+    // The archive knows the study once.
+    const std::filesystem::path answers = base / "answers";
+    std::filesystem::create_directories(answers);
+    ASSERT_EQ(runDicomProgram({"findscu", "-S", "-aec", "SECOND", "-k", "QueryRetrieveLevel=STUDY", "-k",
+                               "StudyInstanceUID", "-X", "-od", QString::fromStdString(answers.string()),
+                               "127.0.0.1", QString::number(archivePort)}),
+              0);
+    ASSERT_EQ(destinationFileCount(answers), 1u);
+    const std::string answer = dicomDump(answers / "rsp0001.dcm", base / "answer.txt");
+    EXPECT_NE(answer.find(std::string("[") + kStudyUid + "]"), std::string::npos) << answer;
+
+    // With every device unchecked the requests name none: the default
+    // device alone receives them.
+    dialog->uncheck = {L"OWN", L"Second", L"Third"};
+    boxes.clear();
+    dialog->m_pDicomStore = CDicomStore::Create();
+    click(CBurnDlg::kSendId);
+    EXPECT_TRUE(dialog->SelectedDevices().empty());
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Sent to the archive"}));
+    CDicomStore::Destroy();
+    dialog->m_pDicomStore = nullptr;
+    EXPECT_EQ(destinationLines(base / "arrivals.txt").size(), 8u);
+    EXPECT_EQ(destinationFileCount(base / "archive"), archived);
 
     // A queue that gives no DICOM files announces nothing.
     queue.ClearQueue();
@@ -361,12 +435,7 @@ TEST_F(DicomDestinations, APrintSendHandsThePicturesToThePrinterAndNothingWithou
     std::filesystem::create_directories(database);
     const int port = dicomFreePort();
     const auto config = rig.scratch.path() / "print.cfg";
-    std::ofstream(config) << "[[GENERAL]]\n[PRINT]\nDirectory = " << spool.string()
-                          << "\n[DATABASE]\nDirectory = " << database.string()
-                          << "\n[[COMMUNICATION]]\n[PRINTSCP]\nAetitle = PRINTSCP\nHostname = localhost\nPort = "
-                          << port
-                          << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\nFilmSizeID = 8INX10IN\n"
-                             "MediumType = PAPER\nMaxPDU = 32768\nImplicitOnly = false\nSupports12Bit = false\n";
+    writePrintPeerConfig(config, port, spool, database);
     DicomTool printer(port, QStringList{"dcmprscp", "-c", QString::fromStdString(config.string()), "-p", "PRINTSCP"});
     ASSERT_TRUE(printer.ready());
     sysutil::WriteProfileStringW(L"Settings\\DICOM\\Print", L"AETitle", L"PRINTSCP");
@@ -389,26 +458,92 @@ TEST_F(DicomDestinations, APrintSendHandsThePicturesToThePrinterAndNothingWithou
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Sent to the printer"}));
     CDicomPrint::Destroy();
     dialog->m_pDicomPrint = nullptr;
-    std::size_t printed = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(database))
-        printed += entry.is_regular_file() && entry.path().filename() != "index.dat" ? 1 : 0;
-    EXPECT_GT(printed, 0u) << "the film session reached the printer";
+    EXPECT_EQ(printPeerObjects(database, "SP").size(), 1u) << "one film reached the printer";
+    EXPECT_EQ(printPeerObjects(database, "HG").size(), 1u);
 }
 
-TEST_F(DicomDestinations, ExamSharingTakesEveryStudyOfTheQueueOnce)
+// A clock one second further on each reading, so that every copy of a
+// study gets a name of its own and a copy made twice shows.
+std::atomic<int> sharingTicks{0};
+SYSTEMTIME sharingClock()
+{
+    const int tick = sharingTicks++;
+    SYSTEMTIME time{};
+    time.wYear = 2026;
+    time.wMonth = 3;
+    time.wDay = 2;
+    time.wHour = 10;
+    time.wMinute = static_cast<std::uint16_t>(tick / 60 % 60);
+    time.wSecond = static_cast<std::uint16_t>(tick % 60);
+    return time;
+}
+
+std::size_t sharingCopies(const std::filesystem::path& folder, const std::string& ending)
+{
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        count += name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    }
+    return count;
+}
+
+// A patient of three studies: the whole patient queued, or its record with
+// two of its studies, shares each of the three once.
+struct SharingQueueCase {
+    const char* what;
+    bool wholePatient;
+};
+
+class SharingQueues : public DicomDestinations, public ::testing::WithParamInterface<SharingQueueCase> {
+protected:
+    SharingQueues()
+    {
+        COleDateTime::SetClock(&sharingClock);
+        // The share takes the records through the system's style sheet.
+        rig.scratch.store("settings/study.xsl",
+                          "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                          "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template></xsl:stylesheet>");
+        kvzPath::setPath(kvzPath::Settings, (rig.scratch.path() / "settings").wstring() + L"/");
+    }
+    ~SharingQueues() override
+    {
+        kvzPath::setPath(kvzPath::Settings, L"");
+        COleDateTime::SetClock(nullptr);
+    }
+
+    void queuePatient(const std::filesystem::path& patient)
+    {
+        if (GetParam().wholePatient) {
+            queueAll(patient);
+            return;
+        }
+        for (const char* record : {"patient.xml", "s1/study.xml", "s2/study.xml"})
+            queue.AddToQueue((patient / record).wstring().c_str());
+    }
+    std::filesystem::path threeStudies()
+    {
+        const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+        for (const char* name : {"s1", "s2", "s3"})
+            ReviewRig::study(patient, name, ReviewRig::studyRecord(name, {2026, 3, 1}), 2);
+        return patient;
+    }
+};
+
+TEST_P(SharingQueues, ExamSharingCopiesEveryStudyOnce)
 {
     const std::filesystem::path shadow = rig.scratch.path() / "shadow";
     sysutil::WriteProfileStringW(kPatientSection, L"ShadowPath", shadow.wstring().c_str());
     sysutil::WriteProfileInt(kPatientSection, L"EnableExamSharing", 1);
-    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
-    for (const char* name : {"s1", "s2", "s3"})
-        ReviewRig::study(patient, name, ReviewRig::studyRecord(name, {2026, 3, 1}), 1);
-    queueAll(patient);
+    const auto patient = threeStudies();
+    queuePatient(patient);
     open();
     ASSERT_EQ(entries()[0], L"Tolvane");
     select(0);
     click(CBurnDlg::kSendId);
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported to Tolvane"}));
+    EXPECT_EQ(sharingCopies(shadow, "_study.xml"), 3u) << GetParam().what;
     // The copy marks each study it shares with the study's path on the share.
     for (const char* name : {"s1", "s2", "s3"}) {
         std::ifstream in(patient / name / "study.xml");
@@ -425,6 +560,59 @@ TEST_F(DicomDestinations, ExamSharingTakesEveryStudyOfTheQueueOnce)
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Tolvane failed"}));
 }
 
+TEST_P(SharingQueues, TheReportingStoreReceivesEveryStudyOnce)
+{
+    sysutil::WriteProfileInt(L"Settings\\Patient", L"PandavoEnabled", 1);
+    const auto patient = threeStudies();
+    queuePatient(patient);
+    open();
+    const int entry = row(CBurnDlg::kPandavoCode);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(entries()[static_cast<std::size_t>(entry)], L"Pandavo");
+    select(entry);
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported to Pandavo"}));
+    const std::filesystem::path store = rig.scratch.path() / "patients" / ".~PandavoTempPath";
+    for (const char* name : {"P1-s1_", "P1-s2_", "P1-s3_"}) {
+        std::size_t copies = 0;
+        for (const auto& handedOver : std::filesystem::directory_iterator(store))
+            copies += handedOver.path().filename().string().rfind(name, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(copies, 1u) << name << " " << GetParam().what;
+    }
+
+    queue.ClearQueue();
+    queue.AddToQueue((patient / "s1" / "image0.png").wstring().c_str());
+    boxes.clear();
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Pandavo failed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, SharingQueues,
+                         ::testing::Values(SharingQueueCase{"the whole patient", true},
+                                           SharingQueueCase{"its record and two of its studies", false}));
+
+TEST_F(DicomDestinations, AnUploadTakesTheFirstQueuedStudyOnly)
+{
+    sysutil::WriteProfileInt(kPatientSection, L"Carrowlink", 1);
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    // Records the upload cannot read: it names the study it was handed and
+    // ends before reaching for a server.
+    for (const char* name : {"s2", "s1"}) {
+        const auto folder = ReviewRig::study(patient, name, "", 1);
+        std::ofstream(folder / "study.xml") << "<study><unclosed>";
+        queue.AddToQueue((folder / "study.xml").wstring().c_str());
+    }
+    open();
+    select(row(CBurnDlg::kCarrowlinkCode));
+    const auto lines = LogLineCapture::during([&] {
+        click(CBurnDlg::kSendId);
+        Patient::JoinExportThreads();
+    });
+    EXPECT_EQ(linesWith(lines, (patient / "s1" / "study.xml").wstring() + L"'. Exiting thread.").size(), 1u);
+    EXPECT_TRUE(linesWith(lines, (patient / "s2").wstring()).empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(DicomDestinations, TheSharingEntryIsTitledForOtherVendorsAndHiddenByTheMirvaneSwitch)
 {
     sysutil::WriteProfileStringW(kPatientSection, L"ShadowPath", L"/nowhere");
@@ -434,6 +622,14 @@ TEST_F(DicomDestinations, TheSharingEntryIsTitledForOtherVendorsAndHiddenByTheMi
     open();
     EXPECT_EQ(entries()[0], L"Carrowlink");
     EXPECT_EQ(entries()[1], L"Share with Orbis");
+    // The messages name the vendor too: a queue of no study fails.
+    ReviewRig::picture(rig.scratch.path() / "loose.png");
+    queue.AddToQueue((rig.scratch.path() / "loose.png").wstring().c_str());
+    select(1);
+    click(CBurnDlg::kSendId);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Export to Orbis failed"}));
+    boxes.clear();
+    queue.ClearQueue();
     dialog->DestroyWindow();
     sysutil::WriteProfileInt(kPatientSection, L"UseMirvanePid", 1);
     dialog = std::make_unique<ChoosingBurnDlg>(nullptr);
