@@ -127,15 +127,19 @@ TEST_F(MeasurementsPageTest, PressInAPackageOfTracedFolliclesSelectsTheToolOfIts
       <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
       <measurement id="F2" name="Follicle 2" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
       </package></application></measurements>)", 1);
-    ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID()));
     CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
     CTouchPanelMeasurements& page = toolsPage();
+    // Switched to while the page shows, the package's traces are followed
+    // and the first follicle is selected.
+    ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID()));
     ASSERT_NE(control->getAutoTraceMode(), 0);
+    EXPECT_EQ(checked(page), std::vector<std::wstring>{L"Follicle 1"});
     click(byText(page, L"Follicle 2"));
     EXPECT_EQ(control->getCurrMmtInd(), 1);
     ASSERT_NE(collection.GetActiveMmt(), nullptr);
     EXPECT_EQ(collection.GetActiveMmt()->GetID(), L"F2");
     EXPECT_EQ(checked(page), std::vector<std::wstring>{L"Follicle 2"});
+
 }
 
 } // namespace
