@@ -1,4 +1,5 @@
 #include "MeasurementPageRig.h"
+#include "TracedFollicleDisc.h"
 
 #include "Measurements/CAutoTraceMeasurementActionControl.h"
 #include "Measurements/CFollicle.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,11 @@ protected:
         loadPackages(kMeasurementsPageFile, 1);
         EXPECT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Liver", -1).GetID()));
     }
-    ~MeasurementsPageTest() override { CMeasurementActionControlFactory::destroyAutoTraceCtrl(); }
+    ~MeasurementsPageTest() override
+    {
+        CMeasurementActionControlFactory::destroyAutoTraceCtrl();
+        CAutoTrace::DestroyEngine();
+    }
     CTouchPanelMeasurements& toolsPage()
     {
         auto& made = page<CTouchPanelMeasurements>(
@@ -140,6 +146,30 @@ TEST_F(MeasurementsPageTest, PressInAPackageOfTracedFolliclesSelectsTheToolOfIts
     EXPECT_EQ(collection.GetActiveMmt()->GetID(), L"F2");
     EXPECT_EQ(checked(page), std::vector<std::wstring>{L"Follicle 2"});
 
+}
+
+TEST_F(MeasurementsPageTest, ACountChangedWithATracedFollicleShowsWhenTheControllerSignalsIt)
+{
+    CMeasurementFactory::RegisterClass("CFollicle", [](bool) -> CMeasurement* { return new CFollicle; });
+    loadPackages(R"(<measurements><application id="1"><package name="Ovary">
+      <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+      <measurement id="F2" name="Follicle 2" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+      </package></application></measurements>)", 1);
+    CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
+    CTouchPanelMeasurements& page = toolsPage();
+    ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID()));
+    std::vector<std::uint8_t> image;
+    TraceFollicleDisc(*control, image);
+    ASSERT_GE(control->getFineTuneMax(), 2) << "the disc was traced";
+    // Back on the traced first follicle, a value that no tool signal
+    // announces shows once the controller reports a change of the trace.
+    control->setCurrMmtInd(0, false, false);
+    const std::wstring before = texts(page).back();
+    stored(L"F2", L"F2-stored");
+    control->UpdateActiveAutoTrace(eMmtType(44), CAutoTraceMeasurementActionControl::eFineTune,
+                                   control->getCurrFineTuneInd());
+    EXPECT_EQ(before, L"Follicle 2");
+    EXPECT_EQ(texts(page).back(), L"(1) Follicle 2");
 }
 
 } // namespace
