@@ -43,6 +43,7 @@ CMeasurementCollection::CMeasurementCollection()
 
 CMeasurementCollection::~CMeasurementCollection()
 {
+    m_closing = true;
     SetRTSATimer(false);
     CloseMessageWindow();
     SetNextMmt(nullptr);

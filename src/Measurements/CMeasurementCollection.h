@@ -211,6 +211,10 @@ private:
     // The imaging mode at the previous Activate.
     int m_lastMode = 0;
     int m_fetusCount = 1;
+    // Set while the collection is being destroyed: a listener that answers
+    // the last clearing by starting a tool would leave it in the process-wide
+    // list with nobody to own it.
+    bool m_closing = false;
     std::map<HWND, MeasurementVar> m_variables;
     std::vector<StudyInput> m_studyInputStack;
     StudyInput m_studyInput;

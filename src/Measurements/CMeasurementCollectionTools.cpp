@@ -66,6 +66,8 @@ CMeasurement* CMeasurementCollection::CreateMmt(CMeasurementDescriptor& descript
 {
     logDebug("CMeasurementCollection::CreateMmt", __LINE__, L"NewMeasurement %s",
              descriptor.toString().str());
+    if (m_closing)
+        return nullptr;
     if (descriptor.supportsAutoTrace()) {
         CMeasurement* last = GetLastMeasurement(descriptor.getId(), true);
         if (inAutoMode(last))

@@ -64,6 +64,7 @@ CTouchPanelMeasurements::CTouchPanelMeasurements()
     m_slotDestroyMmt.bind(this, &CTouchPanelMeasurements::OnToolChanged);
     m_slotClearTools.bind(this, &CTouchPanelMeasurements::OnClearTools);
     m_slotFetus.bind(this, &CTouchPanelMeasurements::OnChangeFetus);
+    m_slotAutoTraceMmt.bind(this, &CTouchPanelMeasurements::OnToolChanged);
 }
 
 void CTouchPanelMeasurements::Show(int show, bool force, CBitmap* background, bool notify)
@@ -77,6 +78,9 @@ void CTouchPanelMeasurements::Show(int show, bool force, CBitmap* background, bo
     collection->m_onClearTools.connect(&m_slotClearTools);
     collection->GetPackageCollection().m_onPackageSwitched.connect(&m_slotPackage);
     collection->m_onChangeFetus.connect(&m_slotFetus);
+    const CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::getAutoTraceCtrl();
+    if (control && control->isSupportAutoTraceFeature())
+        followAutoTraces();
     BuildMeasurementButtons();
 }
 
@@ -207,13 +211,23 @@ void CTouchPanelMeasurements::OnCreateMeasurementTool(CMeasurement* tool)
 void CTouchPanelMeasurements::OnChangeMmtPackage(const CPackage& package)
 {
     CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::getAutoTraceCtrl();
-    if (control && package.SupportsAutoTraceFollicle())
+    if (control && package.SupportsAutoTraceFollicle()) {
+        followAutoTraces();
         control->reverseFindNextAvailableIndex();
+    }
     const CTouchOverlay* overlay = CTouchOverlay::peekInstance();
     if (overlay && overlay->FindPanel(CString(L"panelMmtControls"), nullptr))
         CTouchPanelMmtControls::UpdateAutoTracePanels();
     if (m_params->measurementCollection)
         BuildMeasurementButtons();
+}
+
+void CTouchPanelMeasurements::followAutoTraces()
+{
+    // The collection raises its tool-removal signal for every changed
+    // automatic trace as well.
+    if (CMeasurementCollection* collection = m_params->measurementCollection)
+        collection->m_onRemoveMeasurementTool.connect(&m_slotAutoTraceMmt);
 }
 
 void CTouchPanelMeasurements::OnChangeFetus(int)

@@ -37,6 +37,7 @@ private:
     void OnChangeMmtPackage(const CPackage& package);
     void OnChangeFetus(int fetus);
     void OnClearTools(bool starting);
+    void followAutoTraces();
 
     cSlot<CTouchPanelMeasurements, void, CMeasurement*> m_slotCreateMmt;
     cSlot<CTouchPanelMeasurements, void, const CPackage&> m_slotPackage;
@@ -45,6 +46,8 @@ private:
     cSlot<CTouchPanelMeasurements, void, CMeasurement*> m_slotDestroyMmt;
     cSlot<CTouchPanelMeasurements, void, bool> m_slotClearTools;
     cSlot<CTouchPanelMeasurements, void, int> m_slotFetus;
+    // Follows the collection's signal of changed automatic traces.
+    cSlot<CTouchPanelMeasurements, void, CMeasurement*> m_slotAutoTraceMmt;
     // A button's action parameter is only 32 bits wide, too narrow for a
     // pointer: it holds the tool's index in this table instead. The
     // descriptors belong to the measurement packages.

@@ -63,14 +63,6 @@ protected:
     {
         ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(name, -1).GetID()));
     }
-    // A stored result of the tool, as a finished measurement leaves it.
-    static void stored(const std::wstring& id, const wchar_t* key)
-    {
-        const CMeasurementDescriptor descriptor(id, id, static_cast<eMmtType>(40), false);
-        CMeasurementCollection::GetStack().emplace_back(
-            key, new CMeasurementValue(id, CValueVariant(CValue(1.0, CValue::UnitType(0))), CToolItem(L"d", true),
-                                       descriptor, 0, 0));
-    }
     CMeasurementDescriptor& tool(const wchar_t* id) { return *collection.findMeasurement(id, L"Liver"); }
     // The refresh waiting for the page window, taken out of its queue.
     std::optional<std::pair<WPARAM, LPARAM>> takeRefresh()

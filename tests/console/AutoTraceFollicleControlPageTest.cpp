@@ -1,5 +1,6 @@
 #include "AutoTraceFrameFile.h"
 #include "MeasurementPageRig.h"
+#include "TracedFollicleDisc.h"
 
 #include "Measurements/CAutoTrace.h"
 #include "Measurements/CAutoTraceComputeEngine.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,16 +114,7 @@ protected:
     // follicle offers some contours to choose from.
     void traceADisc()
     {
-        CAutoTrace::CreateEngine(CAutoTraceComputeEngine::eFollicleEngine);
-        CAutoTraceComputeEngine::SetImageMask(nullptr, 0, 0);
-        disc.assign(64 * 48, 200);
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 64; ++x)
-                if (std::hypot(x - 32, y - 24) <= 12)
-                    disc[std::size_t(y) * 64 + x] = 20;
-        CAutoTrace::ResetInputImg(disc.data(), Gdiplus::Rect{0, 0, 64, 48});
-        control->enterAutoTrace(true);
-        control->calcMeasurementTool(UPoint(32, 24), 0, 0);
+        TraceFollicleDisc(*control, disc);
         ASSERT_GE(control->getFineTuneMax(), 2) << "the disc was traced";
     }
 

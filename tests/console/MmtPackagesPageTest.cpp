@@ -1,5 +1,6 @@
 #include "MeasurementPageRig.h"
 
+#include "Measurements/CMeasurementsApp.h"
 #include "console/TouchButton.h"
 #include "console/TouchPanelMmtPackages.h"
 
@@ -41,6 +42,7 @@ protected:
         made.Show(1, true, nullptr, false);
         return made;
     }
+    ~MmtPackagesPageTest() override { CMeasurementsApp::instance().m_activeModeVariables = nullptr; }
     void switchTo(const wchar_t* name)
     {
         ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(name, -1).GetID()));
@@ -83,6 +85,18 @@ TEST_F(MmtPackagesPageTest, ApplicationWithoutVisiblePackagesGivesAnEmptyPage)
     CTouchPanelMmtPackages& page = packagesPage(4);
     collection.m_packages.SetApp(4);
     EXPECT_TRUE(texts(page).empty());
+}
+
+TEST_F(MmtPackagesPageTest, APackageTheLoadedPresetHidesGetsNoButton)
+{
+    presets.settings("assignments.xml", R"(<assignments><preset name="ABD-Liver" state="1"><measurements>
+      <package_hidden app="1" package="Kidney"/></measurements></preset></assignments>)");
+    presets.factoryPreset("ABD-Liver", R"(probe="1" app="1" master="1" factory="1")");
+    modes.OnChangePreset(CString(L"ABD-Liver"));
+    ASSERT_TRUE(modes.GetActiveAssignmentMap().IsValid());
+    CMeasurementsApp::instance().m_activeModeVariables = &modes;
+    CTouchPanelMmtPackages& page = packagesPage(4);
+    EXPECT_EQ(texts(page), (std::vector<std::wstring>{L"Liver", L"Bladder"}));
 }
 
 } // namespace

@@ -264,6 +264,42 @@ TEST_F(MeasurementCollectionTest, ClearToolsKeepsTheTwoDimensionalTools)
     EXPECT_EQ(collection.GetMmtCount(), 0);
 }
 
+// Starts a tool whenever a clearing of the collection is over, as a page
+// following an auto-selecting package does.
+class RestartingListener {
+public:
+    RestartingListener(CMeasurementCollection& collection, CMeasurementDescriptor& next)
+        : m_collection(collection), m_next(next)
+    {
+        m_slot.bind(this, &RestartingListener::onClearTools);
+        collection.m_onClearTools.connect(&m_slot);
+    }
+    int started = 0;
+
+private:
+    void onClearTools(bool starting)
+    {
+        if (!starting && m_collection.CreateMmt(m_next))
+            ++started;
+    }
+    CMeasurementCollection& m_collection;
+    CMeasurementDescriptor& m_next;
+    cSlot<RestartingListener, void, bool> m_slot;
+};
+
+TEST_F(MeasurementCollectionTest, ACollectionBeingDestroyedStartsNoTool)
+{
+    auto doomed = std::make_unique<CMeasurementCollection>();
+    RestartingListener listener(*doomed, tool(L"A"));
+    doomed->ClearTools(false);
+    EXPECT_EQ(listener.started, 1);
+    doomed.reset();
+    // The live tools are process-wide: one started in answer to the last
+    // clearing would outlive its collection here.
+    EXPECT_EQ(listener.started, 1);
+    EXPECT_EQ(collection.GetMmtCount(), 0);
+}
+
 // A tool that is still being placed steps back one point instead of going.
 class SteppingTool : public TestTool {
 public:
