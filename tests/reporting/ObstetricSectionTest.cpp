@@ -230,6 +230,34 @@ TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRowsAndTheExamDate)
     EXPECT_EQ(r.probe.gaLmp().getValue(), 0.0);
 }
 
+TEST(ObstetricSection, TwoCheckedAgesAverageAndTheDueDateIsThePatientRecordsForThatAge)
+{
+    SectionRig r;
+    // HC of "Campbell": 160 mm at 140 days (20 weeks).
+    r.scratch.folder.write("ObTables/campbell.xml", R"(<tables author="Campbell">
+      <table type="age" name="HC" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
+      <point><mmt>150</mmt><ga>126</ga><sd>2</sd></point><point><mmt>170</mmt><ga>154</ga><sd>2</sd></point>
+      </data></table></tables>)");
+    r.ages.Load(true);
+    r.tagged(L"[GA_AUA]", 330);
+    r.tagged(L"[EDD_AUA]", 360);
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_HC", L"Campbell");
+    sysutil::WriteProfileInt(kMeasurementSettings, L"GestationalDuration", 280);
+    const COleDateTime examined(2014, 5, 1, 8, 0, 0);
+    r.study(examined, 140);
+    r.add(L"Fetal", L"OB_BPD", 55); // 22 weeks
+    r.add(L"Fetal", L"OB_HC", 160); // 20 weeks
+    r.generate();
+    ASSERT_EQ(r.controls(L"[aua_include]").size(), 2u);
+    EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{L"21w0d"});
+    COleDateTime edd;
+    COleDateTime lmp;
+    Patient::CalculateFromGA(147, examined, edd, lmp);
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{edd.FormatDate()});
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{COleDateTime(2014, 9, 11, 0, 0, 0).FormatDate()});
+}
+
 TEST(ObstetricSection, CalculatedRatiosTakeTheirRangeAtTheAgeByTheLastPeriod)
 {
     SectionRig r;
@@ -305,6 +333,57 @@ TEST(ObstetricSection, TheFetalWeightSelectorsAreFilledOnceAndKeepTheirChoice)
     growth->ResetContent();
     r.generate();
     EXPECT_EQ(growth->GetCurSel(), 0);
+}
+
+TEST(ObstetricSection, TheFetalWeightShowsItsRangeItsAgeAndItsPercentileAtTheAgeByTheLastPeriod)
+{
+    SectionRig r;
+    // "Shepard" weighs 1000 g at 28 weeks and 3000 g at 36 weeks, sd 100 g.
+    r.scratch.folder.write("ObTables/shepard.xml", R"(<tables author="Shepard">
+      <table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2"><data>
+      <point><ga>196</ga><mmt>1000</mmt><sd>100</sd></point><point><ga>252</ga><mmt>3000</mmt><sd>100</sd></point>
+      </data></table></tables>)");
+    r.growth.Load(false);
+    CCustomCombo* formula = r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
+    r.rig.page->AddCombo(301, CRect(600, 330, 700, 355), L"[EFW_GROWTH_AUTHOR]", L"", 0, 0, 1, 0, 1);
+    const wchar_t* tags[] = {L"[EFW_VALUE]", L"[EFW_RANGE]", L"[EFW_AGE]", L"[EFW_AGERANGE]", L"[EFW_GROWTH]"};
+    int top = 360;
+    for (const wchar_t* tag : tags)
+        r.rig.page->AddStatic(top, CRect(600, top, 700, top + 20), tag, tag, L"", 0, 0, 0, 0, 1), top += 30;
+    const auto shown = [&r, &tags] {
+        Texts out;
+        for (const wchar_t* tag : tags)
+            out.push_back(r.texts(tag).front());
+        return out;
+    };
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"EFW(Shepard)");
+    CXMLSettings::SetAuthorTableValue(L"OB_BW", L"Shepard");
+    sysutil::WriteProfileStringW(L"Settings\\Reporting", L"EFWUnit", L"g");
+    const COleDateTime examined(2014, 5, 1, 8, 0, 0);
+    const std::wstring grams = CValue(2000, CValue::UNIT_G).format(2, true);
+
+    // 2000 g is the mean at 32 weeks: the 50th percentile, aged 32w0d.
+    struct Case {
+        int lmpDays;
+        const wchar_t* growth;
+    };
+    for (const Case& c : {Case{224, L"50%"}, Case{196, L">98%"}, Case{252, L"<2%"}, Case{-1, L"N/A"}}) {
+        r.study(examined, c.lmpDays);
+        r.generate();
+        EXPECT_EQ(shown(), (Texts{grams, L"", L"32w0d", L"", c.growth})) << c.lmpDays;
+    }
+
+    // A formula with a spread shows it; its author has no weight table to age it by.
+    r.study(examined, 224);
+    formula->SetCurSel(0);
+    ASSERT_EQ(formula->GetLBText(0), L"Hadlock");
+    r.generate();
+    CValue percentile = r.growth.GetPercentile(L"Shepard", L"EFW", CValue(32, CValue::UNIT_WEEKS),
+                                               CValue(2100, CValue::UNIT_G));
+    ASSERT_GT(percentile.getValue(), 0.6);
+    EXPECT_EQ(shown(), (Texts{CValue(2100, CValue::UNIT_G).format(2, true),
+                              L"\u00b1" + CValue(420, CValue::UNIT_G).format(2, true), L"", L"",
+                              percentile.convert(CValue::UNIT_PERCENT).format(0, true)}));
 }
 
 TEST(ObstetricSection, ABeganPageRepeatsTheObstetricHeadingsUnprinted)
