@@ -455,3 +455,48 @@ TEST(ObstetricSection, TheGraphPageListsTheCurrentFetusRowsThatHaveAGrowthTable)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->m_name, L"HC");
 }
+
+TEST(ObstetricSection, TheGraphPageListsTheWeightOfTheChosenAuthorsAndKeepsTheSelectedItem)
+{
+    SectionRig r;
+    r.scratch.folder.write("ObTables/shepard.xml", R"(<tables author="Shepard">
+      <table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
+      <data><point><ga>100</ga><mmt>220</mmt><sd>20</sd></point></data></table></tables>)");
+    r.growth.Load(false);
+    auto* graphs = dynamic_cast<CReportPageOBGraphWnd*>(r.rig.report.AddPage(CReportPageOBGraphWnd::kPageType));
+    ASSERT_NE(graphs, nullptr);
+    graphs->AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 300, 200));
+    graphs->ShowWindow(SW_SHOW);
+    CListCtrl* list = graphs->GetMmtList();
+    CCustomCombo* formula = r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"EFW(Shepard)");
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_HC", L"Gamma");
+    r.add(L"Fetal", L"OB_HC", 180);
+    r.generate();
+    const auto rows = [list] {
+        Texts out;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItemText(i, 1) + L"|" + list->GetItemText(i, 2));
+        return out;
+    };
+    // The formula's author names the weight's chart; the rows come on top.
+    ASSERT_EQ(formula->GetLBText(formula->GetCurSel()), L"Shepard");
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Shepard"}));
+    const auto* weight = reinterpret_cast<const CValue*>(list->GetItemParam(1));
+    ASSERT_NE(weight, nullptr);
+    EXPECT_EQ(weight->getValue(), 2000.0);
+
+    // Without a chosen formula the weight authors come from the setting.
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"Alpha, Beta");
+    formula->SetCurSel(-1);
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Beta", L"EFW|Alpha"}));
+    list->SetItemState(0, 0, LVIS_SELECTED);
+    list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2) << "a selection still in the list stays";
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"Beta");
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Beta"}));
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0) << "one past the end goes back to the first";
+}
