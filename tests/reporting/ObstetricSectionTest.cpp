@@ -6,6 +6,8 @@
 #include "Patient/Patient.h"
 #include "Presets/CXMLSettings.h"
 #include "Reporting/CReportPageOBGraphWnd.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/DateTime.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CListCtrl.h"
@@ -145,6 +147,21 @@ TEST(ObstetricSection, AfiRowsMakeOnlyTheirBlockAndTheLaterQuadrantWins)
         if (value->type == eReportEdit && (value->rect.left - 240) % 150 == 0 && value->rect.left <= 690)
             quadrants.push_back(CReportPageWnd::GetControlText(*value).str());
     EXPECT_EQ(quadrants, (Texts{L"3.00", L"4.50"}));
+
+    // The output takes each quadrant's shown value as its own column.
+    kvzXMLFile output;
+    ASSERT_TRUE(output.newDocument(L"mmts", false));
+    kvzXMLNode mmts = output.getRootElement();
+    r.control.OutputMmts(mmts);
+    const kvzXMLNode afi = mmts.getChildByName(L"ob_afi", false);
+    ASSERT_TRUE(afi.isValid());
+    EXPECT_EQ(afi.getChildByName(L"Name", false).getValue(), L"AFI");
+    for (const auto& [column, text] : {std::pair{L"m1", L"3.00"}, {L"m2", L"4.50"}}) {
+        std::vector<kvzXMLNode> found;
+        ASSERT_EQ(afi.getChildrenByName(found, column, false), 1);
+        EXPECT_EQ(found.front().getValue(), text);
+    }
+    EXPECT_EQ(mmts.getChildByName(L"ob_mmts", false).getChildCount(), 0) << "the quadrants are no measurements";
 
     // Quadrants without a total add nothing but their line.
     delete r.probe.afiRow();
