@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +50,50 @@ std::vector<PrintedImage> printedImages(const std::filesystem::path& pdf)
         images.push_back(image);
     }
     return images;
+}
+
+// The boxes of the charts a rendered page shows on its white paper (what
+// is taller than a line of text), one band of rows after another, left to
+// right within a band.
+std::vector<QRect> printedCharts(const QImage& page)
+{
+    const auto inked = [&page](int x, int y) { return page.pixel(x, y) != qRgb(255, 255, 255); };
+    std::vector<QRect> boxes;
+    int y = 0;
+    while (y < page.height()) {
+        const auto rowInked = [&](int row) {
+            for (int x = 0; x < page.width(); ++x)
+                if (inked(x, row))
+                    return true;
+            return false;
+        };
+        if (!rowInked(y)) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < page.height() && rowInked(y))
+            ++y;
+        int x = 0;
+        while (x < page.width()) {
+            const auto columnInked = [&](int column) {
+                for (int row = top; row < y; ++row)
+                    if (inked(column, row))
+                        return true;
+                return false;
+            };
+            if (!columnInked(x)) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < page.width() && columnInked(x))
+                ++x;
+            if (y - top > 50)
+                boxes.emplace_back(QPoint(left, top), QPoint(x - 1, y - 1));
+        }
+    }
+    return boxes;
 }
 
 // A report with a graph page of three ticked rows, printed to "PDF995".
@@ -110,6 +157,36 @@ TEST_F(GrowthGraphPrint, TwoByThreeChartsAreSmallerThanOneARowAndStartAPage)
     EXPECT_EQ(rows.front().page, 1);
     EXPECT_GT(rows.front().height, pairs.front().height + 5);
     EXPECT_LE(rows.front().height, 233.5);
+}
+
+TEST_F(GrowthGraphPrint, PairsStandSideBySideAndAnOddLastChartAtTheLeftWhileSinglesAreCentred)
+{
+    // At 72 dots an inch a dot is a point.
+    const std::vector<PrintedImage> images = print();
+    ASSERT_EQ(images.size(), 3u);
+    const QImage pairs(QString::fromStdString(kvztest::pdfPagePng(pdf, 2, 72).string()));
+    ASSERT_FALSE(pairs.isNull());
+    const std::vector<QRect> paired = printedCharts(pairs);
+    ASSERT_EQ(paired.size(), 3u);
+    EXPECT_NEAR(paired[0].width(), images[0].width, 2);
+    EXPECT_NEAR(paired[0].height(), images[0].height, 2);
+    EXPECT_NEAR(paired[1].top(), paired[0].top(), 1) << "the second chart beside the first";
+    EXPECT_NEAR(paired[1].left() - paired[0].right(), 10, 2);
+    EXPECT_GT(paired[2].top(), paired[0].bottom()) << "the third below them";
+    EXPECT_NEAR(paired[2].left(), paired[0].left(), 1) << "at the left margin";
+
+    sysutil::WriteProfileInt(L"Settings\\Reporting", L"Print Format", 0);
+    print();
+    const QImage rows(QString::fromStdString(kvztest::pdfPagePng(pdf, 2, 72).string()));
+    ASSERT_FALSE(rows.isNull());
+    const std::vector<QRect> single = printedCharts(rows);
+    ASSERT_GE(single.size(), 2u);
+    for (const QRect& box : single) {
+        // Centred between the (equal) margins, then moved by its 10-point indent.
+        EXPECT_NEAR(box.center().x() - 10, rows.width() / 2.0, 2) << "one a row, centred";
+        EXPECT_GT(box.width(), paired[0].width());
+    }
+    EXPECT_GT(single[1].top(), single[0].bottom());
 }
 
 } // namespace
