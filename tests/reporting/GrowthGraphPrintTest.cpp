@@ -2,6 +2,8 @@
 #include "ReportExamScreen.h"
 #include "ReportRig.h"
 
+#include "Reporting/CColoredButton.h"
+#include "Reporting/CFormatDlg.h"
 #include "Reporting/CReportPageOBGraphWnd.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QRect>
+#include <QTest>
+#include <QTimer>
 
 #include <sstream>
 #include <string>
@@ -187,6 +193,36 @@ TEST_F(GrowthGraphPrint, PairsStandSideBySideAndAnOddLastChartAtTheLeftWhileSing
         EXPECT_GT(box.width(), paired[0].width());
     }
     EXPECT_GT(single[1].top(), single[0].bottom());
+}
+
+TEST_F(GrowthGraphPrint, TheFormatButtonAsksForTheLayoutWithTheReportsCommandsOff)
+{
+    CColoredButton* format =
+        page->AddButton(CReportPageOBGraphWnd::kFormatButtonId, CRect(10, 210, 120, 235), L"Format", L"", L"", 0, 0, 0);
+    ASSERT_NE(format, nullptr);
+    page->ShowWindow(SW_HIDE);
+    page->ShowWindow(SW_SHOW);
+    screen.commands = -1;
+    int commandsWhileAsked = -1;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<CFormatDlg*>(CWnd::FromWidget(top));
+            if (!dialog || !top->isVisible())
+                continue;
+            answer.stop();
+            commandsWhileAsked = screen.commands;
+            qobject_cast<QAbstractButton*>(dialog->GetDlgItem(static_cast<int>(CFormatDlg::kOneByTwoId))->widget())
+                ->click();
+            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+            return;
+        }
+    });
+    answer.start(5);
+    QTest::mouseClick(format->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(commandsWhileAsked, 0);
+    EXPECT_EQ(screen.commands, 1);
+    EXPECT_EQ(sysutil::GetProfileIntW(L"Settings\\Reporting", L"Print Format", -1), CFormatDlg::kOneByTwo);
 }
 
 } // namespace
