@@ -21,8 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,41 +65,35 @@ std::vector<PrintedImage> printedImages(const std::filesystem::path& pdf)
 // right within a band.
 std::vector<QRect> printedCharts(const QImage& page)
 {
-    const auto inked = [&page](int x, int y) { return page.pixel(x, y) != qRgb(255, 255, 255); };
-    std::vector<QRect> boxes;
-    int y = 0;
-    while (y < page.height()) {
-        const auto rowInked = [&](int row) {
-            for (int x = 0; x < page.width(); ++x)
-                if (inked(x, row))
+    // Whether any dot of the columns [left, right) and rows [top, bottom) is inked.
+    const auto inked = [&page](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
                     return true;
-            return false;
-        };
-        if (!rowInked(y)) {
-            ++y;
-            continue;
-        }
-        const int top = y;
-        while (y < page.height() && rowInked(y))
-            ++y;
-        int x = 0;
-        while (x < page.width()) {
-            const auto columnInked = [&](int column) {
-                for (int row = top; row < y; ++row)
-                    if (inked(column, row))
-                        return true;
-                return false;
-            };
-            if (!columnInked(x)) {
-                ++x;
+        return false;
+    };
+    // The runs [first, end) of 0 to count whose slice is inked.
+    const auto runs = [](int count, const std::function<bool(int)>& sliceInked) {
+        std::vector<std::pair<int, int>> found;
+        for (int at = 0; at < count;) {
+            if (!sliceInked(at)) {
+                ++at;
                 continue;
             }
-            const int left = x;
-            while (x < page.width() && columnInked(x))
-                ++x;
-            if (y - top > 50)
-                boxes.emplace_back(QPoint(left, top), QPoint(x - 1, y - 1));
+            const int first = at;
+            while (at < count && sliceInked(at))
+                ++at;
+            found.emplace_back(first, at);
         }
+        return found;
+    };
+    std::vector<QRect> boxes;
+    for (const auto& band : runs(page.height(), [&](int y) { return inked(0, page.width(), y, y + 1); })) {
+        if (band.second - band.first <= 50)
+            continue;
+        for (const auto& box : runs(page.width(), [&](int x) { return inked(x, x + 1, band.first, band.second); }))
+            boxes.emplace_back(QPoint(box.first, band.first), QPoint(box.second - 1, band.second - 1));
     }
     return boxes;
 }

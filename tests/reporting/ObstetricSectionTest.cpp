@@ -251,10 +251,8 @@ TEST(ObstetricSection, TwoCheckedAgesAverageAndTheDueDateIsThePatientRecordsForT
 {
     SectionRig r;
     // HC of "Campbell": 160 mm at 140 days (20 weeks).
-    r.scratch.folder.write("ObTables/campbell.xml", R"(<tables author="Campbell">
-      <table type="age" name="HC" unit="mm" ageunit="days" range="stddev" stddevrange="2"><data>
-      <point><mmt>150</mmt><ga>126</ga><sd>2</sd></point><point><mmt>170</mmt><ga>154</ga><sd>2</sd></point>
-      </data></table></tables>)");
+    r.scratch.folder.write("ObTables/campbell.xml",
+                           oneTableFile("Campbell", "age", "HC", "mm", {{150, 126, 2}, {170, 154, 2}}));
     r.ages.Load(true);
     r.tagged(L"[GA_AUA]", 330);
     r.tagged(L"[EDD_AUA]", 360);
@@ -356,10 +354,8 @@ TEST(ObstetricSection, TheFetalWeightShowsItsRangeItsAgeAndItsPercentileAtTheAge
 {
     SectionRig r;
     // "Shepard" weighs 1000 g at 28 weeks and 3000 g at 36 weeks, sd 100 g.
-    r.scratch.folder.write("ObTables/shepard.xml", R"(<tables author="Shepard">
-      <table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2"><data>
-      <point><ga>196</ga><mmt>1000</mmt><sd>100</sd></point><point><ga>252</ga><mmt>3000</mmt><sd>100</sd></point>
-      </data></table></tables>)");
+    r.scratch.folder.write("ObTables/shepard.xml",
+                           oneTableFile("Shepard", "growth", "EFW", "g", {{1000, 196, 100}, {3000, 252, 100}}));
     r.growth.Load(false);
     CCustomCombo* formula = r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
     r.rig.page->AddCombo(301, CRect(600, 330, 700, 355), L"[EFW_GROWTH_AUTHOR]", L"", 0, 0, 1, 0, 1);
@@ -476,9 +472,7 @@ TEST(ObstetricSection, TheGraphPageListsTheCurrentFetusRowsThatHaveAGrowthTable)
 TEST(ObstetricSection, TheGraphPageListsTheWeightOfTheChosenAuthorsAndKeepsTheSelectedItem)
 {
     SectionRig r;
-    r.scratch.folder.write("ObTables/shepard.xml", R"(<tables author="Shepard">
-      <table type="growth" name="EFW" unit="g" ageunit="days" range="stddev" stddevrange="2">
-      <data><point><ga>100</ga><mmt>220</mmt><sd>20</sd></point></data></table></tables>)");
+    r.scratch.folder.write("ObTables/shepard.xml", oneTableFile("Shepard", "growth", "EFW", "g", {{220, 100, 20}}));
     r.growth.Load(false);
     auto* graphs = dynamic_cast<CReportPageOBGraphWnd*>(r.rig.report.AddPage(CReportPageOBGraphWnd::kPageType));
     ASSERT_NE(graphs, nullptr);
