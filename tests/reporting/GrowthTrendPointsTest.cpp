@@ -59,7 +59,7 @@ std::string trendTables()
            trendTable("EFW", "g", 8, 40, [](int w) { return std::pair{100.0 * w, 10.0 * w}; }) + "</tables>";
 }
 
-using Points = std::vector<std::pair<double, double>>;
+using TrendPoints = std::vector<std::pair<double, double>>;
 
 // One patient's stored exams, each a study.xml with its dating and the
 // results stored by the collection itself, and a graph page of the current
@@ -157,17 +157,17 @@ struct TrendRig : MeasurementControlRig {
                          reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
     }
     // The exam points of each ticked row in the report output, by age.
-    std::vector<Points> written()
+    std::vector<TrendPoints> written()
     {
         kvzXMLFile document;
         EXPECT_TRUE(document.newDocument(L"ob_graphs", false));
         kvzXMLNode root = document.getRootElement();
         page().GenerateXMLOutput(root);
-        std::vector<Points> graphs;
+        std::vector<TrendPoints> graphs;
         for (int i = 0; i < root.getChildCount(); ++i) {
             std::vector<kvzXMLNode> found;
             root.getChild(i).getChildrenByName(found, L"graphpoint", false);
-            Points points;
+            TrendPoints points;
             for (const kvzXMLNode& point : found)
                 points.emplace_back(point.getAttributeDouble(L"x", -1), point.getAttributeDouble(L"y", -1));
             std::sort(points.begin(), points.end());
@@ -187,7 +187,7 @@ struct TrendRig : MeasurementControlRig {
     std::unique_ptr<CReportPageOBGraphWnd> graphs;
 };
 
-void expectPoints(const Points& actual, const Points& expected, const char* what)
+void expectPoints(const TrendPoints& actual, const TrendPoints& expected, const char* what)
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -197,10 +197,10 @@ void expectPoints(const Points& actual, const Points& expected, const char* what
 }
 
 // The centres of the chart's patches of the colour, left to right.
-Points patches(const DrawingProbe& picture, COLORREF colour, int width, int height)
+TrendPoints dotCentres(const DrawingProbe& picture, COLORREF colour, int width, int height)
 {
     std::vector<std::vector<int>> seen(static_cast<std::size_t>(height), std::vector<int>(static_cast<std::size_t>(width)));
-    Points centres;
+    TrendPoints centres;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (seen[y][x] || picture.dc.GetPixel(x, y) != colour)
@@ -250,7 +250,7 @@ TEST(GrowthTrendPoints, EveryStoredExamDatedByThePeriodIsDrawnTheCurrentOneInclu
     // HC 120, 160, 200 and 240 mm at weeks 10, 20, 24 and 28: the dots keep
     // those distances on the chart.
     auto picture = grabbed(chart, kRigPageColour);
-    const Points dots = patches(*picture, RGB(255, 50, 50), 400, 300);
+    const TrendPoints dots = dotCentres(*picture, RGB(255, 50, 50), 400, 300);
     ASSERT_EQ(dots.size(), 4u);
     const double weeks[] = {10, 20, 24, 28};
     const double heads[] = {120, 160, 200, 240};
@@ -281,7 +281,7 @@ TEST(GrowthTrendPoints, EachRowTakesItsValueFromTheExamsOwnResultsAtTheChosenAge
     // By the period: weeks 10, 20, 24 and 28. The weight is the preferred
     // formula's, a tenth of the head.
     r.selectGAType(0);
-    std::vector<Points> graphs = r.written();
+    std::vector<TrendPoints> graphs = r.written();
     ASSERT_EQ(graphs.size(), 3u);
     expectPoints(graphs[0], {{10, 120}, {20, 160}, {24, 200}, {28, 240}}, "HC by LMP");
     expectPoints(graphs[1], {{10, 0.2}, {20, 0.2}, {24, 0.22}, {28, 0.2}}, "FL/AC by LMP");
@@ -307,7 +307,7 @@ TEST(GrowthTrendPoints, AWeightFormulaThatGivesNothingFallsBackToTheFirstThatDoe
     r.page().SetTrendMode(true);
     r.selectGAType(0);
     // The first formula by its identifier that weighs anything: a twentieth.
-    const std::vector<Points> graphs = r.written();
+    const std::vector<TrendPoints> graphs = r.written();
     ASSERT_EQ(graphs.size(), 1u);
     expectPoints(graphs[0], {{10, 2400}, {20, 3200}, {24, 4000}, {28, 4800}}, "fallback");
 }
