@@ -157,15 +157,14 @@ void CMeasurementControl::UpdateEFWGrowth(const CValue& efw)
         CValue low;
         CValue high;
         m_ratioTables->GetRangeText(L"EFW", author.str().c_str(), &low, &high);
-        const auto percent = [](double value) {
-            return CString(CValue(value, CValue::UNIT_PERCENT).format(0, true));
-        };
+        // Percentile and bounds come as fractions; they read as per cent.
+        const auto percent = [](CValue value) { return CString(value.convert(CValue::UNIT_PERCENT).format(0, true)); };
         if (p.getValue() > high.getValue())
-            text = L">" + percent(high.getValue());
+            text = L">" + percent(high);
         else if (p.getValue() < low.getValue())
-            text = L"<" + percent(low.getValue());
+            text = L"<" + percent(low);
         else
-            text = percent(p.getValue());
+            text = percent(p);
     }
     m_report->ReplaceTag(L"[EFW_GROWTH]", text, 0);
 }

@@ -3,7 +3,6 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/COBTable.h"
-#include "Measurements/MeasurementSettings.h"
 #include "Patient/Patient.h"
 #include "Presets/CApplication.h"
 #include "Presets/CXMLSettings.h"
@@ -17,7 +16,6 @@
 #include "platform/DateTime.h"
 #include "platform/WideFormat.h"
 #include "platform/gui/CButton.h"
-#include "sysutil/sysutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,13 +254,15 @@ void CMeasurementControl::UpdateGA()
     const COleDateTime examined = study.IsValid() ? study.GetValueDateTime(L"time") : COleDateTime();
     if (!counted || !study.IsValid() || examined.GetStatus() != COleDateTime::valid)
         return;
-    // The last period lies the age before the exam, the due date the
-    // gestational duration after it.
-    const int duration = sysutil::GetProfileIntW(kMeasurementSettings, L"GestationalDuration", 280);
+    // The due date is dated from the exam as the patient record dates it.
     CValue days = m_gaAua;
     days.convert(CValue::UNIT_DAYS);
-    const double ageDays = std::trunc(days.getValue() + 0.5);
-    m_eddAua = CString((examined - ageDays + duration).FormatDate());
+    COleDateTime edd;
+    COleDateTime lmp;
+    edd.SetStatus(COleDateTime::null);
+    Patient::CalculateFromGA(static_cast<int>(std::lround(days.getValue())), examined, edd, lmp);
+    if (edd.GetStatus() == COleDateTime::valid)
+        m_eddAua = CString(edd.FormatDate());
 }
 
 CEntity CMeasurementControl::StudyRecord() const

@@ -1,8 +1,8 @@
 #include "Reporting/CMeasurementControl.h"
 
-#include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
+#include "Measurements/COBTable.h"
 #include "Presets/CApplication.h"
 #include "Reporting/CCustomStatic.h"
 #include "Reporting/CReportPageWnd.h"
@@ -93,18 +93,16 @@ void CMeasurementControl::FillParameterTags(const MmtCtrlInfoArray& rows)
         const CString valueText(value.format(newest->getDisplayPrecision(), true));
         CString text = valueText;
         if (std::wcstol(tag.showGA.str().c_str(), nullptr, 10) != 0) {
+            // The age in the author's age table: sacs are dated by
+            // "Hansmann", everything else by "Hadlock". A value the table
+            // does not date reads "***".
             CValue inCm = value;
             inCm.convert(CValue::UNIT_CM);
             const wchar_t* author = newest->getName() == L"GS" ? L"Hansmann" : L"Hadlock";
-            const std::wstring formula =
-                platform::wformat(L"CGA(\"%ls.%ls, %f\")", author, newest->getName().c_str(), inCm.getValue());
-            const CCalculation age(L"", L"", formula, CValue::UNIT_DAYS);
-            CValue ga;
-            std::wstring error;
-            CString gaText;
-            if (age.solve(ga, error) && !error.empty()) {
-                gaText = CString(error);
-            } else {
+            CValue ga = m_obTables ? m_obTables->GetValue(newest->getName().c_str(), inCm, author, nullptr, nullptr, false)
+                                   : CValue();
+            CString gaText(L"***");
+            if (ga.getValue() != 0) {
                 ga.convert(CValue::UNIT_WEEKS);
                 gaText = CString(ga.format(1, true));
             }

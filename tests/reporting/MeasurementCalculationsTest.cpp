@@ -50,6 +50,24 @@ TEST(MeasurementCalculations, RowsAreSolvedAgainAndRatiosShowTheirRange)
     EXPECT_EQ(ratio->m_resultCtrls[1]->GetWindowText(), L"keep");
 }
 
+TEST(MeasurementCalculations, ColumnsThatDoNotSolveShowTheErrorButAMissingStudyInputShowsNothing)
+{
+    CalculationRig r;
+    r.addItem(L"Abdomen", L"ABD_KIDNEY", L"L", 10);
+    MmtCtrlInfo* measured = r.row(L"ABD_MEASURED", CValue::UNIT_MM, r.probe.cardiacCalcRows());
+    MmtCtrlInfo* input = r.row(L"ABD_OR_INPUT", CValue::UNIT_MM, r.probe.cardiacCalcRows());
+    r.control.UpdateCalculations();
+    // The first column has a length; the others have none, so the second
+    // formula asks for a study input there.
+    EXPECT_EQ(measured->m_resultCtrls[0]->GetWindowText(), L"10.00");
+    EXPECT_EQ(input->m_resultCtrls[0]->GetWindowText(), L"7.00");
+    for (std::size_t column = 1; column < MmtCtrlInfo::kColumns; ++column) {
+        EXPECT_NE(measured->m_resultCtrls[column]->GetWindowText(), L"") << column;
+        EXPECT_NE(measured->m_resultCtrls[column]->GetWindowText(), L"keep") << column;
+        EXPECT_EQ(input->m_resultCtrls[column]->GetWindowText(), L"") << column;
+    }
+}
+
 TEST(MeasurementCalculations, TheFetalWeightFollowsItsFormulaSelectorInTheChosenUnit)
 {
     CalculationRig r;

@@ -63,8 +63,10 @@ constexpr const char* kRigCalculations = R"x(<calculations>
   <calc id="OB_OTHER_CALC" name="Other" unit="mm"><formula>7</formula></calc>
   <calc id="FETAL_SUM" name="Sum" unit="mm"><formula>9</formula></calc>
   <calc id="FETAL_NEVER" name="Never" unit="mm"><formula>[NOPE.X]</formula></calc>
+  <calc id="ABD_MEASURED" name="Measured" unit="mm"><formula>[ABD_KIDNEY.L.CUR{mm}]</formula></calc>
+  <calc id="ABD_OR_INPUT" name="Or input" unit="mm"><formula>ifThenElse([ABD_KIDNEY.L.CUR{mm}] &gt; 0, 7, $[LMP{mm}])</formula></calc>
   <calc id="EFW_SHEPARD" name="EFW(Shepard)" unit="g"><formula>2000</formula></calc>
-  <calc id="EFW_HADLOCK" name="EFW(Hadlock)" unit="g"><formula>2100</formula></calc>
+  <calc id="EFW_HADLOCK" name="EFW(Hadlock)" unit="g" sd="_MEAN*0.1"><formula>2100</formula></calc>
 </calculations>)x";
 
 class ReportApplicationTable : public ::testing::Environment {

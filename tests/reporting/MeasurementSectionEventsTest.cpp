@@ -1,4 +1,5 @@
 #include "MeasurementControlRig.h"
+#include "ObstetricTables.h"
 #include "ReportExamScreen.h"
 #include "ReportFileRig.h"
 
@@ -28,6 +29,12 @@ constexpr const char* kEventMeasurements = R"x(<measurements>
     <item id="TL" name="Tagged length" unit="mm" setByUser="1"/></measurement>
   <measurement id="ABD_UNSET" name="Unset" type="21" param="_MMT[Unset.Unset.UL.mm.2.0.0]">
     <item id="UL" name="Unset length" unit="mm"/></measurement>
+  <measurement id="ABD_AGED" name="Aged" type="21" param="_MMT[Aged.Aged.AC.mm.2.0.1]">
+    <item id="AC" name="AC" unit="mm" setByUser="1"/></measurement>
+  <measurement id="ABD_SAC" name="Sac" type="21" param="_MMT[Sac.Sac.GS.mm.2.0.1]">
+    <item id="GS" name="GS" unit="mm" setByUser="1"/></measurement>
+  <measurement id="ABD_LATE" name="Late" type="21" param="_MMT[Late.Late.AC.mm.2.0.1]">
+    <item id="AC" name="AC" unit="mm" setByUser="1"/></measurement>
 </package></application>
 <application id="4" name="Vascular"><package name="Carotid">
   <measurement id="RT_ICA_VELOCITY" name="Rt ICA" type="21"><item id="PSV" name="PSV" unit="cm/s"/></measurement>
@@ -317,4 +324,41 @@ TEST(MeasurementSectionEvents, ParameterTagsShowTheNewestValueOfAToolItemTheUser
     EXPECT_EQ(r.textOf(tags[0]), expected.format(first.getDisplayPrecision(), true));
     // An item the user did not set keeps its tag.
     EXPECT_EQ(r.textOf(tags[1]), tags[1]);
+}
+
+TEST(MeasurementSectionEvents, AParameterTagAskingForTheAgeShowsItAfterTheValue)
+{
+    EventRig r(3);
+    useObTableFolders(r.scratch);
+    // AC of "Hadlock": 10 mm at 10 weeks, 50 mm at 20; GS of "Hansmann":
+    // 10 mm at 5 weeks, 30 mm at 7.
+    r.scratch.folder.write("ObTables/ages.xml", R"(<tables author="Hadlock">
+      <table type="age" name="AC" unit="mm" ageunit="weeks"><data>
+        <point><ga>10</ga><mmt>10</mmt></point><point><ga>20</ga><mmt>50</mmt></point></data></table></tables>)");
+    r.scratch.folder.write("ObTables/sacs.xml", R"(<tables author="Hansmann">
+      <table type="age" name="GS" unit="mm" ageunit="weeks"><data>
+        <point><ga>5</ga><mmt>10</mmt></point><point><ga>7</ga><mmt>30</mmt></point></data></table></tables>)");
+    r.ages.Load(true);
+    CMeasurementValue& ac = r.addItem(L"Abdomen", L"ABD_AGED", L"AC", 30);
+    CMeasurementValue& gs = r.addItem(L"Abdomen", L"ABD_SAC", L"GS", 20);
+    CMeasurementValue& late = r.addItem(L"Abdomen", L"ABD_LATE", L"AC", 80);
+    const wchar_t* const tags[] = {L"_MMT[Aged.Aged.AC.mm.2.0.1]", L"_MMT[Sac.Sac.GS.mm.2.0.1]",
+                                   L"_MMT[Late.Late.AC.mm.2.0.1]"};
+    int top = 10;
+    for (const wchar_t* tag : tags) {
+        r.page->AddStatic(top, CRect(10, top, 200, top + 20), tag, tag, L"", 0, 0, 0, 0, 1);
+        top += 25;
+    }
+    r.sections.PopulateMeasurements(&r.report);
+    const auto expected = [](const CMeasurementValue& value, double millimetres, double weeks) {
+        CValue shown(millimetres, CValue::UNIT_MM);
+        shown.convert(value.getDisplayUnit());
+        return shown.format(value.getDisplayPrecision(), true) + L" (" +
+               CValue(weeks, CValue::UNIT_WEEKS).format(1, true) + L")";
+    };
+    EXPECT_EQ(r.textOf(tags[0]), expected(ac, 30, 15));
+    EXPECT_EQ(r.textOf(tags[1]), expected(gs, 20, 6)) << "a sac is dated by its own author";
+    CValue shown(80, CValue::UNIT_MM);
+    shown.convert(late.getDisplayUnit());
+    EXPECT_EQ(r.textOf(tags[2]), shown.format(late.getDisplayPrecision(), true) + L" (***)") << "beyond the table";
 }

@@ -6,6 +6,8 @@
 #include "Patient/Patient.h"
 #include "Presets/CXMLSettings.h"
 #include "Reporting/CReportPageOBGraphWnd.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
 #include "platform/DateTime.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CListCtrl.h"
@@ -146,6 +148,21 @@ TEST(ObstetricSection, AfiRowsMakeOnlyTheirBlockAndTheLaterQuadrantWins)
             quadrants.push_back(CReportPageWnd::GetControlText(*value).str());
     EXPECT_EQ(quadrants, (Texts{L"3.00", L"4.50"}));
 
+    // The output takes each quadrant's shown value as its own column.
+    kvzXMLFile output;
+    ASSERT_TRUE(output.newDocument(L"mmts", false));
+    kvzXMLNode mmts = output.getRootElement();
+    r.control.OutputMmts(mmts);
+    const kvzXMLNode afi = mmts.getChildByName(L"ob_afi", false);
+    ASSERT_TRUE(afi.isValid());
+    EXPECT_EQ(afi.getChildByName(L"Name", false).getValue(), L"AFI");
+    for (const auto& [column, text] : {std::pair{L"m1", L"3.00"}, {L"m2", L"4.50"}}) {
+        std::vector<kvzXMLNode> found;
+        ASSERT_EQ(afi.getChildrenByName(found, column, false), 1);
+        EXPECT_EQ(found.front().getValue(), text);
+    }
+    EXPECT_EQ(mmts.getChildByName(L"ob_mmts", false).getChildCount(), 0) << "the quadrants are no measurements";
+
     // Quadrants without a total add nothing but their line.
     delete r.probe.afiRow();
     r.probe.afiRow() = nullptr;
@@ -230,6 +247,32 @@ TEST(ObstetricSection, TheGestationalAgeTagsFollowTheCheckedRowsAndTheExamDate)
     EXPECT_EQ(r.probe.gaLmp().getValue(), 0.0);
 }
 
+TEST(ObstetricSection, TwoCheckedAgesAverageAndTheDueDateIsThePatientRecordsForThatAge)
+{
+    SectionRig r;
+    // HC of "Campbell": 160 mm at 140 days (20 weeks).
+    r.scratch.folder.write("ObTables/campbell.xml",
+                           oneTableFile("Campbell", "age", "HC", "mm", {{150, 126, 2}, {170, 154, 2}}));
+    r.ages.Load(true);
+    r.tagged(L"[GA_AUA]", 330);
+    r.tagged(L"[EDD_AUA]", 360);
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_BPD", L"Hadlock");
+    CXMLSettings::SetAuthorTableValue(L"OB_CALC_HC", L"Campbell");
+    sysutil::WriteProfileInt(kMeasurementSettings, L"GestationalDuration", 280);
+    const COleDateTime examined(2014, 5, 1, 8, 0, 0);
+    r.study(examined, 140);
+    r.add(L"Fetal", L"OB_BPD", 55); // 22 weeks
+    r.add(L"Fetal", L"OB_HC", 160); // 20 weeks
+    r.generate();
+    ASSERT_EQ(r.controls(L"[aua_include]").size(), 2u);
+    EXPECT_EQ(r.texts(L"[GA_AUA]"), Texts{L"21w0d"});
+    COleDateTime edd;
+    COleDateTime lmp;
+    Patient::CalculateFromGA(147, examined, edd, lmp);
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{edd.FormatDate()});
+    EXPECT_EQ(r.texts(L"[EDD_AUA]"), Texts{COleDateTime(2014, 9, 11, 0, 0, 0).FormatDate()});
+}
+
 TEST(ObstetricSection, CalculatedRatiosTakeTheirRangeAtTheAgeByTheLastPeriod)
 {
     SectionRig r;
@@ -307,6 +350,55 @@ TEST(ObstetricSection, TheFetalWeightSelectorsAreFilledOnceAndKeepTheirChoice)
     EXPECT_EQ(growth->GetCurSel(), 0);
 }
 
+TEST(ObstetricSection, TheFetalWeightShowsItsRangeItsAgeAndItsPercentileAtTheAgeByTheLastPeriod)
+{
+    SectionRig r;
+    // "Shepard" weighs 1000 g at 28 weeks and 3000 g at 36 weeks, sd 100 g.
+    r.scratch.folder.write("ObTables/shepard.xml",
+                           oneTableFile("Shepard", "growth", "EFW", "g", {{1000, 196, 100}, {3000, 252, 100}}));
+    r.growth.Load(false);
+    CCustomCombo* formula = r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
+    r.rig.page->AddCombo(301, CRect(600, 330, 700, 355), L"[EFW_GROWTH_AUTHOR]", L"", 0, 0, 1, 0, 1);
+    const wchar_t* tags[] = {L"[EFW_VALUE]", L"[EFW_RANGE]", L"[EFW_AGE]", L"[EFW_AGERANGE]", L"[EFW_GROWTH]"};
+    int top = 360;
+    for (const wchar_t* tag : tags)
+        r.rig.page->AddStatic(top, CRect(600, top, 700, top + 20), tag, tag, L"", 0, 0, 0, 0, 1), top += 30;
+    const auto shown = [&r, &tags] {
+        Texts out;
+        for (const wchar_t* tag : tags)
+            out.push_back(r.texts(tag).front());
+        return out;
+    };
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"EFW(Shepard)");
+    CXMLSettings::SetAuthorTableValue(L"OB_BW", L"Shepard");
+    sysutil::WriteProfileStringW(L"Settings\\Reporting", L"EFWUnit", L"g");
+    const COleDateTime examined(2014, 5, 1, 8, 0, 0);
+    const std::wstring grams = CValue(2000, CValue::UNIT_G).format(2, true);
+
+    // 2000 g is the mean at 32 weeks: the 50th percentile, aged 32w0d.
+    struct Case {
+        int lmpDays;
+        const wchar_t* growth;
+    };
+    for (const Case& c : {Case{224, L"50%"}, Case{196, L">98%"}, Case{252, L"<2%"}, Case{-1, L"N/A"}}) {
+        r.study(examined, c.lmpDays);
+        r.generate();
+        EXPECT_EQ(shown(), (Texts{grams, L"", L"32w0d", L"", c.growth})) << c.lmpDays;
+    }
+
+    // A formula with a spread shows it; its author has no weight table to age it by.
+    r.study(examined, 224);
+    formula->SetCurSel(0);
+    ASSERT_EQ(formula->GetLBText(0), L"Hadlock");
+    r.generate();
+    CValue percentile = r.growth.GetPercentile(L"Shepard", L"EFW", CValue(32, CValue::UNIT_WEEKS),
+                                               CValue(2100, CValue::UNIT_G));
+    ASSERT_GT(percentile.getValue(), 0.6);
+    EXPECT_EQ(shown(), (Texts{CValue(2100, CValue::UNIT_G).format(2, true),
+                              L"\u00b1" + CValue(420, CValue::UNIT_G).format(2, true), L"", L"",
+                              percentile.convert(CValue::UNIT_PERCENT).format(0, true)}));
+}
+
 TEST(ObstetricSection, ABeganPageRepeatsTheObstetricHeadingsUnprinted)
 {
     SectionRig r;
@@ -375,4 +467,47 @@ TEST(ObstetricSection, TheGraphPageListsTheCurrentFetusRowsThatHaveAGrowthTable)
     const auto* row = reinterpret_cast<const MmtCtrlInfo*>(list->GetItemParam(0));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->m_name, L"HC");
+}
+
+TEST(ObstetricSection, TheGraphPageListsTheWeightOfTheChosenAuthorsAndKeepsTheSelectedItem)
+{
+    SectionRig r;
+    r.scratch.folder.write("ObTables/shepard.xml", oneTableFile("Shepard", "growth", "EFW", "g", {{220, 100, 20}}));
+    r.growth.Load(false);
+    auto* graphs = dynamic_cast<CReportPageOBGraphWnd*>(r.rig.report.AddPage(CReportPageOBGraphWnd::kPageType));
+    ASSERT_NE(graphs, nullptr);
+    graphs->AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 300, 200));
+    graphs->ShowWindow(SW_SHOW);
+    CListCtrl* list = graphs->GetMmtList();
+    CCustomCombo* formula = r.rig.page->AddCombo(300, CRect(600, 300, 700, 325), L"[EFW_COMBO]", L"", 0, 0, 1, 0, 1);
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"EFW(Shepard)");
+    CXMLSettings::SetAuthorTableValue(L"OB_GRAPH_HC", L"Gamma");
+    r.add(L"Fetal", L"OB_HC", 180);
+    r.generate();
+    const auto rows = [list] {
+        Texts out;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItemText(i, 1) + L"|" + list->GetItemText(i, 2));
+        return out;
+    };
+    // The formula's author names the weight's chart; the rows come on top.
+    ASSERT_EQ(formula->GetLBText(formula->GetCurSel()), L"Shepard");
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Shepard"}));
+    const auto* weight = reinterpret_cast<const CValue*>(list->GetItemParam(1));
+    ASSERT_NE(weight, nullptr);
+    EXPECT_EQ(weight->getValue(), 2000.0);
+
+    // Without a chosen formula the weight authors come from the setting.
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"Alpha, Beta");
+    formula->SetCurSel(-1);
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Beta", L"EFW|Alpha"}));
+    list->SetItemState(0, 0, LVIS_SELECTED);
+    list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2) << "a selection still in the list stays";
+    CXMLSettings::SetAuthorTableValue(L"OB_EFW", L"Beta");
+    r.control.UpdateGraphPage();
+    EXPECT_EQ(rows(), (Texts{L"HC|Gamma", L"EFW|Beta"}));
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0) << "one past the end goes back to the first";
 }

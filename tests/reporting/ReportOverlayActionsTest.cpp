@@ -1,6 +1,8 @@
 #include "OverlayRig.h"
 
 #include "Presets/CApplication.h"
+#include "Reporting/CReportPageOBGraphWnd.h"
+#include "platform/gui/CListCtrl.h"
 #include "platform/gui/InputMessages.h"
 #include "widgets/PrintAvailability.h"
 
@@ -19,6 +21,8 @@ protected:
         rig.writeTemplate("abd.rpt.xml", reportXml("Abd", "master template", 1, 3, kActionPages));
         rig.writeTemplate("vas.rpt.xml", reportXml("Vas", "master template", 2, 4, kActionPages));
         rig.writeTemplate("ob.rpt.xml", reportXml("OB", "master template", 6, 1, kActionPages));
+        rig.writeTemplate("obgraph.rpt.xml", reportXml("OB graphs", "master template", 7, 5,
+                                                        "<Page type=\"0\"/><Page type=\"1\"/>"));
         rig.create();
     }
     void open(int app)
@@ -87,6 +91,36 @@ TEST_F(ReportOverlayActions, TheObstetricKeysFindTheirPagesOrLeaveThePage)
     EXPECT_EQ(page(), 0);
     action(17);
     EXPECT_EQ(page(), 0);
+}
+
+TEST_F(ReportOverlayActions, GraphKeysMoveTheChartSelectionOnlyOnTheGraphPage)
+{
+    rig.collection.m_packages.SetApp(5);
+    open(5);
+    auto* graphs = dynamic_cast<CReportPageOBGraphWnd*>(rig.overlay.GetCurrentReport()->GetPage(1));
+    ASSERT_NE(graphs, nullptr);
+    graphs->AddReservedControl(CReportPageOBGraphWnd::kListId, CRect(10, 10, 260, 200));
+    action(14);
+    ASSERT_EQ(page(), 1);
+    CListCtrl* list = graphs->GetMmtList();
+    ASSERT_NE(list, nullptr);
+    list->DeleteAllItems();
+    for (const wchar_t* name : {L"HC", L"BPD", L"FL"})
+        list->SetItemText(list->InsertItem(list->GetItemCount(), L""), 1, name);
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    const auto selected = [list] { return list->GetNextItem(-1, LVNI_SELECTED); };
+    action(10);
+    EXPECT_EQ(selected(), 1);
+    action(10);
+    action(10);
+    EXPECT_EQ(selected(), 2) << "the last graph stays selected";
+    action(11);
+    EXPECT_EQ(selected(), 1);
+    // Elsewhere the keys leave the graph page alone.
+    action(12);
+    ASSERT_EQ(page(), 0);
+    action(10);
+    EXPECT_EQ(selected(), 1);
 }
 
 TEST_F(ReportOverlayActions, DisabledCommandsAndTheViewerWindowTakeEveryAction)
