@@ -1,0 +1,366 @@
+#include "CineZoneFixture.h"
+
+#include "Display/DisplayFactory.h"
+#include "Zones/CZoneCineStore.h"
+#include "commonui/CCineStoreAVI.h"
+#include "display/DisplayFixture.h"
+#include "platform/ProfileStore.h"
+#include "sysutil/sysutil.h"
+
+#include "av/MediaTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using zones_test::CineBDisplay;
+using zones_test::CineZoneTest;
+
+// Reaches into a store for the frame placement of the scrolling window.
+class CineStoreWalkProbe {
+public:
+    static void addRecord(CZoneCineStore& store, int frameCount, int first, int copied)
+    {
+        CZoneCineStore::DisplayRecord record;
+        record.frameCount = frameCount;
+        record.first = first;
+        record.copied = copied;
+        store.m_displays.push_back(std::move(record));
+    }
+    static int timeLineIndex(const CZoneCineStore& store, int index, int& column, int& position)
+    {
+        return store.DetermineFrameIndex(index, &column, &position, false);
+    }
+};
+
+namespace {
+
+constexpr int kClipImageW = 64;
+constexpr int kClipImageH = 100;
+constexpr int kClipScreenW = 160;
+constexpr int kClipScreenH = 120;
+constexpr UINT kClipSaveMessage = WM_APP + 18;
+
+// What the display copies of a save did, across threads.
+struct SavedDisplayLog {
+    std::mutex mutex;
+    std::vector<int> offsets;
+
+    void add(int offset)
+    {
+        std::lock_guard lock(mutex);
+        offsets.push_back(offset);
+    }
+    std::size_t size()
+    {
+        std::lock_guard lock(mutex);
+        return offsets.size();
+    }
+};
+
+SavedDisplayLog* g_savedDisplayLog = nullptr;
+
+// The B copy the factory makes while a test runs: its saved image is one
+// grey, the first byte of the copied frame at the offset it is given.
+class SavedBDisplay : public CDisplay {
+public:
+    bool ProcessCineStore(int, int offset, int, int) override
+    {
+        if (g_savedDisplayLog)
+            g_savedDisplayLog->add(offset);
+        const unsigned char* data = nullptr;
+        int lineSize = 0;
+        int lines = 0;
+        GetPreProcessFrame(data, offset, 0, lineSize, lines);
+        const std::uint32_t grey = data ? data[0] : 0;
+        std::fill(m_image.begin(), m_image.end(), 0xFF000000u | grey << 16 | grey << 8 | grey);
+        return true;
+    }
+    unsigned char* GetBitmapDataPtr() override { return reinterpret_cast<unsigned char*>(m_image.data()); }
+
+private:
+    std::vector<std::uint32_t> m_image = std::vector<std::uint32_t>(std::size_t(kClipImageW) * kClipImageH, 0);
+};
+
+CDisplay* makeSavedBDisplay()
+{
+    return new SavedBDisplay();
+}
+
+// The main window of the saves: it notes the save messages.
+class ClipMainWindow : public CWnd {
+public:
+    std::vector<WPARAM> saves;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kClipSaveMessage)
+            saves.push_back(wParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A writer whose file refuses frames after a number of them.
+class FailingClipWriter : public CCineStoreAVI {
+public:
+    explicit FailingClipWriter(int accepted) : m_accepted(accepted) {}
+
+protected:
+    std::int64_t WriteSample(std::int64_t position, const std::uint32_t* frame, std::size_t bytes) override
+    {
+        if (m_written.fetch_add(1) >= m_accepted)
+            return -1;
+        return CCineStoreAVI::WriteSample(position, frame, bytes);
+    }
+
+private:
+    int m_accepted;
+    std::atomic<int> m_written{0};
+};
+
+class CineClipSavingTest : public CineZoneTest {
+protected:
+    void SetUp() override
+    {
+        CineZoneTest::SetUp();
+        platform::ProfileStore::setFolder(folder.path());
+        sysutil::WriteProfileStringW(L"Settings\\Capture", L"RecordCodec", L"Uncompressed");
+        KvzTString::loadStringTable(folder.write("strings.txt", "balloon.cineacquisition.header=Cine\n"
+                                                                "balloon.cineresrouceslow.msg=Too slow\n"));
+        g_savedDisplayLog = &saved;
+        m_previousMaker = DisplayFactory::ReplaceMaker(DISPLAY_B, &makeSavedBDisplay);
+        ASSERT_TRUE(main.CreateEx(0, nullptr, L"clips", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
+        AfxSetMainWnd(&main);
+        // Black throughout: the images show everywhere.
+        ASSERT_TRUE(mask.CreateBitmap(1024, 768, 1, 1, nullptr));
+        BITMAP info{};
+        mask.GetBitmap(&info);
+        const std::vector<unsigned char> black(std::size_t(info.bmWidthBytes) * info.bmHeight, 0);
+        mask.SetBitmapBits(black.size(), black.data());
+    }
+    void TearDown() override
+    {
+        CZoneCineStore::JoinSaveThreads();
+        AfxSetMainWnd(&host);
+        main.DestroyWindow();
+        DisplayFactory::ReplaceMaker(DISPLAY_B, m_previousMaker);
+        g_savedDisplayLog = nullptr;
+        platform::ProfileStore::setFolder({});
+        CineZoneTest::TearDown();
+    }
+
+    // A B display over a ring of frames of the given greys, and the cine
+    // zone reviewing it.
+    CineBDisplay* bCine(const std::vector<int>& greys)
+    {
+        CineBDisplay* display = addDisplay<CineBDisplay>(DISPLAY_B, "b", int(greys.size()), 30, kClipImageW);
+        for (int grey : greys)
+            ring.write(short(grey));
+        display->AddCineBlock(display_test::kB, &ring.block);
+        cine = showCine(0);
+        return display;
+    }
+    std::shared_ptr<CCineStoreAVI> openWriter(const std::string& name, std::shared_ptr<CCineStoreAVI> writer = {})
+    {
+        if (!writer)
+            writer = std::make_shared<CCineStoreAVI>();
+        CCineStoreAVI::RectMap rects;
+        rects[CSE_FIRST_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, kClipImageH));
+        rects[CSE_OVERLAY] = ImageRect(CRect(0, 100, 160, 120));
+        // The layout holds only beside a background screen.
+        CBitmap screen;
+        const std::vector<std::uint32_t> black(std::size_t(kClipScreenW) * kClipScreenH, 0xFF000000u);
+        EXPECT_TRUE(screen.CreateBitmap(kClipScreenW, kClipScreenH, 1, 32, black.data()));
+        EXPECT_TRUE(writer->InitStorage(folder.file(name).c_str(), &screen, kClipScreenW, kClipScreenH, rects, 32));
+        return writer;
+    }
+    // A store for the writer's clip of a B image at a frame rate.
+    std::unique_ptr<CZoneCineStore> store(double rate)
+    {
+        auto made = std::make_unique<CZoneCineStore>();
+        made->SetModeID(0);
+        made->SetBFrameRate(rate);
+        CCineStoreAVI::RectMap rects;
+        rects[CSE_FIRST_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, kClipImageH));
+        rects[CSE_OVERLAY] = ImageRect(CRect(0, 100, 160, 120));
+        made->SetRectVector(rects);
+        return made;
+    }
+    // Starts the save; the thread owns the store from then on.
+    bool start(std::unique_ptr<CZoneCineStore>& made, std::shared_ptr<CCineStoreAVI> writer, int first, int last,
+               const std::vector<CDisplay*>& displays)
+    {
+        if (!made->InitCINEStore(std::move(writer), mask, first, last, displays, cine))
+            return false;
+        made.release();
+        return true;
+    }
+    bool waitForSaves(std::size_t messages)
+    {
+        return runQtUntil([&] { return main.saves.size() >= messages; }, 60000);
+    }
+    // The grey of rectangle 0 in every decoded frame of a clip.
+    std::vector<int> savedGreys(const std::string& name)
+    {
+        std::vector<int> greys;
+        for (const QImage& frame :
+             mediatool::decodeFrames(QString::fromStdString(folder.path().string() + "/" + name), kClipScreenW,
+                                     kClipScreenH))
+            greys.push_back(qRed(frame.pixel(kClipImageW / 2, kClipImageH / 2)));
+        return greys;
+    }
+
+    display_test::CineRing ring{16, 4, 1};
+    SavedDisplayLog saved;
+    ClipMainWindow main;
+    CBitmap mask;
+    CZoneCineAdvanced* cine = nullptr;
+
+private:
+    DisplayFactory::Maker m_previousMaker = nullptr;
+};
+
+TEST_F(CineClipSavingTest, FramesAreWrittenAtTheClipRateFromTheCopiedCine)
+{
+    struct Case {
+        double rate;
+        std::vector<int> greys;
+    };
+    const Case cases[] = {
+        {60.0, {10, 20, 30, 40, 50, 60}},
+        {15.0, {10, 10, 20, 20, 30, 30, 40, 40, 50, 50, 60, 60}},
+    };
+    CineBDisplay* display = bCine({10, 20, 30, 40, 50, 60});
+    int clip = 0;
+    for (const Case& c : cases) {
+        main.saves.clear();
+        const std::string name = "clip" + std::to_string(clip++) + ".avi";
+        auto made = store(c.rate);
+        // The newest six frames of the ring.
+        const int newest = ring.block.GetNumValidFrames() - 1;
+        ASSERT_TRUE(start(made, openWriter(name), newest - 5, newest, {display})) << c.rate;
+        // The live cine moves on meanwhile; the save reads its own copy.
+        for (int i = 0; i < 16; ++i)
+            ring.write(200);
+        ASSERT_TRUE(waitForSaves(2));
+        CZoneCineStore::JoinSaveThreads();
+        EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
+        EXPECT_EQ(savedGreys(name), c.greys) << c.rate;
+        EXPECT_TRUE(CZoneCineStore::CanSaveCine()) << "the store deleted itself";
+        // Back to the frames of the next case.
+        for (int grey : {10, 20, 30, 40, 50, 60})
+            ring.write(short(grey));
+    }
+}
+
+TEST_F(CineClipSavingTest, ARateOfZeroWritesNoFrameButEndsTheSave)
+{
+    CineBDisplay* display = bCine({10, 20, 30});
+    zones_test::ZoneActionLog log;
+    auto made = store(0.0);
+    ASSERT_TRUE(start(made, openWriter("still.avi"), 0, 2, {display}));
+    ASSERT_TRUE(waitForSaves(2));
+    CZoneCineStore::JoinSaveThreads();
+    const std::vector<std::wstring> lines = log.lines();
+    EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
+    EXPECT_EQ(saved.size(), 0u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.find(L"Invalid increment factor of 0.000000. Cannot record cine.") != std::wstring::npos;
+    }));
+    EXPECT_TRUE(CZoneCineStore::CanSaveCine());
+}
+
+TEST_F(CineClipSavingTest, TwoStoresEncodeOneAfterTheOther)
+{
+    sysutil::WriteProfileInt(L"Settings\\Capture", L"CineMaxSaves", 2);
+    CineBDisplay* display = bCine({10, 20, 30, 40});
+    auto first = store(30.0);
+    auto second = store(30.0);
+    EXPECT_FALSE(CZoneCineStore::CanSaveCine());
+    ASSERT_TRUE(start(first, openWriter("first.avi"), 0, 3, {display}));
+    ASSERT_TRUE(start(second, openWriter("second.avi"), 1, 2, {display}));
+    ASSERT_TRUE(waitForSaves(4));
+    CZoneCineStore::JoinSaveThreads();
+    EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0, 1, 0})) << "never interleaved";
+    const std::vector<int> all{10, 20, 30, 40};
+    const std::vector<int> middle{20, 30};
+    const std::vector<int> one = savedGreys("first.avi");
+    const std::vector<int> other = savedGreys("second.avi");
+    EXPECT_EQ(one, all);
+    EXPECT_EQ(other, middle);
+    EXPECT_TRUE(CZoneCineStore::CanSaveCine()) << "the count is back to 0";
+}
+
+TEST_F(CineClipSavingTest, AWriterFailingEndsTheWalkAndTheStore)
+{
+    CineBDisplay* display = bCine({10, 20, 30, 40, 50, 60});
+    auto made = store(30.0);
+    ASSERT_TRUE(start(made, openWriter("failing.avi", std::make_shared<FailingClipWriter>(2)), 0, 5, {display}));
+    ASSERT_TRUE(waitForSaves(2));
+    CZoneCineStore::JoinSaveThreads();
+    EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
+    EXPECT_EQ(saved.size(), 3u) << "the walk stops at the refused frame";
+    EXPECT_TRUE(CZoneCineStore::CanSaveCine());
+}
+
+TEST_F(CineClipSavingTest, AFailedStartLeavesTheStoreToTheCaller)
+{
+    CineBDisplay* display = bCine({10, 20, 30});
+    CineBDisplay* unknown = addDisplay<CineBDisplay>(DISPLAY_UNKNOWN, "unknown", 3, 30, kClipImageW);
+    struct Case {
+        const char* what;
+        bool writer;
+        std::vector<CDisplay*> displays;
+        int last;
+        bool balloon;
+    };
+    const Case cases[] = {
+        {"no writer", false, {display}, 2, false},
+        {"a type without a display kind", true, {unknown}, 2, false},
+        {"frames the cine does not hold", true, {display}, 40, true},
+    };
+    for (const Case& c : cases) {
+        zones_test::ZoneActionLog log;
+        auto made = store(30.0);
+        auto writer = c.writer ? openWriter(std::string(c.what) + ".avi") : nullptr;
+        EXPECT_FALSE(made->InitCINEStore(writer, mask, 0, c.last, c.displays, cine)) << c.what;
+        made.reset();
+        const std::vector<std::wstring> lines = log.lines();
+        const bool warned = std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+            return line.find(L"Cine - Too slow") != std::wstring::npos;
+        });
+        EXPECT_EQ(warned, c.balloon) << c.what;
+        EXPECT_TRUE(CZoneCineStore::CanSaveCine()) << c.what;
+    }
+    EXPECT_TRUE(main.saves.empty());
+}
+
+TEST(CineStoreFrameIndexTest, TheTimeLineWindowScrollsWithTheFrame)
+{
+    CZoneCineStore store;
+    CCineStoreAVI::RectMap rects;
+    rects[CSE_SECOND_IMAGE] = ImageRect(CRect(0, 0, 400, 100));
+    store.SetRectVector(rects);
+    CineStoreWalkProbe::addRecord(store, 1000, 0, 1000);
+    struct Case {
+        int index;
+        int column;
+        int position;
+    };
+    for (const Case& c : {Case{100, 0, 100}, Case{500, 300, 200}, Case{900, 600, 300}}) {
+        int column = -1;
+        int position = -1;
+        EXPECT_EQ(CineStoreWalkProbe::timeLineIndex(store, c.index, column, position), c.column) << c.index;
+        EXPECT_EQ(column, c.column) << c.index;
+        EXPECT_EQ(position, c.position) << c.index;
+    }
+}
+
+} // namespace
