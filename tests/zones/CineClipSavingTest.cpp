@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <condition_variable>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using zones_test::CineBDisplay;
@@ -32,6 +35,20 @@ public:
         record.first = first;
         record.copied = copied;
         store.m_displays.push_back(std::move(record));
+    }
+    // Record index with a copy of the display type the factory makes.
+    static void addCopy(CZoneCineStore& store, EDisplayType type, int frameCount)
+    {
+        addRecord(store, frameCount, 0, 0);
+        store.m_displays.back().copy = DisplayFactory::CreateDisplayObject(type);
+    }
+    // The first frame and the count copied of the source into record index.
+    static std::pair<int, int> copyFrames(CZoneCineStore& store, CDisplay* source, std::size_t index, int first,
+                                          int last, bool together)
+    {
+        if (!store.CopyFrames(source, index, first, last, together))
+            return {-1, -1};
+        return {store.m_displays[index].first, store.m_displays[index].copied};
     }
     static int timeLineIndex(const CZoneCineStore& store, int index, int& column, int& position)
     {
@@ -123,6 +140,40 @@ protected:
 private:
     int m_accepted;
     std::atomic<int> m_written{0};
+};
+
+// A writer that holds its second frame until the test lets it go.
+class GatedClipWriter : public CCineStoreAVI {
+public:
+    void waitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_held; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+protected:
+    std::int64_t WriteSample(std::int64_t position, const std::uint32_t* frame, std::size_t bytes) override
+    {
+        if (position == 1) {
+            std::unique_lock lock(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_released; });
+        }
+        return CCineStoreAVI::WriteSample(position, frame, bytes);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
 };
 
 class CineClipSavingTest : public CineZoneTest {
@@ -308,6 +359,47 @@ TEST_F(CineClipSavingTest, AWriterFailingEndsTheWalkAndTheStore)
     EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
     EXPECT_EQ(saved.size(), 3u) << "the walk stops at the refused frame";
     EXPECT_TRUE(CZoneCineStore::CanSaveCine());
+}
+
+TEST_F(CineClipSavingTest, TheClipHasItsNameOnlyOnceComplete)
+{
+    CineBDisplay* display = bCine({10, 20, 30});
+    auto writer = std::make_shared<GatedClipWriter>();
+    auto made = store(30.0);
+    ASSERT_TRUE(start(made, openWriter("whole.avi", writer), 0, 2, {display}));
+    writer->waitUntilHeld();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "whole.avi")) << "mid-save";
+    writer->release();
+    ASSERT_TRUE(waitForSaves(2));
+    CZoneCineStore::JoinSaveThreads();
+    EXPECT_EQ(savedGreys("whole.avi"), (std::vector<int>{10, 20, 30}));
+}
+
+TEST_F(CineClipSavingTest, TheReviewedRangeMapsOntoTheTimeLine)
+{
+    bCine({10});
+    CineBDisplay* timeLine = addDisplay<CineBDisplay>(DISPLAY_SPECTRUM, "s", 1000, 100, kClipImageW);
+    struct Case {
+        const char* what;
+        int first;
+        int last;
+        bool together;
+        std::pair<int, int> copied;
+    };
+    const Case cases[] = {
+        {"scaled by the frame counts", 10, 49, true, {100, 391}},
+        {"ending on the last frame", 10, 99, true, {100, 900}},
+        {"not running with the B image", 10, 99, false, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        CZoneCineStore made;
+        made.SetHasSpectralCine(true);
+        cine->CopyToDisplayCineStore(&made);
+        CineStoreWalkProbe::addCopy(made, DISPLAY_B, 100);
+        CineStoreWalkProbe::addCopy(made, DISPLAY_B, 1000);
+        EXPECT_EQ(CineStoreWalkProbe::copyFrames(made, timeLine, 1, c.first, c.last, c.together), c.copied)
+            << c.what;
+    }
 }
 
 TEST_F(CineClipSavingTest, AFailedStartLeavesTheStoreToTheCaller)
