@@ -12,6 +12,7 @@
 #include "platform/CThreeDBase.h"
 #include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
+#include "platform/gui/CPaintDC.h"
 #include "platform/gui/DialogTemplate.h"
 #include "screendvr/VideoPlayer.h"
 #include "sysutil/sysutil.h"
@@ -49,6 +50,18 @@ CRect thumbnailScreenRect()
         main->GetWindowRect(&screen);
     return CRect(0, 0, screen.Width(), screen.Height());
 }
+
+// The video player's full-screen window: black wherever the player shows nothing.
+class ThumbnailPlayerWindow : public CWnd {
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(client, RGB(0, 0, 0));
+    }
+};
 
 // The viewer when the host sets none: the zones' own full-screen window.
 std::unique_ptr<CWnd> thumbnailImageWnd(const std::wstring& path)
@@ -253,7 +266,7 @@ void CZoneThumbnail::ShowImage(const std::wstring& path)
     if (CThumbNailer::IsMovieFile(file, true) && m_bUseFfmpeg) {
         if (!m_player) {
             const CRect screen = thumbnailScreenRect();
-            m_playerWnd = std::make_unique<CWnd>();
+            m_playerWnd = std::make_unique<ThumbnailPlayerWindow>();
             m_playerWnd->CreateEx(WS_EX_TOPMOST, nullptr, L"", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
             m_player = std::make_unique<kvz::VideoPlayer>(nullptr);
             m_player->createWinWidget(m_playerWnd->widget()->winId(), QSize(screen.Width(), screen.Height()));
