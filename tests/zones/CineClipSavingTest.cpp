@@ -60,8 +60,11 @@ namespace {
 
 constexpr int kClipImageW = 64;
 constexpr int kClipImageH = 100;
-constexpr int kClipScreenW = 160;
-constexpr int kClipScreenH = 120;
+constexpr int kClipScreenW = 640;
+constexpr int kClipScreenH = 160;
+// The cine bar's place on the screen, and all of the bar copied there.
+const CRect kClipBarRect(0, 110, 600, 150);
+const CRect kClipBarRegion(0, 0, 600, 40);
 constexpr UINT kClipSaveMessage = WM_APP + 18;
 
 // What the display copies of a save did, across threads.
@@ -224,7 +227,8 @@ protected:
             writer = std::make_shared<CCineStoreAVI>();
         CCineStoreAVI::RectMap rects;
         rects[CSE_FIRST_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, kClipImageH));
-        rects[CSE_OVERLAY] = ImageRect(CRect(0, 100, 160, 120));
+        rects[CSE_OVERLAY] = ImageRect(kClipBarRect);
+        rects[CSE_OVERLAY_REGION1] = ImageRect(kClipBarRegion);
         // The layout holds only beside a background screen.
         CBitmap screen;
         const std::vector<std::uint32_t> black(std::size_t(kClipScreenW) * kClipScreenH, 0xFF000000u);
@@ -240,7 +244,7 @@ protected:
         made->SetBFrameRate(rate);
         CCineStoreAVI::RectMap rects;
         rects[CSE_FIRST_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, kClipImageH));
-        rects[CSE_OVERLAY] = ImageRect(CRect(0, 100, 160, 120));
+        rects[CSE_OVERLAY] = ImageRect(kClipBarRect);
         made->SetRectVector(rects);
         return made;
     }
@@ -257,15 +261,22 @@ protected:
     {
         return runQtUntil([&] { return main.saves.size() >= messages; }, 60000);
     }
+    std::vector<QImage> savedFrames(const std::string& name)
+    {
+        return mediatool::decodeFrames(QString::fromStdString(folder.path().string() + "/" + name), kClipScreenW,
+                                       kClipScreenH);
+    }
     // The grey of rectangle 0 in every decoded frame of a clip.
     std::vector<int> savedGreys(const std::string& name)
     {
         std::vector<int> greys;
-        for (const QImage& frame :
-             mediatool::decodeFrames(QString::fromStdString(folder.path().string() + "/" + name), kClipScreenW,
-                                     kClipScreenH))
+        for (const QImage& frame : savedFrames(name))
             greys.push_back(qRed(frame.pixel(kClipImageW / 2, kClipImageH / 2)));
         return greys;
+    }
+    static QImage barOf(const QImage& frame)
+    {
+        return frame.copy(kClipBarRect.left, kClipBarRect.top, kClipBarRect.Width(), kClipBarRect.Height());
     }
 
     display_test::CineRing ring{16, 4, 1};
@@ -304,6 +315,11 @@ TEST_F(CineClipSavingTest, FramesAreWrittenAtTheClipRateFromTheCopiedCine)
         CZoneCineStore::JoinSaveThreads();
         EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
         EXPECT_EQ(savedGreys(name), c.greys) << c.rate;
+        // The copied cine bar, at its place, follows the saved frame.
+        const std::vector<QImage> frames = savedFrames(name);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NE(frames.front().pixel(300, kClipBarRect.top + 5) & 0xFFFFFFu, 0u) << "the bar is drawn";
+        EXPECT_NE(barOf(frames.front()), barOf(frames.back())) << "its current frame moved";
         EXPECT_TRUE(CZoneCineStore::CanSaveCine()) << "the store deleted itself";
         // Back to the frames of the next case.
         for (int grey : {10, 20, 30, 40, 50, 60})
