@@ -128,7 +128,7 @@ bool CZoneCineStore::StoreCine()
     StoreImage b2Image(biplane && B2, rect1);
     StoreImage sImage(recordSpectrum && S, timeLineRect);
     StoreLayer bar(rect2.width(), rect2.height());
-    StoreLayer markerStrip(marker ? rect1.width() : 0, 5);
+    StoreLayer markerStrip(m_cineZone->GetSpectrumZonePtr() ? rect1.width() : 0, 5);
     StoreLayer ecgStrip(recordEcg ? (spectral ? timeLineRect.width() : rect0.width()) : 0,
                         recordEcg ? ecg->GetECGSignalRange() : 0);
     CPen ecgPen(PS_SOLID, 1, RGB(50, 200, 50));
@@ -204,9 +204,10 @@ bool CZoneCineStore::StoreCine()
                 m_cineZone->Draw(bar.dc());
                 bar.readBack();
             }
-            if (marker && markerStrip.exists()) {
+            if (markerStrip.exists()) {
                 markerStrip.clear();
-                marker->DrawCursor(markerStrip.dc(), position, false);
+                if (marker)
+                    marker->DrawCursor(markerStrip.dc(), position, false);
                 markerStrip.readBack();
             }
             if (recordEcg && ecgStrip.exists()) {
