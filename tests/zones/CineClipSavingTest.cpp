@@ -1,4 +1,4 @@
-#include "CineZoneFixture.h"
+#include "CineEcgFixture.h"
 
 #include "Display/DisplayFactory.h"
 #include "Zones/CZoneCineStore.h"
@@ -23,7 +23,7 @@
 #include <vector>
 
 using zones_test::CineBDisplay;
-using zones_test::CineZoneTest;
+using zones_test::CineEcgTest;
 
 // Reaches into a store for the frame placement of the scrolling window.
 class CineStoreWalkProbe {
@@ -179,11 +179,11 @@ private:
     bool m_released = false;
 };
 
-class CineClipSavingTest : public CineZoneTest {
+class CineClipSavingTest : public CineEcgTest {
 protected:
     void SetUp() override
     {
-        CineZoneTest::SetUp();
+        CineEcgTest::SetUp();
         platform::ProfileStore::setFolder(folder.path());
         sysutil::WriteProfileStringW(L"Settings\\Capture", L"RecordCodec", L"Uncompressed");
         KvzTString::loadStringTable(folder.write("strings.txt", "balloon.cineacquisition.header=Cine\n"
@@ -206,8 +206,7 @@ protected:
         main.DestroyWindow();
         DisplayFactory::ReplaceMaker(DISPLAY_B, m_previousMaker);
         g_savedDisplayLog = nullptr;
-        platform::ProfileStore::setFolder({});
-        CineZoneTest::TearDown();
+        CineEcgTest::TearDown();
     }
 
     // A B display over a ring of frames of the given greys, and the cine
@@ -221,11 +220,11 @@ protected:
         cine = showCine(0);
         return display;
     }
-    std::shared_ptr<CCineStoreAVI> openWriter(const std::string& name, std::shared_ptr<CCineStoreAVI> writer = {})
+    std::shared_ptr<CCineStoreAVI> openWriter(const std::string& name, std::shared_ptr<CCineStoreAVI> writer = {},
+                                              CCineStoreAVI::RectMap rects = {})
     {
         if (!writer)
             writer = std::make_shared<CCineStoreAVI>();
-        CCineStoreAVI::RectMap rects;
         rects[CSE_FIRST_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, kClipImageH));
         rects[CSE_OVERLAY] = ImageRect(kClipBarRect);
         rects[CSE_OVERLAY_REGION1] = ImageRect(kClipBarRegion);
@@ -249,7 +248,7 @@ protected:
         return made;
     }
     // Starts the save; the thread owns the store from then on.
-    bool start(std::unique_ptr<CZoneCineStore>& made, std::shared_ptr<CCineStoreAVI> writer, int first, int last,
+    bool save(std::unique_ptr<CZoneCineStore>& made, std::shared_ptr<CCineStoreAVI> writer, int first, int last,
                const std::vector<CDisplay*>& displays)
     {
         if (!made->InitCINEStore(std::move(writer), mask, first, last, displays, cine))
@@ -274,6 +273,15 @@ protected:
             greys.push_back(qRed(frame.pixel(kClipImageW / 2, kClipImageH / 2)));
         return greys;
     }
+    // Pixels of any brightness in a box.
+    static int whitePixels(const QImage& image, const CRect& box)
+    {
+        int lit = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                lit += qGray(image.pixel(x, y)) > 40;
+        return lit;
+    }
     static QImage barOf(const QImage& frame)
     {
         return frame.copy(kClipBarRect.left, kClipBarRect.top, kClipBarRect.Width(), kClipBarRect.Height());
@@ -283,7 +291,6 @@ protected:
     SavedDisplayLog saved;
     ClipMainWindow main;
     CBitmap mask;
-    CZoneCineAdvanced* cine = nullptr;
 
 private:
     DisplayFactory::Maker m_previousMaker = nullptr;
@@ -307,7 +314,7 @@ TEST_F(CineClipSavingTest, FramesAreWrittenAtTheClipRateFromTheCopiedCine)
         auto made = store(c.rate);
         // The newest six frames of the ring.
         const int newest = ring.block.GetNumValidFrames() - 1;
-        ASSERT_TRUE(start(made, openWriter(name), newest - 5, newest, {display})) << c.rate;
+        ASSERT_TRUE(save(made, openWriter(name), newest - 5, newest, {display})) << c.rate;
         // The live cine moves on meanwhile; the save reads its own copy.
         for (int i = 0; i < 16; ++i)
             ring.write(200);
@@ -332,7 +339,7 @@ TEST_F(CineClipSavingTest, ARateOfZeroWritesNoFrameButEndsTheSave)
     CineBDisplay* display = bCine({10, 20, 30});
     zones_test::ZoneActionLog log;
     auto made = store(0.0);
-    ASSERT_TRUE(start(made, openWriter("still.avi"), 0, 2, {display}));
+    ASSERT_TRUE(save(made, openWriter("still.avi"), 0, 2, {display}));
     ASSERT_TRUE(waitForSaves(2));
     CZoneCineStore::JoinSaveThreads();
     const std::vector<std::wstring> lines = log.lines();
@@ -351,8 +358,8 @@ TEST_F(CineClipSavingTest, TwoStoresEncodeOneAfterTheOther)
     auto first = store(30.0);
     auto second = store(30.0);
     EXPECT_FALSE(CZoneCineStore::CanSaveCine());
-    ASSERT_TRUE(start(first, openWriter("first.avi"), 0, 3, {display}));
-    ASSERT_TRUE(start(second, openWriter("second.avi"), 1, 2, {display}));
+    ASSERT_TRUE(save(first, openWriter("first.avi"), 0, 3, {display}));
+    ASSERT_TRUE(save(second, openWriter("second.avi"), 1, 2, {display}));
     ASSERT_TRUE(waitForSaves(4));
     CZoneCineStore::JoinSaveThreads();
     EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0, 1, 0})) << "never interleaved";
@@ -369,7 +376,7 @@ TEST_F(CineClipSavingTest, AWriterFailingEndsTheWalkAndTheStore)
 {
     CineBDisplay* display = bCine({10, 20, 30, 40, 50, 60});
     auto made = store(30.0);
-    ASSERT_TRUE(start(made, openWriter("failing.avi", std::make_shared<FailingClipWriter>(2)), 0, 5, {display}));
+    ASSERT_TRUE(save(made, openWriter("failing.avi", std::make_shared<FailingClipWriter>(2)), 0, 5, {display}));
     ASSERT_TRUE(waitForSaves(2));
     CZoneCineStore::JoinSaveThreads();
     EXPECT_EQ(main.saves, (std::vector<WPARAM>{1, 0}));
@@ -377,12 +384,37 @@ TEST_F(CineClipSavingTest, AWriterFailingEndsTheWalkAndTheStore)
     EXPECT_TRUE(CZoneCineStore::CanSaveCine());
 }
 
+TEST_F(CineClipSavingTest, WithTheEcgShownEveryFrameCarriesTheCopysStrip)
+{
+    CineBDisplay* display = addDisplay<CineBDisplay>(DISPLAY_B, "b", zones_test::kCineEcgFrames, 30, kClipImageW);
+    for (int i = 0; i < 6; ++i)
+        ring.write(0);
+    display->AddCineBlock(display_test::kB, &ring.block);
+    ASSERT_TRUE(start(0));
+    ASSERT_EQ(cine->GetEcgZonePtr(), ecg);
+    const int rows = ecg->GetECGSignalRange();
+    ASSERT_GT(rows, 0);
+    CCineStoreAVI::RectMap strip;
+    strip[CSE_FIFTH_IMAGE] = ImageRect(CRect(0, 0, kClipImageW, rows));
+    auto made = store(30.0);
+    ASSERT_TRUE(save(made, openWriter("ecg.avi", nullptr, strip), 0, 5, {display}));
+    ASSERT_TRUE(waitForSaves(2));
+    CZoneCineStore::JoinSaveThreads();
+    const std::vector<QImage> frames = savedFrames("ecg.avi");
+    ASSERT_EQ(frames.size(), 6u);
+    // The B image is black: what shows over it is the strip.
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_GT(whitePixels(frames[i], CRect(0, 0, kClipImageW, std::min(rows, kClipImageH))), 0) << i;
+    EXPECT_NE(frames.front().copy(0, 0, kClipImageW, rows), frames.back().copy(0, 0, kClipImageW, rows))
+        << "the cursor follows the saved frame";
+}
+
 TEST_F(CineClipSavingTest, TheClipHasItsNameOnlyOnceComplete)
 {
     CineBDisplay* display = bCine({10, 20, 30});
     auto writer = std::make_shared<GatedClipWriter>();
     auto made = store(30.0);
-    ASSERT_TRUE(start(made, openWriter("whole.avi", writer), 0, 2, {display}));
+    ASSERT_TRUE(save(made, openWriter("whole.avi", writer), 0, 2, {display}));
     writer->waitUntilHeld();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "whole.avi")) << "mid-save";
     writer->release();
