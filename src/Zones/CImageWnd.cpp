@@ -171,24 +171,8 @@ void CImageWnd::OnPaint()
     GetClientRect(&client);
     OffscreenDC memory(&dc, client.Width(), client.Height());
     Draw(&memory);
-    // The clip's window shows its own pictures: its rectangle stays out of the copy.
-    CRect video;
-    if (CWnd* window = m_mciWnd ? CWnd::FromHandle(m_mciWnd) : nullptr) {
-        window->GetWindowRect(&video);
-        ScreenToClient(&video);
-        video.IntersectRect(video, client);
-    }
-    if (video.IsRectEmpty()) {
-        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-        return;
-    }
-    const CRect around[] = {CRect(client.left, client.top, client.right, video.top),
-                            CRect(client.left, video.bottom, client.right, client.bottom),
-                            CRect(client.left, video.top, video.left, video.bottom),
-                            CRect(video.right, video.top, client.right, video.bottom)};
-    for (const CRect& part : around)
-        if (!part.IsRectEmpty())
-            dc.BitBlt(part.left, part.top, part.Width(), part.Height(), &memory, part.left, part.top, SRCCOPY);
+    // The clip's window shows its own pictures.
+    memory.CopyAround(*this, dc, m_mciWnd);
 }
 
 void CImageWnd::Draw(CDC* dc)
