@@ -145,6 +145,9 @@ public:
     void UpdatePosition();
     int GetDisplayIndex() const;
     int GetFlip() const { return m_flip; }
+    // The one-bit mask of the overlay's zones over this display: black where
+    // the image shows.
+    CBitmap& GetMaskBitmap() { return m_maskBitmap; }
     std::string GetID() const { return m_info.m_id; }
     std::wstring GetName() const { return m_info.m_name; }
     bool IsActive() const { return m_active; }

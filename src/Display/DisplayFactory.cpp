@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -59,6 +61,30 @@ constexpr Row kTable[] = {
     {DISPLAY_RESLICE_3D, &make<CDisplayReslice3D>},
 };
 
+std::mutex& replacedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<EDisplayType, DisplayFactory::Maker>& replacedMakers()
+{
+    static std::map<EDisplayType, DisplayFactory::Maker> makers;
+    return makers;
+}
+
+DisplayFactory::Maker findMaker(EDisplayType type)
+{
+    {
+        std::lock_guard lock(replacedLock());
+        const auto replaced = replacedMakers().find(type);
+        if (replaced != replacedMakers().end())
+            return replaced->second;
+    }
+    const auto row = std::find_if(std::begin(kTable), std::end(kTable), [type](const Row& r) { return r.type == type; });
+    return row == std::end(kTable) ? nullptr : row->make;
+}
+
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)
 {
     return kvzLogger::kvzLogHelper(kSource, kFunction, line, level, 0);
@@ -70,10 +96,9 @@ DisplayFactory::DisplayPtr DisplayFactory::CreateDisplayObject(EDisplayType type
 {
     log(__LINE__, kvzLogger::LOG_STATS)(L"Display (%d) creation begin", static_cast<int>(type));
     DisplayPtr result;
-    const auto row = std::find_if(std::begin(kTable), std::end(kTable), [type](const Row& r) { return r.type == type; });
-    if (row != std::end(kTable)) {
+    if (const Maker make = findMaker(type)) {
         try {
-            result.reset(row->make());
+            result.reset(make());
         } catch (const std::exception& e) {
             log(__LINE__, kvzLogger::LOG_ERROR)(L"Exception thrown while creating display type %d: %S",
                                                 static_cast<int>(type), e.what());
@@ -81,4 +106,17 @@ DisplayFactory::DisplayPtr DisplayFactory::CreateDisplayObject(EDisplayType type
     }
     log(__LINE__, kvzLogger::LOG_STATS)(L"Display (%d) creation end", static_cast<int>(type));
     return result;
+}
+
+DisplayFactory::Maker DisplayFactory::ReplaceMaker(EDisplayType type, Maker maker)
+{
+    std::lock_guard lock(replacedLock());
+    auto& makers = replacedMakers();
+    const auto found = makers.find(type);
+    const Maker previous = found == makers.end() ? nullptr : found->second;
+    if (maker)
+        makers[type] = maker;
+    else if (found != makers.end())
+        makers.erase(found);
+    return previous;
 }

@@ -15,4 +15,9 @@ public:
 
     // Empty for a type no display kind shows and when construction fails.
     static DisplayPtr CreateDisplayObject(EDisplayType type);
+
+    using Maker = CDisplay* (*)();
+    // Makes a type with another kind (a test's own); null gives the type
+    // back its built-in kind. The maker it replaces, or null.
+    static Maker ReplaceMaker(EDisplayType type, Maker maker);
 };

@@ -93,23 +93,7 @@ void CImageViewWnd::OnPaint()
     Draw(&memory);
     // The video window shows its own pictures: its rectangle stays out of
     // the copy.
-    CRect video;
-    if (CWnd* window = m_mciWnd ? CWnd::FromHandle(m_mciWnd) : nullptr) {
-        window->GetWindowRect(&video);
-        ScreenToClient(&video);
-        video.IntersectRect(video, client);
-    }
-    if (video.IsRectEmpty()) {
-        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    } else {
-        const CRect around[] = {CRect(client.left, client.top, client.right, video.top),
-                                CRect(client.left, video.bottom, client.right, client.bottom),
-                                CRect(client.left, video.top, video.left, video.bottom),
-                                CRect(video.right, video.top, client.right, video.bottom)};
-        for (const CRect& part : around)
-            if (!part.IsRectEmpty())
-                dc.BitBlt(part.left, part.top, part.Width(), part.Height(), &memory, part.left, part.top, SRCCOPY);
-    }
+    memory.CopyAround(*this, dc, m_mciWnd);
 }
 
 Gdiplus::Bitmap* CImageViewWnd::iconFor(const CString& path, bool withMovie) const

@@ -2,6 +2,7 @@
 
 #include "Display/CDisplayCollection.h"
 #include "Presets/CSystemVariableCollection.h"
+#include "Zones/CZoneCineStore.h"
 #include "Zones/CZoneCollection.h"
 #include "Zones/CZoneECG.h"
 #include "actions/ActionState.h"
@@ -132,6 +133,20 @@ void CZoneCine::CopyInit(const CSupportECGSync* source)
     CSupportECGSync::CopyInit(source);
     if (const auto* cine = dynamic_cast<const CZoneCine*>(source))
         Init(cine);
+}
+
+void CZoneCine::CopyToDisplayCineStore(CZoneCineStore* store) const
+{
+    if (!store)
+        return;
+    ZoneFactory::ZonePtr made = ZoneFactory::CreateZoneObject(GetInfo());
+    auto* cine = dynamic_cast<CZoneCine*>(made.get());
+    if (!cine)
+        return;
+    made.release();
+    CZoneCineStore::CineZonePtr copy(cine);
+    copy->CopyInit(this);
+    store->SetCineZone(std::move(copy));
 }
 
 bool CZoneCine::Create(const CAssignedVariableCollection* assigned)

@@ -14,6 +14,7 @@
 class CCineStoreAVI;
 class CDisplay;
 class CString;
+class CZoneCineStore;
 class CZoneECG;
 class Repeater;
 
@@ -42,6 +43,9 @@ public:
     void GetVariablesToAssign(std::vector<varAssignments>& list) override;
     void DoAction(int code, long value) override;
     void CopyInit(const CSupportECGSync* source) override;
+    // Hands the store a copy of this zone made by the zone factory, with its
+    // own ECG and spectrum zone copies; nothing without a made object.
+    void CopyToDisplayCineStore(CZoneCineStore* store) const;
 
     virtual int GetFirstFrame() const { return m_startMarker; }
     virtual int GetLastFrame() const { return m_endMarker; }
@@ -76,6 +80,9 @@ public:
 
     int GetActiveDisplay() const { return m_workingDisplay; }
     int GetCurrentFrame() const { return m_currentFrame; }
+    // Moves the review position without processing anything: a copy drawing
+    // the frames of a saved clip.
+    void SetCurrentFrame(int frame) { m_currentFrame = frame; }
     int GetTotalFrameCount() const { return m_totalFrames; }
     bool IsPlaying() const { return m_playing; }
     bool IsShown() const { return m_shown; }

@@ -1,6 +1,7 @@
 #include "Zones/CZoneThumbnail.h"
 
 #include "Patient/Patient.h"
+#include "Zones/CImageWnd.h"
 #include "Zones/ResearchDataViewer.h"
 #include "Zones/ThumbnailFileDeleter.h"
 #include "commonui/BalloonMessageService.h"
@@ -11,6 +12,7 @@
 #include "platform/CThreeDBase.h"
 #include "platform/Window.h"
 #include "platform/gui/AppMainWindow.h"
+#include "platform/gui/CPaintDC.h"
 #include "platform/gui/DialogTemplate.h"
 #include "screendvr/VideoPlayer.h"
 #include "sysutil/sysutil.h"
@@ -38,6 +40,35 @@ CZoneThumbnail::ImageViewerFactory& thumbnailViewerFactory()
 {
     static CZoneThumbnail::ImageViewerFactory factory;
     return factory;
+}
+
+// The whole screen, as the main window covers it.
+CRect thumbnailScreenRect()
+{
+    CRect screen(0, 0, 1024, 768);
+    if (CWnd* main = AfxGetMainWnd())
+        main->GetWindowRect(&screen);
+    return CRect(0, 0, screen.Width(), screen.Height());
+}
+
+// The video player's full-screen window: black wherever the player shows nothing.
+class ThumbnailPlayerWindow : public CWnd {
+protected:
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(client, RGB(0, 0, 0));
+    }
+};
+
+// The viewer when the host sets none: the zones' own full-screen window.
+std::unique_ptr<CWnd> thumbnailImageWnd(const std::wstring& path)
+{
+    auto window = std::make_unique<CImageWnd>(path);
+    window->CreateEx(WS_EX_TOPMOST, nullptr, L"", WS_POPUP | WS_VISIBLE, thumbnailScreenRect(), nullptr, 0);
+    return window;
 }
 
 // A picture made by a worker as the bitmap the strip draws; null when none.
@@ -234,12 +265,9 @@ void CZoneThumbnail::ShowImage(const std::wstring& path)
     }
     if (CThumbNailer::IsMovieFile(file, true) && m_bUseFfmpeg) {
         if (!m_player) {
-            CRect screen(0, 0, 1024, 768);
-            if (CWnd* main = AfxGetMainWnd())
-                main->GetWindowRect(&screen);
-            m_playerWnd = std::make_unique<CWnd>();
-            m_playerWnd->CreateEx(WS_EX_TOPMOST, nullptr, L"", WS_POPUP | WS_VISIBLE,
-                                  CRect(0, 0, screen.Width(), screen.Height()), nullptr, 0);
+            const CRect screen = thumbnailScreenRect();
+            m_playerWnd = std::make_unique<ThumbnailPlayerWindow>();
+            m_playerWnd->CreateEx(WS_EX_TOPMOST, nullptr, L"", WS_POPUP | WS_VISIBLE, screen, nullptr, 0);
             m_player = std::make_unique<kvz::VideoPlayer>(nullptr);
             m_player->createWinWidget(m_playerWnd->widget()->winId(), QSize(screen.Width(), screen.Height()));
             // The player may stop on a thread of its own: only the handle is read there.
@@ -256,8 +284,8 @@ void CZoneThumbnail::ShowImage(const std::wstring& path)
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::path(path), error))
         return;
-    if (const ImageViewerFactory& factory = thumbnailViewerFactory())
-        m_imageWnd = factory(path);
+    const ImageViewerFactory& factory = thumbnailViewerFactory();
+    m_imageWnd = factory ? factory(path) : thumbnailImageWnd(path);
     if (m_imageWnd && m_imageWnd->GetSafeHwnd())
         m_imageWnd->PostMessage(WM_APP + 2, 0, 0);
 }

@@ -62,6 +62,8 @@ public:
     const std::vector<ThumbnailInfo>& Thumbnails() const { return m_list.Items(); }
     std::size_t FirstVisible() const { return m_list.FirstVisible(); }
     const CWnd* ImageWindow() const { return m_imageWnd.get(); }
+    // The video player's window while "UseFfmpeg" clips play in it.
+    CWnd* PlayerWindow() const { return m_playerWnd.get(); }
     static bool UsesFfmpeg() { return m_bUseFfmpeg; }
 
 protected:

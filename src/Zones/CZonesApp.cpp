@@ -1,5 +1,6 @@
 #include "Zones/CZonesApp.h"
 
+#include "Zones/CZoneCineStore.h"
 #include "Zones/ZoneDialogTemplates.h"
 #include "platform/gui/LibraryStartup.h"
 
@@ -18,6 +19,8 @@ BOOL CZonesApp::InitInstance()
 
 int CZonesApp::ExitInstance()
 {
+    // Clips still being written finish before the drawing layer goes.
+    CZoneCineStore::JoinSaveThreads();
     Gdiplus::GdiplusShutdown(std::exchange(m_gdiplusToken, 0));
     return CWinApp::ExitInstance();
 }

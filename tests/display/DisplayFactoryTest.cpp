@@ -111,6 +111,28 @@ TEST(DisplayFactory, AFailedConstructionIsLoggedAndGivesNothing)
     EXPECT_EQ(lines.size(), 3u);
 }
 
+// A kind of the test's own in place of a type's built-in one.
+class ReplacedFactoryDisplay : public CDisplay {};
+
+CDisplay* makeReplacedFactoryDisplay()
+{
+    return new ReplacedFactoryDisplay();
+}
+
+TEST(DisplayFactory, AReplacedMakerMakesItsTypeUntilTheTypeIsGivenBack)
+{
+    EXPECT_EQ(DisplayFactory::ReplaceMaker(DISPLAY_UNKNOWN, &makeReplacedFactoryDisplay), nullptr);
+    EXPECT_NE(dynamic_cast<ReplacedFactoryDisplay*>(DisplayFactory::CreateDisplayObject(DISPLAY_UNKNOWN).get()),
+              nullptr)
+        << "a type without a kind gets one";
+    EXPECT_EQ(DisplayFactory::ReplaceMaker(DISPLAY_B, &makeReplacedFactoryDisplay), nullptr);
+    EXPECT_NE(dynamic_cast<ReplacedFactoryDisplay*>(DisplayFactory::CreateDisplayObject(DISPLAY_B).get()), nullptr);
+    EXPECT_EQ(DisplayFactory::ReplaceMaker(DISPLAY_B, nullptr), &makeReplacedFactoryDisplay);
+    EXPECT_NE(dynamic_cast<CDisplayB*>(DisplayFactory::CreateDisplayObject(DISPLAY_B).get()), nullptr);
+    DisplayFactory::ReplaceMaker(DISPLAY_UNKNOWN, nullptr);
+    EXPECT_FALSE(DisplayFactory::CreateDisplayObject(DISPLAY_UNKNOWN));
+}
+
 TEST(DisplayFactory, EachFamilyKindAssignsTheBaseVariablesThenItsOwnReadOnly)
 {
     std::vector<varAssignments> base, b;

@@ -2,14 +2,20 @@
 
 #include "Patient/CPatientVariableCollection.h"
 #include "Patient/Patient.h"
+#include "Zones/CImageWnd.h"
 #include "Zones/CZoneThumbnail.h"
 #include "commonui/MouseCapture.h"
 #include "foundation/KvzTString.h"
 #include "platform/gui/CRgn.h"
+#include "platform/ProfileStore.h"
+#include "platform/gui/CBitmap.h"
 #include "platform/gui/DialogTemplate.h"
+#include "platform/gui/WindowGrab.h"
+#include "sysutil/sysutil.h"
 #include "sysutil/kvzPath.h"
 
 #include "../platformgui/DrawingProbe.h"
+#include "av/Clips.h"
 
 #include <QApplication>
 #include <QImage>
@@ -365,6 +371,41 @@ TEST_F(ThumbnailZoneTest, AnImageOpensInTheViewerUntilItIsHiddenAndAMissingFileO
     click(zone, zone->GetImageRect(0).CenterPoint());
     EXPECT_EQ(zone->ImageWindow(), nullptr);
     EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(ThumbnailZoneTest, AClipPlaysInTheVideoPlayerOnBlackWithUseFfmpegElseInTheViewer)
+{
+    platform::ProfileStore::setFolder(folder.path());
+    clips::make(folder, "study/img10.avi", "10", 1.0, {"-c:v", "mjpeg"});
+    ThumbnailList::SetFileTimeFunction([](const std::wstring&) { return std::uint64_t(1000); });
+    for (const bool ffmpeg : {true, false}) {
+        sysutil::WriteProfileInt(L"Settings\\Capture", L"UseFfmpeg", ffmpeg ? 1 : 0);
+        CZoneThumbnail* zone = strip(CRect(0, 0, 120, 600));
+        ASSERT_EQ(zone->Thumbnails().size(), 1u);
+        click(zone, zone->GetImageRect(0).CenterPoint());
+        QCoreApplication::processEvents();
+        if (ffmpeg) {
+            CWnd* player = zone->PlayerWindow();
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(zone->ImageWindow(), nullptr);
+            EXPECT_TRUE(player->IsWindowVisible());
+            player->RedrawWindow();
+            CBitmap grabbed;
+            ASSERT_TRUE(platform::gui::grabClientArea(*player, CRect(0, 0, 4, 4), grabbed));
+            std::uint32_t corner[16] = {};
+            grabbed.GetBitmapBits(sizeof corner, corner);
+            EXPECT_EQ(corner[0] & 0xFFFFFFu, 0u) << "a black screen";
+        } else {
+            EXPECT_EQ(zone->PlayerWindow(), nullptr);
+            const auto* viewer = dynamic_cast<const CImageWnd*>(zone->ImageWindow());
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_NE(viewer->GetMCIWindow(), nullptr) << "played in the viewer's MCI window";
+        }
+        zone->DoAction(3, 0);
+        EXPECT_EQ(zone->ImageWindow(), nullptr);
+        zones.clear();
+    }
+    platform::ProfileStore::setFolder({});
 }
 
 } // namespace
