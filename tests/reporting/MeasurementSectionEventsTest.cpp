@@ -278,6 +278,8 @@ TEST(MeasurementSectionEvents, TheHeartRateSourceStepsOverSourcesWithoutARate)
     CMeasurementCollection::SetHR(0);
     r.sections.PopulateMeasurements(&r.report);
     HeartRateLabels button;
+    // A label another test published is handed over on registration.
+    button.labels.clear();
     // Backwards from the ECG with no other rate: none, and no rate shown.
     EXPECT_EQ(r.sections.SetHRType(false), 3);
     EXPECT_EQ(r.textOf(L"[HR]"), L"");
