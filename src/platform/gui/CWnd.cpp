@@ -973,7 +973,7 @@ void CWnd::paintFromWidget()
     // What a child window paints in its top-level window's colour key shows
     // what lies beneath as well.
     CWnd* top = this;
-    while (top->m_parent)
+    while (top->m_parent && top->windowWidget() && !top->windowWidget()->isWindow())
         top = top->m_parent;
     if (top != this && top->m_layeredAttributes && (top->m_layeredFlags & LWA_COLORKEY))
         top->refreshColourKeyMask();

@@ -107,7 +107,8 @@ QRegion CWnd::outsideColourKey(std::uint32_t key)
     // Bottom first, each child covering what lies beneath it.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         CWnd* child = *it;
-        if (!child->m_widget || !child->windowWidget()->isVisibleTo(m_widget))
+        // Owned popups are windows of their own.
+        if (!child->m_widget || child->windowWidget()->isWindow() || !child->windowWidget()->isVisibleTo(m_widget))
             continue;
         const QPoint offset = child->m_widget->mapTo(m_widget, QPoint(0, 0));
         const QRegion childArea = QRegion(child->windowWidget()->geometry()) & area;
