@@ -199,7 +199,7 @@ TEST_F(OverlayLayoutsTest, GoingBackRestoresTheLayoutAndItsCommonPanelsButNeverT
     EXPECT_EQ(overlay().GetLayoutName(imagingMode(0), false), CString(L"B Mode"));
 }
 
-TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
+TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOrAStackedOne)
 {
     std::string layouts;
     for (int i = 0; i <= 22; ++i)
@@ -214,15 +214,20 @@ TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
     EXPECT_EQ(overlay().GetLayoutList().size(), CTouchOverlay::kLoadedLayouts);
 
     ASSERT_EQ(overlay().OpenLayout(CString(L"L1")), 1);
-    for (int i = 2; i <= 22; ++i)
-        overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
-    // L1 has dropped out of the recent names but stays, being current; the
-    // next oldest went in its place.
+    ASSERT_EQ(overlay().OpenLayout(CString(L"L3")), 1);
+    for (int i = 0; i <= 22; ++i)
+        if (i != 1 && i != 3)
+            overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
+    // L1 (stacked) and L3 (current) have dropped out of the recent names but
+    // stay; the oldest of the others went in their place.
     ASSERT_NE(overlay().GetLayout(CString(L"L1")), nullptr);
-    EXPECT_EQ(overlay().GetCurLayout(), overlay().GetLayout(CString(L"L1")));
-    EXPECT_EQ(overlay().GetLayout(CString(L"L2")), nullptr);
-    EXPECT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
+    ASSERT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
+    EXPECT_EQ(overlay().GetCurLayout(), overlay().GetLayout(CString(L"L3")));
+    EXPECT_EQ(overlay().GetLayout(CString(L"L0")), nullptr);
+    EXPECT_NE(overlay().GetLayout(CString(L"L2")), nullptr);
     overlay().KnobChangeEvent(1, 1);
+    overlay().OpenLastLayout();
+    EXPECT_EQ(current(), CString(L"L1"));
 }
 
 TEST_F(OverlayLayoutsTest, NestedRedrawScopesFreezeTheScreenOnceAndRecomposeItOnce)
