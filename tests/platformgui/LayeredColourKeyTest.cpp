@@ -37,15 +37,6 @@ protected:
     }
 };
 
-class SolidBeneathWnd : public CWnd {
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        dc.FillSolidRect(CRect(0, 0, 300, 200), kBeneathColour);
-    }
-};
-
 class LayeredColourKeyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,7 +60,7 @@ protected:
         return shot;
     }
 
-    SolidBeneathWnd beneath;
+    ColourBox beneath{kBeneathColour};
     HalfKeyedWnd layered;
     ColourBox inked{kLayeredInk};
     ColourBox keyed{kLayeredKey};
