@@ -296,18 +296,21 @@ TEST_F(OverlayLayoutsTest, ASecondCommonPanelOfANameReplacesTheFirst)
     EXPECT_EQ(overlay().FindPanel(CString(L"Twin"), nullptr)->GetInfo().right, 200);
 }
 
-TEST_F(OverlayLayoutsTest, HidingTheCommonPanelsKeepsTheParamsPanelAndADisableBackPanelBringsItsCover)
+TEST_F(OverlayLayoutsTest, TheParamsPanelStaysTheDisableBackPanelBringsItsCoverAndAShownSheetIsTheWorksheet)
 {
-    const ConsoleFactory::PanelMaker previous =
-        ConsoleFactory::RegisterPanel(17, [] { return static_cast<CTouchPanel*>(new CTouchPanel); });
+    const auto plain = [] { return static_cast<CTouchPanel*>(new CTouchPanel); };
+    const ConsoleFactory::PanelMaker previousParams = ConsoleFactory::RegisterPanel(17, plain);
+    const ConsoleFactory::PanelMaker previousWorksheet = ConsoleFactory::RegisterPanel(18, plain);
     scratch.store("Base/layouts.xml", R"(<Touchscreen width="800"><Panels>)"
                                       R"(<Panel name="Params" type="17"><Rect width="100" height="50"/></Panel>)"
                                       R"(<Panel name="Other"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Sheet" type="18"><Rect width="100" height="50"/></Panel>)"
                                       R"(<Panel name="Dialog" disableBack="1"><Rect width="100" height="50"/></Panel>)"
                                       R"(<Panel name="DisablePanel"><Rect width="800" height="600"/></Panel>)"
                                       R"(</Panels></Touchscreen>)");
     overlay().LoadLayoutsXML();
-    ConsoleFactory::RegisterPanel(17, previous);
+    ConsoleFactory::RegisterPanel(17, previousParams);
+    ConsoleFactory::RegisterPanel(18, previousWorksheet);
     CTouchPanel* params = overlay().FindPanel(CString(L"Params"), nullptr);
     CTouchPanel* other = overlay().FindPanel(CString(L"Other"), nullptr);
     CTouchPanel* dialog = overlay().FindPanel(CString(L"Dialog"), nullptr);
@@ -328,6 +331,14 @@ TEST_F(OverlayLayoutsTest, HidingTheCommonPanelsKeepsTheParamsPanelAndADisableBa
     overlay().HideCommonPanels();
     EXPECT_TRUE(params->IsVisible());
     EXPECT_FALSE(other->IsVisible());
+
+    // A shown panel of the worksheet type is the worksheet; hidden, only a
+    // worksheet page could tell.
+    EXPECT_FALSE(overlay().HasWorksheet());
+    overlay().OpenCommonPanel(CString(L"Sheet"), 0);
+    EXPECT_TRUE(overlay().HasWorksheet());
+    overlay().OpenCommonPanel(CString(L"Sheet"), 1);
+    EXPECT_FALSE(overlay().HasWorksheet());
 }
 
 TEST_F(OverlayLayoutsTest, TheNextLayoutToLoadComesFromTheDocumentOrElseFromTheBaseFile)
