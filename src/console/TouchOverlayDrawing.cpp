@@ -8,6 +8,12 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace {
+
+constexpr COLORREF kTransparentColour = RGB(0, 0, 0);
+
+} // namespace
+
 void CTouchOverlay::OnSize(UINT type, int cx, int cy)
 {
     ITouchWnd::OnSize(type, cx, cy);
@@ -64,6 +70,10 @@ void CTouchOverlay::Login()
 {
     if (!GetSafeHwnd())
         return;
+    // On the main screen the touch screen lies over the host's windows:
+    // where it is black they show through.
+    if (GetExStyle() & WS_EX_LAYERED)
+        SetLayeredWindowAttributes(kTransparentColour, 0, LWA_COLORKEY);
     if (IsWindowVisible())
         return;
     ShowWindow(SW_SHOWNA);

@@ -56,6 +56,11 @@ int CTouchOverlay::LoadProtocol(const CString& suiteName)
 
 bool CTouchOverlay::HasWorksheet() const
 {
-    const auto* worksheet = dynamic_cast<const CTouchPanelWorksheet*>(FindPanel(CTouchPanelWorksheet::kPanelType, nullptr));
-    return worksheet && (worksheet->IsPanelVisible() || worksheet->HasTemplate());
+    const CTouchPanel* panel = FindPanel(CTouchPanelWorksheet::kPanelType, nullptr);
+    if (!panel)
+        return false;
+    if (panel->IsPanelVisible())
+        return true;
+    const auto* worksheet = dynamic_cast<const CTouchPanelWorksheet*>(panel);
+    return worksheet && worksheet->HasTemplate();
 }

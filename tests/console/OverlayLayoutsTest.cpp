@@ -2,6 +2,8 @@
 
 #include "actions/IActionHandler.h"
 #include "commonui/IStateChangeConsumer.h"
+#include "console/ConsoleFactory.h"
+#include "foundation/KvzTString.h"
 #include "sysutil/sysutil.h"
 #include "console/TouchLayout.h"
 #include "platform/gui/DisplayDevices.h"
@@ -34,6 +36,14 @@ private:
     void copy(const std::filesystem::path& from, const char* to) const
     {
         std::filesystem::copy_file(from, scratch.path() / to, std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+// The overlay's pick of the next layout of a type to load.
+struct NextLayoutPeek : CTouchOverlay {
+    static CString next(CTouchOverlay& overlay, bool& fromBase, int type)
+    {
+        return (overlay.*&NextLayoutPeek::GetNextLayoutToLoad)(fromBase, type);
     }
 };
 
@@ -93,9 +103,20 @@ TEST_F(OverlayLayoutsTest, AReloadShowsItsMessageThenRebuildsEveryLayout)
     overlay().LoadLayoutsXML();
     ASSERT_EQ(overlay().OpenLayoutByMode(imagingMode(0), false), 1);
     const CTouchLayout* before = overlay().GetCurLayout();
+    KvzTString::loadStringTable(scratch.write("strings.txt", "touchscreen.message.loadlayouts=Loading layouts\n"));
     SystemStates states;
-    overlay().PostMessage(CTouchOverlay::kReloadLayoutsMessage, 0, 0);
+    // The first step only shows the waiting message over the layout.
+    overlay().SendMessage(CTouchOverlay::kReloadLayoutsMessage, 0, 0);
+    CTouchPanel* waiting = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->IsVisible());
+    EXPECT_EQ(waiting->GetTexts().GetTextWnd(CString(L"message"))->GetText(), CString(L"Loading layouts"));
+    EXPECT_FALSE(overlay().IsTouchEnabled());
+    EXPECT_EQ(overlay().GetCurLayout(), before);
+    EXPECT_TRUE(states.codes.empty());
+
     ASSERT_TRUE(runQtUntil([&] { return !states.codes.empty(); }));
+    KvzTString::unloadStringTable();
     EXPECT_EQ(states.codes, std::vector<int>{14});
     EXPECT_EQ(current(), CString(L"B Mode"));
     EXPECT_NE(overlay().GetCurLayout(), before);
@@ -103,7 +124,7 @@ TEST_F(OverlayLayoutsTest, AReloadShowsItsMessageThenRebuildsEveryLayout)
     CTouchPanel* disable = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
     ASSERT_NE(disable, nullptr);
     EXPECT_FALSE(disable->IsVisible());
-    EXPECT_EQ(disable->GetTexts().GetTextWnd(CString(L"message"))->GetWindowText(), L"");
+    EXPECT_EQ(disable->GetTexts().GetTextWnd(CString(L"message"))->GetText(), CString());
 }
 
 TEST_F(OverlayLayoutsTest, TheSuitesLayoutReplacesTheBasesAndMovesBehindIt)
@@ -165,6 +186,10 @@ TEST_F(OverlayLayoutsTest, GoingBackRestoresTheLayoutAndItsCommonPanelsButNeverT
     EXPECT_EQ(current(), CString(L"A"));
     EXPECT_TRUE(p->IsVisible());
     EXPECT_FALSE(disable->IsVisible());
+    // Opening "A" again while it was current stacked nothing: the stack is
+    // empty now, and going back opens the layout of the last mode.
+    overlay().OpenLastLayout();
+    EXPECT_EQ(current(), CString(L"B Mode"));
 
     // With nothing stacked it opens the layout of the last mode.
     ASSERT_EQ(overlay().OpenLayoutByMode(imagingMode(0), true), 1);
@@ -174,7 +199,7 @@ TEST_F(OverlayLayoutsTest, GoingBackRestoresTheLayoutAndItsCommonPanelsButNeverT
     EXPECT_EQ(overlay().GetLayoutName(imagingMode(0), false), CString(L"B Mode"));
 }
 
-TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
+TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOrAStackedOne)
 {
     std::string layouts;
     for (int i = 0; i <= 22; ++i)
@@ -189,15 +214,20 @@ TEST_F(OverlayLayoutsTest, TheOldestLayoutsGoButNeverTheCurrentOne)
     EXPECT_EQ(overlay().GetLayoutList().size(), CTouchOverlay::kLoadedLayouts);
 
     ASSERT_EQ(overlay().OpenLayout(CString(L"L1")), 1);
-    for (int i = 2; i <= 22; ++i)
-        overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
-    // L1 has dropped out of the recent names but stays, being current; the
-    // next oldest went in its place.
+    ASSERT_EQ(overlay().OpenLayout(CString(L"L3")), 1);
+    for (int i = 0; i <= 22; ++i)
+        if (i != 1 && i != 3)
+            overlay().LoadLayout(document, CString(L"L" + std::to_wstring(i)));
+    // L1 (stacked) and L3 (current) have dropped out of the recent names but
+    // stay; the oldest of the others went in their place.
     ASSERT_NE(overlay().GetLayout(CString(L"L1")), nullptr);
-    EXPECT_EQ(overlay().GetCurLayout(), overlay().GetLayout(CString(L"L1")));
-    EXPECT_EQ(overlay().GetLayout(CString(L"L2")), nullptr);
-    EXPECT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
+    ASSERT_NE(overlay().GetLayout(CString(L"L3")), nullptr);
+    EXPECT_EQ(overlay().GetCurLayout(), overlay().GetLayout(CString(L"L3")));
+    EXPECT_EQ(overlay().GetLayout(CString(L"L0")), nullptr);
+    EXPECT_NE(overlay().GetLayout(CString(L"L2")), nullptr);
     overlay().KnobChangeEvent(1, 1);
+    overlay().OpenLastLayout();
+    EXPECT_EQ(current(), CString(L"L1"));
 }
 
 TEST_F(OverlayLayoutsTest, NestedRedrawScopesFreezeTheScreenOnceAndRecomposeItOnce)
@@ -264,4 +294,104 @@ TEST_F(OverlayLayoutsTest, ASecondCommonPanelOfANameReplacesTheFirst)
     overlay().LoadLayoutsXML();
     ASSERT_EQ(overlay().GetCommonPanelList().size(), 1u);
     EXPECT_EQ(overlay().FindPanel(CString(L"Twin"), nullptr)->GetInfo().right, 200);
+}
+
+TEST_F(OverlayLayoutsTest, TheParamsPanelStaysTheDisableBackPanelBringsItsCoverAndAShownSheetIsTheWorksheet)
+{
+    const auto plain = [] { return static_cast<CTouchPanel*>(new CTouchPanel); };
+    const ConsoleFactory::PanelMaker previousParams = ConsoleFactory::RegisterPanel(17, plain);
+    const ConsoleFactory::PanelMaker previousWorksheet = ConsoleFactory::RegisterPanel(18, plain);
+    scratch.store("Base/layouts.xml", R"(<Touchscreen width="800"><Panels>)"
+                                      R"(<Panel name="Params" type="17"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Other"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Sheet" type="18"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Dialog" disableBack="1"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="DisablePanel"><Rect width="800" height="600"/></Panel>)"
+                                      R"(</Panels></Touchscreen>)");
+    overlay().LoadLayoutsXML();
+    ConsoleFactory::RegisterPanel(17, previousParams);
+    ConsoleFactory::RegisterPanel(18, previousWorksheet);
+    CTouchPanel* params = overlay().FindPanel(CString(L"Params"), nullptr);
+    CTouchPanel* other = overlay().FindPanel(CString(L"Other"), nullptr);
+    CTouchPanel* dialog = overlay().FindPanel(CString(L"Dialog"), nullptr);
+    CTouchPanel* disable = overlay().FindPanel(CString(L"DisablePanel"), nullptr);
+    ASSERT_TRUE(params && other && dialog && disable);
+    overlay().OpenCommonPanel(CString(L"DisablePanel"), 1);
+    ASSERT_FALSE(disable->IsVisible());
+
+    overlay().OpenCommonPanel(CString(L"Dialog"), 0);
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_TRUE(disable->IsVisible());
+    overlay().OpenCommonPanel(CString(L"Dialog"), 2);
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_FALSE(disable->IsVisible());
+
+    overlay().OpenCommonPanel(CString(L"Params"), 0);
+    overlay().OpenCommonPanel(CString(L"Other"), 0);
+    overlay().HideCommonPanels();
+    EXPECT_TRUE(params->IsVisible());
+    EXPECT_FALSE(other->IsVisible());
+
+    // A shown panel of the worksheet type is the worksheet; hidden, only a
+    // worksheet page could tell.
+    EXPECT_FALSE(overlay().HasWorksheet());
+    overlay().OpenCommonPanel(CString(L"Sheet"), 0);
+    EXPECT_TRUE(overlay().HasWorksheet());
+    overlay().OpenCommonPanel(CString(L"Sheet"), 1);
+    EXPECT_FALSE(overlay().HasWorksheet());
+}
+
+TEST_F(OverlayLayoutsTest, TheNextLayoutToLoadComesFromTheDocumentOrElseFromTheBaseFile)
+{
+    base(suiteFixture("base-layouts.xml"));
+    struct Case {
+        int type;
+        const wchar_t* name;
+        bool fromBase;
+    };
+    const auto check = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            bool fromBase = !c.fromBase;
+            EXPECT_EQ(NextLayoutPeek::next(overlay(), fromBase, c.type), CString(c.name)) << c.type;
+            EXPECT_EQ(fromBase, c.fromBase) << c.type;
+        }
+    };
+    // No document yet: the base file's layouts that are not loaded.
+    check({{5, L"T1", true}, {-1, L"A", true}, {99, L"", false}});
+    overlay().LoadLayoutsXML();
+    ASSERT_EQ(overlay().OpenLayout(CString(L"T1")), 1);
+    // The document's first of the type, loaded or not.
+    check({{5, L"T1", false}, {-1, L"A", false}});
+    overlay().GetLayoutsXML().close();
+    check({{5, L"T2", true}, {-1, L"A", true}});
+}
+
+TEST_F(OverlayLayoutsTest, AVisibleTopMostPanelThatDoesNotYieldKeepsOthersBelow)
+{
+    scratch.store("Base/layouts.xml", R"(<Touchscreen width="800"><Panels>)"
+                                      R"(<Panel name="Hard" topMost="1" yieldNewTop="0"><Rect width="100" height="50"/></Panel>)"
+                                      R"(<Panel name="Soft" topMost="1" yieldNewTop="1"><Rect width="100" height="50"/></Panel>)"
+                                      R"(</Panels><Layouts><Layout name="L"><Panels>)"
+                                      R"(<Panel name="inner" topMost="1" yieldNewTop="0"><Rect width="100" height="50"/></Panel>)"
+                                      R"(</Panels></Layout></Layouts></Touchscreen>)");
+    overlay().LoadLayoutsXML();
+    CTouchPanel* hard = overlay().FindPanel(CString(L"Hard"), nullptr);
+    CTouchPanel* soft = overlay().FindPanel(CString(L"Soft"), nullptr);
+    ASSERT_TRUE(hard && soft);
+    const HWND asking = soft->GetSafeHwnd();
+    EXPECT_EQ(overlay().PollTop(asking), 1);
+    overlay().OpenCommonPanel(CString(L"Hard"), 0);
+    EXPECT_EQ(overlay().PollTop(asking), 0);
+    // A panel never keeps itself below.
+    EXPECT_EQ(overlay().PollTop(hard->GetSafeHwnd()), 1);
+    overlay().OpenCommonPanel(CString(L"Hard"), 1);
+    overlay().OpenCommonPanel(CString(L"Soft"), 0);
+    EXPECT_EQ(overlay().PollTop(hard->GetSafeHwnd()), 1);
+
+    // Then the current layout's panels decide.
+    ASSERT_EQ(overlay().OpenLayout(CString(L"L")), 1);
+    CTouchPanel* inner = overlay().FindPanel(CString(L"inner"), nullptr);
+    ASSERT_TRUE(inner && inner->IsPanelVisible());
+    EXPECT_EQ(overlay().PollTop(asking), 0);
+    EXPECT_EQ(overlay().PollTop(inner->GetSafeHwnd()), 1);
 }

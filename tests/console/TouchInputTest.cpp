@@ -1,7 +1,15 @@
+#include "ConsoleTestBench.h"
+#include "TestTouchSerial.h"
 #include "TouchPanelRig.h"
 
 #include "platform/gui/DisplayDevices.h"
 #include "platform/gui/InputMessages.h"
+#include "simulators/SerialSimulatedTouchBoard.h"
+#include "sysutil/SerialPortNames.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +41,19 @@ std::ostream& operator<<(std::ostream& out, const MouseRecorder::Message& m)
 {
     return out << "{" << m.message << " " << m.x << "," << m.y << "}";
 }
+
+// The simulated touch board at the far end of the one serial port that opens.
+class TouchInputBoardLine {
+public:
+    static constexpr int kPort = 5;
+
+    TouchInputBoardLine() { SerialPortNames::SetDevicePath(kPort, board.slavePath()); }
+    ~TouchInputBoardLine() { SerialPortNames::ResetDevicePaths(); }
+    TouchInputBoardLine(const TouchInputBoardLine&) = delete;
+    TouchInputBoardLine& operator=(const TouchInputBoardLine&) = delete;
+
+    SerialSimulatedTouchBoard board;
+};
 
 // The overlay on an 800 x 600 desktop at the screen's origin.
 class TouchInputTest : public TouchPanelRig {
@@ -80,7 +101,7 @@ TEST_F(TouchInputTest, ReportsBecomeMouseInputOfTheDragTargetFromThePressPoint)
     EXPECT_EQ(dragee.messages, expected);
 }
 
-TEST_F(TouchInputTest, ATouchPressesTheButtonUnderTheFinger)
+TEST_F(TouchInputTest, TheBoardsTouchPressesTheButtonUnderTheFinger)
 {
     std::filesystem::copy_file(kvztest::dataFolder() / "console" / "touch" / "suites" / "touch-layouts.xml",
                                scratch.path() / "Base/layouts.xml");
@@ -95,19 +116,28 @@ TEST_F(TouchInputTest, ATouchPressesTheButtonUnderTheFinger)
     CTouchOverlay::SetDragee(gone.get());
     gone->DestroyWindow();
 
+    // The touch board on its serial line reports to the overlay's window.
+    TouchInputBoardLine line;
+    TestTouchSerial link(171, eConsoleWQZ);
+    ASSERT_TRUE(link.Open(TouchInputBoardLine::kPort, TestTouchSerial::kBaud));
+    link.EnableTouchPolling(overlay().GetSafeHwnd());
+    ASSERT_TRUE(runQtUntil([&] { return line.board.touchReporting(); }, kConsolePatienceMs));
+
     CRect place;
     button(*touchy, L"Push").GetWindowRect(&place);
     const CPoint centre = place.CenterPoint();
-    const int px = centre.x * 255 / 800;
-    const int py = 255 - centre.y * 255 / 600;
-    report(true, px, py);
-    report(false, 0, 0);
+    line.board.sendTouch(1, static_cast<uint8_t>(centre.x * 255 / 800), static_cast<uint8_t>(255 - centre.y * 255 / 600));
+    line.board.sendTouch(0, 0, 0);
     std::vector<int> actions;
-    ASSERT_TRUE(runQtUntil([&] {
-        for (int action : sent.take())
-            actions.push_back(action);
-        return !actions.empty();
-    }));
+    const bool clicked = runQtUntil(
+        [&] {
+            for (int action : sent.take())
+                actions.push_back(action);
+            return !actions.empty();
+        },
+        kConsolePatienceMs);
+    link.DisableTouchPolling();
+    ASSERT_TRUE(clicked);
     EXPECT_EQ(actions, std::vector<int>{41});
     EXPECT_TRUE(gone->messages.empty());
 }
@@ -145,5 +175,12 @@ TEST_F(TouchInputTest, AMirroredDialogIsDrawnToFitAndATouchOnItClicksItsControl)
         return mirror.left == 0 && mirror.top == 0 && mirror.Width() == 800 && mirror.Height() == 600;
     }));
     overlay().SendMessage(CTouchOverlay::kClearDisplayedDialogMessage, 0, 0);
+    EXPECT_EQ(overlay().TimerElapse(1), 0u);
+
+    // A touch screen on the main screen mirrors nothing.
+    overlay().EnableTouch();
+    overlay().SetResolution(eResolution1024x768);
+    EXPECT_EQ(overlay().SendMessage(CTouchOverlay::kSetDisplayedDialogMessage, reinterpret_cast<WPARAM>(&dialog), 0), 0);
+    EXPECT_TRUE(overlay().IsTouchEnabled());
     EXPECT_EQ(overlay().TimerElapse(1), 0u);
 }

@@ -88,3 +88,22 @@ TEST_F(TouchOverlayTest, TheProfilePlacesTheWindow)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(placed(), CRect(10, 20, 310, 220));
 }
+
+TEST_F(TouchOverlayTest, OnTheMainScreenBlackShowsWhatLiesBeneathOnceLoggedIn)
+{
+    scratch.store("Base/layouts.xml", R"(<Touchscreen width="1024"><Panels>)"
+                                      R"(<Panel name="Lit" visible="1"><Rect left="100" top="100" width="200" height="100"/>)"
+                                      R"(<BkColor r="255"/></Panel></Panels></Touchscreen>)");
+    int result = -1;
+    create({{L"main", true, false, 0, 0, 1024, 768}}, eResolution1024x768, result);
+    ASSERT_EQ(result, 1);
+    CTouchOverlay& overlay = *CTouchOverlay::getInstance();
+    overlay.LoadLayoutsXML();
+    overlay.Login();
+    QWidget* window = overlay.windowWidget();
+    ASSERT_TRUE(runQtUntil([&] { return !window->mask().isEmpty() && window->mask().contains(QPoint(150, 150)); }));
+    // The panel shows; the black around it lets the main screen through.
+    EXPECT_TRUE(window->mask().contains(QPoint(280, 180)));
+    EXPECT_FALSE(window->mask().contains(QPoint(50, 50)));
+    EXPECT_FALSE(window->mask().contains(QPoint(600, 400)));
+}

@@ -9,7 +9,9 @@
 #include "foundation/CEntity.h"
 #include "platform/ChildOutput.h"
 #include "platform/SimulatedPrinters.h"
+#include "platform/gui/DisplayDevices.h"
 #include "console/TouchPanelWorksheet.h"
+#include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CQPrint.h"
 #include "widgets/CXCombo.h"
@@ -553,4 +555,43 @@ TEST_F(WorksheetNotesTest, TheCurrentFetusPicksTheRecordAndNoFetusMeansTheFirst)
     EXPECT_EQ(xpath("count(/study/notes/text)"), "2");
     EXPECT_EQ(xpath("string(/study/notes/text[@fetus='1'])"), "one seen");
     EXPECT_EQ(xpath("string(/study/notes/text[@fetus='2'])"), "two seen");
+}
+
+TEST_F(WorksheetPageTest, TheOverlayAsksItsWorksheetPageAndReloadsItWithANewSuite)
+{
+    // The overlay's pages go before the mode variables they listen to.
+    struct OverlayEnd {
+        ~OverlayEnd() { CTouchOverlay::destroyInstance(); }
+    } overlayEnd;
+    const std::vector<platform::gui::DisplayDevice> devices = {{L"touch", false, false, 1024, 0, 800, 600}};
+    platform::gui::setDisplayDevices(&devices);
+    CTouchOverlay& overlay = *CTouchOverlay::getInstance();
+    ASSERT_EQ(overlay.CreateOverlay(eResolution800x600, eInputMouse), 1);
+    platform::gui::setDisplayDevices(nullptr);
+    EXPECT_FALSE(overlay.HasWorksheet());
+    scratch.write("Base/layouts.xml",
+                  std::string(R"(<Touchscreen width="800"><Panels>)") + kWorksheetPageElement + "</Panels></Touchscreen>");
+    overlay.LoadLayoutsXML();
+    auto* page = dynamic_cast<CTouchPanelWorksheet*>(overlay.FindPanel(CTouchPanelWorksheet::kPanelType, nullptr));
+    ASSERT_NE(page, nullptr);
+    // Hidden, the page tells whether the application has a form; shown, it
+    // is the worksheet.
+    EXPECT_TRUE(overlay.HasWorksheet());
+    activate(L"VAS-Carotid");
+    EXPECT_FALSE(overlay.HasWorksheet());
+
+    // Another suite's form is read as soon as the suite is switched.
+    kvzPath::setPath(kvzPath::Protocols, scratch.file("Protocols") + L"/");
+    scratch.write("Protocols/Other/protocols.xml", R"(<protocols><protocol name="Other" consoleVersion="WQZ"/></protocols>)");
+    scratch.write("Protocols/Other/worksheet.xml", R"(<w><ExamTemplate name="Abdomen" preset="ABD-Liver">)"
+                                                   R"(<ExamSection name="Vessels" style="CheckBox"><Item name="Portalvein"/>)"
+                                                   R"(</ExamSection></ExamTemplate></w>)");
+    utilsOrvena::SetConsoleType(eConsoleWQZ);
+    activate(L"ABD-Liver");
+    ASSERT_EQ(overlay.LoadProtocol(CString(L"Other")), 1);
+    ASSERT_EQ(page->GetLists().size(), 1u);
+    EXPECT_EQ(page->GetCurrentTemplate().getFirstChild().getAttribute(L"name", L""), L"Vessels");
+    activate(L"VAS-Carotid");
+    page->Show(1, false, nullptr, true);
+    EXPECT_TRUE(overlay.HasWorksheet());
 }

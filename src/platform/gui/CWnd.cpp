@@ -538,7 +538,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
 
 BOOL CWnd::UpdateLayeredWindow(const QImage* picture, BYTE alpha)
 {
-    if (!m_widget || !(m_exStyle & WS_EX_LAYERED))
+    // A window given layered attributes paints itself instead.
+    if (!m_widget || !(m_exStyle & WS_EX_LAYERED) || m_layeredAttributes)
         return false;
     m_layeredAlpha = alpha;
     m_invalid = false;
@@ -946,7 +947,7 @@ QImage& CWnd::backBuffer()
 
 void CWnd::paintFromWidget()
 {
-    if (m_exStyle & WS_EX_LAYERED) {
+    if ((m_exStyle & WS_EX_LAYERED) && !m_layeredAttributes) {
         std::lock_guard lock(m_bufferMutex);
         QPainter painter(m_widget);
         painter.setOpacity(m_layeredAlpha / 255.0);
@@ -960,9 +961,27 @@ void CWnd::paintFromWidget()
         }
         SendMessage(WM_PAINT);
     }
-    std::lock_guard lock(m_bufferMutex);
-    QPainter painter(m_widget);
-    painter.drawImage(0, 0, backBuffer());
+    {
+        std::lock_guard lock(m_bufferMutex);
+        QPainter painter(m_widget);
+        if (m_layeredAttributes) {
+            paintLayered(painter);
+            return;
+        }
+        painter.drawImage(0, 0, backBuffer());
+    }
+    // What a child window paints in its top-level window's colour key shows
+    // what lies beneath as well.
+    CWnd* top = this;
+    while (top->m_parent && top->windowWidget() && !top->windowWidget()->isWindow())
+        top = top->m_parent;
+    if (top != this && top->m_layeredAttributes && (top->m_layeredFlags & LWA_COLORKEY))
+        top->refreshColourKeyMask();
+}
+
+bool CWnd::showsBackBuffer() const
+{
+    return dynamic_cast<const WndWidget*>(m_widget) != nullptr;
 }
 
 BOOL CWnd::GetUpdateRect(RECT* rect, BOOL) const
@@ -1014,12 +1033,8 @@ int CWnd::SetWindowRgn(const CRgn* region, BOOL redraw)
         return 0;
     if (!region)
         windowWidget()->clearMask();
-    else if (region->IsEmpty())
-        // Qt reads an empty mask as none at all; one pixel beside the widget
-        // leaves nothing of it.
-        windowWidget()->setMask(QRegion(-1, -1, 1, 1));
     else
-        windowWidget()->setMask(region->region());
+        setWindowMask(region->region());
     if (redraw)
         Invalidate();
     return 1;

@@ -17,6 +17,8 @@ class CFont;
 class CRgn;
 class QImage;
 class QObject;
+class QPainter;
+class QRegion;
 class QTimer;
 class QWidget;
 
@@ -222,6 +224,13 @@ public:
     // null keeps the last one) at the constant opacity alpha, without
     // WM_PAINT. False for any other window.
     BOOL UpdateLayeredWindow(const QImage* picture, BYTE alpha);
+    // A window made with WS_EX_LAYERED paints itself through WM_PAINT from
+    // then on, as any other window. With LWA_COLORKEY the pixels it paints in
+    // the key colour (0x00bbggrr), its child windows' included, are left
+    // out: the window's mask leaves them, so what lies beneath shows; with
+    // LWA_ALPHA it shows at the constant opacity alpha. False for any other
+    // window.
+    BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags);
 
     // The back buffer behind the paint and client contexts; other threads
     // may draw into it under bufferMutex.
@@ -277,6 +286,19 @@ private:
     void layoutClient();
     void paintNonClient();
     void paintFromWidget();
+    // The back buffer as a window given layered attributes shows it.
+    void paintLayered(QPainter& painter);
+    // Whether the window's widget shows its back buffer (a plain window),
+    // not one of Qt's controls.
+    bool showsBackBuffer() const;
+    // The mask of a window with a colour key: what it and its visible
+    // descendants paint outside the key.
+    void refreshColourKeyMask();
+    QRegion outsideColourKey(std::uint32_t key);
+    // Qt reads an empty mask as none at all: an empty region leaves nothing
+    // of the window.
+    static QRegion windowMaskOf(const QRegion& shown);
+    void setWindowMask(const QRegion& shown);
     void release();
     BOOL changeStyle(DWORD& style, DWORD remove, DWORD add, UINT flags);
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -302,6 +324,10 @@ private:
     std::unique_ptr<QImage> m_windowBuffer;
     bool m_nonClientInvalid = true;
     BYTE m_layeredAlpha = 255;
+    // Set by SetLayeredWindowAttributes: the layered window paints itself.
+    bool m_layeredAttributes = false;
+    DWORD m_layeredFlags = 0;
+    COLORREF m_colourKey = 0;
     // The object that took this window over, and the window's maker.
     CWnd* m_subclassedBy = nullptr;
     CWnd* m_subclassOf = nullptr;

@@ -113,8 +113,12 @@ inline constexpr unsigned WS_EX_TOPMOST = 0x00000008u;
 // Kept for the windows that ask for it: no window here tells its parent of
 // its creation or destruction anyway.
 inline constexpr unsigned WS_EX_NOPARENTNOTIFY = 0x00000004u;
-// Drawn through UpdateLayeredWindow at a constant opacity.
+// Drawn through UpdateLayeredWindow at a constant opacity, or painted as any
+// other window once SetLayeredWindowAttributes gave it a colour key or an
+// opacity (LWA_COLORKEY, LWA_ALPHA).
 inline constexpr unsigned WS_EX_LAYERED = 0x00080000u;
+inline constexpr unsigned LWA_COLORKEY = 0x00000001u;
+inline constexpr unsigned LWA_ALPHA = 0x00000002u;
 // Never activated and never given the keyboard focus.
 inline constexpr unsigned WS_EX_NOACTIVATE = 0x08000000u;
 inline constexpr unsigned WS_EX_STATICEDGE = 0x00020000u;
