@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -58,19 +59,28 @@ void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int st
 }
 
 #if defined(__x86_64__)
-// Eight pixels at a time. Each line's two samples are gathered into the
+// Samples 0 and 1 of one line of eight pixels, in the low bytes of each lane.
+__attribute__((target("avx2"))) __m256i cubicLinesPairs(const std::uint8_t* const* p, int offset)
+{
+    std::uint16_t v[8];
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(&v[i], p[i] + offset, 2);
+    return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
+// Eight pixels at a time. Each line's two samples are spread into the
 // halves of a 32-bit lane and multiplied by the line's tap in 16 bits (at
 // most 170 * 255 smooth, 127 * 255 sharp); smooth sums stay in 16 bits,
-// sharp ones are widened to 32.
+// sharp ones are widened to 32. The samples and taps are loaded one by one:
+// on some processors a gather instruction costs more than the eight loads.
 template <bool Sharp>
 __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps, const std::uint8_t* padded,
                                                        int stride, const std::uint32_t* index,
                                                        const std::uint8_t* weights, std::uint8_t* out, int length)
 {
-    // Each gather reads the bytes at -1 .. +2 of a line, which the tables
-    // keep inside the padded frame; bytes 1 and 2 are the pixel's samples.
-    const __m256i pairOf = _mm256_setr_epi8(1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1, 1, -1, 2, -1,
-                                            5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
+    // Sample 0 of each lane into the low half, sample 1 into the high half.
+    const __m256i pairOf = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1,
+                                            4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     // Tap r of each lane in both 16-bit halves: in the low bytes (smooth,
     // unsigned) or in the high bytes, to be shifted down with its sign.
     __m256i tapOf[4];
@@ -83,28 +93,29 @@ __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps
             tapOf[r] = _mm256_setr_epi8(b[0], -1, b[0], -1, b[1], -1, b[1], -1, b[2], -1, b[2], -1, b[3], -1, b[3], -1,
                                         b[0], -1, b[0], -1, b[1], -1, b[1], -1, b[2], -1, b[2], -1, b[3], -1, b[3], -1);
     }
-    const __m256i lineOffset[4] = {_mm256_set1_epi32(-stride - 1), _mm256_set1_epi32(-1),
-                                   _mm256_set1_epi32(stride - 1), _mm256_set1_epi32(2 * stride - 1)};
     const __m256i lowByte = _mm256_set1_epi32(0xFF);
     const __m256i full = _mm256_set1_epi32(255);
     // The low byte of each 32-bit lane, gathered into the low eight bytes.
     const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
                                               12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
-    const int* base = reinterpret_cast<const int*>(padded);
     int j = 0;
     for (; j + 8 <= length; j += 8) {
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + j));
+        const std::uint8_t* p[8];
+        for (int i = 0; i < 8; ++i)
+            p[i] = padded + index[j + i];
         // ws in the low half of each lane, the line fraction in the high half.
         const __m256i w =
             _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * j)));
-        const __m256i t =
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(taps), _mm256_srli_epi32(w, 16), 4);
+        const __m256i t = _mm256_setr_epi32(
+            int(taps[weights[2 * j + 1]]), int(taps[weights[2 * j + 3]]), int(taps[weights[2 * j + 5]]),
+            int(taps[weights[2 * j + 7]]), int(taps[weights[2 * j + 9]]), int(taps[weights[2 * j + 11]]),
+            int(taps[weights[2 * j + 13]]), int(taps[weights[2 * j + 15]]));
         __m256i columns;
         if (Sharp) {
             __m256i col0 = _mm256_setzero_si256(), col1 = _mm256_setzero_si256();
             for (int r = 0; r < 4; ++r) {
-                const __m256i line = _mm256_i32gather_epi32(base, _mm256_add_epi32(at, lineOffset[r]), 1);
+                const __m256i line = cubicLinesPairs(p, (r - 1) * stride);
                 const __m256i tap = _mm256_srai_epi16(_mm256_shuffle_epi8(t, tapOf[r]), 8);
                 const __m256i product = _mm256_mullo_epi16(_mm256_shuffle_epi8(line, pairOf), tap);
                 col0 = _mm256_add_epi32(col0, _mm256_srai_epi32(_mm256_slli_epi32(product, 16), 16));
@@ -116,7 +127,7 @@ __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps
         } else {
             __m256i sum = _mm256_setzero_si256();
             for (int r = 0; r < 4; ++r) {
-                const __m256i line = _mm256_i32gather_epi32(base, _mm256_add_epi32(at, lineOffset[r]), 1);
+                const __m256i line = cubicLinesPairs(p, (r - 1) * stride);
                 sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(_mm256_shuffle_epi8(line, pairOf),
                                                                _mm256_shuffle_epi8(t, tapOf[r])));
             }
