@@ -147,6 +147,10 @@ __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(pixels, lowBytes), halves);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(packed));
     }
+    // Said outright: the compiler leaves it out here, and code without AVX
+    // that runs after upper register halves were left in use, such as the
+    // maths library's, runs several times slower.
+    _mm256_zeroupper();
     cubicLinesRun<Sharp>(taps, padded, stride, index, weights, out, j, length);
 }
 
