@@ -27,7 +27,7 @@ std::uint32_t cubicLinesPair(const std::uint8_t* p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 16;
 }
 
-std::uint8_t smoothPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
+std::uint8_t cubicLinesSmoothPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
 {
     const std::uint32_t sum = (taps & 0xFF) * cubicLinesPair(p - stride) + (taps >> 8 & 0xFF) * cubicLinesPair(p) +
                               (taps >> 16 & 0xFF) * cubicLinesPair(p + stride) +
@@ -36,7 +36,7 @@ std::uint8_t smoothPixel(std::uint32_t taps, const std::uint8_t* p, int stride, 
     return static_cast<std::uint8_t>((col1 * ws + col0 * (255 - ws)) >> 8);
 }
 
-std::uint8_t sharpPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
+std::uint8_t cubicLinesSharpPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
 {
     int col[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
@@ -54,7 +54,8 @@ void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int st
     for (int j = from; j < length; ++j) {
         const std::uint32_t t = taps[weights[2 * j + 1]];
         const std::uint8_t* p = padded + index[j];
-        out[j] = Sharp ? sharpPixel(t, p, stride, weights[2 * j]) : smoothPixel(t, p, stride, weights[2 * j]);
+        const int ws = weights[2 * j];
+        out[j] = Sharp ? cubicLinesSharpPixel(t, p, stride, ws) : cubicLinesSmoothPixel(t, p, stride, ws);
     }
 }
 
