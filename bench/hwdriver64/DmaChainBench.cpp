@@ -3,7 +3,13 @@
 // - ours/frames: the bridge's DMA channel moving frames of 256 lines × 4096
 //   bytes along a ring over 48 MiB of cine memory made of 4 KiB pieces;
 //   reference/frames: memcpy of the same bytes into the same memory. Goal:
-//   within 1.5× the time of memcpy.
+//   within 1.5× the time of memcpy. memcpy does less than the channel must:
+//   a reader that polls a word of host memory must see every byte written
+//   before it, so the channel stores each aligned word with release, which
+//   no compiler merges into wider stores. reference/frames_by_word stores
+//   the same bytes into the same memory that way, without descriptors or
+//   pieces: ours/frames_by_word (the chain again) against it is the
+//   comparison of like with like.
 // - plan/segments:N: a sequence load's DMA plan for 512 MiB of cine memory in
 //   16000 passes with N segments per pass (reset ... finishDMA) and placing
 //   the chain (setupforTransfer). Goal: under 100 ms.
@@ -118,6 +124,25 @@ void BM_MemcpyFrames(benchmark::State& state)
     state.SetLabel("different work: one contiguous memcpy, no descriptors, no 4 KiB pieces");
 }
 
+void BM_WordFrames(benchmark::State& state)
+{
+    Rig rig(kRingFrames * kFrameBytes);
+    const std::vector<unsigned char> frame(kFrameBytes, 0x5A);
+    uint32_t slot = 0;
+    for (auto _ : state) {
+        unsigned char* to = rig.cine.get() + size_t{slot} * kFrameBytes;
+        for (uint32_t i = 0; i < kFrameBytes; i += 4) {
+            uint32_t word = 0;
+            std::memcpy(&word, frame.data() + i, 4);
+            __atomic_store_n(reinterpret_cast<uint32_t*>(to + i), word, __ATOMIC_RELEASE);
+        }
+        benchmark::ClobberMemory();
+        slot = (slot + 1) % kRingFrames;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+    state.SetLabel("the frame stored word by word with release, as the channel must; no descriptors, no 4 KiB pieces");
+}
+
 void BM_PlanAndPlace(benchmark::State& state)
 {
     constexpr uint32_t kCine = 512u << 20;
@@ -145,6 +170,8 @@ void BM_PlanAndPlace(benchmark::State& state)
 
 BENCHMARK(BM_ChainFrames)->Name("ours/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyFrames)->Name("reference/frames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChainFrames)->Name("ours/frames_by_word")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WordFrames)->Name("reference/frames_by_word")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanAndPlace)->Name("plan/segments")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

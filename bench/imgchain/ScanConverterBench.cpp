@@ -1,13 +1,17 @@
 // Scan conversion of one 256-line x 512-sample frame, convex (128 elements,
 // 60 mm radius) and linear (192 elements), into 1024 x 768 and 800 x 600
-// images with each interpolator: 2x2 (bilinear), 4x2 (cubic across lines),
-// 4x4 (bicubic). Each reports frames/s. OpenCV's cv::remap over the same
-// image, with fixed-point maps built from our tables, runs beside 2x2
-// (INTER_LINEAR) and 4x4 (INTER_CUBIC) on one thread. CalcTables is timed in
-// milliseconds for the plain and the extended (20 degrees) geometries.
+// images with each interpolator: 2x2 (bilinear), 4x2 (cubic across lines,
+// sharpened), 4x2_smooth (cubic across lines with the smooth kernel, the B
+// displays' default), 4x4 (bicubic). Each reports frames/s. OpenCV's
+// cv::remap over the same image, with fixed-point maps built from our
+// tables, runs beside 2x2 (INTER_LINEAR) and 4x4 (INTER_CUBIC) on one
+// thread. CalcTables is timed in milliseconds for the plain and the extended
+// (20 degrees) geometries. The 4x2 interpolation alone runs in its vector
+// and its pixel-by-pixel form.
 
 #include "imgchain/ScanConvertTables.h"
 #include "imgchain/ScanConverter.h"
+#include "imgchain/ScanCubicLines.h"
 #include "imgchain/prmsScanConvert.h"
 #include "sysutil/KvzProbe.h"
 
@@ -87,7 +91,8 @@ std::vector<std::uint8_t> randomFrame()
     return frame;
 }
 
-void BM_Convert(benchmark::State& state, bool convex, int width, int height, ScanConverter::InterpolationType type)
+void BM_Convert(benchmark::State& state, bool convex, int width, int height, ScanConverter::InterpolationType type,
+                ScanConverter::Sharpness sharpness)
 {
     const Setup s = setupOf(convex, width, 0);
     ScanConverter converter;
@@ -98,7 +103,7 @@ void BM_Convert(benchmark::State& state, bool convex, int width, int height, Sca
     const auto frame = randomFrame();
     std::vector<std::uint8_t> image(std::size_t(width) * height);
     for (auto _ : state) {
-        converter.ScanConvertBW(frame.data(), image.data(), kScanConverterBenchSamples, kScanConverterBenchLines, ScanConverter::SharpnessLines, type);
+        converter.ScanConvertBW(frame.data(), image.data(), kScanConverterBenchSamples, kScanConverterBenchLines, sharpness, type);
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -145,6 +150,29 @@ void BM_Remap(benchmark::State& state, bool convex, int width, int height, int i
 }
 #endif
 
+// The 4x2 interpolation alone on a frame already padded, eight pixels at a
+// time where the processor allows and pixel by pixel.
+void BM_CubicLinesForm(benchmark::State& state, bool convex, bool sharp, bool vector)
+{
+    const Setup s = setupOf(convex, 1024, 0);
+    ScanConverter converter;
+    const auto frame = randomFrame();
+    std::vector<std::uint8_t> image(std::size_t(1024) * 768);
+    if (!converter.CalcTables(&s.probe, s.prms, 1024, 768) ||
+        !converter.ScanConvertBW(frame.data(), image.data(), kScanConverterBenchSamples, kScanConverterBenchLines,
+                                 ScanConverter::SharpnessOff, ScanConverter::InterpCubicLines)) {
+        state.SkipWithError("tables not built");
+        return;
+    }
+    const ScanConvertTables& t = converter.tables();
+    const auto form = vector ? ScanCubicLines::convert : ScanCubicLines::convertScalar;
+    for (auto _ : state) {
+        form(t, sharp, t.m_paddedFrame.Ptr(), image.data(), t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_CalcTables(benchmark::State& state, bool convex, int extension)
 {
     const Setup s = setupOf(convex, 1024, extension);
@@ -166,10 +194,12 @@ void scanConverterBenchRegisterAll()
     {
         const char* name;
         ScanConverter::InterpolationType type;
+        ScanConverter::Sharpness sharpness;
         int reference; // -1: no OpenCV counterpart
-    } kinds[] = {{"2x2", ScanConverter::InterpBilinear, 1 /* INTER_LINEAR */},
-                 {"4x2", ScanConverter::InterpCubicLines, -1},
-                 {"4x4", ScanConverter::InterpBicubic, 2 /* INTER_CUBIC */}};
+    } kinds[] = {{"2x2", ScanConverter::InterpBilinear, ScanConverter::SharpnessLines, 1 /* INTER_LINEAR */},
+                 {"4x2", ScanConverter::InterpCubicLines, ScanConverter::SharpnessLines, -1},
+                 {"4x2_smooth", ScanConverter::InterpCubicLines, ScanConverter::SharpnessOff, -1},
+                 {"4x4", ScanConverter::InterpBicubic, ScanConverter::SharpnessLines, 2 /* INTER_CUBIC */}};
     for (bool convex : {true, false}) {
         const std::string probe = convex ? "convex" : "linear";
         for (const Size& size : sizes) {
@@ -177,7 +207,7 @@ void scanConverterBenchRegisterAll()
                 probe + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + "/";
             for (const auto& kind : kinds) {
                 benchmark::RegisterBenchmark(("ours/" + what + kind.name).c_str(), BM_Convert, convex, size.width,
-                                             size.height, kind.type)
+                                             size.height, kind.type, kind.sharpness)
                     ->Unit(benchmark::kMillisecond)->UseRealTime();
 #if defined(KVZ_BENCH_OPENCV)
                 if (kind.reference >= 0)
@@ -187,6 +217,13 @@ void scanConverterBenchRegisterAll()
 #endif
             }
         }
+        for (bool sharp : {false, true})
+            for (bool vector : {true, false})
+                benchmark::RegisterBenchmark(("ours/" + probe + "_1024x768/4x2_interpolation_" +
+                                              (sharp ? "sharp_" : "smooth_") + (vector ? "vector" : "scalar"))
+                                                 .c_str(),
+                                             BM_CubicLinesForm, convex, sharp, vector)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime();
         for (int extension : {0, 20000})
             benchmark::RegisterBenchmark(
                 ("ours/calctables/" + probe + (extension ? "_extended" : "_plain") + "_1024x768").c_str(),

@@ -4,6 +4,20 @@
 #include <initializer_list>
 #include <numbers>
 
+namespace
+{
+template <typename Entry>
+void packTaps(const Entry* table, std::uint32_t* taps)
+{
+    for (int f = 0; f < 256; ++f) {
+        const Entry at[4] = {table[256 + f], table[f], table[256 - f], table[512 - f]};
+        taps[f] = 0;
+        for (int r = 0; r < 4; ++r)
+            taps[f] |= std::uint32_t(static_cast<std::uint8_t>(at[r])) << (8 * r);
+    }
+}
+} // namespace
+
 ScanConvertTables::ScanConvertTables()
 {
     fillBSpline();
@@ -36,6 +50,7 @@ void ScanConvertTables::fillBSpline()
             b = -x * x * x / 6.0 + x * x - 2.0 * x + 4.0 / 3.0;
         m_bsplineTable[i] = static_cast<std::uint8_t>(std::trunc(b * 255.0));
     }
+    packTaps(m_bsplineTable, m_bsplineTaps);
 }
 
 void ScanConvertTables::fillLanczos()
@@ -59,4 +74,5 @@ void ScanConvertTables::fillLanczos()
     }
     for (int i = 0; i < 1024; ++i)
         m_lanczosTable[i] = i <= 512 ? static_cast<std::int8_t>(std::trunc(kernel[i] * 127.0)) : 0;
+    packTaps(m_lanczosTable, m_lanczosTaps);
 }

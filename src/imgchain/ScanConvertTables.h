@@ -50,6 +50,10 @@ public:
     // B-spline by 255; entries above 512 are never read.
     std::int8_t m_lanczosTable[1024];
     std::uint8_t m_bsplineTable[1024];
+    // The four taps of each fraction (neighbours -1, 0, +1, +2) of either
+    // kernel, packed one byte each from the lowest.
+    std::uint32_t m_lanczosTaps[256];
+    std::uint32_t m_bsplineTaps[256];
 
 private:
     void fillBSpline();

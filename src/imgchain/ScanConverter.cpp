@@ -2,6 +2,7 @@
 
 #include "imgchain/HelperThread.h"
 #include "imgchain/ScanConvertTables.h"
+#include "imgchain/ScanCubicLines.h"
 #include "imgchain/ScanFrameFilters.h"
 #include "imgchain/ScanGeometry.h"
 #include "imgchain/ScanInverseMapping.h"
@@ -206,7 +207,8 @@ bool ScanConverter::ScanConvertBW(const std::uint8_t* frame, std::uint8_t* image
         else if (interpolation == InterpBilinear)
             ScanConvert2by2(padded, image, stride, index, weights, runs, count);
         else
-            ScanConvert4by2(padded, image, stride, index, weights, runs, count, sharpness);
+            ScanCubicLines::convert(t, sharpness == SharpnessLines || sharpness == SharpnessFull, padded, image, index,
+                                    weights, runs, count);
     });
     return true;
 }
@@ -271,30 +273,6 @@ void ScanConverter::ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* im
         const int top = wrapMix(p[0], p[1], ws, wrapThreshold);
         const int bottom = wrapMix(p[stride], p[stride + 1], ws, wrapThreshold);
         return static_cast<std::uint8_t>(wrapMix(top, bottom, wl, wrapThreshold) & 0xFF);
-    });
-}
-
-void ScanConverter::ScanConvert4by2(const std::uint8_t* padded, std::uint8_t* image, int stride,
-                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
-                                    int runCount, int sharpness) const
-{
-    const ScanConvertTables& t = *m_tables;
-    if (sharpness == SharpnessLines || sharpness == SharpnessFull) {
-        forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
-            const std::uint8_t* p = padded + index[k];
-            const int ws = weights[2 * k];
-            const Taps lines(t.m_lanczosTable, weights[2 * k + 1]);
-            const int col0 = lines.apply(p, stride) >> 7, col1 = lines.apply(p + 1, stride) >> 7;
-            return clampByte((col1 * ws + col0 * (255 - ws)) / 255);
-        });
-        return;
-    }
-    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
-        const std::uint8_t* p = padded + index[k];
-        const int ws = weights[2 * k];
-        const Taps lines(t.m_bsplineTable, weights[2 * k + 1]);
-        const int col0 = lines.apply(p, stride) >> 8, col1 = lines.apply(p + 1, stride) >> 8;
-        return static_cast<std::uint8_t>((col1 * ws + col0 * (255 - ws)) >> 8);
     });
 }
 

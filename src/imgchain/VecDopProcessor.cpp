@@ -13,7 +13,7 @@
 namespace {
 constexpr double kPi = std::numbers::pi;
 
-int clamp16(double v)
+int vecDopClamp16(double v)
 {
     return int(std::clamp(std::trunc(v), -32768.0, 32767.0));
 }
@@ -765,8 +765,8 @@ bool VecDopProcessor::PlaySoundW(const double* pair)
         double y[2];
         m_audioFilter.step(pair, y);
         // Saturate: a loud signal cut to 16 bits would wrap and click.
-        int a = clamp16(y[0] - y[1]);
-        int b = clamp16(y[1] + y[0]);
+        int a = vecDopClamp16(y[0] - y[1]);
+        int b = vecDopClamp16(y[1] + y[0]);
         AudioSmoothFilter(a, b);
         sendAudio(a, b);
     }
@@ -790,7 +790,7 @@ void VecDopProcessor::sendAudio(int a, int b)
 {
     const double gain = std::ldexp(1.0, std::clamp(m_pwPrms.m_audioShift, -64, 64));
     const auto shaped = [&](int v) {
-        return std::int16_t(clamp16(AudioSmoother::mask(v, m_pwPrms.m_audioMaskBits) * gain));
+        return std::int16_t(vecDopClamp16(AudioSmoother::mask(v, m_pwPrms.m_audioMaskBits) * gain));
     };
     const std::int16_t frame[2] = {shaped(a), shaped(b)};
     if (m_soundDriver)

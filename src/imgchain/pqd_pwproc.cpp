@@ -18,7 +18,7 @@
 namespace {
 constexpr int kSubGateLength = 16;
 
-int clamp16(double v)
+int pwClamp16(double v)
 {
     return int(std::clamp(std::trunc(v), -32768.0, 32767.0));
 }
@@ -478,8 +478,8 @@ void PWProcessor::audioChain(const double* x)
     double y[2];
     m_audioFilter.step(in, y);
     const double m = std::ldexp(1.0, std::clamp(m_pwPrms.m_audioShift, -64, 64));
-    int a = clamp16((y[0] - y[1]) * m);
-    int b = clamp16((y[1] + y[0]) * m);
+    int a = pwClamp16((y[0] - y[1]) * m);
+    int b = pwClamp16((y[1] + y[0]) * m);
     AudioSmoothFilter(a, b);
     sendAudio(a, b);
 }

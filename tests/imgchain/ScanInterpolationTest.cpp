@@ -4,6 +4,8 @@
 
 #include "ScanTestSetups.h"
 
+#include "imgchain/ScanCubicLines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,8 +141,11 @@ TEST(ScanInterpolation, EachInterpolatorFollowsItsIntegerFormula)
         ScanConverter converter;
         ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
         const ScanConvertTables& t = converter.tables();
-        for (unsigned seed : {1u, 2u}) {
-            const auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), seed);
+        // Two random frames and a white one, whose sums are the largest.
+        for (unsigned seed : {1u, 2u, 0u}) {
+            auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), seed);
+            if (seed == 0)
+                std::fill(frame.begin(), frame.end(), std::uint8_t(255));
             const std::vector<int> p = padded(frame, s.lines(), s.samples());
             for (int type : {0, 1, 2, 7}) {
                 for (int sharpness : {0, 1, 2}) {
@@ -162,11 +167,44 @@ TEST(ScanInterpolation, EachInterpolatorFollowsItsIntegerFormula)
                             ASSERT_EQ(image[i], 0xA5) << "pixel " << i << " outside the tables written";
                         }
                     }
-                    if (sharpness != 0 && type != 1) {
+                    if (sharpness != 0 && type != 1 && seed != 0) {
                         EXPECT_GT(clamped, 0) << "random frames overshoot the sharpening kernels";
                     }
                 }
             }
+        }
+    }
+}
+
+TEST(ScanInterpolation, CubicLinesIsTheSamePixelByPixelAndEightAtATime)
+{
+    for (const ScanSetup& s : {convex(), with20DegreeExtension(linear()), phased()}) {
+        ScanConverter converter;
+        ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
+        const ScanConvertTables& t = converter.tables();
+        ASSERT_GT(t.m_runCount, 8);
+        const auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), 3);
+        for (const bool sharp : {false, true}) {
+            SCOPED_TRACE(sharp ? "sharp" : "smooth");
+            std::vector<std::uint8_t> image(std::size_t(s.width) * s.height, 0);
+            ASSERT_TRUE(converter.ScanConvertBW(frame.data(), image.data(), s.samples(), s.lines(),
+                                                sharp ? ScanConverter::SharpnessLines : ScanConverter::SharpnessOff,
+                                                ScanConverter::InterpCubicLines));
+            // The padded frame now holds this frame; the runs are converted
+            // again one by one, each from its own first pixel.
+            std::vector<std::uint8_t> scalar(image.size(), 0), vector(image.size(), 0);
+            std::uint32_t k = 0;
+            for (int r = 0; r < t.m_runCount; ++r) {
+                const std::uint32_t* index = t.pixelIndex() + k;
+                const std::uint8_t* weights = t.pixelWeights() + 2 * std::size_t(k);
+                ScanCubicLines::convertScalar(t, sharp, t.m_paddedFrame.Ptr(), scalar.data(), index, weights,
+                                              t.runs() + r, 1);
+                ScanCubicLines::convert(t, sharp, t.m_paddedFrame.Ptr(), vector.data(), index, weights, t.runs() + r,
+                                        1);
+                k += t.runs()[r].length;
+            }
+            EXPECT_EQ(scalar, image);
+            EXPECT_EQ(vector, image);
         }
     }
 }
