@@ -236,11 +236,10 @@ BOOL CDC::LineTo(int x, int y)
     // square cap). The edges of an odd width fall on pixel centres, which
     // the painter's rounding decides.
     if (m_pen->style() == PS_SOLID && m_pen->width() % 2 == 0 && (from.x == x) != (from.y == y)) {
-        const std::int64_t before = m_pen->width() / 2;
-        const std::int64_t after = before;
+        const std::int64_t half = m_pen->width() / 2;
         QImage* straight = m_devicePainter || IsMonochrome() ? nullptr : m_image;
-        if (fillStraight(straight, m_viewportOrg, std::min(from.x, x) - before, std::min(from.y, y) - before,
-                         std::max(from.x, x) + after, std::max(from.y, y) + after, m_pen->color()))
+        if (fillStraight(straight, m_viewportOrg, std::min(from.x, x) - half, std::min(from.y, y) - half,
+                         std::max(from.x, x) + half, std::max(from.y, y) + half, m_pen->color()))
             return true;
     }
     paint([&](QPainter& p) { p.drawLine(from.x, from.y, x, y); }, true, false);
