@@ -79,7 +79,10 @@ void CDisplay::Init(CDisplay* other)
         m_assignedVariables = other->m_assignedVariables;
         m_noDataStamp = other->m_noDataStamp;
         m_info = other->m_info;
-        m_overlays = other->m_overlays;
+        {
+            const std::scoped_lock lock(m_overlaysMutex, other->m_overlaysMutex);
+            m_overlays = other->m_overlays;
+        }
         m_cineFrame = other->m_cineFrame;
         m_lineRate = other->m_lineRate;
         m_lastSweepStamp = other->m_lastSweepStamp;
@@ -101,7 +104,10 @@ void CDisplay::Init(CDisplay* other)
         m_frozen = false;
         m_cineState = 3;
         m_noDataStamp = 0;
-        m_overlays.clear();
+        {
+            const std::lock_guard lock(m_overlaysMutex);
+            m_overlays.clear();
+        }
         m_cineFrame = -1;
         m_lineRate = -1.0;
         m_lastSweepStamp = 0;
@@ -245,6 +251,7 @@ bool CDisplay::StartNoData()
 
 bool CDisplay::ClearSpectrum()
 {
+    const std::lock_guard lock(m_overlaysMutex);
     for (COverlay* overlay : m_overlays)
         if (overlay && overlay->CanDisplay())
             overlay->ClearDisplay();
@@ -281,11 +288,13 @@ void CDisplay::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 
 void CDisplay::AddOverlay(COverlay* overlay)
 {
+    const std::lock_guard lock(m_overlaysMutex);
     m_overlays.push_back(overlay);
 }
 
 void CDisplay::RemoveOverlay(COverlay* overlay)
 {
+    const std::lock_guard lock(m_overlaysMutex);
     auto found = std::find(m_overlays.begin(), m_overlays.end(), overlay);
     if (found != m_overlays.end())
         m_overlays.erase(found);
@@ -405,6 +414,7 @@ void CDisplay::Draw(CDC* dc)
         dc->DrawText(text, area);
         dc->SelectObject(previous);
     }
+    const std::lock_guard lock(m_overlaysMutex);
     for (std::size_t i = 0; i < m_overlays.size(); ++i)
         if (m_overlays[i] && m_overlays[i]->CanDisplay())
             m_overlays[i]->DrawDisplay(dc);

@@ -132,6 +132,9 @@ public:
     // The status item's frozen picture: the last kept angle.
     void SetStaticTnTeeInfo();
 
+    // Any thread. The list is drawn on the drawing thread: once
+    // RemoveOverlay returns, a drawing of the overlay in flight has ended
+    // and no later one starts.
     void AddOverlay(COverlay* overlay);
     void RemoveOverlay(COverlay* overlay);
     void DrawWithOverlay(CDC* target, CDC* source, int xDest, int yDest, int width, int height, int xSrc,
@@ -263,6 +266,9 @@ protected:
     int m_flip = 0;
     int m_frameId = 0;
     std::vector<COverlay*> m_overlays;
+    // Held over every use of the overlay list; an overlay may change the
+    // list while it draws.
+    mutable std::recursive_mutex m_overlaysMutex;
     int m_lastPrintedId = 0;
     bool m_frozen = false;
     bool m_showTiming = false;

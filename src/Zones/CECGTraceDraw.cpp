@@ -82,6 +82,11 @@ void CECGTrace::DrawDisplayRealTime(CDC* dc, bool mask)
     const int baseline = m_baseline;
     const int range = m_signalRange;
     const int width = m_width;
+    // Only a held sweep has beats to bound: the live one reads no setting,
+    // which would cost a look into the profile store on every frame. Found
+    // before the ring is held, as finding them asks the connection.
+    if (m_display.GetSize() != 0 && width > 0)
+        m_peaksFound = m_cineLength != 0 && FindPeakPositions(m_display, CineRecordBeats());
     m_display.Lock();
     if (m_display.GetSize() == 0 || width <= 0) {
         m_display.Unlock();
@@ -90,7 +95,6 @@ void CECGTrace::DrawDisplayRealTime(CDC* dc, bool mask)
     m_display.GetDcReady(dc, m_rect, &m_tracePen);
     const unsigned long drawnUntil = m_display.GetReadPtr();
     const unsigned long n = m_display.GetSizeToRead();
-    m_peaksFound = FindPeakPositions(m_display, CineRecordBeats());
     const COLORREF background = mask ? RGB(255, 255, 255) : RGB(0, 0, 0);
     if (m_display.IsDcReady()) {
         CDC& offscreen = m_display.OffscreenDC();

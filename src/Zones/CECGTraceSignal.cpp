@@ -178,8 +178,10 @@ bool CECGTrace::FindPeakPositions(CBuffer& ring, int beats)
     m_peaks[0] = 0;
     m_peaks[1] = 0;
     bool found = false;
-    ring.Lock();
+    // The beat's length asks the connection, whose thread holds its own
+    // lock while it writes the rings: never asked with a ring held.
     const int spb = SamplesPerBeat();
+    ring.Lock();
     const int end = std::min(m_cineLength.load(), static_cast<int>(ring.GetWritePtr()));
     const int span = spb * beats;
     const int half = spb / 2;

@@ -7,7 +7,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <utility>
@@ -22,6 +24,35 @@ QColor toQColor(COLORREF c)
 QRect toQRect(const RECT& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Images whose opaque pixels are 0xFFrrggbb words.
+bool opaqueWords(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The rectangle (right and bottom excluded, shifted by origin) in one colour
+// straight into the words of a colour image; false where a painter has to
+// draw it.
+bool fillStraight(QImage* image, CPoint origin, std::int64_t left, std::int64_t top, std::int64_t right,
+                  std::int64_t bottom, COLORREF color)
+{
+    if (!image || !opaqueWords(*image) || right <= left || bottom <= top)
+        return false;
+    const auto within = [](std::int64_t v, int extent) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, extent));
+    };
+    const int x0 = within(left + origin.x, image->width());
+    const int y0 = within(top + origin.y, image->height());
+    const int x1 = within(right + origin.x, image->width());
+    const int y1 = within(bottom + origin.y, image->height());
+    rasterops::fill(*image, x0, y0, x1 - x0, y1 - y0,
+                    qRgb(GetRValue(color), GetGValue(color), GetBValue(color)) & 0xFFFFFFu);
+    clearVectorUpperState();
+    return true;
 }
 
 // The angle of p about the centre, counter-clockwise on screen, in degrees.
@@ -161,8 +192,20 @@ void CDC::plotLine(int x0, int y0, int x1, int y1)
     const int stepY = y0 < y1 ? 1 : -1;
     int error = dx + dy;
     const COLORREF color = m_pen->color();
+    // Straight into the words of a colour image, as SetPixel would store them.
+    const bool direct = m_image && !IsMonochrome() && opaqueWords(*m_image);
+    const std::uint32_t pixel = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    std::uint8_t* const bits = direct ? m_image->bits() : nullptr;
+    const qsizetype stride = direct ? m_image->bytesPerLine() : 0;
     while (x0 != x1 || y0 != y1) {
-        SetPixel(x0, y0, color);
+        if (direct) {
+            const int x = x0 + m_viewportOrg.x;
+            const int y = y0 + m_viewportOrg.y;
+            if (m_image->valid(x, y))
+                reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = pixel;
+        } else {
+            SetPixel(x0, y0, color);
+        }
         const int twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -188,13 +231,28 @@ BOOL CDC::LineTo(int x, int y)
         plotLine(from.x, from.y, x, y);
         return true;
     }
+    // A wide solid line along an axis, of an even width, is the painter's
+    // rectangle: half the width on either side and beyond either end (the
+    // square cap). The edges of an odd width fall on pixel centres, which
+    // the painter's rounding decides.
+    if (m_pen->style() == PS_SOLID && m_pen->width() % 2 == 0 && (from.x == x) != (from.y == y)) {
+        const std::int64_t half = m_pen->width() / 2;
+        QImage* straight = m_devicePainter || IsMonochrome() ? nullptr : m_image;
+        if (fillStraight(straight, m_viewportOrg, std::min(from.x, x) - half, std::min(from.y, y) - half,
+                         std::max(from.x, x) + half, std::max(from.y, y) + half, m_pen->color()))
+            return true;
+    }
     paint([&](QPainter& p) { p.drawLine(from.x, from.y, x, y); }, true, false);
     return true;
 }
 
 void CDC::FillSolidRect(const RECT& rect, COLORREF color)
 {
-    paint([&](QPainter& p) { p.fillRect(toQRect(rect), toQColor(color)); }, false, false);
+    // Filled straight: the same pixels as the painter's, as often as every
+    // frame of a sweep, without a painter made for each.
+    QImage* straight = m_devicePainter || IsMonochrome() ? nullptr : m_image;
+    if (!fillStraight(straight, m_viewportOrg, rect.left, rect.top, rect.right, rect.bottom, color))
+        paint([&](QPainter& p) { p.fillRect(toQRect(rect), toQColor(color)); }, false, false);
 }
 
 void CDC::FillRect(const RECT& rect, const CBrush* brush)

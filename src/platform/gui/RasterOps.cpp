@@ -70,6 +70,16 @@ void run(QImage& target, const Span& s, const QImage* source, std::uint32_t patt
 
 } // namespace
 
+void fill(QImage& target, int x, int y, int width, int height, std::uint32_t rgb)
+{
+    if (!readable(target))
+        return;
+    const Span s = clip(target, x, y, width, height, nullptr, 0, 0);
+    const std::uint32_t pixel = 0xFF000000u | rgb;
+    for (int j = 0; j < s.height; ++j)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(target.scanLine(s.y + j)) + s.x, s.width, pixel);
+}
+
 void copyOpaqueRow(std::uint32_t* out, const std::uint32_t* in, int count)
 {
     // No branch and no table: the compiler turns this into whole-vector

@@ -24,6 +24,8 @@ void blt(QImage& target, int x, int y, int width, int height, const QImage* sour
 // code: what blt's row copy has to match.
 void bltEachPixel(QImage& target, int x, int y, int width, int height, const QImage* source, int sx, int sy,
                   DWORD rop, std::uint32_t pattern = 0);
+// The rectangle, clipped to the image, in one opaque colour (0x00rrggbb).
+void fill(QImage& target, int x, int y, int width, int height, std::uint32_t rgb);
 // Source pixels made opaque, as a copy leaves them in the target.
 void copyOpaqueRow(std::uint32_t* out, const std::uint32_t* in, int count);
 // A copy that leaves out every source pixel whose colour (red, green,
