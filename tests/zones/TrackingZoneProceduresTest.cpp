@@ -438,3 +438,54 @@ TEST_F(TrackingZoneProceduresTest, PushPlacesAtTheNeedleTipOrWaitsForAClickAndRe
     EXPECT_EQ(0, locator->GetMarkerIndex());
     EXPECT_FALSE(zone->IsMarking());
 }
+
+TEST_F(TrackingZoneProceduresTest, AClickedMarkIsDrawnWhereItWasPlacedAndMirroredWithTheImage)
+{
+    writeProbeCalibrations(" sn_sensor=\"0\"");
+    sensorAt(0, 10, 20, 30);
+    // Only the marks are drawn green.
+    setting(L"HideOrganRegPointsAfterwards", 1);
+    setting(L"DrawProbeHead", 0);
+    CZoneGPS* zone = active();
+    // The calibrations taken up, as the next tracking update would.
+    zone->Update(true);
+    pause();
+    ASSERT_TRUE(zone->HasProbeCalibration());
+    zone->DoAction(15, 0);
+    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+        zone->MouseChangeVariableValue(p);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    // The centre of the green drawn in the area (right and bottom
+    // exclusive), within the pixel the circle's box leaves open on its
+    // right and bottom; (-1, -1) for none.
+    auto markAt = [&](const RECT& area) {
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        const auto box = drawn.boxWhere(area, [&](int x, int y) { return drawn.at(x, y) == RGB(0, 255, 0); });
+        if (!box)
+            return CPoint(-1, -1);
+        return CPoint((box->left + box->right + 2) / 2, (box->top + box->bottom + 2) / 2);
+    };
+    zone->DoAction(14, 0);
+    ASSERT_TRUE(zone->IsMarking());
+    // 9 mm left of the origin (80, 0) and 12 mm deep at 300 um pixels.
+    zone->MouseChangeVariableValue(CPoint(50, 40));
+    ASSERT_EQ(1u, locator->CountMarkers());
+    EXPECT_EQ(UPoint(-9, 12), tracker->GpsPtToUsPt(locator->GetMarker(0), 0));
+    EXPECT_EQ(CPoint(50, 40), markAt(RECT{0, 0, 160, 130}));
+
+    // The image mirrored: the mark follows, and a click goes to the mirrored place.
+    setInt(0, "Image Flip", 1);
+    zone->Update(true);
+    pause();
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    EXPECT_EQ(CPoint(110, 40), markAt(RECT{0, 0, 160, 130}));
+    ASSERT_TRUE(zone->IsMarking());
+    zone->MouseChangeVariableValue(CPoint(50, 70));
+    ASSERT_EQ(2u, locator->CountMarkers());
+    EXPECT_EQ(UPoint(9, 21), tracker->GpsPtToUsPt(locator->GetMarker(1), 0));
+    EXPECT_EQ(CPoint(50, 70), markAt(RECT{0, 55, 160, 130}));
+    EXPECT_EQ(CPoint(110, 40), markAt(RECT{0, 0, 160, 55}));
+}
