@@ -489,3 +489,99 @@ TEST_F(TrackingZoneProceduresTest, AClickedMarkIsDrawnWhereItWasPlacedAndMirrore
     EXPECT_EQ(CPoint(50, 70), markAt(RECT{0, 55, 160, 130}));
     EXPECT_EQ(CPoint(110, 40), markAt(RECT{0, 0, 160, 55}));
 }
+
+TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFineTuned)
+{
+    writeProbeCalibrations(" sn_sensor=\"0\"");
+    sensorAt(0, 10, 20, 30);
+    setting(L"HideOrganRegPointsAfterwards", 1);
+    setting(L"DrawProbeHead", 0);
+    setting(L"AutoReloadOrgan", 1);
+    Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
+    folder.write("patient/patient.xml", "<patient/>");
+    auto study = [&](const std::string& name) {
+        folder.write("patient/" + name + "/study.xml", "<study/>");
+        Patient::GetCollection()->SetPatientStudy(
+            CEntity(folder.wide(L"/patient/patient.xml").c_str(), 0),
+            CEntity(folder.wide(L"/patient/" + std::wstring(name.begin(), name.end()) + L"/study.xml").c_str(), 0));
+    };
+    zones_test::FeedbackConsumer sets;
+    sets.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Markers"));
+    zones_test::FeedbackConsumer finetune;
+    finetune.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Finetune"));
+    CZoneGPS* zone = active();
+    zone->Update(true);
+    pause();
+    auto draw = [&] {
+        zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+        auto drawn = std::make_unique<DrawingProbe>(160, 130);
+        zone->Draw(&drawn->dc);
+        return drawn;
+    };
+    auto registerOrgan = [&] {
+        zone->DoAction(15, 0);
+        for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+            zone->MouseChangeVariableValue(p);
+        for (int i = 0; i < 4; ++i)
+            draw();
+    };
+    // Two studies, each with one mark clicked at its own place.
+    const CPoint placed[2] = {CPoint(50, 40), CPoint(110, 70)};
+    for (int i = 0; i < 2; ++i) {
+        study("study" + std::to_string(i + 1));
+        registerOrgan();
+        zone->DoAction(14, 0);
+        zone->MouseChangeVariableValue(placed[i]);
+        ASSERT_EQ(1u, LocatorFactory::GetLocator(false)->CountMarkers()) << i;
+        zone->OnStateChange(ESystemStateChange(CZoneGPS::kStoreOrganState), true);
+    }
+    study("study3");
+    registerOrgan();
+    ASSERT_TRUE(zone->IsHistoryLoaded());
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_EQ(2u, locator->CountHistorySets());
+    auto setNumber = [&] {
+        const std::wstring& value = sets.labels.back().second;
+        return value.substr(value.rfind(L' ') + 1);
+    };
+    // The green pie of the history mark, the current study having none.
+    auto historyMark = [&] {
+        const auto drawn = draw();
+        const auto box = drawn->boxWhere(RECT{0, 0, 160, 130}, [&](int x, int y) { return drawn->at(x, y) == RGB(0, 255, 0); });
+        return box ? CPoint((box->left + box->right) / 2, (box->top + box->bottom) / 2) : CPoint(-1, -1);
+    };
+    // The newest set first.
+    EXPECT_EQ(L"1", setNumber());
+    const CPoint newest = historyMark();
+    EXPECT_LT(std::abs(newest.x - placed[1].x) + std::abs(newest.y - placed[1].y), 12) << newest.x << " " << newest.y;
+    // Dec steps to the older set, Inc back to the newer one.
+    zone->DoAction(18, 0);
+    EXPECT_EQ(L"2", setNumber());
+    const CPoint older = historyMark();
+    EXPECT_LT(std::abs(older.x - placed[0].x) + std::abs(older.y - placed[0].y), 12) << older.x << " " << older.y;
+    const std::size_t published = sets.labels.size();
+    zone->DoAction(18, 0);  // no older set
+    EXPECT_EQ(published, sets.labels.size());
+    EXPECT_EQ(1, locator->GetHistorySetIndex());
+    zone->DoAction(17, 0);
+    EXPECT_EQ(L"1", setNumber());
+    EXPECT_EQ(newest, historyMark());
+    zone->DoAction(17, 0);  // no newer set
+    EXPECT_EQ(published + 1, sets.labels.size());
+
+    // Fine-tuning: off until pushed, then the set moves and comes back.
+    zone->DoAction(19, 0);
+    EXPECT_EQ(newest, historyMark());
+    zone->DoAction(21, 0);
+    ASSERT_FALSE(finetune.labels.empty());
+    EXPECT_EQ(IOrganRegister::FinetuneLabel(IOrganRegister::FinetuneLateral).str(), finetune.labels.back().second);
+    // A millimetre a step, 10 pixels for three, beyond what the jitter filter holds.
+    for (int step = 0; step < 3; ++step)
+        zone->DoAction(19, 0);
+    const CPoint moved = historyMark();
+    EXPECT_EQ(10, std::abs(moved.x - newest.x)) << moved.x;
+    EXPECT_EQ(newest.y, moved.y);
+    for (int step = 0; step < 3; ++step)
+        zone->DoAction(20, 0);
+    EXPECT_EQ(newest, historyMark());
+}
