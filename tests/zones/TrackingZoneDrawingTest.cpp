@@ -316,3 +316,47 @@ TEST_F(TrackingZoneDrawingTest, TheDebugTextListsTheRecordInDegreesAndMillimetre
     zone->Draw(&drawn.dc);
     EXPECT_TRUE(zone->StatusText().empty());
 }
+
+TEST_F(TrackingZoneDrawingTest, TheSideViewFrameTellsHowFarAnInPlaneNeedleLiesOffTheImagePlane)
+{
+    setting(L"DrawProbeHead", 1);
+    setting(L"DrawProbeImage", 0);
+    setting(L"DrawArrows", 0);
+    CZoneGPS* zone = tracking();
+    // The probe head box from (10, 50) to (130, 75), framed twice.
+    struct Case {
+        double surfaceAngle, offPlane;
+        COLORREF outer, inner;
+    };
+    const COLORREF grey[2] = {RGB(240, 240, 240), RGB(120, 120, 120)};
+    const COLORREF yellow[2] = {RGB(240, 240, 0), RGB(120, 120, 0)};
+    const COLORREF green[2] = {RGB(0, 240, 0), RGB(0, 120, 0)};
+    const Case cases[] = {
+        {0.1, 0.0, green[0], green[1]},   {0.1, 1.4, green[0], green[1]},   {0.1, 2.0, yellow[0], yellow[1]},
+        {0.1, -2.0, yellow[0], yellow[1]}, {0.1, 3.0, grey[0], grey[1]},     {0.1, -3.0, grey[0], grey[1]},
+        {1.0, 0.0, grey[0], grey[1]},  // out of plane: the default frame
+    };
+    for (const Case& c : cases) {
+        GpsSampleWindow::Result r = record(700, 700);
+        r.params.surfaceAngle = c.surfaceAngle;
+        r.params.sideDistance1 = c.offPlane;
+        r.params.sideDistance2 = c.offPlane;
+        zone->ApplyRecord(r);
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        for (int x : {15, 125}) {
+            EXPECT_EQ(c.outer, drawn.at(x, 50)) << c.surfaceAngle << " " << c.offPlane << " " << x;
+            EXPECT_EQ(c.inner, drawn.at(x, 51)) << c.surfaceAngle << " " << c.offPlane << " " << x;
+        }
+        EXPECT_EQ(c.outer, drawn.at(129, 55)) << c.offPlane;
+        EXPECT_EQ(c.inner, drawn.at(128, 55)) << c.offPlane;
+        // The square on the left edge at mid-height.
+        EXPECT_EQ(RGB(240, 240, 240), drawn.at(12, 62)) << c.offPlane;
+    }
+    // Without a needle reading only the plain frame is drawn.
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    DrawingProbe plain(160, 130);
+    zone->Draw(&plain.dc);
+    EXPECT_EQ(RGB(240, 240, 240), plain.at(15, 50));
+    EXPECT_EQ(RGB(0, 0, 0), plain.at(15, 51));
+}
