@@ -1,5 +1,7 @@
 #include "TrackingZoneFixture.h"
 
+#include "Zones/CZoneBiopsy.h"
+#include "Zones/CZoneCollection.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "commonui/LocalizedText.h"
 #include "Patient/CPatientVariableCollection.h"
@@ -12,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 using zones_test::TrackingZoneTest;
 
@@ -584,4 +588,73 @@ TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFine
     for (int step = 0; step < 3; ++step)
         zone->DoAction(20, 0);
     EXPECT_EQ(newest, historyMark());
+}
+
+TEST_F(TrackingZoneProceduresTest, WhileTheBiopsyGuideIsOnPushMarksItsTargetAndNotTheNeedleTip)
+{
+    writeProbeCalibrations(" sn_sensor=\"0\"");
+    sensorAt(0, 10, 20, 30);
+    CZoneGPS* zone = active();
+    zone->Update(true);
+    pause();
+    zone->DoAction(15, 0);
+    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+        zone->MouseChangeVariableValue(p);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+
+    // The biopsy guide of the zone collection, on the same probe with a bracket.
+    geometry.probe.m_biopsyDepth = 5000;
+    geometry.probe.m_biopsyAngle = 20000;
+    geometry.probe.m_biopsyDistance = 3000;
+    geometry.probe.m_biopsyWidth = 1500;
+    kvzPath::setPath(kvzPath::Settings, folder.wide(L"/layout/"));
+    folder.write("layout/zones.xml", "<zones>\n" +
+                                         zones_test::zoneEntry(R"(id="b" name="Biopsy" type="Biopsy" container="0")",
+                                                               zones_test::imageVariables(R"(<variable id="Image Flip" type="integer" value="0"/>
+)")) + "</zones>");
+    CZoneCollection collection;
+    collection.Initialize();
+    ASSERT_TRUE(collection.Create());
+    auto* biopsy = dynamic_cast<CZoneBiopsy*>(collection.FindType(ZONE_BIOPSY));
+    ASSERT_NE(nullptr, biopsy);
+    // The geometry, set from outside past the zone's read-only access.
+    const CAssignedVariableCollection& described = collection.GetZoneEntries().at(0)->variables;
+    VariableChangeSet changed;
+    auto set = [&](const auto* variable, const auto& value) {
+        ASSERT_NE(nullptr, variable);
+        using Variable = std::remove_cv_t<std::remove_pointer_t<decltype(variable)>>;
+        const_cast<Variable*>(variable)->SetValue(value, changed);
+    };
+    const GeometrySetup setup = linearSetup();
+    set(described.ReadRect("zd Rectangle (req)"), URect(CRect(0, 0, 160, 130)));
+    set(described.ReadRect("B image rectangle"),
+        URect(CRect(setup.region.left, setup.region.top, setup.region.right, setup.region.bottom)));
+    set(described.ReadPoint("Origin"), setup.origin);
+    set(described.ReadPoint("Microns"), setup.scale);
+    set(described.ReadInt("B Sampling freq"), setup.samplingFrequency);
+    set(described.ReadInt("B line density"), setup.lineCount);
+    biopsy->Update(true);
+    biopsy->DoAction(0, 0);
+    ASSERT_TRUE(collection.IsBiopsyOn());
+    biopsy->MouseChangeVariableValue(CPoint(60, 80));
+    DrawingProbe guide(160, 130);
+    biopsy->Draw(&guide.dc);
+    const CPoint target = biopsy->GetGuidePoint();
+    ASSERT_EQ(80, target.y);
+
+    // A needle is tracked, yet the mark goes to the guide's target at once.
+    zone->ApplyRecord(record(700, 700));
+    zone->DoAction(14, 0);
+    ASSERT_EQ(1u, locator->CountMarkers());
+    const auto [depth, lateral] = zone->GetUSPoint(target.x, target.y, false);
+    EXPECT_EQ(UPoint(static_cast<int>(std::lround(lateral)), static_cast<int>(std::lround(depth))),
+              tracker->GpsPtToUsPt(locator->GetMarker(0), 0));
+
+    // With the guide off the next mark is the needle tip's.
+    biopsy->DoAction(0, 0);
+    ASSERT_FALSE(collection.IsBiopsyOn());
+    zone->DoAction(14, 0);
+    ASSERT_EQ(2u, locator->CountMarkers());
+    EXPECT_NE(tracker->GpsPtToUsPt(locator->GetMarker(0), 0), tracker->GpsPtToUsPt(locator->GetMarker(1), 0));
 }
