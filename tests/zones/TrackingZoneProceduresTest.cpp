@@ -44,6 +44,24 @@ protected:
         pause();
         return zone;
     }
+    // Active over a probe calibration, the probe's sensor at a fixed pose.
+    CZoneGPS* calibratedActive()
+    {
+        writeProbeCalibrations(" sn_sensor=\"0\"");
+        sensorAt(0, 10, 20, 30);
+        CZoneGPS* zone = active();
+        // The calibrations taken up, as the next tracking update would.
+        zone->Update(true);
+        pause();
+        return zone;
+    }
+    // An organ registration of three clicked points.
+    static void registerByClicks(CZoneGPS* zone)
+    {
+        zone->DoAction(15, 0);
+        for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+            zone->MouseChangeVariableValue(p);
+    }
     bool exists(const std::string& relative) const
     {
         return std::filesystem::exists(std::filesystem::path(folder.path()) / relative);
@@ -445,19 +463,12 @@ TEST_F(TrackingZoneProceduresTest, PushPlacesAtTheNeedleTipOrWaitsForAClickAndRe
 
 TEST_F(TrackingZoneProceduresTest, AClickedMarkIsDrawnWhereItWasPlacedAndMirroredWithTheImage)
 {
-    writeProbeCalibrations(" sn_sensor=\"0\"");
-    sensorAt(0, 10, 20, 30);
     // Only the marks are drawn green.
     setting(L"HideOrganRegPointsAfterwards", 1);
     setting(L"DrawProbeHead", 0);
-    CZoneGPS* zone = active();
-    // The calibrations taken up, as the next tracking update would.
-    zone->Update(true);
-    pause();
+    CZoneGPS* zone = calibratedActive();
     ASSERT_TRUE(zone->HasProbeCalibration());
-    zone->DoAction(15, 0);
-    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
-        zone->MouseChangeVariableValue(p);
+    registerByClicks(zone);
     auto locator = LocatorFactory::GetLocator(false);
     ASSERT_TRUE(locator && locator->IsDone());
     zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
@@ -496,8 +507,6 @@ TEST_F(TrackingZoneProceduresTest, AClickedMarkIsDrawnWhereItWasPlacedAndMirrore
 
 TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFineTuned)
 {
-    writeProbeCalibrations(" sn_sensor=\"0\"");
-    sensorAt(0, 10, 20, 30);
     setting(L"HideOrganRegPointsAfterwards", 1);
     setting(L"DrawProbeHead", 0);
     setting(L"AutoReloadOrgan", 1);
@@ -513,9 +522,7 @@ TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFine
     sets.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Markers"));
     zones_test::FeedbackConsumer finetune;
     finetune.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Finetune"));
-    CZoneGPS* zone = active();
-    zone->Update(true);
-    pause();
+    CZoneGPS* zone = calibratedActive();
     auto draw = [&] {
         zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
         auto drawn = std::make_unique<DrawingProbe>(160, 130);
@@ -523,9 +530,7 @@ TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFine
         return drawn;
     };
     auto registerOrgan = [&] {
-        zone->DoAction(15, 0);
-        for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
-            zone->MouseChangeVariableValue(p);
+        registerByClicks(zone);
         for (int i = 0; i < 4; ++i)
             draw();
     };
@@ -592,14 +597,8 @@ TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFine
 
 TEST_F(TrackingZoneProceduresTest, WhileTheBiopsyGuideIsOnPushMarksItsTargetAndNotTheNeedleTip)
 {
-    writeProbeCalibrations(" sn_sensor=\"0\"");
-    sensorAt(0, 10, 20, 30);
-    CZoneGPS* zone = active();
-    zone->Update(true);
-    pause();
-    zone->DoAction(15, 0);
-    for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
-        zone->MouseChangeVariableValue(p);
+    CZoneGPS* zone = calibratedActive();
+    registerByClicks(zone);
     auto locator = LocatorFactory::GetLocator(false);
     ASSERT_TRUE(locator && locator->IsDone());
 
