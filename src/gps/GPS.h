@@ -148,8 +148,10 @@ private:
     int GetNeedleInfo();
     void Store(Ring& ring, const Record& record, uData type);
     const Ring* RingOf(uData type) const;
-    bool StartTracking();
-    bool StopTracking();
+    // notify false leaves telling the listeners to the caller, who must not
+    // hold the data lock then: a listener reads the record under it.
+    bool StartTracking(bool notify = true);
+    bool StopTracking(bool notify = true);
     void errorHandler(int code);
 
     // One record read under the device lock.

@@ -55,7 +55,7 @@ kvzLogger::kvzLogHelper logInfo(const char* function, int line)
 
 } // namespace
 
-bool Dll::StartTracking()
+bool Dll::StartTracking(bool notify)
 {
     CriticalSectionLock tracking(m_csTracking);
     {
@@ -127,11 +127,12 @@ bool Dll::StartTracking()
             errorHandler(m_library->SetSensorParameter(id, Hemisphere, &hemisphere, sizeof(hemisphere)));
         }
     }
-    UpdateListeners();
+    if (notify)
+        UpdateListeners();
     return m_tracking;
 }
 
-bool Dll::StopTracking()
+bool Dll::StopTracking(bool notify)
 {
     CriticalSectionLock tracking(m_csTracking);
     logInfo("Dll::StopTracking", __LINE__)(L"Stopping TovixGPS Tracking...");
@@ -141,7 +142,8 @@ bool Dll::StopTracking()
         errorHandler(m_library->SetSystemParameter(SelectTransmitter, &off, sizeof(off)));
     }
     m_tracking = false;
-    UpdateListeners();
+    if (notify)
+        UpdateListeners();
     return true;
 }
 
@@ -198,21 +200,30 @@ bool Dll::checkNewProbe()
 
 DriveBayRevision Dll::ProbeAdjustment(uint16_t port)
 {
-    // The data lock comes between the other two: a cycle holds it while it
-    // waits for the device lock.
-    CriticalSectionLock tracking(m_csTracking);
-    CriticalSectionLock data(m_csData);
-    CriticalSectionLock device(m_csDevice);
-    const bool wasTracking = m_tracking;
+    bool wasTracking = false;
+    DriveBayRevision revision = DriveBayRevision0;
+    {
+        // The data lock comes between the other two: a cycle holds it while
+        // it waits for the device lock.
+        CriticalSectionLock tracking(m_csTracking);
+        CriticalSectionLock data(m_csData);
+        CriticalSectionLock device(m_csDevice);
+        wasTracking = m_tracking;
+        if (wasTracking)
+            StopTracking(false);
+        if (m_driveBayRevision == DriveBayRevision1 && checkNewProbe())
+            LoadEEPROMParams(port);
+        else
+            ClearLoadedParams();
+        if (wasTracking)
+            StartTracking(false);
+        revision = m_driveBayRevision;
+    }
+    // The listeners are told once the data lock is free: the tracking thread
+    // holds the listener lock while a listener waits for the data lock.
     if (wasTracking)
-        StopTracking();
-    if (m_driveBayRevision == DriveBayRevision1 && checkNewProbe())
-        LoadEEPROMParams(port);
-    else
-        ClearLoadedParams();
-    if (wasTracking)
-        StartTracking();
-    return m_driveBayRevision;
+        UpdateListeners();
+    return revision;
 }
 
 } // namespace kvz::gps

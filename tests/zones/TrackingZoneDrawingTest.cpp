@@ -2,12 +2,14 @@
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
+#include "platform/gui/CFont.h"
 #include "platformgui/DrawingProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using zones_test::TrackingZoneTest;
 
@@ -35,6 +37,33 @@ protected:
         r.params.InterRadius = 15;
         r.params.Distance = distance;
         return r;
+    }
+    // The text as the zone writes it: Arial of the point size, neutral, over what lies below.
+    static void writeText(DrawingProbe& drawn, int decipoints, const std::wstring& text, CRect rect, UINT format)
+    {
+        CFont font;
+        font.CreatePointFont(decipoints, L"Arial");
+        CFont* old = drawn.dc.SelectObject(&font);
+        drawn.dc.SetTextColor(kTrackingNeutral);
+        drawn.dc.SetBkMode(TRANSPARENT);
+        drawn.dc.DrawText(text, &rect, format);
+        drawn.dc.SelectObject(old);
+    }
+    // The pixels of the area (right and bottom inclusive) are the same in both.
+    static bool sameIn(const DrawingProbe& a, const DrawingProbe& b, int left, int top, int right, int bottom)
+    {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (a.at(x, y) != b.at(x, y))
+                    return false;
+        return true;
+    }
+    void loadNeedleTexts()
+    {
+        ASSERT_TRUE(KvzTString::loadStringTable(folder.write("strings.txt", "tovixgps.sensorunplugged=UNPLUGGED\n"
+                                                                            "zones.gps.needletype=Needle: %s\n"
+                                                                            "zones.gps.activeport=Port %d\n"
+                                                                            "zones.gps.noneedleselected=None\n")));
     }
     static int countIn(const DrawingProbe& drawn, COLORREF colour, int left, int top, int right, int bottom)
     {
@@ -204,4 +233,130 @@ TEST_F(TrackingZoneDrawingTest, SideBarsShowEachSideOfTheNeedleByOneAndTwoMillim
     DrawingProbe drawn(160, 130);
     zone->Draw(&drawn.dc);
     EXPECT_EQ(RGB(0, 0, 0), drawn.at(110, 110));
+}
+
+TEST_F(TrackingZoneDrawingTest, TheNeedleTextNamesTheSelectedNeedleAndItsPortAlongTheBottom)
+{
+    loadNeedleTexts();
+    writeProbeCalibrations(" sn_sensor=\"0\"");
+    setting(L"NeedlePort2", L"VirtuTRAX");
+    struct Case {
+        const char* needles;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        {"<needles/>", L"None"},
+        {R"(<needles><needle type="VirtuTRAX" name="Guided"><needleTipOffset x="0" y="0" z="0"/>)"
+         R"(<middlePointOffset x="0" y="0" z="0"/></needle></needles>)",
+         L"Guided Needs Calibration!"},
+    };
+    for (const Case& c : cases) {
+        folder.write("TovixGps/Needles.xml", c.needles);
+        CZoneGPS* zone = tracking();
+        ASSERT_EQ(2, zone->NeedlePort());
+        // In the plane and of class 1: neither intersection nor needle.
+        GpsSampleWindow::Result r = record(700, 1300);
+        r.params.surfaceAngle = 0.1;
+        zone->ApplyRecord(r);
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        DrawingProbe expected(160, 130);
+        writeText(expected, 140, L"Needle: " + c.name, CRect(20, 0, 160, 130), DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
+        writeText(expected, 140, L"Port 1", CRect(100, 0, 160, 130), DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
+        EXPECT_GT(countIn(expected, kTrackingNeutral, 0, 75, 159, 129), 20);
+        EXPECT_TRUE(sameIn(drawn, expected, 0, 75, 159, 129)) << c.needles;
+        zones.clear();
+    }
+    // Without a needle port there is no needle text.
+    setting(L"ActivePort2", 0);
+    setting(L"ActivePort3", 0);
+    CZoneGPS* zone = tracking();
+    zone->ApplyRecord(record(700, 1300));
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    EXPECT_EQ(0, countIn(drawn, kTrackingNeutral, 0, 75, 159, 129));
+}
+
+TEST_F(TrackingZoneDrawingTest, TheDebugTextListsTheRecordInDegreesAndMillimetres)
+{
+    setting(L"DebugInfo", 1);
+    setting(L"ActivePort2", 0);
+    setting(L"ActivePort3", 0);
+    CZoneGPS* zone = tracking();
+    GpsSampleWindow::Result r = record(700, 1300);
+    r.params.AngleInPlane = std::numbers::pi / 2;
+    r.params.AngleOutPlane = -std::numbers::pi / 4;
+    r.params.surfaceAngle = 0.1;
+    r.params.Distance = 1.5;
+    r.params.InterLineNumber = 10;
+    r.params.InterRadius = 15.25;
+    r.params.VertLineNumber = 2;
+    r.params.VertRadius = 20;
+    r.params.xEEprom = 1.126;
+    zone->ApplyRecord(r);
+    DrawingProbe drawn(160, 130);
+    zone->Draw(&drawn.dc);
+    const std::wstring text = L"AngleInPlane=90.00\r\nAngleOutPlane=-45.00\r\nsurfaceAngle=5.73\r\nDistance=1.50\r\n"
+                              L"InterLineNumber=10.00\r\nInterRadius=15.25\r\nVertLineNumber=2.00\r\n"
+                              L"VertRadius=20.00\r\nQuality(Probe)=700\r\nQuality(Needle)=1300\r\nxEEprom=1.13\r\n"
+                              L"baseAEeprom=0.00\r\naEeprom=0.00\r\n";
+    EXPECT_EQ(text, zone->StatusText());
+    // Bottom-aligned in the lower left corner, the header lines above it.
+    DrawingProbe expected(160, 130);
+    const CRect block(0, 130 - 200, 300, 130);
+    writeText(expected, 90, text, block, DT_BOTTOM);
+    writeText(expected, 90, L"STI Convex Header Not there.", block, DT_LEFT);
+    writeText(expected, 90, L"EEPROM Header Not Recognized.", CRect(0, 130 - 250, 300, 130), DT_LEFT);
+    EXPECT_GT(countIn(expected, kTrackingNeutral, 0, 0, 129, 129), 20);
+    EXPECT_TRUE(sameIn(drawn, expected, 0, 0, 129, 129));
+
+    setting(L"DebugInfo", 0);
+    zone->Update(true);
+    zone->ApplyRecord(r);
+    zone->Draw(&drawn.dc);
+    EXPECT_TRUE(zone->StatusText().empty());
+}
+
+TEST_F(TrackingZoneDrawingTest, TheSideViewFrameTellsHowFarAnInPlaneNeedleLiesOffTheImagePlane)
+{
+    setting(L"DrawProbeHead", 1);
+    setting(L"DrawProbeImage", 0);
+    setting(L"DrawArrows", 0);
+    CZoneGPS* zone = tracking();
+    // The probe head box from (10, 50) to (130, 75), framed twice.
+    struct Case {
+        double surfaceAngle, offPlane;
+        COLORREF outer, inner;
+    };
+    const COLORREF grey[2] = {RGB(240, 240, 240), RGB(120, 120, 120)};
+    const COLORREF yellow[2] = {RGB(240, 240, 0), RGB(120, 120, 0)};
+    const COLORREF green[2] = {RGB(0, 240, 0), RGB(0, 120, 0)};
+    const Case cases[] = {
+        {0.1, 0.0, green[0], green[1]},   {0.1, 1.4, green[0], green[1]},   {0.1, 2.0, yellow[0], yellow[1]},
+        {0.1, -2.0, yellow[0], yellow[1]}, {0.1, 3.0, grey[0], grey[1]},     {0.1, -3.0, grey[0], grey[1]},
+        {1.0, 0.0, grey[0], grey[1]},  // out of plane: the default frame
+    };
+    for (const Case& c : cases) {
+        GpsSampleWindow::Result r = record(700, 700);
+        r.params.surfaceAngle = c.surfaceAngle;
+        r.params.sideDistance1 = c.offPlane;
+        r.params.sideDistance2 = c.offPlane;
+        zone->ApplyRecord(r);
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        for (int x : {15, 125}) {
+            EXPECT_EQ(c.outer, drawn.at(x, 50)) << c.surfaceAngle << " " << c.offPlane << " " << x;
+            EXPECT_EQ(c.inner, drawn.at(x, 51)) << c.surfaceAngle << " " << c.offPlane << " " << x;
+        }
+        EXPECT_EQ(c.outer, drawn.at(129, 55)) << c.offPlane;
+        EXPECT_EQ(c.inner, drawn.at(128, 55)) << c.offPlane;
+        // The square on the left edge at mid-height.
+        EXPECT_EQ(RGB(240, 240, 240), drawn.at(12, 62)) << c.offPlane;
+    }
+    // Without a needle reading only the plain frame is drawn.
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    DrawingProbe plain(160, 130);
+    zone->Draw(&plain.dc);
+    EXPECT_EQ(RGB(240, 240, 240), plain.at(15, 50));
+    EXPECT_EQ(RGB(0, 0, 0), plain.at(15, 51));
 }

@@ -1,5 +1,7 @@
 #include "TrackingZoneFixture.h"
 
+#include "Zones/CZoneBiopsy.h"
+#include "Zones/CZoneCollection.h"
 #include "Zones/CZoneMeasurementOverlay.h"
 #include "commonui/LocalizedText.h"
 #include "Patient/CPatientVariableCollection.h"
@@ -12,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 using zones_test::TrackingZoneTest;
 
@@ -39,6 +43,24 @@ protected:
         zone->DoAction(0, 0);
         pause();
         return zone;
+    }
+    // Active over a probe calibration, the probe's sensor at a fixed pose.
+    CZoneGPS* calibratedActive()
+    {
+        writeProbeCalibrations(" sn_sensor=\"0\"");
+        sensorAt(0, 10, 20, 30);
+        CZoneGPS* zone = active();
+        // The calibrations taken up, as the next tracking update would.
+        zone->Update(true);
+        pause();
+        return zone;
+    }
+    // An organ registration of three clicked points.
+    static void registerByClicks(CZoneGPS* zone)
+    {
+        zone->DoAction(15, 0);
+        for (const CPoint& p : {CPoint(30, 30), CPoint(90, 30), CPoint(60, 90)})
+            zone->MouseChangeVariableValue(p);
     }
     bool exists(const std::string& relative) const
     {
@@ -437,4 +459,201 @@ TEST_F(TrackingZoneProceduresTest, PushPlacesAtTheNeedleTipOrWaitsForAClickAndRe
     EXPECT_TRUE(locator->GetMarker(1).IsReset());
     EXPECT_EQ(0, locator->GetMarkerIndex());
     EXPECT_FALSE(zone->IsMarking());
+}
+
+TEST_F(TrackingZoneProceduresTest, AClickedMarkIsDrawnWhereItWasPlacedAndMirroredWithTheImage)
+{
+    // Only the marks are drawn green.
+    setting(L"HideOrganRegPointsAfterwards", 1);
+    setting(L"DrawProbeHead", 0);
+    CZoneGPS* zone = calibratedActive();
+    ASSERT_TRUE(zone->HasProbeCalibration());
+    registerByClicks(zone);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    // The centre of the green drawn in the area (right and bottom
+    // exclusive), within the pixel the circle's box leaves open on its
+    // right and bottom; (-1, -1) for none.
+    auto markAt = [&](const RECT& area) {
+        DrawingProbe drawn(160, 130);
+        zone->Draw(&drawn.dc);
+        const auto box = drawn.boxWhere(area, [&](int x, int y) { return drawn.at(x, y) == RGB(0, 255, 0); });
+        if (!box)
+            return CPoint(-1, -1);
+        return CPoint((box->left + box->right + 2) / 2, (box->top + box->bottom + 2) / 2);
+    };
+    zone->DoAction(14, 0);
+    ASSERT_TRUE(zone->IsMarking());
+    // 9 mm left of the origin (80, 0) and 12 mm deep at 300 um pixels.
+    zone->MouseChangeVariableValue(CPoint(50, 40));
+    ASSERT_EQ(1u, locator->CountMarkers());
+    EXPECT_EQ(UPoint(-9, 12), tracker->GpsPtToUsPt(locator->GetMarker(0), 0));
+    EXPECT_EQ(CPoint(50, 40), markAt(RECT{0, 0, 160, 130}));
+
+    // The image mirrored: the mark follows, and a click goes to the mirrored place.
+    setInt(0, "Image Flip", 1);
+    zone->Update(true);
+    pause();
+    zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+    EXPECT_EQ(CPoint(110, 40), markAt(RECT{0, 0, 160, 130}));
+    ASSERT_TRUE(zone->IsMarking());
+    zone->MouseChangeVariableValue(CPoint(50, 70));
+    ASSERT_EQ(2u, locator->CountMarkers());
+    EXPECT_EQ(UPoint(9, 21), tracker->GpsPtToUsPt(locator->GetMarker(1), 0));
+    EXPECT_EQ(CPoint(50, 70), markAt(RECT{0, 55, 160, 130}));
+    EXPECT_EQ(CPoint(110, 40), markAt(RECT{0, 0, 160, 55}));
+}
+
+TEST_F(TrackingZoneProceduresTest, HistorySetsAreSteppedThroughAndTheirMarksFineTuned)
+{
+    setting(L"HideOrganRegPointsAfterwards", 1);
+    setting(L"DrawProbeHead", 0);
+    setting(L"AutoReloadOrgan", 1);
+    Patient::SetCollection(std::make_unique<CPatientVariableCollection>());
+    folder.write("patient/patient.xml", "<patient/>");
+    auto study = [&](const std::string& name) {
+        folder.write("patient/" + name + "/study.xml", "<study/>");
+        Patient::GetCollection()->SetPatientStudy(
+            CEntity(folder.wide(L"/patient/patient.xml").c_str(), 0),
+            CEntity(folder.wide(L"/patient/" + std::wstring(name.begin(), name.end()) + L"/study.xml").c_str(), 0));
+    };
+    zones_test::FeedbackConsumer sets;
+    sets.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Markers"));
+    zones_test::FeedbackConsumer finetune;
+    finetune.listen(ActionStateInfo(L"Tracking", ActionStateText, L"GPS History Finetune"));
+    CZoneGPS* zone = calibratedActive();
+    auto draw = [&] {
+        zone->ApplyRecord(record(700, kvz::gps::Params::kNoQuality));
+        auto drawn = std::make_unique<DrawingProbe>(160, 130);
+        zone->Draw(&drawn->dc);
+        return drawn;
+    };
+    auto registerOrgan = [&] {
+        registerByClicks(zone);
+        for (int i = 0; i < 4; ++i)
+            draw();
+    };
+    // Two studies, each with one mark clicked at its own place.
+    const CPoint placed[2] = {CPoint(50, 40), CPoint(110, 70)};
+    for (int i = 0; i < 2; ++i) {
+        study("study" + std::to_string(i + 1));
+        registerOrgan();
+        zone->DoAction(14, 0);
+        zone->MouseChangeVariableValue(placed[i]);
+        ASSERT_EQ(1u, LocatorFactory::GetLocator(false)->CountMarkers()) << i;
+        zone->OnStateChange(ESystemStateChange(CZoneGPS::kStoreOrganState), true);
+    }
+    study("study3");
+    registerOrgan();
+    ASSERT_TRUE(zone->IsHistoryLoaded());
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_EQ(2u, locator->CountHistorySets());
+    auto setNumber = [&] {
+        const std::wstring& value = sets.labels.back().second;
+        return value.substr(value.rfind(L' ') + 1);
+    };
+    // The green pie of the history mark, the current study having none.
+    auto historyMark = [&] {
+        const auto drawn = draw();
+        const auto box = drawn->boxWhere(RECT{0, 0, 160, 130}, [&](int x, int y) { return drawn->at(x, y) == RGB(0, 255, 0); });
+        return box ? CPoint((box->left + box->right) / 2, (box->top + box->bottom) / 2) : CPoint(-1, -1);
+    };
+    // The newest set first.
+    EXPECT_EQ(L"1", setNumber());
+    const CPoint newest = historyMark();
+    EXPECT_LT(std::abs(newest.x - placed[1].x) + std::abs(newest.y - placed[1].y), 12) << newest.x << " " << newest.y;
+    // Dec steps to the older set, Inc back to the newer one.
+    zone->DoAction(18, 0);
+    EXPECT_EQ(L"2", setNumber());
+    const CPoint older = historyMark();
+    EXPECT_LT(std::abs(older.x - placed[0].x) + std::abs(older.y - placed[0].y), 12) << older.x << " " << older.y;
+    const std::size_t published = sets.labels.size();
+    zone->DoAction(18, 0);  // no older set
+    EXPECT_EQ(published, sets.labels.size());
+    EXPECT_EQ(1, locator->GetHistorySetIndex());
+    zone->DoAction(17, 0);
+    EXPECT_EQ(L"1", setNumber());
+    EXPECT_EQ(newest, historyMark());
+    zone->DoAction(17, 0);  // no newer set
+    EXPECT_EQ(published + 1, sets.labels.size());
+
+    // Fine-tuning: off until pushed, then the set moves and comes back.
+    zone->DoAction(19, 0);
+    EXPECT_EQ(newest, historyMark());
+    zone->DoAction(21, 0);
+    ASSERT_FALSE(finetune.labels.empty());
+    EXPECT_EQ(IOrganRegister::FinetuneLabel(IOrganRegister::FinetuneLateral).str(), finetune.labels.back().second);
+    // A millimetre a step, 10 pixels for three, beyond what the jitter filter holds.
+    for (int step = 0; step < 3; ++step)
+        zone->DoAction(19, 0);
+    const CPoint moved = historyMark();
+    EXPECT_EQ(10, std::abs(moved.x - newest.x)) << moved.x;
+    EXPECT_EQ(newest.y, moved.y);
+    for (int step = 0; step < 3; ++step)
+        zone->DoAction(20, 0);
+    EXPECT_EQ(newest, historyMark());
+}
+
+TEST_F(TrackingZoneProceduresTest, WhileTheBiopsyGuideIsOnPushMarksItsTargetAndNotTheNeedleTip)
+{
+    CZoneGPS* zone = calibratedActive();
+    registerByClicks(zone);
+    auto locator = LocatorFactory::GetLocator(false);
+    ASSERT_TRUE(locator && locator->IsDone());
+
+    // The biopsy guide of the zone collection, on the same probe with a bracket.
+    geometry.probe.m_biopsyDepth = 5000;
+    geometry.probe.m_biopsyAngle = 20000;
+    geometry.probe.m_biopsyDistance = 3000;
+    geometry.probe.m_biopsyWidth = 1500;
+    kvzPath::setPath(kvzPath::Settings, folder.wide(L"/layout/"));
+    folder.write("layout/zones.xml", "<zones>\n" +
+                                         zones_test::zoneEntry(R"(id="b" name="Biopsy" type="Biopsy" container="0")",
+                                                               zones_test::imageVariables(R"(<variable id="Image Flip" type="integer" value="0"/>
+)")) + "</zones>");
+    CZoneCollection collection;
+    collection.Initialize();
+    ASSERT_TRUE(collection.Create());
+    auto* biopsy = dynamic_cast<CZoneBiopsy*>(collection.FindType(ZONE_BIOPSY));
+    ASSERT_NE(nullptr, biopsy);
+    // The geometry, set from outside past the zone's read-only access.
+    const CAssignedVariableCollection& described = collection.GetZoneEntries().at(0)->variables;
+    VariableChangeSet changed;
+    auto set = [&](const auto* variable, const auto& value) {
+        ASSERT_NE(nullptr, variable);
+        using Variable = std::remove_cv_t<std::remove_pointer_t<decltype(variable)>>;
+        const_cast<Variable*>(variable)->SetValue(value, changed);
+    };
+    const GeometrySetup setup = linearSetup();
+    set(described.ReadRect("zd Rectangle (req)"), URect(CRect(0, 0, 160, 130)));
+    set(described.ReadRect("B image rectangle"),
+        URect(CRect(setup.region.left, setup.region.top, setup.region.right, setup.region.bottom)));
+    set(described.ReadPoint("Origin"), setup.origin);
+    set(described.ReadPoint("Microns"), setup.scale);
+    set(described.ReadInt("B Sampling freq"), setup.samplingFrequency);
+    set(described.ReadInt("B line density"), setup.lineCount);
+    biopsy->Update(true);
+    biopsy->DoAction(0, 0);
+    ASSERT_TRUE(collection.IsBiopsyOn());
+    biopsy->MouseChangeVariableValue(CPoint(60, 80));
+    DrawingProbe guide(160, 130);
+    biopsy->Draw(&guide.dc);
+    const CPoint target = biopsy->GetGuidePoint();
+    ASSERT_EQ(80, target.y);
+
+    // A needle is tracked, yet the mark goes to the guide's target at once.
+    zone->ApplyRecord(record(700, 700));
+    zone->DoAction(14, 0);
+    ASSERT_EQ(1u, locator->CountMarkers());
+    const auto [depth, lateral] = zone->GetUSPoint(target.x, target.y, false);
+    EXPECT_EQ(UPoint(static_cast<int>(std::lround(lateral)), static_cast<int>(std::lround(depth))),
+              tracker->GpsPtToUsPt(locator->GetMarker(0), 0));
+
+    // With the guide off the next mark is the needle tip's.
+    biopsy->DoAction(0, 0);
+    ASSERT_FALSE(collection.IsBiopsyOn());
+    zone->DoAction(14, 0);
+    ASSERT_EQ(2u, locator->CountMarkers());
+    EXPECT_NE(tracker->GpsPtToUsPt(locator->GetMarker(0), 0), tracker->GpsPtToUsPt(locator->GetMarker(1), 0));
 }
