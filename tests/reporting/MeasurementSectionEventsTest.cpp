@@ -5,6 +5,7 @@
 
 #include "Measurements/CMeasurementValue.h"
 #include "foundation/kvzXMLFile.h"
+#include "actions/ActionState.h"
 #include "actions/IActionStateConsumer.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/GuiMessagePump.h"
@@ -277,8 +278,11 @@ TEST(MeasurementSectionEvents, TheHeartRateSourceStepsOverSourcesWithoutARate)
     r.page->AddStatic(10, CRect(10, 10, 200, 30), L"[HR]", L"[HR]", L"", 0, 0, 0, 0, 1);
     CMeasurementCollection::SetHR(0);
     r.sections.PopulateMeasurements(&r.report);
+    // The channel keeps the last label for the whole program, hands it to a
+    // new listener and passes on changes only: start from none, whatever
+    // another test left.
+    ActionState::Signal(ActionStateInfo(L"Report", ActionStateText, L"hr"), std::wstring(), std::wstring());
     HeartRateLabels button;
-    // A label another test published is handed over on registration.
     button.labels.clear();
     // Backwards from the ECG with no other rate: none, and no rate shown.
     EXPECT_EQ(r.sections.SetHRType(false), 3);
