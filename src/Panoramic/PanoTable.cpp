@@ -150,13 +150,23 @@ void CPanoTable::FillTable(uint16_t* table, int dx, int dy, int dTheta) const
     const int h = header[RoiHeight];
     const int cx = w >> 1;
     const int cy = h >> 1;
+    // The two rows of the product that place a pixel, summed in the order
+    // MAT_MatrixVectorProduct sums them (the same bits), without a call and
+    // its checks per pixel: a default table maps 175 million of them.
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) {
-            const double v[3] = {double(j - cx), double(i - cy), 1.0};
-            double out[3];
-            MAT_MatrixVectorProduct(m, 3, 3, v, 3, out);
-            const double r = cx + out[0];
-            const double t = cy + out[1];
+            const double x = double(j - cx);
+            const double y = double(i - cy);
+            double across = 0.0;
+            across += m[0] * x;
+            across += m[1] * y;
+            across += m[2] * 1.0;
+            double down = 0.0;
+            down += m[3] * x;
+            down += m[4] * y;
+            down += m[5] * 1.0;
+            const double r = cx + across;
+            const double t = cy + down;
             uint16_t entry = kOutside;
             if (r > 0 && r < w && t > 0 && t < h)
                 entry = uint16_t(int(t) * w + int(r));
