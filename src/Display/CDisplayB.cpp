@@ -1,4 +1,5 @@
 #include "Display/CDisplayB.h"
+#include "Display/CineFrames.h"
 
 #include "Measurements/CIMTMmt.h"
 #include "commonui/CImgGeometry.h"
@@ -15,13 +16,7 @@
 
 namespace {
 
-constexpr CineBlock::Frame kNoFrame{nullptr, -1, 0};
 constexpr int kDefaultElements = 128;
-
-bool holdsFrame(const CineBlock::Frame& frame)
-{
-    return frame.data && frame.id >= 0;
-}
 
 } // namespace
 

@@ -2,12 +2,12 @@
 
 namespace {
 
-constexpr int kRequestedImages = 16;
+constexpr int kQuadRequestedImages = 16;
 
 } // namespace
 
 CDisplayBOAQuadSplit::CDisplayBOAQuadSplit()
-    : CDisplayBOA(Traits{Intake::combinedAndAlphaWithWindow, kRequestedImages, false, true, false, true, true, 2, 2})
+    : CDisplayBOA(Traits{Intake::combinedAndAlphaWithWindow, kQuadRequestedImages, false, true, false, true, true, 2, 2})
 {
 }
 

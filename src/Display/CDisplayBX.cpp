@@ -1,4 +1,5 @@
 #include "Display/CDisplayBX.h"
+#include "Display/CineFrames.h"
 
 #include "Measurements/CAutoTraceComputeEngine.h"
 #include "Measurements/CIMTMmt.h"
@@ -9,15 +10,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-namespace {
-
-bool holdsFrame(const CineBlock::Frame& frame)
-{
-    return frame.data && frame.id >= 0;
-}
-
-} // namespace
 
 CDisplayBX::CDisplayBX()
 {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kDisplayBXSettingsRfRate = 40000000;
-constexpr int kDefaultElements = 128;
+constexpr int kBxDefaultElements = 128;
 
 constexpr const char* kIntegers[] = {
     "B Persistence", "B Sharpen SC", "B Lateral Filter SC", "B Downsample SC", "B Bilinear SC", "Accumulator",
@@ -114,7 +114,7 @@ bool CDisplayBX::FillRecords(prmsScanConvertBxIq& sc, prmsFilterBxIq& filter, pr
     sc.m_lateralFilter = readInt("B Lateral Filter SC");
     CRect image = GetCRectVariable("B Image Rect", CRect(0, 0, 0, 0), CRect(), nullptr, nullptr);
     if (GetBoolVariable("HD Zoom On", false, false, nullptr))
-        CImgGeometry::CenterImageRect(image, m_probe ? m_probe->m_numberOfElements : kDefaultElements);
+        CImgGeometry::CenterImageRect(image, m_probe ? m_probe->m_numberOfElements : kBxDefaultElements);
     sc.m_imageRect = URect(image.left, image.top, image.right, image.bottom);
     m_compoundAngles = readInt("BXIQ Num Angles", 5);
     sc.m_numAngles = m_compoundAngles;

@@ -1,6 +1,7 @@
 // The display base's cine blocks: holding them, replaying one frame for cine
 // review, and copying, saving and loading them.
 #include "Display/CDisplay.h"
+#include "Display/CineFrames.h"
 
 #include "foundation/CriticalSectionLock.h"
 #include "platform/FileName.h"
@@ -14,8 +15,6 @@
 #include <system_error>
 
 namespace {
-
-constexpr CineBlock::Frame kNoFrame{nullptr, -1, 0};
 
 // The first file (in name order) whose name starts with namePrefix in the
 // folder of base; empty when there is none.

@@ -1,6 +1,7 @@
 // The M display's processing: live frames into columns, the frozen image
 // rebuilt from the cine, gaps in the data and the settings update.
 #include "Display/CDisplayM.h"
+#include "Display/CineFrames.h"
 
 #include "Display/SweepColumns.h"
 #include "foundation/CriticalSectionLock.h"
@@ -63,11 +64,6 @@ const DisplayMAssignment kDisplayMAssignments[] = {
     {"New Reject Level", VARTYPE_INTEGER},
     {"Digital Gain Offset", VARTYPE_INTEGER},
 };
-
-bool holdsFrame(const CineBlock::Frame& frame)
-{
-    return frame.data && frame.id >= 0;
-}
 
 // The copy's newest column is the source's: its next line goes after it
 // instead of over it.

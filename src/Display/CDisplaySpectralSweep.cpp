@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int64_t kLongGapMs = 2000;
+constexpr std::int64_t kSweepLongGapMs = 2000;
 constexpr int kSpectrumRows = 128;
 // The trace drawn over the spectrum and burnt into stored cines.
 constexpr int kTraceSet = TRACE_FARTHER;
@@ -317,7 +317,7 @@ bool CDisplaySpectralSweep<Processor>::EndNoData(bool suppress)
     const std::int64_t ms = SweepColumns::MillisecondsSince(m_noDataStamp);
     prmsPwSpectrum spectrum;
     m_processor.GetSpectrumParams(spectrum);
-    if (ms < kLongGapMs && spectrum.m_lrp != 0 && m_live != 0 && !suppress) {
+    if (ms < kSweepLongGapMs && spectrum.m_lrp != 0 && m_live != 0 && !suppress) {
         std::lock_guard<std::recursive_mutex> lock(m_processMutex);
         WritePendingColumns();
         const int lost = SweepColumns::LostLines(ms, spectrum.m_lrp);

@@ -2,6 +2,7 @@
 // columns, frozen review that keeps the columns a step allows, Doppler sound
 // from the cine, replay for the cine store and gaps in the data.
 #include "Display/CDisplaySpectrum.h"
+#include "Display/CineFrames.h"
 
 #include "Display/SpectralSettings.h"
 #include "Display/SweepColumns.h"
@@ -18,11 +19,6 @@ namespace {
 // Samples the transform needs before its first line is whole.
 constexpr int kLeadSamples = 512;
 constexpr int kStaticSensorMode = 11;
-
-bool holdsFrame(const CineBlock::Frame& frame)
-{
-    return frame.data && frame.id >= 0;
-}
 
 int positiveModulo(int value, int period)
 {

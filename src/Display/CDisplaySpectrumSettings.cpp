@@ -11,12 +11,12 @@
 
 namespace {
 
-struct Assignment {
+struct SpectrumAssignment {
     const char* id;
     EVariableType type;
 };
 
-const Assignment kAssignments[] = {
+const SpectrumAssignment kSpectrumAssignments[] = {
     {"Baseline", VARTYPE_INTEGER},
     {"Trace color", VARTYPE_COLOR},
     {"Invert", VARTYPE_INTEGER},
@@ -67,7 +67,7 @@ bool continuousWave(int mode)
 void CDisplaySpectrum::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 {
     CDisplay::GetVariablesToAssign(assignments);
-    for (const Assignment& a : kAssignments)
+    for (const SpectrumAssignment& a : kSpectrumAssignments)
         assignments.push_back(varAssignments{a.id, a.type, ACCESS_READ});
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool DirectPointing()
+bool TraceDirectPointing()
 {
     return MouseCapture::GetInput() == eInputTouch;
 }
@@ -74,7 +74,7 @@ void CAreaReductionTraceTrace::Trigger()
         m_traceDone[1] = true;
         AddCaliper(GetCurrentPt());
         LockToCaliper(3);
-    } else if (!DirectPointing() && active >= 0 && active <= 3) {
+    } else if (!TraceDirectPointing() && active >= 0 && active <= 3) {
         LockToCaliper(static_cast<unsigned int>((active + 1) % 4));
         if (active == 1)
             m_traceDone[0] = true;
@@ -94,12 +94,12 @@ void CAreaReductionTraceTrace::Move(const UPoint& point)
     if (count == 0) {
         AddCaliper(point);
         LockToCaliper(0);
-    } else if (count == 1 && active == 0 && DirectPointing()) {
+    } else if (count == 1 && active == 0 && TraceDirectPointing()) {
         AddCaliper(point);
         LockToCaliper(1);
     } else if ((count == 2 || count == 4) && active >= 0 && active <= 3) {
         AddTracePoint(point);
-    } else if (DirectPointing() && count == 3 && active != -1) {
+    } else if (TraceDirectPointing() && count == 3 && active != -1) {
         m_traceDone[1] = true;
         startTrace(m_traces[1], point);
     }

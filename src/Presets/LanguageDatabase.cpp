@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLogFile = "src/Presets/languagedatabase";
+constexpr const char* kLanguageDbLogFile = "src/Presets/languagedatabase";
 constexpr int kChinese = 36;
 constexpr int kFirstAddedId = 71;
 const wchar_t* const kSchemaInstance = L"http://www.w3.org/2001/XMLSchema-instance";
@@ -34,7 +34,7 @@ void appendCData(kvzXMLNode& parent, const wchar_t* name, const std::wstring& te
 
 void logError(const char* function, const std::wstring& error)
 {
-    kvzLogger::kvzLogHelper(kLogFile, function, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%s", error.c_str());
+    kvzLogger::kvzLogHelper(kLanguageDbLogFile, function, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%s", error.c_str());
 }
 
 } // namespace

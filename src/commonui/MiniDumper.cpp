@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/MiniDumper";
+constexpr const char* kMiniDumperSource = "src/commonui/MiniDumper";
 constexpr size_t kMaxProfileText = 260;
 constexpr size_t kMaxArguments = 64;
 constexpr int kMaxFileNumber = 999;
@@ -164,7 +164,7 @@ void readSettings(Settings& s)
 
     const std::wstring handler = profileText(L"CrashHandler", L"XCrashReport.exe");
     if (!isPlainFileName(handler)) {
-        kvzLogger::kvzLogHelper(kSourceFile, "MiniDumper::SetUnhandledExceptionFilter", __LINE__,
+        kvzLogger::kvzLogHelper(kMiniDumperSource, "MiniDumper::SetUnhandledExceptionFilter", __LINE__,
                                 kvzLogger::LOG_ERROR, 0)(L"crash-report program %s is not a file name: not started",
                                                          handler.c_str());
         return;

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/commonui";
+constexpr const char* kOrvenaFilesSource = "src/commonui/commonui";
 // The original handed paths to the shell in buffers of 260 characters.
 constexpr size_t kMaxShellPath = 259;
 
@@ -90,7 +90,7 @@ void utilsOrvena::RemoveDirectoryW(const wchar_t* path, int absolute)
     if (prepared.empty() || !fs::exists(fs::symlink_status(platform::toPath(prepared), error)))
         return;
     if (const int failure = shellOperation(FO_DELETE, prepared, nullptr, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI))
-        kvzLogger::kvzLogHelper(kSourceFile, "utilsOrvena::RemoveDirectoryW", __LINE__, kvzLogger::LOG_ERROR, 0)(
+        kvzLogger::kvzLogHelper(kOrvenaFilesSource, "utilsOrvena::RemoveDirectoryW", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"%d", failure);
 }
 
@@ -103,7 +103,7 @@ int utilsOrvena::SHFileOperationW(unsigned operation, const wchar_t* from, const
     const int failure = shellOperation(operation, source, to ? &target : nullptr, shellFlags);
     if (failure == 0)
         return 1;
-    kvzLogger::kvzLogHelper(kSourceFile, "utilsOrvena::SHFileOperationW", __LINE__, kvzLogger::LOG_ERROR, 0)(
+    kvzLogger::kvzLogHelper(kOrvenaFilesSource, "utilsOrvena::SHFileOperationW", __LINE__, kvzLogger::LOG_ERROR, 0)(
         L"%d", failure);
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr uint8_t kEnableMonitorBus = 0xA9;
-constexpr uint8_t kDisableMonitorBus = 0xAA;
+constexpr uint8_t kHealthDisableMonitorBus = 0xAA;
 constexpr uint32_t kFirstHealthRegister = 0x346;
 constexpr size_t kHealthRegisters = 32;
 constexpr float kCodeVolts = 0.0032f;
@@ -82,9 +82,9 @@ bool DeviceHealth::selectPath(bool allowFpga)
     case Version::V1_0:
         d.setFpgaHealthPath(false);
         monitorBringUp(false);
-        return d.controllerCommand(allowFpga ? kEnableMonitorBus : kDisableMonitorBus, nullptr, 0);
+        return d.controllerCommand(allowFpga ? kEnableMonitorBus : kHealthDisableMonitorBus, nullptr, 0);
     case Version::V1_1: {
-        d.controllerCommand(kDisableMonitorBus, nullptr, 0);
+        d.controllerCommand(kHealthDisableMonitorBus, nullptr, 0);
         const bool fpga = monitorBringUp(allowFpga);
         d.setFpgaHealthPath(fpga && allowFpga);
         if (!fpga)
@@ -151,7 +151,7 @@ bool DeviceHealth::read()
     Record record{};
     if (!readRecord(record))
         return false;
-    if (!d.controllerCommand(kDisableMonitorBus, nullptr, 0))
+    if (!d.controllerCommand(kHealthDisableMonitorBus, nullptr, 0))
         return fail(" could not disable I2C");
     decodeRecord(record, version_, slot_.sensorReadings, slot_.monitorValues);
     return true;

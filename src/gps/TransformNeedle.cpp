@@ -10,8 +10,8 @@ namespace kvz::gps {
 namespace {
 
 constexpr int kWeight = 0;
-constexpr int kDepth = 1;
-constexpr int kLateral = 2;
+constexpr int kNeedleDepth = 1;
+constexpr int kNeedleLateral = 2;
 
 // The direction of the needle's projection within the image: the angle of
 // the vector from the tip's foot u to the middle point's foot m, measured
@@ -21,8 +21,8 @@ constexpr int kLateral = 2;
 // and give 0.
 double angleInPlane(const XVector3by1& m, const XVector3by1& u)
 {
-    const double dy = m[kDepth] - u[kDepth];
-    const double dx = m[kLateral] - u[kLateral];
+    const double dy = m[kNeedleDepth] - u[kNeedleDepth];
+    const double dx = m[kNeedleLateral] - u[kNeedleLateral];
     if (dx == 0.0 && dy == 0.0)
         return 0.0;
     // + 0.0 turns a negative zero into a positive one, so a level needle
@@ -98,8 +98,8 @@ void Transform::computeNeedleGeometry(const XVector3by1& c, const XVector3by1& d
     p.InterLineNumber = p.InterRadius = p.Distance = 0.0;
     if (crossing) {
         const XVector3by1 h = imageTriple(*crossing);
-        p.InterLineNumber = h[kLateral];
-        p.InterRadius = h[kDepth];
+        p.InterLineNumber = h[kNeedleLateral];
+        p.InterRadius = h[kNeedleDepth];
         const XVector3by1& e = *crossing;
         p.Distance = (e - c).norm();
         const bool ahead = (e - d).norm() >= (d - c).norm() && (e - d).norm() > (e - c).norm();
@@ -118,13 +118,13 @@ void Transform::computeNeedleGeometry(const XVector3by1& c, const XVector3by1& d
 
     const XVector3by1 m = imageTriple(m_imagePlane.ProjectPoint(d));
     const XVector3by1 u = imageTriple(m_imagePlane.ProjectPoint(c));
-    p.VertLineNumber = u[kLateral];
-    p.VertRadius = u[kDepth];
+    p.VertLineNumber = u[kNeedleLateral];
+    p.VertRadius = u[kNeedleDepth];
     p.AngleInPlane = angleInPlane(m, u);
 
     // The needle's vertical plane: through the middle point, its foot on
     // the image plane and a point 100 mm to the side of that foot.
-    const XVector3by1 side = trackerPoint(XVector3by1(m[kWeight], m[kDepth], m[kLateral] + 100));
+    const XVector3by1 side = trackerPoint(XVector3by1(m[kWeight], m[kNeedleDepth], m[kNeedleLateral] + 100));
     const CPlane vertical(d, m_imagePlane.ProjectPoint(d), side);
     const XVector3by1 k = vertical.ProjectPoint(c);
     CLine kd;
@@ -136,7 +136,7 @@ void Transform::computeNeedleGeometry(const XVector3by1& c, const XVector3by1& d
     const XVector3by1 kImage = imageTriple(k);
     const XVector3by1 dImage = imageTriple(d);
     const XVector3by1 footImage = imageTriple(m_imagePlane.ProjectPoint(k));
-    const bool turned = dImage[kWeight] > kImage[kWeight] && footImage[kLateral] != m[kLateral];
+    const bool turned = dImage[kWeight] > kImage[kWeight] && footImage[kNeedleLateral] != m[kNeedleLateral];
     p.surfaceAngle = turned ? -s : s;
 }
 

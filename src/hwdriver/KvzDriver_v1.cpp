@@ -10,7 +10,7 @@ constexpr int kRegSupplyWordV1 = 5;
 constexpr int kRegMemoryData = 8;
 constexpr int kRegMemoryCommand = 9;
 constexpr int kRegSequence = 11;
-constexpr int kRegDcm = 13;
+constexpr int kRegDcmV1 = 13;
 constexpr int kRegVca = 14;
 constexpr int kRegControl2 = 15;
 constexpr int kMemoryWrite = 0x20;
@@ -123,7 +123,7 @@ bool KvzDriver_v1::run(uint32_t descriptorAddress, bool keepMotor)
         m_cwBit = 0;
     for (int value : {8, 0, m_register11Base | 0x21})
         writeRegister(kRegSequence, value);
-    writeRegister(kRegDcm, 24);
+    writeRegister(kRegDcmV1, 24);
     writeRegister(kRegAdc, 64);
     writeRegister(kRegAdc, 0);
     endAccess();

@@ -9,8 +9,8 @@ using namespace vectormath_detail;
 
 namespace
 {
-constexpr int kBytePrefetch = 1024;
-constexpr int kFloatPrefetch = 16; // 64 bytes of floats
+constexpr int kPixelBytePrefetch = 1024;
+constexpr int kPixelFloatPrefetch = 16; // 64 bytes of floats
 
 // Sixteen pixels from four planes, blue first in memory.
 void interleave(unsigned char* dst, __m128i blue, __m128i green, __m128i red, __m128i alpha)
@@ -92,7 +92,7 @@ void CVectormath::BWToColour(unsigned char* dst, const unsigned char* src, int c
     const __m128i a = _mm_set1_epi8(char(alpha));
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(src + i + kBytePrefetch);
+        prefetchNta(src + i + kPixelBytePrefetch);
         const __m128i g = loadu(src + i);
         interleave(dst + 4 * i, g, g, g, a);
     }
@@ -109,9 +109,9 @@ void CVectormath::RGBToColour(unsigned char* dst, const unsigned char* red, cons
     const __m128i a = _mm_set1_epi8(char(alpha));
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(red + i + kBytePrefetch);
-        prefetchNta(green + i + kBytePrefetch);
-        prefetchNta(blue + i + kBytePrefetch);
+        prefetchNta(red + i + kPixelBytePrefetch);
+        prefetchNta(green + i + kPixelBytePrefetch);
+        prefetchNta(blue + i + kPixelBytePrefetch);
         interleave(dst + 4 * i, loadu(blue + i), loadu(green + i), loadu(red + i), a);
     }
     for (; i < count; ++i) {
@@ -127,7 +127,7 @@ void CVectormath::ColourToBW(unsigned char* dst, const unsigned char* src, int c
 {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(src + 4 * i + kBytePrefetch);
+        prefetchNta(src + 4 * i + kPixelBytePrefetch);
         storeu(dst + i, channel<0>(src + 4 * i));
     }
     for (; i < count; ++i)
@@ -139,7 +139,7 @@ void CVectormath::ColourToRGB(unsigned char* red, unsigned char* green, unsigned
 {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(src + 4 * i + kBytePrefetch);
+        prefetchNta(src + 4 * i + kPixelBytePrefetch);
         storeu(blue + i, channel<0>(src + 4 * i));
         storeu(green + i, channel<1>(src + 4 * i));
         storeu(red + i, channel<2>(src + 4 * i));
@@ -156,7 +156,7 @@ void CVectormath::FloatToByte(unsigned char* dst, const float* src, float scale,
     const __m128 s = _mm_set1_ps(scale);
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(src + i + kFloatPrefetch);
+        prefetchNta(src + i + kPixelFloatPrefetch);
         const __m128i first = scaledHalf(src + i, s);
         const __m128i second = scaledHalf(src + i + 8, s);
         storeu(dst + i, _mm_packus_epi16(first, second));
@@ -169,7 +169,7 @@ void CVectormath::FloatToByte(unsigned char* dst, const float* src, const unsign
 {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        prefetchNta(src + i + kFloatPrefetch);
+        prefetchNta(src + i + kPixelFloatPrefetch);
         alignas(16) unsigned short index[16];
         _mm_store_si128(reinterpret_cast<__m128i*>(index), tableIndexHalf(src + i));
         _mm_store_si128(reinterpret_cast<__m128i*>(index + 8), tableIndexHalf(src + i + 8));
@@ -184,7 +184,7 @@ void CVectormath::ShortToFloat(float* dst, const short* src, const float* gains,
 {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        prefetchNta(src + i + kBytePrefetch / 2);
+        prefetchNta(src + i + kPixelBytePrefetch / 2);
         const __m128i v = loadu(src + i);
         _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(widenLo16(v)), _mm_loadu_ps(gains + i)));
         _mm_storeu_ps(dst + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(widenHi16(v)), _mm_loadu_ps(gains + i + 4)));
@@ -197,8 +197,8 @@ void CVectormath::SumFloatArrays(float* dst, const float* a, const float* b, int
 {
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(a + i + kFloatPrefetch);
-        prefetchNta(b + i + kFloatPrefetch);
+        prefetchNta(a + i + kPixelFloatPrefetch);
+        prefetchNta(b + i + kPixelFloatPrefetch);
         _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
     }
     for (; i < count; ++i)
@@ -210,7 +210,7 @@ float CVectormath::SumFloats(const float* src, int count)
     __m128 acc = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(src + i + kFloatPrefetch);
+        prefetchNta(src + i + kPixelFloatPrefetch);
         acc = _mm_add_ps(acc, _mm_loadu_ps(src + i));
     }
     float sum = laneSum(acc);
@@ -224,7 +224,7 @@ void CVectormath::FScaleArray(float* dst, const float* src, float scale, int cou
     const __m128 s = _mm_set1_ps(scale);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(src + i + kFloatPrefetch);
+        prefetchNta(src + i + kPixelFloatPrefetch);
         _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_loadu_ps(src + i), s));
     }
     for (; i < count; ++i)
@@ -236,8 +236,8 @@ float CVectormath::DotProduct(const short* a, const short* b, int count)
     __m128 acc = _mm_setzero_ps();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        prefetchNta(a + i + kBytePrefetch / 2);
-        prefetchNta(b + i + kBytePrefetch / 2);
+        prefetchNta(a + i + kPixelBytePrefetch / 2);
+        prefetchNta(b + i + kPixelBytePrefetch / 2);
         // One rounding per neighbouring pair.
         const __m128i pairs = _mm_srai_epi32(_mm_madd_epi16(loadu(a + i), loadu(b + i)), 15);
         acc = _mm_add_ps(acc, _mm_cvtepi32_ps(pairs));
@@ -253,8 +253,8 @@ float CVectormath::FDotProduct(const float* a, const float* b, int count)
     __m128 acc = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(a + i + kFloatPrefetch);
-        prefetchNta(b + i + kFloatPrefetch);
+        prefetchNta(a + i + kPixelFloatPrefetch);
+        prefetchNta(b + i + kPixelFloatPrefetch);
         acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
     }
     float sum = laneSum(acc);
@@ -270,8 +270,8 @@ void CVectormath::FDotProduct(float* sumX, float* sumY, const float* x, const fl
     __m128 accY = _mm_setzero_ps();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(x + i + kFloatPrefetch);
-        prefetchNta(y + i + kFloatPrefetch);
+        prefetchNta(x + i + kPixelFloatPrefetch);
+        prefetchNta(y + i + kPixelFloatPrefetch);
         const __m128 vw = _mm_loadu_ps(w + i);
         accX = _mm_add_ps(accX, _mm_mul_ps(_mm_loadu_ps(x + i), vw));
         accY = _mm_add_ps(accY, _mm_mul_ps(_mm_loadu_ps(y + i), vw));
@@ -291,7 +291,7 @@ float CVectormath::SumProduct(const int* src, int count)
     __m128i acc = _mm_setzero_si128();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        prefetchNta(src + i + kBytePrefetch / 4);
+        prefetchNta(src + i + kPixelBytePrefetch / 4);
         acc = _mm_add_epi32(acc, loadu(src + i));
     }
     alignas(16) std::uint32_t lanes[4];
@@ -308,7 +308,7 @@ float CVectormath::SumProduct2(const short* src, int count)
     __m128i acc = _mm_setzero_si128();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        prefetchNta(src + i + kBytePrefetch / 2);
+        prefetchNta(src + i + kPixelBytePrefetch / 2);
         acc = _mm_add_epi32(acc, _mm_madd_epi16(loadu(src + i), ones));
     }
     alignas(16) std::uint32_t lanes[4];

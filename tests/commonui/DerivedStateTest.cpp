@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kFile = "button_states.xml";
+constexpr const char* kDerivedStateFile = "button_states.xml";
 
 // Shows every state sent for one key, as a button would.
 class Recorder : public IActionStateConsumer {
@@ -34,7 +34,7 @@ protected:
     // The file, with every "$" in it replaced by this test's sender.
     void write(const std::string& text) const
     {
-        suite.settings(kFile, std::regex_replace(text, std::regex("\\$"), m_sender));
+        suite.settings(kDerivedStateFile, std::regex_replace(text, std::regex("\\$"), m_sender));
     }
 
     ActionStateInfo key(const wchar_t* method) const
@@ -140,7 +140,7 @@ TEST_F(DerivedStates, MissingFileLeavesNoDerivedStateAndLogsNothing)
 {
     write(R"(<States><D sender="$" type="enable" method="D"><In sender="$" type="enable" method="A"/></D></States>)");
     ASSERT_TRUE(DerivedState::LoadAll());
-    std::filesystem::remove(suite.scratch.path() / "Settings" / kFile);
+    std::filesystem::remove(suite.scratch.path() / "Settings" / kDerivedStateFile);
     const auto lines = LogLineCapture::during([] { EXPECT_FALSE(DerivedState::LoadAll()); });
     EXPECT_TRUE(lines.empty());
     Recorder derived(key(L"D"));

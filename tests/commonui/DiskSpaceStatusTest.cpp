@@ -59,7 +59,7 @@ private:
 };
 
 constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kDiskRed = 0xFFFF0000;
 constexpr QRgb kDarkGreen = 0xFF007F00;
 constexpr QRgb kDarkRed = 0xFF7F0000;
 
@@ -89,8 +89,8 @@ TEST_F(DiskSpace, PieOfAQuarterFree)
     // Disk ellipses: x 18..38, upper top 4.4 and lower 7.6, 8 high: the
     // upper centre (28, 8.4).
     EXPECT_EQ(at(target, 30, 10), kGreen);  // 0 to 90 degrees: lower right of the top
-    EXPECT_EQ(at(target, 26, 10), kRed);    // lower left of the top
-    EXPECT_EQ(at(target, 26, 6), kRed);     // upper half of the top
+    EXPECT_EQ(at(target, 26, 10), kDiskRed);    // lower left of the top
+    EXPECT_EQ(at(target, 26, 6), kDiskRed);     // upper half of the top
     EXPECT_EQ(at(target, 33, 13), kDarkGreen); // front side, right quarter
     EXPECT_EQ(at(target, 23, 13), kDarkRed);   // front side, left quarter
     EXPECT_EQ(qAlpha(at(target, 10, 10)), 0);
@@ -121,7 +121,7 @@ TEST_F(DiskSpace, UnreadableSizesDrawTheRedDiskWithAQuestionMark)
     Gdiplus::Bitmap target(40, 20);
     EXPECT_EQ(draw(disk(), target, CRect(0, 0, 40, 20)), 24);
     EXPECT_EQ(at(target, 33, 13), kDarkRed);
-    EXPECT_EQ(at(target, 20, 8), kRed);
+    EXPECT_EQ(at(target, 20, 8), kDiskRed);
     bool white = false;
     for (int y = 0; y < 20; ++y)
         for (int x = 16; x < 40; ++x)

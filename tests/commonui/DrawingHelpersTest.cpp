@@ -13,7 +13,7 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDrawingHelpersTestRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kHelpersBlue = RGB(0, 0, 255);
 
 struct Canvas {
     CDC dc;
@@ -51,12 +51,12 @@ TEST(DrawingHelpers, DoubleGradientOfOneColourFillsSolidly)
 TEST(DrawingHelpers, DoubleGradientGivesTheOddRowToTheLowerPart)
 {
     Canvas canvas(2, 7);
-    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 2, 5), kDrawingHelpersTestRed, kDrawingHelpersTestRed, kBlue, kBlue);
+    utilsOrvena::DrawDoubleGradient(&canvas.dc, CRect(0, 0, 2, 5), kDrawingHelpersTestRed, kDrawingHelpersTestRed, kHelpersBlue, kHelpersBlue);
     for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kBlue), "TT") << y;
+        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kHelpersBlue), "TT") << y;
     for (int y = 2; y < 5; ++y)
-        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kBlue), "BB") << y;
-    EXPECT_EQ(canvas.row(5, 2, kDrawingHelpersTestRed, kBlue), "WW");
+        EXPECT_EQ(canvas.row(y, 2, kDrawingHelpersTestRed, kHelpersBlue), "BB") << y;
+    EXPECT_EQ(canvas.row(5, 2, kDrawingHelpersTestRed, kHelpersBlue), "WW");
 }
 
 TEST(DrawingHelpers, GradientRunsFromTopToBottom)
@@ -89,10 +89,10 @@ TEST(DrawingHelpers, BorderDrawsEachSideItsBitAsks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sides);
         Canvas canvas(6, 5);
-        const COLORREF colour = c.sides == 8 ? kBlue : kDrawingHelpersTestRed;
+        const COLORREF colour = c.sides == 8 ? kHelpersBlue : kDrawingHelpersTestRed;
         utilsOrvena::DrawBorder(&canvas.dc, CRect(0, 0, 6, 5), c.sides, colour, colour);
         for (int y = 0; y < 5; ++y)
-            EXPECT_EQ(canvas.row(y, 6, kDrawingHelpersTestRed, kBlue), c.rows[static_cast<std::size_t>(y)]) << y;
+            EXPECT_EQ(canvas.row(y, 6, kDrawingHelpersTestRed, kHelpersBlue), c.rows[static_cast<std::size_t>(y)]) << y;
     }
 }
 
@@ -142,12 +142,12 @@ TEST(DrawingHelpers, AddImageScalesWithHalftoneAndMasksTheColour)
     ASSERT_EQ(list.GetImageCount(), 2);
 
     Canvas target(4, 1);
-    target.dc.FillSolidRect(CRect(0, 0, 4, 1), kBlue);
+    target.dc.FillSolidRect(CRect(0, 0, 4, 1), kHelpersBlue);
     ASSERT_TRUE(list.Draw(&target.dc, 0, POINT{0, 0}));
     ASSERT_TRUE(list.Draw(&target.dc, 1, POINT{2, 0}));
     EXPECT_EQ(target.dc.GetPixel(0, 0), kDrawingHelpersTestRed);
     // The mask colour lets what lies beneath show.
-    EXPECT_EQ(target.dc.GetPixel(1, 0), kBlue);
+    EXPECT_EQ(target.dc.GetPixel(1, 0), kHelpersBlue);
     // Black and white averaged, not picked.
     const int grey = GetRValue(target.dc.GetPixel(2, 0));
     EXPECT_GT(grey, 40);

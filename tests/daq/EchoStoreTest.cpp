@@ -30,7 +30,7 @@ struct ChannelFile {
     std::vector<int16_t> data;
 };
 
-ChannelFile parse(const uint8_t* bytes, size_t size)
+ChannelFile parseChannelFile(const uint8_t* bytes, size_t size)
 {
     ChannelFile f;
     auto u32 = [&](size_t at) {
@@ -70,7 +70,7 @@ TEST(EchoStoreTest, RecordsRunAcrossBlocksWhateverTheReadSize)
         store.close();
         // 510 words: records 0 to 14 complete; lines from records 1, 3, ... 13.
         for (int c = 0; c < 32; ++c) {
-            const ChannelFile f = parse((*files)[static_cast<size_t>(c)].buffer(), (*files)[0].capacity());
+            const ChannelFile f = parseChannelFile((*files)[static_cast<size_t>(c)].buffer(), (*files)[0].capacity());
             EXPECT_EQ(f.index, static_cast<uint32_t>(c));
             ASSERT_EQ(f.lines, 7u);
             EXPECT_EQ(f.samples, 1u);
@@ -78,7 +78,7 @@ TEST(EchoStoreTest, RecordsRunAcrossBlocksWhateverTheReadSize)
                 EXPECT_EQ(f.data[static_cast<size_t>(line)], 32 * (2 * line + 1) + c) << c << " " << line;
         }
         // Record 7 (words 224 to 255) is the one cut by the block boundary.
-        EXPECT_EQ(parse((*files)[31].buffer(), (*files)[31].capacity()).data[3], 255);
+        EXPECT_EQ(parseChannelFile((*files)[31].buffer(), (*files)[31].capacity()).data[3], 255);
     }
 }
 
@@ -119,7 +119,7 @@ TEST(EchoStoreTest, SamplesOfEnabledChannelsAndTheirSign)
         SCOPED_TRACE(channel);
         const Bytes disk = readFile(dir.path() / ("CH0" + std::to_string(32 + channel) + ".daq"));
         ASSERT_EQ(disk.size(), 12u + 12u);
-        const ChannelFile f = parse(disk.data(), disk.size());
+        const ChannelFile f = parseChannelFile(disk.data(), disk.size());
         EXPECT_EQ(f.index, 32u + static_cast<uint32_t>(channel));
         EXPECT_EQ(f.lines, 2u);
         EXPECT_EQ(f.samples, 3u);
@@ -128,7 +128,7 @@ TEST(EchoStoreTest, SamplesOfEnabledChannelsAndTheirSign)
         EXPECT_EQ(Bytes(memory.buffer(), memory.buffer() + memory.capacity()), disk);
     }
     const Bytes board3 = readFile(dir.path() / "CH096.daq");
-    EXPECT_EQ(parse(board3.data(), board3.size()).data, (std::vector<int16_t>{5, 6, 7}));
+    EXPECT_EQ(parseChannelFile(board3.data(), board3.size()).data, (std::vector<int16_t>{5, 6, 7}));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "CH033.daq"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
               3);
@@ -147,8 +147,8 @@ TEST(EchoStoreTest, BoardsTakeTurnsRecordByRecord)
     const Bytes stream = blocks(payload);
     ASSERT_TRUE(store.accept(stream.data(), stream.size()));
     store.close();
-    EXPECT_EQ(parse((*files)[0].buffer(), 64).data, (std::vector<int16_t>{3, 3, 7, 7}));
-    EXPECT_EQ(parse((*files)[96].buffer(), 64).data, (std::vector<int16_t>{4, 4}));
+    EXPECT_EQ(parseChannelFile((*files)[0].buffer(), 64).data, (std::vector<int16_t>{3, 3, 7, 7}));
+    EXPECT_EQ(parseChannelFile((*files)[96].buffer(), 64).data, (std::vector<int16_t>{4, 4}));
 }
 
 TEST(EchoStoreTest, BlockWithoutSyncIsRefusedAndWritesAreCutAtTheCapacity)
@@ -166,7 +166,7 @@ TEST(EchoStoreTest, BlockWithoutSyncIsRefusedAndWritesAreCutAtTheCapacity)
     store.close();
     // Three lines arrived; the file says how many it holds.
     EXPECT_EQ((*files)[0].capacity(), 24u);
-    const ChannelFile f = parse((*files)[0].buffer(), 24);
+    const ChannelFile f = parseChannelFile((*files)[0].buffer(), 24);
     EXPECT_EQ(f.lines, 1u);
     EXPECT_EQ(f.data, (std::vector<int16_t>{1, 2, 3, 4}));
 }

@@ -61,7 +61,7 @@ public:
 using OpenElasto = Open<CDisplayElasto>;
 using OpenSplit = Open<CDisplayBElastoSplit>;
 
-bool isGrey(std::uint32_t p)
+bool isElastoGrey(std::uint32_t p)
 {
     return (p & 0xFF) == (p >> 8 & 0xFF) && (p & 0xFF) == (p >> 16 & 0xFF);
 }
@@ -228,10 +228,10 @@ TEST_F(ElastographyDisplayTest, StrainColoursTheBoxOfTheLeftHalfOnly)
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const bool inBox = mask[y * kWidth + x] != 0;
-            const bool coloured = !isGrey(left[y * kWidth + x] & 0xFFFFFF);
+            const bool coloured = !isElastoGrey(left[y * kWidth + x] & 0xFFFFFF);
             colouredLeft += coloured;
             outsideBox += coloured && !inBox;
-            colouredRight += !isGrey(right[y * 2 * kWidth + x] & 0xFFFFFF);
+            colouredRight += !isElastoGrey(right[y * 2 * kWidth + x] & 0xFFFFFF);
         }
     EXPECT_GT(colouredLeft, 0);
     EXPECT_EQ(outsideBox, 0);

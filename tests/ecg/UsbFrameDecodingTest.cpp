@@ -10,7 +10,7 @@
 namespace {
 
 // The module with its receive hook in reach and no port behind it.
-class UsbUnderTest : public CEcgCorscience {
+class UsbDecodingUnderTest : public CEcgCorscience {
 public:
     using CEcgCorscience::Tokenize;
 
@@ -77,7 +77,7 @@ protected:
     }
 
     EcgTestBench bench; // the commands read profile values
-    UsbUnderTest module;
+    UsbDecodingUnderTest module;
     RecordedCallbacks callbacks{module};
     CCircularBuffer ring{2048};
 };
@@ -169,7 +169,7 @@ TEST_F(UsbFrameDecodingTest, OtherLeadsAreFormedAtTheChannelBSample)
     };
     const Case cases[] = {{ECG_LEAD_2, -10}, {ECG_LEAD_0, 20}, {ECG_LEAD_3, 15}};
     for (const auto& c : cases) {
-        UsbUnderTest m;
+        UsbDecodingUnderTest m;
         RecordedCallbacks recorded(m);
         ASSERT_TRUE(m.SetECGSamplingInfo(1000, 5000, 5000));
         m.StartStreaming();

@@ -12,12 +12,12 @@ using FourthGenerationFrontEndTest = DriverTest;
 constexpr uint32_t kDescriptors = 0x1230;
 const std::string kDmaModeStep = KVZ_DRIVER_BITS == 64 ? "wr 80=45B03" : "wr 80=5B03";
 
-KvzDriver_v4& fourth(KvzDriver& driver)
+KvzDriver_v4& fourthOf(KvzDriver& driver)
 {
     return dynamic_cast<KvzDriver_v4&>(driver);
 }
 
-std::vector<std::wstring> errors(KvzDriver& driver, int category)
+std::vector<std::wstring> frontEndErrors(KvzDriver& driver, int category)
 {
     const auto& list = driver.getErrors(category);
     return {list.begin(), list.end()};
@@ -73,7 +73,7 @@ TEST_F(FourthGenerationFrontEndTest, AmplifierSettingsByGainFilterClampIntegrato
 
 TEST_F(FourthGenerationFrontEndTest, AfeRegistersReadBackPerAfe)
 {
-    KvzDriver_v4& driver = fourth(open(4));
+    KvzDriver_v4& driver = fourthOf(open(4));
     for (int afe = 0; afe < 8; ++afe)
         driver.writeAfeRegister(1 << afe, 55, 0x1111 * afe + 0x8001);
     std::array<int, 8> values{};
@@ -192,7 +192,7 @@ TEST_F(FourthGenerationFrontEndTest, AlignmentRetriesUntilBothChecksPass)
         EXPECT_TRUE(driver.phaseAlign(0x0F));
         EXPECT_EQ(board->rxCommands().tries(), 3u);
         const std::wstring step = atDeskew ? L"(deskew)" : L"(desync)";
-        EXPECT_EQ(errors(driver, 3), (std::vector<std::wstring>{
+        EXPECT_EQ(frontEndErrors(driver, 3), (std::vector<std::wstring>{
                                          L"Phase alignment failed " + step + L": v = 0x8 numTries = 0",
                                          L"Phase alignment failed " + step + L": v = 0x8 numTries = 1"}));
         for (int afe = 0; afe < 8; ++afe) {
@@ -211,7 +211,7 @@ TEST_F(FourthGenerationFrontEndTest, AlignmentGivesUpAfterTenTriesNamingDeadAfes
     board->rxCommands().killAfe(2);
     EXPECT_FALSE(driver.phaseAlign(0));
     EXPECT_EQ(board->rxCommands().tries(), 10u);
-    const auto messages = errors(driver, 3);
+    const auto messages = frontEndErrors(driver, 3);
     ASSERT_EQ(messages.size(), 11u);
     EXPECT_EQ(messages[9], L"Phase alignment failed (desync): v = 0x8 numTries = 9");
     EXPECT_EQ(messages[10], L"Phase Align: AFE 2 (UA3) failed");
@@ -273,7 +273,7 @@ TEST_F(FourthGenerationFrontEndTest, RunFollowsTheBoardSequence)
     access(cw).setRxFirmwareId(4);
     ASSERT_TRUE(cw.loadTimerValue(5000));
     cw.setCWMode(true);
-    fourth(cw).setCWClock(0, 0, 0, 0, 0, 0, 3, false);
+    fourthOf(cw).setCWClock(0, 0, 0, 0, 0, 0, 3, false);
     board->clearTrace();
     ASSERT_TRUE(cw.run(kDescriptors, false));
     Steps expected(kRunFourth.begin(), kRunFourth.begin() + 32);
@@ -305,7 +305,7 @@ TEST_F(FourthGenerationFrontEndTest, RunMuxControlFollowsTheCwMuxModeAndTimerNee
         driver.setAcquisitionDisabled(false);
         access(driver).setRxFirmwareId(4);
         driver.setCWMode(c.cwMode);
-        fourth(driver).setCWClock(0, 0, 0, 0, 0, 0, c.muxMode, false);
+        fourthOf(driver).setCWClock(0, 0, 0, 0, 0, 0, c.muxMode, false);
         ASSERT_TRUE(driver.run(kDescriptors, false));
         EXPECT_EQ(board->boardRegister(3, 2, 2), c.control);
         // No timer value: the timer is cleared, not armed.

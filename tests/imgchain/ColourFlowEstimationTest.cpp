@@ -16,7 +16,7 @@ using namespace colourtest;
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kFlowPi = std::numbers::pi_v<float>;
 
 // The demodulated amplitude: half the RF amplitude, scaled by the 15-bit tables.
 double demodulated(double amplitude)
@@ -223,7 +223,7 @@ TEST_F(FlowRoad, RecalculationPreparesTablesAndClearsHistories)
     for (int i = 0; i < kEnsemble; ++i)
         EXPECT_EQ(p.m_wallMatrixPower[std::size_t(i * kEnsemble + i)], 1.0f);
 
-    ASSERT_TRUE(p.Process(bytes(frame(8000, advancing(kPi / 2))), true, 0));
+    ASSERT_TRUE(p.Process(bytes(frame(8000, advancing(kFlowPi / 2))), true, 0));
     ASSERT_NE(p.plane(0)[5], 127);
     p.ForceAllCalcs();
     p.CalcAll();
@@ -270,7 +270,7 @@ TEST_F(FlowRoad, QuarterTurnAdvanceGivesHalfTheNyquistVelocityOfTheOppositeSign)
     const struct {
         float advance;
         float velocity;
-    } cases[] = {{kPi / 2, -0.5f}, {-kPi / 2, 0.5f}, {kPi / 4, -0.25f}};
+    } cases[] = {{kFlowPi / 2, -0.5f}, {-kFlowPi / 2, 0.5f}, {kFlowPi / 4, -0.25f}};
     for (const auto& c : cases) {
         ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(c.advance))), true, 0));
         EXPECT_NEAR(p.m_upVelocity[at(3, 6)], c.velocity, 1e-3) << c.advance;
@@ -289,7 +289,7 @@ TEST_F(FlowRoad, ClutterRotationRemovesTheFlashFractionFromTheVelocityOnly)
         f.m_flashSuppress = c.flashSuppress;
         ColourProbe q;
         configure(q, probe, dopplerParams(), f);
-        ASSERT_TRUE(q.Process(bytes(frame(4000, advancing(kPi / 2))), true, 0));
+        ASSERT_TRUE(q.Process(bytes(frame(4000, advancing(kFlowPi / 2))), true, 0));
         EXPECT_NEAR(q.m_upVelocity[at(2, 5)], c.velocity, 0.01) << c.flashSuppress;
         // The power path is turned back: its power stays that of the ensemble.
         const double x = demodulated(4000) * 9;
@@ -348,7 +348,7 @@ TEST_F(FlowRoad, NoiseGateAppliesOnlyWithANoiseLimitAndNotToTissue)
         ColourProbe q;
         q.SetDopplerMode(mode);
         configure(q, probe, dopplerParams(), filterParams(), t);
-        ASSERT_TRUE(q.Process(bytes(frame(4000, advancing(kPi / 2))), true, 0));
+        ASSERT_TRUE(q.Process(bytes(frame(4000, advancing(kFlowPi / 2))), true, 0));
         EXPECT_EQ(q.plane(0)[at(2, 5)], gated ? 127 : 63) << noise << " " << mode;
     }
 }
@@ -378,7 +378,7 @@ TEST_F(FlowRoad, LastWindowSamplesAreNotEstimatedAndPlanesSitAtTheGateDelay)
     prmsColorDoppler d = dopplerParams();
     d.m_windowFactor = 4; // 16 taps: the gate's centre lies one output sample in
     configure(p, probe, d);
-    ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(kPi / 2))), true, 0));
+    ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(kFlowPi / 2))), true, 0));
     for (int line = 0; line < lines; ++line)
         for (int s = 0; s < kSamples; ++s) {
             const bool written = s >= 1 && s <= kSamples - 4;
@@ -391,7 +391,7 @@ TEST_F(FlowRoad, DefaultThresholdsEncodeThePowerAsAboveOrBelowTheMinimum)
 {
     // A power range of 0 would divide by zero; the plane says only above or below.
     configure(p, probe);
-    ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(kPi / 2))), true, 0));
+    ASSERT_TRUE(p.Process(bytes(frame(4000, advancing(kFlowPi / 2))), true, 0));
     EXPECT_EQ(p.plane(2)[at(0, 3)], 255);
     ASSERT_TRUE(p.Process(bytes(std::vector<std::int16_t>(std::size_t(lines) * kEnsemble * kRfSamples, 0)), true, 0));
     EXPECT_EQ(p.plane(2)[at(0, 3)], 0);
@@ -404,7 +404,7 @@ TEST_F(FlowRoad, FlowModeKeepsOnePowerImagePerEnsembleIndexPastTheWallOrder)
     d.m_wallFilterOrder = 2; // no cut-off: the matrix still passes the ensemble
     p.SetDopplerMode(DOPPLER_FLOW);
     configure(p, probe, d);
-    const auto rf = frame(4000, advancing(kPi / 2));
+    const auto rf = frame(4000, advancing(kFlowPi / 2));
     ASSERT_TRUE(p.Process(bytes(rf), true, 2));
     const double x2 = std::pow(demodulated(4000) * 9, 2);
     const std::size_t slice = std::size_t(lines) * kSamples;
@@ -423,7 +423,7 @@ TEST_F(FlowRoad, FlowModeKeepsOnePowerImagePerEnsembleIndexPastTheWallOrder)
 TEST_F(FlowRoad, ThresholdChangeReachesThePlanesAtOnceButTheFlowTableOnlyAfterRecalculation)
 {
     configure(p, probe);
-    const auto rf = frame(4000, advancing(kPi / 2));
+    const auto rf = frame(4000, advancing(kFlowPi / 2));
     const std::uint8_t before = p.m_flowCompression.GetTable()[100];
     ASSERT_EQ(before, 255); // 40 dB above a reject level of 0
     prmsColorThresholds t;
@@ -440,7 +440,7 @@ TEST_F(FlowRoad, ThresholdChangeReachesThePlanesAtOnceButTheFlowTableOnlyAfterRe
 
 TEST_F(FlowRoad, OnlyHeightsInStepsOfFourAndPreparedBuffersAreProcessed)
 {
-    const auto rf = frame(4000, advancing(kPi / 2));
+    const auto rf = frame(4000, advancing(kFlowPi / 2));
     EXPECT_FALSE(p.Process(bytes(rf), true, 0)); // before any recalculation
     configure(p, probe);
     EXPECT_FALSE(p.Process(nullptr, true, 0));
@@ -509,7 +509,7 @@ TEST_F(FlowRoad, UpsampledLinesFillTheScanConvertedBox)
     configure(p, probe, d);
     // The last line flows the other way.
     const int last = lines - 1;
-    const PhaseOf phase = [last](int line, int k) { return (line == last ? -kPi / 2 : kPi / 2) * k; };
+    const PhaseOf phase = [last](int line, int k) { return (line == last ? -kFlowPi / 2 : kFlowPi / 2) * k; };
     ASSERT_TRUE(p.Process(bytes(frame(4000, phase)), true, 0));
     URect box;
     p.GetColorBox(box);
@@ -652,7 +652,7 @@ TEST_F(FlowRoad, FramesAllocateNothing)
     t.m_minR0Noise = 1;
     t.m_maxR0 = 400;
     configure(p, probe, d, f, t);
-    const auto rf = frame(4000, advancing(kPi / 3));
+    const auto rf = frame(4000, advancing(kFlowPi / 3));
     asrtest::AllocationCounter counter;
     ASSERT_TRUE(p.Process(bytes(rf), true, 0));
     ASSERT_TRUE(p.Process(bytes(rf), true, 0));

@@ -1,5 +1,6 @@
 #include "ShippedDefaults.h"
 #include "ThreadCount.h"
+#include "WaitFor.h"
 
 #include "lumbo-image/PhantomPoint.h"
 #include "lumbo/lumbo.h"
@@ -72,14 +73,6 @@ void onFrame(void* user, void* frame, int, unsigned tag)
     auto* received = static_cast<Received*>(user);
     std::lock_guard lock(received->mutex);
     received->counters[received->blockOf(frame)].push_back(tag & 0xFFFF);
-}
-
-bool waitFor(const std::atomic<int>& count, int target)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (count < target && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return count >= target;
 }
 
 // Mean grey at distances from inner to outer µm around a spot.

@@ -1,4 +1,5 @@
 #include "ShippedDefaults.h"
+#include "WaitFor.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
@@ -19,14 +20,6 @@ struct Counts {
 
 void onDisplay(void* user, int, int) { ++static_cast<Counts*>(user)->display; }
 void onRaw(void* user, void*, int, unsigned) { ++static_cast<Counts*>(user)->raw; }
-
-bool waitFor(const std::atomic<int>& count, int target)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (count < target && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return count >= target;
-}
 
 class ImagingLoopTest : public ::testing::Test {
 protected:

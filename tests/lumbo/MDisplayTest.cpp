@@ -36,7 +36,7 @@ prmsRFIQ rfOf(const CDisplayM& display)
     return rf;
 }
 
-void count(void* user, int, int)
+void countCall(void* user, int, int)
 {
     ++*static_cast<int*>(user);
 }
@@ -53,7 +53,7 @@ TEST(MDisplayTest, OneProcessFeedsEveryWaitingLineAndCallsBackOnce)
     ASSERT_NE(display.GetProcessor().GetImage(), nullptr);
     display.AddCineBlock(&ring.block);
     int calls = 0;
-    display.SetCallback(count, &calls);
+    display.SetCallback(countCall, &calls);
 
     EXPECT_FALSE(display.Process()); // nothing fetched yet
     ASSERT_TRUE(display.ProcessNext());

@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kLower = 46;
 constexpr int kUpper = 48;
-constexpr int kWidth = 400;
-constexpr int kHeight = 200;
+constexpr int kImtWidth = 400;
+constexpr int kImtHeight = 200;
 
 // A 400 x 200 B image holding a layered wall (13 px between the boundaries
 // of a lower wall) at rows 40 to 139 of columns 50 to 349.
@@ -20,22 +20,22 @@ class IMTToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_image.assign(std::size_t(kWidth) * kHeight, 30);
+        m_image.assign(std::size_t(kImtWidth) * kImtHeight, 30);
         for (int y = 0; y < 100; ++y) {
             const int value = y <= 28 ? 30 : y == 29 ? 75 : y <= 31 ? 120 : y <= 41 ? 60 : y == 42 ? 130 : 200;
             for (int x = 50; x < 350; ++x)
-                m_image[std::size_t(y + 40) * kWidth + x] = static_cast<unsigned char>(value);
+                m_image[std::size_t(y + 40) * kImtWidth + x] = static_cast<unsigned char>(value);
         }
         RegisterIMTToolClass();
-        CIMTMmt::SetIMTInputData(m_image.data(), kWidth, kHeight);
+        CIMTMmt::SetIMTInputData(m_image.data(), kImtWidth, kImtHeight);
     }
     void TearDown() override { CIMTMmt::SetIMTInputData(nullptr, 0, 0); }
 
     static void imagingVariables(ToolRig& rig)
     {
         rig.pixels(100, 70);
-        rig.variable(mvImtBoundary1, kWidth + 1); // right limit
-        rig.variable(mvImtBoundary3, kHeight - 1); // bottom limit
+        rig.variable(mvImtBoundary1, kImtWidth + 1); // right limit
+        rig.variable(mvImtBoundary3, kImtHeight - 1); // bottom limit
         rig.variable(mvImtBoundary2, 0); // top limit
         rig.variable(mvImtHighThreshold, 50);
         rig.variable(mvImtLowThreshold, 5);
@@ -69,7 +69,7 @@ TEST_F(IMTToolTest, TypesNameTheWallAndOfferBDisplaysOnly)
 
 TEST_F(IMTToolTest, LayeredWallPublishesTheThicknessInWholePixels)
 {
-    ToolRig rig(kLower, kWidth, kHeight);
+    ToolRig rig(kLower, kImtWidth, kImtHeight);
     imagingVariables(rig);
     rig.move(50, 40);
     EXPECT_EQ(rig.calipers().size(), 1u); // the first move places the first corner
@@ -83,7 +83,7 @@ TEST_F(IMTToolTest, LayeredWallPublishesTheThicknessInWholePixels)
 
 TEST_F(IMTToolTest, BottomLeftToTopRightMeasuresZero)
 {
-    ToolRig rig(kLower, kWidth, kHeight);
+    ToolRig rig(kLower, kImtWidth, kImtHeight);
     imagingVariables(rig);
     span(rig, UPoint(50, 139), UPoint(349, 40));
     EXPECT_EQ(rig.result(L"IMT", CValue::UNIT_MM).value_or(-1), 0.0);
@@ -91,8 +91,8 @@ TEST_F(IMTToolTest, BottomLeftToTopRightMeasuresZero)
 
 TEST_F(IMTToolTest, WithoutAnImageTheWallMeasuresZero)
 {
-    CIMTMmt::SetIMTInputData(nullptr, kWidth, kHeight);
-    ToolRig rig(kUpper, kWidth, kHeight);
+    CIMTMmt::SetIMTInputData(nullptr, kImtWidth, kImtHeight);
+    ToolRig rig(kUpper, kImtWidth, kImtHeight);
     imagingVariables(rig);
     span(rig, UPoint(50, 40), UPoint(349, 139));
     EXPECT_EQ(rig.result(L"IMT", CValue::UNIT_MM).value_or(-1), 0.0);
@@ -100,7 +100,7 @@ TEST_F(IMTToolTest, WithoutAnImageTheWallMeasuresZero)
 
 TEST_F(IMTToolTest, WallPointsAreDrawnAtTheLeftCaliperAndReplacedByEachFinish)
 {
-    ToolRig rig(kLower, kWidth, kHeight);
+    ToolRig rig(kLower, kImtWidth, kImtHeight);
     imagingVariables(rig);
     // Right corner first: the region's left and top come from the second.
     span(rig, UPoint(349, 139), UPoint(50, 40));
@@ -112,7 +112,7 @@ TEST_F(IMTToolTest, WallPointsAreDrawnAtTheLeftCaliperAndReplacedByEachFinish)
     rig.finish();
     EXPECT_EQ(tool.engine().GetIMTPoints().size(), points.size());
 
-    DrawingProbe probe(kWidth, kHeight);
+    DrawingProbe probe(kImtWidth, kImtHeight);
     rig.tool().Draw(&probe.dc, false);
     const UPoint wall = points[points.size() / 2];
     EXPECT_TRUE(probe.drawn(50 + wall.x, 40 + wall.y));

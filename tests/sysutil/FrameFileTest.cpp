@@ -20,7 +20,7 @@ std::string readAll(const std::wstring& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void putU32(std::string& bytes, uint32_t value)
+void putFrameU32(std::string& bytes, uint32_t value)
 {
     for (unsigned b = 0; b < 4; ++b)
         bytes.push_back(static_cast<char>(value >> (8 * b)));
@@ -76,7 +76,7 @@ std::string headerBytes(const std::vector<int32_t>& words)
 {
     std::string bytes;
     for (unsigned i = 0; i < uFileHeader::kWords; ++i)
-        putU32(bytes, static_cast<uint32_t>(i < words.size() ? words[i] : 0));
+        putFrameU32(bytes, static_cast<uint32_t>(i < words.size() ? words[i] : 0));
     return bytes;
 }
 
@@ -143,9 +143,9 @@ TEST(FrameFileTest, HeaderlessFileHasRecordsBeforeFrames)
 {
     ScratchFolder folder;
     std::string bytes;
-    putU32(bytes, 3); // line size
-    putU32(bytes, 2); // lines
-    putU32(bytes, 2); // frames
+    putFrameU32(bytes, 3); // line size
+    putFrameU32(bytes, 2); // lines
+    putFrameU32(bytes, 2); // frames
     for (uint16_t f = 0; f < 2; ++f) {
         putU16(bytes, 900);
         putU16(bytes, static_cast<uint16_t>(70 + f));

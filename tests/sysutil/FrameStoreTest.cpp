@@ -11,8 +11,8 @@
 namespace {
 
 // 47-byte lines, 2 per frame: 94-byte frames, 100 bytes with their record.
-constexpr unsigned kLineSize = 47;
-constexpr unsigned kLines = 2;
+constexpr unsigned kStoreLineSize = 47;
+constexpr unsigned kStoreLines = 2;
 
 } // namespace
 
@@ -23,12 +23,12 @@ TEST(FrameStoreTest, ExternalSegmentHoldsWhatFitsWithRecords)
     store.SetBlock(memory.data(), 1000);
     EXPECT_EQ(store.GetCount(), 0u);
     bool changed = false;
-    store.SetupFrames(kLineSize, kLines, UINT32_MAX, &changed);
+    store.SetupFrames(kStoreLineSize, kStoreLines, UINT32_MAX, &changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(store.GetCount(), 10u);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(store.GetInfo(0)), memory.data() + 940);
 
-    store.SetupFrames(kLineSize, kLines, 4, &changed);
+    store.SetupFrames(kStoreLineSize, kStoreLines, 4, &changed);
     EXPECT_EQ(store.GetCount(), 4u);
     EXPECT_EQ(store.GetFrame(3), memory.data() + 3 * 94);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(store.GetInfo(0)), memory.data() + 4 * 94);
@@ -37,7 +37,7 @@ TEST(FrameStoreTest, ExternalSegmentHoldsWhatFitsWithRecords)
     EXPECT_EQ(store.GetFrame(4), nullptr);
     EXPECT_EQ(store.GetStartAddr(), memory.data());
     EXPECT_EQ(FrameHolder::GetInfoSize(), 6u);
-    EXPECT_EQ(store.CalcFitFrames(kLineSize, kLines, 2), 5u);
+    EXPECT_EQ(store.CalcFitFrames(kStoreLineSize, kStoreLines, 2), 5u);
 }
 
 TEST(FrameStoreTest, RepeatedLayoutKeepsRecordsAndNewCountClearsThem)
@@ -45,15 +45,15 @@ TEST(FrameStoreTest, RepeatedLayoutKeepsRecordsAndNewCountClearsThem)
     std::vector<unsigned char> memory(1000);
     FrameHolder store;
     store.SetBlock(memory.data(), 1000);
-    store.SetupFrames(kLineSize, kLines, 6, nullptr);
+    store.SetupFrames(kStoreLineSize, kStoreLines, 6, nullptr);
     store.GetInfo(2)->id = 42;
 
     bool changed = false;
-    store.SetupFrames(kLineSize, kLines, 6, &changed);
+    store.SetupFrames(kStoreLineSize, kStoreLines, 6, &changed);
     EXPECT_FALSE(changed);
     EXPECT_EQ(store.GetInfo(2)->id, 42);
 
-    store.SetupFrames(kLineSize, kLines, 5, &changed);
+    store.SetupFrames(kStoreLineSize, kStoreLines, 5, &changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(store.GetInfo(2)->id, -1);
 
@@ -68,7 +68,7 @@ TEST(FrameStoreTest, SetupWithoutSegmentOrFrameSizeOnlyReportsChange)
 {
     FrameHolder store;
     bool changed = false;
-    store.SetupFrames(kLineSize, kLines, 4, &changed);
+    store.SetupFrames(kStoreLineSize, kStoreLines, 4, &changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(store.GetCount(), 0u);
     EXPECT_EQ(store.GetStartAddr(), nullptr);
@@ -81,7 +81,7 @@ TEST(FrameStoreTest, AddFramesHalvesIntoSeveralSegments)
     lines = LogLineCapture::during([&] {
         // 10 frames (1000 bytes) and 5 (500) fail; pieces of 3 (300) succeed.
         HeapHooks heap(400);
-        store = std::make_unique<FrameHolder>(kLineSize, kLines, 10);
+        store = std::make_unique<FrameHolder>(kStoreLineSize, kStoreLines, 10);
     });
     EXPECT_EQ(linesWith(lines, L"Failed to allocate").size(), 2u);
     ASSERT_EQ(store->GetCount(), 12u);
@@ -109,7 +109,7 @@ TEST(FrameStoreTest, AddFramesKeepsNothingWhenSingleFramesFail)
     std::unique_ptr<FrameHolder> store;
     LogLineCapture::during([&] {
         HeapHooks heap(50);
-        store = std::make_unique<FrameHolder>(kLineSize, kLines, 4);
+        store = std::make_unique<FrameHolder>(kStoreLineSize, kStoreLines, 4);
     });
     EXPECT_EQ(store->GetCount(), 0u);
     EXPECT_EQ(store->GetFrame(0), nullptr);

@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kPixNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPixInf = std::numeric_limits<float>::infinity();
 
 bool pixelConversionTestInGroup(int i, int count, int group)
 {
@@ -74,7 +74,7 @@ TEST(PixelPacking, Examples)
 std::vector<float> specialFloats(std::mt19937& rng, int count)
 {
     auto v = ref2::randomFloats(rng, static_cast<std::size_t>(count), -400, 400);
-    const float specials[] = {kNaN, kInf, -kInf, 2.5f, 3.5f, -2.5f, 2.7f, -32767.5f, -32767.4f, 70000.0f,
+    const float specials[] = {kPixNaN, kPixInf, -kPixInf, 2.5f, 3.5f, -2.5f, 2.7f, -32767.5f, -32767.4f, 70000.0f,
                               -70000.0f, 3e9f, -3e9f, 255.0f, 254.9f, -0.4f};
     for (int i = 0; i < count; i += 2)
         v[i] = specials[(i / 2) % 16];
@@ -98,7 +98,7 @@ TEST(FloatToByte, ScaledRoundsInGroupsTruncatesLeftOversAndHandlesNonFinite)
 
 TEST(FloatToByte, ScaledExamples)
 {
-    const float v[17] = {-3.0f, 300.0f, 0.4f, 2.5f, 2.7f, -32767.5f, kNaN, kInf, 0, 0, 0, 0, 0, 0, 0, 0, 2.7f};
+    const float v[17] = {-3.0f, 300.0f, 0.4f, 2.5f, 2.7f, -32767.5f, kPixNaN, kPixInf, 0, 0, 0, 0, 0, 0, 0, 0, 2.7f};
     unsigned char d[17];
     CVectormath::FloatToByte(d, v, 1.0f, 17);
     EXPECT_EQ(d[0], 3);
@@ -159,8 +159,8 @@ TEST(VectorArithmetic, NonFiniteValuesStayInTheirOwnElement)
     for (int k : {0, 5, 9}) { // in a group and left over
         std::vector<float> a(10, 2.0f), b(10, 3.0f), d(10);
         std::vector<short> s(10, 4);
-        a[k] = kNaN;
-        b[(k + 1) % 10] = kInf;
+        a[k] = kPixNaN;
+        b[(k + 1) % 10] = kPixInf;
         CVectormath::SumFloatArrays(d.data(), a.data(), b.data(), 10);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(std::isnan(d[i]), i == k) << i;
