@@ -13,7 +13,6 @@
 #include "sysutil/KvzProbe.h"
 #include "sysutil/sysutil.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 

@@ -3,7 +3,6 @@
 #include "imgchain/ScanConvertTables.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__)
