@@ -6,9 +6,10 @@
 // cv::remap over the same image, with fixed-point maps built from our
 // tables, runs beside 2x2 (INTER_LINEAR) and 4x4 (INTER_CUBIC) on one
 // thread. CalcTables is timed in milliseconds for the plain and the extended
-// (20 degrees) geometries. The 4x2 interpolation alone runs in its vector
-// and its pixel-by-pixel form.
+// (20 degrees) geometries. The 4x2 and the 4x4 interpolation alone run in
+// their vector and their pixel-by-pixel forms.
 
+#include "imgchain/ScanBicubic.h"
 #include "imgchain/ScanConvertTables.h"
 #include "imgchain/ScanConverter.h"
 #include "imgchain/ScanCubicLines.h"
@@ -150,9 +151,10 @@ void BM_Remap(benchmark::State& state, bool convex, int width, int height, int i
 }
 #endif
 
-// The 4x2 interpolation alone on a frame already padded, eight pixels at a
-// time where the processor allows and pixel by pixel.
-void BM_CubicLinesForm(benchmark::State& state, bool convex, bool sharp, bool vector)
+// The 4x2 or the 4x4 interpolation alone on a frame already padded, eight
+// pixels at a time where the processor allows and pixel by pixel. The 4x4
+// one uses the smooth kernel across samples, the sharp one across lines.
+void BM_InterpolationForm(benchmark::State& state, bool convex, bool bicubic, bool sharp, bool vector)
 {
     const Setup s = setupOf(convex, 1024, 0);
     ScanConverter converter;
@@ -165,9 +167,15 @@ void BM_CubicLinesForm(benchmark::State& state, bool convex, bool sharp, bool ve
         return;
     }
     const ScanConvertTables& t = converter.tables();
-    const auto form = vector ? ScanCubicLines::convert : ScanCubicLines::convertScalar;
+    const auto cubicLines = vector ? ScanCubicLines::convert : ScanCubicLines::convertScalar;
+    const auto bicubicForm = vector ? ScanBicubic::convert : ScanBicubic::convertScalar;
     for (auto _ : state) {
-        form(t, sharp, t.m_paddedFrame.Ptr(), image.data(), t.pixelIndex(), t.pixelWeights(), t.runs(), t.m_runCount);
+        if (bicubic)
+            bicubicForm(t, false, sharp, t.m_paddedFrame.Ptr(), image.data(), t.pixelIndex(), t.pixelWeights(),
+                        t.runs(), t.m_runCount);
+        else
+            cubicLines(t, sharp, t.m_paddedFrame.Ptr(), image.data(), t.pixelIndex(), t.pixelWeights(), t.runs(),
+                       t.m_runCount);
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -222,8 +230,13 @@ void scanConverterBenchRegisterAll()
                 benchmark::RegisterBenchmark(("ours/" + probe + "_1024x768/4x2_interpolation_" +
                                               (sharp ? "sharp_" : "smooth_") + (vector ? "vector" : "scalar"))
                                                  .c_str(),
-                                             BM_CubicLinesForm, convex, sharp, vector)
+                                             BM_InterpolationForm, convex, false, sharp, vector)
                     ->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (bool vector : {true, false})
+            benchmark::RegisterBenchmark(
+                ("ours/" + probe + "_1024x768/4x4_interpolation_" + (vector ? "vector" : "scalar")).c_str(),
+                BM_InterpolationForm, convex, true, true, vector)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
         for (int extension : {0, 20000})
             benchmark::RegisterBenchmark(
                 ("ours/calctables/" + probe + (extension ? "_extended" : "_plain") + "_1024x768").c_str(),

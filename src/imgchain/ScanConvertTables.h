@@ -2,6 +2,7 @@
 
 #include "sysutil/MemoryBlock.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One stretch of neighbouring valid pixels in an output row.
@@ -59,3 +60,17 @@ private:
     void fillBSpline();
     void fillLanczos();
 };
+
+// Calls run(first index, first weight pair, first output pixel, length) for
+// each of runCount runs, whose indices and weight pairs start at index and
+// weights, in an image as wide as the tables'.
+template <typename Run>
+void forEachScanRun(const ScanConvertTables& t, std::uint8_t* image, const std::uint32_t* index,
+                    const std::uint8_t* weights, const ScanRun* runs, int runCount, const Run& run)
+{
+    std::size_t k = 0;
+    for (int r = 0; r < runCount; ++r) {
+        run(index + k, weights + 2 * k, image + std::size_t(runs[r].y) * t.m_width + runs[r].x, runs[r].length);
+        k += runs[r].length;
+    }
+}

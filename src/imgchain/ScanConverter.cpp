@@ -1,6 +1,7 @@
 #include "imgchain/ScanConverter.h"
 
 #include "imgchain/HelperThread.h"
+#include "imgchain/ScanBicubic.h"
 #include "imgchain/ScanConvertTables.h"
 #include "imgchain/ScanCubicLines.h"
 #include "imgchain/ScanFrameFilters.h"
@@ -12,7 +13,6 @@
 #include "sysutil/KvzProbe.h"
 #include "sysutil/sysutil.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -37,24 +37,6 @@ int downsampleFactorOf(const prmsScanConvert& prms)
     if (!(factor >= 2.0))
         return 1;
     return factor > 65536.0 ? 65536 : static_cast<int>(factor);
-}
-
-// The four taps of a kernel table for a fraction f in 256ths, for the
-// neighbours at -1, 0, +1 and +2.
-template <typename Entry>
-struct Taps
-{
-    int t[4];
-    Taps(const Entry* table, int f) : t{table[256 + f], table[f], table[256 - f], table[512 - f]} {}
-    int apply(const std::uint8_t* p, int step) const
-    {
-        return t[0] * p[-step] + t[1] * p[0] + t[2] * p[step] + t[3] * p[2 * step];
-    }
-};
-
-std::uint8_t clampByte(int v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
 }
 
 // Interpolation of two colour indices on the circle of 256: when one
@@ -203,7 +185,8 @@ bool ScanConverter::ScanConvertBW(const std::uint8_t* frame, std::uint8_t* image
         const std::uint8_t* weights = t.pixelWeights() + 2 * std::size_t(k);
         const ScanRun* runs = t.runs() + first;
         if (interpolation == InterpBicubic)
-            ScanConvert4by4(padded, image, stride, index, weights, runs, count, sharpness);
+            ScanBicubic::convert(t, sharpness == SharpnessFull, sharpness != SharpnessOff, padded, image, index,
+                                 weights, runs, count);
         else if (interpolation == InterpBilinear)
             ScanConvert2by2(padded, image, stride, index, weights, runs, count);
         else
@@ -274,52 +257,6 @@ void ScanConverter::ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* im
         const int bottom = wrapMix(p[stride], p[stride + 1], ws, wrapThreshold);
         return static_cast<std::uint8_t>(wrapMix(top, bottom, wl, wrapThreshold) & 0xFF);
     });
-}
-
-namespace {
-// The sharp (Lanczos) or the smooth (B-spline) kernel table.
-template <bool Sharp>
-const auto* kernelTable(const ScanConvertTables& t)
-{
-    if constexpr (Sharp)
-        return t.m_lanczosTable;
-    else
-        return t.m_bsplineTable;
-}
-
-// Bicubic over four rows of four samples, the sharpness fixed for a whole
-// frame: the sample taps are taken once a pixel and serve all four rows.
-template <bool SharpSamples, bool SharpLines>
-void bicubicPixels(const ScanConvertTables& t, const std::uint8_t* padded, std::uint8_t* image, int stride,
-                   const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs, int runCount)
-{
-    const auto* sampleTable = kernelTable<SharpSamples>(t);
-    const auto* lineTable = kernelTable<SharpLines>(t);
-    constexpr int kSampleShift = SharpSamples ? 7 : 8;
-    constexpr int kLineShift = SharpLines ? 7 : 8;
-    forEachPixel(image, t.m_width, runs, runCount, [&](std::uint32_t k) {
-        const std::uint8_t* p = padded + index[k];
-        const Taps samples(sampleTable, weights[2 * k]);
-        const Taps lines(lineTable, weights[2 * k + 1]);
-        int across = 0;
-        for (int i = 0; i < 4; ++i)
-            across += lines.t[i] * (samples.apply(p + (i - 1) * stride, 1) >> kSampleShift);
-        return clampByte(across >> kLineShift);
-    });
-}
-} // namespace
-
-void ScanConverter::ScanConvert4by4(const std::uint8_t* padded, std::uint8_t* image, int stride,
-                                    const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs,
-                                    int runCount, int sharpness) const
-{
-    const ScanConvertTables& t = *m_tables;
-    if (sharpness == SharpnessFull)
-        bicubicPixels<true, true>(t, padded, image, stride, index, weights, runs, runCount);
-    else if (sharpness != SharpnessOff)
-        bicubicPixels<false, true>(t, padded, image, stride, index, weights, runs, runCount);
-    else
-        bicubicPixels<false, false>(t, padded, image, stride, index, weights, runs, runCount);
 }
 
 void ScanConverter::GetPreciseUSCoordinates(int px, int py, int* line, int* sample, unsigned* lineFrac,

@@ -81,8 +81,6 @@ private:
     void ScanConvert2by2(const std::uint8_t* padded, std::uint8_t* image, int stride, const std::uint32_t* index,
                          const std::uint8_t* weights, const ScanRun* runs, int runCount,
                          std::uint8_t wrapThreshold) const;
-    void ScanConvert4by4(const std::uint8_t* padded, std::uint8_t* image, int stride, const std::uint32_t* index,
-                         const std::uint8_t* weights, const ScanRun* runs, int runCount, int sharpness) const;
 
     std::unique_ptr<ScanConvertTables> m_tables;
     HelperThread* m_helper = nullptr;

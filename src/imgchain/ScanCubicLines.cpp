@@ -3,7 +3,6 @@
 #include "imgchain/ScanConvertTables.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -162,18 +161,6 @@ bool cubicLinesHasAvx2()
 }
 #endif
 
-// Calls run(first index, first weight pair, output, length) for each run.
-template <typename Run>
-void cubicLinesRuns(const ScanConvertTables& t, std::uint8_t* image, const std::uint32_t* index,
-                    const std::uint8_t* weights, const ScanRun* runs, int runCount, const Run& run)
-{
-    std::size_t k = 0;
-    for (int r = 0; r < runCount; ++r) {
-        run(index + k, weights + 2 * k, image + std::size_t(runs[r].y) * t.m_width + runs[r].x, runs[r].length);
-        k += runs[r].length;
-    }
-}
-
 template <bool Sharp>
 void cubicLinesConvert(const ScanConvertTables& t, bool vector, const std::uint8_t* padded, std::uint8_t* image,
                        const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs, int runCount)
@@ -182,14 +169,14 @@ void cubicLinesConvert(const ScanConvertTables& t, bool vector, const std::uint8
     const int stride = t.paddedStride();
 #if defined(__x86_64__)
     if (vector && cubicLinesHasAvx2()) {
-        cubicLinesRuns(t, image, index, weights, runs, runCount,
+        forEachScanRun(t, image, index, weights, runs, runCount,
                        [&](const std::uint32_t* at, const std::uint8_t* w, std::uint8_t* out, int length) {
                            cubicLinesRunAvx2<Sharp>(taps, padded, stride, at, w, out, length);
                        });
         return;
     }
 #endif
-    cubicLinesRuns(t, image, index, weights, runs, runCount,
+    forEachScanRun(t, image, index, weights, runs, runCount,
                    [&](const std::uint32_t* at, const std::uint8_t* w, std::uint8_t* out, int length) {
                        cubicLinesRun<Sharp>(taps, padded, stride, at, w, out, 0, length);
                    });

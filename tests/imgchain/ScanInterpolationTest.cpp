@@ -4,6 +4,7 @@
 
 #include "ScanTestSetups.h"
 
+#include "imgchain/ScanBicubic.h"
 #include "imgchain/ScanCubicLines.h"
 
 #include <gtest/gtest.h>
@@ -176,20 +177,33 @@ TEST(ScanInterpolation, EachInterpolatorFollowsItsIntegerFormula)
     }
 }
 
-TEST(ScanInterpolation, CubicLinesIsTheSamePixelByPixelAndEightAtATime)
+TEST(ScanInterpolation, VectorInterpolatorsAreTheSamePixelByPixelAndEightAtATime)
 {
+    struct Case
+    {
+        const char* name;
+        ScanConverter::InterpolationType type;
+        ScanConverter::Sharpness sharpness;
+        bool sharpSamples, sharpLines;
+    };
+    const Case cases[] = {
+        {"4x2 smooth", ScanConverter::InterpCubicLines, ScanConverter::SharpnessOff, false, false},
+        {"4x2 sharp", ScanConverter::InterpCubicLines, ScanConverter::SharpnessLines, false, true},
+        {"4x4 smooth", ScanConverter::InterpBicubic, ScanConverter::SharpnessOff, false, false},
+        {"4x4 sharp lines", ScanConverter::InterpBicubic, ScanConverter::SharpnessLines, false, true},
+        {"4x4 sharp", ScanConverter::InterpBicubic, ScanConverter::SharpnessFull, true, true},
+    };
     for (const ScanSetup& s : {convex(), with20DegreeExtension(linear()), phased()}) {
         ScanConverter converter;
         ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
         const ScanConvertTables& t = converter.tables();
         ASSERT_GT(t.m_runCount, 8);
         const auto frame = scanInterpolationTestRandomFrame(s.lines(), s.samples(), 3);
-        for (const bool sharp : {false, true}) {
-            SCOPED_TRACE(sharp ? "sharp" : "smooth");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
             std::vector<std::uint8_t> image(std::size_t(s.width) * s.height, 0);
-            ASSERT_TRUE(converter.ScanConvertBW(frame.data(), image.data(), s.samples(), s.lines(),
-                                                sharp ? ScanConverter::SharpnessLines : ScanConverter::SharpnessOff,
-                                                ScanConverter::InterpCubicLines));
+            ASSERT_TRUE(converter.ScanConvertBW(frame.data(), image.data(), s.samples(), s.lines(), c.sharpness,
+                                                c.type));
             // The padded frame now holds this frame; the runs are converted
             // again one by one, each from its own first pixel.
             std::vector<std::uint8_t> scalar(image.size(), 0), vector(image.size(), 0);
@@ -197,10 +211,17 @@ TEST(ScanInterpolation, CubicLinesIsTheSamePixelByPixelAndEightAtATime)
             for (int r = 0; r < t.m_runCount; ++r) {
                 const std::uint32_t* index = t.pixelIndex() + k;
                 const std::uint8_t* weights = t.pixelWeights() + 2 * std::size_t(k);
-                ScanCubicLines::convertScalar(t, sharp, t.m_paddedFrame.Ptr(), scalar.data(), index, weights,
-                                              t.runs() + r, 1);
-                ScanCubicLines::convert(t, sharp, t.m_paddedFrame.Ptr(), vector.data(), index, weights, t.runs() + r,
-                                        1);
+                const std::uint8_t* padded = t.m_paddedFrame.Ptr();
+                if (c.type == ScanConverter::InterpBicubic) {
+                    ScanBicubic::convertScalar(t, c.sharpSamples, c.sharpLines, padded, scalar.data(), index, weights,
+                                               t.runs() + r, 1);
+                    ScanBicubic::convert(t, c.sharpSamples, c.sharpLines, padded, vector.data(), index, weights,
+                                         t.runs() + r, 1);
+                } else {
+                    ScanCubicLines::convertScalar(t, c.sharpLines, padded, scalar.data(), index, weights, t.runs() + r,
+                                                  1);
+                    ScanCubicLines::convert(t, c.sharpLines, padded, vector.data(), index, weights, t.runs() + r, 1);
+                }
                 k += t.runs()[r].length;
             }
             EXPECT_EQ(scalar, image);
