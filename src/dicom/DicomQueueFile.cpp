@@ -121,8 +121,10 @@ bool DicomQueueFile::Done(const std::wstring& object)
     return root.Save(path.c_str()) != 0;
 }
 
-bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts)
+bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts, bool* givenUp)
 {
+    if (givenUp)
+        *givenUp = false;
     const std::wstring& path = QueuePath();
     SyncedFileLock lock(path);
     CEntity root = dicomQueueFileLoad(path);
@@ -159,5 +161,8 @@ bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp,
         }
     }
     item.Delete();
-    return root.Save(path.c_str()) != 0;
+    const bool saved = root.Save(path.c_str()) != 0;
+    if (givenUp)
+        *givenUp = saved;
+    return saved;
 }
