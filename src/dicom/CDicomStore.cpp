@@ -112,13 +112,11 @@ void CDicomStore::ProcessQueue()
             m_queue.Done(object);
             continue;
         }
-        bool served = false;
-        if (association.SendObject(object))
-            served = m_queue.Done(object);
-        else
-            m_queue.Failed(object, scp, maxAttempts, &served);
-        // Sent or given up: the queue names it no more.
-        if (served)
+        // A sent object is named by no queue any more. One given up stays
+        // kept: the failed list names it until the operator deletes the row.
+        if (!association.SendObject(object))
+            m_queue.Failed(object, scp, maxAttempts);
+        else if (m_queue.Done(object))
             m_kept.Release(object);
     }
 }

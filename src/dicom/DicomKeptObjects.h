@@ -5,10 +5,11 @@
 
 // The DICOM objects made from pictures for a send live in the private
 // temporary folder, which goes when the program ends. Those that a service
-// queues for its own peer must outlive the program until they are sent or
-// given up: they move into ".~DicomObjects" of the patient root, beside the
-// queue files that name them. Objects that were never queued are removed
-// once their request is done.
+// queues for its own peer must outlive the program while a queue file names
+// them (sent, or given up and then deleted from the failed list by the
+// operator): they move into ".~DicomObjects" of the patient root, beside the
+// queue files. Objects that were never queued are removed once their
+// request is done.
 class DicomKeptObjects {
 public:
     static constexpr const wchar_t* kFolderName = L".~DicomObjects";

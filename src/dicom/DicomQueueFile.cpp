@@ -121,10 +121,8 @@ bool DicomQueueFile::Done(const std::wstring& object)
     return root.Save(path.c_str()) != 0;
 }
 
-bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts, bool* givenUp)
+bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts)
 {
-    if (givenUp)
-        *givenUp = false;
     const std::wstring& path = QueuePath();
     SyncedFileLock lock(path);
     CEntity root = dicomQueueFileLoad(path);
@@ -161,8 +159,5 @@ bool DicomQueueFile::Failed(const std::wstring& object, const std::wstring& scp,
         }
     }
     item.Delete();
-    const bool saved = root.Save(path.c_str()) != 0;
-    if (givenUp)
-        *givenUp = saved;
-    return saved;
+    return root.Save(path.c_str()) != 0;
 }

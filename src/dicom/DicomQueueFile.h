@@ -28,9 +28,8 @@ public:
     // The object reached the peer (or is gone): its entry goes.
     bool Done(const std::wstring& object);
     // A failed attempt at the peer scp: counted on the object's entry; at
-    // maxAttempts the entry moves to the failed file, if the queue has one,
-    // and givenUp (when given) says so.
-    bool Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts, bool* givenUp = nullptr);
+    // maxAttempts the entry moves to the failed file, if the queue has one.
+    bool Failed(const std::wstring& object, const std::wstring& scp, int maxAttempts);
 
 private:
     DicomQueueFile(std::wstring queuePath, std::wstring failedPath, const wchar_t* timeAttribute,

@@ -1,7 +1,9 @@
 #include "DicomToolFixture.h"
 
 #include "foundation/CEntity.h"
+#include "platform/FileName.h"
 #include "platform/ThreadMessage.h"
+#include "platform/Utf8.h"
 #include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomStore.h"
 #include "dicom/DicomSendRequest.h"
@@ -222,7 +224,7 @@ TEST_F(StoreServiceTest, MadeObjectsWaitingForTheirPeerOutliveTheProgramAndGoOnc
     EXPECT_EQ(0u, keptCount());
 }
 
-TEST_F(StoreServiceTest, MadeObjectsNoQueueHoldsAreNotKept)
+TEST_F(StoreServiceTest, OnlyMadeObjectsAQueueFileNamesAreKept)
 {
     std::filesystem::create_directories(scratch.path() / "second");
     DicomTool second(QStringList{"storescp", "-aet", "SECOND", "-od",
@@ -249,11 +251,16 @@ TEST_F(StoreServiceTest, MadeObjectsNoQueueHoldsAreNotKept)
 
     EXPECT_EQ(2u, dicomFileCount(scratch.path() / "second"));
     EXPECT_FALSE(dicomAnyExists(sentOnce));
-    EXPECT_FALSE(dicomAnyExists(givenUp));
+    // Given up, they stay kept: the failed list still names them, for the
+    // operator to see and delete.
     std::vector<CEntity> failed;
     queueFile("dcm_storage_failed.xml").GetChildElements(failed);
-    EXPECT_EQ(2u, failed.size());
-    EXPECT_EQ(0u, keptCount());
+    ASSERT_EQ(2u, failed.size());
+    EXPECT_EQ(2u, keptCount());
+    for (CEntity& entry : failed) {
+        const std::wstring object = entry.GetAttribute(L"object", L"");
+        EXPECT_TRUE(std::filesystem::exists(platform::toPath(object))) << platform::toUtf8(object);
+    }
 }
 
 TEST_F(StoreServiceTest, NoPeerMeansNoService)
