@@ -4,6 +4,7 @@
 #include "Patient/PatientQuestion.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/utilsOrvena.h"
+#include "dicom/DicomKeptObjects.h"
 #include "foundation/SyncedFileLock.h"
 #include "platform/FileName.h"
 #include "platform/gui/MessageBox.h"
@@ -111,6 +112,11 @@ int CDicomQueueProvider::Delete(const std::vector<int>& rows)
         objects.insert(m_items[static_cast<std::size_t>(row)].GetAttribute(L"object", L""));
     }
     RemoveFromFile(objects);
+    // An object the DICOM library made and kept for the queue goes with
+    // its entry.
+    const DicomKeptObjects kept(utilsOrvena::GetPatientRootPath().str());
+    for (const std::wstring& object : objects)
+        kept.Release(object);
     // The list shows the file as it now stands, with what the DICOM library
     // queued meanwhile.
     CEntity file;

@@ -1,6 +1,7 @@
 #include "Patient/PatientFolders.h"
 
 #include "Patient/Patient.h"
+#include "dicom/DicomKeptObjects.h"
 #include "foundation/CEntity.h"
 #include "foundation/SyncedFileLock.h"
 #include "gps/IOrganRegister.h"
@@ -46,9 +47,10 @@ std::wstring SanitizeFolderName(const std::wstring& masterId)
 
 bool IsPatientFolderName(const std::wstring& name)
 {
-    static const std::array<const wchar_t*, 10> reserved = {
+    static const std::array<const wchar_t*, 11> reserved = {
         L".",           L"..",           L".~default",      L".~PandavoTempPath",   L"index.mdb",
-        L"index.mdb-journal", L"ExportIndex.mdb", L"examinfo_lists.xml", L".worklist_lut", L".Tolvaneworklist_lut"};
+        L"index.mdb-journal", L"ExportIndex.mdb", L"examinfo_lists.xml", L".worklist_lut", L".Tolvaneworklist_lut",
+        DicomKeptObjects::kFolderName};
     if (name.empty())
         return false;
     for (const wchar_t* entry : reserved)

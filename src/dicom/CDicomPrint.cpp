@@ -21,7 +21,9 @@ int CDicomPrint::IsEnabled()
 }
 
 CDicomPrint::CDicomPrint(AEInfo device)
-    : m_device(std::move(device)), m_queue(DicomQueueFile::Print(kvzPath::getPath(kvzPath::PatientInfo, L"")))
+    : m_device(std::move(device)),
+      m_queue(DicomQueueFile::Print(kvzPath::getPath(kvzPath::PatientInfo, L""))),
+      m_kept(kvzPath::getPath(kvzPath::PatientInfo, L""))
 {
 }
 
@@ -82,19 +84,25 @@ void CDicomPrint::PrintFilms(const AEInfo& device, const std::vector<std::wstrin
 void CDicomPrint::Deliver(const DicomSendRequest& request)
 {
     const std::vector<AEInfo> devices = request.devices ? *request.devices : CDcmDeviceManager::GetDefaultAE(AE_PRINT);
+    const DicomPeer own = m_device.Peer();
+    const bool queued = std::any_of(devices.begin(), devices.end(),
+                                    [&own](const AEInfo& device) { return device.SameEntity(own); });
+    const std::vector<std::wstring> files = queued ? m_kept.Keep(*request.files) : *request.files;
     for (const AEInfo& device : devices) {
         // Our own printer keeps the queue, printed at the next print order;
         // the others print now, once.
-        if (device.SameEntity(m_device.Peer())) {
-            m_queue.Add(*request.files);
+        if (device.SameEntity(own)) {
+            m_queue.Add(files);
             continue;
         }
-        PrintFilms(device, *request.files, [&device](const std::wstring& object, bool printed) {
+        PrintFilms(device, files, [&device](const std::wstring& object, bool printed) {
             if (!printed)
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
                     L"DICOM print to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
         });
     }
+    if (!queued)
+        DicomKeptObjects::Discard(files);
 }
 
 void CDicomPrint::OnDiscard(const MSG& msg)
@@ -117,9 +125,9 @@ void CDicomPrint::ProcessQueue()
         return;
     const std::wstring scp = platform::fromUtf8(m_device.m_aeTitle);
     PrintFilms(m_device, pending, [this, &scp](const std::wstring& object, bool printed) {
-        if (printed)
-            m_queue.Done(object);
-        else
+        if (!printed)
             m_queue.Failed(object, scp, 0);
+        else if (m_queue.Done(object))
+            m_kept.Release(object);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "dicom/AEInfo.h"
 #include "dicom/CDicomBase.h"
+#include "dicom/DicomKeptObjects.h"
 #include "dicom/DicomQueueFile.h"
 
 #include <functional>
@@ -15,7 +16,8 @@ struct DicomSendRequest;
 // kProcessQueue print what is queued. Pictures print in films of the
 // device's parameters, as many to a film as its display format holds. A
 // printed picture leaves the queue; one that did not print keeps its entry
-// with its attempts counted until the operator deletes it.
+// with its attempts counted until the operator deletes it. Objects made
+// from pictures are kept while the queue names them.
 class CDicomPrint : public CDicomBase {
 public:
     static constexpr UINT kQueueFiles = WM_APP + 0x197;
@@ -48,4 +50,5 @@ private:
     // Our own printer, which keeps the queue.
     const AEInfo m_device;
     DicomQueueFile m_queue;
+    DicomKeptObjects m_kept;
 };

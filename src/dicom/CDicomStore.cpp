@@ -9,6 +9,7 @@
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -20,7 +21,9 @@ int CDicomStore::IsEnabled()
 }
 
 CDicomStore::CDicomStore(const DicomPeer& peer)
-    : m_peer(peer), m_queue(DicomQueueFile::Storage(kvzPath::getPath(kvzPath::PatientInfo, L"")))
+    : m_peer(peer),
+      m_queue(DicomQueueFile::Storage(kvzPath::getPath(kvzPath::PatientInfo, L""))),
+      m_kept(kvzPath::getPath(kvzPath::PatientInfo, L""))
 {
 }
 
@@ -68,19 +71,24 @@ void CDicomStore::Deliver(const DicomSendRequest& request)
 {
     const std::vector<AEInfo> devices =
         request.devices ? *request.devices : CDcmDeviceManager::GetDefaultAE(AE_STORAGE);
+    const bool queued = std::any_of(devices.begin(), devices.end(),
+                                    [this](const AEInfo& device) { return device.SameEntity(m_peer); });
+    const std::vector<std::wstring> files = queued ? m_kept.Keep(*request.files) : *request.files;
     for (const AEInfo& device : devices) {
         // Our own peer keeps the queue with its retries; the others get one
         // attempt now.
         if (device.SameEntity(m_peer)) {
-            m_queue.Add(*request.files);
+            m_queue.Add(files);
             continue;
         }
         StoreAssociation association(device.Peer());
-        for (const std::wstring& object : *request.files)
+        for (const std::wstring& object : files)
             if (!association.SendObject(object))
                 kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
                     L"DICOM store to %S failed for %s\n", device.m_aeTitle.c_str(), object.c_str());
     }
+    if (!queued)
+        DicomKeptObjects::Discard(files);
 }
 
 void CDicomStore::OnDiscard(const MSG& msg)
@@ -104,9 +112,11 @@ void CDicomStore::ProcessQueue()
             m_queue.Done(object);
             continue;
         }
-        if (association.SendObject(object))
-            m_queue.Done(object);
-        else
+        // A sent object is named by no queue any more. One given up stays
+        // kept: the failed list names it until the operator deletes the row.
+        if (!association.SendObject(object))
             m_queue.Failed(object, scp, maxAttempts);
+        else if (m_queue.Done(object))
+            m_kept.Release(object);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dicom/CDicomBase.h"
+#include "dicom/DicomKeptObjects.h"
 #include "dicom/DicomPeer.h"
 #include "dicom/DicomQueueFile.h"
 
@@ -11,6 +12,7 @@ struct DicomSendRequest;
 // peer; kProcessQueue sends what is still queued. Sent objects leave the
 // queue; a failed one keeps its entry with its attempts counted, and moves
 // to the failed list after `MaxAttempts` ("Settings\DICOM\Store", default 3).
+// Objects made from pictures are kept while the queue names them.
 class CDicomStore : public CDicomBase {
 public:
     static constexpr UINT kStoreFiles = WM_APP + 0xCA;
@@ -38,4 +40,5 @@ private:
     static CDicomStore* m_active;
     const DicomPeer m_peer;
     DicomQueueFile m_queue;
+    DicomKeptObjects m_kept;
 };

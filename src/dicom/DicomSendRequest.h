@@ -31,5 +31,7 @@ struct DicomSendRequest {
                      std::optional<std::vector<AEInfo>> devices = std::nullopt);
     // Takes back the record a message carries (null for none).
     static DicomSendRequest* From(const MSG& msg) { return reinterpret_cast<DicomSendRequest*>(msg.lParam); }
-    static void Discard(const MSG& msg) { delete From(msg); }
+    // Frees the record of a message no service took, with the objects made
+    // for it.
+    static void Discard(const MSG& msg);
 };

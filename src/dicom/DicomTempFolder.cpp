@@ -30,6 +30,11 @@ public:
             m_folder = DicomTempFolder::Make("kvzdicom");
         return m_folder;
     }
+    std::wstring current()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_folder;
+    }
 
 private:
     std::mutex m_mutex;
@@ -58,4 +63,12 @@ std::wstring DicomTempFolder::Make(const char* prefix)
 std::wstring DicomTempFolder::Objects()
 {
     return dicomObjectsFolder.get();
+}
+
+bool DicomTempFolder::HoldsObject(const std::wstring& path)
+{
+    const std::wstring folder = dicomObjectsFolder.current();
+    if (folder.empty() || path.empty())
+        return false;
+    return platform::toPath(path).lexically_normal().parent_path() == platform::toPath(folder).lexically_normal();
 }

@@ -13,4 +13,7 @@ public:
     // services; made on first use and removed when the program ends.
     // Empty when it cannot be made.
     static std::wstring Objects();
+    // Whether the path names a file directly in that folder (it is not
+    // made here).
+    static bool HoldsObject(const std::wstring& path);
 };

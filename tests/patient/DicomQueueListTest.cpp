@@ -338,6 +338,20 @@ TEST_F(DicomQueueListTest, DeleteAsksAndRemovesOnlyTheRowsEntriesKeepingWhatWasQ
     provider.RemoveConsumer(&notices);
 }
 
+TEST_F(DicomQueueListTest, DeletingRowsRemovesTheObjectsKeptForThemButNeverAStudysPicture)
+{
+    const std::wstring kept = root() + L".~DicomObjects/1.2.826.0.1.3680043.2.99.5.dcm";
+    touch(kept);
+    writeQueue("dcm_print_queue.xml", item(kept) + item(picture1));
+    CPrintQueueProvider provider;
+    ASSERT_EQ(2, provider.GetCount());
+    answers = {IDYES};
+    EXPECT_EQ(1, provider.Delete({0, 1}));
+    EXPECT_EQ(0, provider.GetCount());
+    EXPECT_FALSE(std::filesystem::exists(platform::toPath(kept)));
+    EXPECT_TRUE(std::filesystem::exists(platform::toPath(picture1)));
+}
+
 TEST_F(DicomQueueListTest, TheStorageQueueIsReadAsTheDicomLibraryWritesIt)
 {
     const std::wstring section = L"Settings\\DICOM\\Store";

@@ -35,7 +35,7 @@ TEST_F(FolderNamesTest, ForbiddenCharactersBecomeUnderscoresTrimmedAtTheEnds)
 TEST_F(FolderNamesTest, NoMasterIdNamesTheRootItsParentOrAReservedEntry)
 {
     for (const wchar_t* masterId : {L"???", L"", L".", L"..", L"/../", L".~default", L"index.mdb",
-                                    L"examinfo_lists.xml", L".~PandavoTempPath"})
+                                    L"examinfo_lists.xml", L".~PandavoTempPath", L".~DicomObjects"})
         EXPECT_EQ(CreatePatientPath(masterId, true), L"") << masterId;
     EXPECT_EQ(CreatePatientPath(L"/a:b*c/", false), root() + L"a_b_c");
     EXPECT_EQ(CreatePatientPath(L"P1", true), root() + L"P1/");

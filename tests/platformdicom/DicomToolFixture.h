@@ -2,6 +2,8 @@
 
 #include "../platform/ScratchFolder.h"
 #include "LoopbackListener.h"
+#include "dicom/CDicomBase.h"
+#include "platform/CString.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
 #include "platform/ProfileStore.h"
@@ -18,12 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -91,6 +95,35 @@ inline std::string dicomDump(const std::filesystem::path& file, const std::files
         return {};
     std::ifstream in(into);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The objects an export makes of pictures for a send, as it hands them to
+// the services.
+inline std::vector<std::wstring> dicomMadeObjects(const std::vector<std::wstring>& pictures)
+{
+    std::vector<CString> made;
+    for (const std::wstring& picture : pictures)
+        CDicomBase::GetFilesForDICOM(picture.c_str(), &made);
+    std::vector<std::wstring> paths;
+    for (const CString& object : made)
+        paths.push_back(object.str());
+    return paths;
+}
+
+inline bool dicomAnyExists(const std::vector<std::wstring>& files)
+{
+    return std::any_of(files.begin(), files.end(),
+                       [](const std::wstring& file) { return std::filesystem::exists(file); });
+}
+
+// The files directly in a folder; 0 for a folder that is not there.
+inline std::size_t dicomFileCount(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
 }
 
 // A dcmprscp configuration of one printer "PRINTSCP" on that port, keeping

@@ -5,6 +5,7 @@
 #include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomPrint.h"
 #include "dicom/DicomSendRequest.h"
+#include "dicom/DicomTempFolder.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>
@@ -144,4 +145,34 @@ TEST_F(PrintServiceTest, AChosenDevicePrintsFilmsOfItsOwnParameters)
     EXPECT_NE(std::string::npos, dump.find("[STANDARD\\1,2]")) << dump;
     EXPECT_NE(std::string::npos, dump.find("[BILINEAR]")) << dump;
     EXPECT_TRUE(queued().empty()) << "only our own printer keeps a queue";
+}
+
+TEST_F(PrintServiceTest, MadeObjectsWaitingForTheOwnPrinterOutliveTheProgramAndGoOncePrinted)
+{
+    setPeer(L"Print", L"PRINTSCP", dicomFreePort());
+    const std::vector<std::wstring> made = dicomMadeObjects({picture().wstring()});
+    ASSERT_EQ(1u, made.size());
+    CDicomPrint* print = CDicomPrint::Create();
+    ASSERT_NE(nullptr, print);
+    ASSERT_TRUE(DicomSendRequest::Post(print->m_nThreadID, CDicomPrint::kQueueFiles, 0, made));
+    ASSERT_TRUE(platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kPrintNow, 0, 0));
+    CDicomPrint::Destroy();
+    const std::filesystem::path kept = scratch.path() / "patients" / ".~DicomObjects";
+    auto items = queued();
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ((kept / std::filesystem::path(made[0]).filename()).wstring(), items[0].GetAttribute(L"object"));
+    EXPECT_EQ(1u, dicomFileCount(kept));
+
+    // The next start, with the temporary folder gone and the printer up.
+    std::filesystem::remove_all(DicomTempFolder::Objects());
+    auto printer = startPrinter();
+    ASSERT_TRUE(printer->ready());
+    setPeer(L"Print", L"PRINTSCP", printer->port());
+    print = CDicomPrint::Create();
+    ASSERT_NE(nullptr, print);
+    ASSERT_TRUE(platform::postThreadMessage(print->m_nThreadID, CDicomPrint::kPrintNow, 0, 0));
+    CDicomPrint::Destroy();
+    EXPECT_EQ(1u, printPeerObjects(scratch.path() / "database", "HG").size());
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(0u, dicomFileCount(kept));
 }

@@ -1,13 +1,20 @@
 #include "DicomToolFixture.h"
 
 #include "foundation/CEntity.h"
+#include "platform/FileName.h"
 #include "platform/ThreadMessage.h"
+#include "platform/Utf8.h"
 #include "dicom/CDcmDeviceManager.h"
 #include "dicom/CDicomStore.h"
 #include "dicom/DicomSendRequest.h"
+#include "dicom/DicomTempFolder.h"
 #include "sysutil/kvzPath.h"
 
 #include <QImage>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,16 +65,13 @@ protected:
             "storescp", "-aet", "STORESCP", "-od", QString::fromStdString((scratch.path() / "received").string())});
     }
 
-    std::size_t receivedCount() const
-    {
-        std::size_t count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "received"))
-            count += entry.is_regular_file() ? 1 : 0;
-        return count;
-    }
+    std::size_t receivedCount() const { return dicomFileCount(scratch.path() / "received"); }
 
     // Ending the service lets it finish the work it was given first.
     void finish() { CDicomStore::Destroy(); }
+
+    std::filesystem::path keptFolder() const { return scratch.path() / "patients" / ".~DicomObjects"; }
+    std::size_t keptCount() const { return dicomFileCount(keptFolder()); }
 
     CEntity queueFile(const char* name) const
     {
@@ -166,9 +170,97 @@ TEST_F(StoreServiceTest, WorkTheServiceNeverTookIsFreed)
     platform::postThreadMessage(thread, WM_QUIT, 0, 0);
     for (int i = 0; i < 3; ++i)
         DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures());
+    const std::vector<std::wstring> untaken = dicomMadeObjects(pictures());
+    ASSERT_EQ(2u, untaken.size());
+    DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, untaken);
     finish();
-    EXPECT_FALSE(DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, pictures()));
+    const std::vector<std::wstring> unposted = dicomMadeObjects(pictures());
+    EXPECT_FALSE(DicomSendRequest::Post(thread, CDicomStore::kStoreFiles, 1, unposted));
     EXPECT_EQ(nullptr, CDicomStore::GetActiveInterface());
+    EXPECT_FALSE(dicomAnyExists(untaken)) << "the objects made for work never taken go with it";
+    EXPECT_FALSE(dicomAnyExists(unposted));
+    EXPECT_EQ(0u, keptCount());
+}
+
+TEST_F(StoreServiceTest, MadeObjectsWaitingForTheirPeerOutliveTheProgramAndGoOnceSent)
+{
+    setPeer(L"Store", L"STORESCP", dicomFreePort());
+    const std::vector<std::wstring> made = dicomMadeObjects(pictures());
+    ASSERT_EQ(2u, made.size());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, made));
+    finish();
+
+    std::vector<CEntity> items;
+    queueFile("dcm_storage_queue.xml").GetChildElements(items);
+    ASSERT_EQ(2u, items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::filesystem::path object(items[i].GetAttribute(L"object"));
+        EXPECT_EQ(keptFolder(), object.parent_path());
+        EXPECT_EQ(std::filesystem::path(made[i]).filename(), object.filename());
+        EXPECT_TRUE(std::filesystem::is_regular_file(object));
+    }
+    // The program ends, and its temporary folder with it; at the next start
+    // the peer is up.
+    std::filesystem::remove_all(DicomTempFolder::Objects());
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    setPeer(L"Store", L"STORESCP", server->port());
+    store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(platform::postThreadMessage(store->m_nThreadID, CDicomStore::kProcessQueue, 0, 0));
+    finish();
+
+    ASSERT_EQ(2u, receivedCount());
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / "received")) {
+        const std::string dump = dicomDump(entry.path(), scratch.path() / "dump.txt");
+        EXPECT_NE(std::string::npos, dump.find("(0008,0016) UI =UltrasoundImageStorage")) << dump;
+        EXPECT_NE(std::string::npos, dump.find("(0020,000d) UI [1.2.826.0.1.3680043.2.99.7]")) << dump;
+    }
+    std::vector<CEntity> left;
+    queueFile("dcm_storage_queue.xml").GetChildElements(left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(0u, keptCount());
+}
+
+TEST_F(StoreServiceTest, OnlyMadeObjectsAQueueFileNamesAreKept)
+{
+    std::filesystem::create_directories(scratch.path() / "second");
+    DicomTool second(QStringList{"storescp", "-aet", "SECOND", "-od",
+                                 QString::fromStdString((scratch.path() / "second").string())});
+    ASSERT_TRUE(second.ready());
+    sysutil::WriteProfileInt(L"Settings\\DICOM\\Store", L"MaxAttempts", 1);
+    setPeer(L"Store", L"STORESCP", dicomFreePort());
+    setPeer(L"Device1", L"SECOND", second.port());
+    std::vector<AEInfo> devices;
+    CDcmDeviceManager::GetValidAE(devices, AE_STORAGE);
+    ASSERT_EQ(2u, devices.size());
+
+    // Sent once to another device only: nothing queued them.
+    const std::vector<std::wstring> sentOnce = dicomMadeObjects(pictures());
+    CDicomStore* store = CDicomStore::Create();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, sentOnce,
+                                       std::vector<AEInfo>{devices[1]}));
+    // Queued for the own peer, which stays down until they are given up.
+    const std::vector<std::wstring> givenUp = dicomMadeObjects(pictures());
+    ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, givenUp,
+                                       std::vector<AEInfo>{devices[0]}));
+    finish();
+
+    EXPECT_EQ(2u, dicomFileCount(scratch.path() / "second"));
+    EXPECT_FALSE(dicomAnyExists(sentOnce));
+    // Given up, they stay kept: the failed list still names them, for the
+    // operator to see and delete.
+    std::vector<CEntity> failed;
+    queueFile("dcm_storage_failed.xml").GetChildElements(failed);
+    ASSERT_EQ(2u, failed.size());
+    EXPECT_EQ(2u, keptCount());
+    for (CEntity& entry : failed) {
+        const std::wstring object = entry.GetAttribute(L"object", L"");
+        EXPECT_TRUE(std::filesystem::exists(platform::toPath(object))) << platform::toUtf8(object);
+    }
 }
 
 TEST_F(StoreServiceTest, NoPeerMeansNoService)
@@ -200,12 +292,7 @@ TEST_F(StoreServiceTest, ARequestGoesToItsChosenDevicesOrElseToTheDefaultOnes)
     EXPECT_EQ(0, devices[1].m_default);
     EXPECT_EQ("PORTRAIT", devices[1].m_filmOrientation);
 
-    const auto count = [this](const char* folder) {
-        std::size_t files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch.path() / folder))
-            files += entry.is_regular_file() ? 1 : 0;
-        return files;
-    };
+    const auto count = [this](const char* folder) { return dicomFileCount(scratch.path() / folder); };
     CDicomStore* store = CDicomStore::Create();
     ASSERT_NE(nullptr, store);
     ASSERT_TRUE(DicomSendRequest::Post(store->m_nThreadID, CDicomStore::kStoreFiles, 1, pictures(),

@@ -392,6 +392,7 @@ TEST_F(DicomDestinations, AStorageSendPostsTheFilesAndTheStudyToTheCheckedDevice
     EXPECT_NE(dump.find(std::string("[") + kStudyUid + "]"), std::string::npos) << dump;
     const std::size_t archived = destinationFileCount(base / "archive");
     EXPECT_EQ(archived, 4u) << "three objects and the archive's index";
+    EXPECT_EQ(dicomFileCount(base / "patients" / ".~DicomObjects"), 0u) << "the own peer took every object";
 
     // The archive knows the study once.
     const std::filesystem::path answers = base / "answers";
@@ -695,6 +696,46 @@ TEST_F(DicomDestinations, ADicomDirSendToADriveMovesTheSetThere)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(stick) / "DICOM" / "DICOMDIR"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(stick) / "DICOM" / "IMAGES" / "IM000002"));
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DicomDestinations, WithNoWriterForTheProfileTheSendIsAnOrdinaryExport)
+{
+    const auto patient = rig.patient("p1", ReviewRig::person("First", "P1"));
+    ReviewRig::study(patient, "s1", ReviewRig::studyRecord("s1", {2026, 3, 1}), 2);
+    queueAll(patient);
+    ASSERT_EQ(queue.GetSize(), 4);
+    open();
+    dialog->SendMessage(WM_TIMER, CBurnDlg::kRefreshTimer);
+    ASSERT_EQ(row(0), 0);
+    select(0);
+    chooseDicomDir();
+    // The chosen entry names a profile that no DICOMDIR writer serves.
+    CComboBox& profiles = dialog->DicomDirProfiles();
+    ASSERT_GE(profiles.GetCurSel(), 0);
+    profiles.SetItemData(profiles.GetCurSel(), 99);
+    const auto lines = LogLineCapture::during([&] { click(CBurnDlg::kSendId); });
+    EXPECT_TRUE(linesWith(lines, L"Preparing DICOM files took").empty());
+    EXPECT_EQ(linesWith(lines, L"for 4 files").size(), 1u);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Exported"}));
+
+    // Every queued file lands as it is under its own path, and no file set.
+    const std::filesystem::path target(stick);
+    EXPECT_FALSE(std::filesystem::exists(target / "DICOM"));
+    EXPECT_EQ(destinationFileCount(target), 4u);
+    const auto contents = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (int i = 0; i < queue.GetSize(); ++i) {
+        const std::filesystem::path queued(queue.GetAt(i).str());
+        const std::filesystem::path exported = target / queued.relative_path();
+        ASSERT_TRUE(std::filesystem::is_regular_file(exported)) << exported;
+        EXPECT_EQ(contents(exported), contents(queued)) << exported;
+    }
 }
 
 } // namespace
