@@ -35,10 +35,12 @@ inline int freeLoopbackPort()
 }
 
 // True once a plain connection to the port succeeds; each try is a real
-// connection attempt, for up to ten seconds in all.
+// connection attempt, for up to a minute in all (a database server that
+// makes its tables first takes many seconds on a loaded machine).
 inline bool waitForLoopbackListener(int port)
 {
-    for (int i = 0; i < 200; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const sockaddr_in address = loopbackAddress(port);
         const bool open = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
