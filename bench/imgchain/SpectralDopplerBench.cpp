@@ -84,7 +84,7 @@ std::vector<short> packets(int count)
     return rf;
 }
 
-void process(benchmark::State& state)
+void spectralProcess(benchmark::State& state)
 {
     WaveOutMemorySink sink(true, false);
     platform::setWaveOutBackend(&sink);
@@ -210,7 +210,7 @@ void referenceLine(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(process)->Name("spectral/process")->UseRealTime();
+BENCHMARK(spectralProcess)->Name("spectral/process")->UseRealTime();
 BENCHMARK(oursTransform)->Name("ours/spectral_transform128")->UseRealTime();
 BENCHMARK(referenceTransform)->Name("reference/spectral_transform128")->UseRealTime();
 BENCHMARK(oursLine)->Name("ours/spectral_line128")->UseRealTime();
