@@ -6,6 +6,49 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// A copy of the few bytes of one packet without a call into the library: two
+// fixed-size moves that may overlap.
+void copyBufferBytes(unsigned char* dst, const unsigned char* src, unsigned long n)
+{
+    if (n >= 4 && n <= 8) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        dst[0] = src[0];
+        dst[n / 2] = src[n / 2];
+        dst[n - 1] = src[n - 1];
+    } else {
+        std::memcpy(dst, src, n);
+    }
+}
+
+} // namespace
+
+// Kept in this file so that the writers below take it in without a call.
+inline unsigned long CBuffer::WriteLocked(const unsigned char* src, unsigned long n)
+{
+    // A ring that took a copy of an empty one holds bytes but no size.
+    if (m_size == 0 || !src)
+        return 0;
+    // A packet lands before the ring's end nearly every time: one copy.
+    if (n < m_size - m_write) {
+        copyBufferBytes(m_data.data() + m_write, src, n);
+        m_write += static_cast<std::uint32_t>(n);
+        return n;
+    }
+    for (unsigned long done = 0; done < n;) {
+        const unsigned long chunk = std::min<unsigned long>(n - done, m_size - m_write);
+        std::memcpy(m_data.data() + m_write, src + done, chunk);
+        done += chunk;
+        m_write += static_cast<std::uint32_t>(chunk);
+        if (m_write == m_size)
+            m_write = 0;
+    }
+    return n;
+}
+
 int CBuffer::Create(unsigned long size)
 {
     CriticalSectionLock lock(m_lock);
@@ -46,21 +89,6 @@ unsigned long CBuffer::WriteCaughtUp(const unsigned char* src, unsigned long n)
     const unsigned long written = WriteLocked(src, n);
     m_read = m_write;
     return written;
-}
-
-unsigned long CBuffer::WriteLocked(const unsigned char* src, unsigned long n)
-{
-    if (m_data.empty() || !src)
-        return 0;
-    for (unsigned long done = 0; done < n;) {
-        const unsigned long chunk = std::min<unsigned long>(n - done, m_size - m_write);
-        std::memcpy(m_data.data() + m_write, src + done, chunk);
-        done += chunk;
-        m_write += static_cast<std::uint32_t>(chunk);
-        if (m_write == m_size)
-            m_write = 0;
-    }
-    return n;
 }
 
 unsigned long CBuffer::ReadData(unsigned char* dst, unsigned long n)

@@ -80,6 +80,37 @@ TEST(EcgRingTest, ReadsWrapAndFollowTheWrites)
     EXPECT_EQ(ring.GetSizeToRead(), 0u);
 }
 
+TEST(EcgRingTest, WritesOfEveryShortLengthLandByteForByteAtEveryPosition)
+{
+    constexpr unsigned long kSize = 11;
+    for (unsigned long length = 1; length <= 2 * kSize + 1; ++length) {
+        for (unsigned long start = 0; start < kSize; ++start) {
+            CBuffer ring;
+            ring.Create(kSize);
+            ring.SetReadWritePtrs(start);
+            const std::vector<unsigned char> bytes = ramp(1, length);
+            std::vector<unsigned char> expected(kSize, CBuffer::kFlat);
+            for (unsigned long i = 0; i < length; ++i)
+                expected[(start + i) % kSize] = bytes[i];
+            ASSERT_EQ(ring.WriteData(bytes.data(), length), length);
+            EXPECT_EQ(ring.GetWritePtr(), (start + length) % kSize) << length << " at " << start;
+            for (unsigned long i = 0; i < kSize; ++i)
+                ASSERT_EQ(ring.GetBufferValue(i), expected[i]) << length << " at " << start << ", byte " << i;
+        }
+    }
+}
+
+TEST(EcgRingTest, ARingThatCopiedAnEmptyOneTakesNoWrites)
+{
+    CBuffer empty;
+    CBuffer ring;
+    ring.Create(8);
+    ring.CopyInit(empty);
+    EXPECT_EQ(ring.GetSize(), 0u);
+    EXPECT_EQ(ring.WriteData(ramp(1, 4).data(), 4), 0u);
+    EXPECT_EQ(ring.WriteCaughtUp(ramp(1, 4).data(), 4), 0u);
+}
+
 TEST(EcgRingTest, TheDisplayRingsPictureIsMadeOnceAndResetToBlack)
 {
     qtTestApp();
