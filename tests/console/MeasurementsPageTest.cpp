@@ -43,6 +43,16 @@ protected:
         CMeasurementActionControlFactory::destroyAutoTraceCtrl();
         CAutoTrace::DestroyEngine();
     }
+    // The package "Ovary" of two traced follicles and the trace controller.
+    CAutoTraceMeasurementActionControl* tracedFollicles()
+    {
+        CMeasurementFactory::RegisterClass("CFollicle", [](bool) -> CMeasurement* { return new CFollicle; });
+        loadPackages(R"(<measurements><application id="1"><package name="Ovary">
+      <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+      <measurement id="F2" name="Follicle 2" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
+      </package></application></measurements>)", 1);
+        return CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
+    }
     CTouchPanelMeasurements& toolsPage()
     {
         auto& made = page<CTouchPanelMeasurements>(
@@ -128,12 +138,7 @@ TEST_F(MeasurementsPageTest, CaptionsCountTheValuesOfTheCurrentFetusAndTheCheckF
 
 TEST_F(MeasurementsPageTest, PressInAPackageOfTracedFolliclesSelectsTheToolOfItsIndex)
 {
-    CMeasurementFactory::RegisterClass("CFollicle", [](bool) -> CMeasurement* { return new CFollicle; });
-    loadPackages(R"(<measurements><application id="1"><package name="Ovary">
-      <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
-      <measurement id="F2" name="Follicle 2" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
-      </package></application></measurements>)", 1);
-    CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
+    CAutoTraceMeasurementActionControl* control = tracedFollicles();
     CTouchPanelMeasurements& page = toolsPage();
     // Switched to while the page shows, the package's traces are followed
     // and the first follicle is selected.
@@ -145,17 +150,11 @@ TEST_F(MeasurementsPageTest, PressInAPackageOfTracedFolliclesSelectsTheToolOfIts
     ASSERT_NE(collection.GetActiveMmt(), nullptr);
     EXPECT_EQ(collection.GetActiveMmt()->GetID(), L"F2");
     EXPECT_EQ(checked(page), std::vector<std::wstring>{L"Follicle 2"});
-
 }
 
 TEST_F(MeasurementsPageTest, ACountChangedWithATracedFollicleShowsWhenTheControllerSignalsIt)
 {
-    CMeasurementFactory::RegisterClass("CFollicle", [](bool) -> CMeasurement* { return new CFollicle; });
-    loadPackages(R"(<measurements><application id="1"><package name="Ovary">
-      <measurement id="F1" name="Follicle 1" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
-      <measurement id="F2" name="Follicle 2" type="44" autoFollicleTrace="1"><item id="D" name="D"/></measurement>
-      </package></application></measurements>)", 1);
-    CAutoTraceMeasurementActionControl* control = CMeasurementActionControlFactory::newAutoTraceCtrl(&collection, &modes);
+    CAutoTraceMeasurementActionControl* control = tracedFollicles();
     CTouchPanelMeasurements& page = toolsPage();
     ASSERT_TRUE(collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID()));
     std::vector<std::uint8_t> image;
