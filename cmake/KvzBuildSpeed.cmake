@@ -19,6 +19,30 @@ if(KVZ_UNITY_BUILD)
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
+if(KVZ_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Clang writes into a precompiled header the time and the absolute paths of
+  # the files it was made from, and the compiler cache keys every user of the
+  # header on its bytes: a header made in another clone would serve nothing.
+  # So the header is made without the time, and every path of the build
+  # folder reaches Clang through /proc/self/cwd (Ninja runs each compilation
+  # in the build folder), the same text in every clone. The paths after
+  # -Xclang are not rewritten by the cache, so they are given this way too.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  set(_kvz_cwd_pch "/proc/self/cwd/$<PATH:RELATIVE_PATH,<PCH_FILE>,${CMAKE_BINARY_DIR}>")
+  set(_kvz_cwd_header "/proc/self/cwd/$<PATH:RELATIVE_PATH,<PCH_HEADER>,${CMAKE_BINARY_DIR}>")
+  foreach(_kvz_lang C CXX)
+    set(_kvz_x c++-header)
+    if(_kvz_lang STREQUAL "C")
+      set(_kvz_x c-header)
+    endif()
+    set(CMAKE_${_kvz_lang}_COMPILE_OPTIONS_USE_PCH
+        -Xclang -include-pch -Xclang ${_kvz_cwd_pch} -Xclang -include -Xclang ${_kvz_cwd_header})
+    set(CMAKE_${_kvz_lang}_COMPILE_OPTIONS_CREATE_PCH
+        -Xclang -working-directory -Xclang /proc/self/cwd
+        -Xclang -emit-pch -Xclang -include -Xclang ${_kvz_cwd_header} -x ${_kvz_x})
+  endforeach()
+endif()
+
 if(KVZ_FAST_LINKER)
   foreach(_kvz_ld mold lld)
     check_linker_flag(CXX -fuse-ld=${_kvz_ld} KVZ_LINKER_${_kvz_ld})

@@ -46,8 +46,10 @@ endfunction()
 # Registers a GoogleTest executable with CTest as shards <name>/0, <name>/1,
 # ..., <name> being the executable's name without "test_"; how many follows
 # the program's measured cost (see KvzListSuites.cmake). Each shard starts the
-# program once and runs the tests dealt to it; an ALONE suite runs in a shard
-# of its own.
+# program once and runs the tests dealt to it in an order of its own (the
+# seed printed at the top of the shard's output replays it with
+# --gtest_random_seed), so a test that leans on what another left behind
+# fails; an ALONE suite runs in a shard of its own.
 # ALLOCATOR_MAY_RETURN_NULL: the program asks for absurd sizes on purpose to see
 # them refused, so the sanitizer it is built with must answer a failed
 # allocation instead of aborting. The option is appended to whatever options
@@ -83,7 +85,7 @@ function(kvz_discover_tests exe)
   file(STRINGS [==[${_shards}]==] _kvz_filters)
   set(_kvz_index 0)
   foreach(_kvz_filter IN LISTS _kvz_filters)
-    add_test(\"${_name}/\${_kvz_index}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_filter}\")
+    add_test(\"${_name}/\${_kvz_index}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_filter}\" --gtest_shuffle)
     set_tests_properties(\"${_name}/\${_kvz_index}\" PROPERTIES ${_props})
     math(EXPR _kvz_index \"\${_kvz_index} + 1\")
   endforeach()

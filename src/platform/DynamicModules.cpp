@@ -1,4 +1,5 @@
 #include "platform/DynamicModules.h"
+#include "platform/FunctionPointer.h"
 
 #include "platform/MonitorConfiguration.h"
 
@@ -95,12 +96,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
         return std::strcmp(name, "DllGetVersion") == 0 ? reinterpret_cast<FARPROC>(&commonControlsVersion) : nullptr;
     if (module == monitorConfigurationModule())
         return platform::monitorconfig::procAddress(name);
-    // dlsym answers a function's address as an object pointer; POSIX makes
-    // the two alike.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconditionally-supported"
-    return reinterpret_cast<FARPROC>(dlsym(module, name));
-#pragma GCC diagnostic pop
+    return platform::functionPointerFrom<FARPROC>(dlsym(module, name));
 }
 
 bool FreeLibrary(HMODULE module)

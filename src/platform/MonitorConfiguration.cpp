@@ -1,5 +1,6 @@
 #include "platform/MonitorConfiguration.h"
 
+#include "platform/FunctionPointer.h"
 #include "platform/I2cBus.h"
 
 #include <ddcutil_types.h>
@@ -40,12 +41,7 @@ struct DdcutilLibrary {
 template <typename F>
 void bindDdcutil(void* handle, F*& target, const char* name)
 {
-    // dlsym answers a function's address as an object pointer; POSIX makes
-    // the two alike.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconditionally-supported"
-    target = reinterpret_cast<F*>(dlsym(handle, name));
-#pragma GCC diagnostic pop
+    target = platform::functionPointerFrom<F*>(dlsym(handle, name));
 }
 
 // Loaded once and kept: the library keeps threads and caches of its own.

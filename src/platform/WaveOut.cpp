@@ -1,6 +1,7 @@
 #include "platform/WaveOut.h"
 
 #include "platform/WaveOutAlsa.h"
+#include "platform/FunctionPointer.h"
 
 #include <atomic>
 
@@ -129,12 +130,9 @@ unsigned waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WaveFormat* form
         return MMSYSERR_INVALPARAM;
     WaveOutCallback function = nullptr;
     // The call takes its callback through an untyped pointer, as the
-    // platform's does; POSIX makes function and object pointers alike.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconditionally-supported"
+    // platform's does.
     if ((flags & CALLBACK_FUNCTION) == CALLBACK_FUNCTION)
-        function = reinterpret_cast<WaveOutCallback>(callback);
-#pragma GCC diagnostic pop
+        function = platform::functionPointerFrom<WaveOutCallback>(callback);
     HWAVEOUT opened = nullptr;
     const unsigned result = backend().open(query ? nullptr : &opened, *format, function, instance, query);
     if (!query && device)
