@@ -48,15 +48,6 @@ std::string newUid()
     return dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT);
 }
 
-void captureDateTime(DcmDataset& dataset, const DcmTagKey& dateTag, const DcmTagKey& timeTag,
-                     const COleDateTime& time)
-{
-    dataset.putAndInsertString(dateTag, dicomtext::DicomDate(time).c_str());
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d%02d%02d", time.GetHour(), time.GetMinute(), time.GetSecond());
-    dataset.putAndInsertString(timeTag, clock);
-}
-
 // The study and series a study's pictures belong to. Those its record lacks
 // are made once and kept in it, so that every picture of the study, sent or
 // exported, names the same ones; the lock keeps two pictures made at once
@@ -168,8 +159,9 @@ void captureRecords(DcmDataset& dataset, const fs::path& picture)
     dataset.putAndInsertString(DCM_StudyInstanceUID, identity.study.c_str());
     dataset.putAndInsertString(DCM_SeriesInstanceUID, identity.series.c_str());
     const COleDateTime time = study.GetValueDateTime(L"time");
-    captureDateTime(dataset, DCM_StudyDate, DCM_StudyTime,
-                    time.GetStatus() == COleDateTime::valid ? time : earliestPictureTime(studyFolder));
+    const COleDateTime studyTime = time.GetStatus() == COleDateTime::valid ? time : earliestPictureTime(studyFolder);
+    dataset.putAndInsertString(DCM_StudyDate, dicomtext::DicomDate(studyTime).c_str());
+    dataset.putAndInsertString(DCM_StudyTime, dicomtext::DicomTime(studyTime).c_str());
     // The store names a study's folder after its ID.
     std::wstring studyId = study.GetValueString(L"ID");
     if (studyId.empty())

@@ -206,15 +206,17 @@ TEST_F(MadeObjectsValidate, ObjectsFromEveryRecordPassTheValidatorAndMakeAFileSe
         EXPECT_EQ(1u, studies.size()) << "one study's pictures are one study";
         EXPECT_EQ(1u, series.size());
         ASSERT_EQ(1u, studyTimes.size());
-        if (record.timed)
+        if (record.timed) {
             EXPECT_EQ("20130307 090805", *studyTimes.begin());
+        }
         EXPECT_EQ(15u, studyTimes.begin()->size()) << *studyTimes.begin();
         // The study's identity is kept in its record once made.
         const CEntity studyRecord((study(record) / "study.xml").wstring().c_str(), 0);
         const std::wstring kept = studyRecord.GetValueString(L"InstanceID");
         EXPECT_EQ(*studies.begin(), std::string(kept.begin(), kept.end()));
-        if (*record.instanceId)
+        if (*record.instanceId) {
             EXPECT_EQ(record.instanceId, kept);
+        }
         EXPECT_EQ(record.timed, studyRecord.GetValueDateTime(L"time").GetStatus() == COleDateTime::valid)
             << "the study's own time is left as it was";
         if (std::string(record.label) == "whole records") {
