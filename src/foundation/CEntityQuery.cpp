@@ -319,9 +319,10 @@ int CEntity::Transform(const wchar_t* src, const wchar_t* xsl, const wchar_t* ou
     guarded(wformat(L"CEntity::Save with lpszLocation (%s)", shown(out)), [&] {
         xmlChar* bytes = nullptr;
         int size = 0;
-        if (xsltSaveResultToString(&bytes, &size, t.output.doc, t.sheet.sheet) != 0 || size < 0)
-            fail(kFail, L"The transformation's result cannot be written.");
+        const int saved = xsltSaveResultToString(&bytes, &size, t.output.doc, t.sheet.sheet);
         const std::unique_ptr<xmlChar, void (*)(void*)> owned(bytes, xmlFree);
+        if (saved != 0 || size < 0)
+            fail(kFail, L"The transformation's result cannot be written.");
         SyncedFileLock lock(path);
         writeFileWhole(path, bytes, static_cast<size_t>(size));
         CSyncedFileAdmin::SetModified(path);
