@@ -95,9 +95,7 @@ void mppsAttributes(DcmDataset& step, const CEntity& patient, const CEntity& stu
     step.putAndInsertString(DCM_PerformedLocation, "");
     const COleDateTime start = COleDateTime::GetCurrentTime();
     step.putAndInsertString(DCM_PerformedProcedureStepStartDate, dicomtext::DicomDate(start).c_str());
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d%02d%02d", start.GetHour(), start.GetMinute(), start.GetSecond());
-    step.putAndInsertString(DCM_PerformedProcedureStepStartTime, clock);
+    step.putAndInsertString(DCM_PerformedProcedureStepStartTime, dicomtext::DicomTime(start).c_str());
     step.putAndInsertString(DCM_PerformedProcedureStepEndDate, "");
     step.putAndInsertString(DCM_PerformedProcedureStepEndTime, "");
     step.putAndInsertString(DCM_PerformedProcedureStepStatus, "IN PROGRESS");

@@ -28,6 +28,8 @@ std::unique_ptr<DcmDataset> ultrasoundImageOf(const std::wstring& picture)
         return nullptr;
     image->putAndInsertString(DCM_SOPClassUID, UID_UltrasoundImageStorage);
     image->findAndDeleteElement(DCM_ConversionType);
+    // Whether the screen held an original image is not known.
+    image->putAndInsertString(DCM_ImageType, "");
     return image;
 }
 

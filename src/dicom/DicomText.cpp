@@ -48,6 +48,13 @@ std::string DicomDate(const COleDateTime& date)
     return buffer;
 }
 
+std::string DicomTime(const COleDateTime& time)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", time.GetHour(), time.GetMinute(), time.GetSecond());
+    return buffer;
+}
+
 COleDateTime ParseDicomDateTime(const std::string& date, const std::string& time)
 {
     COleDateTime result(0, 0, 0, 0, 0, 0);

@@ -12,6 +12,8 @@ std::string ToDicom(const std::wstring& text);
 std::wstring FromDicom(const std::string& text);
 // "YYYYMMDD" of a valid date, else empty.
 std::string DicomDate(const COleDateTime& date);
+// "HHMMSS" of a time of day.
+std::string DicomTime(const COleDateTime& time);
 // A DA value and an optional TM value; an invalid date for anything else.
 COleDateTime ParseDicomDateTime(const std::string& date, const std::string& time);
 

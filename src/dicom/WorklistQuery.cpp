@@ -2,6 +2,7 @@
 
 #include "dicom/DicomText.h"
 #include "dicom/ScuAssociation.h"
+#include "sysutil/kvzLogger.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -38,6 +39,7 @@ public:
             if (response->m_dataset) {
                 if (m_delivered < m_limit) {
                     ++m_delivered;
+                    inUtf8(*response->m_dataset);
                     m_onEntry(toEntry(*response->m_dataset));
                 } else {
                     m_cutShort = true;
@@ -50,6 +52,24 @@ public:
     }
 
 private:
+    // Each answer is in the character set its Specific Character Set names
+    // (none: the default repertoire). One the toolkit cannot convert is read
+    // as it came.
+    static void inUtf8(DcmDataset& answer)
+    {
+        DcmDataset converted(answer);
+        const OFCondition status = converted.convertToUTF8();
+        if (status.good()) {
+            answer = converted;
+            return;
+        }
+        OFString characterSet;
+        answer.findAndGetOFStringArray(DCM_SpecificCharacterSet, characterSet);
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"Worklist answer in character set \"%S\" could not be converted: %S\n", characterSet.c_str(),
+            status.text());
+    }
+
     static std::wstring text(DcmItem& item, const DcmTagKey& tag)
     {
         OFString value;

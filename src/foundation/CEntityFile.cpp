@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,22 +43,14 @@ bool writeAll(int fd, const xmlChar* data, size_t size)
 
 } // namespace
 
-void writeDocument(xmlDocPtr doc, const std::wstring& path)
+void writeFileWhole(const std::wstring& path, const xmlChar* bytes, size_t size)
 {
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, "UTF-8", 1);
-    if (!bytes)
-        fail(kFail, L"The document cannot be written.");
     const std::string target = utf8(path);
     std::string temp = target + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        xmlFree(bytes);
+    if (fd < 0)
         failWrite(target);
-    }
-    const bool written = writeAll(fd, bytes, static_cast<size_t>(size)) && ::fsync(fd) == 0;
-    xmlFree(bytes);
+    const bool written = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(temp.c_str());
@@ -68,6 +61,17 @@ void writeDocument(xmlDocPtr doc, const std::wstring& path)
         ::unlink(temp.c_str());
         failWrite(target);
     }
+}
+
+void writeDocument(xmlDocPtr doc, const std::wstring& path)
+{
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &bytes, &size, "UTF-8", 1);
+    if (!bytes)
+        fail(kFail, L"The document cannot be written.");
+    const std::unique_ptr<xmlChar, void (*)(void*)> owned(bytes, xmlFree);
+    writeFileWhole(path, bytes, static_cast<size_t>(size));
 }
 
 std::wstring elementXml(xmlNodePtr node)

@@ -1,6 +1,11 @@
 #include "foundation/CEntity.h"
 
+#include "foundation/CEntityFile.h"
+#include "foundation/CSyncedFileAdmin.h"
+#include "foundation/SyncedFileLock.h"
 #include "foundation/XmlEntityDoc.h"
+#include "foundation/osUtils.h"
+#include "platform/FileName.h"
 #include "platform/WideFormat.h"
 
 #include <libxml/xmlschemas.h>
@@ -79,7 +84,7 @@ struct Doc {
 };
 
 // Runs the transformation; the result document (owned by the caller) or null.
-xmlDocPtr runTransform(xmlDocPtr source, xsltStylesheetPtr sheet)
+xmlDocPtr runTransform(xmlDocPtr source, xsltStylesheetPtr sheet, int options)
 {
     Transformation t;
     t.ctxt = xsltNewTransformContext(sheet, source);
@@ -89,7 +94,7 @@ xmlDocPtr runTransform(xmlDocPtr source, xsltStylesheetPtr sheet)
                                       XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
         xsltSetSecurityPrefs(t.prefs, option, xsltSecurityForbid);
     xsltSetCtxtSecurityPrefs(t.prefs, t.ctxt);
-    xsltSetCtxtParseOptions(t.ctxt, parseOptions());
+    xsltSetCtxtParseOptions(t.ctxt, options);
     // Failures are answered through the state; nothing goes to the console.
     xsltSetTransformErrorFunc(t.ctxt, nullptr, quiet);
     xmlDocPtr result = xsltApplyStylesheetUser(sheet, source, nullptr, nullptr, nullptr, t.ctxt);
@@ -98,6 +103,46 @@ xmlDocPtr runTransform(xmlDocPtr source, xsltStylesheetPtr sheet)
         fail(kFail, L"The transformation failed.");
     }
     return result;
+}
+
+// A file written from a transformation holds what xsltproc would write:
+// its source and stylesheet keep their blank text and have CDATA read as
+// text, as xsltproc parses them, but still load no DTD, entity or network
+// resource.
+constexpr int kOutputParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+struct Transformed {
+    Doc source;
+    Stylesheet sheet;
+    Doc output;
+};
+
+// Transforms the file at src by the stylesheet at xsl into t, the files
+// parsed with the options given; false (printed) when it fails. Both files
+// must exist.
+bool transformFiles(const wchar_t* src, const wchar_t* xsl, int options, Transformed& t)
+{
+    try {
+        secureXslt();
+        t.source.doc = parseFile(str(src), nullptr, options);
+        Doc styleDoc;
+        styleDoc.doc = parseFile(str(xsl), nullptr, options);
+        if (!t.source.doc || !styleDoc.doc)
+            fail(kFail, L"The source or the stylesheet is not well formed.");
+        t.sheet.sheet = xsltParseStylesheetDoc(styleDoc.doc);
+        if (!t.sheet.sheet)
+            fail(kFail, L"The stylesheet is not valid.");
+        styleDoc.doc = nullptr; // owned by the stylesheet now
+        t.output.doc = runTransform(t.source.doc, t.sheet.sheet, options);
+        return t.output.doc != nullptr;
+    } catch (const XmlEntityError& e) {
+        platform::wprint(L"A _com_error occured in CEntity::Transform with src (%s) and xsl (%s).  Error Code: %d\n",
+                         shown(src), shown(xsl), static_cast<int>(e.code));
+    } catch (...) {
+        platform::wprint(L"An Unknown Error occured in CEntity::Transform with src (%s) and xsl (%s).\n", shown(src),
+                         shown(xsl));
+    }
+    return false;
 }
 
 } // namespace
@@ -246,38 +291,44 @@ CEntity CEntity::Transform(const wchar_t* src, const wchar_t* xsl)
     CEntity result;
     if (!fileExists(str(src)) || !fileExists(str(xsl)))
         return result;
-    try {
-        secureXslt();
-        Doc source;
-        source.doc = parseFile(str(src), nullptr);
-        Doc styleDoc;
-        styleDoc.doc = parseFile(str(xsl), nullptr);
-        if (!source.doc || !styleDoc.doc)
-            fail(kFail, L"The source or the stylesheet is not well formed.");
-        Stylesheet sheet;
-        sheet.sheet = xsltParseStylesheetDoc(styleDoc.doc);
-        if (!sheet.sheet)
-            fail(kFail, L"The stylesheet is not valid.");
-        styleDoc.doc = nullptr; // owned by the stylesheet now
-        xmlDocPtr output = runTransform(source.doc, sheet.sheet);
-        if (!output)
-            return result;
-        auto holder = std::make_shared<XmlEntityDoc>(output);
-        result = CEntity(holder, xmlDocGetRootElement(output));
-    } catch (const XmlEntityError& e) {
-        platform::wprint(L"A _com_error occured in CEntity::Transform with src (%s) and xsl (%s).  Error Code: %d\n",
-                         shown(src), shown(xsl), static_cast<int>(e.code));
-    } catch (...) {
-        platform::wprint(L"An Unknown Error occured in CEntity::Transform with src (%s) and xsl (%s).\n", shown(src),
-                         shown(xsl));
-    }
+    Transformed t;
+    if (!transformFiles(src, xsl, parseOptions(), t))
+        return result;
+    auto holder = std::make_shared<XmlEntityDoc>(t.output.doc);
+    t.output.doc = nullptr; // owned by the entity's document now
+    result = CEntity(holder, xmlDocGetRootElement(holder->doc()));
     return result;
 }
 
 int CEntity::Transform(const wchar_t* src, const wchar_t* xsl, const wchar_t* out)
 {
-    CEntity result = Transform(src, xsl);
-    return result.m_node ? result.Save(out) : 0;
+    if (!fileExists(str(src)) || !fileExists(str(xsl)))
+        return 0;
+    Transformed t;
+    if (!transformFiles(src, xsl, kOutputParseOptions, t))
+        return 0;
+    const std::wstring path = str(out);
+    if (path.empty())
+        return 0;
+    const std::wstring folder = platform::fromPath(platform::toPath(path).parent_path());
+    if (!folder.empty() && !fileExists(folder))
+        osUtils::CreateDirectoryW(folder);
+    int result = 0;
+    // The stylesheet's own output (method, encoding, indentation and
+    // declaration as its xsl:output asks), a text output too.
+    guarded(wformat(L"CEntity::Save with lpszLocation (%s)", shown(out)), [&] {
+        xmlChar* bytes = nullptr;
+        int size = 0;
+        const int saved = xsltSaveResultToString(&bytes, &size, t.output.doc, t.sheet.sheet);
+        const std::unique_ptr<xmlChar, void (*)(void*)> owned(bytes, xmlFree);
+        if (saved != 0 || size < 0)
+            fail(kFail, L"The transformation's result cannot be written.");
+        SyncedFileLock lock(path);
+        writeFileWhole(path, bytes, static_cast<size_t>(size));
+        CSyncedFileAdmin::SetModified(path);
+        result = 1;
+    });
+    return result;
 }
 
 int CEntity::Validate(const wchar_t* schema, std::wstring& errorText) const

@@ -141,14 +141,14 @@ std::wstring lastErrorText(xmlParserCtxtPtr ctxt)
     return text;
 }
 
-xmlDocPtr parseBytes(const std::string& bytes, const std::string& url, std::wstring* error)
+xmlDocPtr parseBytes(const std::string& bytes, const std::string& url, std::wstring* error, int options)
 {
     secureLibxml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         return nullptr;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
-                                      url.empty() ? nullptr : url.c_str(), nullptr, parseOptions());
+                                      url.empty() ? nullptr : url.c_str(), nullptr, options);
     if (doc && !ctxt->wellFormed) {
         xmlFreeDoc(doc);
         doc = nullptr;
@@ -170,7 +170,7 @@ void secureLibxml()
     });
 }
 
-xmlDocPtr parseFile(const std::wstring& path, std::wstring* error)
+xmlDocPtr parseFile(const std::wstring& path, std::wstring* error, int options)
 {
     if (path.empty())
         return nullptr;
@@ -187,7 +187,7 @@ xmlDocPtr parseFile(const std::wstring& path, std::wstring* error)
             *error = L"The file is too large.";
         return nullptr;
     }
-    xmlDocPtr doc = parseBytes(bytes.str(), platform::toUtf8(path), error);
+    xmlDocPtr doc = parseBytes(bytes.str(), platform::toUtf8(path), error, options);
     if (doc) {
         // The document's URL is the path as given, not URL-escaped, so that
         // it names the file again.
@@ -199,7 +199,7 @@ xmlDocPtr parseFile(const std::wstring& path, std::wstring* error)
 
 xmlDocPtr parseText(const std::string& text, std::wstring* error)
 {
-    return parseBytes(text, std::string(), error);
+    return parseBytes(text, std::string(), error, parseOptions());
 }
 
 bool fileExists(const std::wstring& path)

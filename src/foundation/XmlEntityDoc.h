@@ -78,7 +78,7 @@ void secureLibxml();
 
 // Parses the file's bytes; null when it is missing, unreadable or not well
 // formed (error then holds the parser's text).
-xmlDocPtr parseFile(const std::wstring& path, std::wstring* error);
+xmlDocPtr parseFile(const std::wstring& path, std::wstring* error, int options = parseOptions());
 xmlDocPtr parseText(const std::string& text, std::wstring* error);
 
 bool fileExists(const std::wstring& path);

@@ -190,6 +190,49 @@ TEST(EntityQuery, TransformMatchesXsltproc)
     EXPECT_EQ(CEntity(out.c_str(), 0).ToString(false), theirs.ToString(false));
 }
 
+TEST(EntityQuery, TransformToAFileWritesWhatXsltprocWrites)
+{
+    ScratchFolder dir;
+    const std::wstring src = dir.write("study.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                    "<study>\n  <ID>03-07-2013-GYN</ID>\n"
+                                                    "  <note><![CDATA[a < b & c]]></note>\n"
+                                                    "  <name>Zo\xc3\xab M\xc3\xbcller</name>\n</study>\n");
+    const std::string head = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    const struct {
+        const char* label;
+        const char* body;
+    } sheets[] = {
+        {"text", "<xsl:output method=\"text\" encoding=\"UTF-8\"/><xsl:template match=\"/study\">"
+                 "<xsl:value-of select=\"ID\"/>;<xsl:value-of select=\"name\"/>&#10;</xsl:template>"},
+        {"a copy, not indented", "<xsl:output method=\"xml\" indent=\"no\"/>"
+                                 "<xsl:template match=\"/\"><xsl:copy-of select=\".\"/></xsl:template>"},
+        {"indented in Latin-1", "<xsl:output method=\"xml\" encoding=\"ISO-8859-1\" standalone=\"yes\" indent=\"yes\"/>"
+                                "<xsl:template match=\"/study\"><exam><who><xsl:value-of select=\"name\"/></who>"
+                                "<note><xsl:value-of select=\"note\"/></note></exam></xsl:template>"},
+        {"html", "<xsl:output method=\"html\"/><xsl:template match=\"/study\"><html><body><p>"
+                 "<xsl:value-of select=\"name\"/></p><br/></body></html></xsl:template>"},
+        {"xml without a root element", "<xsl:output method=\"xml\" omit-xml-declaration=\"yes\"/>"
+                                       "<xsl:template match=\"/\">ID <xsl:value-of select=\"study/ID\"/></xsl:template>"},
+        {"nothing", "<xsl:output method=\"text\"/><xsl:template match=\"/\"/>"},
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.label);
+        const std::wstring xsl = dir.write("sheet.xsl", head + sheet.body + "</xsl:stylesheet>");
+        const PeerResult peer = runPeer({"xsltproc", narrow(xsl), narrow(src)});
+        ASSERT_EQ(peer.status, 0);
+        const std::wstring out = dir.wide(L"/copies/copy.out");
+        EXPECT_EQ(CEntity::Transform(src.c_str(), xsl.c_str(), out.c_str()), 1);
+        EXPECT_EQ(readFile(out), peer.out);
+        // Written whole under its own name: nothing else is left beside it.
+        std::size_t files = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "copies", error))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
+        std::filesystem::remove(narrow(out), error);
+    }
+}
+
 TEST(EntityQuery, TransformFailures)
 {
     ScratchFolder dir;
@@ -203,10 +246,13 @@ TEST(EntityQuery, TransformFailures)
     // A stylesheet may not write files.
     const std::wstring copy = dir.wide(L"/writes-file.xsl");
     std::filesystem::copy_file(narrow(fixture("writes-file.xsl")), narrow(copy));
-    printed = capturedStdout(
-        [&] { EXPECT_EQ(CEntity::Transform(fixture("patients.xml").c_str(), copy.c_str()).IsValid(), 0); });
+    printed = capturedStdout([&] {
+        EXPECT_EQ(CEntity::Transform(fixture("patients.xml").c_str(), copy.c_str()).IsValid(), 0);
+        EXPECT_EQ(CEntity::Transform(fixture("patients.xml").c_str(), copy.c_str(), dir.wide(L"/o.xml").c_str()), 0);
+    });
     EXPECT_NE(printed.find("A _com_error occured in CEntity::Transform with src ("), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "written.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "o.xml"));
 }
 
 TEST(EntityQuery, ValidateMatchesXmllint)

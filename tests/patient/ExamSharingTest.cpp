@@ -99,30 +99,46 @@ TEST_F(ExamSharing, TheSharingSwitchesTransformWithTheSettingsStyleSheet)
 {
     const fs::path settings = scratch.path() / "settings";
     fs::create_directories(settings);
-    std::ofstream(settings / "study.xsl")
-        << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-           "<xsl:output method=\"xml\" encoding=\"UTF-8\" standalone=\"yes\" indent=\"yes\"/>"
-           "<xsl:template match=\"/study\"><exam type=\"{exam_type}\"><xsl:value-of select=\"ExamPath\"/></exam>"
-           "</xsl:template></xsl:stylesheet>";
     kvzPath::setPath(kvzPath::Settings, scratch.wide(L"/settings/"));
     const std::wstring folder = makeStudy({});
-    for (const wchar_t* sw : {L"EnableTolvane", L"EnableExamSharing"}) {
-        SCOPED_TRACE(std::string(sw, sw + std::wcslen(sw)));
-        sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableTolvane", 0);
-        sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableExamSharing", 0);
-        sysutil::WriteProfileInt(Patient::kSettingsSection, sw, 1);
-        ASSERT_EQ(Patient::TransferExam(shadow(), folder), 1);
-        const fs::path copy = fs::path(shadow()) / "P7_A12_20260101_120000_study.xml";
-        const fs::path reference = scratch.path() / "reference.xml";
-        auto run = kvz::Process::spawn({"sh", "-c", "exec xsltproc -o \"$0\" \"$1\" \"$2\"",
-                                        QString::fromStdString(reference.string()),
-                                        QString::fromStdString((settings / "study.xsl").string()),
-                                        QString::fromStdWString(folder + L"/study.xml")});
-        ASSERT_TRUE(run.isRight());
-        ASSERT_EQ(run.right().wait(), 0);
-        EXPECT_EQ(readAll(copy), readAll(reference));
-        EXPECT_NE(readAll(copy).find("<exam type=\"GYN\">"), std::string::npos);
-        EXPECT_EQ(readAll(fs::path(shadow()) / ".backup" / copy.filename()), readAll(copy));
+    // The copy is the sheet's own output, whatever it asks for.
+    const struct {
+        const char* output;
+        const char* template_;
+        const char* shows;
+    } sheets[] = {
+        {"<xsl:output method=\"xml\" encoding=\"UTF-8\" standalone=\"yes\" indent=\"yes\"/>",
+         "<exam type=\"{exam_type}\"><xsl:value-of select=\"ExamPath\"/></exam>", "<exam type=\"GYN\">"},
+        {"<xsl:output method=\"xml\" indent=\"no\"/>", "<exam type=\"{exam_type}\"><id><xsl:value-of select=\"AccessionID\"/></id></exam>",
+         "?>\n<exam type=\"GYN\"><id>A12</id></exam>"},
+        {"<xsl:output method=\"text\"/>", "<xsl:value-of select=\"exam_type\"/>;<xsl:value-of select=\"AccessionID\"/>",
+         "GYN;A12"},
+    };
+    for (const auto& sheet : sheets) {
+        std::ofstream(settings / "study.xsl")
+            << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" << sheet.output
+            << "<xsl:template match=\"/study\">" << sheet.template_ << "</xsl:template></xsl:stylesheet>";
+        for (const wchar_t* sw : {L"EnableTolvane", L"EnableExamSharing"}) {
+            SCOPED_TRACE(std::string(sw, sw + std::wcslen(sw)) + " " + sheet.output);
+            sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableTolvane", 0);
+            sysutil::WriteProfileInt(Patient::kSettingsSection, L"EnableExamSharing", 0);
+            sysutil::WriteProfileInt(Patient::kSettingsSection, sw, 1);
+            const fs::path copy = fs::path(shadow()) / "P7_A12_20260101_120000_study.xml";
+            std::error_code error;
+            fs::remove(copy, error);
+            ASSERT_EQ(Patient::TransferExam(shadow(), folder), 1);
+            const fs::path reference = scratch.path() / "reference.xml";
+            auto run = kvz::Process::spawn({"sh", "-c", "exec xsltproc -o \"$0\" \"$1\" \"$2\"",
+                                            QString::fromStdString(reference.string()),
+                                            QString::fromStdString((settings / "study.xsl").string()),
+                                            QString::fromStdWString(folder + L"/study.xml")});
+            ASSERT_TRUE(run.isRight());
+            ASSERT_EQ(run.right().wait(), 0);
+            ASSERT_TRUE(fs::is_regular_file(copy));
+            EXPECT_EQ(readAll(copy), readAll(reference));
+            EXPECT_NE(readAll(copy).find(sheet.shows), std::string::npos) << readAll(copy);
+            EXPECT_EQ(readAll(fs::path(shadow()) / ".backup" / copy.filename()), readAll(copy));
+        }
     }
     kvzPath::setPath(kvzPath::Settings, L"");
 }

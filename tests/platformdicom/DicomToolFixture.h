@@ -87,14 +87,24 @@ inline int runDicomProgram(const QStringList& programAndArguments)
     return started.right().wait();
 }
 
+// What a command line of the test's own printed (standard error with it),
+// through a file; its exit status goes to status.
+inline std::string dicomToolOutput(const std::string& command, const std::filesystem::path& into,
+                                   int* status = nullptr)
+{
+    const int result = std::system((command + " > '" + into.string() + "' 2>&1").c_str());
+    if (status)
+        *status = result;
+    std::ifstream in(into);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The text dcmdump prints for a file.
 inline std::string dicomDump(const std::filesystem::path& file, const std::filesystem::path& into)
 {
-    const std::string command = "dcmdump '" + file.string() + "' > '" + into.string() + "' 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    std::ifstream in(into);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    int status = 0;
+    std::string text = dicomToolOutput("dcmdump '" + file.string() + "'", into, &status);
+    return status == 0 ? text : std::string();
 }
 
 // The objects an export makes of pictures for a send, as it hands them to

@@ -6,6 +6,10 @@
 #include "dicom/CDicomWorklist.h"
 
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -25,15 +29,16 @@ protected:
         DicomServiceTest::TearDown();
     }
 
-    void addEntry(const WorklistTestEntry& entry)
+    void addEntry(const WorklistTestEntry& entry, const char* characterSet = "ISO_IR 192")
     {
-        ASSERT_TRUE(writeWorklistEntry(scratch.path() / "worklists" / "WLSCP", entry));
+        ASSERT_TRUE(writeWorklistEntry(scratch.path() / "worklists" / "WLSCP", entry, characterSet));
     }
 
+    // Each answer carries the character set its file names.
     std::unique_ptr<DicomTool> startServer()
     {
-        auto tool = std::make_unique<DicomTool>(
-            QStringList{"wlmscpfs", "-dfp", QString::fromStdString((scratch.path() / "worklists").string())});
+        auto tool = std::make_unique<DicomTool>(QStringList{
+            "wlmscpfs", "-csk", "-dfp", QString::fromStdString((scratch.path() / "worklists").string())});
         return tool;
     }
 
@@ -115,6 +120,55 @@ TEST_F(WorklistServiceTest, QueryByPatientIdDeliversTheMatchingEntryAsRecords)
     EXPECT_EQ(L"Abdomen survey", study.GetValueString(L"ProcedureDescription"));
     EXPECT_FALSE(worklist->SavePatientRecord(1, patient));
     EXPECT_FALSE(worklist->SaveStudyRecord(-1, study));
+}
+
+TEST_F(WorklistServiceTest, EachAnswerIsReadInItsOwnCharacterSet)
+{
+    const struct {
+        const char* characterSet;
+        const char* name;
+        const wchar_t* lastName;
+        const wchar_t* firstName;
+    } cases[] = {
+        {"ISO_IR 100", "M\xfcller^Zo\xeb", L"M\u00fcller", L"Zo\u00eb"},
+        {"ISO_IR 192", "M\xc3\xbcller^Zo\xc3\xab", L"M\u00fcller", L"Zo\u00eb"},
+        {"ISO_IR 144", "\xb8\xd2\xd0\xdd\xde\xd2^\xb8\xd2\xd0\xdd", L"\u0418\u0432\u0430\u043d\u043e\u0432",
+         L"\u0418\u0432\u0430\u043d"},
+        {"ISO_IR 126", "\xcd\xdf\xea\xef\xf2^\xc1\xed\xdd\xf3\xf4\xe7\xf2", L"\u039d\u03af\u03ba\u03bf\u03c2",
+         L"\u0391\u03bd\u03ad\u03c3\u03c4\u03b7\u03c2"},
+        // The default repertoire, and a character set the toolkit does not
+        // know: the answer still arrives.
+        {nullptr, "Doe^Jane", L"Doe", L"Jane"},
+        {"ISO_IR 999", "Doe^Jane", L"Doe", L"Jane"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string id = "PID-" + std::to_string(++number);
+        addEntry({id.c_str(), c.name, "19800214", ("ACC" + std::to_string(number)).c_str(),
+                  "1.2.826.0.1.3680043.2.1.1", "20130307", "091500"},
+                 c.characterSet);
+    }
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    CDicomWorklist* worklist = startWorklist(server->port());
+    ASSERT_NE(nullptr, worklist);
+    ASSERT_TRUE(query(*worklist, {}));
+    ASSERT_EQ(std::size(cases), worklist->GetWorklistCount());
+
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> names;
+    for (int i = 0; i < static_cast<int>(worklist->GetWorklistCount()); ++i) {
+        CEntity patient(L"patient");
+        ASSERT_TRUE(worklist->SavePatientRecord(i, patient));
+        names[patient.GetValueString(L"MasterID")] = {patient.GetValueString(L"LastName"),
+                                                      patient.GetValueString(L"FirstName")};
+    }
+    number = 0;
+    for (const auto& c : cases) {
+        const std::wstring id = L"PID-" + std::to_wstring(++number);
+        SCOPED_TRACE(c.characterSet ? c.characterSet : "no character set");
+        EXPECT_EQ(names[id].first, c.lastName);
+        EXPECT_EQ(names[id].second, c.firstName);
+    }
 }
 
 TEST_F(WorklistServiceTest, MoreAnswersThanTheLimitEndCutShort)
