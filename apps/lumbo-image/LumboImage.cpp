@@ -8,7 +8,9 @@
 #include "Modes.h"
 #include "Pictures.h"
 #include "SdkStart.h"
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedBoard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -196,9 +199,15 @@ int image(const Options& options, const std::string& root, const std::filesystem
     }
     std::printf("started in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
     const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth")};
+    // The checks hold the pictures to the phantom of the board imaged: the
+    // one its file describes, else the built-in one.
+    std::optional<simulators::PciSimulatedPhantom> phantom;
+    if (const auto board = KvzDriverFactory::defaultBoard())
+        phantom = board->phantom();
+    const lumbo_image::RunTargets run{phantom ? &*phantom : nullptr, lumboGetParam("b-depth"), options.depth != 0};
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
-        const int modeStatus = lumbo_image::runMode(*mode, output / mode->name, options.frames, label);
+        const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label);
         if (modeStatus == lumbo_image::kInterrupted)
             return modeStatus;
         if (modeStatus == lumbo_image::kNotSaved)

@@ -61,22 +61,26 @@ bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, co
 
 } // namespace
 
-int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label)
+int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
+            const PictureLabel& runLabel)
 {
     // Compound B is held to the speckle of plain B, measured first.
-    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast() : -1;
+    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast(run) : -1;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         std::fprintf(stderr, "lumbo-image: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    ModeSession session(mode);
+    ModeSession session(mode, run);
     std::string reason;
     if (!session.start(reason)) {
         std::printf("%-8s %s: did not image: %s\n", mode.name, mode.title, reason.c_str());
         return 1;
     }
+    // The depth the mode images, which may be its own.
+    PictureLabel label = runLabel;
+    label.depthMm = lumboGetParam("b-depth");
     Progress progress(mode, frames);
     // Pictures are encoded and written on the saver's thread; an image that
     // comes while it is full is shown but not saved, and counted.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DisplayGeometry.h"
+#include "ModeAim.h"
 #include "ModeChecks.h"
 #include "Modes.h"
 #include "lumbo/lumbo.h"
@@ -105,10 +106,12 @@ inline WallTrace& wallTrace()
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
 public:
-    // `patience`: how long to wait for an image before taking the mode as
-    // stalled (longer for a sanitized build on a loaded machine).
-    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = kPatience)
-        : m_mode(mode), m_patience(patience)
+    // `run`: what the mode is aimed at and checked against; `patience`: how
+    // long to wait for an image before taking the mode as stalled (longer
+    // for a sanitized build on a loaded machine).
+    explicit ModeSession(const ImagingMode& mode, const RunTargets& run = {},
+                         std::chrono::seconds patience = kPatience)
+        : m_mode(mode), m_run(run), m_patience(patience)
     {
     }
     ~ModeSession() { stop(); }
@@ -118,10 +121,17 @@ public:
     // Sets the mode up and starts imaging; false with the reason in `error`.
     bool start(std::string& error)
     {
+        const int depth = modeDepth(m_mode, m_run);
+        std::string why;
+        if (depth && depth != lumboGetParam("b-depth") && !imageDownTo(depth, why)) {
+            error = "the configuration " + why;
+            return false;
+        }
         if (!lumboInitMode(m_mode.number)) {
             error = std::string("the configuration cannot image in ") + m_mode.title;
             return false;
         }
+        const Search search = aimMode(m_mode, m_run);
         const int displays = mainDisplay(m_mode) + 1;
         for (int d = 0; d < displays; ++d)
             if (!lumboSetDisplayDimensions(d, kWidth, kHeight)) {
@@ -145,7 +155,7 @@ public:
         // The M lines come after the B frames, in the second cine block.
         if (m_mode.number == 1) {
             wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
-                               lumboGetParam("M SV Size"));
+                               lumboGetParam("M SV Size"), search.from, search.to);
             lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
         } else {
             lumboSetRawDataCallback(nullptr, nullptr);
@@ -197,7 +207,7 @@ public:
     // What the checks read beside the images.
     CheckInputs inputs(double bContrast = -1) const
     {
-        return {bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+        return {m_run.phantom, bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
     }
     double seconds() const
     {
@@ -243,15 +253,17 @@ private:
         return sum;
     }
 
-    // M: five seconds of lines for the wall's period.
+    // M: five seconds of lines for the wall's period, when its lines
+    // reach the wall.
     bool enoughLines() const
     {
         const int linePeriod = lumboGetParam("M LRP");
-        return m_mode.number != 1 ||
+        return m_mode.number != 1 || !wallTrace().searching() ||
                (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
     }
 
     const ImagingMode& m_mode;
+    RunTargets m_run;
     std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
     int m_first = 0;
@@ -262,10 +274,12 @@ private:
 };
 
 // The speckle contrast of a plain region of the B image, imaged anew; -1
-// when B does not image.
-inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
+// when B does not image or the phantom has no such region.
+inline double bSpeckleContrast(const RunTargets& run, std::chrono::seconds patience = kPatience)
 {
-    ModeSession b(kModes[0], patience);
+    if (!run.phantom)
+        return -1;
+    ModeSession b(kModes[0], run, patience);
     std::string reason;
     if (!b.start(reason))
         return -1;
@@ -273,7 +287,8 @@ inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
         if (!b.nextImage())
             return -1;
     b.stop();
-    return speckleContrast(0);
+    const Aim<PlainRegion> region = plainRegion(*run.phantom, ImagedField::current());
+    return region.target ? speckleContrast(0, *region.target) : -1;
 }
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
@@ -282,6 +297,7 @@ inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
 // image, kNotSaved when a picture could not be written, kInterrupted after
 // Ctrl-C.
 struct PictureLabel;
-int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label);
+int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
+            const PictureLabel& label);
 
 } // namespace lumbo_image

@@ -134,7 +134,7 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
             continue;
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
-        EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
@@ -243,7 +243,7 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
                      board);
-    EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
