@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -53,10 +54,20 @@ inline void catchInterrupt()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Counts the images the main display announces.
+// Counts the images the main display announces, and hands each to a
+// watcher when one is set (on the processing thread, the display's image
+// still as it announced it).
 class ImageCount {
 public:
     static void onImage(void* user, int, int) { static_cast<ImageCount*>(user)->arrived(); }
+
+    // Called with every image from now on; an empty one stops that, once
+    // a call under way has returned.
+    void watch(std::function<void()> watcher)
+    {
+        std::lock_guard lock(m_watching);
+        m_watcher = std::move(watcher);
+    }
 
     // Waits until an image newer than `seen` exists, an interrupt or the
     // time limit; the count then.
@@ -76,12 +87,19 @@ private:
     void arrived()
     {
         {
+            std::lock_guard lock(m_watching);
+            if (m_watcher)
+                m_watcher();
+        }
+        {
             std::lock_guard lock(m_mutex);
             ++m_images;
         }
         m_arrived.notify_all();
     }
 
+    std::mutex m_watching;
+    std::function<void()> m_watcher;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     int m_images = 0;
@@ -102,6 +120,30 @@ inline WallTrace& wallTrace()
     static WallTrace trace;
     return trace;
 }
+
+// Counts the frames of one cine block the collector hands on.
+class BlockFrames {
+public:
+    void follow(const void* block, const void* next)
+    {
+        m_block = static_cast<const char*>(block);
+        m_next = static_cast<const char*>(next);
+        m_frames = 0;
+    }
+    static void onFrame(void* user, void* data, int, unsigned)
+    {
+        auto* counted = static_cast<BlockFrames*>(user);
+        const auto* frame = static_cast<const char*>(data);
+        if (counted->m_block && frame >= counted->m_block && (!counted->m_next || frame < counted->m_next))
+            ++counted->m_frames;
+    }
+    int frames() const { return m_frames; }
+
+private:
+    const char* m_block = nullptr;
+    const char* m_next = nullptr;
+    std::atomic<int> m_frames{0};
+};
 
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
@@ -157,6 +199,10 @@ public:
             wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
                                lumboGetParam("M SV Size"), search.from, search.to);
             lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
+        } else if (m_mode.layout == Layout::ColourOverB) {
+            // The colour frames come after the B frames, in the second cine block.
+            m_colourFrames.follow(lumboGetCineStart(1), lumboGetCineStart(2));
+            lumboSetRawDataCallback(BlockFrames::onFrame, &m_colourFrames);
         } else {
             lumboSetRawDataCallback(nullptr, nullptr);
         }
@@ -201,6 +247,17 @@ public:
     }
 
     int images() { return m_images.count() - m_first; }
+    // Whether the mode's display shows the mode yet: colour once its first
+    // colour frames have been processed (the first alone shows none), a
+    // compound image once each of its angles has come.
+    bool showsMode()
+    {
+        if (m_mode.layout == Layout::ColourOverB)
+            return m_colourFrames.frames() >= 3;
+        if (m_mode.layout == Layout::Compound)
+            return images() >= std::max(lumboGetParam("BXIQ Num Angles"), 1);
+        return true;
+    }
     // Frames the mode's displays stepped over unprocessed since the images
     // began to count: they came while the display was busy.
     long droppedFrames() const { return dropped() - m_droppedBefore; }
@@ -219,6 +276,8 @@ public:
         if (!m_running)
             return;
         lumboStopImage();
+        if (m_mode.layout == Layout::ColourOverB)
+            lumboSetRawDataCallback(nullptr, nullptr);
         m_running = false;
     }
 
@@ -266,6 +325,7 @@ private:
     RunTargets m_run;
     std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
+    BlockFrames m_colourFrames;
     int m_first = 0;
     int m_seen = 0;
     long m_droppedBefore = 0;
@@ -296,8 +356,10 @@ inline double bSpeckleContrast(const RunTargets& run, std::chrono::seconds patie
 // `label`: 0 when every check passed, 1 when one failed or the mode did not
 // image, kNotSaved when a picture could not be written, kInterrupted after
 // Ctrl-C.
+// `every`: every image the mode's display delivers is saved, imaging
+// waiting for the saver, instead of the newest when the saver has room.
 struct PictureLabel;
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
-            const PictureLabel& label);
+            const PictureLabel& label, bool every = false);
 
 } // namespace lumbo_image

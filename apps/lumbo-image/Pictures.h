@@ -99,6 +99,8 @@ inline QImage modePicture(const ImagingMode& mode)
 struct PictureLabel {
     int probe = 0;
     int depthMm = 0;
+    // How much of a time strip's sweep the picture holds; empty without a strip.
+    std::string strip;
 };
 
 // The picture's real pixel size, from the B display's scale, and a text of
@@ -113,6 +115,8 @@ inline void labelPicture(QImage& picture, const ImagingMode& mode, const Picture
     picture.setText("Probe", QString::number(label.probe));
     picture.setText("Mode", QString::fromUtf8(mode.title));
     picture.setText("Depth", QString::number(label.depthMm) + " mm");
+    if (!label.strip.empty())
+        picture.setText("Strip", QString::fromStdString(label.strip));
 }
 
 // Written under a temporary name and renamed: a file of that name is whole.
