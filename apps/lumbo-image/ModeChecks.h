@@ -66,11 +66,11 @@ inline Check checkPoints(int display, const simulators::PciSimulatedPhantom& pha
     lumboGetMicronsPerPixel(display, &mx, &my);
     int within = 0;
     double worst = -1;
-    const simulators::PciSimulatedPhantom::Point* farthest = nullptr;
+    const PhantomPointTarget* farthest = nullptr;
     for (const auto& point : points) {
         double radius = 3000;
         for (const auto& other : phantom.points())
-            if (&other != &point && (other.x != point.x || other.z != point.z))
+            if (other.x != point.x || other.z != point.z)
                 radius = std::min(radius, std::hypot(other.x - point.x, other.z - point.z) / 2);
         const FoundPoint found = brightestNear(image, pixelOf(display, point.x, point.z), radius, mx, my);
         const double offset = found.found ? found.offset : 1e9;
@@ -217,7 +217,8 @@ inline Check checkFlow(int display, const simulators::PciSimulatedPhantom& phant
     constexpr double kCentre = 1000;
     double cx = vessel.centreX(), cz = vessel.centreZ();
     if (!box.holds(probe.place(cx, cz))) {
-        const double bx = map.lateral((pixels.left + pixels.right) / 2), bz = map.depth((pixels.top + pixels.bottom) / 2);
+        const double bx = map.lateral((pixels.left + pixels.right) / 2);
+        const double bz = map.depth((pixels.top + pixels.bottom) / 2);
         const double dx = (vessel.x2 - vessel.x1) / vessel.length(), dz = (vessel.z2 - vessel.z1) / vessel.length();
         const double t = std::clamp((bx - vessel.x1) * dx + (bz - vessel.z1) * dz, 0.0, vessel.length());
         cx = vessel.x1 + t * dx;
@@ -246,7 +247,8 @@ inline Check checkFlow(int display, const simulators::PciSimulatedPhantom& phant
     truth /= centre;
     if (std::abs(truth) < 0.05 * vessel.peak)
         return notChecked("flow", format("the colour lines meet the vessel at %.0f°: it shows no flow along them",
-                                         std::acos(std::min(1.0, std::abs(truth) / vessel.peak)) * 180 / std::numbers::pi));
+                                         std::acos(std::min(1.0, std::abs(truth) / vessel.peak)) * 180 /
+                                             std::numbers::pi));
     const double share = static_cast<double>(coloured) / inside;
     const bool towards = estimated > 0;
     const double error = std::abs(estimated - truth) / std::abs(truth);

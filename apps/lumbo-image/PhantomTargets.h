@@ -52,10 +52,12 @@ struct ImagedField {
 
 // The phantom's point targets that the picture holds (a millimetre inside
 // its edges, where the whole of their echo is imaged).
-inline std::vector<simulators::PciSimulatedPhantom::Point> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
-                                                                           const ImagedField& field)
+using PhantomPointTarget = simulators::PciSimulatedPhantom::Point;
+
+inline std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
+                                                       const ImagedField& field)
 {
-    std::vector<simulators::PciSimulatedPhantom::Point> held;
+    std::vector<PhantomPointTarget> held;
     for (const auto& point : phantom.points())
         if (field.holds(point.x, point.z, 1000))
             held.push_back(point);
