@@ -8,7 +8,9 @@
 #include "Modes.h"
 #include "Pictures.h"
 #include "SdkStart.h"
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedBoard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,6 +41,7 @@ struct Options {
     int frames = 10;
     int depth = 0; // 0: the configuration's own
     bool list = false;
+    bool every = false;
     std::string settings = LUMBO_DEFAULTS_FOLDER;
     std::string output;
 };
@@ -61,14 +65,16 @@ void usage(std::FILE* out)
 {
     std::fprintf(out,
                  "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N] [--depth MM]\n"
-                 "                   [--output FOLDER] [--settings FOLDER] [--list]\n"
+                 "                   [--output FOLDER] [--settings FOLDER] [--every] [--list]\n"
                  "Starts the imaging SDK on the simulated board with the probe (1, the linear\n"
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
                  "folder by default), and checks what they show against the phantom; a failed\n"
                  "check makes the exit status 1. --depth images down to MM millimetres (%d to\n"
                  "%d; the configuration's own depth by default). A folder that already holds\n"
-                 "pictures is refused. --list shows the probes plugged and the modes.\n"
+                 "pictures is refused. --every saves every image the mode shows, imaging\n"
+                 "waiting for the saver, instead of the newest whenever the saver has room.\n"
+                 "--list shows the probes plugged and the modes.\n"
                  "Every flag also takes its value as --flag=VALUE.\n"
                  "--settings names the configuration (config/, presets/, map/, firmware/); the\n"
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
@@ -112,8 +118,8 @@ int parse(int argc, char** argv, Options& options)
             usage(stdout);
             return -1;
         }
-        if (word == "--list") {
-            options.list = true;
+        if (word == "--list" || word == "--every") {
+            (word == "--list" ? options.list : options.every) = true;
             continue;
         }
         std::string flag;
@@ -196,9 +202,15 @@ int image(const Options& options, const std::string& root, const std::filesystem
     }
     std::printf("started in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
     const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth")};
+    // The checks hold the pictures to the phantom of the board imaged: the
+    // one its file describes, else the built-in one.
+    std::optional<simulators::PciSimulatedPhantom> phantom;
+    if (const auto board = KvzDriverFactory::defaultBoard())
+        phantom = board->phantom();
+    const lumbo_image::RunTargets run{phantom ? &*phantom : nullptr, lumboGetParam("b-depth"), options.depth != 0};
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
-        const int modeStatus = lumbo_image::runMode(*mode, output / mode->name, options.frames, label);
+        const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label, options.every);
         if (modeStatus == lumbo_image::kInterrupted)
             return modeStatus;
         if (modeStatus == lumbo_image::kNotSaved)

@@ -1,5 +1,5 @@
 // The M lines as the collector hands them on: where along each the moving
-// wall's echo lies.
+// wall's echo lies, searched for about where the board puts the wall.
 #pragma once
 
 #include <algorithm>
@@ -39,14 +39,28 @@ inline double strongestEcho(const std::int16_t* line, int samples)
 // it draws and the cine memory keeps only the last second of them.
 class WallTrace {
 public:
-    // From now on, the lines of the cine block that starts at `mLines`.
-    void follow(const void* mLines, int frameBytes, int windowStart, int windowSize)
+    // From now on, the lines of the cine block that starts at `mLines`,
+    // each of which spans windowSize µm from windowStart; the echo is
+    // looked for from searchFrom to searchTo µm: the whole window when both
+    // are 0, nowhere when searchTo lies before searchFrom.
+    void follow(const void* mLines, int frameBytes, int windowStart, int windowSize, double searchFrom = 0,
+                double searchTo = 0)
     {
         std::lock_guard lock(m_mutex);
         m_start = static_cast<const char*>(mLines);
         m_samples = (frameBytes - 4) / 2;
         m_windowStart = windowStart;
         m_micronsPerSample = m_samples > 0 ? static_cast<double>(windowSize) / m_samples : 0;
+        m_first = 0;
+        m_count = m_samples;
+        if (searchTo < searchFrom) {
+            m_count = 0;
+        } else if (searchTo > searchFrom && m_micronsPerSample > 0) {
+            m_first = std::clamp(static_cast<int>((searchFrom - windowStart) / m_micronsPerSample), 0, m_samples);
+            m_count = std::clamp(static_cast<int>((searchTo - windowStart) / m_micronsPerSample), m_first,
+                                 m_samples) -
+                      m_first;
+        }
         m_depths.clear();
         m_gaps = 0;
         m_counter = -1;
@@ -61,9 +75,18 @@ public:
         if (trace->m_counter >= 0 && counter != trace->m_counter + 1 && counter != 0)
             ++trace->m_gaps;
         trace->m_counter = counter;
+        if (trace->m_count <= 0)
+            return;
+        const auto* samples = static_cast<const std::int16_t*>(data) + trace->m_first;
         trace->m_depths.push_back(trace->m_windowStart +
-                                  strongestEcho(static_cast<const std::int16_t*>(data), trace->m_samples) *
+                                  (trace->m_first + strongestEcho(samples, trace->m_count)) *
                                       trace->m_micronsPerSample);
+    }
+    // Whether the lines are searched at all: the search lies in their window.
+    bool searching() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count > 0;
     }
     std::vector<double> depths() const
     {
@@ -82,6 +105,8 @@ private:
     int m_samples = 0;
     int m_windowStart = 0;
     double m_micronsPerSample = 0;
+    int m_first = 0;
+    int m_count = 0;
     std::vector<double> m_depths;
     int m_gaps = 0;
     int m_counter = -1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DisplayGeometry.h"
+#include "ModeAim.h"
 #include "ModeChecks.h"
 #include "Modes.h"
 #include "lumbo/lumbo.h"
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -52,10 +54,20 @@ inline void catchInterrupt()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Counts the images the main display announces.
+// Counts the images the main display announces, and hands each to a
+// watcher when one is set (on the processing thread, the display's image
+// still as it announced it).
 class ImageCount {
 public:
     static void onImage(void* user, int, int) { static_cast<ImageCount*>(user)->arrived(); }
+
+    // Called with every image from now on; an empty one stops that, once
+    // a call under way has returned.
+    void watch(std::function<void()> watcher)
+    {
+        std::lock_guard lock(m_watching);
+        m_watcher = std::move(watcher);
+    }
 
     // Waits until an image newer than `seen` exists, an interrupt or the
     // time limit; the count then.
@@ -75,12 +87,19 @@ private:
     void arrived()
     {
         {
+            std::lock_guard lock(m_watching);
+            if (m_watcher)
+                m_watcher();
+        }
+        {
             std::lock_guard lock(m_mutex);
             ++m_images;
         }
         m_arrived.notify_all();
     }
 
+    std::mutex m_watching;
+    std::function<void()> m_watcher;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     int m_images = 0;
@@ -102,13 +121,39 @@ inline WallTrace& wallTrace()
     return trace;
 }
 
+// Counts the frames of one cine block the collector hands on.
+class BlockFrames {
+public:
+    void follow(const void* block, const void* next)
+    {
+        m_block = static_cast<const char*>(block);
+        m_next = static_cast<const char*>(next);
+        m_frames = 0;
+    }
+    static void onFrame(void* user, void* data, int, unsigned)
+    {
+        auto* counted = static_cast<BlockFrames*>(user);
+        const auto* frame = static_cast<const char*>(data);
+        if (counted->m_block && frame >= counted->m_block && (!counted->m_next || frame < counted->m_next))
+            ++counted->m_frames;
+    }
+    int frames() const { return m_frames; }
+
+private:
+    const char* m_block = nullptr;
+    const char* m_next = nullptr;
+    std::atomic<int> m_frames{0};
+};
+
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
 public:
-    // `patience`: how long to wait for an image before taking the mode as
-    // stalled (longer for a sanitized build on a loaded machine).
-    explicit ModeSession(const ImagingMode& mode, std::chrono::seconds patience = kPatience)
-        : m_mode(mode), m_patience(patience)
+    // `run`: what the mode is aimed at and checked against; `patience`: how
+    // long to wait for an image before taking the mode as stalled (longer
+    // for a sanitized build on a loaded machine).
+    explicit ModeSession(const ImagingMode& mode, const RunTargets& run = {},
+                         std::chrono::seconds patience = kPatience)
+        : m_mode(mode), m_run(run), m_patience(patience)
     {
     }
     ~ModeSession() { stop(); }
@@ -118,10 +163,17 @@ public:
     // Sets the mode up and starts imaging; false with the reason in `error`.
     bool start(std::string& error)
     {
+        const int depth = modeDepth(m_mode, m_run);
+        std::string why;
+        if (depth && depth != lumboGetParam("b-depth") && !imageDownTo(depth, why)) {
+            error = "the configuration " + why;
+            return false;
+        }
         if (!lumboInitMode(m_mode.number)) {
             error = std::string("the configuration cannot image in ") + m_mode.title;
             return false;
         }
+        const Search search = aimMode(m_mode, m_run);
         const int displays = mainDisplay(m_mode) + 1;
         for (int d = 0; d < displays; ++d)
             if (!lumboSetDisplayDimensions(d, kWidth, kHeight)) {
@@ -145,8 +197,12 @@ public:
         // The M lines come after the B frames, in the second cine block.
         if (m_mode.number == 1) {
             wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
-                               lumboGetParam("M SV Size"));
+                               lumboGetParam("M SV Size"), search.from, search.to);
             lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
+        } else if (m_mode.layout == Layout::ColourOverB) {
+            // The colour frames come after the B frames, in the second cine block.
+            m_colourFrames.follow(lumboGetCineStart(1), lumboGetCineStart(2));
+            lumboSetRawDataCallback(BlockFrames::onFrame, &m_colourFrames);
         } else {
             lumboSetRawDataCallback(nullptr, nullptr);
         }
@@ -191,13 +247,24 @@ public:
     }
 
     int images() { return m_images.count() - m_first; }
+    // Whether the mode's display shows the mode yet: colour once its first
+    // colour frames have been processed (the first alone shows none), a
+    // compound image once each of its angles has come.
+    bool showsMode()
+    {
+        if (m_mode.layout == Layout::ColourOverB)
+            return m_colourFrames.frames() >= 3;
+        if (m_mode.layout == Layout::Compound)
+            return images() >= std::max(lumboGetParam("BXIQ Num Angles"), 1);
+        return true;
+    }
     // Frames the mode's displays stepped over unprocessed since the images
     // began to count: they came while the display was busy.
     long droppedFrames() const { return dropped() - m_droppedBefore; }
     // What the checks read beside the images.
     CheckInputs inputs(double bContrast = -1) const
     {
-        return {bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+        return {m_run.phantom, bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
     }
     double seconds() const
     {
@@ -209,6 +276,8 @@ public:
         if (!m_running)
             return;
         lumboStopImage();
+        if (m_mode.layout == Layout::ColourOverB)
+            lumboSetRawDataCallback(nullptr, nullptr);
         m_running = false;
     }
 
@@ -243,17 +312,20 @@ private:
         return sum;
     }
 
-    // M: five seconds of lines for the wall's period.
+    // M: five seconds of lines for the wall's period, when its lines
+    // reach the wall.
     bool enoughLines() const
     {
         const int linePeriod = lumboGetParam("M LRP");
-        return m_mode.number != 1 ||
+        return m_mode.number != 1 || !wallTrace().searching() ||
                (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
     }
 
     const ImagingMode& m_mode;
+    RunTargets m_run;
     std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
+    BlockFrames m_colourFrames;
     int m_first = 0;
     int m_seen = 0;
     long m_droppedBefore = 0;
@@ -262,10 +334,12 @@ private:
 };
 
 // The speckle contrast of a plain region of the B image, imaged anew; -1
-// when B does not image.
-inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
+// when B does not image or the phantom has no such region.
+inline double bSpeckleContrast(const RunTargets& run, std::chrono::seconds patience = kPatience)
 {
-    ModeSession b(kModes[0], patience);
+    if (!run.phantom)
+        return -1;
+    ModeSession b(kModes[0], run, patience);
     std::string reason;
     if (!b.start(reason))
         return -1;
@@ -273,7 +347,8 @@ inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
         if (!b.nextImage())
             return -1;
     b.stop();
-    return speckleContrast(0);
+    const Aim<PlainRegion> region = plainRegion(*run.phantom, ImagedField::current());
+    return region.target ? speckleContrast(0, *region.target) : -1;
 }
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
@@ -281,7 +356,10 @@ inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
 // `label`: 0 when every check passed, 1 when one failed or the mode did not
 // image, kNotSaved when a picture could not be written, kInterrupted after
 // Ctrl-C.
+// `every`: every image the mode's display delivers is saved, imaging
+// waiting for the saver, instead of the newest when the saver has room.
 struct PictureLabel;
-int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label);
+int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
+            const PictureLabel& label, bool every = false);
 
 } // namespace lumbo_image

@@ -3,6 +3,7 @@
 // position below the probe, and the brightest pixel around there.
 #pragma once
 
+#include "ProbeGeometry.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -50,36 +51,33 @@ inline GreyImage grabGrey(int display)
     return image;
 }
 
-// Pixel position (fractional) of a spot lateral µm beside the probe's centre
-// line and depth µm below its face, in a B display of a linear probe.
+// Pixel position (fractional) of a spot in a B display.
 struct PixelSpot {
     double x = 0;
     double y = 0;
     bool valid = false;
 };
 
-inline PixelSpot pixelOf(int display, double lateral, double depth)
+// The spot `along` µm down line `line` (in elements, fractional) of the
+// current probe.
+inline PixelSpot pixelOfLine(int display, double line, double along)
 {
     PixelSpot spot;
-    LumboProbeInfo probe{};
-    if (!lumboGetProbeInfo(&probe) || probe.elements <= 0 || probe.pitch <= 0)
-        return spot;
-    int frequency = lumboGetParam("b-sampl freq");
+    const int frequency = lumboGetParam("b-sampl freq");
     int speed = lumboGetParam("soundvelocity");
     if (speed < 1)
         speed = 1540;
     if (frequency <= 0)
         return spot;
-    // Lines are element positions; the centre line lies between the two middle elements.
-    const double line = (probe.elements - 1) / 2.0 + lateral / probe.pitch;
-    const double sample = depth / (speed * 1e6 / (2.0 * frequency));
+    const double sample = along / (speed * 1e6 / (2.0 * frequency));
     const int line0 = static_cast<int>(std::floor(line));
     const int sample0 = static_cast<int>(std::floor(sample));
     int x[2][2] = {};
     int y[2][2] = {};
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
-            lumboGetPixelCoordinates(display, line0 + i, sample0 + j, &x[i][j], &y[i][j], 0, 0);
+            if (!lumboGetPixelCoordinates(display, line0 + i, sample0 + j, &x[i][j], &y[i][j], 0, 0))
+                return spot;
     // Interpolated between the four neighbouring line and sample positions.
     const double fl = line - line0;
     const double fs = sample - sample0;
@@ -90,6 +88,17 @@ inline PixelSpot pixelOf(int display, double lateral, double depth)
     spot.y = blend(y);
     spot.valid = true;
     return spot;
+}
+
+// The spot lateral µm beside the probe's centre line and depth µm below
+// the middle of its face, through the probe's own geometry.
+inline PixelSpot pixelOf(int display, double lateral, double depth)
+{
+    const ProbeGeometry probe = ProbeGeometry::current();
+    if (!probe.valid())
+        return {};
+    const BeamPlace at = probe.place(lateral, depth);
+    return pixelOfLine(display, at.line, at.along);
 }
 
 struct FoundPoint {

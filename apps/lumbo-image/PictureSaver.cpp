@@ -23,10 +23,12 @@ PictureSaver::~PictureSaver()
     m_thread->wait();
 }
 
-bool PictureSaver::offer(QImage picture, std::filesystem::path path)
+bool PictureSaver::offer(QImage picture, std::filesystem::path path, bool wait)
 {
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_changed.wait(lock, [&] { return m_jobs.size() < m_capacity || !m_failure.empty(); });
         if (m_jobs.size() >= m_capacity || !m_failure.empty()) {
             ++m_dropped;
             return false;

@@ -26,8 +26,9 @@ public:
     PictureSaver& operator=(const PictureSaver&) = delete;
 
     // Queues the picture to be saved whole at `path`; false, counting it as
-    // dropped, while the saver is full or after a save has failed.
-    bool offer(QImage picture, std::filesystem::path path);
+    // dropped, while the saver is full (unless `wait`: it then waits for
+    // room) or after a save has failed.
+    bool offer(QImage picture, std::filesystem::path path, bool wait = false);
     // Waits until every picture offered is saved or has failed.
     void drain();
 

@@ -35,35 +35,32 @@ inline QImage toQImage(const RgbImage& image)
         .copy();
 }
 
-// Where the M line or the Doppler gate lies on the B image: the line's
-// element and the depths it spans, from the mode's own settings.
+// Where the M line or the Doppler gate lies on the B image: dotted down the
+// line from the probe's face (a convex probe's line slants with it), the
+// M window's or the gate's ends marked across it, from the mode's own
+// settings.
 inline void drawLineAndGate(QImage& b, bool gate)
 {
-    LumboProbeInfo probe{};
-    if (!lumboGetProbeInfo(&probe) || probe.elements <= 0)
-        return;
-    const double element = lumboGetParam("M Horizontal Line Pos");
+    const double line = lumboGetParam("M Horizontal Line Pos");
     const double start = lumboGetParam("M SV Start");
     const double size = lumboGetParam("M SV Size");
-    const double lateral = (element - (probe.elements - 1) / 2.0) * probe.pitch;
-    const PixelSpot top = pixelOf(0, lateral, gate ? start : 0.0);
-    const PixelSpot bottom = pixelOf(0, lateral, gate ? start + size : 1e6);
-    if (!top.valid || !bottom.valid)
+    const double bottom = lumboGetParam("b-depth") * 1000.0;
+    const PixelSpot face = pixelOfLine(0, line, 0.0);
+    const PixelSpot from = pixelOfLine(0, line, start);
+    const PixelSpot to = pixelOfLine(0, line, std::min(start + size, bottom));
+    const PixelSpot end = pixelOfLine(0, line, gate ? start : bottom);
+    if (!face.valid || !from.valid || !to.valid || !end.valid)
         return;
     QPainter painter(&b);
     painter.setPen(QPen(QColor(255, 255, 0), 1, Qt::DotLine));
-    if (!gate) {
-        painter.drawLine(QPointF(top.x, top.y), QPointF(bottom.x, std::min<double>(bottom.y, b.height() - 1)));
-        const PixelSpot from = pixelOf(0, lateral, start), to = pixelOf(0, lateral, start + size);
-        painter.setPen(QPen(QColor(255, 255, 0), 3));
-        painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
-        return;
-    }
-    const PixelSpot face = pixelOf(0, lateral, 0.0);
-    painter.drawLine(QPointF(face.x, face.y), QPointF(top.x, top.y));
-    painter.setPen(QPen(QColor(255, 255, 0), 1));
-    for (const PixelSpot& end : {top, bottom})
-        painter.drawLine(QPointF(end.x - 6, end.y), QPointF(end.x + 6, end.y));
+    painter.drawLine(QPointF(face.x, face.y), QPointF(end.x, end.y));
+    painter.setPen(QPen(QColor(255, 255, 0), gate ? 1 : 2));
+    // Across the line at each end.
+    const double dx = to.x - face.x, dy = to.y - face.y;
+    const double length = std::hypot(dx, dy);
+    const double ux = length > 0 ? -dy / length : 1, uy = length > 0 ? dx / length : 0;
+    for (const PixelSpot& mark : {from, to})
+        painter.drawLine(QPointF(mark.x - 6 * ux, mark.y - 6 * uy), QPointF(mark.x + 6 * ux, mark.y + 6 * uy));
 }
 
 // The picture of the mode as its displays show it now; null while a display
@@ -102,6 +99,8 @@ inline QImage modePicture(const ImagingMode& mode)
 struct PictureLabel {
     int probe = 0;
     int depthMm = 0;
+    // How much of a time strip's sweep the picture holds; empty without a strip.
+    std::string strip;
 };
 
 // The picture's real pixel size, from the B display's scale, and a text of
@@ -116,6 +115,8 @@ inline void labelPicture(QImage& picture, const ImagingMode& mode, const Picture
     picture.setText("Probe", QString::number(label.probe));
     picture.setText("Mode", QString::fromUtf8(mode.title));
     picture.setText("Depth", QString::number(label.depthMm) + " mm");
+    if (!label.strip.empty())
+        picture.setText("Strip", QString::fromStdString(label.strip));
 }
 
 // Written under a temporary name and renamed: a file of that name is whole.

@@ -54,6 +54,22 @@ inline bool copySettings(const std::string& settings, const std::filesystem::pat
     return true;
 }
 
+// Images down to `depth` mm with the image rectangle fitted to it: a
+// rectangle kept from another depth would image only part of it, and one
+// kept from a probe of another size would draw this one off the centre line.
+inline bool imageDownTo(int depth, std::string& why)
+{
+    if (lumboSetParamI("b-depth", depth) != 1) {
+        why = "does not image at a depth of " + std::to_string(depth) + " mm";
+        return false;
+    }
+    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
+        why = "has no image sector for the probe";
+        return false;
+    }
+    return true;
+}
+
 // Starts the SDK on the configuration copied to `root` (`name`: the
 // configuration as the user gave it, for the messages) and, unless `probe`
 // is negative, selects that probe and images down to `depth` mm (0: the
@@ -85,20 +101,10 @@ inline bool startSdk(const std::string& root, const std::string& name, int probe
                      probe, name.c_str());
         return false;
     }
-    // The image rectangle follows the depth, the configuration's own when
-    // none is asked for: a rectangle kept from another depth would image
-    // only part of it.
-    const int imaged = depth ? depth : lumboGetParam("b-depth");
-    if (lumboSetParamI("b-depth", imaged) != 1) {
-        std::fprintf(stderr, "lumbo-image: the configuration %s does not image at a depth of %d mm\n", name.c_str(),
-                     imaged);
-        return false;
-    }
-    // Its lines follow the probe's elements: a rectangle kept from a probe
-    // of another size would draw this one off the centre line.
-    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
-        std::fprintf(stderr, "lumbo-image: the configuration %s has no image sector for probe %d\n", name.c_str(),
-                     probe);
+    // The configuration's own depth when none is asked for.
+    std::string why;
+    if (!imageDownTo(depth ? depth : lumboGetParam("b-depth"), why)) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s %s (probe %d)\n", name.c_str(), why.c_str(), probe);
         return false;
     }
     return true;

@@ -31,6 +31,7 @@ public:
         return m_advanced > m_width;
     }
     int columnsAdvanced() const { return m_advanced; }
+    int width() const { return m_width; }
 
 private:
     int m_display;

@@ -61,9 +61,11 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
     start();
     // A sanitized build on a loaded machine may take long over an image.
     constexpr std::chrono::seconds kPatience(120);
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
     const double bContrast =
-        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bSpeckleContrast(kPatience) : -1;
-    lumbo_image::ModeSession session(*mode, kPatience);
+        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bSpeckleContrast(run, kPatience) : -1;
+    lumbo_image::ModeSession session(*mode, run, kPatience);
     std::string error;
     ASSERT_TRUE(session.start(error)) << error;
     for (int i = 0; i < 3; ++i)
@@ -72,8 +74,10 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
     session.stop();
     const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(bContrast));
     ASSERT_FALSE(checks.empty());
-    for (const lumbo_image::Check& check : checks)
+    for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
+        EXPECT_TRUE(check.applied) << check.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedModes, EachModeTest, ::testing::ValuesIn(shownModes()),
@@ -86,31 +90,6 @@ TEST_F(ImagingModesTest, ModesKnowTheirNamesAndRefuseOthers)
     EXPECT_EQ(lumbo_image::findMode("color"), lumbo_image::findMode("colour"));
     EXPECT_EQ(lumbo_image::findMode("B mode"), nullptr);
     EXPECT_EQ(lumbo_image::findMode(""), nullptr);
-}
-
-// The checks know the phantom the board images by default.
-TEST_F(ImagingModesTest, ChecksKnowTheDefaultPhantomsMotion)
-{
-    const simulators::PciSimulatedPhantom phantom;
-    ASSERT_EQ(phantom.motion().vessels().size(), 1u);
-    ASSERT_EQ(phantom.motion().walls().size(), 1u);
-    const auto& vessel = phantom.motion().vessels()[0];
-    const lumbo_image::PhantomVessel known;
-    EXPECT_EQ(vessel.x1, known.x1);
-    EXPECT_EQ(vessel.z1, known.z1);
-    EXPECT_EQ(vessel.x2, known.x2);
-    EXPECT_EQ(vessel.z2, known.z2);
-    EXPECT_EQ(vessel.radius, known.radius);
-    EXPECT_EQ(vessel.peak, known.peak);
-    EXPECT_EQ(vessel.period, 0.0) << "steady flow";
-    EXPECT_GT(known.axialPeak(), 0) << "rising: towards the array";
-    const auto& wall = phantom.motion().walls()[0];
-    const lumbo_image::PhantomWall knownWall;
-    EXPECT_EQ(wall.x1, knownWall.x1);
-    EXPECT_EQ(wall.x2, knownWall.x2);
-    EXPECT_EQ(wall.z, knownWall.depth);
-    EXPECT_EQ(wall.displacement, knownWall.displacement);
-    EXPECT_EQ(wall.period, knownWall.periodSeconds);
 }
 
 // Every frame the collector hands on, in order: where it lies and its

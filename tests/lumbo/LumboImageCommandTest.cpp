@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,7 +136,7 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
             continue;
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
-        EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
@@ -243,8 +245,71 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
                      board);
-    EXPECT_NE(run.out.find("point at 30 mm"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
+// The counts of a mode's line: the pictures saved, the images shown and
+// what became of those not saved, which add up to them.
+struct Account {
+    int saved = -1;
+    int shown = -1;
+    int accounted = 0;
+};
+
+Account accountOf(const std::string& out, const std::string& mode)
+{
+    Account account;
+    const auto line = out.find(mode + " ");
+    if (line == std::string::npos)
+        return account;
+    const std::string text = out.substr(line, out.find('\n', line) - line);
+    std::sscanf(text.c_str() + text.find(": ") + 2, "%d pictures saved of %d images shown", &account.saved,
+                &account.shown);
+    account.accounted = account.saved;
+    const auto open = text.find("images shown (");
+    for (std::size_t at = open == std::string::npos ? std::string::npos : open + 14; at != std::string::npos;) {
+        account.accounted += std::atoi(text.c_str() + at);
+        const auto comma = text.find(", ", at);
+        at = comma != std::string::npos && comma < text.find(')', open) ? comma + 2 : std::string::npos;
+    }
+    return account;
+}
+
+// Every saved picture shows its mode: the first colour picture has its
+// colour, a strip's picture says how much of a sweep it holds, and the
+// counts of each line add up; asked to, the run saves every image shown.
+TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
+{
+    ScratchFolder scratch;
+    ProgramRun run = runProgram({"--mode=colour", "--mode=pw", "--frames=2", "--output=" + scratch.path().string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const QImage colour(QString::fromStdString((scratch.path() / "colour" / "frame-0001.png").string()));
+    ASSERT_FALSE(colour.isNull());
+    int coloured = 0;
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const QRgb p = colour.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    EXPECT_GT(coloured, 1000) << "the first colour picture shows the vessel's flow";
+    for (const char* name : {"frame-0001.png", "frame-0002.png"}) {
+        const QImage strip(QString::fromStdString((scratch.path() / "pw" / name).string()));
+        const std::string said = strip.text("Strip").toStdString();
+        EXPECT_TRUE(said == "a whole sweep" || said.find(" columns new") != std::string::npos) << name << ": " << said;
+    }
+    EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "pw" / "frame-0002.png").string())).text("Strip"),
+              "a whole sweep")
+        << "the last picture is taken after a whole sweep";
+    for (const char* mode : {"colour", "pw"}) {
+        const Account account = accountOf(run.out, mode);
+        EXPECT_EQ(account.saved, 2) << run.out;
+        EXPECT_EQ(account.accounted, account.shown) << run.out;
+    }
+
+    run = runProgram({"--mode=b", "--frames=3", "--every", "--output=" + (scratch.path() / "every").string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("3 pictures saved of 3 images shown,"), std::string::npos) << run.out;
 }
 
 } // namespace

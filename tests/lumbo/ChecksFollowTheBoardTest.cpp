@@ -1,0 +1,189 @@
+// The imaging program's checks hold the pictures to the phantom of the board
+// imaged and place it through the probe's own geometry: a board with a
+// phantom of its own, the convex probe and the small linear one all pass
+// when imaged right, naming the board's own values, and a check whose
+// target the picture does not hold is not checked rather than failed.
+#include "ShippedDefaults.h"
+
+#include "lumbo-image/ModeChecks.h"
+#include "lumbo-image/ModeRun.h"
+#include "lumbo-image/Modes.h"
+#include "lumbo-image/PhantomTargets.h"
+#include "lumbo-image/ProbeGeometry.h"
+#include "lumbo-image/SdkStart.h"
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumbo_image::ProbeGeometry;
+
+// A phantom of a board file of its own: points, a cyst, a slower vessel
+// rising to the left and a wall beating faster, none where the built-in
+// phantom has them.
+constexpr const char* kOwnPhantom = R"(sound 1540
+speckle 7 2 300
+point 3000 15000 6000
+point -4000 25000 6000
+point 2000 35000 6000
+cyst 5000 28000 3000
+vessel 8000 30000 -6000 18000 2500 300000
+wall -14000 -2000 35000 4000 800 700
+)";
+
+simulators::PciSimulatedPhantom phantomOf(const char* text)
+{
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    EXPECT_TRUE(phantom.parse(text, error)) << error;
+    return phantom;
+}
+
+TEST(ProbeGeometryTest, PlacesPhantomPositionsOnTheProbesLinesAndBack)
+{
+    const ProbeGeometry linear(128, 300, 0);
+    const lumbo_image::BeamPlace straight = linear.place(10950, 50000);
+    EXPECT_NEAR(straight.line, 100, 1e-9);
+    EXPECT_NEAR(straight.along, 50000, 1e-9);
+    EXPECT_EQ(straight.dirX, 0);
+
+    // The convex probe's middle line goes straight down, its others fan out
+    // from the centre of its curve, 60 mm above the face.
+    const ProbeGeometry convex(128, 475, 60000);
+    EXPECT_NEAR(convex.place(0, 30000).line, 63.5, 1e-9);
+    EXPECT_NEAR(convex.place(0, 30000).along, 30000, 1e-9);
+    const lumbo_image::BeamPlace slanted = convex.place(11000, 50000);
+    EXPECT_NEAR(slanted.line, 63.5 + std::atan2(11000.0, 110000.0) * 60000 / 475, 1e-9);
+    EXPECT_NEAR(slanted.along, std::hypot(11000.0, 110000.0) - 60000, 1e-6);
+    EXPECT_GT(slanted.dirX, 0.09);
+    for (const ProbeGeometry& probe : {linear, convex}) {
+        double x = 0, z = 0;
+        const lumbo_image::BeamPlace at = probe.place(-12000, 25000);
+        probe.position(at.line, at.along, x, z);
+        EXPECT_NEAR(x, -12000, 1e-6);
+        EXPECT_NEAR(z, 25000, 1e-6);
+    }
+}
+
+// Along a slanted line a wall moving straight down swings farther than it
+// moves, and lies deeper.
+TEST(ProbeGeometryTest, AWallSeenAlongASlantedLine)
+{
+    const simulators::PciSimulatedPhantom phantom;
+    ASSERT_FALSE(phantom.motion().walls().empty());
+    const lumbo_image::PhantomWall wall(phantom.motion().walls()[0]);
+    const lumbo_image::WallOnLine straight = lumbo_image::wallOnLine(wall, ProbeGeometry(128, 300, 0));
+    EXPECT_EQ(straight.line, 100);
+    EXPECT_DOUBLE_EQ(straight.depth, 50000);
+    EXPECT_DOUBLE_EQ(straight.swing, 1000);
+    const lumbo_image::WallOnLine slanted = lumbo_image::wallOnLine(wall, ProbeGeometry(128, 475, 60000));
+    EXPECT_EQ(slanted.line, 76);
+    EXPECT_GT(slanted.depth, 50300);
+    EXPECT_GT(slanted.swing, 1004);
+    EXPECT_EQ(lumbo_image::depthHolding(slanted), 60) << "mm, room below the wall";
+}
+
+// What a run images, and how far the pictures show the mode.
+struct Case {
+    const char* name;
+    int probe;
+    const char* phantom; // null: the built-in one
+    int depth;           // mm; 0: the configuration's own
+    const char* mode;
+    // A fragment of the check's text: the board's own value it names.
+    const char* names;
+    bool applied;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
+protected:
+    void TearDown() override { lumboShutdown(); }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+};
+
+TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
+{
+    const Case& c = GetParam();
+    const lumbo_image::ImagingMode* mode = lumbo_image::findMode(c.mode);
+    ASSERT_NE(mode, nullptr);
+    if (c.phantom)
+        defaults.board->setPhantom(phantomOf(c.phantom));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(c.probe - 1), 1);
+    ASSERT_EQ(lumboSelectProbe(c.probe), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(c.depth ? c.depth : lumboGetParam("b-depth"), why)) << why;
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), c.depth != 0};
+    // A sanitized build on a loaded machine may take long over an image.
+    constexpr std::chrono::seconds kPatience(120);
+    lumbo_image::ModeSession session(*mode, run, kPatience);
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.nextImage()) << i;
+    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
+    session.stop();
+    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs());
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].applied, c.applied) << checks[0].text;
+    EXPECT_NE(checks[0].text.find(c.names), std::string::npos) << checks[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ChecksFollowTheBoardTest,
+    ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of the 3 in the picture", true},
+                      Case{"OwnWall", 1, kOwnPhantom, 0, "m", "period 0.700 s (board 0.700", true},
+                      Case{"OwnVessel", 1, kOwnPhantom, 0, "pw", "fastest in the gate at 1.1, 24.0 mm 0.300", true},
+                      Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.18", true},
+                      Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of the 7 in the picture", true},
+                      Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
+                      Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
+                      Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                      Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 1.1, 24.0 mm 0.300", true},
+                      Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
+                                                               "below the 20 mm imaged", false},
+                      Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
+                                                                "outside the picture", false},
+                      Case{"WallBesideTheSmallProbe", 3, kOwnPhantom, 0, "m",
+                           "not checked: the moving wall lies beside the picture", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where nothing but speckle lies, away from every target of the phantom.
+TEST(PlainRegionTest, KeepsClearOfEveryTarget)
+{
+    lumbo_image::ImagedField field;
+    field.probe = ProbeGeometry(128, 300, 0);
+    field.firstLine = 0;
+    field.lastLine = 127;
+    field.depth = 40000;
+    const simulators::PciSimulatedPhantom builtIn;
+    const auto region = lumbo_image::plainRegion(builtIn, field);
+    ASSERT_TRUE(region.target);
+    for (const auto& point : builtIn.points())
+        EXPECT_FALSE(region.target->holds(point.x, point.z));
+    EXPECT_GE(region.target->z1, 8000);
+    EXPECT_LE(region.target->z2, 40000);
+
+    const auto none = lumbo_image::plainRegion(phantomOf("point 0 10000 6000\n"), field);
+    EXPECT_FALSE(none.target);
+    EXPECT_EQ(none.missing, "the board's phantom has no speckle");
+}
+
+} // namespace
