@@ -27,11 +27,17 @@ kvz::gps::PosAngOffsets readOffsets(const kvzXMLNode& node)
             node.getDoubleChild(L"valueA", 0), node.getDoubleChild(L"valueE", 0), node.getDoubleChild(L"valueR", 0)};
 }
 
+// Every number of the calibration files is written so.
+std::wstring number(double value)
+{
+    return platform::wformat(L"%.15f", value);
+}
+
 void writeVector(kvzXMLNode parent, const XVector3by1& v)
 {
     const wchar_t* names[] = {L"value0", L"value1", L"value2"};
     for (int i = 0; i < 3; ++i)
-        parent.createElement(names[i], platform::wformat(L"%.15f", v[i]).c_str());
+        parent.createElement(names[i], number(v[i]).c_str());
 }
 
 }  // namespace
@@ -107,8 +113,8 @@ bool GpsCalibrationFiles::WriteGpsParamsFile(const std::wstring& path, const XVe
     kvzXMLNode root = file.getRootElement();
     writeVector(root.createElement(L"middlePointOffset", nullptr), middlePoint);
     kvzXMLNode tip = root.createElement(L"needleTipOffset", nullptr);
-    tip.setAttribute(L"holeStartDist", L"0");
-    tip.setAttribute(L"holeEndDist", L"0");
+    tip.setAttribute(L"holeStartDist", number(0).c_str());
+    tip.setAttribute(L"holeEndDist", number(0).c_str());
     writeVector(tip, needleTip);
     return file.save(path.c_str());
 }

@@ -14,18 +14,6 @@ namespace {
 
 using raxa::SdkState;
 
-// The data block at that index, counting over the whole data-block map;
-// null past its end.
-const DataBlock* raxaDataBlockAt(const Sequencer& sequencer, int blockIndex)
-{
-    int index = 0;
-    for (const auto& [type, blocks] : sequencer.GetDatablocks())
-        for (const auto& block : blocks)
-            if (index++ == blockIndex)
-                return block.get();
-    return nullptr;
-}
-
 // One poll of the sync-notify threads: a pending event is cleared and told.
 void raxaPollSyncEvent()
 {
@@ -101,9 +89,7 @@ void raxaSetCallback(raxaNewFrameCallback callback, void* user)
 
 const char* raxaGetCineStart(int blockIndex)
 {
-    const SequencerCustom* sequencer = SdkState::Get().sequencer.get();
-    const DataBlock* block = sequencer ? raxaDataBlockAt(*sequencer, blockIndex) : nullptr;
-    const CineBlock* cine = block ? block->GetCineBlock() : nullptr;
+    const CineBlock* cine = SdkState::Get().CineOf(blockIndex);
     return cine ? reinterpret_cast<const char*>(cine->GetStartAddr()) : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+class CineBlock;
 class KvzDriverBase;
 class SequencerCustom;
 
@@ -29,6 +30,10 @@ public:
     SdkState& operator=(const SdkState&) = delete;
 
     bool HasProbe() const { return selectedProbe.getId() != -1; }
+    // The cine ring of the sequencer's data block at that index, counting
+    // over the whole data-block map; null past its end, for a block without
+    // one, or without a sequencer.
+    const CineBlock* CineOf(int blockIndex) const;
     // The driver's register sequences must not interleave: the exports that
     // reach it and the sync-notify threads hold this while they do. Never
     // held while a thread of the SDK is joined, nor while a callback runs.

@@ -4,6 +4,7 @@
 #include "raxa/RecordTranslation.h"
 #include "raxa/SdkState.h"
 #include "seqbuild/SequencerCustom.h"
+#include "sysutil/CineBlock.h"
 
 #include <cstdio>
 
@@ -127,6 +128,8 @@ double raxaGetFrameRate(void)
 
 int raxaGetMaxFrameCount(void)
 {
-    const SequencerCustom* sequencer = raxaSequencer();
-    return sequencer ? sequencer->GetFrameCount() : 0;
+    // The frames a program may read from raxaGetCineStart(0): the ring in
+    // cine memory, not the sequencer's DMA block, which may be far larger.
+    const CineBlock* cine = SdkState::Get().CineOf(0);
+    return cine ? static_cast<int>(cine->GetMaxFrames()) : 0;
 }

@@ -137,8 +137,10 @@ TEST_P(FollicleDiscTraceTest, DarkDiscIsTracedAroundItsCentre)
     const Spread s = around(boundary, 320, 240);
     std::printf("disc seed %d: %zu points, mean %.1f px, worst %.1f px off the circle, DST %.0f and %.0f um\n",
                 seed.x, boundary.size(), s.mean, s.worst, follicle->longAxis(), follicle->shortAxis());
-    // The fuzzy map leaks into the darkest speckle around the disc: the
-    // trace encloses the disc but runs wide of it (see the note).
+    // Every pixel joins the fuzzy map, and its thresholds lie on the knee of
+    // the speckle's peak: the trace encloses the disc but runs wide of it,
+    // into the darker speckle around it (the README's list of what the
+    // system does not do).
     EXPECT_GE(s.mean, 0.95 * kRadius);
     EXPECT_LE(s.mean, 1.4 * kRadius);
     for (const UPoint& p : boundary)

@@ -1,10 +1,12 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/GdiBitmap.h"
+#include "platformgui/DrawingProbe.h"
 #include "platformgui/QtTestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -118,6 +120,62 @@ TEST(DrawingTest, AnEllipseOnePixelWideShowsItsPen)
     m.dc.Ellipse(CRect(4, 4, 5, 5));
     EXPECT_EQ(m.dc.GetPixel(4, 4), RGB(255, 255, 255));
     EXPECT_EQ(m.dc.GetPixel(8, 8), RGB(0, 0, 0));
+}
+
+// A wide pen is centred on the outline a one-pixel pen draws: it reaches
+// half its width beyond the box and covers as much of the inside; the brush
+// fills what is left. Each case: the figure's extent, its pen pixels, and
+// the brush pixels inside.
+TEST(DrawingTest, AWidePenIsCentredOnTheEllipsesOutline)
+{
+    struct Case {
+        int size;
+        int pen;
+        int extent;
+        int penPixels;
+        int brushPixels;
+    };
+    const Case cases[] = {
+        {1, 3, 3, 9, 0},   {2, 3, 4, 12, 0},  {3, 3, 5, 21, 0},
+        {5, 3, 7, 36, 1},  {5, 4, 7, 45, 0},  {6, 2, 6, 28, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " px box, " << c.pen << " px pen");
+        DrawingProbe probe(20, 20, RGB(0, 0, 0));
+        CPen pen(PS_SOLID, c.pen, RGB(255, 0, 0));
+        CBrush brush(RGB(0, 0, 255));
+        probe.dc.SelectObject(&pen);
+        probe.dc.SelectObject(&brush);
+        ASSERT_TRUE(probe.dc.Ellipse(CRect(8, 8, 8 + c.size, 8 + c.size)));
+        EXPECT_EQ(probe.count(RGB(255, 0, 0)), c.penPixels);
+        EXPECT_EQ(probe.count(RGB(0, 0, 255)), c.brushPixels);
+        const std::optional<RECT> box = probe.drawnBox();
+        ASSERT_TRUE(box);
+        // Centred on the box, the same on all four sides.
+        const int reach = (c.extent - c.size) / 2;
+        EXPECT_EQ(box->left, 8 - reach);
+        EXPECT_EQ(box->top, 8 - reach);
+        EXPECT_EQ(box->right, 8 + c.size - 1 + reach);
+        EXPECT_EQ(box->bottom, 8 + c.size - 1 + reach);
+    }
+
+    // Without a brush the inside keeps what was there; a wider box than high
+    // keeps its pen within the same reach.
+    DrawingProbe probe(30, 20, RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
+    CBrush none;
+    probe.dc.SelectObject(&pen);
+    probe.dc.SelectObject(&none);
+    probe.dc.Ellipse(CRect(5, 5, 25, 15));
+    EXPECT_EQ(probe.at(15, 10), RGB(0, 0, 0));
+    EXPECT_EQ(probe.at(15, 4), RGB(255, 0, 0));
+    EXPECT_EQ(probe.at(4, 10), RGB(255, 0, 0));
+    const std::optional<RECT> box = probe.drawnBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->left, 4);
+    EXPECT_EQ(box->right, 25);
+    EXPECT_EQ(box->top, 4);
+    EXPECT_EQ(box->bottom, 15);
 }
 
 TEST(DrawingTest, SingleLinesAlignToTheBottom)

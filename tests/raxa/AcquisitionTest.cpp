@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -20,10 +22,10 @@ using raxa_test::RaxaRig;
 // a sequence of 16 lines ended.
 class RaxaAcquisition : public ::testing::Test {
 protected:
-    void start(int moduleVersion = 3)
+    void start(int moduleVersion = 3, int dmaMebibytes = 16)
     {
         rig = std::make_unique<RaxaRig>(true, raxa_test::boardOf(moduleVersion));
-        ASSERT_EQ(rig->init(moduleVersion), 1);
+        ASSERT_EQ(rig->init(moduleVersion, 0, kCineMebibytes, dmaMebibytes), 1);
         ASSERT_EQ(raxaSelectProbe(1), 1);
         ASSERT_EQ(raxaAddTGCFixed(0.5), 1);
         ASSERT_EQ(raxaBeginSequence(), 1);
@@ -46,6 +48,7 @@ protected:
         return out;
     }
 
+    static constexpr int kCineMebibytes = 4;
     std::unique_ptr<RaxaRig> rig;
     FrameRecorder recorder;
 };
@@ -79,6 +82,32 @@ TEST_F(RaxaAcquisition, EveryCompletedFrameReachesTheCallbackInOrder)
     ASSERT_TRUE(recorder.waitFor(kPasses - 1 + 2));
     EXPECT_EQ(raxaGetCollectedFrameCount(), 2);
 }
+
+// The DMA memory in MiB.
+class RaxaCineCapacity : public RaxaAcquisition, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RaxaCineCapacity, TheMostFramesAreWhatTheCineMemoryHolds)
+{
+    start(3, GetParam());
+    const int frameSize = raxaGetFrameSize();
+    const int frames = raxaGetMaxFrameCount();
+    ASSERT_GT(frameSize, 0);
+    // Each frame of the ring carries a 6-byte record, and the ring keeps
+    // one slot free.
+    EXPECT_EQ(frames, kCineMebibytes * (1 << 20) / (frameSize + 6) - 1);
+    ASSERT_EQ(raxaRunImage(), 1);
+    ASSERT_EQ(rig->board->runPasses(4), 4u);
+    ASSERT_TRUE(recorder.waitFor(3));
+    ASSERT_EQ(raxaStopImage(), 1);
+    EXPECT_LE(raxaGetCollectedFrameCount(), frames);
+    // A research program reads that many frames from the cine start: all
+    // of them lie in the cine memory.
+    std::vector<char> copy(static_cast<size_t>(frames) * static_cast<size_t>(frameSize));
+    std::memcpy(copy.data(), raxaGetCineStart(0), copy.size());
+    EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + frameSize, recorder.calls().front().data));
+}
+
+INSTANTIATE_TEST_SUITE_P(DmaMebibytes, RaxaCineCapacity, ::testing::Values(16, 32));
 
 TEST_F(RaxaAcquisition, AmplifierSettingsReachTheBoardAtEachRun)
 {

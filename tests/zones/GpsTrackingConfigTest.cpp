@@ -191,8 +191,8 @@ TEST_F(GpsTrackingConfigTest, ParamsFileWritesEveryNumberWithFifteenDecimals)
                                            "<value2>0.125000000000000</value2></middlePointOffset>"))
         << text;
     EXPECT_NE(std::string::npos, text.find("<value2>5.000000000000000</value2></needleTipOffset>")) << text;
-    EXPECT_NE(std::string::npos, text.find("holeStartDist=\"0\"")) << text;
-    EXPECT_NE(std::string::npos, text.find("holeEndDist=\"0\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("holeStartDist=\"0.000000000000000\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("holeEndDist=\"0.000000000000000\"")) << text;
     EXPECT_FALSE(GpsCalibrationFiles::WriteGpsParamsFile(folder.file("missing/gps_params.xml"), XVector3by1(),
                                                          XVector3by1()));
 }

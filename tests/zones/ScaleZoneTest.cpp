@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,20 +68,25 @@ std::vector<int> runsDown(const DrawingProbe& probe, int left, int right, int he
     return runs;
 }
 
-// A dot at the box's top left corner: 0 none, 1 small, 2 large (the larger
-// ellipse encloses a pixel of the brush).
+// The width in pixels of the dot whose box has its top left corner at
+// (x, y): 0 for none, -1 when a pixel within it shows anything but the dot's
+// colour (the context's brush showing through).
 int dotAt(const DrawingProbe& probe, int x, int y, COLORREF color)
 {
-    const CRect box(x - 2, y - 2, x + 4, y + 4);
-    if (countIn(probe, box, color) == 0)
+    const std::optional<RECT> dot =
+        probe.boxWhere(CRect(x - 2, y - 2, x + 4, y + 4), [&](int px, int py) { return probe.at(px, py) == color; });
+    if (!dot)
         return 0;
-    int inner = 0;
-    probe.boxWhere(box, [&](int px, int py) {
-        inner += probe.drawn(px, py) && probe.at(px, py) != color;
-        return false;
-    });
-    return inner > 0 ? 2 : 1;
+    const std::optional<RECT> other = probe.boxWhere(
+        CRect(dot->left, dot->top, dot->right + 1, dot->bottom + 1),
+        [&](int px, int py) { return probe.drawn(px, py) && probe.at(px, py) != color; });
+    return other ? -1 : static_cast<int>(dot->right - dot->left + 1);
 }
+
+// Dots drawn with a 3-pixel pen: 4 pixels wide for the larger box (s = 2),
+// 3 for the smaller (s = 1).
+constexpr int kLargeDot = 4;
+constexpr int kSmallDot = 3;
 
 class ScaleZoneTest : public ZoneTest {
 protected:
@@ -142,7 +148,7 @@ TEST_F(ScaleZoneTest, DepthDotsEveryFiveMillimetresUpToTenCentimetresThenEveryCe
             const int y = 3 + static_cast<int>(i * pixelStep);
             if (y >= 400)
                 break; // the last dot lies below the zone
-            EXPECT_EQ(dotAt(*probe, 3, y, CZoneMScale::kScaleColor), i % c.largeEvery == 0 ? 2 : 1)
+            EXPECT_EQ(dotAt(*probe, 3, y, CZoneMScale::kScaleColor), i % c.largeEvery == 0 ? kLargeDot : kSmallDot)
                 << c.span << " dot " << i;
         }
         EXPECT_EQ(static_cast<int>(runsDown(*probe, 0, 7, 400, CZoneMScale::kScaleColor).size()), dots) << c.span;
@@ -184,33 +190,47 @@ TEST_F(ScaleZoneTest, DepthLabelsAndTheSpanRoundedToSampleGroups)
 
 TEST_F(ScaleZoneTest, TimeDotsEveryHalfSecondWithTheLargerOnesOnFullSeconds)
 {
-    setMode(17);
-    auto* zone = scale<CZoneMScale>("M Scale", CRect(0, 0, 520, 100));
-    setInt(0, "SV Size", -1); // no depth scale
-    for (const int lrp : {1000, 5000}) {
-        setInt(0, "LRP", lrp);
-        update(zone);
-        auto probe = drawn(zone);
-        const int spacing = 500000 / lrp;
-        std::vector<int> expected;
-        for (int x = 3; x <= 520; x += spacing)
-            expected.push_back(x);
-        std::vector<int> lit;
-        for (int x = 0; x < 520; ++x)
-            if (countIn(*probe, CRect(x, 0, x + 1, 10), CZoneMScale::kScaleColor) > 0 &&
-                (lit.empty() || x > lit.back() + 4))
-                lit.push_back(x);
-        ASSERT_EQ(lit.size(), expected.size()) << lrp;
-        for (std::size_t i = 0; i < lit.size(); ++i)
-            EXPECT_NEAR(lit[i], expected[i], 2) << lrp << " dot " << i;
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(dotAt(*probe, expected[i], 3, CZoneMScale::kScaleColor), i % 2 == 0 ? 2 : 1) << lrp << " " << i;
-    }
-    // A period of 0 or less would never leave the zone: no dots.
-    for (const int lrp : {0, -1}) {
-        setInt(0, "LRP", lrp);
-        update(zone);
-        EXPECT_EQ(drawn(zone)->count(CZoneMScale::kScaleColor), 0) << lrp;
+    // The spectrum scales draw their velocity ticks in the same colour at
+    // the left edge: the dots are looked for right of them.
+    constexpr int kWidth = 1100;
+    constexpr int kRightOfTicks = 8;
+    const CRect dotRows(kRightOfTicks, 0, kWidth, 10);
+    for (const char* type : {"M Scale", "Spectrum Scale", "Vector Doppler Scale"}) {
+        SCOPED_TRACE(type);
+        entries.clear();
+        zones.clear();
+        setMode(17);
+        auto* zone = scale<CZoneMScale>(type, CRect(0, 0, kWidth, 100));
+        setInt(0, "SV Size", -1); // no depth scale
+        for (const int lrp : {1000, 5000}) {
+            setInt(0, "LRP", lrp);
+            update(zone);
+            auto probe = drawn(zone);
+            const int spacing = 500000 / lrp;
+            std::vector<int> expected;
+            for (int x = 3; x <= kWidth; x += spacing)
+                if (x >= kRightOfTicks + 2)
+                    expected.push_back(x);
+            std::vector<int> lit;
+            for (int x = dotRows.left; x < dotRows.right; ++x)
+                if (countIn(*probe, CRect(x, 0, x + 1, 10), CZoneMScale::kScaleColor) > 0 &&
+                    (lit.empty() || x > lit.back() + 4))
+                    lit.push_back(x);
+            ASSERT_EQ(lit.size(), expected.size()) << lrp;
+            for (std::size_t i = 0; i < lit.size(); ++i)
+                EXPECT_NEAR(lit[i], expected[i], 2) << lrp << " dot " << i;
+            for (const int x : expected) {
+                const bool fullSecond = (x - 3) / spacing % 2 == 0;
+                EXPECT_EQ(dotAt(*probe, x, 3, CZoneMScale::kScaleColor), fullSecond ? kLargeDot : kSmallDot)
+                    << lrp << " at " << x;
+            }
+        }
+        // A period of 0 or less would never leave the zone: no dots.
+        for (const int lrp : {0, -1}) {
+            setInt(0, "LRP", lrp);
+            update(zone);
+            EXPECT_EQ(countIn(*drawn(zone), dotRows, CZoneMScale::kScaleColor), 0) << lrp;
+        }
     }
 }
 
@@ -343,11 +363,23 @@ TEST_F(ScaleZoneTest, CursorDotOnlyWhileFrozenCoveringTheLastOne)
         EXPECT_EQ(countIn(probe, CRect(30, 0, 37, 6), CZoneMScale::kCursorColor), 0) << type;
         EXPECT_GT(countIn(probe, CRect(37, 0, 44, 6), CZoneMScale::kCursorColor), 4) << type;
         EXPECT_EQ(zone->GetLastCursorX(), 40);
+        // The 3-pixel pen centred on the outline of the 5-pixel box reaches
+        // 3 pixels from the column and leaves the centre pixel to the
+        // context's brush (white here).
+        EXPECT_EQ(dotAt(probe, 38, 0, CZoneMScale::kCursorColor), -1) << type;
+        EXPECT_EQ(probe.at(40, 2), RGB(255, 255, 255)) << type;
+        const std::optional<RECT> dot = probe.boxWhere(
+            CRect(30, 0, 50, 10), [&](int x, int y) { return probe.at(x, y) == CZoneMScale::kCursorColor; });
+        ASSERT_TRUE(dot) << type;
+        EXPECT_EQ(dot->left, 37) << type;
+        EXPECT_EQ(dot->right, 43) << type;
+        EXPECT_EQ(dot->bottom, 5) << type;
         // The mask: the dot opaque (black) on white.
         DrawingProbe mask(60, 200);
         zone->DrawMask(&mask.dc);
         EXPECT_EQ(mask.at(50, 150), RGB(255, 255, 255)) << type;
-        EXPECT_EQ(mask.at(40, 2), RGB(0, 0, 0)) << type;
+        for (const CPoint ring : {CPoint(37, 2), CPoint(43, 2), CPoint(40, 0), CPoint(40, 5), CPoint(39, 2)})
+            EXPECT_EQ(mask.at(ring.x, ring.y), RGB(0, 0, 0)) << type << " " << ring.x << "," << ring.y;
     }
 }
 

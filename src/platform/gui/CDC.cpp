@@ -4,6 +4,7 @@
 #include "platform/gui/GdiBitmap.h"
 #include "platform/gui/RasterOps.h"
 #include "platform/gui/VectorUpperState.h"
+#include "platform/gui/WideEllipse.h"
 
 #include <QPainter>
 
@@ -290,6 +291,10 @@ BOOL CDC::Ellipse(const RECT& box)
     r.NormalizeRect();
     if (r.IsRectEmpty())
         return false;
+    if (m_pen->style() == PS_SOLID && m_pen->width() > 1) {
+        drawWideEllipse(r);
+        return true;
+    }
     const QRectF ellipse(r.left, r.top, r.Width() - 1, r.Height() - 1);
     // A box one pixel wide or high still shows the pen, as a dot of its width.
     if (ellipse.width() == 0 || ellipse.height() == 0)
@@ -297,6 +302,29 @@ BOOL CDC::Ellipse(const RECT& box)
     else
         paint([&](QPainter& p) { p.drawEllipse(ellipse); }, true, true);
     return true;
+}
+
+void CDC::drawWideEllipse(const RECT& box)
+{
+    // The painter's own wide outline of a small ellipse leaves holes and
+    // does not grow with the box: the figure is filled row by row instead.
+    const QColor pen = toQColor(m_pen->color());
+    const bool filled = !m_brush->isNull();
+    const QColor brush = toQColor(m_brush->color());
+    paint(
+        [&](QPainter& p) {
+            const QRectF device(0, 0, p.device()->width(), p.device()->height());
+            const QRectF visible = p.transform().inverted().mapRect(device);
+            const int firstRow = static_cast<int>(std::floor(std::max(visible.top(), double{INT32_MIN})));
+            const int endRow = static_cast<int>(std::ceil(std::min(visible.bottom(), double{INT32_MAX - 1}))) + 1;
+            for (const WideEllipseRow& row : wideEllipseRows(box, m_pen->width(), firstRow, endRow)) {
+                if (filled && row.innerRight > row.innerLeft)
+                    p.fillRect(QRect(row.innerLeft, row.y, row.innerRight - row.innerLeft, 1), brush);
+                p.fillRect(QRect(row.outerLeft, row.y, row.innerLeft - row.outerLeft, 1), pen);
+                p.fillRect(QRect(row.innerRight, row.y, row.outerRight - row.innerRight, 1), pen);
+            }
+        },
+        false, false);
 }
 
 BOOL CDC::InvertRect(const RECT& rect)

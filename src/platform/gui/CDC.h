@@ -152,7 +152,9 @@ public:
     // when DFCS_FLAT), and the arrow, one pixel lower right while pushed.
     BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
     // The ellipse that fits box (right and bottom edges outside), filled
-    // with the brush and outlined with the pen.
+    // with the brush and outlined with the pen. A pen wider than a pixel is
+    // centred on the outline a one-pixel pen draws, so it reaches half its
+    // width beyond the box.
     BOOL Ellipse(const RECT& box);
     BOOL InvertRect(const RECT& rect);
     // Counter-clockwise along the ellipse in box, from the ray through start
@@ -210,6 +212,7 @@ private:
                        int sourceHeight, DWORD rop, bool mirrorX, bool mirrorY);
     void plotLine(int x0, int y0, int x1, int y1);
     BOOL drawArcPart(const RECT& box, POINT start, POINT end, bool pie);
+    void drawWideEllipse(const RECT& box);
     std::uint32_t brushPixel() const;
 
     QImage* m_image = nullptr;
