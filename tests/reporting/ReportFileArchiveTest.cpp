@@ -98,6 +98,20 @@ protected:
         report->LoadPages();
         return report;
     }
+    // The reader raises on the file, and loading it leaves the document
+    // without pages.
+    void expectDiscarded(const std::filesystem::path& path)
+    {
+        {
+            auto report = fresh();
+            platform::CArchive in(path);
+            EXPECT_THROW(report->serialize(in, &window), platform::CArchiveException);
+        }
+        const auto report = loaded(path);
+        EXPECT_EQ(report->GetPageCount(true), 0);
+        EXPECT_EQ(report->GetTemplateCount(), 0);
+        EXPECT_EQ(report->IsPagesLoaded(), 0);
+    }
     static CString textOf(CReportPageWnd* page, int id)
     {
         const _controlData* control = page->GetControlByID(id);
@@ -208,16 +222,7 @@ TEST_F(ReportFileArchive, ATruncatedFileRaisesAndTheReaderDiscardsTheDocument)
 {
     std::string bytes = fixture().bytes;
     bytes.resize(bytes.size() - 3);
-    const std::filesystem::path path = file(bytes);
-    {
-        auto report = fresh();
-        platform::CArchive in(path);
-        EXPECT_THROW(report->serialize(in, &window), platform::CArchiveException);
-    }
-    const auto report = loaded(path);
-    EXPECT_EQ(report->GetPageCount(true), 0);
-    EXPECT_EQ(report->GetTemplateCount(), 0);
-    EXPECT_EQ(report->IsPagesLoaded(), 0);
+    expectDiscarded(file(bytes));
 }
 
 TEST_F(ReportFileArchive, ControlsBeyondThePageAreCutToItOrLeftOut)
@@ -257,17 +262,8 @@ TEST_F(ReportFileArchive, AFileOfMorePagesOrControlsThanAReportHoldsIsDiscarded)
     for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
         controls.i32(i).i32(-1).i32(0).i32(0).i32(10).i32(10).narrow(L"").narrow(L"").i32(0).i32(0).narrow(L"")
             .i32(0).i32(0).i32(0).i32(0);
-    for (const ArchiveBytes* bytes : {&pages, &controls}) {
-        const std::filesystem::path path = file(bytes->bytes);
-        {
-            auto report = fresh();
-            platform::CArchive in(path);
-            EXPECT_THROW(report->serialize(in, &window), platform::CArchiveException);
-        }
-        const auto report = loaded(path);
-        EXPECT_EQ(report->GetPageCount(true), 0);
-        EXPECT_EQ(report->IsPagesLoaded(), 0);
-    }
+    for (const ArchiveBytes* bytes : {&pages, &controls})
+        expectDiscarded(file(bytes->bytes));
 }
 
 TEST_F(ReportFileArchive, SettingsOnlyGivesTheIdentityWithPagesUnloaded)
