@@ -13,8 +13,10 @@ mu::Parser* CParserMgr::GetParser()
 {
     if (m_depth >= kMaxDepth)
         return nullptr;
-    if (m_depth == 0)
+    if (m_depth == 0) {
         m_kept.clear();
+        m_keptInColumn.clear();
+    }
     // Making a parser costs far more than parsing a formula, so parsers are
     // kept for the next evaluation at their depth; only the variables that an
     // earlier user pointed at its own locals are dropped.
@@ -48,6 +50,20 @@ void CParserMgr::keepValues(const std::wstring& calculation, int fetus, std::vec
 {
     if (m_depth > 0)
         m_kept.insert_or_assign({calculation, fetus}, std::move(values));
+}
+
+const double* CParserMgr::keptValue(const std::wstring& calculation, int fetus, int column) const
+{
+    if (m_depth == 0)
+        return nullptr;
+    const auto found = m_keptInColumn.find({calculation, fetus, column});
+    return found == m_keptInColumn.end() ? nullptr : &found->second;
+}
+
+void CParserMgr::keepValue(const std::wstring& calculation, int fetus, int column, double value)
+{
+    if (m_depth > 0)
+        m_keptInColumn.insert_or_assign({calculation, fetus, column}, value);
 }
 
 ParserLease::ParserLease(CParserMgr& manager) : m_manager(manager), m_parser(manager.GetParser()) {}

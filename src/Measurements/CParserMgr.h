@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     // always outside an evaluation.
     const std::vector<double>* keptValues(const std::wstring& calculation, int fetus) const;
     void keepValues(const std::wstring& calculation, int fetus, std::vector<double> values);
+    // A calculation's value in one fetus and column, kept the same way: a
+    // formula that names a calculation's current value beside a statistic of
+    // it then solves each level once per column, not down the whole chain.
+    const double* keptValue(const std::wstring& calculation, int fetus, int column) const;
+    void keepValue(const std::wstring& calculation, int fetus, int column, double value);
 
 private:
     std::deque<mu::Parser> m_parsers;
@@ -51,6 +57,7 @@ private:
     int m_fetus = -1;
     int m_column = -1;
     std::map<std::pair<std::wstring, int>, std::vector<double>> m_kept;
+    std::map<std::tuple<std::wstring, int, int>, double> m_keptInColumn;
 };
 
 // Takes a parser for one scope and gives it back on every way out.

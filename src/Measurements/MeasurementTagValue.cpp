@@ -43,11 +43,15 @@ Collected collectCalculated(const MeasurementTag& tag, const std::wstring& stati
     if (!collection)
         return collected;
     const CCalculation& calculation = MeasurementTagValue::findCalculation(*collection, tag.first, "mmt.warn.nocalc");
+    CParserMgr& manager = CMeasurementsApp::instance().m_parserMgr;
     if (statistic == L"CUR") {
-        collected.values.push_back(MeasurementTagValue::solveOrRaise(calculation));
+        const int inFetus = manager.getFetus(), inColumn = manager.getColumn();
+        const double* kept = manager.keptValue(tag.first, inFetus, inColumn);
+        collected.values.push_back(kept ? *kept : MeasurementTagValue::solveOrRaise(calculation));
+        if (!kept)
+            manager.keepValue(tag.first, inFetus, inColumn, collected.values.back());
         return collected;
     }
-    CParserMgr& manager = CMeasurementsApp::instance().m_parserMgr;
     if (const std::vector<double>* kept = manager.keptValues(tag.first, fetus)) {
         collected.values = *kept;
         return collected;
@@ -60,6 +64,7 @@ Collected collectCalculated(const MeasurementTag& tag, const std::wstring& stati
         std::wstring error;
         if (calculation.solve(value, error, fetus, column)) {
             collected.values.push_back(value.getValue());
+            manager.keepValue(tag.first, fetus, column, value.getValue());
             misses = 0;
         } else if (CCalculation::isError(error)) {
             FormulaText::raise(error);

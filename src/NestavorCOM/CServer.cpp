@@ -1,6 +1,7 @@
 #include "NestavorCOM/CServer.h"
 
 #include "NestavorCOM/FrameLayout.h"
+#include "nestavor_old/streamClient.h"
 #include "platform/CodePage.h"
 #include "platform/RunningObjectTable.h"
 
@@ -367,21 +368,28 @@ bool CServer::readDescriptor(std::uint32_t type, uDataDesc& desc)
     return false;
 }
 
-void CServer::prepareFrameArray(std::uint32_t type, int width, int height, int bits)
+bool CServer::prepareFrameArray(std::uint32_t type, int width, int height, int bits)
 {
     m_currentType = type;
     m_width = width;
     m_height = height;
     m_bitsPerSample = bits;
-    if (m_frameArray && m_arrayType == type && m_arrayWidth == width && m_arrayHeight == height)
-        return;
+    const bool sameLayout = m_arrayType == type && m_arrayWidth == width && m_arrayHeight == height;
+    if (m_frameArray && sameLayout)
+        return true;
     m_frameVariant.Clear();
     while (SafeArray::Destroy(m_frameArray) == DISP_E_ARRAYISLOCKED)
         m_frameArray->Unlock();
     const FrameLayout layout = FrameLayoutFor(type, width, height);
+    if (!frameFits(layout, sameLayout ? nullptr : "prepareFrameArray")) {
+        m_arrayType = type;
+        m_arrayWidth = width;
+        m_arrayHeight = height;
+        return false;
+    }
     m_frameArray = SafeArray::Create(layout.element, {{layout.first, 0}, {layout.second, 0}});
     if (!m_frameArray)
-        return;
+        return true;
     m_frameArray->Lock();
     m_arrayType = type;
     m_arrayWidth = width;
@@ -389,6 +397,18 @@ void CServer::prepareFrameArray(std::uint32_t type, int width, int height, int b
     m_bounds[0] = {layout.first, 0};
     m_bounds[1] = {layout.second, 0};
     m_frameVariant = Variant::Referring(m_frameArray.get());
+    return true;
+}
+
+bool CServer::frameFits(const FrameLayout& layout, const char* who)
+{
+    if (FrameArrayFits(layout))
+        return true;
+    if (streamClient* client = streamClient::current(); client && who)
+        client->report(std::string(who) + "(): a frame of " + std::to_string(layout.first) + " x " +
+                           std::to_string(layout.second) + " is larger than the data connection carries",
+                       true, 0);
+    return false;
 }
 
 HRESULT CServer::setDataToAcquire(int i_dataMask, VARIANT_BOOL* success)
@@ -401,8 +421,13 @@ HRESULT CServer::setDataToAcquire(int i_dataMask, VARIANT_BOOL* success)
         return S_FALSE;
     }
     {
+        // Frames the connection would refuse are not asked for.
         const std::lock_guard lock(m_frameMutex);
-        prepareFrameArray(static_cast<std::uint32_t>(desc.type), desc.width, desc.height, desc.bitsPerSample);
+        if (!prepareFrameArray(static_cast<std::uint32_t>(desc.type), desc.width, desc.height,
+                               desc.bitsPerSample)) {
+            *success = flag(false);
+            return S_OK;
+        }
     }
     *success = flag(m_client.setDataToAcquire(i_dataMask));
     return S_OK;
@@ -459,6 +484,10 @@ HRESULT CServer::getCineData(int i_type, int i_frame, VARIANT_BOOL i_useCallback
         m_bitsPerSample = desc.bitsPerSample;
     }
     const FrameLayout layout = FrameLayoutFor(static_cast<std::uint32_t>(desc.type), desc.width, desc.height);
+    if (!frameFits(layout, "getCineData")) {
+        *success = flag(false);
+        return S_OK;
+    }
     auto array = SafeArray::Create(layout.element, {{layout.first, 0}, {layout.second, 0}});
     if (!array)
         return E_OUTOFMEMORY;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NestavorCOM/FrameLayout.h"
 #include "NestavorCOM/IServerEvents.h"
 #include "nestavor_old/nestavor.h"
 #include "platform/AutomationTypes.h"
@@ -99,9 +100,13 @@ private:
     HRESULT textResult(TextMember member, BSTR* text, VARIANT_BOOL* success);
     // Up to ten tries; false when all fail.
     bool readDescriptor(std::uint32_t type, uDataDesc& desc);
-    // The frame array of the current type and layout, kept while they stay.
-    // Called with m_frameMutex held.
-    void prepareFrameArray(std::uint32_t type, int width, int height, int bits);
+    // The frame array of the current type and layout, kept while they stay;
+    // false, with no array, when it is larger than a frame may be. Called
+    // with m_frameMutex held.
+    bool prepareFrameArray(std::uint32_t type, int width, int height, int bits);
+    // Whether the layout's array is no larger than a frame may be; else the
+    // reason is reported for `who`, unless that is null.
+    static bool frameFits(const FrameLayout& layout, const char* who);
     HRESULT fireNewFrame(const Variant& data, int type, bool cine, int frameNum);
 
     nestavor m_client;

@@ -1,5 +1,7 @@
 #include "NestavorCOM/FrameLayout.h"
 
+#include "nestavor_old/dataParser.h"
+#include "platform/SafeArray.h"
 #include "utility/uData.h"
 
 #include <algorithm>
@@ -38,6 +40,14 @@ FrameLayout FrameLayoutFor(std::uint32_t type, int width, int height)
     if (among({udtGPS1, udtGPS2}))
         return {VT_R8, h, w};
     return {VT_UI1, h, w};
+}
+
+bool FrameArrayFits(const FrameLayout& layout)
+{
+    // Both dimensions are below 2^32, so their product fits in 64 bits.
+    const std::uint64_t elements = std::uint64_t{layout.first} * layout.second;
+    const std::uint64_t size = SafeArray::SizeOf(layout.element);
+    return size != 0 && elements <= dataParser::kMaxFrameSize / size;
 }
 
 } // namespace NestavorCOM

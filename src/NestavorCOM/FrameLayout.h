@@ -19,4 +19,8 @@ struct FrameLayout {
 };
 FrameLayout FrameLayoutFor(std::uint32_t type, int width, int height);
 
+// Whether an array of the layout holds no more than the largest frame the
+// data connection carries: the host's descriptor sizes no array beyond that.
+bool FrameArrayFits(const FrameLayout& layout);
+
 } // namespace NestavorCOM

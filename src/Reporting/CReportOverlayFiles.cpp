@@ -3,6 +3,7 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Presets/CModeVariableCollection.h"
 #include "Reporting/CReportWnd.h"
+#include "Reporting/ReportControlFile.h"
 #include "Reporting/ReportFileName.h"
 #include "commonui/LocalizedText.h"
 #include "foundation/kvzXMLFile.h"
@@ -229,6 +230,8 @@ std::unique_ptr<CReportWnd> CReportOverlay::LoadReportFromStudyPath(const CStrin
         if ((app != -1 && root.getAttributeInt(L"appID", -1) != app) ||
             (id != -1 && root.getAttributeInt(L"id", -1) != id) ||
             (obstetric && root.getAttributeInt(L"fetus", -1) != fetus))
+            return nullptr;
+        if (full && !ReportControlFile::XmlWithinLimits(root))
             return nullptr;
         std::unique_ptr<CReportWnd> report = NewReport();
         report->SetWorksheetPath(path);

@@ -103,7 +103,7 @@ public:
     void serialize(platform::CArchive& archive, CWnd* report);
     // A control from its file form, not generated; false when it cannot be
     // made. An "[HR]" edit with a text sets the page's heart rate.
-    bool AddFromFile(const ReportControlFile& file);
+    bool AddFromFile(ReportControlFile file);
 
     // Orders the records by top, then left; equal places keep their order.
     void SortControls();

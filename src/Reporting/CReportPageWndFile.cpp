@@ -7,6 +7,8 @@
 #include "platform/gui/CButton.h"
 #include "platform/gui/CListCtrl.h"
 
+#include <string>
+
 void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page)
 {
     if (!load) {
@@ -44,12 +46,16 @@ void CReportPageWnd::serialize(platform::CArchive& archive, CWnd* report)
     CreateWnd(report);
     m_mmtTemplate = archive.ReadInt32();
     const std::int32_t count = archive.ReadInt32();
+    if (count > ReportControlFile::kMaxControls)
+        throw platform::CArchiveException("a page of " + std::to_string(count) + " controls: the file is damaged");
     for (std::int32_t i = 0; i < count; ++i)
         AddFromFile(ReportControlFile::ReadArchive(archive));
 }
 
-bool CReportPageWnd::AddFromFile(const ReportControlFile& file)
+bool CReportPageWnd::AddFromFile(ReportControlFile file)
 {
+    if (!file.FitToPage())
+        return false;
     const _controlData& r = file.record;
     if (const int rate = file.HeartRate(); rate >= 0)
         SetReportHR(rate);

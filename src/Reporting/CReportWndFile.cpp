@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <string>
 
 namespace {
 
@@ -117,6 +118,8 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
     serializeSettingOnly(file, parent);
     // The file holds every template page; those of an earlier read go.
     m_templates.clear();
+    if (!ReportControlFile::XmlWithinLimits(root))
+        return;
     if (const int appID = root.getAttributeInt(L"appID", -1); appID != -1 && m_screen)
         m_screen->SetCurAppID(appID);
     if (const kvzXMLNode header = root.getChildByName(L"Header", false); header.isValid())
@@ -143,7 +146,9 @@ void CReportWnd::ReadHeader(const kvzXMLNode& header)
     std::vector<kvzXMLNode> controls;
     header.getChildrenByName(controls, L"Control", false);
     for (const kvzXMLNode& element : controls) {
-        const ReportControlFile file = ReportControlFile::ReadXml(element, true, root);
+        ReportControlFile file = ReportControlFile::ReadXml(element, true, root);
+        if (!file.FitToPage())
+            continue;
         const _controlData& r = file.record;
         if (r.type == eReportEdit)
             AddHeaderEdit(r.id, r.rect, file.caption, r.tag, r.align, r.readOnly, r.multiline, r.printSetting);
@@ -192,12 +197,20 @@ void CReportWnd::serialize(platform::CArchive& archive, CWnd* parent)
     serializeSettingOnly(archive, parent);
     m_templates.clear();
     const std::int32_t count = archive.ReadInt32();
-    for (std::int32_t i = 0; i < count; ++i)
-        ReadArchivePage(archive, archive.ReadInt32());
+    if (count > ReportControlFile::kMaxPages)
+        throw platform::CArchiveException("a report of " + std::to_string(count) + " pages: the file is damaged");
+    int controls = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        controls += ReadArchivePage(archive, archive.ReadInt32());
+        if (controls > ReportControlFile::kMaxControls)
+            throw platform::CArchiveException("a report of more than " +
+                                              std::to_string(ReportControlFile::kMaxControls) +
+                                              " controls: the file is damaged");
+    }
     FinishReading();
 }
 
-void CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind)
+int CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind)
 {
     std::unique_ptr<CReportPageWnd> page = CreatePage(kind);
     if (!page) {
@@ -207,11 +220,13 @@ void CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind)
                   L"Page of type " + std::to_wstring(kind) + L" skipped");
         CReportPageWnd throwaway(m_colours);
         throwaway.serialize(archive, this);
-        return;
+        return throwaway.GetControlCount();
     }
     page->serialize(archive, this);
     page->SetExamPath(m_examPath);
+    const int controls = page->GetControlCount();
     KeepReadPage(std::move(page));
+    return controls;
 }
 
 void CReportWnd::serializeSettingOnly(kvzXMLFile& file, CWnd* parent)

@@ -5,9 +5,12 @@
 #include "platform/CArchive.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CComboBox.h"
+#include "sysutil/kvzLogger.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
+#include <limits>
 
 namespace {
 
@@ -56,6 +59,21 @@ kvzXMLNode findList(const kvzXMLNode& element, const kvzXMLNode& root, const std
         if (list.hasAttribute(L"tag") && list.getAttribute(L"tag", L"") == tag)
             return list;
     return {};
+}
+
+// The far edge of a control whose near edge and extent the file gives,
+// kept in range whatever the numbers.
+int farEdge(int start, int extent)
+{
+    const std::int64_t edge = std::int64_t{start} + extent;
+    return static_cast<int>(std::clamp<std::int64_t>(edge, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+}
+
+template <typename... Args>
+void logReportFile(int line, kvzLogger::LogType level, const wchar_t* format, Args... args)
+{
+    kvzLogger::kvzLogHelper(__FILE__, "ReportControlFile", line, level, 0)(format, args...);
 }
 
 } // namespace
@@ -130,8 +148,8 @@ ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool hea
     r.type = element.getAttributeInt(L"type", -1);
     r.rect.left = element.getAttributeInt(L"rLeft", 0);
     r.rect.top = element.getAttributeInt(L"rTop", 0);
-    r.rect.right = r.rect.left + element.getAttributeInt(L"rWidth", 0);
-    r.rect.bottom = r.rect.top + element.getAttributeInt(L"rHeight", 0);
+    r.rect.right = farEdge(r.rect.left, element.getAttributeInt(L"rWidth", 0));
+    r.rect.bottom = farEdge(r.rect.top, element.getAttributeInt(L"rHeight", 0));
     r.tag = CString(element.getAttribute(L"tag", L""));
     r.fontSize = element.getAttributeInt(L"fontSize", 0);
     file.caption = CString(element.getAttribute(L"caption", L""));
@@ -225,6 +243,53 @@ ReportControlFile ReportControlFile::ReadArchive(platform::CArchive& archive)
     }
     file.selected = archive.ReadInt32();
     return file;
+}
+
+bool ReportControlFile::FitToPage()
+{
+    CRect& rect = record.rect;
+    const int width = CReportPageWnd::kPageWidth;
+    const int height = CReportPageWnd::kPageHeight;
+    // A line's two ends may come in either order.
+    if (std::max(rect.left, rect.right) < 0 || std::min(rect.left, rect.right) > width ||
+        std::max(rect.top, rect.bottom) < 0 || std::min(rect.top, rect.bottom) > height) {
+        logReportFile(__LINE__, kvzLogger::LOG_WARN,
+                      L"Report control %d at (%d, %d, %d, %d) lies outside the page; it is left out", record.id,
+                      rect.left, rect.top, rect.right, rect.bottom);
+        return false;
+    }
+    const CRect fitted(std::clamp(rect.left, 0, width), std::clamp(rect.top, 0, height),
+                       std::clamp(rect.right, 0, width), std::clamp(rect.bottom, 0, height));
+    if (fitted.left != rect.left || fitted.top != rect.top || fitted.right != rect.right ||
+        fitted.bottom != rect.bottom)
+        logReportFile(__LINE__, kvzLogger::LOG_WARN,
+                      L"Report control %d at (%d, %d, %d, %d) reaches beyond the page; it is cut to the page",
+                      record.id, rect.left, rect.top, rect.right, rect.bottom);
+    rect = fitted;
+    return true;
+}
+
+bool ReportControlFile::XmlWithinLimits(const kvzXMLNode& root)
+{
+    int pages = 0;
+    int controls = 0;
+    // The header's controls are made as windows too.
+    for (kvzXMLNode page = root.getFirstChild(); page.isValid(); page = page.getNextElement()) {
+        const std::wstring name = page.getName();
+        if (name != L"Page" && name != L"Header")
+            continue;
+        pages += name == L"Page" ? 1 : 0;
+        for (kvzXMLNode control = page.getFirstChild(); control.isValid() && controls <= kMaxControls;
+             control = control.getNextElement())
+            ++controls;
+        if (pages > kMaxPages || controls > kMaxControls) {
+            logReportFile(__LINE__, kvzLogger::LOG_ERROR,
+                          L"The report holds more than %d pages or %d controls; the file is damaged", kMaxPages,
+                          kMaxControls);
+            return false;
+        }
+    }
+    return true;
 }
 
 int ReportControlFile::HeartRate() const

@@ -16,6 +16,12 @@ class CArchive;
 // this before any control is made, so a control that cannot be made never
 // leaves the rest of its record unread.
 struct ReportControlFile {
+    // The most pages, and controls on all pages together, that a report
+    // file may hold: far above any real report. A file announcing more is
+    // damaged and read as no report.
+    static constexpr int kMaxPages = 256;
+    static constexpr int kMaxControls = 16384;
+
     _controlData record;
     CString caption;
     int check = 0;
@@ -36,6 +42,15 @@ struct ReportControlFile {
     // at the end of the file.
     void WriteArchive(platform::CArchive& archive) const;
     static ReportControlFile ReadArchive(platform::CArchive& archive);
+
+    // Keeps the control on its page before its window is made: a rectangle
+    // that crosses the page's edge is cut to the page, one wholly outside it
+    // leaves the control out (false); both are logged.
+    bool FitToPage();
+
+    // Whether the pages of an XML report, and their controls, are within
+    // the limits; a file beyond them is logged as damaged.
+    static bool XmlWithinLimits(const kvzXMLNode& root);
 
     // The heart rate of an "[HR]" edit that has a text: its leading number
     // once every "BPM" is gone; -1 for any other control.

@@ -1,5 +1,6 @@
 #include "console/FirmwareHexRecords.h"
 
+#include "console/ConsoleLog.h"
 #include "platform/HexDigit.h"
 
 #include <algorithm>
@@ -63,9 +64,14 @@ unsigned FirmwareHexRecords::SegmentPage(const FirmwareHexRecord& record)
     return page;
 }
 
-std::vector<uint8_t> FirmwareHexRecords::FlashImage() const
+std::vector<uint8_t> FirmwareHexRecords::FlashImage(std::size_t flashSize) const
 {
-    std::vector<uint8_t> image;
+    struct Placed {
+        std::size_t address;
+        const std::vector<uint8_t>* data;
+    };
+    std::vector<Placed> placed;
+    std::size_t end = 0;
     unsigned page = 0;
     for (const FirmwareHexRecord& record : m_records) {
         if (record.type == FirmwareHexRecord::kSegment)
@@ -73,9 +79,24 @@ std::vector<uint8_t> FirmwareHexRecords::FlashImage() const
         if (record.type != FirmwareHexRecord::kData)
             continue;
         const std::size_t address = (static_cast<std::size_t>(page) << 16) | record.address;
-        if (address > image.size())
-            image.resize(address, 0xFF);
-        image.insert(image.end(), record.data.begin(), record.data.end());
+        if (address + record.data.size() > flashSize) {
+            CONSOLE_LOG(LOG_WARN)(L"Firmware record at %#x lies beyond the flash of %#x bytes; it is left out",
+                                  static_cast<unsigned>(address), static_cast<unsigned>(flashSize));
+            continue;
+        }
+        placed.push_back({address, &record.data});
+        end = std::max(end, address + record.data.size());
+    }
+    std::vector<uint8_t> image(end, 0xFF);
+    std::vector<bool> written(end, false);
+    for (const Placed& record : placed) {
+        const auto first = written.begin() + static_cast<std::ptrdiff_t>(record.address);
+        const auto last = first + static_cast<std::ptrdiff_t>(record.data->size());
+        if (std::find(first, last, true) != last)
+            CONSOLE_LOG(LOG_WARN)(L"Firmware record at %#x overlaps an earlier one; the later record is kept",
+                                  static_cast<unsigned>(record.address));
+        std::fill(first, last, true);
+        std::copy(record.data->begin(), record.data->end(), image.begin() + static_cast<std::ptrdiff_t>(record.address));
     }
     return image;
 }

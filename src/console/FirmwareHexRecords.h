@@ -34,10 +34,12 @@ public:
     Result Parse(const char* text, std::size_t length);
     const std::vector<FirmwareHexRecord>& Records() const { return m_records; }
 
-    // The flash image from address 0: the data records in order, the gaps
-    // between them filled with 0xFF. A segment record selects the 64 KB page
-    // of the data records after it.
-    std::vector<uint8_t> FlashImage() const;
+    // The flash image from address 0 to the end of the highest data record:
+    // each record at its address, whatever the order of the records, and the
+    // bytes no record names 0xFF. A segment record selects the 64 KB page of
+    // the data records after it. Where records overlap the later one wins;
+    // a record that does not fit below flashSize is left out. Both are logged.
+    std::vector<uint8_t> FlashImage(std::size_t flashSize) const;
 
     // Bytes 0 and 1 of a segment record, ORed: the page that the boards select.
     static unsigned SegmentPage(const FirmwareHexRecord& record);

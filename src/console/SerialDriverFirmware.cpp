@@ -13,9 +13,11 @@
 
 namespace {
 
-// The FPGA must lie between the application code and the end of the flash.
+// The FPGA must lie between the application code and the end of the flash
+// below the boot loader, which holds the application too.
 constexpr unsigned kTbFpgaLowest = 0x1000;
 constexpr unsigned kTbFpgaLimit = 0x1E000;
+constexpr std::size_t kTbFlashSize = kTbFpgaLimit;
 constexpr unsigned kTbFpgaHeaderBase = 61;
 constexpr unsigned kTbFpgaHeaderLengthAt = 15;
 constexpr unsigned kTbFpgaBlock = 254;
@@ -50,7 +52,7 @@ int CSerialDriver::CheckFirmware(bool& aborted)
         aborted = true;
         return 0;
     }
-    const std::vector<uint8_t> image = records.FlashImage();
+    const std::vector<uint8_t> image = records.FlashImage(kTbFlashSize);
     const unsigned local = FirmwareCrc16(image.data(), image.size());
     m_consoleCrc = ReadConsoleCRC();
     if (m_consoleCrc < 0)

@@ -23,6 +23,8 @@ constexpr unsigned long kCrcTimeout = 50000;
 constexpr unsigned long kFpgaLoadTimeout = 10000;
 constexpr unsigned long kFpgaLowest = 0x1000;
 constexpr unsigned long kFpgaLimit = 0x1E000;
+// The application and the FPGA share the flash below the boot loader.
+constexpr std::size_t kFlashSize = kFpgaLimit;
 constexpr std::size_t kFpgaHeaderBase = 61;
 constexpr std::size_t kFpgaHeaderLengthAt = 15;
 constexpr std::size_t kFpgaPiece = 250;
@@ -339,7 +341,7 @@ bool CTouchSerial::LocalFirmwareCrc(int& crc)
     bool present = false;
     if (touchFirmwareRecords(*this, records, present) != FirmwareHexRecords::Result::Read)
         return false;
-    const std::vector<uint8_t> image = records.FlashImage();
+    const std::vector<uint8_t> image = records.FlashImage(kFlashSize);
     crc = FirmwareCrc16(image.data(), image.size());
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -14,7 +14,8 @@ constexpr std::size_t kDataParserLeastRoom = 65536;
 dataParser::dataParser(std::function<void(const std::string&)> reportError)
     : m_reportError(std::move(reportError))
 {
-    grow(kInitialBuffer);
+    if (!resize(kInitialBuffer))
+        stop();
 }
 
 bool dataParser::parse(const std::uint8_t* bytes, std::size_t count)
@@ -67,10 +68,7 @@ bool dataParser::consume()
             continue;
         }
         m_header = DataHeader::decode(at);
-        // The host counts a message's bytes in 32 bits; a longer one was
-        // never sent whole.
-        const auto length = static_cast<std::int64_t>(DataHeader::kSize) + m_header.size;
-        if (!m_header.valid() || length > std::numeric_limits<std::int32_t>::max())
+        if (!m_header.valid())
         {
             stop();
             return false;
@@ -81,32 +79,57 @@ bool dataParser::consume()
             start += DataHeader::kSize;
             continue;
         }
-        m_needed = static_cast<std::size_t>(length);
+        // The header alone sizes nothing: the buffer grows as the frame's
+        // bytes arrive, and a frame no host sends is refused before that.
+        const auto size = static_cast<std::size_t>(m_header.size);
+        if (size > kMaxFrameSize)
+        {
+            if (m_reportError)
+                m_reportError("parse(): a frame of " + std::to_string(size) + " bytes is larger than the " +
+                              std::to_string(kMaxFrameSize) + " a frame may have; the data is refused");
+            stop();
+            return false;
+        }
+        m_needed = DataHeader::kSize + size;
         m_expectingHeader = false;
     }
     std::memmove(m_buffer.get(), m_buffer.get() + start, m_filled - start);
     m_filled -= start;
-    if (m_capacity < m_needed && !grow(m_needed))
-        return false;
+    if (m_expectingHeader)
+        shrink();
     return true;
 }
 
-bool dataParser::grow(std::size_t capacity)
+bool dataParser::grow(std::size_t wanted)
 {
-    if (capacity <= m_capacity)
+    if (wanted <= m_capacity)
         return true;
+    const std::size_t message = m_expectingHeader ? DataHeader::kSize : m_needed;
+    const std::size_t capacity = std::max(wanted, std::min(2 * m_capacity, std::max(message, wanted)));
     // A size the process cannot hold stops the stream like a bad header.
-    std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[capacity]);
-    if (!larger)
-    {
-        stop();
+    if (resize(capacity))
+        return true;
+    stop();
+    return false;
+}
+
+bool dataParser::resize(std::size_t capacity)
+{
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
+    if (!buffer)
         return false;
-    }
     if (m_filled > 0)
-        std::memcpy(larger.get(), m_buffer.get(), m_filled);
-    m_buffer = std::move(larger);
+        std::memcpy(buffer.get(), m_buffer.get(), m_filled);
+    m_buffer = std::move(buffer);
     m_capacity = capacity;
     return true;
+}
+
+void dataParser::shrink()
+{
+    // Should the smaller buffer not be had, the larger one serves on.
+    if (m_capacity > kInitialBuffer && m_filled <= kInitialBuffer)
+        resize(kInitialBuffer);
 }
 
 void dataParser::stop()
@@ -123,6 +146,7 @@ void dataParser::clearBuffer()
         return;
     m_needed = DataHeader::kSize;
     m_expectingHeader = true;
+    shrink();
 }
 
 void dataParser::deliver(const std::uint8_t* frame, const DataHeader& header) const

@@ -23,8 +23,12 @@
 class dataParser
 {
 public:
-    // Room the buffer starts with; it grows to the largest message seen.
+    // Room the buffer starts with and returns to after a larger message; it
+    // grows with the bytes that arrive, never ahead of them on a header's word.
     static constexpr std::size_t kInitialBuffer = 5033164;
+    // The largest frame the host sends (a screen of 8192 x 8192 in 32 bits);
+    // a header announcing more stops the parser like a bad one.
+    static constexpr std::size_t kMaxFrameSize = std::size_t{1} << 28;
     // One receive asks for at most this much.
     static constexpr std::size_t kReceiveSize = 4194304;
     // The host's mapping, by its Windows name.
@@ -48,6 +52,8 @@ public:
     bool shared() const;
     void setCallback(DataCallback callback) { m_callback = callback; }
     bool stopped() const { return m_stopped; }
+    // The bytes the buffer holds room for now.
+    std::size_t capacity() const { return m_capacity; }
     // Whole messages taken off the stream so far, handed on or dropped.
     std::uint64_t messages() const { return m_messages; }
     // A new data connection starts with no bytes of the last one; a stopped
@@ -58,7 +64,12 @@ public:
 
 private:
     bool consume();
-    bool grow(std::size_t capacity);
+    // Room for `wanted` bytes: twice the room so far, so a long frame is
+    // copied a few times only, but never more than the message being read needs.
+    bool grow(std::size_t wanted);
+    bool resize(std::size_t capacity);
+    // Back to the first buffer once a larger message is through.
+    void shrink();
     void stop();
     // False while frames come over the connection.
     bool deliverShared(const DataHeader& header);

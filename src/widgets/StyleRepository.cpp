@@ -3,9 +3,8 @@
 #include "commonui/utilsOrvena.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "widgets/StyleBases.h"
 #include "sysutil/kvzLogger.h"
-
-#include <algorithm>
 
 std::unique_ptr<StyleRepository, StyleRepository::Deleter> StyleRepository::m_instance;
 
@@ -38,39 +37,13 @@ bool StyleRepository::Load()
     kvzXMLFile file;
     if (path.GetLength() == 0 || !file.open(path.str(), false))
         return false;
+    StyleBases bases(file);
     for (kvzXMLNode element = file.getRootElement().getFirstChild(); element.isValid(); ++element) {
         auto style = std::make_unique<tButtonStyle>();
-        if (LoadStyle(*style, file, element))
+        if (bases.Load(*style, element))
             m_styles[style->id] = std::move(style);
     }
     return true;
-}
-
-bool StyleRepository::LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element)
-{
-    std::vector<std::wstring> chain;
-    return LoadStyle(style, file, element, chain);
-}
-
-bool StyleRepository::LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element,
-                                std::vector<std::wstring>& chain)
-{
-    if (!element.isValid())
-        return false;
-    const std::wstring basename = element.getAttribute(L"basename", L"");
-    if (!basename.empty()) {
-        chain.push_back(element.getAttribute(L"name", L""));
-        if (std::find(chain.begin(), chain.end(), basename) != chain.end()) {
-            kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_ERROR, 0)(
-                L"Style \"%s\" derives from itself through its base \"%s\"; it is left out", chain.front().c_str(),
-                basename.c_str());
-            return false;
-        }
-        const kvzXMLNode base = file.findElementByAttribute(L"style", L"name", basename.c_str());
-        if (!LoadStyle(style, file, base, chain))
-            return false;
-    }
-    return style.Load(element);
 }
 
 const tButtonStyle* StyleRepository::GetStyle(int number) const

@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-class kvzXMLFile;
-class kvzXMLNode;
-
 // The process-wide store of button styles, read from the protocol file
 // "ButtonStyles.xml" on first use, keyed by style number. A style derives
 // from the style its basename names: the base's element is applied first.
@@ -41,11 +38,6 @@ private:
     ~StyleRepository() = default;
 
     bool Load();
-    bool LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element);
-    // The chain holds the names of the elements being applied, outermost
-    // first, so a cycle of base names is seen.
-    bool LoadStyle(tButtonStyle& style, kvzXMLFile& file, const kvzXMLNode& element,
-                   std::vector<std::wstring>& chain);
 
     std::map<int, std::unique_ptr<tButtonStyle>> m_styles;
 

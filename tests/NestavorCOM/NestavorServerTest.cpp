@@ -263,6 +263,35 @@ TEST_F(NestavorServer, FramesFillArraysLaidOutByTheirType)
     }
 }
 
+TEST_F(NestavorServer, ADescriptorLargerThanAFrameMayBeMakesNoArray)
+{
+    connect();
+    // A screen of 8192 x 8193 in 32 bits: just over the largest frame.
+    host.script(20, descriptorReply(0x1, 8192, 8193, 32));
+    VARIANT_BOOL success = 1;
+    ASSERT_EQ(server.setDataToAcquire(0x1, &success), S_OK);
+    EXPECT_EQ(success, 0);
+    EXPECT_NE(streamClient::current()->lastError().find("prepareFrameArray(): a frame of 8192 x 8193"),
+              std::string::npos)
+        << streamClient::current()->lastError();
+    Variant data;
+    success = 1;
+    host.script(20, descriptorReply(0x1, 8192, 8193, 32));
+    ASSERT_EQ(server.getCineData(0x1, 0, 0, &data, &success), S_OK);
+    EXPECT_EQ(success, 0);
+    EXPECT_FALSE(data.IsArray());
+    EXPECT_NE(streamClient::current()->lastError().find("getCineData(): a frame of"), std::string::npos);
+    // Neither the data nor the cine frame was asked for.
+    for (const HostRequest& asked : host.requests())
+        EXPECT_EQ(asked.id(), 20);
+
+    // A layout that fits is taken again afterwards.
+    acquire(0x4, 4, 2, 8);
+    host.send(1, packData(1, 0x4, 8, 0, 5, 8));
+    ASSERT_TRUE(eventually([&] { return sink->frames().size() == 1; }));
+    EXPECT_EQ(sink->frames()[0].frameNum, 5);
+}
+
 TEST_F(NestavorServer, LiveFramesAreThinnedAndWrongOnesPassNothing)
 {
     connect();

@@ -102,7 +102,7 @@ TEST(FirmwareHex, SrecordImagesBecomeTheFlashWithGapsFilledAndRecordsChecked)
     Bytes expected = low;
     expected.resize(0x50, 0xFF);
     expected.insert(expected.end(), high.begin(), high.end());
-    EXPECT_EQ(expected, records.FlashImage());
+    EXPECT_EQ(expected, records.FlashImage(0x1E000));
 
     struct Case {
         const char* what;
@@ -119,6 +119,42 @@ TEST(FirmwareHex, SrecordImagesBecomeTheFlashWithGapsFilledAndRecordsChecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.result, records.Parse(c.text.data(), c.text.size()));
+    }
+}
+
+TEST(FirmwareHex, RecordsLandAtTheirAddressesInAnyOrderAndWithinTheFlash)
+{
+    const Bytes low = countingBytes(16, 1);
+    const Bytes high = countingBytes(8, 0x40);
+    struct Case {
+        const char* what;
+        std::string text;
+        Bytes image;
+        std::size_t logLines;
+    };
+    Bytes inOrder = low;
+    inOrder.resize(0x30, 0xFF);
+    inOrder.insert(inOrder.end(), high.begin(), high.end());
+    Bytes overlapped = inOrder;
+    overlapped[4] = 0xAA;
+    overlapped[5] = 0xBB;
+    const std::vector<Case> cases{
+        {"descending", hexRecord(0, 0x30, high) + hexRecord(0, 0, low) + hexRecord(1, 0, {}), inOrder, 0},
+        {"overlapping: the later wins",
+         hexRecord(0, 0, low) + hexRecord(0, 0x30, high) + hexRecord(0, 4, {0xAA, 0xBB}), overlapped, 1},
+        // A segment record of page 0xFF names addresses 16 MB up, far beyond
+        // the flash: that record is left out and sizes nothing.
+        {"beyond the flash", hexRecord(0, 0, low) + hexRecord(2, 0, {0xFF, 0x00}) + hexRecord(0, 0, high), low, 1},
+        {"crossing the end of the flash", hexRecord(0, 0, low) + hexRecord(0, 0xFFFC, high), low, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FirmwareHexRecords records;
+        ASSERT_EQ(FirmwareHexRecords::Result::Read, records.Parse(c.text.data(), c.text.size()));
+        Bytes image;
+        const auto lines = LogLineCapture::during([&] { image = records.FlashImage(0x10000); });
+        EXPECT_EQ(c.image, image);
+        EXPECT_EQ(c.logLines, lines.size());
     }
 }
 

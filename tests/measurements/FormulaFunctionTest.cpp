@@ -73,6 +73,29 @@ TEST_F(FormulaFunctionTest, NestedStatisticsSolveEachCalculationOncePerEvaluatio
     EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
 }
 
+TEST_F(FormulaFunctionTest, ACalculationsCurrentValueBesideItsStatisticIsSolvedOncePerColumn)
+{
+    // Ln = [Ln-1..AVG] + [Ln-1]: each level names the one below both ways,
+    // so solving the current value down the chain in every column at every
+    // level grew with the square of the levels (twenty: most of a minute).
+    std::string body = R"(<calc id="L0" unit="mm"><f>1</f></calc>)";
+    for (int level = 1; level <= 20; ++level) {
+        const std::string below = "L" + std::to_string(level - 1);
+        body += "<calc id=\"L" + std::to_string(level) + "\" unit=\"mm\"><f>[" + below + "..AVG]+[" + below +
+                "]</f></calc>";
+    }
+    calculations(body);
+    for (const auto& [formula, value] : {std::pair{L"[L3]", 8.0}, {L"[L20]+[L20..MIN]", 2097152.0}}) {
+        const Outcome outcome = solve(formula, 0);
+        EXPECT_EQ(outcome.error, L"") << formula;
+        EXPECT_DOUBLE_EQ(outcome.value, value) << formula;
+    }
+    // Kept values do not outlive the evaluation.
+    calculations(R"(<calc id="L0" unit="mm"><f>5</f></calc><calc id="L1" unit="mm"><f>[L0]</f></calc>)");
+    EXPECT_DOUBLE_EQ(solve(L"[L1]+[L1..AVG]", 0).value, 10.0);
+    EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
+}
+
 TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
 {
     stack.add(L"FOL", L"D", 1.0);

@@ -71,6 +71,46 @@ TEST_F(DataParserTest, FramesLargerThanTheFirstBufferAreDeliveredWhole)
     EXPECT_EQ(got[1].frame, 4);
 }
 
+TEST_F(DataParserTest, TheBufferGrowsWithTheFrameAsItArrivesAndShrinksAfterIt)
+{
+    // A header alone, announcing the largest frame, makes no room for it.
+    const Bytes largest = packData(1, 0x10, static_cast<std::int32_t>(dataParser::kMaxFrameSize), 0, 1, 0);
+    ASSERT_TRUE(feed(largest));
+    EXPECT_EQ(parser.capacity(), dataParser::kInitialBuffer);
+    parser.clearBuffer();
+
+    // A frame larger than the first buffer, then a small one: the buffer
+    // is back to its first size once the large one is through.
+    const std::size_t big = 3 * dataParser::kInitialBuffer;
+    const Bytes frame = packData(1, 0x10, static_cast<std::int32_t>(big), 0, 3, big);
+    const std::size_t half = frame.size() / 2;
+    ASSERT_TRUE(feed(Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(half))));
+    EXPECT_LT(parser.capacity(), frame.size());
+    ASSERT_TRUE(feed(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(half), frame.end())));
+    ASSERT_EQ(seen().size(), 1u);
+    EXPECT_EQ(seen()[0].sum, bytesSum(frame.data() + 20, big));
+    EXPECT_EQ(parser.capacity(), dataParser::kInitialBuffer);
+    ASSERT_TRUE(feed(packData(1, 0x10, 4, 0, 4, 4)));
+    EXPECT_EQ(seen().size(), 2u);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DataParserTest, AFrameLargerThanAnyTheHostSendsIsRefusedWithALogLine)
+{
+    for (const std::size_t size : {dataParser::kMaxFrameSize + 1, std::size_t{0x7FFFFFEB}})
+    {
+        SCOPED_TRACE(size);
+        errors.clear();
+        dataParser refusing{[this](const std::string& e) { errors.push_back(e); }};
+        const Bytes header = packData(1, 0x10, static_cast<std::int32_t>(size), 0, 1, 0);
+        EXPECT_FALSE(refusing.parse(header.data(), header.size()));
+        EXPECT_TRUE(refusing.stopped());
+        EXPECT_EQ(refusing.capacity(), dataParser::kInitialBuffer);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::to_string(size) + " bytes is larger than"), std::string::npos) << errors[0];
+    }
+}
+
 TEST_F(DataParserTest, AnUnframableHeaderStopsTheStreamForGood)
 {
     struct Case

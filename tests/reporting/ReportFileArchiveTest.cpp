@@ -3,9 +3,11 @@
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/CCustomStatic.h"
 #include "Reporting/CReportPageComment.h"
+#include "Reporting/ReportControlFile.h"
 #include "platform/CArchive.h"
 #include "platform/CodePage.h"
 #include "platform/gui/CButton.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,20 @@ protected:
         report->SetWorksheetPath(CString(path.wstring()));
         report->LoadPages();
         return report;
+    }
+    // The reader raises on the file, and loading it leaves the document
+    // without pages.
+    void expectDiscarded(const std::filesystem::path& path)
+    {
+        {
+            auto report = fresh();
+            platform::CArchive in(path);
+            EXPECT_THROW(report->serialize(in, &window), platform::CArchiveException);
+        }
+        const auto report = loaded(path);
+        EXPECT_EQ(report->GetPageCount(true), 0);
+        EXPECT_EQ(report->GetTemplateCount(), 0);
+        EXPECT_EQ(report->IsPagesLoaded(), 0);
     }
     static CString textOf(CReportPageWnd* page, int id)
     {
@@ -206,16 +222,48 @@ TEST_F(ReportFileArchive, ATruncatedFileRaisesAndTheReaderDiscardsTheDocument)
 {
     std::string bytes = fixture().bytes;
     bytes.resize(bytes.size() - 3);
-    const std::filesystem::path path = file(bytes);
-    {
-        auto report = fresh();
-        platform::CArchive in(path);
-        EXPECT_THROW(report->serialize(in, &window), platform::CArchiveException);
-    }
-    const auto report = loaded(path);
-    EXPECT_EQ(report->GetPageCount(true), 0);
-    EXPECT_EQ(report->GetTemplateCount(), 0);
-    EXPECT_EQ(report->IsPagesLoaded(), 0);
+    expectDiscarded(file(bytes));
+}
+
+TEST_F(ReportFileArchive, ControlsBeyondThePageAreCutToItOrLeftOut)
+{
+    ArchiveBytes a;
+    a.i32(5).i32(3).narrow(L"Befund").i32(3).i32(1);
+    a.i32(0).i32(0).i32(3);
+    const auto control = [&a](int id, int left, int top, int right, int bottom) {
+        a.i32(id).i32(eReportStatic).i32(left).i32(top).i32(right).i32(bottom);
+        a.narrow(L"").narrow(L"").i32(0).i32(0).narrow(L"text").i32(0).i32(0).i32(0).i32(kPrintVisible);
+    };
+    control(1, INT32_MIN, 0, INT32_MAX, 20);
+    control(2, 5000, 5000, 5100, 5020);
+    control(3, 10, 10, 110, 30);
+    std::unique_ptr<CReportWnd> report;
+    const auto lines = LogLineCapture::during([&] { report = loaded(file(a.bytes)); });
+    ASSERT_EQ(report->GetPageCount(true), 1);
+    CReportPageWnd* page = report->GetPage(0);
+    ASSERT_NE(page->GetControlByID(1), nullptr);
+    EXPECT_EQ(page->GetControlByID(1)->rect, CRect(0, 0, 800, 20));
+    EXPECT_EQ(page->GetControlByID(2), nullptr);
+    EXPECT_EQ(page->GetControlByID(3)->rect, CRect(10, 10, 110, 30));
+    EXPECT_EQ(linesWith(lines, L"left out").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"cut to the page").size(), 1u);
+}
+
+TEST_F(ReportFileArchive, AFileOfMorePagesOrControlsThanAReportHoldsIsDiscarded)
+{
+    ArchiveBytes pages;
+    pages.i32(5).i32(3).narrow(L"Befund").i32(3).i32(ReportControlFile::kMaxPages + 1);
+    for (int i = 0; i <= ReportControlFile::kMaxPages; ++i)
+        pages.i32(0).i32(0).i32(0);
+    // Controls of no type make no window, but count.
+    ArchiveBytes controls;
+    controls.i32(5).i32(3).narrow(L"Befund").i32(3).i32(1);
+    controls.i32(0).i32(0).i32(ReportControlFile::kMaxControls + 1);
+    for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
+        controls.i32(i).i32(-1).i32(0).i32(0).i32(10).i32(10).narrow(L"").narrow(L"").i32(0).i32(0).narrow(L"")
+            .i32(0).i32(0).i32(0).i32(0);
+    for (const ArchiveBytes* bytes : {&pages, &controls})
+        expectDiscarded(file(bytes->bytes));
 }
 
 TEST_F(ReportFileArchive, SettingsOnlyGivesTheIdentityWithPagesUnloaded)

@@ -3,9 +3,11 @@
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/CCustomEdit.h"
 #include "Reporting/CCustomStatic.h"
+#include "Reporting/ReportControlFile.h"
 #include "Presets/CApplication.h"
 #include "platform/Utf8.h"
 #include "platform/gui/CButton.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,60 @@ TEST_F(ReportFileXml, AFileThatDoesNotParseLoadsNoPages)
     EXPECT_EQ(report->GetPageCount(true), 0);
     report->SetWorksheetPath(CString());
     EXPECT_FALSE(report->Save());
+}
+
+TEST_F(ReportFileXml, ControlsBeyondThePageAreCutToItOrLeftOutWithALogLine)
+{
+    const std::string header = R"(<Header><Control id="9" type="1" rLeft="10" rTop="2147483647" rHeight="1"/></Header>)";
+    const auto path = write("edges.rpt.xml",
+                            R"(<Report name="x" type="report" id="1" appID="3">)" + header + R"(<Page type="0">)"
+                            R"(<Control id="1" type="1" rLeft="2147483600" rTop="10" rWidth="100" rHeight="20"/>)"
+                            R"(<Control id="2" type="1" rLeft="700" rTop="10" rWidth="300" rHeight="20"/>)"
+                            R"(<Control id="3" type="1" rLeft="10" rTop="40" rWidth="100" rHeight="20"/>)"
+                            R"(<Control id="4" type="1" rLeft="-2147483648" rTop="0" rWidth="-1" rHeight="20"/>)"
+                            R"(<Control id="5" type="1" rLeft="790" rTop="590" rWidth="-2147483648" rHeight="50"/>)"
+                            "</Page></Report>");
+    std::unique_ptr<CReportWnd> report;
+    const auto lines = LogLineCapture::during([&] { report = readXml(path); });
+    ASSERT_EQ(report->GetPageCount(true), 1);
+    CReportPageWnd* page = report->GetPage(0);
+    EXPECT_EQ(page->GetControlByID(1), nullptr);
+    EXPECT_EQ(page->GetControlByID(4), nullptr);
+    ASSERT_NE(page->GetControlByID(2), nullptr);
+    EXPECT_EQ(page->GetControlByID(2)->rect, CRect(700, 10, 800, 30));
+    EXPECT_EQ(page->GetControlByID(3)->rect, CRect(10, 40, 110, 60));
+    // The edges keep their order, each cut to the page.
+    ASSERT_NE(page->GetControlByID(5), nullptr);
+    EXPECT_EQ(page->GetControlByID(5)->rect, CRect(790, 590, 0, 600));
+    EXPECT_EQ(report->GetHeaderCount(), 0);
+    EXPECT_EQ(linesWith(lines, L"lies outside the page; it is left out").size(), 3u);
+    EXPECT_EQ(linesWith(lines, L"reaches beyond the page; it is cut to the page").size(), 2u);
+}
+
+TEST_F(ReportFileXml, AFileOfMorePagesOrControlsThanAReportHoldsIsRefusedAsDamaged)
+{
+    std::string pages;
+    for (int i = 0; i <= ReportControlFile::kMaxPages; ++i)
+        pages += R"(<Page type="0"/>)";
+    std::string controls;
+    for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
+        controls += R"(<Control type="-1"/>)";
+    for (const std::string& body : {pages, R"(<Page type="0">)" + controls + "</Page>"}) {
+        auto report = created();
+        report->SetWorksheetPath(
+            CString(write("many.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">)" + body + "</Report>")
+                        .wstring()));
+        const auto lines = LogLineCapture::during([&] { report->LoadPages(); });
+        EXPECT_EQ(report->GetPageCount(true), 0);
+        EXPECT_EQ(report->IsPagesLoaded(), 0);
+        EXPECT_EQ(linesWith(lines, L"the file is damaged").size(), 1u);
+    }
+    // At the limits the file is read.
+    pages.resize(pages.size() - std::string(R"(<Page type="0"/>)").size());
+    EXPECT_EQ(readXml(write("most.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">)" + pages +
+                                                "</Report>"))
+                  ->GetPageCount(true),
+              ReportControlFile::kMaxPages);
 }
 
 TEST_F(ReportFileXml, TagListsNameEveryPageControlsTagInOrder)

@@ -96,6 +96,48 @@ TEST_F(StyleFile, CyclesOfBaseNamesAreDroppedWithALogLine)
     EXPECT_EQ(linesWith(lines, L"derives from itself").size(), 3u);
 }
 
+TEST_F(StyleFile, LongChainsOfBasesResolveEachBaseOnceAndLoopsStayRefused)
+{
+    // 300 styles, each based on the one before; the first sets the shape,
+    // every one its icon place, every tenth its radius.
+    std::string body = R"(<style id="0" name="S0"><shape shape="5" radius="4"/></style>)";
+    constexpr int kChain = 300;
+    for (int i = 1; i < kChain; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<style id=\"" + n + "\" name=\"S" + n + "\" basename=\"S" + std::to_string(i - 1) + "\">" +
+                (i % 10 == 0 ? "<shape shape=\"5\" radius=\"" + n + "\"/>" : "") + "<icon location=\"" + n +
+                "\"/></style>";
+    }
+    // A chain that runs into a loop, and a second element of a name in the
+    // chain whose base leads back through the first of that name.
+    body += R"(<style id="1000" name="L0" basename="L1"/><style id="1001" name="L1" basename="L2"/>)"
+            R"(<style id="1002" name="L2" basename="L1"/><style id="1003" name="Into" basename="L0"/>)"
+            R"(<style id="1004" name="S10" basename="S20"/><style id="1005" name="Off" basename="S299"/>)";
+    styles(body);
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
+    const StyleRepository& repository = StyleRepository::GetInstance();
+    for (int i = 0; i < kChain; ++i) {
+        SCOPED_TRACE(i);
+        const tButtonStyle* style = repository.GetStyle(i);
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->shape, 5);
+        EXPECT_EQ(style->iconLocation, i);
+        EXPECT_EQ(style->radius, i < 10 ? 4.0 : (i / 10) * 10.0);
+    }
+    for (int looped : {1000, 1001, 1002, 1003, 1004})
+        EXPECT_EQ(repository.GetStyle(looped), nullptr) << looped;
+    ASSERT_NE(repository.GetStyle(1005), nullptr);
+    EXPECT_EQ(repository.GetStyle(1005)->iconLocation, kChain - 1);
+    EXPECT_EQ(repository.GetStyle(1005)->radius, 290.0);
+    // One line for each style left out, naming where its chain comes back.
+    const auto looping = linesWith(lines, L"derives from itself");
+    ASSERT_EQ(looping.size(), 5u);
+    EXPECT_EQ(linesWith(lines, L"\"L0\" derives from itself through its base \"L1\"").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"L2\" derives from itself through its base \"L2\"").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"Into\" derives from itself through its base \"L1\"").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"S10\" derives from itself through its base \"S10\"").size(), 1u);
+}
+
 TEST_F(StyleFile, NewStylesTakeTheFirstFreeNumberAndStyleZeroAsBase)
 {
     styles(R"(<style id="0" name="Standard"/><style id="1" name="One"/><style id="3" name="Three"/>)");

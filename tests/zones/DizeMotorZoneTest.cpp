@@ -3,6 +3,7 @@
 #include "Zones/CZoneDizeMotor.h"
 #include "commonui/LocalizedText.h"
 #include "commonui/MouseCapture.h"
+#include "platform/Utf8.h"
 #include "platformgui/DrawingProbe.h"
 #include "sysutil/kvzPath.h"
 
@@ -59,9 +60,16 @@ protected:
         kvzPath::setPath(kvzPath::Icons, folder.file("icons") + L"/");
         modes.SetBkgColor(kDizeScreen);
     }
+    // The zone's name is the test's own: the channels of its published
+    // values, which keep their last value for the whole process, are then
+    // fresh in every test, whichever ran before.
+    static std::string zoneName()
+    {
+        return std::string("Motor ") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
     CZoneDizeMotor* motor(const CRect& rect = CRect(0, 0, 80, 80), bool withVariables = true)
     {
-        load(zoneEntry(R"(id="d" name="Motor" type="DIZE Motor" container="0")",
+        load(zoneEntry(R"(id="d" name=")" + zoneName() + R"(" type="DIZE Motor" container="0")",
                        standardVariables() + (withVariables ? R"(<variable id="Dize-CurrentMotorPos" type="integer" value="5"/>
 <variable id="Dize-FPV" type="integer" value="150"/>
 <variable id="Dize-Degree" type="integer" value="45"/>
@@ -182,7 +190,7 @@ TEST_F(DizeMotorZoneTest, TheThreeValuesArePublishedWithTheirLabels)
 {
     FeedbackConsumer feedback;
     for (const wchar_t* method : {L"Dize-CurrentMotorPos", L"Dize-FPV", L"Dize-Degree"})
-        feedback.listen(ActionStateInfo(L"Motor", ActionStateType(0), method));
+        feedback.listen(ActionStateInfo(platform::fromUtf8(zoneName()), ActionStateType(0), method));
     motor(CRect(0, 0, 80, 80), true);
     motor(CRect(0, 0, 80, 80), false);
     const std::vector<std::wstring> expected = {

@@ -31,11 +31,13 @@ FakeMonitor* monitorOf(PhysicalMonitorHandle handle)
 
 extern "C" {
 
+// Forgets the monitors and the calls, not the handles still open: the
+// monitor configuration driver outlives DDCControl::Destroy and gives the
+// handles it holds back at its next search, in whatever test that runs.
 void fakeDxva2Reset()
 {
     g_monitors.clear();
     g_calls = 0;
-    g_openHandles = 0;
 }
 
 void fakeDxva2AddMonitor(std::uint32_t capabilities, const char* name)

@@ -1,0 +1,123 @@
+#include "widgets/StyleBases.h"
+
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLText.h"
+#include "sysutil/kvzLogger.h"
+
+#include <unordered_set>
+#include <vector>
+
+StyleBases::StyleBases(kvzXMLFile& file)
+{
+    std::vector<kvzXMLNode> styles;
+    file.findElements(styles, L"name", nullptr, nullptr, L"style");
+    for (const kvzXMLNode& element : styles) {
+        std::wstring name = element.getAttribute(L"name", L"");
+        // A name too long for the search's copy was never found as a base.
+        if (!kvzxml::fitsCopy(name))
+            continue;
+        if (m_byName.count(name) != 0)
+            continue;
+        Entry& entry = m_byName[name];
+        entry.element = element;
+        entry.name = std::move(name);
+    }
+}
+
+StyleBases::Entry* StyleBases::find(const std::wstring& name)
+{
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : &it->second;
+}
+
+bool StyleBases::Load(tButtonStyle& style, const kvzXMLNode& element)
+{
+    if (!element.isValid())
+        return false;
+    const std::wstring name = element.getAttribute(L"name", L"");
+    if (element.getAttribute(L"basename", L"").empty())
+        return style.Load(element);
+    std::wstring loopsAt;
+    bool loaded = false;
+    Entry* own = find(name);
+    if (own && own->element == element) {
+        resolve(*own);
+        loaded = own->state == State::Resolved;
+        if (loaded)
+            style = *own->style;
+        loopsAt = own->loopsAt;
+    } else {
+        loaded = loadAlone(style, element, loopsAt);
+    }
+    if (!loopsAt.empty())
+        kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Style \"%s\" derives from itself through its base \"%s\"; it is left out", name.c_str(),
+            loopsAt.c_str());
+    return loaded;
+}
+
+void StyleBases::resolve(Entry& top)
+{
+    // Up the chain to a root, a resolved or failed entry, a missing base or
+    // an entry of this walk; then down again, each entry applied once.
+    std::vector<Entry*> chain;
+    Entry* at = &top;
+    while (at && at->state == State::Unresolved) {
+        at->state = State::Walking;
+        chain.push_back(at);
+        const std::wstring base = at->element.getAttribute(L"basename", L"");
+        if (base.empty()) {
+            at = nullptr;
+            break;
+        }
+        at = find(base);
+        if (!at) {
+            for (Entry* entry : chain)
+                entry->state = State::Failed;
+            return;
+        }
+    }
+    if (at && at->state != State::Resolved) {
+        // A walk that comes back to one of its own entries loops: those
+        // before that entry come back at it, those on the loop at their own
+        // name. Reaching a failed entry takes its reason.
+        const bool loops = at->state == State::Walking;
+        bool onLoop = false;
+        for (Entry* entry : chain) {
+            onLoop = onLoop || (loops && entry == at);
+            entry->loopsAt = !loops ? at->loopsAt : onLoop ? entry->name : at->name;
+        }
+        for (Entry* entry : chain)
+            entry->state = State::Failed;
+        return;
+    }
+    const tButtonStyle* base = at ? at->style.get() : nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Entry& entry = **it;
+        entry.style = base ? std::make_unique<tButtonStyle>(*base) : std::make_unique<tButtonStyle>();
+        entry.state = entry.style->Load(entry.element) ? State::Resolved : State::Failed;
+        base = entry.style.get();
+    }
+}
+
+bool StyleBases::loadAlone(tButtonStyle& style, const kvzXMLNode& element, std::wstring& loopsAt)
+{
+    std::vector<kvzXMLNode> chain{element};
+    std::unordered_set<std::wstring> names{element.getAttribute(L"name", L"")};
+    for (std::wstring base = element.getAttribute(L"basename", L""); !base.empty();) {
+        if (names.count(base) != 0) {
+            loopsAt = base;
+            return false;
+        }
+        const Entry* entry = find(base);
+        if (!entry)
+            return false;
+        chain.push_back(entry->element);
+        names.insert(base);
+        base = entry->element.getAttribute(L"basename", L"");
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!style.Load(*it))
+            return false;
+    return true;
+}
