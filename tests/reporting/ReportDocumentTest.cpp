@@ -9,6 +9,7 @@
 #include "platform/UserLocale.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/MessageBox.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <QImage>
 
@@ -248,6 +249,29 @@ TEST(ReportDocument, TheOutputListsTheApplicationAndThePngImagesInOrder)
     EXPECT_EQ(xpath(output, "string(/report_output/report_app)"), "Abdomen");
     EXPECT_EQ(xpath(output, "count(/report_output/mmts)"), "1");
     EXPECT_EQ(xpath(output, "/report_output/images/image/text()"), "/s/b.png\n/s/a.PNG\n/s/a.png");
+}
+
+TEST(ReportDocument, WithoutAStudyFolderNothingIsWrittenOrReadAndTheLogSaysSo)
+{
+    ExamReport exam(1);
+    exam.screen.folder = L"";
+    CCustomEdit* notes =
+        exam.report.GetPage(0)->AddEdit(2, CRect(0, 30, 300, 50), L"", L"[notes]", L"", 0, 0, 0, 0, 0, 1);
+    CCustomEdit* afc =
+        exam.report.GetPage(0)->AddEdit(3, CRect(0, 60, 300, 80), L"", L"[AFC_Left]", L"", 0, 0, 0, 0, 0, 1);
+    ASSERT_FALSE(std::filesystem::exists("/report_output.xml"));
+    ASSERT_FALSE(std::filesystem::exists("/study.xml"));
+    const std::vector<std::wstring> lines = LogLineCapture::during([&] {
+        EXPECT_FALSE(exam.report.CreateReportOutput());
+        notes->SetWindowText(L"typed");
+        afc->SetWindowText(L"3");
+        exam.report.Share(false, L"", L"");
+    });
+    EXPECT_FALSE(std::filesystem::exists("/report_output.xml"));
+    EXPECT_FALSE(std::filesystem::exists("/study.xml"));
+    EXPECT_EQ(linesWith(lines, L"No study folder: report_output.xml is neither read nor written").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"No study folder: study.xml is neither read nor written").size(), 3u);
+    EXPECT_TRUE(std::filesystem::is_empty(exam.scratch.path()));
 }
 
 TEST(ReportDocument, LockingLeavesOnlyTheReviewFieldsChangeable)
