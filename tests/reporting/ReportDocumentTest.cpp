@@ -331,6 +331,20 @@ TEST(ReportDocument, NotesAreSharedWithTheStudyPerApplicationAndFetus)
     EXPECT_EQ(shown->GetText(), L"second");
 }
 
+TEST(ReportDocument, NotesOfSeveralLinesKeepTheirLineBreaksInTheStudy)
+{
+    ExamReport exam(1);
+    CCustomEdit* notes =
+        exam.report.GetPage(0)->AddEdit(2, CRect(0, 30, 300, 90), L"", L"[notes]", L"", 0, 0, 0, 1, 0, 1);
+    exam.writeStudy("<study/>");
+    notes->SetWindowText(L"first\nsecond");
+    EXPECT_NE(exam.study().find("first&#13;\nsecond"), std::string::npos) << exam.study();
+    CCustomStatic* shown =
+        exam.report.GetPage(0)->AddStatic(3, CRect(0, 120, 300, 140), L"", L"[notes]", L"", 0, 0, 0, 0, 1);
+    exam.report.Share(false, L"", L"");
+    EXPECT_EQ(shown->GetText(), L"first\r\nsecond");
+}
+
 TEST(ReportDocument, OlderNotesMoveOnceIntoTheNotesElement)
 {
     ExamReport exam(1);
