@@ -96,7 +96,8 @@ bool IsFolderJustBelow(const std::wstring& folder, const std::wstring& parent)
     const fs::path folderPath = fs::weakly_canonical(platform::toPath(WithoutTrailingSeparators(folder)), error);
     if (error)
         return false;
-    return !folderPath.filename().empty() && folderPath.lexically_normal().parent_path() == parentPath.lexically_normal();
+    return !folderPath.filename().empty() &&
+           folderPath.lexically_normal().parent_path() == parentPath.lexically_normal();
 }
 
 std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
