@@ -365,7 +365,9 @@ void CPatientCreateDlg::OnClear()
         return;
     const int remembered = m_pages.GetCurrent();
     m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    LoadFields(CEntity(L"patient"), CEntity(L"study"));
+    // Records that hold nothing at all: a patient element of its own would
+    // lock the patient ID field as for a stored patient.
+    LoadFields(CEntity(), CEntity());
     LeaveApplication(m_pages.GetCurrent(), remembered);
     SelectApplication(remembered);
     UpdateData(true);

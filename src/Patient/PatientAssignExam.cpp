@@ -169,8 +169,13 @@ bool assignExamRun(int ending)
             L"Could not create directory %s", patient.GetValueString(L"MasterID", L"").c_str());
         return !ending;
     }
-    const std::wstring studyFolder =
-        CreateStudyPath(patientFolder, study.GetValueString(L"exam_type", L"Generic"), study, nullptr);
+    const std::wstring examType = study.GetValueString(L"exam_type", L"Generic");
+    const std::wstring studyFolder = CreateStudyPath(patientFolder, examType, study, nullptr);
+    if (studyFolder.empty()) {
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Could not create directory %s", examType.c_str());
+        return !ending;
+    }
     osUtils::CreateDirectoryW(studyFolder);
     assignExamMoveEntries(oldFolder, studyFolder);
     const CEntity saved = assignExamSaveStudy(study, studyFolder, kept);

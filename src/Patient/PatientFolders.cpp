@@ -70,7 +70,8 @@ std::wstring CreatePatientPath(const std::wstring& masterId, bool trailingSlash)
 std::wstring StudyID(const COleDateTime& time, const std::wstring& examType)
 {
     const COleDateTime when = time.GetStatus() == COleDateTime::valid ? time : COleDateTime::GetCurrentTime();
-    return platform::wformat(L"%02d-%02d-%02d-%s", when.GetMonth(), when.GetDay(), when.GetYear(), examType.c_str());
+    return platform::wformat(L"%02d-%02d-%02d-%s", when.GetMonth(), when.GetDay(), when.GetYear(),
+                             SanitizeFolderName(examType).c_str());
 }
 
 void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstring& out)
@@ -78,12 +79,37 @@ void StudyID(const COleDateTime& time, const std::wstring& examType, std::wstrin
     out = StudyID(time, examType);
 }
 
+bool IsStudyExamTypeName(const std::wstring& examType)
+{
+    const std::wstring name = SanitizeFolderName(examType);
+    return name != L"." && name != L"..";
+}
+
+bool IsFolderJustBelow(const std::wstring& folder, const std::wstring& parent)
+{
+    if (folder.empty() || parent.empty())
+        return false;
+    std::error_code error;
+    const fs::path parentPath = fs::weakly_canonical(platform::toPath(WithoutTrailingSeparators(parent)), error);
+    if (error)
+        return false;
+    const fs::path folderPath = fs::weakly_canonical(platform::toPath(WithoutTrailingSeparators(folder)), error);
+    if (error)
+        return false;
+    return !folderPath.filename().empty() &&
+           folderPath.lexically_normal().parent_path() == parentPath.lexically_normal();
+}
+
 std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
                              const wchar_t* suffix)
 {
+    if (!IsStudyExamTypeName(examType))
+        return {};
     const std::wstring id = StudyID(study.GetValueDateTime(L"time"), examType);
     const std::wstring folder = patientFolder + L"/" + id;
     kvzLogger::checkPath(__FILE__, __func__, __LINE__, folder.c_str());
+    if (!IsFolderJustBelow(folder, patientFolder))
+        return {};
     return platform::wformat(L"%s/%s%s", patientFolder.c_str(), id.c_str(), suffix ? suffix : L"");
 }
 

@@ -32,12 +32,23 @@ bool IsPatientFolderName(const std::wstring& name);
 // asked; empty for a MasterID that names no patient folder.
 std::wstring CreatePatientPath(const std::wstring& masterId, bool trailingSlash);
 
-// "%02d-%02d-%02d-%s" of the time's month, day and year and the exam type;
-// an invalid time is taken as now.
+// "%02d-%02d-%02d-%s" of the time's month, day and year and the exam type
+// made a folder name by SanitizeFolderName's rules (exam types come from
+// worklists, the PACS and imports); an invalid time is taken as now.
 std::wstring StudyID(const COleDateTime& time, const std::wstring& examType);
 
+// Whether the exam type may name a study folder: its folder name is
+// neither "." nor "..".
+bool IsStudyExamTypeName(const std::wstring& examType);
+
+// Whether the folder, once its links and ".." are resolved, is a direct
+// sub-folder of the parent (neither needs to exist yet).
+bool IsFolderJustBelow(const std::wstring& folder, const std::wstring& parent);
+
 // "%s/%s%s" of the patient folder, the StudyID of the study's time and the
-// exam type, and the suffix (none: empty).
+// exam type, and the suffix (none: empty). Empty for an exam type that names
+// no study folder, or when the study folder would not lie directly in the
+// patient folder: nothing may be saved then.
 std::wstring CreateStudyPath(const std::wstring& patientFolder, const std::wstring& examType, const CEntity& study,
                              const wchar_t* suffix);
 

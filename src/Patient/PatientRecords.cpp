@@ -299,14 +299,14 @@ CEntity Patient::CreateStudy(const CEntity& patient, const COleDateTime& time, c
 {
     CEntity study(L"study");
     study.SetValueDateTime(L"time", time, 1, 1, 0);
-    const std::wstring id = StudyID(time, examType);
-    study.SetValue(L"ID", CEntityValue(id));
+    study.SetValue(L"ID", CEntityValue(StudyID(time, examType)));
     study.SetValue(L"exam_type", CEntityValue(examType));
-    const std::wstring folder = GetPatientLocation(patient) + L"/" + id;
-    osUtils::CreateDirectoryW(folder);
-    if (!folderExists(folder)) {
-        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"Could not create directory %s",
-                                                                                      folder.c_str());
+    const std::wstring folder = CreateStudyPath(GetPatientLocation(patient), examType, study, nullptr);
+    if (!folder.empty())
+        osUtils::CreateDirectoryW(folder);
+    if (folder.empty() || !folderExists(folder)) {
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Could not create directory %s", (folder.empty() ? examType : folder).c_str());
         return {};
     }
     // The folder's study of that day and type is the one asked for: its

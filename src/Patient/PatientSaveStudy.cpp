@@ -176,8 +176,15 @@ int Patient::CreatePatientStudy(CEntity& patient, CEntity& study)
             L"Could not create directory %s", masterId.c_str());
         return 1;
     }
-    const std::wstring studyFolder =
-        CreateStudyPath(patientFolder, study.GetValueString(L"exam_type", L"Generic"), study, nullptr);
+    const std::wstring examType = study.GetValueString(L"exam_type", L"Generic");
+    const std::wstring studyFolder = CreateStudyPath(patientFolder, examType, study, nullptr);
+    if (studyFolder.empty()) {
+        // An exam type from outside that names no folder of its own would
+        // save beside the patient folder or above it.
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Could not create directory %s", examType.c_str());
+        return 1;
+    }
     kvzLogger::checkPath(__FILE__, __func__, __LINE__, studyFolder.c_str());
     const std::wstring studyFile = studyFolder + L"/study.xml";
 

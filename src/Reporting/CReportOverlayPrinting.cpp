@@ -280,7 +280,8 @@ CString CReportOverlay::GeneratePDF(CString reportPath, int blankPatient, int sa
     std::vector<std::pair<CString, CString>> blanked;
     if (blankPatient) {
         for (const wchar_t* tag : kPatientTags) {
-            const CString data = report->GetTagData(tag);
+            // The header prints the patient's identification on every page.
+            const CString data = report->GetPrintedTagData(tag);
             if (data.IsEmpty())
                 continue;
             const CString bracketed(std::wstring(L"[") + tag + L"]");

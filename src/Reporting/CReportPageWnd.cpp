@@ -415,8 +415,13 @@ BOOL CReportPageWnd::ReplaceTag(const CString& tag, const CString& value, int as
 
 CString CReportPageWnd::GetTagData(const CString& name) const
 {
+    return TagDataIn(m_controls, name);
+}
+
+CString CReportPageWnd::TagDataIn(const std::vector<std::unique_ptr<_controlData>>& records, const CString& name)
+{
     const CString bracketed = L"[" + name + L"]";
-    for (const auto& record : m_controls)
+    for (const auto& record : records)
         if (record->wnd && record->tag.Find(bracketed) >= 0)
             return GetControlText(*record);
     return CString();

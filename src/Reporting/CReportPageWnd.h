@@ -145,6 +145,8 @@ public:
     static bool ReplaceTagIn(_controlData& record, const CString& tag, const CString& value, int asTooltip);
     // The text of the first control with a window whose tag holds "[name]".
     CString GetTagData(const CString& name) const;
+    // The same over any list of records (the report's header).
+    static CString TagDataIn(const std::vector<std::unique_ptr<_controlData>>& records, const CString& name);
     // A static's own text, else the window text; empty without a window.
     static CString GetControlText(const _controlData& control);
 

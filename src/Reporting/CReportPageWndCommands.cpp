@@ -10,22 +10,9 @@
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/InputMessages.h"
 
-#include <algorithm>
-
 namespace reportpagecommands {
 
 constexpr const wchar_t* kRadioToggleTag = L"[RADIO_TOGGLE]";
-
-// What the box's field shows: its edit field's text, or the selection.
-std::wstring comboFieldText(CComboBox& combo)
-{
-    const auto length = static_cast<std::size_t>(combo.SendMessage(WM_GETTEXTLENGTH));
-    std::wstring text(length + 1, L'\0');
-    const auto copied = static_cast<std::size_t>(
-        combo.SendMessage(WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(std::min(copied, length));
-    return text;
-}
 
 } // namespace reportpagecommands
 
@@ -69,7 +56,8 @@ void CReportPageWnd::OnComboKillFocus(CWnd* window)
     auto* combo = dynamic_cast<CComboBox*>(window);
     if (!combo || !(combo->GetStyle() & CBS_DROPDOWN))
         return;
-    const std::wstring text = reportpagecommands::comboFieldText(*combo);
+    // What the box's field shows: its edit field's text, or the selection.
+    const std::wstring text = combo->GetWindowText();
     if (text.empty())
         return;
     for (int i = 0; i < combo->GetCount(); ++i)

@@ -148,6 +148,9 @@ public:
     BOOL ReplaceTag(const CString& tag, const CString& value, int asTooltip);
     // The first non-empty answer of the pages.
     CString GetTagData(const CString& name) const;
+    // Wherever the report prints the tag: the pages' answer, else the
+    // header controls'.
+    CString GetPrintedTagData(const CString& name) const;
     // "Page i/n" into each page's "[PAGE]".
     void SetPageNumbers();
 

@@ -146,6 +146,12 @@ CString CReportWnd::GetTagData(const CString& name) const
     return CString();
 }
 
+CString CReportWnd::GetPrintedTagData(const CString& name) const
+{
+    const CString data = GetTagData(name);
+    return data.IsEmpty() ? CReportPageWnd::TagDataIn(m_header, name) : data;
+}
+
 void CReportWnd::SetPageNumbers()
 {
     const int count = GetPageCount(true);

@@ -222,6 +222,8 @@ BOOL CReportWnd::Print(const CString& printer)
     if (print.Dialog(printer.IsEmpty() ? nullptr : printer.str().c_str(), 1) != 0)
         return false;
     print.ActivateHF(&CReportWnd::PrintHeaderFooter, reinterpret_cast<long>(this));
+    // The patient's identification heads every page of a report.
+    print.SetHeaderOnFirstPage(true);
     if (!print.StartPrint())
         return false;
 

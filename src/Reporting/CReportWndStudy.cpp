@@ -4,6 +4,7 @@
 #include "Reporting/CMeasurementControl.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "sysutil/kvzLogger.h"
 #include "widgets/CThumbNailer.h"
 
 #include <algorithm>
@@ -32,14 +33,26 @@ CEntity makeNotes(CEntity& study, const std::wstring& app, bool ob, int fetus)
     return text;
 }
 
+// The named file of the study folder; empty, and said so, for a report
+// screen without one, whose path would otherwise name the file system's root.
+std::wstring studyFile(const CString& folder, const wchar_t* name, const char* caller)
+{
+    if (folder.IsEmpty()) {
+        kvzLogger::kvzLogHelper(__FILE__, caller, __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"No study folder: %s is neither read nor written", name);
+        return {};
+    }
+    return folder.str() + L"/" + name;
+}
+
 } // namespace reportwndstudy
 
 void CReportWnd::Share(bool store, const CString& name, const CString& text)
 {
     using namespace reportwndstudy;
-    const std::wstring path = GetStudyPath().str() + L"/study.xml";
+    const std::wstring path = studyFile(GetStudyPath(), L"study.xml", "CReportWnd::Share");
     CEntity study;
-    if (!study.Load(path.c_str(), 0))
+    if (path.empty() || !study.Load(path.c_str(), 0))
         return;
     const std::wstring app = CurrentAppName().str();
     const bool ob = CApplication(static_cast<clinicalApps>(CurrentAppID())).isOb();
@@ -89,6 +102,10 @@ void CReportWnd::Share(bool store, const CString& name, const CString& text)
 
 BOOL CReportWnd::CreateReportOutput()
 {
+    const std::wstring path =
+        reportwndstudy::studyFile(GetStudyPath(), L"report_output.xml", "CReportWnd::CreateReportOutput");
+    if (path.empty())
+        return false;
     kvzXMLFile output;
     if (!output.newDocument(L"report_output", false))
         return false;
@@ -103,7 +120,6 @@ BOOL CReportWnd::CreateReportOutput()
     for (int i = 0; i < selected.GetSize(); ++i)
         if (CThumbNailer::GetExtension(selected[i]).str() == L"png")
             images.createElement(L"image", selected[i].str().c_str());
-    const std::wstring path = GetStudyPath().str() + L"/report_output.xml";
     const bool saved = output.save(path.c_str());
     output.close();
     return saved;

@@ -101,7 +101,7 @@ void CQPrint::runHeaderFooter()
     m_inHeaderFooter = true;
     // A page without any output still carries its number.
     m_page = std::max(m_page, 1);
-    if (m_page > 1)
+    if (m_page > 1 || m_headerOnFirstPage)
         printHeaderFooter(true);
     printHeaderFooter(false);
 }

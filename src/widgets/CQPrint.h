@@ -59,6 +59,10 @@ public:
     void EndPage();
     void EndPrint();
     void ActivateHF(HeaderFooterRoutine routine, long userValue);
+    // The header is printed from page 2 on, a list's first page carrying
+    // its own heading; a document whose header heads every page, the first
+    // included, asks for it here.
+    void SetHeaderOnFirstPage(bool onFirst) { m_headerOnFirstPage = onFirst; }
     void StartHeaderFooterPrint() { m_inHeaderFooter = true; }
     void StopHeaderFooterPrint() { m_inHeaderFooter = false; }
     bool IsPrinterOffline(const CString& name) const;
@@ -174,6 +178,7 @@ private:
     int m_headerSet = -1;
     int m_activeStyle = FACE_NORMAL;
     HeaderFooterRoutine m_routine = nullptr;
+    bool m_headerOnFirstPage = false;
     long m_userValue = 0;
     TableState m_table;
     TableState m_savedTable;

@@ -7,7 +7,8 @@
 
 // An edit whose several lines always break with "\r\n": a text set into it
 // (SetWindowText or WM_SETTEXT) with bare "\n" breaks, or a mixture, reads
-// back with "\r\n" throughout. A one-line edit keeps its text as given.
+// back (GetWindowText, through any class of the window, or WM_GETTEXT) with
+// "\r\n" throughout. A one-line edit keeps its text as given.
 template <class Edit>
 class IMultiLineEdit : public Edit {
 public:
@@ -15,21 +16,25 @@ public:
     {
         this->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    std::wstring GetWindowText() const
-    {
-        const std::wstring shown = Edit::GetWindowText();
-        return multiLine() ? withBreaks(shown, L"\r\n") : shown;
-    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if ((message == WM_GETTEXT || message == WM_GETTEXTLENGTH) && multiLine()) {
+            // The control shows bare line feeds.
+            const std::wstring text = withBreaks(AskWindowText([this](UINT asked, WPARAM first, LPARAM second) {
+                return Edit::WindowProc(asked, first, second);
+            }), L"\r\n");
+            if (message == WM_GETTEXTLENGTH)
+                return static_cast<LRESULT>(text.size());
+            return CWnd::CopyWindowText(text, wParam, lParam);
+        }
         if (message != WM_SETTEXT)
             return Edit::WindowProc(message, wParam, lParam);
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         const std::wstring given(text ? text : L"");
         // The control shows bare line feeds; the "\r\n" form is given back
-        // by GetWindowText.
+        // by WM_GETTEXT.
         const std::wstring shown = multiLine() ? withBreaks(given, L"\n") : given;
         return Edit::WindowProc(WM_SETTEXT, wParam, reinterpret_cast<LPARAM>(shown.c_str()));
     }

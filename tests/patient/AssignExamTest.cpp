@@ -148,3 +148,19 @@ TEST_F(AssignExamTest, YesAtTheEndOfAStudyAssignsAndEndsIt)
     EXPECT_TRUE(exists(root() + L"NEW3/03-07-2013-Generic/09-08-05.png"));
     EXPECT_EQ("Unreviewed\n", sqlite("SELECT status FROM Study_Index WHERE pid='NEW3'"));
 }
+
+TEST_F(AssignExamTest, AnExamTypeNamingNoStudyFolderLeavesTheExamUnassigned)
+{
+    recordUnassigned();
+    form = [](CPatientCreateDlg& dialog) {
+        dialog.m_patient.SetValue(L"MasterID", CEntityValue(L"NEW4"));
+        dialog.m_study.SetValue(L"exam_type", CEntityValue(L"/../"));
+        return IDOK;
+    };
+    answers = {IDYES};
+    EXPECT_TRUE(AssignExam(0));
+    EXPECT_TRUE(exists(unassignedStudy() + L"/09-08-05.png"));
+    EXPECT_TRUE(exists(unassignedStudy() + L"/09-08-05.png.xml"));
+    EXPECT_FALSE(exists(root() + L"NEW4"));
+    EXPECT_FALSE(exists(root() + L"09-08-05.png"));
+}

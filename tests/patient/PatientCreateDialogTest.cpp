@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -294,6 +295,48 @@ TEST_F(PatientCreateDialogTest, TheObstetricDataOfARecentStudyIsCarriedForward)
     study = CEntity();
     EXPECT_EQ(1, run([](CreateDlg&) { return IDOK; }));
     EXPECT_EQ(2, study.GetValueInt(L"ob_info/gravida", 0));
+}
+
+TEST_F(PatientCreateDialogTest, AfterClearOrEndExamTheNextPatientsIdCanBeTyped)
+{
+    const struct {
+        const char* way;
+        std::function<void(CreateDlg&)> clear;
+    } ways[] = {
+        {"&Clear", [](CreateDlg& dialog) { press(dialog, CreateDlg::kClear); }},
+        {"&End Exam", [](CreateDlg& dialog) { press(dialog, CreateDlg::kEndExam); }},
+        {"the console's Clear", [](CreateDlg& dialog) { dialog.SendMessage(WM_PATIENT_DLG_COMMAND, 0, 3); }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        const std::wstring stored = L"OLD" + std::to_wstring(n);
+        const std::string next = "NEXT" + std::to_string(n++);
+        makeCurrent(stored, L"Doe", false);
+        patient = Patient::GetCurrentPatient();
+        study = Patient::GetCurrentStudy();
+        // Clearing during the exam asks to end it first.
+        answers = {IDYES};
+        bool lockedBefore = false, editable = false;
+        std::wstring typed;
+        EXPECT_EQ(1, run([&](CreateDlg& dialog) {
+                      lockedBefore = !enabled(dialog, CreateDlg::kPatientId);
+                      way.clear(dialog);
+                      editable = enabled(dialog, CreateDlg::kPatientId);
+                      QTest::keyClicks(dialog.GetDlgItem(CreateDlg::kPatientId)->widget(), next.c_str());
+                      typed = text(dialog, CreateDlg::kPatientId);
+                      QTest::keyClicks(dialog.GetDlgItem(CreateDlg::kLastName)->widget(), "Roe");
+                      return IDOK;
+                  })) << way.way;
+        EXPECT_TRUE(lockedBefore) << way.way << ": a stored patient's ID is locked";
+        EXPECT_TRUE(editable) << way.way;
+        const std::wstring id(next.begin(), next.end());
+        EXPECT_EQ(id, typed) << way.way;
+        EXPECT_EQ(id, patient.GetValueString(L"MasterID", L"")) << way.way;
+        EXPECT_EQ("Roe", xmllintAt(scratch.path() / "patients" / next / "patient.xml", "string(//LastName)"))
+            << way.way;
+        EXPECT_EQ("Doe", xmllintAt(platform::toPath(root() + stored + L"/patient.xml"), "string(//LastName)"))
+            << way.way << ": the stored patient is left as it was";
+    }
 }
 
 } // namespace

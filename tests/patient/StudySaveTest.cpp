@@ -3,7 +3,10 @@
 
 #include "Patient/CPatientApp.h"
 #include "Patient/PatientExports.h"
+#include "platform/Utf8.h"
 #include "sysutil/kvzPath.h"
+
+#include <set>
 
 namespace {
 
@@ -243,4 +246,85 @@ TEST_F(StudySaveTest, ASavedStudyHasItsProcedureStepInProgress)
     EXPECT_EQ("IN PROGRESS", created[0].status);
     EXPECT_EQ("P8", created[0].patientId);
     EXPECT_EQ("1.2.826.8", created[0].studyUid);
+}
+
+namespace {
+
+// Every study.xml under the scratch folder but the unassigned patient's,
+// relative to the patient root.
+std::set<std::string> studySaveRecords(const std::filesystem::path& scratch)
+{
+    std::set<std::string> records;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch)) {
+        const std::string relative = entry.path().lexically_relative(scratch / "patients").generic_string();
+        if (entry.path().filename() == "study.xml" && relative.rfind(".~default/", 0) != 0)
+            records.insert(relative);
+    }
+    return records;
+}
+
+// Exam types as worklists, the PACS and imports may hand them over, and the
+// study folder each names (none: refused).
+const struct {
+    const wchar_t* examType;
+    const char* folder;
+} studySaveExamTypes[] = {
+    {L"../../../escape", "03-07-2013-.._.._.._escape"},
+    {L"../../../../escape", "03-07-2013-.._.._.._.._escape"},
+    {L"a/../../b", "03-07-2013-a_.._.._b"},
+    {L"/abs", "03-07-2013-abs"},
+    {L"OB\\GYN", "03-07-2013-OB_GYN"},
+    {L"..", nullptr},
+    {L".", nullptr},
+    {L"/../", nullptr},
+};
+
+} // namespace
+
+TEST_F(StudySaveTest, ExamTypesFromOutsideNameOneStudyFolderInThePatientFolder)
+{
+    std::set<std::string> expected;
+    int n = 0;
+    for (const auto& c : studySaveExamTypes) {
+        const std::wstring masterId = L"P" + std::to_wstring(++n);
+        CEntity patient(L"patient");
+        patient.SetValue(L"MasterID", CEntityValue(masterId));
+        CEntity study = studySaveNewStudy(c.examType);
+        EXPECT_EQ(c.folder ? 0 : 1, Patient::CreatePatientStudy(patient, study)) << c.examType;
+        EXPECT_EQ(c.folder != nullptr, exists(root() + masterId + L"/patient.xml")) << c.examType;
+        const std::string patientFolder(masterId.begin(), masterId.end());
+        if (c.folder) {
+            expected.insert(patientFolder + "/" + c.folder + "/study.xml");
+            EXPECT_EQ(platform::fromUtf8(c.folder), study.GetValueString(L"ID", L"")) << c.examType;
+            EXPECT_EQ(c.examType, study.GetValueString(L"exam_type", L"")) << "the record keeps the exam type";
+        }
+
+        // A new study for a patient in the store follows the same rule.
+        const CEntity stored = savePatient(L"S" + masterId, L"S");
+        const CEntity created = Patient::CreateStudy(stored, COleDateTime(2013, 3, 7, 9, 8, 5), c.examType);
+        EXPECT_EQ(c.folder != nullptr, created.IsValid()) << c.examType;
+        if (c.folder)
+            expected.insert("S" + patientFolder + "/" + c.folder + "/study.xml");
+    }
+    EXPECT_EQ(expected, studySaveRecords(scratch.path()));
+    EXPECT_EQ(std::to_string(n - 3) + "\n", sqlite("SELECT count(*) FROM Study_Index"));
+}
+
+TEST_F(StudySaveTest, AStudyFolderLinkedOutOfItsPatientFolderIsRefused)
+{
+    std::filesystem::create_directories(scratch.path() / "elsewhere");
+    std::filesystem::create_directories(scratch.path() / "patients/P1");
+    std::filesystem::create_directory_symlink(scratch.path() / "elsewhere",
+                                              scratch.path() / "patients/P1/03-07-2013-Generic");
+    CEntity patient(L"patient");
+    patient.SetValue(L"MasterID", CEntityValue(L"P1"));
+    CEntity study = studySaveNewStudy(L"Generic");
+    EXPECT_EQ(1, Patient::CreatePatientStudy(patient, study));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "elsewhere"));
+    EXPECT_EQ("", sqlite("SELECT sid FROM Study_Index"));
+
+    CEntity unsaved(L"patient");
+    EXPECT_FALSE(Patient::CreateStudy(unsaved, COleDateTime(2013, 3, 7, 9, 8, 5), L"OB").IsValid())
+        << "a patient without a folder has no study folder";
+    EXPECT_EQ(std::set<std::string>{}, studySaveRecords(scratch.path()));
 }

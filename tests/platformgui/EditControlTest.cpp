@@ -62,20 +62,22 @@ struct EditRig {
 
 TEST(EditControl, TypedAndSetTextsNotifyUpdateThenChange)
 {
-    EditRig rig;
-    rig.edit.SetWindowText(L"ab");
-    EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_UPDATE, EN_CHANGE}));
-    rig.parent.codes.clear();
-    rig.edit.SetFocus();
-    EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_SETFOCUS}));
-    rig.parent.codes.clear();
-    rig.edit.SetSel(2, 2);
-    QTest::keyClicks(rig.edit.widget(), "c");
-    EXPECT_EQ(rig.edit.GetWindowText(), L"abc");
-    EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_UPDATE, EN_CHANGE}));
-    rig.parent.codes.clear();
-    rig.other.SetFocus();
-    EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_KILLFOCUS}));
+    for (const DWORD style : {DWORD(0), ES_MULTILINE}) {
+        EditRig rig(style);
+        rig.edit.SetWindowText(L"ab");
+        EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_UPDATE, EN_CHANGE})) << style;
+        rig.parent.codes.clear();
+        rig.edit.SetFocus();
+        EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_SETFOCUS})) << style;
+        rig.parent.codes.clear();
+        rig.edit.SetSel(2, 2);
+        QTest::keyClicks(rig.edit.widget(), "c");
+        EXPECT_EQ(rig.edit.GetWindowText(), L"abc") << style;
+        EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_UPDATE, EN_CHANGE})) << style;
+        rig.parent.codes.clear();
+        rig.other.SetFocus();
+        EXPECT_EQ(rig.parent.codes, (std::vector<int>{EN_KILLFOCUS})) << style;
+    }
 }
 
 TEST(EditControl, AnEditTakenOverByTheClassNotifiesItsChangesToo)

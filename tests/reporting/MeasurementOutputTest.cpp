@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -91,6 +92,18 @@ TEST(MeasurementOutput, TheSecondOfTwoFetusesAndAnOddRatioListEndingBlank)
     r.collection.SetCurrentFetus(0);
     EXPECT_EQ(r.query("string(" + info + "fetus_info)"), "Fetus A/A");
     EXPECT_EQ(r.query("string(" + info + "fetus)"), "1");
+}
+
+TEST(MeasurementOutput, AMultiLineFieldKeepsItsLineBreaks)
+{
+    OutputRig r;
+    r.probe.appId() = 5;
+    r.probe.report() = &r.rig.report;
+    r.rig.page->AddEdit(1, CRect(0, 0, 300, 60), L"seen 12 May\nagain 19 May", L"[DOC]", L"", 0, 0, 0, 1, 0,
+                        kPrintVisible);
+    std::ifstream in(r.write(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("<doc>seen 12 May&#xD;\nagain 19 May</doc>"), std::string::npos) << bytes;
 }
 
 TEST(MeasurementOutput, CardiacRowsInTheDetailedOrSimpleLayout)

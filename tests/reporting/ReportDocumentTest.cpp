@@ -9,6 +9,7 @@
 #include "platform/UserLocale.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/MessageBox.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <QImage>
 
@@ -250,6 +251,29 @@ TEST(ReportDocument, TheOutputListsTheApplicationAndThePngImagesInOrder)
     EXPECT_EQ(xpath(output, "/report_output/images/image/text()"), "/s/b.png\n/s/a.PNG\n/s/a.png");
 }
 
+TEST(ReportDocument, WithoutAStudyFolderNothingIsWrittenOrReadAndTheLogSaysSo)
+{
+    ExamReport exam(1);
+    exam.screen.folder = L"";
+    CCustomEdit* notes =
+        exam.report.GetPage(0)->AddEdit(2, CRect(0, 30, 300, 50), L"", L"[notes]", L"", 0, 0, 0, 0, 0, 1);
+    CCustomEdit* afc =
+        exam.report.GetPage(0)->AddEdit(3, CRect(0, 60, 300, 80), L"", L"[AFC_Left]", L"", 0, 0, 0, 0, 0, 1);
+    ASSERT_FALSE(std::filesystem::exists("/report_output.xml"));
+    ASSERT_FALSE(std::filesystem::exists("/study.xml"));
+    const std::vector<std::wstring> lines = LogLineCapture::during([&] {
+        EXPECT_FALSE(exam.report.CreateReportOutput());
+        notes->SetWindowText(L"typed");
+        afc->SetWindowText(L"3");
+        exam.report.Share(false, L"", L"");
+    });
+    EXPECT_FALSE(std::filesystem::exists("/report_output.xml"));
+    EXPECT_FALSE(std::filesystem::exists("/study.xml"));
+    EXPECT_EQ(linesWith(lines, L"No study folder: report_output.xml is neither read nor written").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"No study folder: study.xml is neither read nor written").size(), 3u);
+    EXPECT_TRUE(std::filesystem::is_empty(exam.scratch.path()));
+}
+
 TEST(ReportDocument, LockingLeavesOnlyTheReviewFieldsChangeable)
 {
     ExamReport exam(1);
@@ -305,6 +329,20 @@ TEST(ReportDocument, NotesAreSharedWithTheStudyPerApplicationAndFetus)
         exam.report.GetPage(0)->AddStatic(5, CRect(0, 120, 300, 140), L"", L"[notes]", L"", 0, 0, 0, 0, 1);
     exam.report.Share(false, L"", L"");
     EXPECT_EQ(shown->GetText(), L"second");
+}
+
+TEST(ReportDocument, NotesOfSeveralLinesKeepTheirLineBreaksInTheStudy)
+{
+    ExamReport exam(1);
+    CCustomEdit* notes =
+        exam.report.GetPage(0)->AddEdit(2, CRect(0, 30, 300, 90), L"", L"[notes]", L"", 0, 0, 0, 1, 0, 1);
+    exam.writeStudy("<study/>");
+    notes->SetWindowText(L"first\nsecond");
+    EXPECT_NE(exam.study().find("first&#13;\nsecond"), std::string::npos) << exam.study();
+    CCustomStatic* shown =
+        exam.report.GetPage(0)->AddStatic(3, CRect(0, 120, 300, 140), L"", L"[notes]", L"", 0, 0, 0, 0, 1);
+    exam.report.Share(false, L"", L"");
+    EXPECT_EQ(shown->GetText(), L"first\r\nsecond");
 }
 
 TEST(ReportDocument, OlderNotesMoveOnceIntoTheNotesElement)

@@ -5,6 +5,7 @@
 #include "Reporting/CCustomStatic.h"
 #include "Reporting/ReportControlFile.h"
 #include "Presets/CApplication.h"
+#include "platform/CArchive.h"
 #include "platform/Utf8.h"
 #include "platform/gui/CButton.h"
 #include "sysutil/LogLineCapture.h"
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <list>
+#include <utility>
 
 namespace {
 
@@ -84,6 +86,43 @@ TEST_F(ReportFileXml, WritesHeaderThenPagesThenTemplatesAndLeavesOutWhatIsNotKep
     EXPECT_EQ(CReportWnd::GetControlText(*back->GetHeaderControl(0)).str(), L"Dr. Who");
     EXPECT_EQ(back->GetHeaderControl(1)->printSetting, kPrintVisible | kPrintBold);
     EXPECT_EQ(back->IsPagesLoaded(), 1);
+}
+
+TEST_F(ReportFileXml, MultiLineTextKeepsItsLineBreaksInXmlAndArchiveFiles)
+{
+    auto report = created(kReportDocument);
+    report->AddHeaderEdit(1, CRect(10, 10, 200, 50), L"Ward 3\nEast", L"", 0, 0, 1, kPrintVisible);
+    CReportPageWnd* page = report->AddPage(0);
+    page->AddEdit(2, CRect(0, 0, 300, 60), L"first\r\nsecond\nthird", L"[a]", L"", 0, 0, 0, 1, 0, kPrintVisible);
+    const std::wstring body = L"first\r\nsecond\r\nthird";
+    const auto texts = [](const CReportWnd& document) {
+        return std::pair{CReportWnd::GetControlText(*document.GetHeaderControl(0)).str(),
+                         CReportWnd::GetControlText(*document.GetPage(0)->GetControlByID(2)).str()};
+    };
+    const std::pair<std::wstring, std::wstring> expected{L"Ward 3\r\nEast", body};
+    EXPECT_EQ(texts(*report), expected);
+
+    report->SetWorksheetPath(CString((scratch.path() / "m.rpt").wstring()));
+    ASSERT_TRUE(report->Save());
+    const std::filesystem::path xml = scratch.path() / "m.rpt.xml";
+    std::ifstream in(xml, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("first&#xD;&#xA;second&#xD;&#xA;third"), std::string::npos) << bytes;
+    const auto back = readXml(xml);
+    ASSERT_EQ(back->GetPageCount(true), 1);
+    EXPECT_EQ(texts(*back), expected);
+
+    const std::filesystem::path archive = scratch.path() / "m.rpt";
+    {
+        platform::CArchive out(archive, platform::CArchive::store);
+        report->serialize(out, &window);
+        ASSERT_TRUE(out.Close());
+    }
+    auto read = fresh();
+    platform::CArchive reader(archive);
+    read->serialize(reader, &window);
+    ASSERT_EQ(read->GetPageCount(true), 1);
+    EXPECT_EQ(CReportWnd::GetControlText(*read->GetPage(0)->GetControlByID(2)).str(), body);
 }
 
 TEST_F(ReportFileXml, ReadsAttributesWithTheirDefaults)

@@ -104,6 +104,39 @@ TEST_F(ReportPdfConversion, BlankingKeepsThePatientOffThePdfAndOnTheReport)
     expectScreenAsBefore();
 }
 
+TEST_F(ReportPdfConversion, BlankingAlsoKeepsThePatientOutOfTheHeader)
+{
+    const auto control = [](int id, const char* type, const char* tag, int top) {
+        return "<Control id=\"" + std::to_string(id) + "\" type=\"" + type + "\" tag=\"" + tag +
+               "\" caption=\"\" rLeft=\"10\" rTop=\"" + std::to_string(top) +
+               "\" rWidth=\"290\" rHeight=\"20\" printSetting=\"visible\"/>";
+    };
+    const std::string header = "<Header>" + control(1, "1", "[Name]", 0) + control(2, "0", "[MasterID]", 30) +
+                               "</Header>";
+    std::string report = reportXml("Abdomen", "report", 1, 3,
+                                   "<Page type=\"0\"><Control id=\"5\" type=\"1\" caption=\"Liver normal\" "
+                                   "rLeft=\"10\" rTop=\"130\" rWidth=\"290\" rHeight=\"20\" "
+                                   "printSetting=\"visible\"/></Page>");
+    report.replace(report.find("<Header/>"), 9, header);
+    writeOther("Abdomen.rpt.xml", report);
+
+    ASSERT_EQ(convert(other / "Abdomen.rpt.xml"), (other / "abdomen.pdf").wstring());
+    std::string text = kvztest::pdfText(other / "abdomen.pdf");
+    for (const char* data : {"Quarm Elvid", "MX4471", "Liver normal"})
+        EXPECT_NE(text.find(data), std::string::npos) << data << " not in " << text;
+
+    ASSERT_EQ(convert(other / "Abdomen.rpt.xml", 1, 1), (other / "abdomen.pdf").wstring());
+    text = kvztest::pdfText(other / "abdomen.pdf");
+    EXPECT_NE(text.find("Liver normal"), std::string::npos) << text;
+    for (const char* data : {"Quarm", "MX4471"})
+        EXPECT_EQ(text.find(data), std::string::npos) << data << " in " << text;
+    std::ifstream saved(other / "Abdomen.rpt.xml");
+    const std::string stored((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(stored.find("Quarm Elvid"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("MX4471"), std::string::npos) << stored;
+    expectScreenAsBefore();
+}
+
 TEST_F(ReportPdfConversion, TheReportsFetusBecomesCurrent)
 {
     out.rig.collection.SetFetusCount(3);

@@ -170,12 +170,26 @@ TEST_F(ReportPrinting, ImagesPrintTwoARowOrOneARowOnANewPage)
                      CString(L"/nowhere/clip.avi"), CString(image("blue.png", Qt::blue).wstring())};
     ASSERT_TRUE(report.PrintToPDF());
     EXPECT_EQ(kvztest::pdfInfoNumber(pdf, "Pages"), 2);
-    // The header heads the pages after the first, on one line.
-    const auto clinic = word("Clinic");
-    const auto referrer = word("Referrer");
-    ASSERT_TRUE(clinic && referrer);
-    EXPECT_EQ(clinic->page, 2);
-    EXPECT_NEAR(clinic->yMin, referrer->yMin, 1);
+    // The header heads every page, the first included, on one line above
+    // the body.
+    std::vector<kvztest::PdfWord> clinics, referrers;
+    for (const kvztest::PdfWord& each : kvztest::pdfWords(pdf)) {
+        if (each.text == "Clinic")
+            clinics.push_back(each);
+        if (each.text == "Referrer")
+            referrers.push_back(each);
+    }
+    ASSERT_EQ(clinics.size(), 2u);
+    ASSERT_EQ(referrers.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(clinics[i].page, i + 1);
+        EXPECT_EQ(referrers[i].page, i + 1);
+        EXPECT_NEAR(clinics[i].yMin, referrers[i].yMin, 1);
+        EXPECT_NEAR(clinics[i].yMin, clinics[0].yMin, 1) << "at the same place on each page";
+    }
+    const auto body = word("Body");
+    ASSERT_TRUE(body);
+    EXPECT_GT(body->yMin, clinics[0].yMax);
     EXPECT_FALSE(word("Unprinted"));
     QImage rows(QString::fromStdString(kvztest::pdfPagePng(pdf, 2, 36).string()));
     ASSERT_FALSE(rows.isNull());
@@ -199,6 +213,21 @@ TEST_F(ReportPrinting, ImagesPrintTwoARowOrOneARowOnANewPage)
     // One a row, centred.
     EXPECT_NEAR(red->CenterPoint().x, column.width() / 2, 3);
     EXPECT_NE(kvztest::pdfText(pdf, 1).find("Body"), std::string::npos);
+}
+
+TEST_F(ReportPrinting, AOnePageReportPrintsItsHeader)
+{
+    label(1, 10, 40, L"Body", kPrintVisible);
+    report.AddHeaderStatic(1, CRect(10, 0, 300, 20), L"Quarm", L"[Name]", 0, 0, kPrintVisible);
+    report.AddHeaderEdit(2, CRect(400, 0, 600, 20), L"MX4471", L"[MasterID]", 0, 0, 0, kPrintVisible);
+    const std::string text = printed();
+    EXPECT_EQ(kvztest::pdfInfoNumber(pdf, "Pages"), 1);
+    const auto name = word("Quarm");
+    const auto id = word("MX4471");
+    const auto body = word("Body");
+    ASSERT_TRUE(name && id && body) << text;
+    EXPECT_NEAR(name->yMin, id->yMin, 1);
+    EXPECT_LT(name->yMax, body->yMin);
 }
 
 TEST_F(ReportPrinting, TheFooterNumbersThePagesWithTheInstitution)

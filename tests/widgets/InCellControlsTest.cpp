@@ -231,11 +231,22 @@ TEST(InCellControls, KeepFocusTakesTheFocusBackAndLinesBreakWithCarriageReturns)
     EXPECT_EQ(edit.GetWindowText(), L"a\r\nb\r\nc");
     edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x\n\ny"));
     EXPECT_EQ(edit.GetWindowText(), L"x\r\n\r\ny");
+    // One text however it is asked: through the window layer's class, or
+    // by message, where a short buffer takes what fits.
+    const CWnd& window = edit;
+    EXPECT_EQ(window.GetWindowText(), L"x\r\n\r\ny");
+    wchar_t buffer[16] = {};
+    EXPECT_EQ(edit.SendMessage(WM_GETTEXTLENGTH), 6);
+    EXPECT_EQ(edit.SendMessage(WM_GETTEXT, 16, reinterpret_cast<LPARAM>(buffer)), 6);
+    EXPECT_EQ(std::wstring(buffer), L"x\r\n\r\ny");
+    EXPECT_EQ(edit.SendMessage(WM_GETTEXT, 4, reinterpret_cast<LPARAM>(buffer)), 3);
+    EXPECT_EQ(std::wstring(buffer), L"x\r\n");
 
     CXEdit single(&rig.owner, L"", RGB(0, 0, 0), RGB(255, 255, 255), false);
     single.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 200, 120), &rig.owner, CXEdit::kControlId);
     single.SetWindowText(L"p q");
     EXPECT_EQ(single.GetWindowText(), L"p q");
+    EXPECT_EQ(single.SendMessage(WM_GETTEXTLENGTH), 3);
 }
 
 TEST(InCellControls, TheComboListSizesToWholeRowsAndReportsKeysAndReleases)

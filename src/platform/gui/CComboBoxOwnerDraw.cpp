@@ -301,16 +301,8 @@ LRESULT CComboBox::ownerDrawnMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return 1;
     case CB_GETDROPPEDSTATE:
         return d.dropped;
-    case WM_GETTEXT: {
-        const std::wstring text = m_edit ? m_edit->GetWindowText() : GetLBText(d.selection);
-        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
-        const std::size_t copied = std::min<std::size_t>(text.size(), wParam - 1);
-        std::wmemcpy(buffer, text.c_str(), copied);
-        buffer[copied] = L'\0';
-        return static_cast<LRESULT>(copied);
-    }
+    case WM_GETTEXT:
+        return CopyWindowText(m_edit ? m_edit->GetWindowText() : GetLBText(d.selection), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>((m_edit ? m_edit->GetWindowText() : GetLBText(d.selection)).size());
     default:

@@ -132,21 +132,27 @@ void CEdit::PreSubclassWindow()
 
 void CEdit::tellChanges()
 {
-    QLineEdit* edit = lineEditOf(widget());
-    if (!edit || edit->property(kEditChangesTold).toBool())
+    QWidget* box = widget();
+    if (!box || box->property(kEditChangesTold).toBool())
         return;
-    edit->setProperty(kEditChangesTold, true);
     // The window is found again on every change: a handler may destroy the
     // control, or the window may have been given back by its subclass.
     const HWND self = GetSafeHwnd();
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [self] {
+    const auto changed = [self] {
         auto* control = dynamic_cast<CEdit*>(FromHandle(self));
         if (!control)
             return;
         control->notifyParent(EN_UPDATE);
         if (FromHandle(self) == control)
             control->notifyParent(EN_CHANGE);
-    });
+    };
+    if (QLineEdit* edit = lineEditOf(box))
+        QObject::connect(edit, &QLineEdit::textChanged, edit, changed);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(box))
+        QObject::connect(lines, &QPlainTextEdit::textChanged, lines, changed);
+    else
+        return;
+    box->setProperty(kEditChangesTold, true);
 }
 
 void CEdit::TakeKeysAsMessages()

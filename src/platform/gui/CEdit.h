@@ -77,7 +77,7 @@ protected:
 
 private:
     void notifyParent(UINT code);
-    // Connects the line edit's changes to EN_UPDATE and EN_CHANGE, once.
+    // Connects the text box's changes to EN_UPDATE and EN_CHANGE, once.
     void tellChanges();
     LRESULT editText(UINT message, LPARAM lParam);
     void watchColours();

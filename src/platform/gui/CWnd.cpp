@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -706,6 +707,27 @@ void CWnd::setWidgetText(const std::wstring& text)
 
 std::wstring CWnd::GetWindowText() const
 {
+    if (m_hWnd && platform::windowThreadId(m_hWnd) == platform::CurrentThreadId()) {
+        auto* self = const_cast<CWnd*>(this);
+        return AskWindowText(
+            [self](UINT message, WPARAM wParam, LPARAM lParam) { return self->SendMessage(message, wParam, lParam); });
+    }
+    return widgetText();
+}
+
+LRESULT CWnd::CopyWindowText(const std::wstring& text, WPARAM size, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<wchar_t*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
+    std::wmemcpy(out, text.c_str(), copied);
+    out[copied] = L'\0';
+    return static_cast<LRESULT>(copied);
+}
+
+std::wstring CWnd::widgetText() const
+{
     if (!m_widget)
         return {};
     if (auto* edit = qobject_cast<QLineEdit*>(m_widget))
@@ -1188,6 +1210,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         setWidgetText(text ? text : L"");
         return 1;
     }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(widgetText().size());
+    case WM_GETTEXT:
+        return CopyWindowText(widgetText(), wParam, lParam);
     case WM_DRAWITEM: {
         // Handed back to the control, which draws itself.
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

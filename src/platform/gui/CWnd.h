@@ -6,6 +6,7 @@
 #include "platform/gui/GdiTypes.h"
 #include "platform/gui/GuiMessages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -126,7 +127,14 @@ public:
 
     // Sends WM_SETTEXT, whose default processing sets the text.
     void SetWindowText(const std::wstring& text);
+    // Sends WM_GETTEXTLENGTH and WM_GETTEXT, whose default processing reads
+    // the text, so a control that answers them itself gives the same text
+    // however it is asked. From another thread, as SetWindowText: the
+    // widget's own text.
     std::wstring GetWindowText() const;
+    // WM_GETTEXT's answer: as much of the text as fits into the buffer of
+    // size characters with its terminator; the number of characters copied.
+    static LRESULT CopyWindowText(const std::wstring& text, WPARAM size, LPARAM buffer);
     BOOL EnableWindow(BOOL enable);
     BOOL IsWindowEnabled() const;
     BOOL ShowWindow(int command);
@@ -304,6 +312,7 @@ private:
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void forgetWindow();
     void setWidgetText(const std::wstring& text);
+    std::wstring widgetText() const;
 
     HWND m_hWnd = nullptr;
     QWidget* m_widget = nullptr;
@@ -332,3 +341,18 @@ private:
     CWnd* m_subclassedBy = nullptr;
     CWnd* m_subclassOf = nullptr;
 };
+
+// The text a window procedure gives: its answer to WM_GETTEXTLENGTH, then
+// to WM_GETTEXT with a buffer of that length. ask(message, wParam, lParam)
+// hands a message to the procedure.
+template <class Ask>
+std::wstring AskWindowText(Ask ask)
+{
+    const LRESULT length = ask(WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied = ask(WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, length)));
+    return text;
+}
