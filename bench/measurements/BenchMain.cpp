@@ -1,6 +1,7 @@
 // Entry point of bench_measurements: a traced area's move, recomputing area
 // and circumference, against OpenCV's polygon fill and contour area; and
-// calculation solves against muParser evaluating the same formula on constants;
+// calculation solves against muParser evaluating the same formula on constants,
+// and statistics of calculations nested up to twenty levels deep;
 // the segmentation engines against OpenCV's nearest operations; the auto-trace
 // axes against OpenCV's minAreaRect on the same points; the follicle engine
 // against OpenCV's blur, flood fill, contour and ellipse fit.
