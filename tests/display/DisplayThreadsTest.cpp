@@ -119,7 +119,7 @@ TEST_F(DisplayThreadsTest, ADrawingInProgressDoesNotHoldUpTheNextFrame)
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(collection->GetDrawPassCount(), drawsBefore);
         acquire(2);
-        EXPECT_TRUE(counting.waitFor(2, 2000)) << "the merged frame waited for the drawing";
+        EXPECT_TRUE(counting.waitFor(2)) << "the merged frame waited for the drawing";
     }
     ASSERT_TRUE(waitForDraws(drawsBefore + 1));
     expectEchoShown();

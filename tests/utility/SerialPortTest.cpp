@@ -1,5 +1,6 @@
 #include "utility/SerialPort.h"
 #include "QStringPrinter.h"
+#include "Eventually.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ protected:
     std::string receive(std::size_t count) const
     {
         std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (bytes.size() < count && std::chrono::steady_clock::now() < deadline)
         {
             pollfd entry{m_master, POLLIN, 0};
@@ -99,7 +100,7 @@ protected:
 
     static void waitForBytes(const kvz::SerialPort& port, unsigned count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (port.available() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         ASSERT_EQ(port.available(), count);
