@@ -2,6 +2,8 @@
 
 #include "sysutil/LogLineCapture.h"
 
+#include "Eventually.h"
+
 #include <QImage>
 
 namespace {
@@ -128,9 +130,12 @@ TEST_F(DisplayThreadsTest, ADrawingInProgressDoesNotHoldUpTheNextFrame)
 TEST_F(DisplayThreadsTest, TerminateWithIdleThreadsReturnsAtOnceAndLogsNothing)
 {
     start(nullptr);
+    // A wait far beyond any loaded machine's delay: only a join that waits
+    // it out takes longer than the test's patience.
+    collection->SetTerminateWait(2 * kvztest::kPatienceMs);
     const auto began = std::chrono::steady_clock::now();
     const auto lines = LogLineCapture::during([&] { collection->Terminate(); });
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, kvztest::kPatience);
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(platform::named::exists(L"Terminate Displays"));
 }
