@@ -3,6 +3,7 @@
 #include "raxa/FrameRecorder.h"
 #include "raxa/RaxaRig.h"
 #include "simulators/PciSimulatedKernel.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ public:
     bool waitFor(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_events.size() >= count; });
+        return m_changed.wait_for(lock, kvztest::kPatience, [&] { return m_events.size() >= count; });
     }
     std::vector<Event> events() const
     {

@@ -1,5 +1,6 @@
 #include "av/Clips.h"
 #include "av/Player.h"
+#include "Eventually.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -100,7 +101,7 @@ public:
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
-    template<class Predicate> bool waitFor(Predicate predicate, int ms = 5000)
+    template<class Predicate> bool waitFor(Predicate predicate, int ms = kvztest::kPatienceMs)
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return predicate(*this); });

@@ -352,7 +352,7 @@ TEST_F(CaptureProtocolsTest, ARealRunEndsOnTimeAndRecordsTheImagingArea)
     ASSERT_TRUE(runQtUntil([&] { return !main.backBuffer().isNull() && main.backBuffer().pixel(300, 200) != 0; }));
     ASSERT_TRUE(start());
     ASSERT_TRUE(CaptureProtocols::Capture());
-    EXPECT_TRUE(runQtUntil([&] { return !main.received().empty(); }, 3000));
+    EXPECT_TRUE(runQtUntil([&] { return !main.received().empty(); }));
     EXPECT_EQ(main.received(), std::vector<WPARAM>{77});
     CaptureProtocols::Stop();
 

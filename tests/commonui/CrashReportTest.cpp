@@ -9,6 +9,8 @@
 #include "sysutil/kvzLoggerClass.h"
 #include "sysutil/sysutil.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -105,9 +107,7 @@ std::vector<fs::path> filesEndingWith(const fs::path& folder, const std::string&
 
 bool waitFor(const fs::path& file)
 {
-    for (int i = 0; i < 200 && !fs::exists(file); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fs::exists(file);
+    return kvztest::eventually([&] { return fs::exists(file); });
 }
 
 fs::path executableFolder()
@@ -339,9 +339,7 @@ TEST_F(CrashReport, WithATracerNoIniIsWrittenAndNoProgramStarts)
                     ptrace(PTRACE_CONT, traced, nullptr, reinterpret_cast<void*>(uintptr_t(WSTOPSIG(status))));
                 _exit(0);
             }
-            for (int i = 0; i < 200 && platform::tracerPid() == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (platform::tracerPid() == 0)
+            if (!kvztest::eventually([] { return platform::tracerPid() != 0; }))
                 _exit(3);
             prepareChild();
             divideForTheCrashReport(0);

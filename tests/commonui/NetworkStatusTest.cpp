@@ -7,6 +7,8 @@
 #include "commonui/QuerySink.h"
 #include "platform/NetworkLinks.h"
 
+#include "Eventually.h"
+
 #include <sched.h>
 
 #include <chrono>
@@ -17,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms)
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kvztest::kPatience)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {

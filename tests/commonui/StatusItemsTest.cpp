@@ -10,6 +10,8 @@
 // The status item takes the link's own message kinds: both headers together.
 #include "platform/OaLinkRecords.h"
 
+#include "Eventually.h"
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -179,8 +181,7 @@ TEST_F(StatusItems, StreamingIcons)
     }
     // The disk states blink by themselves.
     const int before = redraws;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1150));
-    EXPECT_GT(redraws, before);
+    EXPECT_TRUE(kvztest::eventually([&] { return redraws > before; }));
     CStatusStreaming::setState(CStatusStreaming::eNotStreaming);
     item.updateVisibleState();
     EXPECT_FALSE(item.isVisible());

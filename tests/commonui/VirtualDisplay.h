@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Eventually.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -59,8 +61,7 @@ public:
             m_oldDisplay = old;
         setenv("DISPLAY", m_name.c_str(), 1);
         m_displaySet = true;
-        for (int attempt = 0; attempt < 100 && !ready(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kvztest::eventually([&] { return ready(); }, kvztest::kPatience, std::chrono::milliseconds(50));
     }
     ~VirtualDisplay()
     {

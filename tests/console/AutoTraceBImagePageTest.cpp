@@ -345,7 +345,7 @@ TEST_F(AutoTraceBImagePageTest, ImagesFromTheDisplayThreadMeetTheGuiThreadOnlyTh
             std::this_thread::yield();
         }
     });
-    ASSERT_TRUE(runQtUntil([&] { return sent > 0; }, 10000));
+    ASSERT_TRUE(runQtUntil([&] { return sent > 0; }));
     for (int round = 0; round < 20; ++round) {
         drawn();
         page->OnIntensityChanged(0.01 * round, 1.0, 1.0);

@@ -224,7 +224,7 @@ TEST_F(ConsoleInterpreterTest, TheVolumeKnobScrollsInDeveloperModeAndKnobsReachT
     utilsOrvena::DevMode = true;
     actions.handled.clear();
     interpreter->PostZoneAction(kVolumeUp, 0, 0);
-    EXPECT_TRUE(runQtUntil([&] { return target.delta != 0; }, 2000));
+    EXPECT_TRUE(runQtUntil([&] { return target.delta != 0; }));
     EXPECT_EQ(120, target.delta);
     EXPECT_TRUE(actions.handled.empty());
 

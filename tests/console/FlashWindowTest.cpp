@@ -4,6 +4,7 @@
 #include "platform/avi/MediaClock.h"
 #include "platformgui/QtTestApp.h"
 #include "sysutil/LogLineCapture.h"
+#include "Eventually.h"
 
 #include <QImage>
 
@@ -80,7 +81,7 @@ struct FlashRig {
     void advance(double seconds)
     {
         clock->advance(seconds);
-        ASSERT_TRUE(flash->player().waitUntilCaughtUp(std::chrono::seconds(10)));
+        ASSERT_TRUE(flash->player().waitUntilCaughtUp(kvztest::kPatience));
     }
 
     std::shared_ptr<MediaClock> clock = MediaClock::manual();

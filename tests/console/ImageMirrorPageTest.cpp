@@ -91,7 +91,7 @@ TEST_F(ImageMirrorPageTest, TheFocusZonesPartOfTheMainWindowShowsScaledOnThePage
         const QRgb want = PatternMainWindow::colourAt(source.left + x * 16 / 10, source.top + y * 16 / 10);
         return near(shown(mirror, x, y), qRed(want), qGreen(want), qBlue(want), 3);
     };
-    EXPECT_TRUE(runQtUntil([&] { return copied(100, 100) && copied(20, 60) && copied(140, 40); }, 10000));
+    EXPECT_TRUE(runQtUntil([&] { return copied(100, 100) && copied(20, 60) && copied(140, 40); }));
 }
 
 TEST_F(ImageMirrorPageTest, WithoutAFocusZoneNoThreadStarts)
@@ -123,7 +123,7 @@ TEST_F(ImageMirrorPageTest, HidingPausesShowingResumesTheOneThreadAndDestroyingJ
         EXPECT_EQ(MainWindowPicture::Watchers(), 1);
         EXPECT_EQ(mirror.GetMirrorThread()->GetId(), worker);
     }
-    EXPECT_TRUE(runQtUntil([&] { return mirror.GetMirrorThread()->GetCopies() > 0; }, 10000));
+    EXPECT_TRUE(runQtUntil([&] { return mirror.GetMirrorThread()->GetCopies() > 0; }));
     mirror.DestroyWindow();
     EXPECT_EQ(mirror.GetMirrorThread(), nullptr);
     EXPECT_EQ(MainWindowPicture::Watchers(), 0);

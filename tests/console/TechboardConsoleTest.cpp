@@ -243,7 +243,7 @@ TEST_F(TechboardConsoleTest, AKeyOnTheBoardReachesItsHandlerOnTheGuiThreadOnce)
     target.show();
     QApplication::setActiveWindow(&target);
     target.setFocus();
-    ASSERT_TRUE(runQtUntil([&] { return QApplication::focusWidget() == &target; }, 2000));
+    ASSERT_TRUE(runQtUntil([&] { return QApplication::focusWidget() == &target; }));
     RecordingWindow popup;
     platform::gui::setEnabledPopup(actions.host.GetSafeHwnd(), {popup.GetSafeHwnd(), L"#32770", false});
     press(kPopupDeleteKey);

@@ -174,7 +174,7 @@ TEST_F(TutorialPageTest, APresentationGoesToTheDesktopOpenerAsOneArgument)
     CTouchPanelTutorial& page = shown();
     click(byText(page, L"Talk"));
     EXPECT_FALSE(page.IsVisible());
-    ASSERT_TRUE(runQtUntil([&] { return std::filesystem::exists(record); }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return std::filesystem::exists(record); }));
     EXPECT_EQ(contents(record), "1\n" + talk + "\n");
     EXPECT_TRUE(boxes.empty());
 }

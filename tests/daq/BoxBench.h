@@ -6,6 +6,7 @@
 #include "simulators/UsbSimulatedBox.h"
 #include "simulators/UsbSimulatedKit.h"
 #include "platform/ScratchFolder.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ struct BoxBench {
 
 // Polls a condition that has no event of its own.
 template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds timeout = 5s)
+bool eventually(Condition condition, std::chrono::milliseconds timeout = kvztest::kPatience)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -1,4 +1,5 @@
 #include "BoxBench.h"
+#include "Eventually.h"
 
 #include <atomic>
 
@@ -17,7 +18,7 @@ TEST(BoxRemovalTest, DetachWaitsForTheOperationInProgress)
         result = device.registerRead(0, 0x10, value);
         finished = true;
     });
-    ASSERT_TRUE(bench.box->waitForWaitingRead(5s));
+    ASSERT_TRUE(bench.box->waitForWaitingRead(kvztest::kPatience));
 
     bench.kit->unplug(bench.box);
     // The detach has taken the box off the list and now waits for the read.
@@ -28,7 +29,7 @@ TEST(BoxRemovalTest, DetachWaitsForTheOperationInProgress)
     bench.box->holdReplies(false);
     operation.join();
     EXPECT_FALSE(result);
-    ASSERT_TRUE(bench.kit->waitIdle(5s));
+    ASSERT_TRUE(bench.kit->waitIdle(kvztest::kPatience));
     EXPECT_EQ(bench.kit->detachesDelivered(), 1u);
 }
 
@@ -37,7 +38,7 @@ TEST(BoxRemovalTest, OperationsOnAGoneBoxFailUnsent)
     BoxBench bench;
     daq::DaqDevice device = bench.device();
     bench.kit->unplug(bench.box);
-    ASSERT_TRUE(bench.kit->waitIdle(5s));
+    ASSERT_TRUE(bench.kit->waitIdle(kvztest::kPatience));
     bench.box->clearRecord();
 
     uint32_t value = 0;

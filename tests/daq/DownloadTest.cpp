@@ -1,6 +1,7 @@
 #include "BoxBench.h"
 
 #include "daq/BoardStore.h"
+#include "Eventually.h"
 
 #include <bit>
 #include <condition_variable>
@@ -85,7 +86,7 @@ protected:
         ASSERT_EQ(daqProgramSequence(&sequence, &rayline, 0), 1) << lastError();
         ASSERT_EQ(daqRun(0), 1) << lastError();
         std::unique_lock lock(progress.mutex);
-        ASSERT_TRUE(progress.changed.wait_for(lock, std::chrono::seconds(10), [&] { return progress.acquired; }));
+        ASSERT_TRUE(progress.changed.wait_for(lock, kvztest::kPatience, [&] { return progress.acquired; }));
         lock.unlock();
         slot().monitor->wait();
     }

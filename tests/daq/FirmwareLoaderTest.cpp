@@ -3,6 +3,7 @@
 #include "daq/BootstrapFirmware.h"
 #include "daq/FirmwareLoader.h"
 #include "daq/HexImage.h"
+#include "Eventually.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,7 +37,7 @@ protected:
             return true;
         };
         ASSERT_EQ(kit->start({{Box::kVendorId, 0}}, events), 0u);
-        ASSERT_TRUE(kit->waitIdle(5s));
+        ASSERT_TRUE(kit->waitIdle(kvztest::kPatience));
         ASSERT_NE(handle.load(), 0u);
     }
 
@@ -87,7 +88,7 @@ TEST_F(FirmwareLoaderTest, OneSmallRecordIsOneChunkBetweenHoldAndRun)
     EXPECT_EQ(message, "");
     // The controller left the bus and came back with its firmware running.
     EXPECT_EQ(box->productId(), 0x1004);
-    EXPECT_TRUE(kit->waitIdle(5s));
+    EXPECT_TRUE(kit->waitIdle(kvztest::kPatience));
     EXPECT_EQ(kit->detachesDelivered(), 1u);
     EXPECT_EQ(kit->attachesDelivered(), 2u);
 }

@@ -1,4 +1,5 @@
 #include "BoxBench.h"
+#include "Eventually.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -20,7 +21,7 @@ struct Calls {
     bool waitFor(size_t n)
     {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return values.size() >= n; });
+        return changed.wait_for(lock, kvztest::kPatience, [&] { return values.size() >= n; });
     }
     size_t count()
     {
@@ -103,7 +104,7 @@ TEST_F(MonitorTest, WaitsForTheBoardsInUseAndEndsOnStop)
     // Boards 0 and 2 are in use; board 1 filling alone changes nothing.
     box->setStatusByte(35, 0x02);
     box->clearRecord();
-    ASSERT_TRUE(box->waitForTransfers(6, std::chrono::seconds(10)));  // polled a few times
+    ASSERT_TRUE(box->waitForTransfers(6, kvztest::kPatience));  // polled a few times
     EXPECT_EQ(calls.count(), 0u);
     EXPECT_TRUE(slot().monitor->isRunning());
     box->fillMemories();

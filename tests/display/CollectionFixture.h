@@ -11,6 +11,7 @@
 #include "Display/IDisplayCollection.h"
 #include "platform/NamedObjects.h"
 #include "sysutil/kvzPath.h"
+#include "Eventually.h"
 
 #include <atomic>
 #include <chrono>
@@ -49,7 +50,7 @@ public:
         return calls;
     }
     // True once at least n calls came.
-    bool waitFor(int n, int milliseconds = 5000)
+    bool waitFor(int n, int milliseconds = kvztest::kPatienceMs)
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return calls >= n; });
@@ -164,7 +165,7 @@ protected:
         platform::named::setEvent(CDisplayCollection::GetDataReadyEventHandle());
     }
     // Waits until the drawing thread has run n passes in all.
-    bool waitForDraws(std::uint64_t n, int milliseconds = 5000)
+    bool waitForDraws(std::uint64_t n, int milliseconds = kvztest::kPatienceMs)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (collection->GetDrawPassCount() < n) {
@@ -200,7 +201,7 @@ public:
     bool waitEntered()
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return entered; });
+        return m_changed.wait_for(lock, kvztest::kPatience, [this] { return entered; });
     }
     void release()
     {

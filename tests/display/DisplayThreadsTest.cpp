@@ -2,6 +2,8 @@
 
 #include "sysutil/LogLineCapture.h"
 
+#include "Eventually.h"
+
 #include <QImage>
 
 namespace {
@@ -119,7 +121,7 @@ TEST_F(DisplayThreadsTest, ADrawingInProgressDoesNotHoldUpTheNextFrame)
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(collection->GetDrawPassCount(), drawsBefore);
         acquire(2);
-        EXPECT_TRUE(counting.waitFor(2, 2000)) << "the merged frame waited for the drawing";
+        EXPECT_TRUE(counting.waitFor(2)) << "the merged frame waited for the drawing";
     }
     ASSERT_TRUE(waitForDraws(drawsBefore + 1));
     expectEchoShown();
@@ -128,9 +130,12 @@ TEST_F(DisplayThreadsTest, ADrawingInProgressDoesNotHoldUpTheNextFrame)
 TEST_F(DisplayThreadsTest, TerminateWithIdleThreadsReturnsAtOnceAndLogsNothing)
 {
     start(nullptr);
+    // A wait far beyond any loaded machine's delay: only a join that waits
+    // it out takes longer than the test's patience.
+    collection->SetTerminateWait(2 * kvztest::kPatienceMs);
     const auto began = std::chrono::steady_clock::now();
     const auto lines = LogLineCapture::during([&] { collection->Terminate(); });
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, kvztest::kPatience);
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(platform::named::exists(L"Terminate Displays"));
 }

@@ -1,5 +1,6 @@
 #include "CollectionFixture.h"
 #include "OADisplayFixture.h"
+#include "Eventually.h"
 
 #include <QImage>
 
@@ -56,7 +57,7 @@ TEST_F(OADisplayThreadsTest, LaserFramesFromTheControllerThreadAreShownWhileBFra
         std::this_thread::sleep_for(2ms);
     }
     link->waitIdle();
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (shown < kFrames && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(shown, kFrames);

@@ -1,4 +1,5 @@
 #include "OverlayFixture.h"
+#include "Eventually.h"
 
 #include <atomic>
 #include <chrono>
@@ -54,7 +55,7 @@ protected:
     bool framesPass(int count)
     {
         const int until = frames + count;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (frames < until) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -5,6 +5,7 @@
 #include "ecg/ECGSerial.h"
 #include "ecg/ECGUSB.h"
 #include "simulators/AnalogInputSimulated.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool waitForProbeEnd(int timeoutMs = 10000)
+bool waitForProbeEnd(int timeoutMs = kvztest::kPatienceMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (CECGConnection::m_connectThread != 0 && Clock::now() < deadline)

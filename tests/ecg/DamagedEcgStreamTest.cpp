@@ -6,6 +6,7 @@
 #include "sysutil/CCircularBuffer.h"
 
 #include "platform/MutationRun.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST_F(DamagedEcgStreamTest, SerialDecoderIsBackInStepAfterAnyDamage)
         recorder.reset();
         sim.write(join({bytes, resume}));
         // Polled: the decoder runs on the port's thread.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         const auto resumed = [&recorder] {
             const auto samples = recorder.samples();
             return lastInfoIs(kMarker) && !samples.empty() && samples.back() == 0xFF - 0x05;

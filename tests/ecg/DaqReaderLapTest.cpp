@@ -1,5 +1,6 @@
 #include "ecg/EcgDaqReader.h"
 #include "simulators/AnalogInputSimulated.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ struct Delivered {
     bool waitForBlocks(size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return blocks.size() >= n; });
+        return changed.wait_for(lock, kvztest::kPatience, [&] { return blocks.size() >= n; });
     }
 
     void reset(const CEcgDaqReader* r, std::vector<int> delays)

@@ -1,6 +1,7 @@
 #include "EcgTestBench.h"
 #include "ecg/ECGMouseMonitor.h"
 #include "simulators/AnalogInputSimulated.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ public:
     bool waitUntilSeen()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_read.wait_for(lock, std::chrono::seconds(3), [this] { return m_readsSinceAdvance >= 2; });
+        return m_read.wait_for(lock, kvztest::kPatience, [this] { return m_readsSinceAdvance >= 2; });
     }
 
 private:
@@ -224,7 +225,7 @@ void countRing(unsigned char*, int)
 
 bool waitForRings(int n)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (g_rings < n && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return g_rings >= n;

@@ -3,6 +3,8 @@
 #include "platform/ScratchFolder.h"
 #include "platform/Thread.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,7 +89,7 @@ TEST(OsUtilsTest, ThreadSignalsAnEvent)
         osUtils::evt_set(j->done);
     });
     ASSERT_NE(thread, ~0UL);
-    EXPECT_TRUE(osUtils::evt_wait(job.done, 10000));
+    EXPECT_TRUE(osUtils::evt_wait(job.done, kvztest::kPatienceMs));
     EXPECT_EQ(job.value.load(), 42);
     EXPECT_TRUE(platform::joinThread(thread));
     osUtils::evt_close(job.done);

@@ -5,6 +5,8 @@
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLImpl.h"
 
+#include "ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -173,10 +175,10 @@ TEST(XmlFileTest, IndentationStopsPastSixtyFourLevels)
 
     // 5000 levels (about 60 KB) once saved as 50 MB; now a little larger
     // than the file, and they read back whole.
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = kvztest::threadProcessorTime();
     const std::string deep = save(5000);
     EXPECT_LT(deep.size(), 2 * nestedElements(5000).size());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(kvztest::threadProcessorTime() - start, std::chrono::seconds(10));
     kvzXMLFile reread;
     ASSERT_TRUE(reread.open(dir.file("out.xml"), true));
     kvzXMLNode node = reread.getRootElement();

@@ -5,6 +5,8 @@
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLMerge.h"
 
+#include "ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -171,12 +173,12 @@ TEST(XmlMerge, SixHundredLevelDifferencesMergeInOneWalk)
     kvzXMLFile target;
     const std::wstring first = dir.write("d1.xml", nested(kLevels, distinct, "first", false));
     const std::wstring second = dir.write("d2.xml", nested(kLevels, distinct, "second", false));
-    // Well under a second each; the bound is generous for loaded machines
-    // and sanitizers (a walk that rebuilt every chain took over ten).
-    const auto start = std::chrono::steady_clock::now();
+    // Well under a second of processor time each; the bound is generous for
+    // sanitizers (a walk that rebuilt every chain took over ten).
+    const auto start = kvztest::threadProcessorTime();
     target.merge(schema, first, false);
     target.merge(schema, second, false);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(kvztest::threadProcessorTime() - start, std::chrono::seconds(5));
     kvzXMLNode deepest = target.getRootElement();
     int depth = 0;
     for (; deepest.getFirstChild().isValid(); deepest = deepest.getFirstChild(), ++depth)

@@ -3,6 +3,7 @@
 #include "gps/GPS.h"
 #include "platform/TrackerLibrary.h"
 #include "simulators/TrackerSimulated.h"
+#include "Eventually.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,7 +45,7 @@ public:
 
     // Polls until the condition holds; false after the timeout.
     template <typename Condition>
-    static bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    static bool waitUntil(Condition condition, std::chrono::milliseconds timeout = kvztest::kPatience)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!condition()) {

@@ -5,6 +5,7 @@
 #include "gps/LocatorFactory.h"
 
 #include "sysutil/LogLineCapture.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_P(TrackerConfiguration, StartingTrackingSendsTheConfigurationInOrder)
     sim.tracker->recordReads(false);
     Dll* session = Dll::getInstance(true);
     session->SetUpdateCallback(&SimulatedTrackerSession::countUpdate);
-    ASSERT_TRUE(sim.tracker->waitForCount("InitializeBIRDSystem", 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(sim.tracker->waitForCount("InitializeBIRDSystem", 1, kvztest::kPatience));
     // The first cycle opens the tracker, then the thread waits for a start.
     ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return sim.tracker->countOf("SetSystemParameter") == 1; }));
     EXPECT_TRUE(session->IsGPSAvailable());
@@ -63,7 +64,7 @@ TEST_P(TrackerConfiguration, StartingTrackingSendsTheConfigurationInOrder)
 
     sim.tracker->clearCalls();
     session->StartGPS();
-    ASSERT_TRUE(sim.tracker->waitForCount("SetSensorParameter", 4 + 3 * 4, std::chrono::seconds(10)));
+    ASSERT_TRUE(sim.tracker->waitForCount("SetSensorParameter", 4 + 3 * 4, kvztest::kPatience));
     ASSERT_TRUE(SimulatedTrackerSession::waitUntil([&] { return session->IsTracking(); }));
 
     const std::vector<uint8_t> zeroAngles = bytesOf(0.0, 0.0, 0.0);
@@ -229,7 +230,7 @@ TEST(TrackerSession, WithoutAProbePortEveryCycleReopensTheTracker)
     session->SetUpdateCallback(&SimulatedTrackerSession::countUpdate);
     session->SetGPSDataRate(1000);
     session->StartGPS();
-    EXPECT_TRUE(sim.tracker->waitForCount("InitializeBIRDSystem", 10, std::chrono::seconds(10)));
+    EXPECT_TRUE(sim.tracker->waitForCount("InitializeBIRDSystem", 10, kvztest::kPatience));
     EXPECT_TRUE(session->IsGPSAvailable());
 }
 
@@ -239,7 +240,7 @@ TEST(TrackerSession, AFailedOpenLeavesTheTrackerUnavailableAndIsLogged)
     sim.tracker->failOpens(simulators::TrackerSimulated::kOpenFailure);
     const auto lines = LogLineCapture::during([&] {
         Dll* session = Dll::getInstance(true);
-        ASSERT_TRUE(sim.tracker->waitForCount("GetErrorText", 1, std::chrono::seconds(10)));
+        ASSERT_TRUE(sim.tracker->waitForCount("GetErrorText", 1, kvztest::kPatience));
         EXPECT_FALSE(session->IsGPSAvailable());
         Dll::destroy();
     });

@@ -1,6 +1,7 @@
 #include "DriverFixture.h"
 #include "LockingFixture.h"
 #include "sysutil/DataBlock.h"
+#include "Eventually.h"
 
 #include <array>
 #include <chrono>
@@ -267,7 +268,7 @@ TEST_F(DmaTransferTest, AutoRunFeedsTheRingUntilStopJoinsTheBoardThread)
     const auto table = raylineTable(kFrameTable);
     ASSERT_TRUE(driver.loadRaylineInfoTable(table.data(), kEntryWords, static_cast<int>(table.size())));
     planRing(driver, true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (board->passes() < 7 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(driver.stop());
@@ -302,7 +303,7 @@ TEST_F(DmaTransferTest, UnlockingUnderTheBoardThreadThenClosingTheCardEndsIt)
     locker.reset();
     EXPECT_EQ(kit->kernel().locksHeld(), 0u);
     std::memset(cine.get(), kGuardByte, kPages * kDmaTransferTestPage);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (board->dmaRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(board->dmaRunning());

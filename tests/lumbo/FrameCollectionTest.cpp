@@ -6,6 +6,7 @@
 #include "lumbo/Collector.h"
 #include "seqbuild/SequencerB.h"
 #include "sysutil/DataBlock.h"
+#include "Eventually.h"
 
 #include <atomic>
 #include <chrono>
@@ -144,8 +145,7 @@ TEST_F(FrameCollectionTest, CollectorThreadTakesEveryFrameAndRestartsAfterAStop)
 {
     run();
     const auto waitFor = [&](std::size_t frames) {
-        for (int i = 0; i < 5000 && counters().size() < frames; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kvztest::eventually([&] { return counters().size() >= frames; });
         return counters().size();
     };
     collector->Start();
@@ -351,9 +351,7 @@ protected:
     template <typename Condition>
     static bool waitUntil(Condition condition)
     {
-        for (int i = 0; i < 5000 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return condition();
+        return kvztest::eventually(condition);
     }
 
     ScratchFolder settings;
@@ -404,12 +402,12 @@ TEST_F(ProcessorHandOffTest, ABlockingDisplayCallbackMissesNoFrame)
             std::unique_lock lock(g.mutex);
             g.counters.push_back(counter);
             g.changed.notify_all();
-            g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.open; });
+            g.changed.wait_for(lock, kvztest::kPatience, [&] { return g.open; });
         },
         &gate);
     const auto imagesFor = [&](std::size_t n) {
         std::unique_lock lock(gate.mutex);
-        gate.changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate.counters.size() >= n; });
+        gate.changed.wait_for(lock, kvztest::kPatience, [&] { return gate.counters.size() >= n; });
         return gate.counters;
     };
 

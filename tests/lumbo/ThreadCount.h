@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Eventually.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -17,11 +19,11 @@ inline std::size_t threadCount()
 }
 
 // The thread count once it came down to at most `expected`, or after a
-// second. A joined thread can stay listed for a moment: the join returns
+// test's patience. A joined thread can stay listed for a moment: the join returns
 // when the thread's exit clears its id, before the kernel drops the task.
 inline std::size_t threadCountSettled(std::size_t expected)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto end = std::chrono::steady_clock::now() + kvztest::kPatience;
     std::size_t count = threadCount();
     while (count > expected && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

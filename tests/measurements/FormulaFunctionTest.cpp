@@ -6,6 +6,8 @@
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/COBTable.h"
 
+#include "ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,11 +57,12 @@ TEST_F(FormulaFunctionTest, NestedStatisticsSolveEachCalculationOncePerEvaluatio
     calculations(body);
     // Each level solves its calculation once per worksheet column: the time
     // grows with the levels, where solving per column at every level
-    // multiplied it by the columns (a thousand) at each.
+    // multiplied it by the columns (a thousand) at each. Measured in the
+    // thread's processor time, which other programs on the machine leave alone.
     const auto timed = [](const wchar_t* formula, double value) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = kvztest::threadProcessorTime();
         const Outcome outcome = solve(formula, 0);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> took = kvztest::threadProcessorTime() - start;
         EXPECT_EQ(outcome.error, L"") << formula;
         EXPECT_DOUBLE_EQ(outcome.value, value) << formula;
         return took.count();

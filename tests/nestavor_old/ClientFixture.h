@@ -3,6 +3,7 @@
 #include "TestHost.h"
 
 #include "nestavor_old/streamClient.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ inline std::vector<Seen> seen()
 }
 
 template <typename F>
-bool eventually(F condition, int ms = 2000)
+bool eventually(F condition, int ms = kvztest::kPatienceMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!condition())

@@ -3,6 +3,8 @@
 #include "nestavor_old/nestavor.h"
 #include "platform/CapturedStdout.h"
 
+#include "Eventually.h"
+
 #include <dirent.h>
 
 namespace
@@ -33,12 +35,14 @@ TEST(ConnectionRefusal, APortWhereNothingListensFailsAsSoonAsRefused)
     TestHost host(false);
     streamClient client;
     client.setMessaging(false);
-    client.setTimeout(5000);
+    // A time-out far beyond any loaded machine's delay: only waiting it out
+    // takes longer than the test's patience.
+    client.setTimeout(2 * kvztest::kPatienceMs);
     client.setPortBase(host.portBase());
     ASSERT_TRUE(client.connect("127.0.0.1", CONNECTION_COMM));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.connect("127.0.0.1", CONNECTION_DATA));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kvztest::kPatience);
     EXPECT_EQ(client.lastError(), "monitorConnection(): FD_CONNECT had ERROR");
     EXPECT_TRUE(client.checkConnection(CONNECTION_COMM));
 }

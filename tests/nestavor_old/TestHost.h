@@ -5,6 +5,8 @@
 // writes split at any byte, a reset and a close mid-message. Its own packer,
 // written apart from the client's.
 
+#include "Eventually.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,7 +63,7 @@ public:
     void script(int id, const Bytes& reply, std::size_t chunk = 0, bool closeAfter = false);
     // Answers the requests that no script answers.
     void respond(Responder responder);
-    bool waitConnected(int connection, int ms = 2000);
+    bool waitConnected(int connection, int ms = kvztest::kPatienceMs);
     void send(int connection, const Bytes& bytes, std::size_t chunk = 0);
     void reset(int connection);
     void close(int connection);
@@ -70,7 +72,7 @@ public:
     int requestCount(int id);
     std::vector<HostRequest> requests();
     // Waits until `count` requests have come.
-    bool waitRequests(std::size_t count, int ms = 3000);
+    bool waitRequests(std::size_t count, int ms = kvztest::kPatienceMs);
 
 private:
     struct Script

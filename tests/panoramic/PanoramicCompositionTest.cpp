@@ -3,6 +3,7 @@
 #include "platform/ScratchFolder.h"
 #include "platform/Window.h"
 #include "sysutil/kvzPath.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ protected:
     // The progress thread handles its messages on its own time.
     bool ProgressHidden()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         for (;;) {
             {
                 std::lock_guard guard(m_lock);

@@ -1,4 +1,5 @@
 #include "Panoramic/ProgressThread.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ public:
     std::vector<ProgressState> waitFor(std::size_t count)
     {
         std::unique_lock lock(m_lock);
-        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_states.size() >= count; });
+        m_changed.wait_for(lock, kvztest::kPatience, [&] { return m_states.size() >= count; });
         return m_states;
     }
 

@@ -4,6 +4,7 @@
 #include "Patient/CPandavoStore.h"
 #include "platform/WorkerThread.h"
 #include "sysutil/sysutil.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(PandavoStore, TheThreadDeliversHandOversAndStopsOnDestroy)
     EXPECT_EQ(running->priority(), platform::WorkerThread::kPriorityLowest);
     fs::create_directories(store());
     ASSERT_EQ(Patient::CopyPandavoFiles(std::vector<std::wstring>{folder}), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (!fs::exists(store() / kExam / "study.xml") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(store() / kExam / "patient.xml"));

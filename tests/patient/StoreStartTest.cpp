@@ -182,7 +182,7 @@ TEST_F(StoreStartTest, DestroyAsksAnOpenPatientDialogToClose)
     SetPatientDlgHwnd(dialog.GetSafeHwnd());
     Create();
     Destroy();
-    EXPECT_TRUE(runQtUntil([&] { return !dialog.commands.empty(); }, 5000));
+    EXPECT_TRUE(runQtUntil([&] { return !dialog.commands.empty(); }));
     EXPECT_EQ(std::vector<LPARAM>{2}, dialog.commands);
     EXPECT_EQ(nullptr, Patient::GetCollection());
     SetPatientDlgHwnd(nullptr);

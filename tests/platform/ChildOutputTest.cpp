@@ -1,5 +1,7 @@
 #include "platform/ChildOutput.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -26,12 +28,13 @@ TEST(ChildOutputTest, CrashFloodAndHangEndTheChildNotTheCaller)
     EXPECT_LE(flood.output.size(), 100000u);
 
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutput hung = platform::runForOutput("/bin/sleep", {"30"}, 1024, 300ms);
+    // Children that would outlive any loaded machine's delay by far.
+    const ChildOutput hung = platform::runForOutput("/bin/sleep", {"600"}, 1024, 300ms);
     EXPECT_EQ(hung.outcome, ChildOutput::Outcome::TimedOut);
     // Output closed but the child lingers: the same time-out holds.
-    const ChildOutput lingering = platform::runForOutput("/bin/sh", {"-c", "exec >&- && exec sleep 30"}, 1024, 300ms);
+    const ChildOutput lingering = platform::runForOutput("/bin/sh", {"-c", "exec >&- && exec sleep 600"}, 1024, 300ms);
     EXPECT_EQ(lingering.outcome, ChildOutput::Outcome::TimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kvztest::kPatience);
 
     EXPECT_EQ(platform::runForOutput("/no/such/program", {}, 1024, 30s).outcome, ChildOutput::Outcome::NotStarted);
 }

@@ -1,5 +1,7 @@
 #include "platform/MultimediaTimers.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,19 +10,6 @@
 
 using namespace std::chrono_literals;
 using platform::MultimediaTimers;
-
-namespace {
-
-// Waits up to two seconds for the condition.
-template <typename Done>
-bool eventually(Done done)
-{
-    for (int i = 0; i < 200 && !done(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return done();
-}
-
-} // namespace
 
 TEST(MultimediaTimersTest, OneShotFiresOnceAndPeriodicKeepsFiringWithItsId)
 {
@@ -41,7 +30,7 @@ TEST(MultimediaTimersTest, OneShotFiresOnceAndPeriodicKeepsFiringWithItsId)
     ASSERT_NE(oneShot, 0u);
     ASSERT_NE(periodic, 0u);
     EXPECT_NE(oneShot, periodic);
-    ASSERT_TRUE(eventually([&] { return once == 1 && ticks >= 5; }));
+    ASSERT_TRUE(kvztest::eventually([&] { return once == 1 && ticks >= 5; }));
     EXPECT_GE(firedAfter, 50);
     EXPECT_EQ(tickId, periodic);
     EXPECT_TRUE(timers.killEvent(periodic));
@@ -62,7 +51,7 @@ TEST(MultimediaTimersTest, KillWaitsForARunningCallback)
         std::this_thread::sleep_for(150ms);
         finished = true;
     }, true);
-    ASSERT_TRUE(eventually([&] { return entered.load(); }));
+    ASSERT_TRUE(kvztest::eventually([&] { return entered.load(); }));
     EXPECT_TRUE(timers.killEvent(id));
     EXPECT_TRUE(finished);
 }
@@ -77,7 +66,7 @@ TEST(MultimediaTimersTest, ACallbackMayKillItsOwnTimer)
         ++calls;
         killed = timers.killEvent(own);
     }, true);
-    ASSERT_TRUE(eventually([&] { return killed.load(); }));
+    ASSERT_TRUE(kvztest::eventually([&] { return killed.load(); }));
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(calls, 1);
 }
@@ -96,7 +85,7 @@ TEST(MultimediaTimersTest, DestructionStopsARunningPeriodicTimer)
     {
         MultimediaTimers timers;
         timers.setEvent(5, 1, [&](unsigned) { ++ticks; }, true);
-        ASSERT_TRUE(eventually([&] { return ticks > 0; }));
+        ASSERT_TRUE(kvztest::eventually([&] { return ticks > 0; }));
     }
     const int after = ticks;
     std::this_thread::sleep_for(30ms);

@@ -3,6 +3,9 @@
 #include "platform/LargestAllocation.h"
 #include "platform/MutatedInputs.h"
 
+#include "Eventually.h"
+#include "ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,15 +23,19 @@ bool readMutants(const Bytes& valid, unsigned count, unsigned seed, std::size_t 
         SCOPED_TRACE("mutant " + std::to_string(index) + " of seed " + std::to_string(seed));
         const bool failedBefore = ::testing::Test::HasFailure();
         const auto start = std::chrono::steady_clock::now();
+        const auto worked = kvztest::processProcessorTime();
         std::size_t largest = 0;
         {
             LargestAllocation heap;
             read(mutants[index]);
             largest = heap.bytes();
         }
-        const auto took = std::chrono::steady_clock::now() - start;
+        const auto work = kvztest::processProcessorTime() - worked;
         EXPECT_LE(largest, heapBound);
-        EXPECT_LT(took, timeBound);
+        // The reader's work, in processor time; a reader that hangs waiting
+        // shows in the wall-clock time instead.
+        EXPECT_LT(work, timeBound);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kvztest::kPatience);
         if (!failedBefore && ::testing::Test::HasFailure())
             return false;
     }
@@ -46,11 +53,11 @@ inline unsigned mutationRounds()
 
 // Feeds `count` mutants of a valid input, drawn with `seed`, to `read` one at
 // a time. Each must come back within `heapBound` bytes for its largest heap
-// block and within `timeBound`; `read` checks that the mutant was read
+// block and within `timeBound` of processor time; `read` checks that the mutant was read
 // soundly or refused cleanly. The first mutant that fails stops the run and
 // is named by its index and seed, so it can be drawn again and kept as a case.
 // The default time bound catches a reader that runs away, with room for a
-// sanitized build on a machine loaded several times over its cores.
+// sanitized build.
 template <typename Bytes, typename Read>
 void readEachMutant(const Bytes& valid, unsigned count, unsigned seed, std::size_t heapBound, Read read,
                     std::chrono::milliseconds timeBound = std::chrono::milliseconds(5000))

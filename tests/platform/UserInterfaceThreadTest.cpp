@@ -3,6 +3,8 @@
 #include "platform/ThreadId.h"
 #include "platform/Window.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,7 +57,7 @@ TEST(UserInterfaceThreadTest, SuspendedUntilResumedThenTimersTickUntilKilledAndQ
     ASSERT_TRUE(thread.ResumeThread());
     EXPECT_FALSE(thread.ResumeThread());
     const auto start = std::chrono::steady_clock::now();
-    while (thread.ticks < 3 && std::chrono::steady_clock::now() - start < 2s)
+    while (thread.ticks < 3 && std::chrono::steady_clock::now() - start < kvztest::kPatience)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(3, thread.ticks);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 55ms);

@@ -4,6 +4,8 @@
 #include "platform/WorkerPool.h"
 #include "platform/WorkerThread.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,13 +40,6 @@ private:
     std::condition_variable m_changed;
     bool m_open = false;
 };
-
-bool eventually(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 // Whether the calling thread runs at the smallest share of the processor.
 bool runsAtIdle()
@@ -84,12 +79,12 @@ TEST(WorkerPool, JobsRunAtIdlePriorityOnAtMostTheBoundOfThreads)
             --running;
             ++done;
         }));
-    ASSERT_TRUE(eventually([&] { return running == 2; }));
+    ASSERT_TRUE(kvztest::eventually([&] { return running == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(running, 2);
     EXPECT_EQ(pool.threadCount(), 2u);
     gate.open();
-    ASSERT_TRUE(eventually([&] { return done == 5; }));
+    ASSERT_TRUE(kvztest::eventually([&] { return done == 5; }));
     EXPECT_EQ(idle, 5);
     EXPECT_EQ(pool.threadCount(), 2u);
 }
@@ -109,7 +104,7 @@ TEST(WorkerPool, ShutdownDropsQueuedJobsWaitsForTheRunningOneAndRefusesMore)
     auto gone = std::make_shared<std::atomic<int>>(0);
     ASSERT_TRUE(pool.submit(CountedJob{runs, gone}));
     ASSERT_TRUE(pool.submit(CountedJob{runs, gone}));
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    ASSERT_TRUE(kvztest::eventually([&] { return started.load(); }));
 
     std::atomic<bool> shutDown{false};
     std::thread closer([&] {
@@ -117,7 +112,7 @@ TEST(WorkerPool, ShutdownDropsQueuedJobsWaitsForTheRunningOneAndRefusesMore)
         shutDown = true;
     });
     // The queued jobs go at once, unrun; the running one is waited for.
-    ASSERT_TRUE(eventually([&] { return *gone == 2; }));
+    ASSERT_TRUE(kvztest::eventually([&] { return *gone == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(shutDown);
     gate.open();

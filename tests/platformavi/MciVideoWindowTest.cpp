@@ -4,6 +4,7 @@
 
 #include "platform/avi/MciVideoWindow.h"
 #include "platform/gui/GuiMessages.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(MciWindow, ARepeatingClipStartsAgainWithoutStopping)
     window->SendMessage(MCIWNDM_SETTIMERS, 20, 20);
     window->SendMessage(MCI_PLAY);
     clock->advance(2.5);
-    ASSERT_TRUE(window->player().waitUntilCaughtUp(std::chrono::seconds(5)));
+    ASSERT_TRUE(window->player().waitUntilCaughtUp(kvztest::kPatience));
     ASSERT_TRUE(runQtUntil([&] { return window->player().mode() == platform::avi::MediaPlayer::Mode::Playing; }));
     EXPECT_EQ(MCI_MODE_PLAY, window->SendMessage(MCIWNDM_GETMODE));
     EXPECT_LT(window->SendMessage(MCIWNDM_GETPOSITION), 100) << "from the start again";

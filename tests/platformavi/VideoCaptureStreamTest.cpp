@@ -1,6 +1,7 @@
 #include "platform/avi/VideoCaptureError.h"
 #include "platform/avi/VideoCaptureStream.h"
 #include "platform/avi/VideoInputDevices.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct FirstFrame {
     bool wait()
     {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(10), [this] { return calls > 0; });
+        return arrived.wait_for(lock, kvztest::kPatience, [this] { return calls > 0; });
     }
 };
 

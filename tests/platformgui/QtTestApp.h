@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Eventually.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,7 +20,7 @@ inline QApplication& qtTestApp()
 }
 
 // Runs Qt's event loop until done() or the time is up; done()'s last answer.
-inline bool runQtUntil(const std::function<bool()>& done, int milliseconds = 5000)
+inline bool runQtUntil(const std::function<bool()>& done, int milliseconds = kvztest::kPatienceMs)
 {
     qtTestApp();
     QElapsedTimer clock;

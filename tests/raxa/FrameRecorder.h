@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Eventually.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -31,7 +33,7 @@ public:
     bool waitFor(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_calls.size() >= count; });
+        return m_changed.wait_for(lock, kvztest::kPatience, [&] { return m_calls.size() >= count; });
     }
     std::vector<Call> calls() const
     {

@@ -2,6 +2,7 @@
 #include "RaxaRig.h"
 
 #include "simulators/PciSimulatedBoard.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::size_t raxaTestThreads()
 // A joined thread can stay listed for a moment after the join returns.
 std::size_t raxaTestThreadsSettled(std::size_t expected)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + kvztest::kPatience;
     std::size_t count = raxaTestThreads();
     while (count > expected && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

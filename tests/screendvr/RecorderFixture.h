@@ -5,6 +5,8 @@
 #include "platform/ScratchFolder.h"
 #include "screendvr/VideoRecorder.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,9 +52,8 @@ protected:
     // The worker names itself once it runs, and ends a little after a failure.
     static bool waitForWorker(bool running)
     {
-        for (int i = 0; i < 200 && workerRunning() != running; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return workerRunning() == running;
+        return kvztest::eventually([&] { return workerRunning() == running; }, kvztest::kPatience,
+                                   std::chrono::milliseconds(10));
     }
 
     ScratchFolder m_folder;

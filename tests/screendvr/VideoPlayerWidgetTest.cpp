@@ -6,6 +6,7 @@
 #include "screendvr/VideoPlayerForm.h"
 #include "screendvr/VideoPlayerSurface.h"
 #include "screendvr/VideoSurfaceWidget.h"
+#include "Eventually.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +27,7 @@ using kvz::VideoPlayer;
 
 namespace {
 
-template<class Predicate> bool waitUntil(Predicate predicate, int ms = 5000)
+template<class Predicate> bool waitUntil(Predicate predicate, int ms = kvztest::kPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();

@@ -1,5 +1,6 @@
 #include "simulators/UsbSimulatedBox.h"
 #include "simulators/UsbSimulatedKit.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(UsbSimulatedBoxTest, BootstrapOpensHighMemoryAndRunningTheFirmwareRenumerat
     };
     events.detach = [&](platform::UsbDeviceHandle handle) { detached.push_back(handle); };
     ASSERT_EQ(kit.start({{0x04B4, 0x0082}, {0x04B4, 0x1004}}, events), 0u);
-    ASSERT_TRUE(kit.waitIdle(5s));
+    ASSERT_TRUE(kit.waitIdle(kvztest::kPatience));
     ASSERT_EQ(attached.size(), 1u);
     const platform::UsbDeviceHandle first = attached[0].handle;
 
@@ -168,7 +169,7 @@ TEST(UsbSimulatedBoxTest, BootstrapOpensHighMemoryAndRunningTheFirmwareRenumerat
     EXPECT_EQ(vendor(*box, 0xA0, 0xE600, {1}), 0u);
     EXPECT_EQ(vendor(*box, 0xA0, 0xE600, {0}), 0u);
 
-    ASSERT_TRUE(kit.waitIdle(5s));
+    ASSERT_TRUE(kit.waitIdle(kvztest::kPatience));
     EXPECT_EQ(detached, std::vector<platform::UsbDeviceHandle>{first});
     ASSERT_EQ(attached.size(), 2u);
     EXPECT_EQ(attached[1].productId, 0x1004);

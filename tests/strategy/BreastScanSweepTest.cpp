@@ -1,6 +1,7 @@
 #include "BreastScanRig.h"
 
 #include "Display/IDisplay.h"
+#include "Eventually.h"
 
 #include <algorithm>
 #include <atomic>
@@ -222,7 +223,7 @@ TEST_F(BreastScanTest, ForceStopDuringPushesCompletesTheFiles)
         }
     });
     // Frames reach the volume file one by one while the sweep runs.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (std::filesystem::file_size(Sweep("volume.3dd")) < 3 * frameBytes &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);

@@ -5,6 +5,7 @@
 #include "gps/GPS.h"
 #include "platform/TrackerLibrary.h"
 #include "simulators/TrackerSimulated.h"
+#include "Eventually.h"
 
 #include <chrono>
 #include <memory>
@@ -36,7 +37,7 @@ public:
 
     bool waitForTracking(bool tracking)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (kvz::gps::Dll::getInstance(true)->IsTracking() != tracking) {
             if (std::chrono::steady_clock::now() > end)
                 return false;

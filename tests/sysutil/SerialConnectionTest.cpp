@@ -3,6 +3,7 @@
 #include "LogLineCapture.h"
 #include "sysutil/CCircularBuffer.h"
 #include "sysutil/SerialPortNames.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int kPort = 41;
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = kvztest::kPatience;
 
 // A pseudo-terminal pair whose device side is serial port kPort.
 class PseudoTerminal {

@@ -1,5 +1,6 @@
 #include "utility/SerialPort.h"
 #include "QStringPrinter.h"
+#include "Eventually.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,11 +80,11 @@ protected:
         ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
-    // Everything the port sent, once count bytes have come or 5 s passed.
-    std::string receive(std::size_t count) const
+    // Everything the port sent, once count bytes have come or the time passed.
+    std::string receive(std::size_t count, std::chrono::milliseconds time = kvztest::kPatience) const
     {
         std::string bytes;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + time;
         while (bytes.size() < count && std::chrono::steady_clock::now() < deadline)
         {
             pollfd entry{m_master, POLLIN, 0};
@@ -99,7 +100,7 @@ protected:
 
     static void waitForBytes(const kvz::SerialPort& port, unsigned count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (port.available() < count && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         ASSERT_EQ(port.available(), count);
@@ -255,7 +256,9 @@ TEST_F(SerialPortTest, AsyncWriteBeyondTheBufferWarnsAndSendsOneBuffer)
         EXPECT_EQ(errors.text(), "Attempting to write 17 bytes to a buffer of size 16\n");
     }
     EXPECT_TRUE(done.get_future().get());
-    EXPECT_EQ(receive(bufferSize + 1), std::string(bufferSize, 'x'));
+    EXPECT_EQ(receive(bufferSize), std::string(bufferSize, 'x'));
+    // The write has ended: a byte beyond the buffer would have been sent.
+    EXPECT_EQ(receive(1, 1s), "");
     ErrorCapture quiet;
     port.close();
 }

@@ -1,5 +1,7 @@
 #include "platform/ScratchFolder.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,8 +68,8 @@ public:
     {
         m_pid = Spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
         const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-        for (int i = 0; i < 100 && m_pid > 0 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kvztest::eventually([&] { return m_pid <= 0 || std::filesystem::exists(socket); }, kvztest::kPatience,
+                            std::chrono::milliseconds(50));
     }
     ~XvfbServer()
     {

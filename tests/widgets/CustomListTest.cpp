@@ -123,7 +123,7 @@ TEST(CustomList, AClickIsPostedToTheParentTellingWhetherItHasSixColumns)
         rig.list.InsertRow(-1, 1, L"row");
         for (const QPoint& at : {QPoint(50, 200), QPoint(50, 30)}) // below the rows, then on one
             QTest::mouseClick(rig.list.widget(), Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(runQtUntil([&] { return rig.parent.clicks.size() == 2; }, 5000));
+        ASSERT_TRUE(runQtUntil([&] { return rig.parent.clicks.size() == 2; }));
         for (const auto& [wParam, lParam] : rig.parent.clicks) {
             EXPECT_EQ(wParam, expected);
             EXPECT_EQ(lParam, reinterpret_cast<LPARAM>(rig.list.GetSafeHwnd()));

@@ -186,10 +186,10 @@ TEST(EditList, UpAndDownTakeTheEditToTheNeighbouringRow)
     ASSERT_EQ(CWnd::GetFocus(), rig.room);
     rig.room->SetWindowText(L"7");
     rig.key(rig.room, Qt::Key_Down);
-    ASSERT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 1; }, 5000));
+    ASSERT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 1; }));
     EXPECT_EQ(rig.list.GetItemText(0, 2), L"7");
     EXPECT_EQ(rig.list.GetItemText(1, 0), L"second");
     EXPECT_EQ(CWnd::GetFocus(), rig.room);
     rig.key(rig.room, Qt::Key_Up);
-    EXPECT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 0; }, 5000));
+    EXPECT_TRUE(runQtUntil([&] { return rig.list.GetEditItem() == 0; }));
 }

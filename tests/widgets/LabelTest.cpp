@@ -198,9 +198,9 @@ TEST(Label, TextFlashesOnItsBackgroundUntilStopped)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(textShows());
-    ASSERT_TRUE(runQtUntil(textShows, 5000));
+    ASSERT_TRUE(runQtUntil(textShows));
     EXPECT_GE(clock.elapsed(), 450);
-    ASSERT_TRUE(runQtUntil([&] { return !textShows(); }, 5000));
+    ASSERT_TRUE(runQtUntil([&] { return !textShows(); }));
 
     rig.label.FlashText(false);
     EXPECT_TRUE(textShows());
@@ -341,7 +341,7 @@ TEST(Label, DesktopOpenerHandsTheTextOverAsOneArgument)
     const std::wstring text =
         L"http://example.org/a b; touch " + stray.wstring() + L" $(touch " + stray.wstring() + L")";
     EXPECT_TRUE(DesktopOpener::open(text));
-    ASSERT_TRUE(runQtUntil([&] { return fs::exists(record); }, 10000));
+    ASSERT_TRUE(runQtUntil([&] { return fs::exists(record); }));
     ::setenv("PATH", oldPath.c_str(), 1);
 
     std::ifstream in(record);

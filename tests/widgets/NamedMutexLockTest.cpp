@@ -4,6 +4,8 @@
 #include "widgets/CPriorityLock.h"
 #include "platform/NamedObjects.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,9 +21,7 @@ using namespace std::chrono_literals;
 template <typename Predicate>
 void waitUntil(Predicate done)
 {
-    for (int i = 0; i < 5000 && !done(); ++i)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(done());
+    ASSERT_TRUE(kvztest::eventually(done));
 }
 
 } // namespace
@@ -171,9 +171,7 @@ TEST(NamedMutex, OwnerTakesItsMutexAgainWhileAPriorityWaiterWaits)
         CPriorityLock lock(mutex);
         priorityHas = lock.IsValid();
     });
-    for (int i = 0; i < 2000 && !innerDone; ++i)
-        std::this_thread::sleep_for(1ms);
-    const bool steppedAside = !innerDone;
+    const bool steppedAside = !kvztest::eventually([&] { return innerDone.load(); });
     if (steppedAside)
         mutex.RemovePriorityWaiter(); // lets the stuck owner go on, so the test ends
     waitUntil([&] { return innerDone.load(); });

@@ -8,6 +8,8 @@
 #include "widgets/CShellTreeCtrl.h"
 #include "widgets/TreeTexts.h"
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,8 +60,9 @@ protected:
         ++populations;
         animatingWhilePopulating = preAnimations == postAnimations + 1;
         SetPopulationCount(5, 2);
-        // Long enough for several ticks of the animation timer.
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        // Until several ticks of the animation timer have come, one of them
+        // showing this progress.
+        kvztest::eventually([this] { return timerTicksShowing(5, 2) >= 3; });
         for (const std::wstring& child : children)
             InsertItem(child.c_str(), item);
         IncreasePopulation(3);
@@ -67,6 +70,19 @@ protected:
     }
 
 private:
+    // The timer's ticks so far, or none before one showed total and count.
+    int timerTicksShowing(int total, int count) const
+    {
+        std::lock_guard lock(m_mutex);
+        int timerTicks = 0;
+        bool shown = false;
+        for (const Tick& tick : m_ticks) {
+            timerTicks += tick.timer ? 1 : 0;
+            shown = shown || (tick.total == total && tick.count == count);
+        }
+        return shown ? timerTicks : 0;
+    }
+
     mutable std::mutex m_mutex;
     std::vector<Tick> m_ticks;
 };

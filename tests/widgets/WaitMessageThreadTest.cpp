@@ -87,7 +87,7 @@ TEST_F(WaitMessageThreadTest, QuitWithinTheDelayNeverShowsTheWindow)
         everShown |= waitWindow(message) && waitWindow(message)->isVisible();
         return false;
     };
-    EXPECT_TRUE(runQtUntil([&] { return watch() || waitWindow(message) != nullptr; }, 1500));
+    EXPECT_TRUE(runQtUntil([&] { return watch() || waitWindow(message) != nullptr; }));
     thread->PostThreadMessage(WM_QUIT, 0, 0);
     ASSERT_TRUE(platform::joinThread(handle));
     ASSERT_LT(clock.elapsed(), 2000) << "quit too late for this check";
@@ -117,7 +117,7 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
     thread->SetTimeout(100);
     const unsigned long handle = thread->m_hThread;
     ASSERT_TRUE(thread->ResumeThread());
-    ASSERT_TRUE(runQtUntil([&] { return waitWindow(message) && waitWindow(message)->isVisible(); }, 3000));
+    ASSERT_TRUE(runQtUntil([&] { return waitWindow(message) && waitWindow(message)->isVisible(); }));
 
     QWidget* window = waitWindow(message);
     const int height = 55 + 3 * (lineHeight + 10);
@@ -181,7 +181,7 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
     EXPECT_LT(perTenth, 13.0);
 
     // Quitting hides and destroys the window.
-    EXPECT_TRUE(runQtUntil([&] { return waitWindow(message) == nullptr; }, 2000));
+    EXPECT_TRUE(runQtUntil([&] { return waitWindow(message) == nullptr; }));
 }
 
 TEST_F(WaitMessageThreadTest, MessageWithoutTextGivesTheBareFrame)
@@ -192,11 +192,11 @@ TEST_F(WaitMessageThreadTest, MessageWithoutTextGivesTheBareFrame)
     thread->SetTimeout(0);
     const unsigned long handle = thread->m_hThread;
     ASSERT_TRUE(thread->ResumeThread());
-    ASSERT_TRUE(runQtUntil([] { return shownWaitWindow() != nullptr; }, 3000));
+    ASSERT_TRUE(runQtUntil([] { return shownWaitWindow() != nullptr; }));
     EXPECT_EQ(QSize(420, 55), shownWaitWindow()->size());
     thread->PostThreadMessage(WM_QUIT, 0, 0);
     ASSERT_TRUE(platform::joinThread(handle));
-    EXPECT_TRUE(runQtUntil([] { return shownWaitWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(runQtUntil([] { return shownWaitWindow() == nullptr; }));
 }
 
 } // namespace

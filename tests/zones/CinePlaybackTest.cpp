@@ -1,5 +1,6 @@
 #include "CineZoneFixture.h"
 #include "ZoneFeedback.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ protected:
     // Waits, without running the GUI loop, until the timer has posted a tick.
     static bool tickPosted(const CZoneCine* zone)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + kvztest::kPatience;
         while (!zone->IsTickQueued()) {
             if (std::chrono::steady_clock::now() > limit)
                 return false;

@@ -164,9 +164,9 @@ TEST_F(DateTimeZoneTest, RealTimersTickOnTheirThreadAndTheZoneRedrawsOnItsOwn)
     clock->Update(true);
     ASSERT_NE(clock->GetTimer(), 0u);
     const int updates = clock->updates;
-    ASSERT_TRUE(runQtUntil([&] { return clock->updates > updates; }, 5000));
+    ASSERT_TRUE(runQtUntil([&] { return clock->updates > updates; }));
     const int draws = clock->draws;
-    ASSERT_TRUE(runQtUntil([&] { return clock->draws > draws; }, 5000));
+    ASSERT_TRUE(runQtUntil([&] { return clock->draws > draws; }));
     EXPECT_FALSE(clock->elsewhere);
     zones.clear(); // kills the timer, waiting for a running tick
 }

@@ -1,6 +1,7 @@
 #include "EcgTestBench.h"
 #include "EcgZoneFixture.h"
 #include "SerialEcgSimulator.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool waitForModule(int timeoutMs = 10000)
+bool waitForModule(int timeoutMs = kvztest::kPatienceMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while ((CECGConnection::m_connectThread != 0 || !CECGConnection::m_instance) && Clock::now() < deadline)

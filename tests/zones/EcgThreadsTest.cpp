@@ -66,7 +66,7 @@ TEST_F(EcgThreadsTest, ATraceGoesOnlyAfterTheDeliveryInFlight)
 {
     std::atomic<bool> stop{false};
     std::thread feeder([&] { feed({}, &stop); });
-    ASSERT_TRUE(runQtUntil([&] { return zone->GetHistoryPos() >= 200; }, 20000));
+    ASSERT_TRUE(runQtUntil([&] { return zone->GetHistoryPos() >= 200; }));
     // Terminating and then destroying the zone while packets keep coming.
     zone->DoAction(11, 0);
     EXPECT_FALSE(connection.callbacksInstalled());

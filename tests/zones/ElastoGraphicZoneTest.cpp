@@ -4,6 +4,8 @@
 #include "elasto/CElasto.h"
 #include "platformgui/DrawingProbe.h"
 
+#include "Eventually.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -68,7 +70,7 @@ protected:
     void compress(RecordingGraphic* zone, int value)
     {
         CElasto::m_compression = value;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return zone->GetCompression() == value; }, 5000)) << value;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return zone->GetCompression() == value; }, kvztest::kPatienceMs)) << value;
     }
     // Selects the zone, then turns the wheel to the style.
     void styleTo(CZoneElastoGraphic* zone, int style)

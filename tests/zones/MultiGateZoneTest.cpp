@@ -180,7 +180,7 @@ TEST_F(MultiGateZoneTest, ImagesFromAnotherThreadArriveWholeWhileTheZoneComesAnd
         zone->bottom = p1.y - 1;
         ASSERT_TRUE(zone->Create(&entry(entries.size() - 1).variables));
         zone->Update(true);
-        EXPECT_TRUE(runQtUntil([&] { return zone->draws >= 5; }, 10000)) << round;
+        EXPECT_TRUE(runQtUntil([&] { return zone->draws >= 5; })) << round;
         EXPECT_EQ(zone->torn, 0) << round;
         strips += zone->strips;
         zones.clear();

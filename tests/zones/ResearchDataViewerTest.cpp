@@ -1,5 +1,6 @@
 #include "Zones/ResearchDataViewer.h"
 #include "platform/ScratchFolder.h"
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(ResearchDataViewerTest, TheProgramGetsTheArgumentsAsTheyStand)
     setenv("PATH", oldPath.c_str(), 1);
     unsetenv("KVZ_RECORD_ARGUMENTS");
     ASSERT_TRUE(opened);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
     while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(record);

@@ -7,6 +7,8 @@
 #include "platform/gui/DialogResults.h"
 #include "platformgui/DrawingProbe.h"
 
+#include "Eventually.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -119,7 +121,7 @@ TEST_F(TgcZoneTest, TheCurveHidesASecondAfterTheLastUpdate)
     zone->Update(false);
     EXPECT_TRUE(zone->IsCurveVisible());
     EXPECT_TRUE(zone->IsTimerRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !zone->IsCurveVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !zone->IsCurveVisible(); }, kvztest::kPatienceMs));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_FALSE(zone->IsTimerRunning());
     EXPECT_EQ(drawn(zone)->count(kTgcLine), 0);

@@ -2,6 +2,7 @@
 
 #include "sysutil/FTDIPort.h"
 #include "sysutil/SerialPortNames.h"
+#include "Eventually.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPatience = kvztest::kPatience;
 
 std::string wordOf(const std::string& line)
 {
