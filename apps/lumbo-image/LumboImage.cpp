@@ -7,6 +7,7 @@
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
+#include "SdkLog.h"
 #include "SdkStart.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
@@ -42,6 +43,7 @@ struct Options {
     int depth = 0; // 0: the configuration's own
     bool list = false;
     bool every = false;
+    bool verbose = false;
     std::string settings = LUMBO_DEFAULTS_FOLDER;
     std::string output;
 };
@@ -65,7 +67,8 @@ void usage(std::FILE* out)
 {
     std::fprintf(out,
                  "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N] [--depth MM]\n"
-                 "                   [--output FOLDER] [--settings FOLDER] [--every] [--list]\n"
+                 "                   [--output FOLDER] [--settings FOLDER] [--every] [--verbose]\n"
+                 "                   [--list]\n"
                  "Starts the imaging SDK on the simulated board with the probe (1, the linear\n"
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
@@ -74,7 +77,8 @@ void usage(std::FILE* out)
                  "%d; the configuration's own depth by default). A folder that already holds\n"
                  "pictures is refused. --every saves every image the mode shows, imaging\n"
                  "waiting for the saver, instead of the newest whenever the saver has room.\n"
-                 "--list shows the probes plugged and the modes.\n"
+                 "--list shows the probes plugged and the modes. The SDK's errors are shown on\n"
+                 "the error stream; --verbose shows every line of its log there.\n"
                  "Every flag also takes its value as --flag=VALUE.\n"
                  "--settings names the configuration (config/, presets/, map/, firmware/); the\n"
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
@@ -118,8 +122,8 @@ int parse(int argc, char** argv, Options& options)
             usage(stdout);
             return -1;
         }
-        if (word == "--list" || word == "--every") {
-            (word == "--list" ? options.list : options.every) = true;
+        if (word == "--list" || word == "--every" || word == "--verbose") {
+            (word == "--list" ? options.list : word == "--every" ? options.every : options.verbose) = true;
             continue;
         }
         std::string flag;
@@ -299,6 +303,7 @@ int main(int argc, char** argv)
     lumbo_image::catchInterrupt();
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() / ("lumbo-image-settings-" + std::to_string(::getpid()));
+    const lumbo_image::SdkLog log(options.verbose, copy.string(), options.settings);
     if (!copySettings(options.settings, copy)) {
         if (!options.list)
             removeEmptyFolders(output, made);

@@ -312,4 +312,65 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
     EXPECT_NE(run.out.find("3 pictures saved of 3 images shown,"), std::string::npos) << run.out;
 }
 
+// A copy of the shipped configuration in `folder` with the first `from` of
+// its factory values replaced by `to`.
+std::string settingsWith(const ScratchFolder& scratch, const std::string& name, const std::string& from,
+                         const std::string& to)
+{
+    const std::filesystem::path folder = scratch.path() / name;
+    std::filesystem::copy(LUMBO_DEFAULTS_FOLDER, folder, std::filesystem::copy_options::recursive);
+    const std::filesystem::path values = folder / "presets" / "imaging.set.xml";
+    std::string text = readFileBytes(values);
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    scratch.store(std::filesystem::relative(values, scratch.path()).string(), text);
+    return folder.string();
+}
+
+// Settings that would stop imaging, or make a frame larger than the memory
+// it is collected into, are refused by name before anything is sized from
+// them, whatever range the file gives them; a values file that is not XML is
+// named as such. The messages name the user's folder, not the SDK's copy.
+TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
+{
+    struct Case {
+        const char* mode;
+        const char* from;
+        const char* to;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"colour", "\"Color PRP\" value=\"200\"", "\"Color PRP\" value=\"0\"", "\"Color PRP\" is 0: a pulse repetition"},
+        {"pw", "\"PW PRP\" value=\"200\"", "\"PW PRP\" value=\"0\"", "\"PW PRP\" is 0: a pulse repetition"},
+        {"m", "\"M LRP\" value=\"5000\"", "\"M LRP\" value=\"0\"", "\"M LRP\" is 0: a pulse repetition"},
+        {"compound", "\"BXIQ Num Angles\" value=\"3\"", "\"BXIQ Num Angles\" value=\"1000\"",
+         "\"BXIQ Num Angles\" is 1000: a compound frame takes 1 to 9 angles"},
+        {"colour", "\"Color Ensemble\" value=\"8\"", "\"Color Ensemble\" value=\"100000\"",
+         "\"Color Ensemble\" is 100000: a frame of 128 lines (each sent once per pulse"},
+        {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
+         "value=\"2000000\">\n      <range start=\"1\" stop=\"1000000000\"", "\"B Line Density\" is 2000000: a frame of"},
+        {"b", "<variable id=\"soundvelocity\"", "<variable id=\"soundvelocity\" <", "imaging.set.xml: not XML: line 9"},
+    };
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string name = "settings-" + std::to_string(++number);
+        const std::string settings = settingsWith(scratch, name, c.from, c.to);
+        const ProgramRun run = runProgram({"--mode", c.mode, "--frames=1", "--settings", settings, "--output",
+                                           (scratch.path() / ("out-" + name)).string()},
+                                          "", temporary);
+        EXPECT_EQ(run.status, 1) << c.said << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("lumbo-image-settings-"), std::string::npos) << "the copy is named\n" << run.err;
+        EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
+        if (c.said[0] != '"')
+            EXPECT_NE(run.err.find(settings + "/presets/imaging.set.xml"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(temporary).empty()) << c.said;
+    }
+}
+
 } // namespace
