@@ -7,6 +7,7 @@
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
+#include "SdkLog.h"
 #include "SdkStart.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
@@ -42,6 +43,7 @@ struct Options {
     int depth = 0; // 0: the configuration's own
     bool list = false;
     bool every = false;
+    bool verbose = false;
     std::string settings = LUMBO_DEFAULTS_FOLDER;
     std::string output;
 };
@@ -65,7 +67,8 @@ void usage(std::FILE* out)
 {
     std::fprintf(out,
                  "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N] [--depth MM]\n"
-                 "                   [--output FOLDER] [--settings FOLDER] [--every] [--list]\n"
+                 "                   [--output FOLDER] [--settings FOLDER] [--every] [--verbose]\n"
+                 "                   [--list]\n"
                  "Starts the imaging SDK on the simulated board with the probe (1, the linear\n"
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
@@ -74,11 +77,15 @@ void usage(std::FILE* out)
                  "%d; the configuration's own depth by default). A folder that already holds\n"
                  "pictures is refused. --every saves every image the mode shows, imaging\n"
                  "waiting for the saver, instead of the newest whenever the saver has room.\n"
-                 "--list shows the probes plugged and the modes.\n"
+                 "--list shows the probes plugged and the modes. The SDK's errors are shown on\n"
+                 "the error stream; --verbose shows every line of its log there.\n"
                  "Every flag also takes its value as --flag=VALUE.\n"
                  "--settings names the configuration (config/, presets/, map/, firmware/); the\n"
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
-                 "keeping the pictures already saved.\n",
+                 "keeping the pictures already saved. Mode names may be given in any case.\n"
+                 "Environment: KVZ_SIMULATED_BOARD names a simulated board file (the built-in\n"
+                 "board by default); the SDK keeps its profile in a private folder of the run,\n"
+                 "removed at its end, unless KESTRAVA_PROFILE_DIR names one to use.\n",
                  kLeastDepth, kMostDepth);
     printModes(out);
 }
@@ -103,7 +110,8 @@ bool flagValue(int argc, char** argv, int& i, const std::string& word, std::stri
         value = word.substr(equals + 1);
         return true;
     }
-    if (i + 1 >= argc)
+    // A flag where the value should be: the value is missing.
+    if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0)
         return false;
     value = argv[++i];
     return true;
@@ -118,8 +126,8 @@ int parse(int argc, char** argv, Options& options)
             usage(stdout);
             return -1;
         }
-        if (word == "--list" || word == "--every") {
-            (word == "--list" ? options.list : options.every) = true;
+        if (word == "--list" || word == "--every" || word == "--verbose") {
+            (word == "--list" ? options.list : word == "--every" ? options.every : options.verbose) = true;
             continue;
         }
         std::string flag;
@@ -138,6 +146,11 @@ int parse(int argc, char** argv, Options& options)
             const ImagingMode* mode = lumbo_image::findMode(value);
             if (!mode) {
                 std::fprintf(stderr, "lumbo-image: no mode '%s'; the modes are %s\n", value, modeList().c_str());
+                return 2;
+            }
+            if (std::find(options.modes.begin(), options.modes.end(), mode) != options.modes.end()) {
+                std::fprintf(stderr, "lumbo-image: the mode %s is named twice; each mode images once a run\n",
+                             mode->name);
                 return 2;
             }
             options.modes.push_back(mode);
@@ -191,6 +204,8 @@ bool start(const Options& options, const std::string& root)
     return lumbo_image::startSdk(root, options.settings, options.list ? -1 : options.probe, options.depth);
 }
 
+std::filesystem::path earlierPicture(const std::filesystem::path& folder);
+
 int image(const Options& options, const std::string& root, const std::filesystem::path& output)
 {
     const auto begun = std::chrono::steady_clock::now();
@@ -201,7 +216,8 @@ int image(const Options& options, const std::string& root, const std::filesystem
         return 0;
     }
     std::printf("started in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
-    const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth")};
+    std::fflush(stdout);
+    const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth"), {}};
     // The checks hold the pictures to the phantom of the board imaged: the
     // one its file describes, else the built-in one.
     std::optional<simulators::PciSimulatedPhantom> phantom;
@@ -211,13 +227,15 @@ int image(const Options& options, const std::string& root, const std::filesystem
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
         const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label, options.every);
-        if (modeStatus == lumbo_image::kInterrupted)
-            return modeStatus;
+        // Stopped while the mode was still being set up, too.
+        if (modeStatus == lumbo_image::kInterrupted || lumbo_image::interrupted())
+            return lumbo_image::kInterrupted;
         if (modeStatus == lumbo_image::kNotSaved)
             return 1;
         status = std::max(status, modeStatus);
     }
-    std::printf("pictures in %s\n", output.c_str());
+    if (!earlierPicture(output).empty())
+        std::printf("pictures in %s\n", output.c_str());
     return status;
 }
 
@@ -299,20 +317,34 @@ int main(int argc, char** argv)
     lumbo_image::catchInterrupt();
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() / ("lumbo-image-settings-" + std::to_string(::getpid()));
+    // The user's own profile is left alone unless named.
+    const std::filesystem::path profile =
+        std::filesystem::temp_directory_path() / ("lumbo-image-profile-" + std::to_string(::getpid()));
+    const char* named = std::getenv("KESTRAVA_PROFILE_DIR");
+    const bool privateProfile = !named || !*named;
+    if (privateProfile)
+        ::setenv("KESTRAVA_PROFILE_DIR", profile.c_str(), 1);
+    const lumbo_image::SdkLog log(options.verbose, copy.string(), options.settings);
+    std::error_code error;
     if (!copySettings(options.settings, copy)) {
         if (!options.list)
             removeEmptyFolders(output, made);
+        if (privateProfile)
+            std::filesystem::remove_all(profile, error);
         return 1;
     }
     const int status = image(options, copy.string(), output);
     lumboShutdown();
-    std::error_code error;
     std::filesystem::remove_all(copy, error);
+    if (privateProfile)
+        std::filesystem::remove_all(profile, error);
     if (options.list)
         return status;
     if (status != 0)
         removeEmptyFolders(output, made);
-    if (status == lumbo_image::kInterrupted)
+    if (status == lumbo_image::kInterrupted && earlierPicture(output).empty())
+        std::fprintf(stderr, "lumbo-image: interrupted before a picture was saved\n");
+    else if (status == lumbo_image::kInterrupted)
         std::fprintf(stderr, "lumbo-image: interrupted; the pictures saved so far are in %s\n", output.c_str());
     return status;
 }

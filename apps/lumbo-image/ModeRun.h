@@ -49,6 +49,8 @@ inline void catchInterrupt()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal stops the run as Ctrl-C does, cleaning up.
+    sigaction(SIGHUP, &action, nullptr);
     // Past a file-size limit a write fails with its reason instead of
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

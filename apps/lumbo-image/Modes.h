@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <string>
 
 namespace lumbo_image {
@@ -33,8 +34,11 @@ inline constexpr std::array kModes = {
     ImagingMode{"cw", 11, "continuous-wave Doppler", Layout::StripBesideB, false},
 };
 
-inline const ImagingMode* findMode(const std::string& name)
+// The mode of the name, in any case; "color" is "colour".
+inline const ImagingMode* findMode(std::string name)
 {
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const ImagingMode& mode : kModes)
         if (name == mode.name || (name == "color" && std::string(mode.name) == "colour"))
             return &mode;

@@ -101,7 +101,15 @@ inline bool startSdk(const std::string& root, const std::string& name, int probe
                      probe, name.c_str());
         return false;
     }
-    // The configuration's own depth when none is asked for.
+    // The configuration's own depth when none is asked for; it has none when
+    // its presets did not load.
+    if (!depth && lumboGetParam("b-depth") <= 0) {
+        std::fprintf(stderr,
+                     "lumbo-image: the configuration %s gives no image depth: its presets (%s/presets) did not load "
+                     "(the SDK's errors above say why)\n",
+                     name.c_str(), name.c_str());
+        return false;
+    }
     std::string why;
     if (!imageDownTo(depth ? depth : lumboGetParam("b-depth"), why)) {
         std::fprintf(stderr, "lumbo-image: the configuration %s %s (probe %d)\n", name.c_str(), why.c_str(), probe);

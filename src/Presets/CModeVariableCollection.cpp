@@ -123,9 +123,11 @@ bool CModeVariableCollection::LoadPreset(const CPreset& preset, int probeId)
 {
     const CString path = preset.getPath(false);
     bool loaded = false;
+    std::wstring why;
     if ((!preset.isResearch() || researchOrDevelopment()) && preset.supportsProbeID(probeId)) {
         kvzXMLFile file;
         const kvzXMLNode root = file.open(path.str(), false) ? file.getRootElement() : kvzXMLNode();
+        why = file.openError();
         if (root.isValid()) {
             m_defaultSetup = preset.isFactory();
             m_masterSetup = preset.isMaster();
@@ -137,7 +139,8 @@ bool CModeVariableCollection::LoadPreset(const CPreset& preset, int probeId)
     }
     if (!loaded) {
         kvzLogger::kvzLogHelper(kLogFile, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-            L"Failed to load preset, %s, for probe %d.", path.str().c_str(), probeId);
+            L"Failed to load preset, %s, for probe %d%s%s.", path.str().c_str(), probeId, why.empty() ? L"" : L": ",
+            why.c_str());
         return false;
     }
     kvzLogger::kvzLogHelper(kLogFile, __func__, __LINE__, kvzLogger::LOG_INFO, 0)(

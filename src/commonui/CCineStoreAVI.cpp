@@ -26,7 +26,12 @@ bool fitsCodecBuffer(const std::wstring& name)
 // The hidden sibling a clip is written to until it is complete.
 std::filesystem::path partPathOf(const std::filesystem::path& target)
 {
-    return target.parent_path() / ("." + target.filename().string() + ".part");
+    // Appended in turn: GCC 12 reads "." + a temporary string as a copy of
+    // an impossible length (-Wstringop-overflow).
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".part";
+    return target.parent_path() / name;
 }
 
 } // namespace

@@ -37,12 +37,19 @@ public:
         if (error.getSeverity() == DOMError::DOM_SEVERITY_WARNING)
             return true;
         m_failed = true;
+        const DOMLocator* where = error.getLocation();
+        m_text = platform::wformat(L"not XML: line %lld: %s",
+                                   static_cast<long long>(where ? where->getLineNumber() : 0),
+                                   fromXml(error.getMessage()).c_str());
         return false;
     }
     bool failed() const { return m_failed; }
+    // The first error, with its line.
+    const std::wstring& text() const { return m_text; }
 
 private:
     bool m_failed = false;
+    std::wstring m_text;
 };
 
 bool readWholeFile(const std::wstring& path, std::string& bytes)
@@ -91,7 +98,8 @@ void configureBuilder(DOMLSParser* builder, SecurityManager* security)
     config->setParameter(XMLUni::fgXercesSecurityManager, security);
 }
 
-DOMDocument* parseBytes(DOMLSParser* builder, const std::string& bytes, const std::wstring& uri)
+DOMDocument* parseBytes(DOMLSParser* builder, const std::string& bytes, const std::wstring& uri,
+                        std::wstring& error)
 {
     XStr systemId(uri);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.get());
@@ -107,8 +115,10 @@ DOMDocument* parseBytes(DOMLSParser* builder, const std::string& bytes, const st
         throw;
     }
     config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(nullptr));
-    if (!document || errors.failed())
+    if (!document || errors.failed()) {
+        error = errors.failed() ? errors.text() : L"not XML";
         return nullptr;
+    }
     document->setDocumentURI(systemId.get());
     return document;
 }
@@ -204,16 +214,24 @@ bool kvzXMLFile::open(const std::wstring& path, bool refuseIfOpen)
         std::shared_ptr<CriticalSection> access = CSyncedFileAdmin::GetAccess(path);
         CriticalSectionLock lock(*access);
         std::string bytes;
+        std::wstring error = L"cannot be read";
         if (readWholeFile(path, bytes))
-            m_impl->document = parseBytes(m_impl->builder, bytes, fileUri(path));
+            m_impl->document = parseBytes(m_impl->builder, bytes, fileUri(path), error);
         m_impl->loadTime = platform::GetLocalTime();
+        m_impl->openError = m_impl->document ? L"" : error;
     } catch (...) {
         m_impl->document = nullptr;
+        m_impl->openError = L"not XML";
     }
     if (m_impl->document)
         return true;
     m_impl->close();
     return false;
+}
+
+std::wstring kvzXMLFile::openError() const
+{
+    return m_impl ? m_impl->openError : L"";
 }
 
 bool kvzXMLFile::open(const wchar_t* path, bool refuseIfOpen)

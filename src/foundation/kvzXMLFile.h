@@ -41,6 +41,10 @@ public:
     // leaves the object empty.
     bool open(const std::wstring& path, bool refuseIfOpen);
     bool open(const wchar_t* path, bool refuseIfOpen);
+    // Why the last open of a file failed: "cannot be read", or "not XML:
+    // line N: ..." for a file that does not parse; empty after one that
+    // opened.
+    std::wstring openError() const;
     bool newDocument(const wchar_t* rootName, bool refuseIfOpen);
     bool close();
     // Writes the whole document, re-indented; a failed save keeps both the

@@ -33,6 +33,8 @@ public:
     xercesc::DOMImplementation* implementation = nullptr;
     xercesc::DOMLSParser* builder = nullptr;
     SYSTEMTIME loadTime{};
+    // Why the last open failed; empty after one that succeeded.
+    std::wstring openError;
 
     // Limits entity expansion for every parse of this holder's files.
     xercesc::SecurityManager security;

@@ -1,6 +1,7 @@
 #include "hwdriver/KvzDriver_v3.h"
 
 #include "platform/WideFormat.h"
+#include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 
 #include <array>
@@ -130,10 +131,11 @@ bool KvzDriver_v3::loadVCA4CW(const double* delays, double step, const int* maxA
 {
     if (!m_hwOpened || !delays || !maxAssigned)
         return false;
-    platform::wprint(L"\nloadVCA4CW - maxAssignedChannels: ");
+    // The tap tables go to the log, for the hardware's developers.
+    std::wstring table = L"maxAssignedChannels: ";
     for (int k = 0; k < 8; ++k)
-        platform::wprint(L"%d ", maxAssigned[k]);
-    platform::wprint(L"\n");
+        table += platform::wformat(L"%d ", maxAssigned[k]);
+    table += L"\n";
 
     const int stepTicks = static_cast<int>(step);
     const int modulusTicks = static_cast<int>(modulus);
@@ -141,14 +143,14 @@ bool KvzDriver_v3::loadVCA4CW(const double* delays, double step, const int* maxA
         return false;
     std::array<int, 32> taps{};
     for (int group = 0; group < 4; ++group) {
-        platform::wprint(L"\n------------\n");
+        table += L"------------\n";
         std::array<int, kTaps + 1> lower{};
         std::array<int, kTaps + 1> upper{};
         lower.fill(static_cast<int>(step * 0.5));
         upper.fill(static_cast<int>(step * 0.5));
         bool again = true;
         for (int pass = 0; pass < kMaxPasses && again; ++pass) {
-            platform::wprint(L"\n");
+            table += L"\n";
             std::array<int, kTaps + 1> counts{};
             for (int c = group * 8; c < group * 8 + 8; ++c) {
                 const double x = delays[c];
@@ -159,13 +161,13 @@ bool KvzDriver_v3::loadVCA4CW(const double* delays, double step, const int* maxA
                 const int u = std::min(q + 1, kTaps - 1);
                 if (t <= lower[u]) {
                     taps[c] = u;
-                    platform::wprint(L"L: %d\t%.2lf\t%d\t%d\n", c, x, u, ++counts[u]);
+                    table += platform::wformat(L"L: %d\t%.2lf\t%d\t%d\n", c, x, u, ++counts[u]);
                 } else if (t >= upper[u]) {
                     taps[c] = u + 1;
-                    platform::wprint(L"U: %d\t%.2lf\t%d\t%d\n", c, x, u + 1, ++counts[u + 1]);
+                    table += platform::wformat(L"U: %d\t%.2lf\t%d\t%d\n", c, x, u + 1, ++counts[u + 1]);
                 } else if (u <= 8) {
                     taps[c] = counts[u] < counts[u + 1] ? u : u + 1;
-                    platform::wprint(L"%d\t%.2lf\t%d\t%d\n", c, x, taps[c], ++counts[taps[c]]);
+                    table += platform::wformat(L"%d\t%.2lf\t%d\t%d\n", c, x, taps[c], ++counts[taps[c]]);
                 } else {
                     // Between the bounds of the last taps: the nearer one.
                     taps[c] = t * 2 < stepTicks ? u : u + 1;
@@ -181,6 +183,7 @@ bool KvzDriver_v3::loadVCA4CW(const double* delays, double step, const int* maxA
             }
         }
     }
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_DEBUG, 0)(L"%s", table.c_str());
     for (int half = 0; half < 2; ++half) {
         uint8_t record[10];
         record[0] = record[5] = 67;

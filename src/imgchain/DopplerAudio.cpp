@@ -62,7 +62,9 @@ bool DopplerAudio::init(int rate, int bits, int channels, void* callback, void* 
         setVolume(50, 50);
         return true;
     }
-    std::fprintf(stderr, "DopplerAudio::init() unable to open wave mapper device: error 0x%x\n", result);
+    // Imaging goes on without its sound.
+    std::fprintf(stderr, "Doppler sound: no sound device was found (error 0x%x); the Doppler stays silent\n",
+                 static_cast<unsigned>(result));
     kvzMutex::mtx_unlock(m_mutex);
     shutdown();
     return false;

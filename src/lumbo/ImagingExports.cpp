@@ -9,6 +9,7 @@
 #include "lumbo/Displays.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/SettingLimits.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/CineMemory.h"
 #include "seqbuild/Sequencer.h"
@@ -43,8 +44,10 @@ const KvzProbe* currentProbeEntry()
 }
 
 // The sequencer of the current mode over the collector's memories, its
-// tables loaded; the collector polls it from now on.
-void setupSequencer()
+// tables loaded; the collector polls it from now on. False, with no
+// sequencer left, when the settings cannot image (logged, naming the
+// setting).
+bool setupSequencer()
 {
     LumboState& state = LumboState::Get();
     if (state.sequencer) {
@@ -58,16 +61,22 @@ void setupSequencer()
     }
     state.sequencer.reset(SequencerFactory::createSequencer(state.imagingMode));
     if (!state.sequencer)
-        return;
+        return true;
     const KvzProbe* probe = currentProbeEntry();
     if (state.sequencerVariables) {
         state.sequencerVariables->SetUpdateStatus(false);
         state.sequencer->SetVariables(state.sequencerVariables.get());
+        // Before any table is sized from the settings.
+        if (!lumbo::settingsCanImage(*state.sequencer, *state.sequencerVariables)) {
+            state.sequencer.reset();
+            return false;
+        }
     }
     state.sequencer->setDAQSequencer(&state.channelData);
     state.sequencer->Create(&state.collector->GetDmaMemory(), &state.collector->GetCineMemory(), probe);
     state.sequencer->UpdateSequencing(true);
     state.collector->SetSequencer(state.sequencer.get());
+    return true;
 }
 
 void giveBlock(CDisplay* display, CineBlock* block, bool clearFirst)
@@ -97,7 +106,8 @@ void assignCineBlocks()
         giveBlock(displays.OfKind(DISPLAY_SPECTRUM, static_cast<int>(i)), block, true);
 }
 
-void setupModeAndProbe(bool withSequencer)
+// False when the mode's sequencer was asked for and could not be set up.
+bool setupModeAndProbe(bool withSequencer)
 {
     LumboState& state = LumboState::Get();
     const KvzProbe* probe = currentProbeEntry();
@@ -107,21 +117,20 @@ void setupModeAndProbe(bool withSequencer)
     // No processing pass may see the new displays before their cine blocks.
     state.displays->Lock(true);
     state.displays->Create(state.imagingMode, probe);
-    if (withSequencer) {
-        setupSequencer();
-        if (state.sequencer)
-            assignCineBlocks();
-    }
+    const bool sequenced = !withSequencer || setupSequencer();
+    if (withSequencer && state.sequencer)
+        assignCineBlocks();
     state.displays->Unlock();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
-        return;
+        return sequenced;
     if (state.currentProbe.supportsTempAngleSensor()) {
         const std::wstring text = sysutil::GetProfileStringW(L"Settings", L"TeeTempThresh", L"41.0");
         driver->setTeeTemperatureLimit(true, std::wcstod(text.c_str(), nullptr));
     } else {
         driver->clearTeeTemperatureLimit();
     }
+    return sequenced;
 }
 
 // The display kind whose images a mode is about, for the modes that image
@@ -202,7 +211,11 @@ int lumboInitMode(int mode)
         return 0;
     if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
         driver->phaseAlign(0);
-    setupModeAndProbe(true);
+    if (!setupModeAndProbe(true)) {
+        // Settings that cannot image leave nothing to collect or show.
+        state.displays->RemoveAll();
+        return 0;
+    }
     if (!hasDisplayOfMode(mode))
         return 0;
     if (wasImaging)

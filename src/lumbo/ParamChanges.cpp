@@ -4,6 +4,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Displays.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/SettingLimits.h"
 #include "lumbo/lumbo.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/Sequencer.h"
@@ -37,6 +38,12 @@ bool resequence(bool stopFirst)
     if (imaging && stopFirst)
         lumboStopImage();
     Sequencer& sequencer = *state.sequencer;
+    // The tables stay those of the last settings that could image.
+    if (state.sequencerVariables && !settingsCanImage(sequencer, *state.sequencerVariables)) {
+        if (imaging)
+            lumboRunImage();
+        return false;
+    }
     // Calculating lays the cine blocks out anew under the displays that a
     // processing pass may be reading.
     if (state.displays)

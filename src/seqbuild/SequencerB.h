@@ -207,6 +207,8 @@ protected:
     // The lines of a file in the Settings folder, without line ends; none
     // when it cannot be read.
     static std::vector<std::string> SettingsLines(const wchar_t* name);
+    // The line that opens a record of those files: "<number>".
+    static std::string RecordKey(int number);
     // The channel-data link takes part in this sequence.
     bool daqEnabled() const;
     // ... and adds its synchronised plane waves to every frame.

@@ -29,6 +29,16 @@ int ceil4(int sample)
 
 } // namespace
 
+std::string SequencerB::RecordKey(int number)
+{
+    // Appended in turn: GCC 12 reads "<" + a temporary string as a copy of
+    // an impossible length (-Wstringop-overflow).
+    std::string key = "<";
+    key += std::to_string(number);
+    key += '>';
+    return key;
+}
+
 std::vector<std::string> SequencerB::SettingsLines(const wchar_t* name)
 {
     std::vector<std::string> lines;
@@ -248,7 +258,7 @@ std::vector<double> SequencerB::CalcAptWindow(int type, int size)
 std::vector<double> SequencerB::ReadAptWindow(int type)
 {
     const std::vector<std::string> lines = SettingsLines(L"windows.txt");
-    const std::string key = "<" + std::to_string(type) + ">";
+    const std::string key = RecordKey(type);
     const auto it = std::find(lines.begin(), lines.end(), key);
     if (it == lines.end())
         return {};

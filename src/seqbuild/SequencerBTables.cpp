@@ -14,7 +14,7 @@
 void SequencerB::FindExcitation(const std::vector<std::string>& lines, int style, std::string& pattern,
                                 int& frequency)
 {
-    const std::string key = "<" + std::to_string(style) + ">";
+    const std::string key = RecordKey(style);
     // Records of four lines: key, a free line, the pattern, the frequency.
     for (size_t at = 0; at < lines.size(); at += 4) {
         if (lines[at] != key)

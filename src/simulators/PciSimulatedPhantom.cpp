@@ -185,9 +185,14 @@ bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, con
         const char* takes = nullptr;
         if (statement(next, keyword, values, takes) && numeric)
             continue;
-        error = lineError(source, number, line,
-                          takes ? "\"" + platform::printableBytes(keyword) + "\" takes " + takes
-                                : "unknown statement \"" + platform::printableBytes(keyword) + "\"");
+        // Appended in turn: GCC 12 reads a literal + a temporary string as a
+        // copy of an impossible length (-Wstringop-overflow).
+        std::string why = takes ? "\"" : "unknown statement \"";
+        why += platform::printableBytes(keyword);
+        why += '"';
+        if (takes)
+            why.append(" takes ").append(takes);
+        error = lineError(source, number, line, why);
         return false;
     }
     next.build();

@@ -12,8 +12,14 @@ constexpr uint8_t kSimFrameEnd = 0x68;
 
 std::vector<uint8_t> serialSimulatedFrameBytes(uint8_t sequence, uint8_t command, const std::vector<uint8_t>& data)
 {
-    std::vector<uint8_t> frame{kSimFrameStart, sequence, command, static_cast<uint8_t>(data.size())};
-    frame.insert(frame.end(), data.begin(), data.end());
+    // Appended byte by byte: GCC 12 takes a range inserted behind the four
+    // header bytes for a write past them (-Wstringop-overflow).
+    std::vector<uint8_t> frame;
+    frame.reserve(data.size() + 5);
+    for (const uint8_t byte : {kSimFrameStart, sequence, command, static_cast<uint8_t>(data.size())})
+        frame.push_back(byte);
+    for (const uint8_t byte : data)
+        frame.push_back(byte);
     frame.push_back(kSimFrameEnd);
     return frame;
 }

@@ -40,6 +40,13 @@ bool kvzLoggerClass::initialize(const wchar_t* folder, int months)
     return true;
 }
 
+void kvzLoggerClass::initializeForConsumers()
+{
+    FillStringEnumHelper(levelNames(), kLevelNames, 9);
+    if (!LogDispatcher::instance())
+        LogDispatcher::pointer().store(new LogDispatcher());
+}
+
 void kvzLoggerClass::terminate()
 {
     kvzLogger::kvzLogHelper(__FILE__, "kvzLoggerClass::terminate", __LINE__, kvzLogger::LOG_INFO, 0)(

@@ -14,6 +14,10 @@ public:
     // Opens a session folder under folder, keeping months of log folders.
     // Always true: a folder or file that cannot be made only loses its lines.
     static bool initialize(const wchar_t* folder, int months);
+    // Starts the logger without its log folders: the lines go only to the
+    // consumers registered, and the process keeps its standard streams (a
+    // program that shows the log on them itself).
+    static void initializeForConsumers();
     static void terminate();
 
     static void registerLogConsumer(ILogConsumer* consumer);

@@ -105,6 +105,19 @@ void refuseValue(const std::string& id, const std::wstring& value, CVariableBase
 
 namespace {
 
+// Opens a settings file; one that is there but does not parse is logged,
+// named with its line, for the user who wrote it.
+bool openSettingsFile(kvzXMLFile& file, const std::wstring& path)
+{
+    if (file.open(path, true))
+        return true;
+    const std::wstring why = file.openError();
+    if (why.rfind(L"not XML", 0) == 0)
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%s: %s", path.c_str(),
+                                                                                      why.c_str());
+    return false;
+}
+
 std::wstring sourceFilePath(ESource source, const wchar_t* extension)
 {
     return kvzPath::getPath(kvzPath::PresetRoot, VariableUtility::SourceToString(source) + extension);
@@ -157,7 +170,7 @@ bool CVariableCollection::LoadVariablesList(ESource source, bool append, std::ve
     // The new list is read before anything is removed: a list that is
     // missing or unreadable leaves the store as it was.
     kvzXMLFile file;
-    if (!file.open(ListFilePath(source), true))
+    if (!openSettingsFile(file, ListFilePath(source)))
         return false;
     const kvzXMLNode root = file.getRootElement();
     if (!root.isValid() || !root.getChildByName(L"variables", false).isValid())
@@ -193,7 +206,7 @@ bool CVariableCollection::LoadDefaultValues(ESource source)
     const ValueSource reading(path);
     ClearBoundaries(source);
     kvzXMLFile file;
-    if (!file.open(path, true))
+    if (!openSettingsFile(file, path))
         return false;
     const kvzXMLNode root = file.getRootElement();
     if (!root.isValid())

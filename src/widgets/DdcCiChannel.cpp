@@ -15,9 +15,15 @@ constexpr unsigned kDdcAfterSaveMs = 200;
 
 std::vector<std::uint8_t> ddcMessage(std::initializer_list<std::uint8_t> payload)
 {
-    std::vector<std::uint8_t> message{DdcCiChannel::kDisplayWrite, DdcCiChannel::kHost,
-                                      static_cast<std::uint8_t>(0x80 | payload.size())};
-    message.insert(message.end(), payload);
+    // Appended byte by byte: GCC 12 takes a range inserted behind the
+    // three header bytes for a write past them (-Warray-bounds).
+    std::vector<std::uint8_t> message;
+    message.reserve(payload.size() + 4);
+    message.push_back(DdcCiChannel::kDisplayWrite);
+    message.push_back(DdcCiChannel::kHost);
+    message.push_back(static_cast<std::uint8_t>(0x80 | payload.size()));
+    for (const std::uint8_t byte : payload)
+        message.push_back(byte);
     message.push_back(DdcCiChannel::Checksum(message.data(), message.size(), 0));
     return message;
 }

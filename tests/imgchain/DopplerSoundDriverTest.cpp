@@ -132,7 +132,7 @@ TEST(DopplerSoundDriver, InitFailuresAndAMissingDeviceAreReportedOnStandardError
               capturedStderr([&] { ok = audio.init(22050, 24, 2, nullptr, nullptr); }));
     EXPECT_FALSE(ok);
     installed.sink.failNextOpen(MMSYSERR_NODRIVER);
-    EXPECT_EQ("DopplerAudio::init() unable to open wave mapper device: error 0x6\n",
+    EXPECT_EQ("Doppler sound: no sound device was found (error 0x6); the Doppler stays silent\n",
               capturedStderr([&] { ok = audio.init(44100, 16, 2, nullptr, nullptr); }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(nullptr, audio.device());

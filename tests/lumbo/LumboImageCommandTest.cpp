@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <signal.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("KVZ_SIMULATED_BOARD");
+    environment.remove("KESTRAVA_PROFILE_DIR");
     if (!board.empty())
         environment.insert("KVZ_SIMULATED_BOARD", QString::fromStdString(board));
     if (!temporary.empty())
@@ -80,6 +82,8 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         {{"--mode=x"}, "no mode 'x'"},
         {{"--colour=1"}, "unknown flag '--colour'"},
         {{"--output"}, "missing value for '--output'"},
+        {{"--output", "--every"}, "missing value for '--output'"},
+        {{"--mode=b", "--mode", "B"}, "the mode b is named twice"},
     };
     ScratchFolder scratch;
     for (const Case& c : cases) {
@@ -310,6 +314,128 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
     run = runProgram({"--mode=b", "--frames=3", "--every", "--output=" + (scratch.path() / "every").string()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("3 pictures saved of 3 images shown,"), std::string::npos) << run.out;
+}
+
+// A copy of the shipped configuration in `folder` with the first `from` of
+// its factory values replaced by `to`.
+std::string settingsWith(const ScratchFolder& scratch, const std::string& name, const std::string& from,
+                         const std::string& to)
+{
+    const std::filesystem::path folder = scratch.path() / name;
+    std::filesystem::copy(LUMBO_DEFAULTS_FOLDER, folder, std::filesystem::copy_options::recursive);
+    const std::filesystem::path values = folder / "presets" / "imaging.set.xml";
+    std::string text = readFileBytes(values);
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    scratch.store(std::filesystem::relative(values, scratch.path()).string(), text);
+    return folder.string();
+}
+
+// Settings that would stop imaging, or make a frame larger than the memory
+// it is collected into, are refused by name before anything is sized from
+// them, whatever range the file gives them; a values file that is not XML is
+// named as such. The messages name the user's folder, not the SDK's copy.
+TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
+{
+    struct Case {
+        const char* mode;
+        const char* from;
+        const char* to;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"colour", "\"Color PRP\" value=\"200\"", "\"Color PRP\" value=\"0\"", "\"Color PRP\" is 0: a pulse repetition"},
+        {"pw", "\"PW PRP\" value=\"200\"", "\"PW PRP\" value=\"0\"", "\"PW PRP\" is 0: a pulse repetition"},
+        {"m", "\"M LRP\" value=\"5000\"", "\"M LRP\" value=\"0\"", "\"M LRP\" is 0: a pulse repetition"},
+        {"compound", "\"BXIQ Num Angles\" value=\"3\"", "\"BXIQ Num Angles\" value=\"1000\"",
+         "\"BXIQ Num Angles\" is 1000: a compound frame takes 1 to 9 angles"},
+        {"colour", "\"Color Ensemble\" value=\"8\"", "\"Color Ensemble\" value=\"100000\"",
+         "\"Color Ensemble\" is 100000: a frame of 128 lines (each sent once per pulse"},
+        {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
+         "value=\"2000000\">\n      <range start=\"1\" stop=\"1000000000\"", "\"B Line Density\" is 2000000: a frame of"},
+        {"b", "<variable id=\"soundvelocity\"", "<variable id=\"soundvelocity\" <", "imaging.set.xml: not XML: line 9"},
+    };
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string name = "settings-" + std::to_string(++number);
+        const std::string settings = settingsWith(scratch, name, c.from, c.to);
+        const ProgramRun run = runProgram({"--mode", c.mode, "--frames=1", "--settings", settings, "--output",
+                                           (scratch.path() / ("out-" + name)).string()},
+                                          "", temporary);
+        EXPECT_EQ(run.status, 1) << c.said << "\n" << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("lumbo-image-settings-"), std::string::npos) << "the copy is named\n" << run.err;
+        EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
+        if (c.said[0] != '"')
+            EXPECT_NE(run.err.find(settings + "/presets/imaging.set.xml"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(temporary).empty()) << c.said;
+    }
+}
+
+// The run's output is its own: no driver tables, a missing sound device
+// said in plain words, no "pictures in" for a folder it removed, mode names
+// in any case, and the user's profile left alone.
+TEST(LumboImageCommandTest, TheRunSaysOnlyWhatItDidAndLeavesTheProfileAlone)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    const std::filesystem::path home = scratch.path() / "home";
+    std::filesystem::create_directories(temporary);
+    std::filesystem::create_directories(home);
+    // The program's home for this run only.
+    struct Home {
+        std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        std::string config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        ~Home()
+        {
+            ::setenv("HOME", home.c_str(), 1);
+            if (!config.empty())
+                ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        }
+    } restored;
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::filesystem::path output = scratch.path() / "cw";
+    const ProgramRun run = runProgram({"--mode=CW", "--frames=1", "--output=" + output.string()}, "", temporary);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("cw "), std::string::npos) << "CW is the mode cw\n" << run.out;
+    EXPECT_EQ(run.out.find("maxAssigned"), std::string::npos) << run.out;
+    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(run.out.find("pictures in"), std::string::npos) << run.out;
+    EXPECT_TRUE(filesIn(temporary).empty()) << "the run's private profile and settings are gone";
+    EXPECT_TRUE(filesIn(home).empty()) << "the user's profile is left alone";
+}
+
+// A hang-up stops the run as Ctrl-C does: the settings' copy and the private
+// profile go, and the status says it was interrupted.
+TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path temporary = scratch.path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    environment.remove("KESTRAVA_PROFILE_DIR");
+    environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
+    process.setProcessEnvironment(environment);
+    process.start(LUMBO_IMAGE_PROGRAM, {"--mode=b", "--frames=100000", "--output",
+                                        QString::fromStdString((scratch.path() / "out").string())});
+    std::string out;
+    while (out.find("started in") == std::string::npos && process.waitForReadyRead(300000))
+        out += process.readAllStandardOutput().toStdString();
+    ASSERT_NE(out.find("started in"), std::string::npos) << out;
+    ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(filesIn(temporary).empty());
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class CSequencerVariables;
+class Sequencer;
+
+namespace lumbo {
+
+// Why the sequencer cannot image with the values it would read: a setting
+// that stops imaging (a pulse period of zero, a compound of more angles than
+// it sequences, an empty ensemble) or one that makes a frame larger than the
+// memory the frames are collected into holds. The setting is named, with its value and
+// the reason; empty when the settings can image. Only what the sequencer
+// reads is looked at, before any of its tables is allocated.
+std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariables& variables, long long frameBytes);
+
+// As refusedSetting against the collector's memories (the smaller of the
+// DMA and the cine memory); a refusal is logged as an error and gives false.
+bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& variables);
+
+} // namespace lumbo
