@@ -57,7 +57,8 @@ unsigned char* SpectrumHolder::AddBlock(int id, unsigned lineSize)
         return slot->data();
     slot.reset();
     slot = makeBlock(m_lineCount, lineSize);
-    if (!slot->buffer)
+    // A block of no lines or of empty lines holds nothing and needs no memory.
+    if (!slot->buffer && slot->windowBytes() > 0)
         kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"no memory for spectrum block %d (%u bytes a line)", id, lineSize);
     return slot->data();

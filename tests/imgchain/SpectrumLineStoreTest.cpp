@@ -1,4 +1,5 @@
 #include "imgchain/SpectrumHolder.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,16 @@ TEST(SpectrumLineStore, BlocksAreKeptUntilTheirShapeChanges)
     store.SetLineCount(20);
     store.ResetBlock(1, 9);
     EXPECT_EQ(store.GetBlock(1)[20 * 8 - 1], 9);
+}
+
+TEST(SpectrumLineStore, AnEmptyBlockHoldsNothingAndIsNoMemoryFailure)
+{
+    SpectrumHolder store;
+    store.SetLineCount(10);
+    const auto lines = LogLineCapture::during([&] { EXPECT_EQ(store.AddBlock(1, 0), nullptr); });
+    EXPECT_TRUE(lines.empty());
+    store.ResetBlock(1, 5); // nothing to clear
+    EXPECT_EQ(store.GetBlock(1), nullptr);
 }
 
 TEST(SpectrumLineStore, CurrentLineWraps)
