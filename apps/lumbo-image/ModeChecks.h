@@ -10,6 +10,7 @@
 #include "MotionFit.h"
 #include "PhantomMotion.h"
 #include "PhantomPoint.h"
+#include "PointSpots.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -183,6 +184,21 @@ inline Check checkSpeckle(int display, double bContrast)
             format("speckle contrast %.2f of a plain region (B %.2f)", contrast, bContrast)};
 }
 
+// Compound B: every angle drawn where its echoes came from, so that the
+// row of points at 30 mm lies where B draws it (within 0.3 mm) and no point
+// comes out more than 3 dB fainter than in B: an angle drawn along other
+// lines than it was fired on splits and dims the points.
+inline Check checkPointRow(int display, const std::vector<DrawnPoint>& bRow)
+{
+    const RowAgreement agreement = compareRows(drawnRow(display, greyOf(grabRgb(display))), bRow);
+    if (!agreement.whole)
+        return {false, "points at 30 mm: not all found"};
+    return {agreement.offset <= 300 && agreement.fainter <= 3.0,
+            format("points at 30 mm: at most %.2f mm from where B draws them (at most 0.3), at most %.1f dB "
+                   "fainter (at most 3)",
+                   agreement.offset / 1000, std::max(agreement.fainter, 0.0))};
+}
+
 // Pulsed-wave Doppler: the Doppler frequency of the spectrum's peak over a
 // whole sweep, as a speed along the vessel (the beam meets it at the angle
 // the phantom's vessel has), against the fastest blood, which flows through
@@ -235,10 +251,12 @@ inline Check checkSpectrum(int display, const PhantomVessel& vessel = {})
 }
 
 // What the checks read beside the displays' images: the speckle contrast
-// of the B image, which compound B must beat, and the M lines.
+// of the B image, which compound B must beat, B's row of points, which
+// compound B must draw alike, and the M lines.
 struct CheckInputs {
     double bContrast = -1;
     const WallTrace* wall = nullptr;
+    std::vector<DrawnPoint> bRow;
 };
 
 // The checks of a mode, on its displays' current images.
@@ -255,7 +273,7 @@ inline std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& 
     case 3:
         return {checkSpectrum(1)};
     case 8:
-        return {checkSpeckle(0, inputs.bContrast)};
+        return {checkSpeckle(0, inputs.bContrast), checkPointRow(0, inputs.bRow)};
     default:
         return {};
     }

@@ -63,8 +63,8 @@ bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, co
 
 int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int frames, const PictureLabel& label)
 {
-    // Compound B is held to the speckle of plain B, measured first.
-    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast() : -1;
+    // Compound B is held to the speckle and the points of plain B, measured first.
+    const BReference b = mode.layout == Layout::Compound ? bReference() : BReference{};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -123,7 +123,7 @@ int runMode(const ImagingMode& mode, const std::filesystem::path& folder, int fr
         return kNotSaved;
     bool passed = true;
     std::string checks;
-    for (const Check& check : checkMode(mode, session.inputs(bContrast))) {
+    for (const Check& check : checkMode(mode, session.inputs(b))) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }

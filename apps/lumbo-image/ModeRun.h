@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -101,6 +102,12 @@ inline WallTrace& wallTrace()
     static WallTrace trace;
     return trace;
 }
+
+// What compound B is held to, measured on plain B.
+struct BReference {
+    double contrast = -1;
+    std::vector<DrawnPoint> row;
+};
 
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
@@ -195,9 +202,9 @@ public:
     // began to count: they came while the display was busy.
     long droppedFrames() const { return dropped() - m_droppedBefore; }
     // What the checks read beside the images.
-    CheckInputs inputs(double bContrast = -1) const
+    CheckInputs inputs(const BReference& b = {}) const
     {
-        return {bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+        return {b.contrast, m_mode.number == 1 ? &wallTrace() : nullptr, b.row};
     }
     double seconds() const
     {
@@ -261,19 +268,20 @@ private:
     std::chrono::steady_clock::time_point m_started;
 };
 
-// The speckle contrast of a plain region of the B image, imaged anew; -1
+// The speckle contrast of a plain region of the B image and the row of
+// points at 30 mm as B draws it, imaged anew; a contrast of -1 and no row
 // when B does not image.
-inline double bSpeckleContrast(std::chrono::seconds patience = kPatience)
+inline BReference bReference(std::chrono::seconds patience = kPatience)
 {
     ModeSession b(kModes[0], patience);
     std::string reason;
     if (!b.start(reason))
-        return -1;
+        return {};
     for (int i = 0; i < 3; ++i)
         if (!b.nextImage())
-            return -1;
+            return {};
     b.stop();
-    return speckleContrast(0);
+    return {speckleContrast(0), drawnRow(0, grabGrey(0))};
 }
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints

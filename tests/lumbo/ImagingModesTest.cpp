@@ -61,8 +61,8 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
     start();
     // A sanitized build on a loaded machine may take long over an image.
     constexpr std::chrono::seconds kPatience(120);
-    const double bContrast =
-        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bSpeckleContrast(kPatience) : -1;
+    const lumbo_image::BReference b =
+        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bReference(kPatience) : lumbo_image::BReference{};
     lumbo_image::ModeSession session(*mode, kPatience);
     std::string error;
     ASSERT_TRUE(session.start(error)) << error;
@@ -70,7 +70,7 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
         ASSERT_TRUE(session.nextImage()) << i;
     ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
     session.stop();
-    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(bContrast));
+    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(b));
     ASSERT_FALSE(checks.empty());
     for (const lumbo_image::Check& check : checks)
         EXPECT_TRUE(check.passed) << check.text;
