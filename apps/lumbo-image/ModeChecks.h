@@ -148,14 +148,16 @@ struct PlainRegion {
     double x1 = 4000, x2 = 14000, z1 = 8000, z2 = 15000;
 };
 
-// The speckle contrast there: the deviation of the grey levels over their
-// mean; -1 without an image.
-inline double speckleContrast(int display, const PlainRegion& region = {})
+// The grey levels of a picture there, on the display's pixel map: their
+// mean and their deviation over the mean (the speckle contrast, -1 with
+// too few pixels to tell).
+struct SpeckleLevel {
+    double mean = 0;
+    double contrast = -1;
+};
+
+inline SpeckleLevel speckleLevel(const GreyImage& image, const PixelMap& map, const PlainRegion& region = {})
 {
-    const RgbImage image = grabRgb(display);
-    const PixelMap map = pixelMap(display);
-    if (image.empty() || !map.valid)
-        return -1;
     double sum = 0, squares = 0;
     int count = 0;
     for (int y = 0; y < image.height; ++y)
@@ -163,15 +165,24 @@ inline double speckleContrast(int display, const PlainRegion& region = {})
             const double lateral = map.lateral(x), depth = map.depth(y);
             if (lateral < region.x1 || lateral > region.x2 || depth < region.z1 || depth > region.z2)
                 continue;
-            const double level = image.level(x, y);
+            const double level = image.at(x, y);
             sum += level;
             squares += level * level;
             ++count;
         }
     if (count < 100 || sum <= 0)
-        return -1;
+        return {};
     const double mean = sum / count;
-    return std::sqrt(std::max(squares / count - mean * mean, 0.0)) / mean;
+    return {mean, std::sqrt(std::max(squares / count - mean * mean, 0.0)) / mean};
+}
+
+// The speckle contrast of the display's image there; -1 without an image.
+inline double speckleContrast(int display, const PlainRegion& region = {})
+{
+    const PixelMap map = pixelMap(display);
+    if (!map.valid)
+        return -1;
+    return speckleLevel(greyOf(grabRgb(display)), map, region).contrast;
 }
 
 // Compound B: angles averaged, the speckle evens out below that of B.

@@ -2,8 +2,7 @@
 // board: every steered frame is drawn where its echoes came from, so the
 // compound image, and each angle's image alone, put the points where B
 // mode puts them.
-#include "ShippedDefaults.h"
-#include "WaitFor.h"
+#include "CompoundImaging.h"
 
 #include "lumbo-image/ImageGrab.h"
 #include "lumbo-image/PhantomPoint.h"
@@ -13,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,7 +37,6 @@ constexpr std::size_t kPoints = 7;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-constexpr int kCompoundMode = 8;
 // How far a point may lie from where B draws it, and how much fainter the
 // compound image may draw it.
 constexpr double kPlace = 300;    // µm
@@ -52,28 +47,6 @@ struct Probe {
     int connector;
     int code;
 };
-
-// The images the display announced; while recording, the display's image
-// after each angle's frame, by angle.
-struct Images {
-    std::atomic<int> count{0};
-    std::atomic<bool> recording{false};
-    std::mutex mutex;
-    std::map<int, GreyImage> byAngle;
-};
-
-void compoundPointTargetTestOnImage(void* user, int, int angle)
-{
-    auto* images = static_cast<Images*>(user);
-    if (images->recording) {
-        // On the processing thread, the display's lock held: the image is
-        // still that of this frame.
-        GreyImage image = lumbo_image::greyOf(lumbo_image::grabRgb(0));
-        std::lock_guard lock(images->mutex);
-        images->byAngle[angle] = std::move(image);
-    }
-    ++images->count;
-}
 
 // The spots of an image of points on black, brightest first: each found
 // spot's surroundings (3 mm) are not searched again.
@@ -106,31 +79,10 @@ protected:
         simulators::PciSimulatedBoardFile file({});
         std::string error;
         ASSERT_TRUE(file.parse(kPointBoard, error)) << error;
-        defaults.board->setPhantom(file.phantom());
-    }
-    void TearDown() override { lumboShutdown(); }
-
-    void start()
-    {
-        ASSERT_EQ(defaults.startSdk(), 1);
-        ASSERT_EQ(lumboGetProbeID(GetParam().connector), GetParam().code);
-        ASSERT_EQ(lumboActivateProbeConnector(GetParam().connector), 1);
-        ASSERT_EQ(lumboSelectProbe(GetParam().code), 1);
+        imaging.defaults.board->setPhantom(file.phantom());
     }
 
-    // The display's image after `count` images of the mode.
-    GreyImage image(int mode, int count)
-    {
-        EXPECT_EQ(lumboInitMode(mode), 1);
-        EXPECT_EQ(lumboSetDisplayDimensions(0, kWidth, kHeight), 1);
-        lumboSetDisplayCallback(0, compoundPointTargetTestOnImage, &images);
-        const int before = images.count;
-        EXPECT_EQ(lumboRunImage(), 1);
-        EXPECT_TRUE(waitFor(images.count, before + count)) << images.count;
-        EXPECT_EQ(lumboStopImage(), 1);
-        lumboSetDisplayCallback(0, nullptr, nullptr);
-        return lumbo_image::greyOf(lumbo_image::grabRgb(0));
-    }
+    void start() { imaging.start(GetParam().connector, GetParam().code); }
 
     // Where one drawing puts the points against the B spots: the farthest
     // (µm) and the faintest (dB against B) of them.
@@ -170,38 +122,30 @@ protected:
         return pixels;
     }
 
-    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
-    Images images;
+    lumbo_test::CompoundImaging imaging{kWidth, kHeight};
     int mx = 0, my = 0;
 };
 
 TEST_P(CompoundPointTargetTest, EveryPointWhereBModeDrawsIt)
 {
     start();
-    const GreyImage b = image(0, 2);
+    const GreyImage b = imaging.image(0, 2);
     ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
     const std::vector<std::pair<int, int>> bGeometry = geometry();
     const std::vector<Spot> points = spotsOf(b, mx, my);
     ASSERT_EQ(points.size(), kPoints);
 
     // Two whole cycles of the three angles.
-    const GreyImage compound = image(kCompoundMode, 6);
+    const GreyImage compound = imaging.image(lumbo_test::CompoundImaging::kCompoundMode, 6);
     EXPECT_EQ(geometry(), bGeometry);
     const Agreement all = against(points, compound);
     EXPECT_LE(all.offset, kPlace) << all.text;
     EXPECT_LE(all.fainter, kFainter) << all.text;
-    lumboShutdown();
 
     // Each angle's image alone, uncompounded.
-    ASSERT_TRUE(defaults.edit("config/displays.xml", "\"BX Compound Method\" type=\"integer\" value=\"1\"",
-                              "\"BX Compound Method\" type=\"integer\" value=\"0\""));
-    start();
-    images.recording = true;
-    image(kCompoundMode, 6);
-    images.recording = false;
-    std::lock_guard lock(images.mutex);
-    ASSERT_EQ(images.byAngle.size(), 3u);
-    for (const auto& [angle, drawn] : images.byAngle) {
+    const auto byAngle = imaging.eachAngle(GetParam().connector, GetParam().code);
+    ASSERT_EQ(byAngle.size(), 3u);
+    for (const auto& [angle, drawn] : byAngle) {
         const Agreement one = against(points, drawn);
         EXPECT_LE(one.offset, kPlace) << "angle " << angle << "\n" << one.text;
     }
