@@ -12,6 +12,7 @@
 #include "PhantomMotion.h"
 #include "PhantomPoint.h"
 #include "PhantomTargets.h"
+#include "PointSpots.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
@@ -68,11 +69,8 @@ inline Check checkPoints(int display, const simulators::PciSimulatedPhantom& pha
     double worst = -1;
     const PhantomPointTarget* farthest = nullptr;
     for (const auto& point : points) {
-        double radius = 3000;
-        for (const auto& other : phantom.points())
-            if (other.x != point.x || other.z != point.z)
-                radius = std::min(radius, std::hypot(other.x - point.x, other.z - point.z) / 2);
-        const FoundPoint found = brightestNear(image, pixelOf(display, point.x, point.z), radius, mx, my);
+        const FoundPoint found =
+            brightestNear(image, pixelOf(display, point.x, point.z), searchRadius(phantom, point, 3000), mx, my);
         const double offset = found.found ? found.offset : 1e9;
         within += offset <= kPointTolerance;
         if (offset > worst) {
@@ -259,29 +257,40 @@ inline Check checkFlow(int display, const simulators::PciSimulatedPhantom& phant
                    estimated / 1e6, cx / 1000, cz / 1000, truth / 1e6, error * 100)};
 }
 
-// The speckle contrast of a plain region of the display: the deviation of
-// the grey levels over their mean; -1 without an image.
-inline double speckleContrast(int display, const PlainRegion& region)
+// The grey levels of a picture there, on the display's pixel map: their
+// mean and their deviation over the mean (the speckle contrast, -1 with
+// too few pixels to tell).
+struct SpeckleLevel {
+    double mean = 0;
+    double contrast = -1;
+};
+
+inline SpeckleLevel speckleLevel(const GreyImage& image, const PixelMap& map, const PlainRegion& region)
 {
-    const RgbImage image = grabRgb(display);
-    const PixelMap map = pixelMap(display);
-    if (image.empty() || !map.valid)
-        return -1;
     double sum = 0, squares = 0;
     int count = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             if (!region.holds(map.lateral(x), map.depth(y)))
                 continue;
-            const double level = image.level(x, y);
+            const double level = image.at(x, y);
             sum += level;
             squares += level * level;
             ++count;
         }
     if (count < 100 || sum <= 0)
-        return -1;
+        return {};
     const double mean = sum / count;
-    return std::sqrt(std::max(squares / count - mean * mean, 0.0)) / mean;
+    return {mean, std::sqrt(std::max(squares / count - mean * mean, 0.0)) / mean};
+}
+
+// The speckle contrast of the display's image there; -1 without an image.
+inline double speckleContrast(int display, const PlainRegion& region)
+{
+    const PixelMap map = pixelMap(display);
+    if (!map.valid)
+        return -1;
+    return speckleLevel(greyOf(grabRgb(display)), map, region).contrast;
 }
 
 // Compound B: angles averaged, the speckle evens out below that of B.
@@ -316,6 +325,27 @@ inline GatePlace dopplerGate(const ProbeGeometry& probe)
     probe.position(gate.line, gate.start + gate.size / 2, gate.x, gate.z);
     gate.beam = probe.place(gate.x, gate.z);
     return gate;
+}
+
+// Compound B: every angle drawn where its echoes came from, so that each
+// of the board's point targets in the picture lies where B draws it (within
+// 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
+// drawn along other lines than it was fired on splits and dims the points.
+inline Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
+                                 const simulators::PciSimulatedPhantom& phantom)
+{
+    const auto points = pointsInPicture(phantom, ImagedField::current());
+    if (points.empty())
+        return notChecked("points against B", format("none of the board's %zu point targets lies in the picture",
+                                                     phantom.points().size()));
+    const PointAgreement agreement =
+        comparePoints(drawnPoints(display, greyOf(grabRgb(display)), phantom, points), bPoints);
+    if (!agreement.whole)
+        return {false, format("points against B: not all of the %zu in the picture found", points.size())};
+    return {agreement.offset <= 300 && agreement.fainter <= 3.0,
+            format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
+                   "0.3), at most %.1f dB fainter (at most 3)",
+                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0))};
 }
 
 // Pulsed-wave Doppler: the Doppler frequency of the spectrum's peak over a
@@ -401,11 +431,13 @@ inline Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& p
 
 // What the checks read beside the displays' images: the phantom the board
 // images, the speckle contrast of the B image, which compound B must beat,
+// the board's points as B draws them, which compound B must draw alike,
 // and the M lines.
 struct CheckInputs {
     const simulators::PciSimulatedPhantom* phantom = nullptr;
     double bContrast = -1;
     const WallTrace* wall = nullptr;
+    std::vector<DrawnPoint> bPoints;
 };
 
 // The checks of a mode, on its displays' current images.
@@ -424,7 +456,7 @@ inline std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& 
     case 3:
         return {checkSpectrum(1, phantom)};
     case 8:
-        return {checkSpeckle(0, inputs.bContrast, phantom)};
+        return {checkSpeckle(0, inputs.bContrast, phantom), checkPointsAgainstB(0, inputs.bPoints, phantom)};
     default:
         return {};
     }

@@ -146,8 +146,8 @@ private:
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& runLabel, bool every)
 {
-    // Compound B is held to the speckle of plain B, measured first.
-    const double bContrast = mode.layout == Layout::Compound ? bSpeckleContrast(run) : -1;
+    // Compound B is held to the speckle and the points of plain B, measured first.
+    const BReference b = mode.layout == Layout::Compound ? bReference(run) : BReference{};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -215,7 +215,7 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
         return kNotSaved;
     bool passed = true;
     std::string checks;
-    for (const Check& check : checkMode(mode, session.inputs(bContrast))) {
+    for (const Check& check : checkMode(mode, session.inputs(b))) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -147,6 +148,12 @@ private:
     std::atomic<int> m_frames{0};
 };
 
+// What compound B is held to, measured on plain B.
+struct BReference {
+    double contrast = -1;
+    std::vector<DrawnPoint> points;
+};
+
 // Imaging in one mode, from lumboInitMode to lumboStopImage.
 class ModeSession {
 public:
@@ -264,9 +271,9 @@ public:
     // began to count: they came while the display was busy.
     long droppedFrames() const { return dropped() - m_droppedBefore; }
     // What the checks read beside the images.
-    CheckInputs inputs(double bContrast = -1) const
+    CheckInputs inputs(const BReference& b = {}) const
     {
-        return {m_run.phantom, bContrast, m_mode.number == 1 ? &wallTrace() : nullptr};
+        return {m_run.phantom, b.contrast, m_mode.number == 1 ? &wallTrace() : nullptr, b.points};
     }
     double seconds() const
     {
@@ -335,22 +342,26 @@ private:
     std::chrono::steady_clock::time_point m_started;
 };
 
-// The speckle contrast of a plain region of the B image, imaged anew; -1
-// when B does not image or the phantom has no such region.
-inline double bSpeckleContrast(const RunTargets& run, std::chrono::seconds patience = kPatience)
+// The speckle contrast of a plain region of the B image and the board's
+// point targets as B draws them, imaged anew; a contrast of -1 when B does
+// not image or the phantom has no plain region, no points when B does not
+// image or none lies in the picture.
+inline BReference bReference(const RunTargets& run, std::chrono::seconds patience = kPatience)
 {
     if (!run.phantom)
-        return -1;
+        return {};
     ModeSession b(kModes[0], run, patience);
     std::string reason;
     if (!b.start(reason))
-        return -1;
+        return {};
     for (int i = 0; i < 3; ++i)
         if (!b.nextImage())
-            return -1;
+            return {};
     b.stop();
-    const Aim<PlainRegion> region = plainRegion(*run.phantom, ImagedField::current());
-    return region.target ? speckleContrast(0, *region.target) : -1;
+    const ImagedField field = ImagedField::current();
+    const Aim<PlainRegion> region = plainRegion(*run.phantom, field);
+    return {region.target ? speckleContrast(0, *region.target) : -1,
+            drawnPoints(0, grabGrey(0), *run.phantom, pointsInPicture(*run.phantom, field))};
 }
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints

@@ -64,6 +64,18 @@ inline std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimu
     return held;
 }
 
+// How far from a point target to search for its spot: at most `most` µm
+// and short of half the way to the board's nearest other point.
+inline double searchRadius(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                           double most)
+{
+    double radius = most;
+    for (const auto& other : phantom.points())
+        if (other.x != point.x || other.z != point.z)
+            radius = std::min(radius, std::hypot(other.x - point.x, other.z - point.z) / 2);
+    return radius;
+}
+
 // A target a mode aims at, or why it has none.
 template <typename Target>
 struct Aim {

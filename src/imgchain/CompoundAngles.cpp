@@ -1,5 +1,7 @@
 #include "imgchain/CompoundAngles.h"
 
+#include "sysutil/KvzProbe.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -19,6 +21,15 @@ int compound::GetBXAngle(const prmsScanConvertBxIq& geometry, int i)
     const int k = std::min(i - M, 2);
     const int angle = geometry.m_newAngles[std::size_t(k)];
     return geometry.m_steerSide ? angle : -angle;
+}
+
+int compound::steeringOf(const prmsScanConvertBxIq& geometry, const KvzProbe* probe, int i)
+{
+    const int angle = GetBXAngle(geometry, i);
+    if (!probe)
+        return angle;
+    const int most = std::abs(probe->m_maxSteerAngle);
+    return std::clamp(angle, -most, most);
 }
 
 int compound::upsampleRepetitions(int density, int target)

@@ -59,7 +59,7 @@ void compound::BuildBlankingMasks(const prmsScanConvertBxIq& g, const KvzProbe* 
             std::memset(mask, 0, n * sizeof(std::uint16_t));
             continue;
         }
-        int b = GetBXAngle(g, i);
+        int b = steeringOf(g, probe, i);
         // Convex arrays steer the other way round in the image's coordinates.
         if (probe->isConvexArray() && probe->m_radius > 0)
             b = -b;

@@ -129,7 +129,7 @@ void CompoundProcessor::CalcScanConversion()
     if (m_probe)
         for (int i = 0; i < cy.angles; ++i) {
             prmsScanConvert geometry = m_scParams;
-            geometry.m_deviationAngle = GetBXAngle(i);
+            geometry.m_deviationAngle = compound::steeringOf(m_scParams, m_probe, i);
             if (i >= cy.main) {
                 geometry.m_lineDensity = upsampledLineDensity(sideDensity(i));
                 geometry.m_rfInterpolation = 0;

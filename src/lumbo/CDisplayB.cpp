@@ -199,8 +199,10 @@ void CDisplayB::UpdateBParams()
     sc.m_origin = ReadPointParam("Origin", UPoint(0, 0));
     sc.m_microns = ReadPointParam("Microns", UPoint(0, 0));
     URect rect = ReadRectParam("B Image Rect", URect(0, 0, 128, 128));
-    // Centred over the elements: a rectangle as wide as the probe stays put.
-    const int shift = ProbeElements(128) / 2 - (rect.right - rect.left) / 2 - rect.left;
+    // Centred over the elements: the middle of its lines moved to the middle
+    // of the array, so that a rectangle as wide as the probe, or one the
+    // sizing centred already, stays on the lines the sequencer acquires.
+    const int shift = (ProbeElements(128) - 1 - rect.left - rect.right) / 2;
     rect.left += shift;
     rect.right += shift;
     sc.m_imageRect = rect;

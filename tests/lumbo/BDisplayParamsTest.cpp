@@ -209,7 +209,7 @@ TEST_F(BDisplayParamsTest, ZeroDivisorsGiveZero)
 
 TEST_F(BDisplayParamsTest, ImageRectIsCentredOverTheProbe)
 {
-    for (const auto& [elements, left] : {std::pair{128, 0}, std::pair{192, 32}}) {
+    for (const auto& [elements, left] : {std::pair{128, 0}, std::pair{192, 31}}) {
         const KvzProbe probe = probeOf(2, elements, 200, 0);
         CDisplayB display;
         display.Initialize(DisplayInfo(), &probe, nullptr);

@@ -131,6 +131,10 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), c.depth != 0};
     // A sanitized build on a loaded machine may take long over an image.
     constexpr std::chrono::seconds kPatience(120);
+    // Compound B is held to plain B, imaged first.
+    const lumbo_image::BReference b = mode->layout == lumbo_image::Layout::Compound
+                                          ? lumbo_image::bReference(run, kPatience)
+                                          : lumbo_image::BReference{};
     lumbo_image::ModeSession session(*mode, run, kPatience);
     std::string error;
     ASSERT_TRUE(session.start(error)) << error;
@@ -138,11 +142,15 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
         ASSERT_TRUE(session.nextImage()) << i;
     ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
     session.stop();
-    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs());
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_EQ(checks[0].applied, c.applied) << checks[0].text;
-    EXPECT_NE(checks[0].text.find(c.names), std::string::npos) << checks[0].text;
+    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(b));
+    ASSERT_FALSE(checks.empty());
+    std::string texts;
+    for (const lumbo_image::Check& check : checks) {
+        EXPECT_TRUE(check.passed) << check.text;
+        EXPECT_EQ(check.applied, c.applied) << check.text;
+        texts += check.text + "\n";
+    }
+    EXPECT_NE(texts.find(c.names), std::string::npos) << texts;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
+                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
+                           true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 1.1, 24.0 mm 0.300", true},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "

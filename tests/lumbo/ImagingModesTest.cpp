@@ -63,8 +63,9 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
     constexpr std::chrono::seconds kPatience(120);
     const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
     const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
-    const double bContrast =
-        mode->layout == lumbo_image::Layout::Compound ? lumbo_image::bSpeckleContrast(run, kPatience) : -1;
+    const lumbo_image::BReference b = mode->layout == lumbo_image::Layout::Compound
+                                          ? lumbo_image::bReference(run, kPatience)
+                                          : lumbo_image::BReference{};
     lumbo_image::ModeSession session(*mode, run, kPatience);
     std::string error;
     ASSERT_TRUE(session.start(error)) << error;
@@ -72,7 +73,7 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
         ASSERT_TRUE(session.nextImage()) << i;
     ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
     session.stop();
-    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(bContrast));
+    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(b));
     ASSERT_FALSE(checks.empty());
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
