@@ -211,6 +211,7 @@ public:
         } else if (m_mode.layout == Layout::ColourOverB) {
             // The colour frames come after the B frames, in the second cine block.
             m_colourFrames.follow(lumboGetCineStart(1), lumboGetCineStart(2));
+            m_imagesAtColour = -1;
             lumboSetRawDataCallback(BlockFrames::onFrame, &m_colourFrames);
         } else {
             lumboSetRawDataCallback(nullptr, nullptr);
@@ -257,12 +258,18 @@ public:
 
     int images() { return m_images.count() - m_first; }
     // Whether the mode's display shows the mode yet: colour once its first
-    // colour frames have been processed (the first alone shows none), a
-    // compound image once each of its angles has come.
+    // colour frames have been processed (the first alone shows none) and two
+    // images have been drawn since, as the display draws a little behind the
+    // frames that come; a compound image once each of its angles has come.
     bool showsMode()
     {
-        if (m_mode.layout == Layout::ColourOverB)
-            return m_colourFrames.frames() >= 3;
+        if (m_mode.layout == Layout::ColourOverB) {
+            if (m_colourFrames.frames() < 3)
+                return false;
+            if (m_imagesAtColour < 0)
+                m_imagesAtColour = m_images.count();
+            return m_images.count() >= m_imagesAtColour + 2;
+        }
         if (m_mode.layout == Layout::Compound)
             return images() >= std::max(lumboGetParam("BXIQ Num Angles"), 1);
         return true;
@@ -335,6 +342,8 @@ private:
     std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
     BlockFrames m_colourFrames;
+    // The images drawn when the colour frames were first seen to be enough.
+    int m_imagesAtColour = -1;
     int m_first = 0;
     int m_seen = 0;
     long m_droppedBefore = 0;
