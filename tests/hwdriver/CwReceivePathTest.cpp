@@ -2,6 +2,7 @@
 #include "../platform/ScratchFolder.h"
 
 #include "platform/ProfileStore.h"
+#include "sysutil/LogLineCapture.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "TestData.h"
@@ -15,6 +16,24 @@ using Steps = std::vector<std::string>;
 using CwReceivePathTest = DriverTest;
 
 using Record = simulators::PciSimulatedVca::Record;
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The tap table a CW delay load writes to the log, as one text.
+template <typename Load>
+std::string tapTable(Load load)
+{
+    std::wstring table;
+    for (const std::wstring& line : LogLineCapture::during(load))
+        table += line;
+    return std::string(table.begin(), table.end());
+}
 
 TEST_F(CwReceivePathTest, GainCodeGoesToAllChipsInBothPasses)
 {
@@ -35,14 +54,14 @@ TEST_F(CwReceivePathTest, DelayTapsArePackedPerHalfAndPrinted)
     KvzDriver& driver = open(3);
     const double delays[32] = {};
     const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(out.starts_with("\nloadVCA4CW - maxAssignedChannels: 8 8 8 8 8 8 8 8 \n"));
+    const std::string out = tapTable([&] { ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0)); });
+    EXPECT_NE(out.find("maxAssignedChannels: 8 8 8 8 8 8 8 8 \n"), std::string::npos) << out;
     EXPECT_NE(out.find("L: 0\t0.00\t1\t1\n"), std::string::npos);
     EXPECT_NE(out.find("L: 31\t0.00\t1\t8\n"), std::string::npos);
-    // Within its maxima each group takes one pass.
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 + 4 * (2 + 1 + 8));
+    // Within its maxima each group takes one pass: under its rule, a blank
+    // line and its eight channels.
+    EXPECT_EQ(occurrences(out, "------------\n\n"), 4u) << out;
+    EXPECT_EQ(occurrences(out, "\nL: "), 32u) << out;
     EXPECT_TRUE(driver.isCWMode());
 
     // Every channel on tap 1, each chip programmed in two passes.
@@ -60,22 +79,15 @@ TEST_F(CwReceivePathTest, CrowdedTapsMoveTheBoundsAndTheLastTapsStayInRange)
     // Group 0 over its maximum for tap 1: three passes.
     const double crowded[32] = {};
     const int tight[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(driver.loadVCA4CW(crowded, 4.0, tight, 0, 0, 0, 0, 48.0, 0, 0));
-    std::string out = testing::internal::GetCapturedStdout();
-    size_t lines = 0;
-    for (size_t at = out.find("L: 0\t"); at != std::string::npos; at = out.find("L: 0\t", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 3u);
+    const std::string out = tapTable([&] { ASSERT_TRUE(driver.loadVCA4CW(crowded, 4.0, tight, 0, 0, 0, 0, 48.0, 0, 0)); });
+    EXPECT_EQ(occurrences(out, "L: 0\t"), 3u);
 
     // Step 10: channel 0 lands on tap 9, crowding it past its maximum 0;
     // channel 1 (t = 6) then sits between the moved bounds of tap 9 and 10
     // and takes the nearer tap, 10.
     double delays[32] = {84.0, 86.0};
     const int limits[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 0};
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(driver.loadVCA4CW(delays, 10.0, limits, 0, 0, 0, 0, 120.0, 0, 0));
-    testing::internal::GetCapturedStdout();
     // Chips 0 and 2 hold the first half of the channels, 1 and 3 the second.
     for (int chip = 0; chip < 4; ++chip)
         EXPECT_EQ(board->vca().record(chip)[1], chip % 2 == 0 ? 0xA9 : 0x11) << chip;
@@ -183,9 +195,7 @@ TEST_F(CwReceivePathTest, CwStartAndStopWithinRunAndStop)
         EXPECT_FALSE(driver.setCWTransmitOn(false));
         const double delays[32] = {};
         const int roomy[10] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
-        testing::internal::CaptureStdout();
         ASSERT_TRUE(driver.loadVCA4CW(delays, 4.0, roomy, 0, 0, 0, 0, 48.0, 0, 0));
-        testing::internal::GetCapturedStdout();
         EXPECT_TRUE(driver.setCWTransmitOn(false));
         board->cwClock().withholdFrom(withheldFrom);
         driver.setAcquisitionDisabled(false);
