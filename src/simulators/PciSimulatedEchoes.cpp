@@ -1,6 +1,7 @@
 #include "simulators/PciSimulatedEchoes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -168,6 +169,7 @@ std::shared_ptr<const PciSimulatedFocusing> PciSimulatedEchoes::focusing(const P
     const auto patterns = [this](const std::vector<double>& positions, const std::vector<double>& weights) {
         // Rows alike but for where they sit share a pattern.
         std::vector<int64_t> key;
+        key.reserve(2 * positions.size());
         for (size_t e = 0; e < positions.size(); ++e) {
             key.push_back(std::llround(positions[e] - positions.front()));
             key.push_back(std::llround(weights[e] * 256));
@@ -177,9 +179,37 @@ std::shared_ptr<const PciSimulatedFocusing> PciSimulatedEchoes::focusing(const P
             pattern = std::make_shared<const PciSimulatedAperture>(positions, weights, probe_.pitch);
         return pattern;
     };
-    return std::make_shared<const PciSimulatedFocusing>(transmitters, receivers,
-                                                        PciSimulatedFocusing::Medium{sound, sound * 1e6 / beam.frequency},
-                                                        nearest, farthest, patterns);
+    const PciSimulatedFocusing::Medium medium{sound, sound * 1e6 / beam.frequency};
+    // Lines alike in every input (the lines of an ensemble, a line seen
+    // again in another frame of the pass) share one focusing: its inputs
+    // bit for bit, so that a shared one is the one each would have built.
+    std::vector<uint64_t> key;
+    key.reserve(4 + 3 * transmitters.size() + 11 * receivers.size());
+    const auto put = [&key](double v) { key.push_back(std::bit_cast<uint64_t>(v)); };
+    put(medium.sound);
+    put(medium.wavelength);
+    put(nearest);
+    put(farthest);
+    for (const PciSimulatedFocusing::Transmitter& t : transmitters) {
+        put(t.across);
+        put(t.along);
+        put(t.delay);
+    }
+    key.push_back(receivers.size());
+    for (const PciSimulatedFocusing::Receiver& r : receivers) {
+        put(r.across);
+        put(r.along);
+        key.push_back(uint64_t{r.channel.startDepth} << 32 | r.channel.weight);
+        put(r.channel.startDelay);
+        for (double slope : r.channel.slopes)
+            put(slope);
+        put(r.channel.focusDelay);
+    }
+    auto& kept = focusings_[key];
+    if (!kept)
+        kept = std::make_shared<const PciSimulatedFocusing>(transmitters, receivers, medium, nearest, farthest,
+                                                            patterns);
+    return kept;
 }
 
 void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimulatedRayline& line, size_t lineIndex,

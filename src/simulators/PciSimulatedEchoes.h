@@ -119,6 +119,9 @@ private:
     // Beam patterns by row (positions to the µm, weights): the lines of a
     // sequence mostly share a handful. Kept by beam(), which is otherwise const.
     mutable std::map<std::vector<int64_t>, std::shared_ptr<const PciSimulatedAperture>> patterns_;
+    // Focusings by their inputs, bit for bit: a pass's lines hold a few
+    // hundred at most. Kept by beam() too.
+    mutable std::map<std::vector<uint64_t>, std::shared_ptr<const PciSimulatedFocusing>> focusings_;
 };
 
 } // namespace simulators

@@ -17,18 +17,19 @@ struct Parabola {
     double curvature = 0; // delay per µm²
 };
 
-Parabola fit(const std::vector<double>& across, const std::vector<double>& delay, const std::vector<double>& weight)
+// The first n of each.
+Parabola fit(const double* across, const double* delay, const double* weight, size_t n)
 {
     double s0 = 0, mean = 0;
-    for (size_t i = 0; i < across.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         s0 += weight[i];
         mean += weight[i] * across[i];
     }
-    if (across.size() < 3 || s0 <= 0)
+    if (n < 3 || s0 <= 0)
         return {};
     mean /= s0;
     double s1 = 0, s2 = 0, s3 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0;
-    for (size_t i = 0; i < across.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const double x = across[i] - mean, w = weight[i], x2 = x * x;
         s1 += w * x;
         s2 += w * x2;
@@ -83,14 +84,15 @@ PciSimulatedFocusing::PciSimulatedFocusing(const std::vector<Transmitter>& trans
     }
     transmit_ = patterns(across, weight);
     // Delays that fall off as across² / (2 F c) converge at F.
-    const Parabola parabola = fit(across, delay, weight);
+    const Parabola parabola = fit(across.data(), delay.data(), weight.data(), across.size());
     transmitCurvature_ = parabola.valid ? -2 * parabola.curvature * medium.sound / kTransmitTicksPerUs : 0.0;
 
     const auto count = static_cast<size_t>(std::max(0.0, std::ceil((farthest - nearest) / kStep))) + 1;
     depths_.reserve(count);
+    Row row(receive.size());
     for (size_t i = 0; i < count; ++i) {
         const double along = std::max(nearest + static_cast<double>(i) * kStep, kStep / 2);
-        Depth d = receiveAt(along, receive, patterns);
+        Depth d = receiveAt(along, receive, patterns, row);
         const Spread t = spread(*transmit_, along, transmitCurvature_);
         d.transmitScale = t.scale;
         d.transmitReach = t.reach;
@@ -101,29 +103,35 @@ PciSimulatedFocusing::PciSimulatedFocusing(const std::vector<Transmitter>& trans
     last_ = static_cast<double>(depths_.size() - 1);
 }
 
+PciSimulatedFocusing::Row::Row(size_t channels) : across(channels), delay(channels), weight(channels) {}
+
 PciSimulatedFocusing::Depth PciSimulatedFocusing::receiveAt(double along, const std::vector<Receiver>& receive,
-                                                           const Patterns& patterns)
+                                                           const Patterns& patterns, Row& row)
 {
     const double depth = along / (medium_.sound * kRoundTripTick / 2);
-    std::vector<double> across, delay, weight;
+    size_t n = 0;
     for (const Receiver& r : receive) {
         if (r.channel.weight == 0 || r.channel.startDepth > depth)
             continue;
-        across.push_back(r.across);
-        delay.push_back(r.channel.delayAt(depth) - r.along * kReceiveTicksPerUs / medium_.sound);
-        weight.push_back(r.channel.weight);
+        row.across[n] = r.across;
+        row.delay[n] = r.channel.delayAt(depth) - r.along * kReceiveTicksPerUs / medium_.sound;
+        row.weight[n] = r.channel.weight;
+        ++n;
     }
     Depth d;
-    if (across.empty())
+    if (n == 0)
         return d;
     // The channels only join as the depth grows: a row seen at the depth
     // before serves again while none has joined.
-    if (held_.empty() || heldCount_ != across.size()) {
-        held_.push_back(patterns(across, weight));
-        heldCount_ = across.size();
+    if (held_.empty() || heldCount_ != n) {
+        const auto first = [n](const std::vector<double>& v) {
+            return std::vector<double>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n));
+        };
+        held_.push_back(patterns(first(row.across), first(row.weight)));
+        heldCount_ = n;
     }
     d.receive = held_.back().get();
-    const Parabola parabola = fit(across, delay, weight);
+    const Parabola parabola = fit(row.across.data(), row.delay.data(), row.weight.data(), n);
     // Too few channels to tell a focus act as one in focus, pointing ahead.
     const double curvature =
         parabola.valid ? -2 * parabola.curvature * medium_.sound / kReceiveTicksPerUs : 1 / along;

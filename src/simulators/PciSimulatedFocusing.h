@@ -74,7 +74,13 @@ private:
         float reach = 0;
     };
     Spread spread(const PciSimulatedAperture& row, double range, double curvature) const;
-    Depth receiveAt(double along, const std::vector<Receiver>& receive, const Patterns& patterns);
+    // The channels listening at a depth, in the order given, in the first
+    // entries of each: room for every channel, made once for all depths.
+    struct Row {
+        explicit Row(size_t channels);
+        std::vector<double> across, delay, weight;
+    };
+    Depth receiveAt(double along, const std::vector<Receiver>& receive, const Patterns& patterns, Row& row);
 
     Medium medium_;
     double nearest_;
