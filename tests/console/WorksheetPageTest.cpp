@@ -160,10 +160,15 @@ protected:
         mainWindow.PostMessage(kMarker, 0, 0);
         ASSERT_TRUE(mainWindow.waitFor(kMarker, seen + 1));
     }
+    // A form with fewer pages fails the test: the next-page button stops at
+    // the last page, and pressing it on would never end.
     void goToPage(int index)
     {
-        while (m_page->GetCurrentPage() < index)
+        ASSERT_LT(index, m_page->GetPageCount()) << "the form has no page " << index;
+        for (int pressed = 0; m_page->GetCurrentPage() < index; ++pressed) {
+            ASSERT_LT(pressed, index) << "the next-page button did not turn the page";
             click(*m_page->GetNextPageButton());
+        }
     }
     std::vector<WPARAM> hostCodes() const
     {
