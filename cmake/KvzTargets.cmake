@@ -36,10 +36,19 @@ function(kvz_test_includes exe)
   if(NOT TARGET kvz_test_data)
     add_library(kvz_test_data OBJECT ${PROJECT_SOURCE_DIR}/tests/TestData.cpp)
     target_include_directories(kvz_test_data PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(kvz_test_data PRIVATE KVZ_TEST_DATA_FOLDER="${PROJECT_SOURCE_DIR}/tests/data")
+    target_compile_definitions(kvz_test_data PRIVATE KVZ_TEST_DATA_FOLDER="${PROJECT_SOURCE_DIR}/tests/data"
+                               KVZ_SOURCE_FOLDER="${PROJECT_SOURCE_DIR}")
   endif()
   target_sources(${exe} PRIVATE $<TARGET_OBJECTS:kvz_test_data>)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+# kvz_built_path(<variable> <name> <target>)
+# Sets <variable> to a definition of <name> as the path of what <target>
+# builds, found when the test runs (see tests/TestData.h), not compiled in.
+function(kvz_built_path out name target)
+  set(${out} "${name}=kvztest::builtPath(\"$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${CMAKE_BINARY_DIR}>\")"
+      PARENT_SCOPE)
 endfunction()
 
 # kvz_discover_tests(<executable> [ALLOCATOR_MAY_RETURN_NULL] [ENV <VAR=value>...] [ALONE <suite>...])

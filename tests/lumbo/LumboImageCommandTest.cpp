@@ -1,5 +1,6 @@
 // The imaging program run as a user runs it, in a process of its own: what
 // it refuses, what it says, and what it leaves behind.
+#include "TestData.h"
 #include "platform/ScratchFolder.h"
 
 #include <QImage>

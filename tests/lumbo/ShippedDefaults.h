@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestData.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedKit.h"

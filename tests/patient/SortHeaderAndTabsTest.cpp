@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "platformgui/QtTestApp.h"
 
 #include "Patient/CSortHeaderCtrl.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestData.h"
 #include "OverlayRig.h"
 
 #include "PdfTools.h"

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "platformgui/DrawingProbe.h"
 #include "platformgui/QtTestApp.h"
 

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "platform/DynamicModules.h"
 #include "platform/MonitorConfiguration.h"
 #include "widgets/DdcCiChannel.h"

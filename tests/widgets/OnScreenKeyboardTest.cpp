@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
 #include "sysutil/sysutil.h"

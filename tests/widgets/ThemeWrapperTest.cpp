@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "widgets/CUxThemeWrapper.h"
 #include "widgets/CXThemeHelper.h"
 

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "Zones/ResearchDataViewer.h"
 #include "platform/ScratchFolder.h"
 #include "Eventually.h"
