@@ -32,6 +32,9 @@ protected:
     void TearDown() override { lumboShutdown(); }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+    // The callbacks' counts outlive the test body: the SDK calls them until
+    // the shut-down in TearDown (a frozen display still shows its last frame).
+    Counts counts;
 };
 
 TEST_F(ImagingLoopTest, RunningBeforeAModeStartsNothing)
@@ -45,7 +48,6 @@ TEST_F(ImagingLoopTest, BModeImagesReachTheCallbacks)
     ASSERT_EQ(lumboSelectProbe(1), 1);
     ASSERT_EQ(lumboInitMode(0), 1);
     EXPECT_EQ(lumboGetCurrentMode(), 0);
-    Counts counts;
     ASSERT_EQ(lumboSetDisplayDimensions(0, 640, 480), 1);
     lumboSetDisplayCallback(0, onDisplay, &counts);
     lumboSetRawDataCallback(onRaw, &counts);
@@ -70,7 +72,6 @@ TEST_F(ImagingLoopTest, ShutDownWhileImagingStopsEverything)
 {
     ASSERT_EQ(lumboSelectProbe(1), 1);
     ASSERT_EQ(lumboInitMode(0), 1);
-    Counts counts;
     lumboSetRawDataCallback(onRaw, &counts);
     ASSERT_EQ(lumboRunImage(), 1);
     ASSERT_TRUE(waitFor(counts.raw, 3));

@@ -36,6 +36,29 @@ std::vector<std::string> shownModes()
     return names;
 }
 
+// Every frame the collector hands on, in order: where it lies and its
+// hardware counter.
+struct Delivered {
+    struct Frame {
+        const char* data;
+        unsigned counter;
+    };
+    std::mutex mutex;
+    std::vector<Frame> frames;
+
+    static void onFrame(void* user, void* data, int, unsigned tag)
+    {
+        auto* delivered = static_cast<Delivered*>(user);
+        std::lock_guard lock(delivered->mutex);
+        delivered->frames.push_back({static_cast<const char*>(data), tag & 0xFFFF});
+    }
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+};
+
 class ImagingModesTest : public ::testing::Test {
 protected:
     void TearDown() override { lumboShutdown(); }
@@ -50,6 +73,9 @@ protected:
     }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+    // The raw-data callback's record outlives the test body: a failed check
+    // leaves imaging running until the shut-down in TearDown.
+    Delivered delivered;
 };
 
 class EachModeTest : public ImagingModesTest, public ::testing::WithParamInterface<std::string> {};
@@ -93,29 +119,6 @@ TEST_F(ImagingModesTest, ModesKnowTheirNamesAndRefuseOthers)
     EXPECT_EQ(lumbo_image::findMode(""), nullptr);
 }
 
-// Every frame the collector hands on, in order: where it lies and its
-// hardware counter.
-struct Delivered {
-    struct Frame {
-        const char* data;
-        unsigned counter;
-    };
-    std::mutex mutex;
-    std::vector<Frame> frames;
-
-    static void onFrame(void* user, void* data, int, unsigned tag)
-    {
-        auto* delivered = static_cast<Delivered*>(user);
-        std::lock_guard lock(delivered->mutex);
-        delivered->frames.push_back({static_cast<const char*>(data), tag & 0xFFFF});
-    }
-    std::size_t count()
-    {
-        std::lock_guard lock(mutex);
-        return frames.size();
-    }
-};
-
 // The cine blocks of the current mode, by where they start.
 std::vector<const char*> blockStarts()
 {
@@ -151,7 +154,6 @@ TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
     const std::size_t threadsBefore = lumbo_test::threadCount();
 
     start();
-    Delivered delivered;
     lumboSetRawDataCallback(Delivered::onFrame, &delivered);
     ASSERT_EQ(lumboInitMode(0), 1);
     ASSERT_EQ(lumboRunImage(), 1);

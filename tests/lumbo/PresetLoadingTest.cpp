@@ -64,8 +64,9 @@ protected:
                 "</variables></preset>");
     }
     std::filesystem::path imagingFolder() const { return defaults.folder.path() / "presets" / "imaging"; }
-    // Selects the linear probe, sets B mode up and images.
-    void image(std::atomic<int>& frames)
+    // Selects the linear probe, sets B mode up and images, counting the
+    // frames into the fixture's count.
+    void image()
     {
         ASSERT_EQ(lumboSelectProbe(1), 1);
         ASSERT_EQ(lumboInitMode(0), 1);
@@ -75,6 +76,10 @@ protected:
     }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+    // The raw-data callback's count: a member, not a local of the test body,
+    // because the collector goes on calling it after the body ends, until
+    // the shut-down in TearDown stops imaging.
+    std::atomic<int> frames{0};
 };
 
 TEST_F(PresetLoadingTest, ConnectorCodesAreReadAgainOnEveryAsk)
@@ -115,8 +120,7 @@ TEST_F(PresetLoadingTest, ActivatingAConnectorSwitchesTheBoard)
 
 TEST_F(PresetLoadingTest, LoadingWhileImagingRestartsWithThePresetOnTheBoard)
 {
-    std::atomic<int> frames{0};
-    image(frames);
+    image();
     const int samplesBefore = lumboGetParam("lumbo-bsamples");
 
     const std::string deep = userPreset("Deep.xml", "1,2", 80000).string();
@@ -135,8 +139,7 @@ TEST_F(PresetLoadingTest, LoadingWhileImagingRestartsWithThePresetOnTheBoard)
 
 TEST_F(PresetLoadingTest, BadPresetsChangeNothing)
 {
-    std::atomic<int> frames{0};
-    image(frames);
+    image();
     const Sequencer* sequencer = LumboState::Get().sequencer.get();
     const std::string otherProbe = userPreset("Convex.xml", "2", 90000).string();
     defaults.folder.write("presets/imaging/Broken.xml", "<preset probe=\"1\"");
@@ -160,8 +163,7 @@ TEST_F(PresetLoadingTest, BadPresetsChangeNothing)
 // one loaded before it.
 TEST_F(PresetLoadingTest, APresetsDepthIsAcquiredAndItsRefusedValuesKeepTheEarlierOnes)
 {
-    std::atomic<int> frames{0};
-    image(frames);
+    image();
     const std::string whole = userPreset("Deep.xml", "1", 80000).string();
     ASSERT_EQ(lumboLoadPreset(whole.c_str()), 1);
     const int deepSamples = lumboGetParam("lumbo-bsamples");
