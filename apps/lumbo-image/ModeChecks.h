@@ -136,7 +136,7 @@ inline Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const W
 // The speed a colour velocity level stands for, µm/s, positive towards the
 // array: the levels span ± the Nyquist speed of the colour pulse rate
 // around 127.
-inline double colourSpeed(int level)
+inline double colourSpeed(double level)
 {
     const double c = lumboGetParam("soundvelocity") * 1e6; // µm/s
     const double frequency = lumboGetParam("Color Tx Freq");
@@ -145,6 +145,25 @@ inline double colourSpeed(int level)
         return 0;
     return (level - 127) / 127.0 * c / (4 * frequency * prp);
 }
+
+// The mean of colour velocity levels, as a level. A level is the phase the
+// echoes shift by from pulse to pulse: past the Nyquist speed it wraps to the
+// far end of the other way, and a flow a little below it shows a few of its
+// pixels there. Their mean is taken as of angles, so that those few count
+// as fast rather than pull it towards none.
+class ColourMean {
+public:
+    void add(int level)
+    {
+        const double phase = (level - 127) / 127.0 * std::numbers::pi;
+        m_cos += std::cos(phase);
+        m_sin += std::sin(phase);
+    }
+    double level() const { return 127 + std::atan2(m_sin, m_cos) / std::numbers::pi * 127.0; }
+
+private:
+    double m_cos = 0, m_sin = 0;
+};
 
 // The colour box as lines and depths along them: the ranges its corners span.
 struct BeamBox {
@@ -223,7 +242,8 @@ inline Check checkFlow(int display, const simulators::PciSimulatedPhantom& phant
         cz = vessel.z1 + t * dz;
     }
     int inside = 0, coloured = 0, centre = 0, colouredOutside = 0, outside = 0;
-    double estimated = 0, truth = 0;
+    double truth = 0;
+    ColourMean levels;
     eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         const bool shown = !isGrey(merged.at(x, y));
         if (!vessel.contains(lateral, depth)) {
@@ -236,12 +256,12 @@ inline Check checkFlow(int display, const simulators::PciSimulatedPhantom& phant
         if (std::hypot(lateral - cx, depth - cz) > kCentre)
             return;
         truth += vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
-        estimated += colourSpeed(velocity[static_cast<std::size_t>(y) * merged.width + x]);
+        levels.add(velocity[static_cast<std::size_t>(y) * merged.width + x]);
         ++centre;
     });
     if (!centre)
         return notChecked("flow", "too little of the vessel lies in the colour box");
-    estimated /= centre;
+    const double estimated = colourSpeed(levels.level());
     truth /= centre;
     if (std::abs(truth) < 0.05 * vessel.peak)
         return notChecked("flow", format("the colour lines meet the vessel at %.0f°: it shows no flow along them",

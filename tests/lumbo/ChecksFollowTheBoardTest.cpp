@@ -175,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Colour velocity levels are phases: about a flow near the Nyquist speed a
+// few wrap to the far end of the other way, and still count as fast.
+TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
+{
+    lumbo_image::ColourMean near;
+    for (int i = 0; i < 3; ++i)
+        near.add(240);
+    near.add(5); // 259 wrapped past the top level
+    EXPECT_NEAR(near.level(), 244.7, 0.5);
+
+    lumbo_image::ColourMean slow;
+    for (const int level : {120, 130, 140})
+        slow.add(level);
+    EXPECT_NEAR(slow.level(), 130, 0.1);
+}
+
 // Where nothing but speckle lies, away from every target of the phantom.
 TEST(PlainRegionTest, KeepsClearOfEveryTarget)
 {
