@@ -19,6 +19,62 @@ if(KVZ_UNITY_BUILD)
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
+# kvz_unity_batches(<target>)
+# CMake's own unity batches include their sources by absolute path, so the
+# compiler cache, which keys a source on its text, finds another clone's
+# batch only by preprocessing it again. The project's own targets are
+# batched here instead, each batch including its sources by their path
+# relative to the batch, which reads the same in every clone. Called when the
+# target's folder has been read, so that every source and property is there;
+# C sources, those kept out of unity builds and those with options of their
+# own compile one by one.
+function(kvz_unity_batches target)
+  get_target_property(_sources ${target} SOURCES)
+  set(_batch_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/kvz_unity")
+  set(_batched "")
+  set(_batches "")
+  set(_text "")
+  set(_count 0)
+  set(_index 0)
+  foreach(_source IN LISTS _sources)
+    get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_source_file_property(_skip "${_source}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated "${_source}" GENERATED)
+    get_source_file_property(_options "${_source}" COMPILE_OPTIONS)
+    if(NOT _path MATCHES "\\.cpp$" OR _skip OR _generated OR _options OR NOT _path MATCHES "^${PROJECT_SOURCE_DIR}/")
+      continue()
+    endif()
+    file(RELATIVE_PATH _relative "${_batch_dir}" "${_path}")
+    string(APPEND _text "#include \"${_relative}\"\n")
+    list(APPEND _batched "${_source}")
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL KVZ_UNITY_BATCH_SIZE)
+      file(CONFIGURE OUTPUT "${_batch_dir}/unity_${_index}.cxx" CONTENT "${_text}")
+      list(APPEND _batches "${_batch_dir}/unity_${_index}.cxx")
+      math(EXPR _index "${_index} + 1")
+      set(_text "")
+      set(_count 0)
+    endif()
+  endforeach()
+  if(_count GREATER 0)
+    file(CONFIGURE OUTPUT "${_batch_dir}/unity_${_index}.cxx" CONTENT "${_text}")
+    list(APPEND _batches "${_batch_dir}/unity_${_index}.cxx")
+  endif()
+  if(_batched)
+    set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${_batches})
+  endif()
+endfunction()
+
+# kvz_unity(<target>): batches the target's sources once its folder is read.
+function(kvz_unity target)
+  if(KVZ_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    # The call's arguments are read when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kvz_unity_batches [==[${target}]==])")
+  endif()
+endfunction()
+
 if(KVZ_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Clang writes into a precompiled header the time and the absolute paths of
   # the files it was made from, and the compiler cache keys every user of the
