@@ -3,6 +3,7 @@
 // phantom of its own, the convex probe and the small linear one all pass
 // when imaged right, naming the board's own values, and a check whose
 // target the picture does not hold is not checked rather than failed.
+#include "ModeChecking.h"
 #include "ShippedDefaults.h"
 
 #include "lumbo-image/ModeChecks.h"
@@ -129,21 +130,8 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     ASSERT_TRUE(lumbo_image::imageDownTo(c.depth ? c.depth : lumboGetParam("b-depth"), why)) << why;
     const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
     const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), c.depth != 0};
-    // A sanitized build on a loaded machine may take long over an image.
-    constexpr std::chrono::seconds kPatience(120);
-    // Compound B is held to plain B, imaged first.
-    const lumbo_image::BReference b = mode->layout == lumbo_image::Layout::Compound
-                                          ? lumbo_image::bReference(run, kPatience)
-                                          : lumbo_image::BReference{};
-    lumbo_image::ModeSession session(*mode, run, kPatience);
-    std::string error;
-    ASSERT_TRUE(session.start(error)) << error;
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(session.nextImage()) << i;
-    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
-    session.stop();
-    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(b));
-    ASSERT_FALSE(checks.empty());
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*mode, run, checks));
     std::string texts;
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;

@@ -1,5 +1,6 @@
 // Every mode of the shipped configuration on the default board and phantom,
 // through the plain exports as lumbo-image runs it, held to the same checks.
+#include "ModeChecking.h"
 #include "ShippedDefaults.h"
 #include "ThreadCount.h"
 
@@ -85,22 +86,10 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
     const ImagingMode* mode = lumbo_image::findMode(GetParam());
     ASSERT_NE(mode, nullptr);
     start();
-    // A sanitized build on a loaded machine may take long over an image.
-    constexpr std::chrono::seconds kPatience(120);
     const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
     const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
-    const lumbo_image::BReference b = mode->layout == lumbo_image::Layout::Compound
-                                          ? lumbo_image::bReference(run, kPatience)
-                                          : lumbo_image::BReference{};
-    lumbo_image::ModeSession session(*mode, run, kPatience);
-    std::string error;
-    ASSERT_TRUE(session.start(error)) << error;
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(session.nextImage()) << i;
-    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
-    session.stop();
-    const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(*mode, session.inputs(b));
-    ASSERT_FALSE(checks.empty());
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*mode, run, checks));
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_TRUE(check.applied) << check.text;

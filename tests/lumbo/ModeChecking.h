@@ -1,0 +1,33 @@
+#pragma once
+
+#include "lumbo-image/ModeChecks.h"
+#include "lumbo-image/ModeRun.h"
+#include "lumbo-image/Modes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Images the mode as lumbo-image does, once the SDK has started on the
+// board (compound B held to plain B, imaged first), and gives its checks.
+// Use through ASSERT_NO_FATAL_FAILURE.
+inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_image::RunTargets& run,
+                          std::vector<lumbo_image::Check>& checks)
+{
+    // A sanitized build on a loaded machine may take long over an image.
+    constexpr std::chrono::seconds kPatience(120);
+    const lumbo_image::BReference b = mode.layout == lumbo_image::Layout::Compound
+                                          ? lumbo_image::bReference(run, kPatience)
+                                          : lumbo_image::BReference{};
+    lumbo_image::ModeSession session(mode, run, kPatience);
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.nextImage()) << i;
+    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
+    session.stop();
+    checks = lumbo_image::checkMode(mode, session.inputs(b));
+    ASSERT_FALSE(checks.empty());
+}
