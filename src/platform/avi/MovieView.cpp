@@ -49,9 +49,15 @@ void MovieView::OnPaint()
     // The picture first: a picture thread takes the picture lock before the
     // buffer's, which the paint context holds.
     const QImage shown = picture();
-    CPaintDC dc(this);
-    if (dc.image())
-        drawMoviePicture(*dc.image(), shown);
+    {
+        CPaintDC dc(this);
+        if (dc.image())
+            drawMoviePicture(*dc.image(), shown);
+    }
+    // A picture that came meanwhile was drawn before this paint covered it
+    // with the older one: paint again, or it stays hidden until the next.
+    if (picture().cacheKey() != shown.cacheKey())
+        Invalidate();
 }
 
 void MovieView::drawMoviePicture(QImage& target, const QImage& picture)
