@@ -1,8 +1,8 @@
 #include "imgchain/GapFilter.h"
 
-#include <Eigen/Eigenvalues>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -17,6 +17,37 @@ struct Record
 {
     std::vector<double> re, im;
 };
+
+// The roots of the monic polynomial c[0] z^n + c[1] z^(n-1) + ... + c[n]
+// (c[0] = 1), found all at once by Durand-Kerner iteration.
+std::vector<Complex> polynomialRoots(const std::vector<Complex>& c)
+{
+    const std::size_t n = c.size() - 1;
+    const auto value = [&c](Complex z) {
+        Complex v = 0.0;
+        for (const Complex& a : c)
+            v = v * z + a;
+        return v;
+    };
+    std::vector<Complex> roots(n);
+    for (std::size_t k = 0; k < n; ++k)
+        roots[k] = std::pow(Complex(0.4, 0.9), static_cast<double>(k));
+    for (int pass = 0; pass < 1000; ++pass) {
+        double moved = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            Complex denominator = 1.0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != k)
+                    denominator *= roots[k] - roots[j];
+            const Complex step = value(roots[k]) / denominator;
+            roots[k] -= step;
+            moved = std::max(moved, std::abs(step));
+        }
+        if (moved < 1e-13)
+            break;
+    }
+    return roots;
+}
 
 // A fixed record: two tones, a chirp-like term and a little second harmonic.
 Record fixedRecord(int n)
@@ -147,16 +178,13 @@ TEST(GapSynthesis, ArOneRecordGivesAPoleNearTheTrueOne)
     gap.GenerateMissPWData(r.re.data(), r.im.data(), 64);
     const int p = gap.GetModelOrder();
 
-    // Roots of z^p + a1 z^(p-1) + ... + ap: eigenvalues of the companion matrix.
-    Eigen::MatrixXcd companion = Eigen::MatrixXcd::Zero(p, p);
-    for (int j = 0; j < p; ++j)
-        companion(0, j) = -gap.GetCoefficient(j + 1);
-    for (int i = 1; i < p; ++i)
-        companion(i, i - 1) = 1.0;
-    const Eigen::VectorXcd roots = Eigen::ComplexEigenSolver<Eigen::MatrixXcd>(companion).eigenvalues();
+    // Roots of z^p + a1 z^(p-1) + ... + ap.
+    std::vector<Complex> coefficients{1.0};
+    for (int j = 1; j <= p; ++j)
+        coefficients.push_back(gap.GetCoefficient(j));
     double nearest = 1e9;
-    for (int i = 0; i < p; ++i)
-        nearest = std::min(nearest, std::abs(roots(i) - rho));
+    for (const Complex& root : polynomialRoots(coefficients))
+        nearest = std::min(nearest, std::abs(root - rho));
     EXPECT_LT(nearest, 0.1);
     EXPECT_LT(std::abs(-gap.GetReflectionCoefficient(1) - rho), 0.15); // the first-order fit alone
 }
