@@ -24,29 +24,31 @@ endif()
 # compiler cache, which keys a source on its text, finds another clone's
 # batch only by preprocessing it again. The project's own targets are
 # batched here instead, each batch including its sources by their path
-# relative to the batch, which reads the same in every clone. Called when the
-# target's folder has been read, so that every source and property is there;
+# relative to the batch, which reads the same in every clone. Called once
+# every folder has been read, so that every source and property is there;
 # C sources, those kept out of unity builds and those with options of their
 # own compile one by one.
 function(kvz_unity_batches target)
   get_target_property(_sources ${target} SOURCES)
-  set(_batch_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/kvz_unity")
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  get_target_property(_binary_dir ${target} BINARY_DIR)
+  set(_batch_dir "${_binary_dir}/CMakeFiles/${target}.dir/kvz_unity")
   set(_batched "")
   set(_batches "")
   set(_text "")
   set(_count 0)
   set(_index 0)
   foreach(_source IN LISTS _sources)
-    get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    get_source_file_property(_skip "${_source}" SKIP_UNITY_BUILD_INCLUSION)
-    get_source_file_property(_generated "${_source}" GENERATED)
-    get_source_file_property(_options "${_source}" COMPILE_OPTIONS)
+    get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR "${_source_dir}")
+    get_source_file_property(_skip "${_source}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated "${_source}" TARGET_DIRECTORY ${target} GENERATED)
+    get_source_file_property(_options "${_source}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
     if(NOT _path MATCHES "\\.cpp$" OR _skip OR _generated OR _options OR NOT _path MATCHES "^${PROJECT_SOURCE_DIR}/")
       continue()
     endif()
     file(RELATIVE_PATH _relative "${_batch_dir}" "${_path}")
     string(APPEND _text "#include \"${_relative}\"\n")
-    list(APPEND _batched "${_source}")
+    list(APPEND _batched "${_path}")
     math(EXPR _count "${_count} + 1")
     if(_count EQUAL KVZ_UNITY_BATCH_SIZE)
       file(CONFIGURE OUTPUT "${_batch_dir}/unity_${_index}.cxx" CONTENT "${_text}")
@@ -61,19 +63,40 @@ function(kvz_unity_batches target)
     list(APPEND _batches "${_batch_dir}/unity_${_index}.cxx")
   endif()
   if(_batched)
-    set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${_batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${_batches})
   endif()
 endfunction()
 
-# kvz_unity(<target>): batches the target's sources once its folder is read.
-function(kvz_unity target)
-  if(KVZ_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    # The call's arguments are read when it runs: the name goes in as text.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL kvz_unity_batches [==[${target}]==])")
-  endif()
+# The targets of <dir> and of every folder below it.
+function(_kvz_targets_below dir out)
+  get_property(_targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(_subdir IN LISTS _subdirs)
+    _kvz_targets_below("${_subdir}" _below)
+    list(APPEND _targets ${_below})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
 endfunction()
+
+# Every target of the project that CMake would batch (the libraries, the
+# test programs and their helpers, the tools) is batched by kvz_unity_batches
+# instead, once the whole project has been read.
+function(kvz_unity_all)
+  _kvz_targets_below("${PROJECT_SOURCE_DIR}" _targets)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    get_target_property(_unity ${_target} UNITY_BUILD)
+    if(_unity AND _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      set_target_properties(${_target} PROPERTIES UNITY_BUILD OFF)
+      kvz_unity_batches(${_target})
+    endif()
+  endforeach()
+endfunction()
+
+if(KVZ_UNITY_BUILD)
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL kvz_unity_all)
+endif()
 
 if(KVZ_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Clang writes into a precompiled header the time and the absolute paths of
