@@ -93,6 +93,19 @@ void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy
         frameCollectionWrite(block, true, slot, sink);
         return;
     }
+    // A collector held up for longer than the whole ring finds the hardware
+    // a lap or more ahead, the tag it waits for written over; waiting on
+    // would stop the block for good. A slot the hardware has not reached
+    // yet shows the counter of the lap before (or 0, erased); any other
+    // counter there is the newer lap's, and the collector takes up the
+    // frames from it, the ones in between lost.
+    const int counter = frameCollectionCounter(*read);
+    const int range = maxFrameIndex + 1;
+    const int expected = block.m_collectorCounter;
+    const int lapBefore = ((expected - block.GetMaxFrames()) % range + range) % range;
+    if (counter != expected && counter != lapBefore && counter != 0 && counter < range &&
+        (counter - expected + range) % range < range / 2)
+        block.m_collectorCounter = counter;
     while (frameCollectionCounter(*read) == block.m_collectorCounter) {
         if (++block.m_collectorCounter > maxFrameIndex)
             block.m_collectorCounter = 0;

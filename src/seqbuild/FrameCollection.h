@@ -24,7 +24,8 @@ using SlotCopy = std::vector<unsigned char>;
 
 // Writes every frame of the block completed since the last call. Until
 // slot 1 shows counter 1 nothing is written; then slot 0 goes first, into
-// an emptied ring, and the block expects counter 2 at slot 2. A block
+// an emptied ring, and the block expects counter 2 at slot 2. A block the
+// hardware has lapped goes on from the newer lap's counter. A block
 // without cine ring is read all the same, without writing or telling.
 void CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink);
 

@@ -190,14 +190,27 @@ TEST_F(FrameCollectionTest, HandWrittenTags)
     EXPECT_EQ(counters(), (std::vector<unsigned>{15998, 1, 16000}));
     EXPECT_EQ(rf().m_collectorCounter, 1);
 
-    // A skipped counter stalls the block for good.
-    const unsigned char* stalledAt = rf().GetReadBuffer();
-    for (int i = 0; i < slotCount; ++i)
-        writeSlot(i, 5);
-    for (int pass = 0; pass < 3; ++pass)
-        collector->Collect();
+    // A slot that still shows the lap before, or 0, is waited for.
+    const unsigned char* waitingAt = rf().GetReadBuffer();
+    ASSERT_EQ(waitingAt, slot(4));
+    writeSlot(4, static_cast<std::uint16_t>((1 - slotCount + 16001) % 16001));
+    collector->Collect();
+    writeSlot(4, 0);
+    collector->Collect();
     EXPECT_EQ(seen.size(), 3u);
-    EXPECT_EQ(rf().GetReadBuffer(), stalledAt);
+    EXPECT_EQ(rf().GetReadBuffer(), waitingAt);
+
+    // The hardware a lap ahead (the collector held up): the slot shows a
+    // newer counter, and the frames are taken up from there.
+    writeSlot(3, 1 + slotCount - 1, 4);
+    writeSlot(4, static_cast<std::uint16_t>(1 + slotCount));
+    writeSlot(5, static_cast<std::uint16_t>(2 + slotCount));
+    collector->Collect();
+    EXPECT_EQ(counters(), (std::vector<unsigned>{15998, 1, 16000, static_cast<unsigned>(slotCount),
+                                                 static_cast<unsigned>(1 + slotCount)}));
+    EXPECT_EQ(seen[3].tag >> 16, 4u);
+    EXPECT_EQ(rf().GetReadBuffer(), slot(6));
+    EXPECT_EQ(rf().m_collectorCounter, 3 + slotCount);
 
     // With the read pointer back at the block start, the frame comes from
     // the frame area's last slot.
@@ -207,9 +220,9 @@ TEST_F(FrameCollectionTest, HandWrittenTags)
     writeSlot(0, 9);
     writeSlot(1, 0);
     collector->Collect();
-    ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[3].tag, 8u | 3u << 16);
-    EXPECT_EQ(seen[3].data[0], 8);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[5].tag, 8u | 3u << 16);
+    EXPECT_EQ(seen[5].data[0], 8);
 }
 
 TEST_F(FrameCollectionTest, ABlockWithoutCineRingSkipsTheFrameAndAdvances)
