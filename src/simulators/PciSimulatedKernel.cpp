@@ -273,13 +273,23 @@ void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes
     // (a frame's tag tells that the frame before it is complete): each
     // aligned word is stored with release, so that a reader that acquires a
     // word sees every byte the channel wrote before it.
+    // Under the thread checker a release copies the storing thread's whole
+    // clock, for every word of every frame; there the words are stored
+    // relaxed. That takes ordering away and hides nothing: the checked
+    // collector reads a slot word by word and leans on no order of the
+    // tag's, and any other read that did would be reported.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int order = __ATOMIC_RELAXED;
+#else
+    constexpr int order = __ATOMIC_RELEASE;
+#endif
     uint32_t i = 0;
     for (; i < length && reinterpret_cast<uintptr_t>(host + i) % 4 != 0; ++i)
         host[i] = bytes[i];
     for (; i + 4 <= length; i += 4) {
         uint32_t word = 0;
         std::memcpy(&word, bytes + i, 4);
-        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, __ATOMIC_RELEASE);
+        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, order);
     }
     for (; i < length; ++i)
         host[i] = bytes[i];
