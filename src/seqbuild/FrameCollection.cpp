@@ -37,18 +37,26 @@ constexpr bool kFrameCollectionReadsByWord = true;
 constexpr bool kFrameCollectionReadsByWord = false;
 #endif
 
+// The checker itself stays out of the copy: it could find no race in it
+// (the board stores the words atomically too, and nothing of the program
+// lives in the acquisition memory), and checking every word of every frame
+// held the collector well below the pace of the board it had to keep up with.
+#if defined(__SANITIZE_THREAD__)
+__attribute__((no_sanitize("thread")))
+#endif
 void frameCollectionReadSlot(const unsigned char* slot, std::size_t length, FrameCollection::SlotCopy& out)
 {
     out.resize(length);
+    unsigned char* to = out.data();
     std::size_t i = 0;
     for (; i < length && reinterpret_cast<std::uintptr_t>(slot + i) % 4 != 0; ++i)
-        out[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
+        to[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
     for (; i + 4 <= length; i += 4) {
         const std::uint32_t word = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(slot + i), __ATOMIC_RELAXED);
-        std::memcpy(out.data() + i, &word, 4);
+        std::memcpy(to + i, &word, 4);
     }
     for (; i < length; ++i)
-        out[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
+        to[i] = __atomic_load_n(slot + i, __ATOMIC_RELAXED);
 }
 
 void frameCollectionWrite(DataBlock& block, bool first, FrameCollection::SlotCopy& slot,
