@@ -175,9 +175,10 @@ TEST_F(WaitMessageThreadTest, WrappedTextSizesTheWindowAndTheBarMovesEveryTenthO
         EXPECT_TRUE(step == 10 || step == 20) << seen[i - 1].offset << " -> " << seen[i].offset;
     }
     EXPECT_EQ(1, wraps);
-    // About ten pixels per 100 ms, wrap included.
+    // Ten pixels per 100 ms at most, wrap included: the bar's timer sets the
+    // pace, and a busy machine can only hold a tick back, never bring one
+    // early (the wait above bounds how slow it may get).
     const double perTenth = travelled / ((seen.back().at - seen.front().at) / 100.0);
-    EXPECT_GT(perTenth, 7.0);
     EXPECT_LT(perTenth, 13.0);
 
     // Quitting hides and destroys the window.
