@@ -182,10 +182,13 @@ TEST_F(TrusGridTest, SavingWritesBothValuesAndTellsTheOperatorUnlessLocked)
     CZoneAnnotations* zone = trus(720, 20);
     zone->DoAction(15, 0);
     zone->DoAction(18, 0);
+    const std::size_t shown = tip() ? tip()->shownCount() : 0;
     zone->DoAction(19, 0);
     EXPECT_EQ(setting(L"TRUSX"), 1);
     EXPECT_EQ(setting(L"TRUSY"), 22);
-    ASSERT_TRUE(runQtUntil([] { return tip() && tip()->isActive(); }));
+    // Counted, not seen open: on a busy machine the balloon's few seconds
+    // can pass between two looks.
+    ASSERT_TRUE(runQtUntil([shown] { return tip() && tip()->shownCount() > shown; }));
     EXPECT_EQ(tip()->text(), L"TRUS grid saved");
 
     entries.clear();
