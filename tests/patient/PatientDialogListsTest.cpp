@@ -222,9 +222,13 @@ TEST_F(PatientDialogListsTest, TypingANameListsOnlyItsLiteralMatches)
     for (const auto& [id, last] : {std::pair{L"P1", L"O'Brien"}, std::pair{L"P2", L"OxBrien"}, std::pair{L"P3", L"50%"},
                                    std::pair{L"P4", L"500"}, std::pair{L"P5", L"a_b"}, std::pair{L"P6", L"axb"}})
         indexPatient(id, last);
+    const std::vector<std::wstring> everyone = {L"P1", L"P2", L"P3", L"P4", L"P5", L"P6"};
     const std::vector<std::pair<const wchar_t*, std::vector<std::wstring>>> searches = {
-        {L"O'", {L"P1"}}, {L"50%", {L"P3"}}, {L"a_", {L"P5"}}, {L"", {L"P1", L"P2", L"P3", L"P4", L"P5", L"P6"}}};
+        {L"O'", {L"P1"}}, {L"50%", {L"P3"}}, {L"a_", {L"P5"}}, {L"", everyone}};
     run([&](CreateDlg& dialog) {
+        // The opening list first: a search typed while a fetch still runs
+        // starts nothing new.
+        EXPECT_EQ(everyone, listed(dialog, everyone)) << "the opening list";
         for (const auto& search : searches) {
             const std::vector<std::wstring>& expected = search.second;
             type(dialog, CreateDlg::kLastName, search.first);
