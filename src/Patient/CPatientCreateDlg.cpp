@@ -557,6 +557,10 @@ LRESULT CPatientCreateDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_PATIENT_VALUEERROR: return OnValueError(lParam);
     case WM_PATIENT_DLG_COMMAND: return OnExternalCommand(lParam);
     case WM_DICOM_WORKLIST_EVENT: return OnWorklistEvent(wParam, lParam);
+    case SearchAfterFetch::kSearchAgain:
+        if (m_searchAfterFetch.Due())
+            UpdateSearch();
+        return 0;
     case WM_TIMER:
         if (wParam == kSearchTimerId) {
             KillTimer(m_searchTimer);
@@ -574,6 +578,7 @@ void CPatientCreateDlg::OnDestroy()
 {
     SaveSymbolIndex();
     CCustomDialog::OnDestroy();
+    m_searchAfterFetch.Watch({}, nullptr);
     m_list.SetProvider({});
     if (CDicomWorklist* worklist = CDicomWorklist::GetWorklistMgr())
         worklist->SetOwner(nullptr);

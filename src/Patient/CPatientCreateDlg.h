@@ -4,6 +4,7 @@
 #include "Patient/CApplicationPages.h"
 #include "Patient/CDynamicListCtrl.h"
 #include "Patient/CXPTabCtrl.h"
+#include "Patient/SearchAfterFetch.h"
 #include "foundation/CEntity.h"
 #include "platform/CString.h"
 #include "platform/gui/CComboBox.h"
@@ -241,6 +242,7 @@ private:
     std::map<std::wstring, std::wstring> m_operatorTypes;
     std::uintptr_t m_searchTimer = 0;
     std::shared_ptr<CPatientLUT> m_patientIndex;
+    SearchAfterFetch m_searchAfterFetch;
     std::map<std::wstring, int> m_fieldControls;
     std::list<int> m_requiredControls;
     CApplicationPages m_pages;

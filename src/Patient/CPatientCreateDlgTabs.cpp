@@ -139,6 +139,8 @@ void CPatientCreateDlg::OnSelectTab()
         break;
     default: break;
     }
+    // Joined first, so that the list's answer stays the one its source hears.
+    m_searchAfterFetch.Watch(source, GetSafeHwnd());
     m_list.SetProvider(source);
     if (columns) {
         m_list.SetCustomizer(columns);
@@ -193,8 +195,14 @@ void CPatientCreateDlg::UpdateSearch()
         return;
     UpdateData(true);
     const CEntity query = SearchRecord();
-    if (IDataProvider* source = m_list.GetProvider(); source && !source->IsProcessing())
-        source->Query(query);
+    if (IDataProvider* source = m_list.GetProvider()) {
+        if (source->IsProcessing()) {
+            m_searchAfterFetch.Wait();
+        } else {
+            m_searchAfterFetch.Ran();
+            source->Query(query);
+        }
+    }
     EnableControl(IDOK, HasIdentity());
 }
 

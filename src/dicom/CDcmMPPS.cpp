@@ -87,7 +87,7 @@ void mppsAttributes(DcmDataset& step, const CEntity& patient, const CEntity& stu
     step.putAndInsertString(DCM_PatientName, name == L"^" ? "" : ToDicom(name).c_str());
     step.putAndInsertString(DCM_PatientID, ToDicom(patient.GetValueString(L"MasterID")).c_str());
     step.putAndInsertString(DCM_PatientBirthDate, dicomtext::DicomDate(patient.GetValueDateTime(L"DOB")).c_str());
-    step.putAndInsertString(DCM_PatientSex, "");
+    step.putAndInsertString(DCM_PatientSex, dicomtext::PatientSex(patient).c_str());
     step.putAndInsertString(DCM_StudyID, ToDicom(study.GetValueString(L"ID")).c_str());
     step.putAndInsertString(DCM_PerformedProcedureStepID, ToDicom(study.GetValueString(L"ID")).c_str());
     step.putAndInsertString(DCM_PerformedStationAETitle, peer.callingAETitle.c_str());

@@ -1,9 +1,11 @@
 #include "dicom/DicomText.h"
 
+#include "foundation/CEntity.h"
 #include "platform/Utf8.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cwctype>
 
 namespace dicomtext {
 
@@ -74,6 +76,15 @@ COleDateTime ParseDicomDateTime(const std::string& date, const std::string& time
     }
     result.SetDateTime(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2), hour, minute, second);
     return result;
+}
+
+std::string PatientSex(const CEntity& patient)
+{
+    const std::wstring sex = patient.GetValueString(L"Sex");
+    if (sex.size() != 1)
+        return {};
+    const wchar_t code = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(sex[0])));
+    return code == L'F' || code == L'M' || code == L'O' ? std::string(1, static_cast<char>(code)) : std::string();
 }
 
 } // namespace dicomtext

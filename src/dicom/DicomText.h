@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CEntity;
+
 // Conversions between the system's texts and dates and DICOM values.
 namespace dicomtext {
 
@@ -16,5 +18,8 @@ std::string DicomDate(const COleDateTime& date);
 std::string DicomTime(const COleDateTime& time);
 // A DA value and an optional TM value; an invalid date for anything else.
 COleDateTime ParseDicomDateTime(const std::string& date, const std::string& time);
+// The patient record's sex as DICOM codes it ("F", "M", "O"), in either
+// case in the record; empty when unknown.
+std::string PatientSex(const CEntity& patient);
 
 } // namespace dicomtext

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <cwctype>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -113,16 +112,6 @@ std::wstring personName(const CEntity& patient)
     return name;
 }
 
-// The record's sex as DICOM codes it ("F", "M", "O"); empty when unknown.
-std::string patientSex(const CEntity& patient)
-{
-    const std::wstring sex = patient.GetValueString(L"Sex");
-    if (sex.size() != 1)
-        return {};
-    const wchar_t code = static_cast<wchar_t>(std::towupper(sex[0]));
-    return code == L'F' || code == L'M' || code == L'O' ? std::string(1, static_cast<char>(code)) : std::string();
-}
-
 // An age as the store records it ("033Y") is already an AS value; anything
 // else is left out.
 std::string patientAge(const CEntity& study)
@@ -151,7 +140,7 @@ void captureRecords(DcmDataset& dataset, const fs::path& picture)
     captureText(dataset, DCM_PatientID, patientId);
     captureText(dataset, DCM_PatientName, personName(patient));
     dataset.putAndInsertString(DCM_PatientBirthDate, dicomtext::DicomDate(patient.GetValueDateTime(L"DOB")).c_str());
-    dataset.putAndInsertString(DCM_PatientSex, patientSex(patient).c_str());
+    dataset.putAndInsertString(DCM_PatientSex, dicomtext::PatientSex(patient).c_str());
     const std::string age = patientAge(study);
     if (!age.empty())
         dataset.putAndInsertString(DCM_PatientAge, age.c_str());

@@ -1,6 +1,7 @@
 #include "PatientCreateDialogFixture.h"
 
 #include "Patient/CPatientControlDlg.h"
+#include "Patient/CPatientLUT.h"
 #include "Patient/PatientCallbacks.h"
 #include "Patient/PatientDlgControl.h"
 #include "Patient/CWorklistDlg.h"
@@ -222,18 +223,70 @@ TEST_F(PatientDialogListsTest, TypingANameListsOnlyItsLiteralMatches)
     for (const auto& [id, last] : {std::pair{L"P1", L"O'Brien"}, std::pair{L"P2", L"OxBrien"}, std::pair{L"P3", L"50%"},
                                    std::pair{L"P4", L"500"}, std::pair{L"P5", L"a_b"}, std::pair{L"P6", L"axb"}})
         indexPatient(id, last);
-    const std::vector<std::wstring> everyone = {L"P1", L"P2", L"P3", L"P4", L"P5", L"P6"};
     const std::vector<std::pair<const wchar_t*, std::vector<std::wstring>>> searches = {
-        {L"O'", {L"P1"}}, {L"50%", {L"P3"}}, {L"a_", {L"P5"}}, {L"", everyone}};
+        {L"O'", {L"P1"}}, {L"50%", {L"P3"}}, {L"a_", {L"P5"}}, {L"", {L"P1", L"P2", L"P3", L"P4", L"P5", L"P6"}}};
     run([&](CreateDlg& dialog) {
-        // The opening list first: a search typed while a fetch still runs
-        // starts nothing new.
-        EXPECT_EQ(everyone, listed(dialog, everyone)) << "the opening list";
+        // Typed at once, as the operator does, the first search may come
+        // while the opening list is still fetched.
         for (const auto& search : searches) {
             const std::vector<std::wstring>& expected = search.second;
             type(dialog, CreateDlg::kLastName, search.first);
             EXPECT_EQ(expected, listed(dialog, expected)) << search.first;
         }
+        return IDCANCEL;
+    });
+}
+
+TEST_F(PatientDialogListsTest, ASearchTypedWhileTheIndexFetchesRunsWhenTheFetchEnds)
+{
+    // A few thousand patients whose names nearly all begin alike: each
+    // keystroke before the last starts or meets a long fetch.
+    constexpr int kPatients = 3000;
+    const auto lastName = [](int i) -> std::wstring {
+        if (i % 600 == 0)
+            return L"M\u00fclheim";
+        return i % 3 == 0 ? L"Maier" : i % 3 == 1 ? L"M\u00fcller" : L"M\u00fcnch";
+    };
+    const auto pid = [](int i) {
+        const std::wstring digits = std::to_wstring(i);
+        return L"P" + std::wstring(4 - digits.size(), L'0') + digits;
+    };
+    // One statement: the rows go in at once.
+    IndexStatement insert{L"INSERT INTO Patient_Index (pid,lname,fname,mname,dob,sex,insurance,studydate,source,"
+                          L"lastexamtype) VALUES ",
+                          {}};
+    for (int i = 0; i < kPatients; ++i) {
+        insert.text += std::wstring(i ? L"," : L"") + L"(?,?,'','','1899-12-30','','','1899-12-30',?,'')";
+        insert.parameters.insert(insert.parameters.end(),
+                                 {pid(i), lastName(i), L"/nowhere/" + pid(i) + L"/patient.xml"});
+    }
+    ASSERT_TRUE(CPatientLUT::getInstance()->SQL(insert));
+
+    run([&](CreateDlg& dialog) {
+        IDataProvider* source = dialog.m_list.GetProvider();
+        bool fetchingAtLastKey = false;
+        for (const wchar_t* keys : {L"M", L"M\u00fc", L"M\u00fcl", L"M\u00fclh"}) {
+            fetchingAtLastKey = source->IsProcessing() != 0;
+            type(dialog, CreateDlg::kLastName, keys);
+        }
+        EXPECT_TRUE(fetchingAtLastKey) << "the last keystroke came while a fetch ran";
+
+        const std::wstring typed = text(dialog, CreateDlg::kLastName);
+        std::vector<std::wstring> matches;
+        for (int i = 0; i < kPatients; ++i)
+            if (lastName(i).starts_with(typed))
+                matches.push_back(pid(i));
+        std::vector<std::wstring> rows;
+        // Settled: nothing fetches, and the list shows the matches.
+        runQtUntil([&] {
+            if (source->IsProcessing() || dialog.m_list.GetItemCount() != static_cast<int>(matches.size()))
+                return false;
+            rows = sortedRows(dialog);
+            return rows == matches;
+        });
+        EXPECT_EQ(5u, matches.size());
+        EXPECT_EQ(static_cast<int>(matches.size()), dialog.m_list.GetItemCount());
+        EXPECT_EQ(matches, rows);
         return IDCANCEL;
     });
 }

@@ -24,6 +24,9 @@ public:
         std::string status;
         std::string patientId;
         std::string studyUid;
+        // Type 2: present also when empty.
+        bool hasPatientSex = false;
+        std::string patientSex;
     };
 
     explicit MppsPeer(Uint16 answer = STATUS_Success) : m_port(dicomFreePort()), m_answer(answer)
@@ -75,6 +78,9 @@ protected:
             created.patientId = value.c_str();
             attributes->findAndGetOFString(DCM_StudyInstanceUID, value, 0, OFTrue);
             created.studyUid = value.c_str();
+            created.hasPatientSex = attributes->tagExists(DCM_PatientSex);
+            attributes->findAndGetOFString(DCM_PatientSex, value);
+            created.patientSex = value.c_str();
             std::lock_guard<std::mutex> lock(m_mutex);
             m_created.push_back(created);
         }

@@ -4,17 +4,23 @@
 #include "foundation/CEntity.h"
 #include "dicom/CDcmMPPS.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class PerformedStepTest : public DicomServiceTest {
 protected:
     // A study with its patient, under the given patient folder name.
-    std::filesystem::path makeStudy(const std::string& patientFolder)
+    std::filesystem::path makeStudy(const std::string& patientFolder, const wchar_t* sex = L"")
     {
         const auto folder = scratch.path() / "patients" / patientFolder / "study1";
         std::filesystem::create_directories(folder);
         CEntity patient(L"patient");
         patient.SetValue(L"MasterID", CEntityValue(L"PID-17"));
+        if (*sex)
+            patient.SetValue(L"Sex", CEntityValue(sex));
         patient.Save((folder.parent_path() / "patient.xml").wstring().c_str());
         CEntity study(L"study");
         study.SetValue(L"InstanceID", CEntityValue(L"1.2.826.0.1.3680043.2.99.8"));
@@ -43,6 +49,22 @@ TEST_F(PerformedStepTest, InProgressReachesThePeerForTheStudyFolderOrItsRecord)
     EXPECT_EQ("IN PROGRESS", created[0].status);
     EXPECT_EQ("PID-17", created[0].patientId);
     EXPECT_EQ("1.2.826.0.1.3680043.2.99.8", created[0].studyUid);
+}
+
+TEST_F(PerformedStepTest, ThePatientsSexIsCodedFromTheRecord)
+{
+    MppsPeer peer;
+    ASSERT_TRUE(kvztest::waitForLoopbackListener(peer.port()));
+    setPeer(L"MPPS", L"MPPSSCP", peer.port());
+    const std::vector<std::pair<const wchar_t*, std::string>> cases = {
+        {L"F", "F"}, {L"m", "M"}, {L"O", "O"}, {L"", ""}, {L"X", ""}, {L"FM", ""}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_FALSE(CDcmMPPS::SignalInProgress(makeStudy("PID-17", cases[i].first).wstring()).empty());
+        const auto created = peer.created();
+        ASSERT_EQ(i + 1, created.size());
+        EXPECT_TRUE(created.back().hasPatientSex) << "type 2: sent empty when unknown";
+        EXPECT_EQ(cases[i].second, created.back().patientSex) << "case " << i;
+    }
 }
 
 TEST_F(PerformedStepTest, NothingIsSentForTheUnassignedPatientOrWithoutAStudy)
