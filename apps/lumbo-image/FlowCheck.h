@@ -38,13 +38,19 @@ struct BeamBox {
     {
         return at.line >= firstLine && at.line <= lastLine && at.along >= nearest && at.along <= farthest;
     }
+    // Whether it holds `at` at least `margin` µm inside its edges.
+    bool holds(const BeamPlace& at, double margin, const ProbeGeometry& probe) const;
 };
 
 BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe);
 
 // Colour Doppler: how much of the vessel in the colour box shows flow,
-// which way, and how fast about its middle against the board's own flow
-// there, seen along the colour lines.
+// which way it flows and how fast about its middle against the board's own flow there, seen along the
+// colour lines; measured clear of where blood comes into the vessel or the
+// picture. Held to the rules of the pulsed-wave check: flow along the lines
+// past the Nyquist speed is unwrapped once, a vessel the lines meet nearly
+// across and a board without blood are not checked, and a still vessel
+// passes when it shows no colour.
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom);
 
 } // namespace lumbo_image

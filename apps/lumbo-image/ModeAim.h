@@ -3,7 +3,8 @@
 // for no depth, puts its line through the wall's middle and spans the
 // picture's depths with its strip, so that strip and picture beside it show
 // the same depths; the Doppler modes put their gate on the vessel's axis at
-// its middle. Positions go through the probe's own geometry.
+// its middle, and colour its box about that middle. Positions go through the
+// probe's own geometry.
 #pragma once
 
 #include "Modes.h"
@@ -35,8 +36,9 @@ struct Search {
     double to = -1;
 };
 
-// After lumboInitMode, which sets the mode's own line and gate: the line or
-// gate on the mode's target. What the M lines are searched for the wall.
+// After lumboInitMode, which sets the mode's own line, gate and colour box:
+// the line, gate or box on the mode's target. What the M lines are searched
+// for the wall.
 Search aimMode(const ImagingMode& mode, const RunTargets& run);
 
 } // namespace lumbo_image

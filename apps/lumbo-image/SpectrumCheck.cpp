@@ -1,5 +1,6 @@
 #include "SpectrumCheck.h"
 
+#include "DopplerLimits.h"
 #include "PhantomMotion.h"
 #include "PhantomTargets.h"
 #include "TimeStrip.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <vector>
 
 namespace lumbo_image {
@@ -43,8 +43,8 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (vessel.pulses)
         return notChecked("spectrum", "the vessel's flow pulses: no one speed to hold it to");
     const double cosine = vessel.cosineTowardsArray(gate.beam.dirX, gate.beam.dirZ);
-    const double angle = std::acos(std::min(1.0, std::abs(cosine))) * 180 / std::numbers::pi;
-    if (std::abs(cosine) < 0.2)
+    const double angle = degreesOf(cosine);
+    if (std::abs(cosine) < kLeastCosine)
         return notChecked("spectrum", format("the gate's line meets the vessel at %.0f°", angle));
     // The fastest blood within the gate.
     double fastest = 0;

@@ -1,5 +1,6 @@
 #include "WallCheck.h"
 
+#include "EchoPlace.h"
 #include "MotionFit.h"
 #include "lumbo/lumbo.h"
 
@@ -43,9 +44,10 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
     if (!wall.target)
         return notChecked("wall", wall.missing);
     const WallOnLine onLine = wallOnLine(*wall.target, field.probe);
-    if (onLine.depth + onLine.swing > field.depth - 1000)
+    const WallOnLine shown = shownWall(phantom, onLine);
+    if (shown.depth + shown.swing > field.depth - 1000)
         return notChecked("wall", format("the moving wall at %.1f to %.1f mm lies below the %.0f mm imaged",
-                                         (onLine.depth - onLine.swing) / 1000, (onLine.depth + onLine.swing) / 1000,
+                                         (shown.depth - shown.swing) / 1000, (shown.depth + shown.swing) / 1000,
                                          field.depth / 1000));
     if (!trace)
         return {false, "wall: the M lines were not followed"};

@@ -18,7 +18,9 @@ namespace lumbo_image {
 Check checkWall(const std::vector<double>& lines, int gaps, const PhantomWall& wall,
                 const WallOnLine& onLine);
 
-// The wall the M line was aimed at, checked on the lines followed.
+// The wall the M line was aimed at, checked on the lines followed: searched
+// for where its echo shows at the configured speed of sound, the figures
+// those the lines show, held to the board's own.
 Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrace* trace);
 
 } // namespace lumbo_image
