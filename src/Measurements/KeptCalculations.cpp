@@ -4,6 +4,21 @@
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
 #include "Measurements/CMeasurementsApp.h"
+#include "Measurements/StudyInput.h"
+
+namespace {
+
+// The study's inputs as the formulas read them.
+std::vector<std::tuple<std::wstring, double, CValue::UnitType>> studyInputsOf(const CMeasurementCollection* collection)
+{
+    std::vector<std::tuple<std::wstring, double, CValue::UnitType>> inputs;
+    if (collection)
+        for (const auto& [name, value] : collection->GetStudyInput().values())
+            inputs.emplace_back(name, value.getValue(), value.getUnit());
+    return inputs;
+}
+
+} // namespace
 
 KeptCalculations::KeptCalculations() = default;
 
@@ -81,6 +96,7 @@ void KeptCalculations::clear()
     m_inEveryColumn.clear();
     m_inputsTaken = false;
     m_measured.clear();
+    m_studyInputs.clear();
 }
 
 void KeptCalculations::clearIfChanged()
@@ -97,6 +113,8 @@ bool KeptCalculations::inputsUnchanged() const
     if (app.m_collection != m_collection ||
         (app.m_collection && app.m_collection->m_calculations.generation() != m_calculations))
         return false;
+    if (studyInputsOf(app.m_collection) != m_studyInputs)
+        return false;
     const auto& stack = app.m_valueStack;
     if (stack.size() != m_measured.size())
         return false;
@@ -111,6 +129,7 @@ void KeptCalculations::takeInputs()
     const CMeasurementsApp& app = CMeasurementsApp::instance();
     m_collection = app.m_collection;
     m_calculations = app.m_collection ? app.m_collection->m_calculations.generation() : 0;
+    m_studyInputs = studyInputsOf(app.m_collection);
     m_measured.clear();
     m_measured.reserve(app.m_valueStack.size());
     for (const auto& [key, value] : app.m_valueStack)

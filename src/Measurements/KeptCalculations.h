@@ -45,8 +45,8 @@ public:
     void keepCurrent(const std::wstring& calculation, int fetus, int column, Current current);
 
     void clear();
-    // Drops everything unless the measured values and the calculations are
-    // those that were there when it was kept.
+    // Drops everything unless the measured values, the study's inputs and
+    // the calculations are those that were there when it was kept.
     void clearIfChanged();
 
 private:
@@ -74,4 +74,5 @@ private:
     const void* m_collection = nullptr;
     std::uint64_t m_calculations = 0;
     std::vector<Measured> m_measured;
+    std::vector<std::tuple<std::wstring, double, CValue::UnitType>> m_studyInputs;
 };

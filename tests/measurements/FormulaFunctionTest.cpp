@@ -207,6 +207,10 @@ TEST_F(FormulaFunctionTest, AnUpdateDropsWhatItKeptWhenAMeasurementOrTheFileChan
     changed.replace(changed.find("<f>4</f>"), 8, "<f>7</f>");
     calculations(changed);
     EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 19.0);
+    // A study input that a formula reads arrives.
+    EXPECT_EQ(solve(L"[NOIN..AVG]", 0).error, L"[!mmt.warn.missingvalues!]");
+    collection.LoadStudyInput(scratch.settings("study.xml", R"(<study><input><None unit="cm">2</None></input></study>)"));
+    EXPECT_DOUBLE_EQ(value(L"[NOIN..AVG]", 0), 2.0);
 }
 
 TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
