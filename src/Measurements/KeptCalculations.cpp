@@ -25,7 +25,7 @@ KeptCalculations::KeptCalculations() = default;
 KeptCalculations::~KeptCalculations() = default;
 
 KeptCalculations::Measured::Measured(const std::wstring& stackKey, const CMeasurementValue* stacked)
-    : key(stackKey), value(stacked), fetus(0), null(false), type(0), ownFetus(-1), ownColumn(-1), number(0.0),
+    : key(stackKey), value(stacked), fetus(0), null(false), calculated(false), ownFetus(-1), ownColumn(-1), number(0.0),
       unit(CValue::UNIT_UNKNOWN)
 {
     if (!stacked)
@@ -39,7 +39,7 @@ KeptCalculations::Measured::Measured(const std::wstring& stackKey, const CMeasur
     // A result that is a calculation is solved when it is read, so it is
     // its formula that is compared, not its value.
     const CValueVariant& variant = stacked->getValueVariant();
-    type = variant.getType();
+    calculated = variant.isCalc();
     ownFetus = variant.getFetus();
     ownColumn = variant.getColumn();
     if (const CCalculation* calculation = variant.getCalculation()) {
@@ -52,16 +52,42 @@ KeptCalculations::Measured::Measured(const std::wstring& stackKey, const CMeasur
     }
 }
 
+bool KeptCalculations::Measured::describes(const std::wstring& stackKey, const CMeasurementValue* stacked) const
+{
+    if (stacked != value || stackKey != key)
+        return false;
+    if (!stacked)
+        return true;
+    const CValueVariant& variant = stacked->getValueVariant();
+    const CCalculation* calculation = variant.getCalculation();
+    if (stacked->getId() != id || stacked->getToolItem().getId() != itemId || stacked->getName() != name ||
+        stacked->getMapId() != mapId || stacked->getFetus() != fetus || stacked->isNull() != null ||
+        variant.isCalc() != calculated || variant.getFetus() != ownFetus || variant.getColumn() != ownColumn)
+        return false;
+    if (calculation)
+        return calculation->getCalculation() == formula && calculation->getUnit() == unit;
+    const CValue plain = stacked->getValue();
+    return plain.getValue() == number && plain.getUnit() == unit;
+}
+
+std::size_t KeptCalculations::KeyHash::operator()(const Key& key) const
+{
+    const std::uint64_t both = (std::uint64_t{static_cast<std::uint32_t>(key.fetus)} << 32) |
+                               static_cast<std::uint32_t>(key.column);
+    const std::size_t numbers = std::hash<std::uint64_t>{}(both);
+    return std::hash<std::wstring>{}(key.calculation) ^ (numbers + 0x9e3779b97f4a7c15ULL + (numbers << 6));
+}
+
 KeptCalculations::Series* KeptCalculations::series(const std::wstring& calculation, int fetus)
 {
-    const auto found = m_series.find({calculation, fetus});
+    const auto found = m_series.find({calculation, fetus, kAllColumns});
     return found == m_series.end() ? nullptr : &found->second;
 }
 
 KeptCalculations::Series& KeptCalculations::keepSeries(const std::wstring& calculation, int fetus,
                                                         std::vector<double> values)
 {
-    Series& kept = m_series[{calculation, fetus}];
+    Series& kept = m_series[{calculation, fetus, kAllColumns}];
     kept.values = std::move(values);
     kept.statistics.clear();
     return kept;
@@ -71,7 +97,7 @@ std::optional<KeptCalculations::Current> KeptCalculations::current(const std::ws
                                                                   int column) const
 {
     if (column >= 0) {
-        const auto found = m_inEveryColumn.find({calculation, fetus});
+        const auto found = m_inEveryColumn.find({calculation, fetus, kAllColumns});
         if (found != m_inEveryColumn.end())
             return Current{found->second, false};
     }
@@ -84,7 +110,7 @@ std::optional<KeptCalculations::Current> KeptCalculations::current(const std::ws
 void KeptCalculations::keepCurrent(const std::wstring& calculation, int fetus, int column, Current current)
 {
     if (column >= 0 && !current.readsColumn)
-        m_inEveryColumn.insert_or_assign({calculation, fetus}, current.value);
+        m_inEveryColumn.insert_or_assign({calculation, fetus, kAllColumns}, current.value);
     else
         m_current.insert_or_assign({calculation, fetus, column}, current);
 }
@@ -119,7 +145,7 @@ bool KeptCalculations::inputsUnchanged() const
     if (stack.size() != m_measured.size())
         return false;
     for (std::size_t i = 0; i < stack.size(); ++i)
-        if (!(Measured(stack[i].first, stack[i].second) == m_measured[i]))
+        if (!m_measured[i].describes(stack[i].first, stack[i].second))
             return false;
     return true;
 }

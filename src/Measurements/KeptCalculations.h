@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,23 +54,39 @@ private:
     // What the formulas read of one result on the value stack.
     struct Measured {
         explicit Measured(const std::wstring& key, const CMeasurementValue* value);
-        bool operator==(const Measured& other) const = default;
+        // Compared where it stands, as every outermost evaluation compares
+        // the whole stack.
+        bool describes(const std::wstring& key, const CMeasurementValue* value) const;
 
         std::wstring key;
         const CMeasurementValue* value;
         std::wstring id, itemId, name, mapId, formula;
         unsigned int fetus;
-        bool null;
-        int type, ownFetus, ownColumn;
+        bool null, calculated;
+        int ownFetus, ownColumn;
         double number;
         CValue::UnitType unit;
     };
     bool inputsUnchanged() const;
     void takeInputs();
 
-    std::map<std::pair<std::wstring, int>, Series> m_series;
-    std::map<std::tuple<std::wstring, int, int>, Current> m_current;
-    std::map<std::pair<std::wstring, int>, double> m_inEveryColumn;
+    // A calculation in one fetus and column; the series and the values of
+    // every column are kept under the column kAllColumns. Hashed: a file's
+    // calculations are looked up at every tag of every evaluation.
+    struct Key {
+        std::wstring calculation;
+        int fetus;
+        int column;
+        bool operator==(const Key& other) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    static constexpr int kAllColumns = -2;
+
+    std::unordered_map<Key, Series, KeyHash> m_series;
+    std::unordered_map<Key, Current, KeyHash> m_current;
+    std::unordered_map<Key, double, KeyHash> m_inEveryColumn;
     bool m_inputsTaken = false;
     const void* m_collection = nullptr;
     std::uint64_t m_calculations = 0;
