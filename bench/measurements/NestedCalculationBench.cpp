@@ -10,7 +10,8 @@
 // it, in each of its six columns and in one update: beside every level Ln of
 // the second shape a calculation of the column, Cn = [Cn-1] + [Ln..AVG] over
 // C0 = [T.D], whose six measured values give it a value in six columns; the
-// file holds one such chain of 10, 20 or 40 levels, or 4 or 16 chains of 20.
+// file holds one such chain of 10, 20 or 40 levels, or 4 or 16 chains of 20,
+// and the stack may hold other results.
 // Without the values kept over the update every calculation solved its whole
 // chain again; without solving a calculation of no column once, every level
 // solved a thousand columns. Goal: 20 levels under a second, the time
@@ -158,6 +159,7 @@ void BM_WholeFile(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const int chains = static_cast<int>(state.range(1));
+    const int others = static_cast<int>(state.range(2));
     std::string body;
     for (int chain = 0; chain < chains; ++chain) {
         const std::string prefix = named("K", chain);
@@ -172,6 +174,10 @@ void BM_WholeFile(benchmark::State& state)
     constexpr int kColumns = 6;
     for (int column = 0; column < kColumns; ++column)
         chain.measure(L"T", L"D", column + 1.0);
+    // Results that no formula reads, which every evaluation still compares
+    // with those the kept values were solved from.
+    for (int other = 0; other < others; ++other)
+        chain.measure(L"OTHER", L"D", other);
     double expected = 0.0;
     for (int level = 0; level <= count; ++level)
         expected += chains * kColumns *
@@ -196,14 +202,16 @@ void BM_WholeFile(benchmark::State& state)
     }
     state.counters["calculations"] = static_cast<double>(chain.collection().m_calculations.GetCalulations().size());
 }
-// Levels and chains: 10, 20 and 40 levels of one chain; 4 and 16 chains of 20.
+// Levels, chains and other results on the stack: 10, 20 and 40 levels of one
+// chain; 4 and 16 chains of 20; one of 20 beside 300 other results.
 BENCHMARK(BM_WholeFile)
     ->Name("ours/nested/whole-file")
-    ->Args({10, 1})
-    ->Args({20, 1})
-    ->Args({40, 1})
-    ->Args({20, 4})
-    ->Args({20, 16})
+    ->Args({10, 1, 0})
+    ->Args({20, 1, 0})
+    ->Args({40, 1, 0})
+    ->Args({20, 4, 0})
+    ->Args({20, 16, 0})
+    ->Args({20, 1, 300})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
