@@ -6,6 +6,8 @@
 #include "Measurements/CMeasurementsApp.h"
 #include "Measurements/StudyInput.h"
 
+#include <algorithm>
+
 namespace {
 
 // The study's inputs as the formulas read them.
@@ -16,6 +18,19 @@ std::vector<std::tuple<std::wstring, double, CValue::UnitType>> studyInputsOf(co
         for (const auto& [name, value] : collection->GetStudyInput().values())
             inputs.emplace_back(name, value.getValue(), value.getUnit());
     return inputs;
+}
+
+bool sameStudyInputs(const CMeasurementCollection* collection,
+                     const std::vector<std::tuple<std::wstring, double, CValue::UnitType>>& taken)
+{
+    if (!collection)
+        return taken.empty();
+    const auto& inputs = collection->GetStudyInput().values();
+    return inputs.size() == taken.size() &&
+           std::equal(inputs.begin(), inputs.end(), taken.begin(), [](const auto& input, const auto& kept) {
+               return input.first == std::get<0>(kept) && input.second.getValue() == std::get<1>(kept) &&
+                      input.second.getUnit() == std::get<2>(kept);
+           });
 }
 
 } // namespace
@@ -139,7 +154,7 @@ bool KeptCalculations::inputsUnchanged() const
     if (app.m_collection != m_collection ||
         (app.m_collection && app.m_collection->m_calculations.generation() != m_calculations))
         return false;
-    if (studyInputsOf(app.m_collection) != m_studyInputs)
+    if (!sameStudyInputs(app.m_collection, m_studyInputs))
         return false;
     const auto& stack = app.m_valueStack;
     if (stack.size() != m_measured.size())

@@ -174,10 +174,12 @@ double calculationTag(const MeasurementTag& tag, const std::wstring& statistic, 
     }
     KeptCalculations::Series& series = seriesOf(tag.first, calculation, manager.getFetus());
     requireValues(series.values.size(), need);
-    const auto [found, added] = series.statistics.try_emplace({statistic, tag.latest}, 0.0);
-    if (added)
-        found->second = applyStatistic(statistic, latestOf(series.values, tag.latest), 0, need);
-    return found->second;
+    const std::pair<std::wstring, int> taken{statistic, tag.latest};
+    if (const auto found = series.statistics.find(taken); found != series.statistics.end())
+        return found->second;
+    const double value = applyStatistic(statistic, latestOf(series.values, tag.latest), 0, need);
+    series.statistics.emplace(taken, value);
+    return value;
 }
 
 } // namespace
