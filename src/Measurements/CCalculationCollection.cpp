@@ -5,6 +5,7 @@
 #include "sysutil/kvzPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -24,7 +25,15 @@ bool readsText(const std::wstring& formula, const std::wstring& text)
     return false;
 }
 
+std::uint64_t nextGeneration()
+{
+    static std::atomic<std::uint64_t> generations{0};
+    return ++generations;
+}
+
 } // namespace
+
+CCalculationCollection::CCalculationCollection() : m_generation(nextGeneration()) {}
 
 CCalculationCollection::~CCalculationCollection()
 {
@@ -41,6 +50,7 @@ void CCalculationCollection::clear()
 void CCalculationCollection::Load()
 {
     clear();
+    m_generation = nextGeneration();
     const std::wstring path = kvzPath::getPath(kvzPath::Settings, L"calculations.xml");
     const CEntity root(path.c_str(), L"calculations", 0);
     CEntity child = root.GetFirstChildEntity();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ class CCalculationCollection {
 public:
     using CalculationMap = std::map<std::wstring, CCalculation*>;
 
-    CCalculationCollection() = default;
+    CCalculationCollection();
     CCalculationCollection(const CCalculationCollection&) = delete;
     CCalculationCollection& operator=(const CCalculationCollection&) = delete;
     virtual ~CCalculationCollection();
@@ -26,9 +27,14 @@ public:
     void GetEFWCalculations(CalculationMap& out) const;
     void GetRatioCalculations(CalculationMap& out) const;
     const CalculationMap& GetCalulations() const { return m_calculations; }
+    // Differs after every load and between any two collections of the
+    // process, so that what was solved from other calculations is known to be
+    // out of date.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     void clear();
 
     CalculationMap m_calculations;
+    std::uint64_t m_generation;
 };

@@ -14,8 +14,8 @@ mu::Parser* CParserMgr::GetParser()
     if (m_depth >= kMaxDepth)
         return nullptr;
     if (m_depth == 0) {
-        m_kept.clear();
-        m_keptInColumn.clear();
+        m_columnRead = false;
+        renewKept();
     }
     // Making a parser costs far more than parsing a formula, so parsers are
     // kept for the next evaluation at their depth; only the variables that an
@@ -38,32 +38,28 @@ void CParserMgr::ReleaseParser()
         --m_depth;
 }
 
-const std::vector<double>* CParserMgr::keptValues(const std::wstring& calculation, int fetus) const
+KeptCalculations& CParserMgr::kept()
 {
     if (m_depth == 0)
-        return nullptr;
-    const auto found = m_kept.find({calculation, fetus});
-    return found == m_kept.end() ? nullptr : &found->second;
+        renewKept();
+    return m_kept;
 }
 
-void CParserMgr::keepValues(const std::wstring& calculation, int fetus, std::vector<double> values)
+void CParserMgr::renewKept()
 {
-    if (m_depth > 0)
-        m_kept.insert_or_assign({calculation, fetus}, std::move(values));
+    if (m_keeping == 0)
+        m_kept.clear();
+    else
+        m_kept.clearIfChanged();
 }
 
-const double* CParserMgr::keptValue(const std::wstring& calculation, int fetus, int column) const
+void CParserMgr::endKeeping()
 {
-    if (m_depth == 0)
-        return nullptr;
-    const auto found = m_keptInColumn.find({calculation, fetus, column});
-    return found == m_keptInColumn.end() ? nullptr : &found->second;
-}
-
-void CParserMgr::keepValue(const std::wstring& calculation, int fetus, int column, double value)
-{
-    if (m_depth > 0)
-        m_keptInColumn.insert_or_assign({calculation, fetus, column}, value);
+    if (m_keeping > 0)
+        --m_keeping;
+    // An evaluation under way still reads what it kept; the next one drops it.
+    if (m_keeping == 0 && m_depth == 0)
+        m_kept.clear();
 }
 
 ParserLease::ParserLease(CParserMgr& manager) : m_manager(manager), m_parser(manager.GetParser()) {}
@@ -72,4 +68,14 @@ ParserLease::~ParserLease()
 {
     if (m_parser)
         m_manager.ReleaseParser();
+}
+
+KeptValuesScope::KeptValuesScope(CParserMgr& manager) : m_manager(manager)
+{
+    m_manager.beginKeeping();
+}
+
+KeptValuesScope::~KeptValuesScope()
+{
+    m_manager.endKeeping();
 }

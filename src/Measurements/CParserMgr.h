@@ -1,14 +1,11 @@
 #pragma once
 
+#include "Measurements/KeptCalculations.h"
+
 #include <muParser.h>
 
 #include <cstddef>
 #include <deque>
-#include <map>
-#include <string>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 // The pool of formula parsers. Use is strictly nested: an evaluation that
 // needs another formula inside it takes its own parser and gives it back
@@ -38,26 +35,36 @@ public:
     void setFetus(int fetus) { m_fetus = fetus; }
     void setColumn(int column) { m_column = column; }
 
-    // A calculation's values over the worksheet's columns, kept while the
-    // outermost evaluation lasts: a statistic of a calculation whose formula
-    // holds a statistic of another then solves each calculation once per
-    // evaluation, not once per column at every level. Null when not kept, and
-    // always outside an evaluation.
-    const std::vector<double>* keptValues(const std::wstring& calculation, int fetus) const;
-    void keepValues(const std::wstring& calculation, int fetus, std::vector<double> values);
-    // A calculation's value in one fetus and column, kept the same way: a
-    // formula that names a calculation's current value beside a statistic of
-    // it then solves each level once per column, not down the whole chain.
-    const double* keptValue(const std::wstring& calculation, int fetus, int column) const;
-    void keepValue(const std::wstring& calculation, int fetus, int column, double value);
+    // The current column, noted as read: what is being solved then may give
+    // another value in another column.
+    int useColumn()
+    {
+        m_columnRead = true;
+        return m_column;
+    }
+    bool columnRead() const { return m_columnRead; }
+    void setColumnRead(bool read) { m_columnRead = read; }
+
+    // What the calculations named by formulas gave. It lasts while the
+    // outermost evaluation does, or while a KeptValuesScope is open: then it
+    // serves every evaluation in it, and is dropped as soon as a measured
+    // value or the calculations change.
+    KeptCalculations& kept();
+    void beginKeeping() { ++m_keeping; }
+    void endKeeping();
 
 private:
+    // Outside an evaluation: what is kept is dropped, or, while a scope is
+    // open, dropped when out of date.
+    void renewKept();
+
     std::deque<mu::Parser> m_parsers;
     std::size_t m_depth = 0;
     int m_fetus = -1;
     int m_column = -1;
-    std::map<std::pair<std::wstring, int>, std::vector<double>> m_kept;
-    std::map<std::tuple<std::wstring, int, int>, double> m_keptInColumn;
+    bool m_columnRead = false;
+    int m_keeping = 0;
+    KeptCalculations m_kept;
 };
 
 // Takes a parser for one scope and gives it back on every way out.
@@ -73,4 +80,18 @@ public:
 private:
     CParserMgr& m_manager;
     mu::Parser* m_parser;
+};
+
+// Keeps what the calculations gave over every evaluation of its time, as one
+// update of a worksheet solves calculation after calculation that name the
+// same ones below them.
+class KeptValuesScope {
+public:
+    explicit KeptValuesScope(CParserMgr& manager);
+    KeptValuesScope(const KeptValuesScope&) = delete;
+    KeptValuesScope& operator=(const KeptValuesScope&) = delete;
+    ~KeptValuesScope();
+
+private:
+    CParserMgr& m_manager;
 };

@@ -94,7 +94,7 @@ double FollicleVol(const char* text)
     std::vector<double> values;
     if (Count(platform::toUtf8(tagText).c_str()) != 0)
         values = MeasurementTagValue::collectMeasured(tag, currentFetus(), false).values;
-    const int column = CMeasurementsApp::instance().m_parserMgr.getColumn();
+    const int column = CMeasurementsApp::instance().m_parserMgr.useColumn();
     if (values.empty() || static_cast<int>(values.size()) < column + 1)
         raiseKey("mmt.warn.badcount");
     const double mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwctype>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -33,50 +34,99 @@ std::wstring upper(std::wstring text)
     return text;
 }
 
-// The calculation's values: one solve in the current fetus and column for
-// "CUR", otherwise one per worksheet column until seven columns in a row have
-// no value.
-Collected collectCalculated(const MeasurementTag& tag, const std::wstring& statistic, int fetus)
+// Notes whether what is solved in its time reads the current column. The
+// note of the solve around it is given back at the end, with this one's
+// added when that solve's value depends on this one's.
+class ColumnProbe {
+public:
+    ColumnProbe(CParserMgr& manager, bool passedOut)
+        : m_manager(manager), m_outer(manager.columnRead()), m_passedOut(passedOut)
+    {
+        manager.setColumnRead(false);
+    }
+    ColumnProbe(const ColumnProbe&) = delete;
+    ColumnProbe& operator=(const ColumnProbe&) = delete;
+    ~ColumnProbe() { m_manager.setColumnRead(m_outer || (m_passedOut && m_manager.columnRead())); }
+
+    bool columnRead() const { return m_manager.columnRead(); }
+
+private:
+    CParserMgr& m_manager;
+    bool m_outer;
+    bool m_passedOut;
+};
+
+CParserMgr& parserPool()
 {
-    Collected collected;
-    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
-    if (!collection)
-        return collected;
-    const CCalculation& calculation = MeasurementTagValue::findCalculation(*collection, tag.first, "mmt.warn.nocalc");
-    CParserMgr& manager = CMeasurementsApp::instance().m_parserMgr;
-    if (statistic == L"CUR") {
-        const int inFetus = manager.getFetus(), inColumn = manager.getColumn();
-        const double* kept = manager.keptValue(tag.first, inFetus, inColumn);
-        collected.values.push_back(kept ? *kept : MeasurementTagValue::solveOrRaise(calculation));
-        if (!kept)
-            manager.keepValue(tag.first, inFetus, inColumn, collected.values.back());
-        return collected;
+    return CMeasurementsApp::instance().m_parserMgr;
+}
+
+// The calculation's value in the current fetus and column, solved once
+// however often it is named.
+double currentOf(const std::wstring& id, const CCalculation& calculation)
+{
+    CParserMgr& manager = parserPool();
+    const int fetus = manager.getFetus(), column = manager.getColumn();
+    if (const auto kept = manager.kept().current(id, fetus, column)) {
+        if (kept->readsColumn)
+            manager.useColumn();
+        return kept->value;
     }
-    if (const std::vector<double>* kept = manager.keptValues(tag.first, fetus)) {
-        collected.values = *kept;
-        return collected;
-    }
+    const ColumnProbe probe(manager, true);
+    const double value = MeasurementTagValue::solveOrRaise(calculation);
+    manager.kept().keepCurrent(id, fetus, column, {value, probe.columnRead()});
+    return value;
+}
+
+// The calculation's values: one per worksheet column until seven columns in
+// a row have no value. A calculation whose solve in the first column reads
+// no column has the same outcome in all of them, so it is solved once.
+KeptCalculations::Series& seriesOf(const std::wstring& id, const CCalculation& calculation, int fetus)
+{
+    CParserMgr& manager = parserPool();
+    if (KeptCalculations::Series* kept = manager.kept().series(id, fetus))
+        return *kept;
     constexpr int kMaxColumns = 1000;
     constexpr int kMaxMisses = 7;
+    std::vector<double> values;
     int misses = 0;
     for (int column = 0; column < kMaxColumns && misses < kMaxMisses; ++column) {
         CValue value;
         std::wstring error;
-        if (calculation.solve(value, error, fetus, column)) {
-            collected.values.push_back(value.getValue());
-            manager.keepValue(tag.first, fetus, column, value.getValue());
-            misses = 0;
-        } else if (CCalculation::isError(error)) {
+        bool solved = false, readsColumn = true;
+        {
+            const ColumnProbe probe(manager, false);
+            solved = calculation.solve(value, error, fetus, column);
+            readsColumn = column > 0 || probe.columnRead();
+        }
+        if (!solved && CCalculation::isError(error))
             FormulaText::raise(error);
+        if (!readsColumn) {
+            if (solved) {
+                values.assign(kMaxColumns, value.getValue());
+                manager.kept().keepCurrent(id, fetus, column, {value.getValue(), false});
+            }
+            break;
+        }
+        if (solved) {
+            values.push_back(value.getValue());
+            manager.kept().keepCurrent(id, fetus, column, {value.getValue(), true});
+            misses = 0;
         } else {
             ++misses;
         }
     }
-    manager.keepValues(tag.first, fetus, collected.values);
-    return collected;
+    return manager.kept().keepSeries(id, fetus, std::move(values));
 }
 
-double applyStatistic(const std::wstring& statistic, const std::vector<double>& values, int currentIndex, int need)
+std::span<const double> latestOf(std::span<const double> values, int latest)
+{
+    if (latest > 0 && latest < static_cast<int>(values.size()))
+        return values.last(static_cast<std::size_t>(latest));
+    return values;
+}
+
+double applyStatistic(const std::wstring& statistic, std::span<const double> values, int currentIndex, int need)
 {
     if (values.empty())
         return 0.0;
@@ -99,6 +149,39 @@ double applyStatistic(const std::wstring& statistic, const std::vector<double>& 
     return 0.0;
 }
 
+void requireValues(std::size_t count, int need)
+{
+    if (static_cast<int>(count) < need)
+        raiseTagKey("mmt.warn.missingvalues");
+}
+
+// A tag without an item names a calculation; the calculations belong to the
+// registered collection, so without one it has no values.
+double calculationTag(const MeasurementTag& tag, const std::wstring& statistic, int need)
+{
+    const CMeasurementCollection* collection = CMeasurementsApp::instance().m_collection;
+    if (!collection) {
+        requireValues(0, need);
+        return 0.0;
+    }
+    const CCalculation& calculation = MeasurementTagValue::findCalculation(*collection, tag.first, "mmt.warn.nocalc");
+    CParserMgr& manager = parserPool();
+    if (statistic == L"CUR") {
+        const double value = currentOf(tag.first, calculation);
+        requireValues(1, need);
+        // Whether there is a column at all is the same in every column.
+        return applyStatistic(statistic, std::span(&value, 1), manager.getColumn() >= 0 ? 0 : -1, need);
+    }
+    KeptCalculations::Series& series = seriesOf(tag.first, calculation, manager.getFetus());
+    requireValues(series.values.size(), need);
+    const std::pair<std::wstring, int> taken{statistic, tag.latest};
+    if (const auto found = series.statistics.find(taken); found != series.statistics.end())
+        return found->second;
+    const double value = applyStatistic(statistic, latestOf(series.values, tag.latest), 0, need);
+    series.statistics.emplace(taken, value);
+    return value;
+}
+
 } // namespace
 
 namespace MeasurementTagValue {
@@ -118,25 +201,18 @@ int recognize(const char* expression, int* position, double* value)
 
 double evaluate(const MeasurementTag& tag)
 {
-    const CParserMgr& manager = CMeasurementsApp::instance().m_parserMgr;
     const std::wstring statistic = upper(tag.statistic);
     const int need = statistic == L"CUR" ? std::min(tag.count, 1) : tag.count;
-    const int column = manager.getColumn();
-
-    // A tag without an item names a calculation; the calculations belong to
-    // the registered collection, so without one it has no values.
-    Collected collected = tag.second.empty() ? collectCalculated(tag, statistic, manager.getFetus())
-                                             : collectMeasured(tag, manager.getFetus(), true);
-    std::vector<double>& values = collected.values;
-    if (static_cast<int>(values.size()) < need)
-        raiseTagKey("mmt.warn.missingvalues");
-    if (tag.latest != 0 && tag.latest < static_cast<int>(values.size()))
-        values.erase(values.begin(), values.end() - tag.latest);
-
-    int currentIndex = column - std::min(column, collected.nullCount);
     if (tag.second.empty())
-        currentIndex = column >= 0 ? 0 : -1;
-    return applyStatistic(statistic, values, currentIndex, need);
+        return calculationTag(tag, statistic, need);
+
+    CParserMgr& manager = parserPool();
+    const Collected collected = collectMeasured(tag, manager.getFetus(), true);
+    requireValues(collected.values.size(), need);
+    // Only the current value is the column's own.
+    const int column = statistic == L"CUR" ? manager.useColumn() : manager.getColumn();
+    const int currentIndex = column - std::min(column, collected.nullCount);
+    return applyStatistic(statistic, latestOf(collected.values, tag.latest), currentIndex, need);
 }
 
 } // namespace MeasurementTagValue

@@ -28,6 +28,7 @@ public:
     void SetPath(const std::wstring& path) { m_path = path; }
     const std::wstring& GetPath() const { return m_path; }
     std::size_t size() const { return m_values.size(); }
+    const std::map<std::wstring, CValue>& values() const { return m_values; }
     void Load(const kvzXMLNode& input);
 
 private:

@@ -3,6 +3,7 @@
 #include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
 #include "Measurements/CMeasurementValue.h"
+#include "Measurements/CMeasurementsApp.h"
 #include "Measurements/MeasurementSettings.h"
 #include "Presets/CApplication.h"
 #include "Presets/CXMLSettings.h"
@@ -96,6 +97,9 @@ void CMeasurementControl::Generate(CReportWnd* report, int appId, int mode)
     m_appId = appId;
     m_report = report;
     ClearMeasurements();
+    // The sections solve calculation after calculation, many naming the
+    // same ones below them, each in several columns.
+    const KeptValuesScope update(CMeasurementsApp::instance().m_parserMgr);
     if (appId == 7)
         GenerateCardiac(mode);
     else if (CApplication(static_cast<clinicalApps>(appId)).isOb())

@@ -2,6 +2,7 @@
 
 #include "Measurements/CCalculation.h"
 #include "Measurements/CMeasurementCollection.h"
+#include "Measurements/CMeasurementsApp.h"
 #include "Measurements/COBTable.h"
 #include "Reporting/CCustomEdit.h"
 #include "Reporting/CCustomStatic.h"
@@ -52,6 +53,7 @@ CString CMeasurementControl::GetMethodText(int method) const
 
 void CMeasurementControl::UpdateCalculations()
 {
+    const KeptValuesScope update(CMeasurementsApp::instance().m_parserMgr);
     MmtCtrlInfoArray rows = m_cardiacCalcRows;
     rows.insert(rows.end(), m_vascularCalcRows.begin(), m_vascularCalcRows.end());
     rows.insert(rows.end(), m_obCalcRows.begin(), m_obCalcRows.end());

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -97,6 +99,118 @@ TEST_F(FormulaFunctionTest, ACalculationsCurrentValueBesideItsStatisticIsSolvedO
     calculations(R"(<calc id="L0" unit="mm"><f>5</f></calc><calc id="L1" unit="mm"><f>[L0]</f></calc>)");
     EXPECT_DOUBLE_EQ(solve(L"[L1]+[L1..AVG]", 0).value, 10.0);
     EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
+}
+
+// Calculations of the column and of none side by side, statistics of
+// statistics, a series that ends in missing inputs, and what reads the
+// column only through a formula function.
+constexpr const char* kMixedCalculations = R"(<calc id="K" unit="mm"><f>4</f></calc>
+    <calc id="MEAN" unit="mm"><f>[T.D.AVG]</f></calc>
+    <calc id="TWICE" unit="mm"><f>[T.D]*2</f></calc>
+    <calc id="SUMK" unit="mm"><f>[K..AVG]+[MEAN..MAX]+[MEAN]</f></calc>
+    <calc id="MIX" unit="mm"><f>[TWICE]+[SUMK..AVG]</f></calc>
+    <calc id="NEST" unit="mm"><f>[SUMK..AVG]*[MEAN..LAST]</f></calc>
+    <calc id="GUARD" unit="mm"><f>ifThenElse([T.D]>0,[T.D]*10,$[None{cm}])</f></calc>
+    <calc id="NOIN" unit="mm"><f>$[None{cm}]</f></calc>
+    <calc id="FOLV" unit="mm"><f>FollicleVol("1,[T.D]")</f></calc>)";
+
+TEST_F(FormulaFunctionTest, OneUpdateKeepsWhatEachCalculationGivesAlone)
+{
+    stack.add(L"T", L"D", 1.0);
+    stack.add(L"T", L"D", 2.0);
+    stack.add(L"T", L"D", 6.0);
+    calculations(kMixedCalculations);
+    struct Case {
+        const wchar_t* formula;
+        int column;
+        double value;
+        const wchar_t* error;
+    };
+    const wchar_t* const badcount = L"[!mmt.warn.badcount!]";
+    const Case cases[] = {
+        {L"[K]", 0, 4.0, L""},
+        {L"[K]", -1, 0.0, badcount},
+        {L"[MEAN]", 2, 3.0, L""},
+        {L"[TWICE]", 2, 12.0, L""},
+        {L"[TWICE]", 3, 0.0, badcount},
+        {L"[TWICE]", -1, 0.0, badcount},
+        {L"[TWICE..MAX]", 0, 0.0, badcount},
+        {L"[SUMK]", 1, 10.0, L""},
+        {L"[SUMK..AVG]", -1, 10.0, L""},
+        {L"[SUMK]", -1, 0.0, badcount},
+        {L"[MIX]", 0, 12.0, L""},
+        {L"[MIX]", 1, 14.0, L""},
+        {L"[MIX]", 2, 22.0, L""},
+        {L"[MIX]", 3, 0.0, badcount},
+        {L"[NEST]", 5, 30.0, L""},
+        // Three columns of values, then missing inputs until the series ends.
+        {L"[GUARD..AVG]", -1, 30.0, L""},
+        {L"[GUARD..FIRST{|1|2}]", 0, 20.0, L""},
+        {L"[GUARD]", 1, 20.0, L""},
+        {L"[GUARD]", 4, 0.0, L"INF: No input"},
+        {L"[GUARD..MAX]+[T.D]", 1, 62.0, L""},
+        {L"[NOIN..AVG]", 0, 0.0, L"[!mmt.warn.missingvalues!]"},
+        {L"[NOIN..AVG{|0}]", 0, 0.0, L""},
+        {L"[FOLV]", 0, 27.0, L""},
+        {L"[FOLV]", 3, 0.0, badcount},
+        {L"[FOLV..AVG]", 0, 0.0, badcount},
+        {L"[T.D.AVG]+[K]", 0, 7.0, L""},
+    };
+    const auto check = [](const Case& c, const char* how) {
+        const Outcome outcome = solve(c.formula, c.column);
+        EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column << ", " << how;
+        EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula << " column " << c.column << ", " << how;
+    };
+    for (const Case& c : cases)
+        check(c, "alone");
+    CParserMgr& parsers = CMeasurementsApp::instance().m_parserMgr;
+    {
+        const KeptValuesScope update(parsers);
+        for (const Case& c : cases)
+            check(c, "in one update");
+        for (const Case& c : cases)
+            check(c, "again in that update");
+    }
+    // Each case then finds what the later ones kept.
+    const KeptValuesScope update(parsers);
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        check(*c, "in an update the other way round");
+    EXPECT_EQ(parsers.depth(), 0u);
+}
+
+TEST_F(FormulaFunctionTest, AnUpdateDropsWhatItKeptWhenAMeasurementOrTheFileChanges)
+{
+    stack.add(L"T", L"D", 1.0);
+    CMeasurementValue& second = stack.add(L"T", L"D", 2.0);
+    stack.add(L"T", L"D", 6.0);
+    calculations(kMixedCalculations);
+    const KeptValuesScope update(CMeasurementsApp::instance().m_parserMgr);
+    const auto value = [](const wchar_t* formula, int column) {
+        const Outcome outcome = solve(formula, column);
+        EXPECT_EQ(outcome.error, L"") << formula << " column " << column;
+        return outcome.value;
+    };
+    EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 14.0);
+    EXPECT_DOUBLE_EQ(value(L"[SUMK..AVG]", -1), 10.0);
+    // 1, 5, 6: the mean is 4, SUMK 12, twice the second 10.
+    second.setValue(CValue(5.0, CValue::UNIT_MM));
+    EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 22.0);
+    EXPECT_DOUBLE_EQ(value(L"[SUMK..AVG]", -1), 12.0);
+    // 1, 5, 6, 8: the mean is 5, SUMK 14, and a fourth column.
+    stack.add(L"T", L"D", 8.0);
+    EXPECT_DOUBLE_EQ(value(L"[MIX]", 3), 30.0);
+    // 1, null, 6, 8: still a mean of 5; the second column now reads the first value.
+    second.setNull(true);
+    EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 16.0);
+    // K = 7: SUMK 17.
+    std::string changed = kMixedCalculations;
+    changed.replace(changed.find("<f>4</f>"), 8, "<f>7</f>");
+    calculations(changed);
+    EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 19.0);
+    // A study input that a formula reads arrives.
+    EXPECT_EQ(solve(L"[NOIN..AVG]", 0).error, L"[!mmt.warn.missingvalues!]");
+    collection.LoadStudyInput(scratch.settings("study.xml", R"(<study><input><None unit="cm">2</None></input></study>)"));
+    EXPECT_DOUBLE_EQ(value(L"[NOIN..AVG]", 0), 2.0);
 }
 
 TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
