@@ -7,18 +7,17 @@
 //    lies after M other lists in the file.
 // Reported in ms per file; the time should grow with the size of the file,
 // not its square (a file four times the size within five times the time).
+#include "BenchWindowApplication.h"
+
 #include "Reporting/CReportWnd.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/ProfileStore.h"
 #include "platform/gui/CWnd.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,19 +27,6 @@ namespace {
 
 constexpr int kFirstId = 50000;
 constexpr COLORREF kColours[4] = {RGB(10, 20, 30), RGB(40, 60, 120), RGB(50, 50, 50), RGB(20, 40, 80)};
-
-// Windows need an application; kept until the program ends.
-void guiApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_reporting";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(argc, argv);
-}
 
 std::string place(int i)
 {
@@ -79,7 +65,7 @@ std::string combosBesideLists(int combos, int lists)
 // Reads the file into a fresh document and destroys it, each round.
 void readAndClose(benchmark::State& state, const std::string& body, int expectedControls)
 {
-    guiApplication();
+    kvzbench::windowApplication();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_reporting_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
