@@ -334,18 +334,23 @@ BOOL CReportPageWnd::DeleteControl(int id)
     return false;
 }
 
-void CReportPageWnd::RemoveControls()
+void CReportPageWnd::DestroyWindows(std::vector<std::unique_ptr<CWnd>>& windows)
 {
     // Every window made since the event loop last ran has a polish request
     // waiting, and a widget that goes with events waiting searches the
     // thread's whole queue for them: a page of many controls would search
     // it once per control. Delivered first, they cost one pass.
-    if (m_windows.size() > 1)
+    if (windows.size() > 1)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-    for (auto& window : m_windows)
+    for (auto& window : windows)
         if (window)
             window->DestroyWindow();
-    m_windows.clear();
+    windows.clear();
+}
+
+void CReportPageWnd::RemoveControls()
+{
+    DestroyWindows(m_windows);
     m_controls.clear();
     m_byId.clear();
     m_byWindow.clear();

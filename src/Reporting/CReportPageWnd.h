@@ -126,6 +126,9 @@ public:
 
     BOOL DeleteControl(int id);
     void RemoveControls();
+    // Destroys the windows of a list of controls (a page's, the report
+    // header's) and empties it, in time linear in their number.
+    static void DestroyWindows(std::vector<std::unique_ptr<CWnd>>& windows);
     int GetControlCount() const { return static_cast<int>(m_controls.size()); }
     // The index must lie within the page; std::invalid_argument otherwise.
     _controlData* GetControl(int index) const;
