@@ -5,7 +5,7 @@
 ReportFileLists::ReportFileLists(const kvzXMLNode& root)
 {
     std::vector<kvzXMLNode> lists;
-    m_count = root.getChildrenByName(lists, L"List", true);
+    root.getChildrenByName(lists, L"List", true);
     for (const kvzXMLNode& list : lists)
         if (list.hasAttribute(L"tag"))
             m_firstByTag.emplace(list.getAttribute(L"tag", L""), list);

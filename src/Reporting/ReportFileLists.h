@@ -16,10 +16,7 @@ public:
     // The first list in the file, in document order, whose "tag" is the
     // text; invalid when none is.
     kvzXMLNode Find(const std::wstring& tag) const;
-    // How many "List" elements lie below the root, wherever they are.
-    int Count() const { return m_count; }
 
 private:
     std::unordered_map<std::wstring, kvzXMLNode> m_firstByTag;
-    int m_count = 0;
 };
