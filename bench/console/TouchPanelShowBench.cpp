@@ -7,6 +7,7 @@
 // 10 ms, within 3x of the plain composition; a layout change shows up to
 // ten panels).
 #include "BenchReporter.h"
+#include "BenchWindowApplication.h"
 
 #include "console/TouchOverlay.h"
 #include "console/TouchPanel.h"
@@ -14,7 +15,6 @@
 #include "platform/gui/CWnd.h"
 #include "sysutil/kvzPath.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,19 +39,6 @@ constexpr int kColumns = 6;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonHeight = 120;
 
-// Windows need an application; kept until the program ends.
-void guiApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_console";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(argc, argv);
-}
-
 std::string panelXml(bool buttonsShown)
 {
     std::string xml = "<Touchscreen width=\"800\"><Panels><Panel name=\"bench\" alpha=\"200\">"
@@ -72,7 +59,7 @@ public:
 
 void showPanel(benchmark::State& state, bool buttonsShown)
 {
-    guiApplication();
+    kvzbench::windowApplication();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("bench_console_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -111,7 +98,7 @@ BENCHMARK(BM_TouchPanelPlate)->Name("Show 800x600, buttons hidden")->Unit(benchm
 
 void BM_PlainComposition(benchmark::State& state)
 {
-    guiApplication();
+    kvzbench::windowApplication();
     QPainterPath plate;
     plate.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 5, 5);
     QImage face(kButtonWidth, kButtonHeight, QImage::Format_ARGB32_Premultiplied);

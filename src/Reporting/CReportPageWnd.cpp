@@ -12,6 +12,9 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -36,7 +39,7 @@ CString pageTitleValue(const CString& value)
 
 CReportPageWnd::CReportPageWnd(const COLORREF colours[4])
     : m_colours{colours[0], colours[1], colours[2], colours[3]}, m_backgroundBrush(colours[kPageBackgroundColour]),
-      m_controlBrush(colours[kPageControlColour])
+      m_controlBrush(colours[kPageControlColour]), m_lineIdsTakenBelow(kFirstLineId)
 {
 }
 
@@ -98,6 +101,7 @@ std::unique_ptr<_controlData> CReportPageWnd::NewRecord(int type, int id, const 
 _controlData* CReportPageWnd::AppendRecord(std::unique_ptr<_controlData> record, std::unique_ptr<CWnd> window)
 {
     record->wnd = window.get();
+    RememberRecord(record.get());
     m_controls.push_back(std::move(record));
     m_windows.push_back(std::move(window));
     return m_controls.back().get();
@@ -235,9 +239,10 @@ CColoredButton* CReportPageWnd::AddButton(int id, const CRect& rect, const CStri
 
 _controlData* CReportPageWnd::AddLine(const CPoint& from, const CPoint& to, int generated, int printSetting)
 {
-    int id = kFirstLineId;
+    int id = m_lineIdsTakenBelow;
     while (!CheckID(id))
         ++id;
+    m_lineIdsTakenBelow = id + 1;
     return AppendRecord(NewRecord(eReportLine, id, CRect(from.x, from.y, to.x, to.y), CString(), CString(), 0,
                                   generated, printSetting),
                         nullptr);
@@ -319,6 +324,7 @@ BOOL CReportPageWnd::DeleteControl(int id)
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         if (m_controls[i]->id != id)
             continue;
+        ForgetRecord(m_controls[i].get());
         if (m_windows[i])
             m_windows[i]->DestroyWindow();
         m_windows.erase(m_windows.begin() + static_cast<std::ptrdiff_t>(i));
@@ -328,13 +334,49 @@ BOOL CReportPageWnd::DeleteControl(int id)
     return false;
 }
 
-void CReportPageWnd::RemoveControls()
+void CReportPageWnd::DestroyWindows(std::vector<std::unique_ptr<CWnd>>& windows)
 {
-    for (auto& window : m_windows)
+    // Every window made since the event loop last ran has a polish request
+    // waiting, and a widget that goes with events waiting searches the
+    // thread's whole queue for them: a page of many controls would search
+    // it once per control. Delivered first, they cost one pass.
+    if (windows.size() > 1)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    for (auto& window : windows)
         if (window)
             window->DestroyWindow();
-    m_windows.clear();
+    windows.clear();
+}
+
+void CReportPageWnd::RemoveControls()
+{
+    DestroyWindows(m_windows);
     m_controls.clear();
+    m_byId.clear();
+    m_byWindow.clear();
+    m_lineIdsTakenBelow = kFirstLineId;
+}
+
+void CReportPageWnd::RememberRecord(_controlData* record)
+{
+    m_byId.emplace(record->id, record);
+    if (HWND window = record->wnd ? record->wnd->GetSafeHwnd() : nullptr)
+        m_byWindow[window] = record;
+}
+
+void CReportPageWnd::ForgetRecord(const _controlData* record)
+{
+    m_byId.erase(record->id);
+    if (record->id >= kFirstLineId && record->id < m_lineIdsTakenBelow)
+        m_lineIdsTakenBelow = record->id;
+    if (!record->wnd)
+        return;
+    if (const auto it = m_byWindow.find(record->wnd->GetSafeHwnd()); it != m_byWindow.end() && it->second == record) {
+        m_byWindow.erase(it);
+        return;
+    }
+    // A window destroyed from outside the page has lost its handle.
+    std::erase_if(m_byWindow, [record](const auto& entry) { return entry.second == record; });
 }
 
 _controlData* CReportPageWnd::GetControl(int index) const
@@ -346,18 +388,17 @@ _controlData* CReportPageWnd::GetControl(int index) const
 
 _controlData* CReportPageWnd::GetControlByID(int id) const
 {
-    for (const auto& record : m_controls)
-        if (record->id == id)
-            return record.get();
-    return nullptr;
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : found->second;
 }
 
 _controlData* CReportPageWnd::GetControlByHWND(HWND window) const
 {
-    for (const auto& record : m_controls)
-        if (record->wnd && record->wnd->GetSafeHwnd() == window)
-            return record.get();
-    return nullptr;
+    const auto found = m_byWindow.find(window);
+    // A window its control no longer holds answers for no control.
+    if (found == m_byWindow.end() || !found->second->wnd || found->second->wnd->GetSafeHwnd() != window)
+        return nullptr;
+    return found->second;
 }
 
 _controlData* CReportPageWnd::GetControlByTag(const wchar_t* tag) const

@@ -7,6 +7,7 @@
 #include "platform/gui/CWnd.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CBitmap;
@@ -19,6 +20,7 @@ class CQPrint;
 class CVxgGraph;
 class kvzXMLNode;
 struct ReportControlFile;
+class ReportFileLists;
 namespace platform {
 class CArchive;
 }
@@ -96,11 +98,15 @@ public:
 
     // The page as a "Page" element of the report file, and back; reading
     // makes the page's window under the report first and reads every child
-    // element as a control.
-    void serialize(bool load, CWnd* report, kvzXMLNode& page);
+    // element as a control, its combo boxes' shared lists taken from lists
+    // (without them, gathered from the page's file).
+    void serialize(bool load, CWnd* report, kvzXMLNode& page, const ReportFileLists* lists = nullptr);
     // The page record of the archive form; reading raises the archive
-    // exception at the end of the file.
-    void serialize(platform::CArchive& archive, CWnd* report);
+    // exception at the end of the file. The page's controls are taken out
+    // of the room the file has left for controls (without one, the most a
+    // report holds) before any of them is made; a page that does not fit
+    // raises the exception too.
+    void serialize(platform::CArchive& archive, CWnd* report, int* controlRoom = nullptr);
     // A control from its file form, not generated; false when it cannot be
     // made. An "[HR]" edit with a text sets the page's heart rate.
     bool AddFromFile(ReportControlFile file);
@@ -120,6 +126,9 @@ public:
 
     BOOL DeleteControl(int id);
     void RemoveControls();
+    // Destroys the windows of a list of controls (a page's, the report
+    // header's) and empties it, in time linear in their number.
+    static void DestroyWindows(std::vector<std::unique_ptr<CWnd>>& windows);
     int GetControlCount() const { return static_cast<int>(m_controls.size()); }
     // The index must lie within the page; std::invalid_argument otherwise.
     _controlData* GetControl(int index) const;
@@ -226,7 +235,20 @@ private:
     COLORREF m_colours[4];
     CBrush m_backgroundBrush;
     CBrush m_controlBrush;
+    // Enters the record into the indexes by id and by window, and takes it
+    // out of them; the caller keeps the lists.
+    void RememberRecord(_controlData* record);
+    void ForgetRecord(const _controlData* record);
+
     std::vector<std::unique_ptr<_controlData>> m_controls;
     // The windows of the records, in the same order; null for lines.
     std::vector<std::unique_ptr<CWnd>> m_windows;
+    // The records by id and by window, so that a page of many controls
+    // checks each new id, and finds the control of each notification, in
+    // constant time.
+    std::unordered_map<int, _controlData*> m_byId;
+    std::unordered_map<HWND, _controlData*> m_byWindow;
+    // Every id from the first line id up to this one is taken: a page of
+    // many lines finds each line's id without counting up from the first.
+    int m_lineIdsTakenBelow;
 };

@@ -179,6 +179,7 @@ void CReportPageWnd::SetListOnlyCombo(_controlData* control, int listOnly)
     const auto index = at - m_controls.begin();
     std::unique_ptr<_controlData> old = std::move(*at);
     std::unique_ptr<CWnd> oldWindow = std::move(m_windows[static_cast<std::size_t>(index)]);
+    ForgetRecord(old.get());
     m_controls.erase(at);
     m_windows.erase(m_windows.begin() + index);
 
@@ -188,6 +189,7 @@ void CReportPageWnd::SetListOnlyCombo(_controlData* control, int listOnly)
     // The old box is given back when the new one is not made, so the page
     // never loses the control.
     if (!AddControl(old.get()) || CheckID(old->id)) {
+        RememberRecord(old.get());
         m_controls.insert(m_controls.begin() + index, std::move(old));
         m_windows.insert(m_windows.begin() + index, std::move(oldWindow));
         platform::gui::MessageBox(GetSafeHwnd(), GetStr("report.comboboxfailed").str(), L"");

@@ -2,14 +2,17 @@
 
 #include "Reporting/CCustomCombo.h"
 #include "Reporting/ReportControlFile.h"
+#include "Reporting/ReportFileLists.h"
 #include "foundation/kvzXMLNode.h"
 #include "platform/CArchive.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CListCtrl.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
-void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page)
+void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page, const ReportFileLists* lists)
 {
     if (!load) {
         page.setAttributeInt(L"type", m_pageType);
@@ -25,12 +28,14 @@ void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page)
     }
     CreateWnd(report);
     m_mmtTemplate = page.getAttributeInt(L"mmtTemplate", 0);
-    const kvzXMLNode root = page.getRootElement();
+    std::optional<ReportFileLists> ownLists;
+    if (!lists)
+        lists = &ownLists.emplace(page.getRootElement());
     for (kvzXMLNode element = page.getFirstChild(); element.isValid(); element = element.getNextElement())
-        AddFromFile(ReportControlFile::ReadXml(element, false, root));
+        AddFromFile(ReportControlFile::ReadXml(element, false, lists));
 }
 
-void CReportPageWnd::serialize(platform::CArchive& archive, CWnd* report)
+void CReportPageWnd::serialize(platform::CArchive& archive, CWnd* report, int* controlRoom)
 {
     if (archive.IsStoring()) {
         archive.WriteInt32(m_mmtTemplate);
@@ -43,11 +48,16 @@ void CReportPageWnd::serialize(platform::CArchive& archive, CWnd* report)
             ReportControlFile::FromControl(*control).WriteArchive(archive);
         return;
     }
-    CreateWnd(report);
     m_mmtTemplate = archive.ReadInt32();
     const std::int32_t count = archive.ReadInt32();
-    if (count > ReportControlFile::kMaxControls)
-        throw platform::CArchiveException("a page of " + std::to_string(count) + " controls: the file is damaged");
+    int room = controlRoom ? *controlRoom : ReportControlFile::kMaxControls;
+    if (count > room)
+        throw platform::CArchiveException("a report of more than " + std::to_string(ReportControlFile::kMaxControls) +
+                                          " controls: the file is damaged");
+    room -= std::max(count, 0);
+    if (controlRoom)
+        *controlRoom = room;
+    CreateWnd(report);
     for (std::int32_t i = 0; i < count; ++i)
         AddFromFile(ReportControlFile::ReadArchive(archive));
 }

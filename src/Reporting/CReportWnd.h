@@ -214,9 +214,9 @@ private:
     static void serializePageTags(platform::CArchive& archive, std::list<CString>* tags);
     void ReadHeader(const kvzXMLNode& header);
     // A page of the kind read from the file, else a throwaway page that
-    // takes its record so that the file is read on in step; the number of
-    // controls the page holds.
-    int ReadArchivePage(platform::CArchive& archive, int kind);
+    // takes its record so that the file is read on in step; its controls
+    // are taken out of the room the file has left.
+    void ReadArchivePage(platform::CArchive& archive, int kind, int& controlRoom);
     void KeepReadPage(std::unique_ptr<CReportPageWnd> page);
     void FinishReading();
     void LockControls(bool forReview);

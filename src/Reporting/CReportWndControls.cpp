@@ -74,10 +74,7 @@ _controlData* CReportWnd::GetHeaderControl(int index) const
 
 void CReportWnd::RemoveHeader()
 {
-    for (auto& window : m_headerWindows)
-        if (window)
-            window->DestroyWindow();
-    m_headerWindows.clear();
+    CReportPageWnd::DestroyWindows(m_headerWindows);
     m_header.clear();
 }
 

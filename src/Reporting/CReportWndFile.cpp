@@ -5,6 +5,7 @@
 #include "Reporting/CMeasurementControl.h"
 #include "Reporting/IReportScreen.h"
 #include "Reporting/ReportControlFile.h"
+#include "Reporting/ReportFileLists.h"
 #include "Reporting/ReportFileName.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
@@ -124,6 +125,7 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
         m_screen->SetCurAppID(appID);
     if (const kvzXMLNode header = root.getChildByName(L"Header", false); header.isValid())
         ReadHeader(header);
+    const ReportFileLists lists(root);
     for (kvzXMLNode element = root.getFirstChild(); element.isValid(); element = element.getNextElement()) {
         if (element.getName() != L"Page")
             continue;
@@ -131,7 +133,7 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
         std::unique_ptr<CReportPageWnd> page = CreatePage(kind);
         if (!page)
             continue;
-        page->serialize(true, this, element);
+        page->serialize(true, this, element, &lists);
         page->SetExamPath(m_examPath);
         KeepReadPage(std::move(page));
     }
@@ -142,11 +144,10 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
 void CReportWnd::ReadHeader(const kvzXMLNode& header)
 {
     RemoveHeader();
-    const kvzXMLNode root = header.getRootElement();
     std::vector<kvzXMLNode> controls;
     header.getChildrenByName(controls, L"Control", false);
     for (const kvzXMLNode& element : controls) {
-        ReportControlFile file = ReportControlFile::ReadXml(element, true, root);
+        ReportControlFile file = ReportControlFile::ReadXml(element, true, nullptr);
         if (!file.FitToPage())
             continue;
         const _controlData& r = file.record;
@@ -199,18 +200,15 @@ void CReportWnd::serialize(platform::CArchive& archive, CWnd* parent)
     const std::int32_t count = archive.ReadInt32();
     if (count > ReportControlFile::kMaxPages)
         throw platform::CArchiveException("a report of " + std::to_string(count) + " pages: the file is damaged");
-    int controls = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        controls += ReadArchivePage(archive, archive.ReadInt32());
-        if (controls > ReportControlFile::kMaxControls)
-            throw platform::CArchiveException("a report of more than " +
-                                              std::to_string(ReportControlFile::kMaxControls) +
-                                              " controls: the file is damaged");
-    }
+    // Counted before each page's windows are made, so that no window is
+    // made for a control beyond the limit.
+    int controlRoom = ReportControlFile::kMaxControls;
+    for (std::int32_t i = 0; i < count; ++i)
+        ReadArchivePage(archive, archive.ReadInt32(), controlRoom);
     FinishReading();
 }
 
-int CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind)
+void CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind, int& controlRoom)
 {
     std::unique_ptr<CReportPageWnd> page = CreatePage(kind);
     if (!page) {
@@ -219,14 +217,12 @@ int CReportWnd::ReadArchivePage(platform::CArchive& archive, int kind)
         logReport("CReportWnd::ReadArchivePage", __LINE__, kvzLogger::LOG_WARN,
                   L"Page of type " + std::to_wstring(kind) + L" skipped");
         CReportPageWnd throwaway(m_colours);
-        throwaway.serialize(archive, this);
-        return throwaway.GetControlCount();
+        throwaway.serialize(archive, this, &controlRoom);
+        return;
     }
-    page->serialize(archive, this);
+    page->serialize(archive, this, &controlRoom);
     page->SetExamPath(m_examPath);
-    const int controls = page->GetControlCount();
     KeepReadPage(std::move(page));
-    return controls;
 }
 
 void CReportWnd::serializeSettingOnly(kvzXMLFile& file, CWnd* parent)

@@ -1,6 +1,7 @@
 #include "Reporting/ReportControlFile.h"
 
 #include "Reporting/CReportPageWnd.h"
+#include "Reporting/ReportFileLists.h"
 #include "foundation/kvzXMLNode.h"
 #include "platform/CArchive.h"
 #include "platform/gui/CButton.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cwctype>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -48,17 +50,12 @@ void setIfNotEmpty(kvzXMLNode& element, const wchar_t* name, const CString& text
 
 // The control's own "List", else the first list of its tag anywhere in
 // the file (hand-made files share one list among several controls).
-kvzXMLNode findList(const kvzXMLNode& element, const kvzXMLNode& root, const std::wstring& tag)
+kvzXMLNode findList(const kvzXMLNode& element, const ReportFileLists* lists, const std::wstring& tag)
 {
     kvzXMLNode own = element.getChildByName(L"List", false);
-    if (own.isValid())
+    if (own.isValid() || !lists)
         return own;
-    std::vector<kvzXMLNode> lists;
-    root.getChildrenByName(lists, L"List", true);
-    for (const kvzXMLNode& list : lists)
-        if (list.hasAttribute(L"tag") && list.getAttribute(L"tag", L"") == tag)
-            return list;
-    return {};
+    return lists->Find(tag);
 }
 
 // The far edge of a control whose near edge and extent the file gives,
@@ -74,6 +71,14 @@ template <typename... Args>
 void logReportFile(int line, kvzLogger::LogType level, const wchar_t* format, Args... args)
 {
     kvzLogger::kvzLogHelper(__FILE__, "ReportControlFile", line, level, 0)(format, args...);
+}
+
+bool refuseXml()
+{
+    logReportFile(__LINE__, kvzLogger::LOG_ERROR,
+                  L"The report holds more than %d pages, or %d controls or lists; the file is damaged",
+                  ReportControlFile::kMaxPages, ReportControlFile::kMaxControls);
+    return false;
 }
 
 } // namespace
@@ -140,7 +145,7 @@ void ReportControlFile::WriteXml(kvzXMLNode& element, bool header) const
     }
 }
 
-ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool header, const kvzXMLNode& root)
+ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool header, const ReportFileLists* lists)
 {
     ReportControlFile file;
     _controlData& r = file.record;
@@ -168,7 +173,7 @@ ReportControlFile ReportControlFile::ReadXml(const kvzXMLNode& element, bool hea
     r.dropList = element.getAttributeInt(L"dropList", 0);
     if (r.type != eReportCombo)
         return file;
-    const kvzXMLNode list = findList(element, root, r.tag.str());
+    const kvzXMLNode list = findList(element, lists, r.tag.str());
     if (!list.isValid())
         return file;
     for (kvzXMLNode item = list.getFirstChild(); item.isValid(); item = item.getNextElement())
@@ -282,14 +287,12 @@ bool ReportControlFile::XmlWithinLimits(const kvzXMLNode& root)
         for (kvzXMLNode control = page.getFirstChild(); control.isValid() && controls <= kMaxControls;
              control = control.getNextElement())
             ++controls;
-        if (pages > kMaxPages || controls > kMaxControls) {
-            logReportFile(__LINE__, kvzLogger::LOG_ERROR,
-                          L"The report holds more than %d pages or %d controls; the file is damaged", kMaxPages,
-                          kMaxControls);
-            return false;
-        }
+        if (pages > kMaxPages || controls > kMaxControls)
+            return refuseXml();
     }
-    return true;
+    // Lists count wherever they lie, not only as the pages' controls.
+    std::vector<kvzXMLNode> lists;
+    return root.getChildrenByName(lists, L"List", true) <= kMaxControls || refuseXml();
 }
 
 int ReportControlFile::HeartRate() const

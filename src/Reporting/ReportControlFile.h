@@ -7,6 +7,7 @@
 #include <vector>
 
 class kvzXMLNode;
+class ReportFileLists;
 namespace platform {
 class CArchive;
 }
@@ -33,10 +34,10 @@ struct ReportControlFile {
     static ReportControlFile FromControl(const _controlData& control);
 
     // A "Control" element. Header controls write and read fewer attributes
-    // and print by default; root is where shared "List" elements are
-    // looked for.
+    // and print by default; a combo box without a list of its own takes the
+    // file's shared list of its tag from lists (none when null).
     void WriteXml(kvzXMLNode& element, bool header) const;
-    static ReportControlFile ReadXml(const kvzXMLNode& element, bool header, const kvzXMLNode& root);
+    static ReportControlFile ReadXml(const kvzXMLNode& element, bool header, const ReportFileLists* lists);
 
     // A control record of the archive; reading raises the archive exception
     // at the end of the file.
@@ -48,8 +49,9 @@ struct ReportControlFile {
     // leaves the control out (false); both are logged.
     bool FitToPage();
 
-    // Whether the pages of an XML report, and their controls, are within
-    // the limits; a file beyond them is logged as damaged.
+    // Whether the pages of an XML report, their controls, and the "List"
+    // elements anywhere in the file are within the limits (as many lists
+    // as controls); a file beyond them is logged as damaged.
     static bool XmlWithinLimits(const kvzXMLNode& root);
 
     // The heart rate of an "[HR]" edit that has a text: its leading number

@@ -4,6 +4,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 
+#include <string_view>
 #include <vector>
 
 using namespace xercesc;
@@ -192,14 +193,26 @@ bool attributeOf(const DOMNode* node, const wchar_t* name, std::wstring& value)
     return true;
 }
 
-DOMNodeList* elementsByTagName(DOMNode* node, const wchar_t* name)
+void forEachElementBelow(DOMNode* node, const wchar_t* name, const std::function<bool(DOMNode*)>& visit)
 {
-    XStr tag(name ? name : L"*");
-    if (isElement(node))
-        return static_cast<DOMElement*>(node)->getElementsByTagName(tag.get());
-    if (node && node->getNodeType() == DOMNode::DOCUMENT_NODE)
-        return static_cast<DOMDocument*>(node)->getElementsByTagName(tag.get());
-    return nullptr;
+    if (!isElement(node) && !(node && node->getNodeType() == DOMNode::DOCUMENT_NODE))
+        return;
+    const bool every = !name || std::wstring_view(name) == L"*";
+    const XStr tag(every ? L"" : name);
+    // Down to the first child, else on to the next sibling of the nearest
+    // node that has one, never above the start.
+    DOMNode* at = node->getFirstChild();
+    while (at) {
+        if (isElement(at) && (every || XMLString::equals(at->getNodeName(), tag.get())) && !visit(at))
+            return;
+        if (DOMNode* child = at->getFirstChild()) {
+            at = child;
+            continue;
+        }
+        while (at != node && !at->getNextSibling())
+            at = at->getParentNode();
+        at = at == node ? nullptr : at->getNextSibling();
+    }
 }
 
 } // namespace kvzxml

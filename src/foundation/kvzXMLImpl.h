@@ -6,6 +6,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
+#include <functional>
 #include <string>
 
 // The document holder behind one kvzXMLFile. Cursors keep a plain pointer to
@@ -69,8 +70,13 @@ bool firstChildText(const xercesc::DOMNode* node, std::wstring& text);
 // The element's attribute; false when it has none of that name.
 bool attributeOf(const xercesc::DOMNode* node, const wchar_t* name, std::wstring& value);
 
-// Elements below node (an element or a document) by tag name, in document
-// order; a null name stands for every element.
-xercesc::DOMNodeList* elementsByTagName(xercesc::DOMNode* node, const wchar_t* name);
+// Visits the elements below node (an element or a document) with the tag
+// name, in document order, until the visitor returns false; a null name or
+// "*" stands for every element. One walk of the tree: xerces' live list of
+// elements by name walks the whole tree again for its length, and again
+// from the start whenever the document changed. The visitor may change
+// attributes, not the tree.
+void forEachElementBelow(xercesc::DOMNode* node, const wchar_t* name,
+                         const std::function<bool(xercesc::DOMNode*)>& visit);
 
 } // namespace kvzxml

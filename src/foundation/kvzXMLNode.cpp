@@ -355,9 +355,10 @@ int kvzXMLNode::getChildrenByName(std::vector<kvzXMLNode>& out, const wchar_t* n
     if (!isValid() || !name)
         return 0;
     if (recursive) {
-        DOMNodeList* list = elementsByTagName(asNode(m_node), name);
-        for (XMLSize_t i = 0; list && i < list->getLength(); ++i)
-            out.push_back(at(list->item(i)));
+        forEachElementBelow(asNode(m_node), name, [&](DOMNode* element) {
+            out.push_back(at(element));
+            return true;
+        });
         return static_cast<int>(out.size());
     }
     XStr wanted(name);
@@ -833,12 +834,14 @@ int kvzXMLNode::setElementsAttribute(const wchar_t* attribute, const wchar_t* va
 {
     if (!isValid() || !attribute || !value)
         return 0;
-    DOMNodeList* list = elementsByTagName(asNode(m_node), element);
+    const XStr name(attribute);
+    const XStr text(value);
     int count = 0;
-    for (XMLSize_t i = 0; list && i < list->getLength(); ++i) {
-        static_cast<DOMElement*>(list->item(i))->setAttribute(XStr(attribute).get(), XStr(value).get());
+    forEachElementBelow(asNode(m_node), element, [&](DOMNode* found) {
+        static_cast<DOMElement*>(found)->setAttribute(name.get(), text.get());
         ++count;
-    }
+        return true;
+    });
     return count;
 }
 

@@ -11,20 +11,6 @@ namespace kvzxml {
 
 namespace {
 
-template <typename Visit>
-void forEachElement(DOMNode* root, const wchar_t* element, Visit visit)
-{
-    DOMNodeList* list = elementsByTagName(root, element);
-    if (!list)
-        return;
-    // The list is live; the visitor may change attributes but not the tree.
-    const XMLSize_t count = list->getLength();
-    for (XMLSize_t i = 0; i < count; ++i) {
-        if (!visit(list->item(i)))
-            return;
-    }
-}
-
 bool copiedEquals(const std::wstring& text, const wchar_t* value)
 {
     return fitsCopy(text) && text == value;
@@ -49,7 +35,7 @@ DOMNode* findByAttribute(DOMNode* root, const wchar_t* element, const wchar_t* a
     if (!value)
         return nullptr;
     DOMNode* found = nullptr;
-    forEachElement(root, element, [&](DOMNode* node) {
+    forEachElementBelow(root, element, [&](DOMNode* node) {
         bool match = attribute ? attributeMatches(node, attribute, value) : textMatches(node, value);
         if (match)
             found = node;
@@ -64,7 +50,7 @@ DOMNode* findByAttributes(DOMNode* root, const wchar_t* element, const wchar_t* 
     if (!attribute || !value || !attribute2 || !value2)
         return nullptr;
     DOMNode* found = nullptr;
-    forEachElement(root, element, [&](DOMNode* node) {
+    forEachElementBelow(root, element, [&](DOMNode* node) {
         bool match = attributeMatches(node, attribute, value) && attributeMatches(node, attribute2, value2);
         if (match)
             found = node;
@@ -79,7 +65,7 @@ std::vector<DOMNode*> findAllWithAttribute(DOMNode* root, const wchar_t* element
     std::vector<DOMNode*> found;
     if (!attribute)
         return found;
-    forEachElement(root, element, [&](DOMNode* node) {
+    forEachElementBelow(root, element, [&](DOMNode* node) {
         std::wstring text;
         if (attributeOf(node, attribute, text) && (!value || text == value))
             found.push_back(node);

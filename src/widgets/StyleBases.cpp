@@ -4,7 +4,6 @@
 #include "foundation/kvzXMLText.h"
 #include "sysutil/kvzLogger.h"
 
-#include <unordered_set>
 #include <vector>
 
 StyleBases::StyleBases(kvzXMLFile& file)
@@ -35,25 +34,44 @@ bool StyleBases::Load(tButtonStyle& style, const kvzXMLNode& element)
     if (!element.isValid())
         return false;
     const std::wstring name = element.getAttribute(L"name", L"");
-    if (element.getAttribute(L"basename", L"").empty())
+    if (!ownsItsName(element, name))
+        return false;
+    const std::wstring base = element.getAttribute(L"basename", L"");
+    if (base.empty())
         return style.Load(element);
     std::wstring loopsAt;
     bool loaded = false;
-    Entry* own = find(name);
-    if (own && own->element == element) {
+    if (Entry* own = find(name)) {
         resolve(*own);
         loaded = own->state == State::Resolved;
         if (loaded)
             style = *own->style;
         loopsAt = own->loopsAt;
     } else {
-        loaded = loadAlone(style, element, loopsAt);
+        loaded = loadOnBase(style, element, base, loopsAt);
     }
     if (!loopsAt.empty())
         kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"Style \"%s\" derives from itself through its base \"%s\"; it is left out", name.c_str(),
             loopsAt.c_str());
     return loaded;
+}
+
+bool StyleBases::ownsItsName(const kvzXMLNode& element, const std::wstring& name)
+{
+    // A later style of a taken name would walk its whole chain again, and
+    // could only stand beside the first under one name.
+    if (name.empty()) {
+        kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"A style without a name is left out");
+        return false;
+    }
+    const Entry* own = find(name);
+    if (own ? own->element == element : m_otherNames.insert(name).second)
+        return true;
+    kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_WARN, 0)(
+        L"Style \"%s\" is given more than once; only the first is loaded, this one is left out", name.c_str());
+    return false;
 }
 
 void StyleBases::resolve(Entry& top)
@@ -100,24 +118,17 @@ void StyleBases::resolve(Entry& top)
     }
 }
 
-bool StyleBases::loadAlone(tButtonStyle& style, const kvzXMLNode& element, std::wstring& loopsAt)
+bool StyleBases::loadOnBase(tButtonStyle& style, const kvzXMLNode& element, const std::wstring& base,
+                            std::wstring& loopsAt)
 {
-    std::vector<kvzXMLNode> chain{element};
-    std::unordered_set<std::wstring> names{element.getAttribute(L"name", L"")};
-    for (std::wstring base = element.getAttribute(L"basename", L""); !base.empty();) {
-        if (names.count(base) != 0) {
-            loopsAt = base;
-            return false;
-        }
-        const Entry* entry = find(base);
-        if (!entry)
-            return false;
-        chain.push_back(entry->element);
-        names.insert(base);
-        base = entry->element.getAttribute(L"basename", L"");
+    Entry* entry = find(base);
+    if (!entry)
+        return false;
+    resolve(*entry);
+    if (entry->state != State::Resolved) {
+        loopsAt = entry->loopsAt;
+        return false;
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (!style.Load(*it))
-            return false;
-    return true;
+    style = *entry->style;
+    return style.Load(element);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class kvzXMLFile;
 
@@ -19,9 +20,12 @@ public:
     StyleBases(const StyleBases&) = delete;
     StyleBases& operator=(const StyleBases&) = delete;
 
-    // The style of the element with its bases applied first. False, and the
-    // style left out, when a base is missing or the chain of bases comes
-    // back to a name it passed, which is logged.
+    // The style of the element with its bases applied first, for each
+    // style element of the file in turn. False, and the style left out,
+    // when a base is missing or the chain of bases comes back to a name it
+    // passed, and when the element has no name or its name is taken (the
+    // first "style" element of a name, else the first element of it loaded
+    // here, is the style of that name); all but a missing base are logged.
     bool Load(tButtonStyle& style, const kvzXMLNode& element);
 
 private:
@@ -36,11 +40,16 @@ private:
     };
 
     Entry* find(const std::wstring& name);
+    // Whether the element is the one style of its name: logs it when not.
+    bool ownsItsName(const kvzXMLNode& element, const std::wstring& name);
     // Resolves the entry and every entry its chain passes.
     void resolve(Entry& top);
-    // The chain of an element that is not the first of its name is walked
-    // on its own: the names it meets are its own, not those of the first.
-    bool loadAlone(tButtonStyle& style, const kvzXMLNode& element, std::wstring& loopsAt);
+    // An element that no base name finds (of another tag, or of a name too
+    // long to be searched for) on its resolved base.
+    bool loadOnBase(tButtonStyle& style, const kvzXMLNode& element, const std::wstring& base,
+                    std::wstring& loopsAt);
 
     std::unordered_map<std::wstring, Entry> m_byName;
+    // The names of the elements loaded that no base name finds.
+    std::unordered_set<std::wstring> m_otherNames;
 };

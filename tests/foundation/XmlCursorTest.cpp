@@ -409,6 +409,47 @@ TEST_F(XmlCursorTest, SearchesBelowANode)
     EXPECT_EQ(root.getLastChild().getAttributeInt(L"seen", 0), 1);
 }
 
+TEST_F(XmlCursorTest, SearchesBelowANodeGoInDocumentOrderThroughNestedElementsOfTheName)
+{
+    // a1 holds a2, which holds a3; a4 follows beside b; a5 lies outside
+    // the node searched from.
+    kvzXMLNode top = fresh(L"a");
+    top.setAttribute(L"id", L"top");
+    kvzXMLNode a1 = top.createElement(L"a", nullptr);
+    a1.setAttribute(L"id", L"a1");
+    kvzXMLNode a2 = a1.createElement(L"a", nullptr);
+    a2.setAttribute(L"id", L"a2");
+    a2.createElement(L"a", nullptr).setAttribute(L"id", L"a3");
+    kvzXMLNode b = top.createElement(L"b", nullptr);
+    b.setAttribute(L"id", L"b");
+    top.createElement(L"a", nullptr).setAttribute(L"id", L"a4");
+    fresh(L"a").setAttribute(L"id", L"a5");
+
+    const auto ids = [](const std::vector<kvzXMLNode>& nodes) {
+        std::vector<std::wstring> all;
+        for (const kvzXMLNode& node : nodes)
+            all.push_back(node.getAttribute(L"id", L""));
+        return all;
+    };
+    std::vector<kvzXMLNode> found;
+    EXPECT_EQ(top.getChildrenByName(found, L"a", true), 4);
+    EXPECT_EQ(ids(found), (std::vector<std::wstring>{L"a1", L"a2", L"a3", L"a4"}));
+    EXPECT_EQ(top.getChildrenByName(found, L"a", false), 2);
+    EXPECT_EQ(ids(found), (std::vector<std::wstring>{L"a1", L"a4"}));
+    EXPECT_EQ(a2.getChildrenByName(found, L"a", true), 1);
+    EXPECT_EQ(b.getChildrenByName(found, L"a", true), 0);
+    EXPECT_EQ(top.getChildrenByName(found, L"*", true), 5);
+
+    EXPECT_EQ(a1.setElementsAttribute(L"mark", L"1", L"a"), 2);
+    EXPECT_EQ(top.setElementsAttributeInt(L"all", 7, nullptr), 5);
+    EXPECT_EQ(top.getChildrenByName(found, L"a", true), 4);
+    EXPECT_EQ(found[0].getAttribute(L"mark", L""), L"");
+    EXPECT_EQ(found[2].getAttribute(L"mark", L""), L"1");
+    EXPECT_EQ(found[3].getAttributeInt(L"all", 0), 7);
+    EXPECT_EQ(top.getAttributeInt(L"all", 0), 0) << "the node searched from is not below itself";
+    EXPECT_EQ(root.getLastChild().getAttributeInt(L"all", 0), 0);
+}
+
 TEST_F(XmlCursorTest, CursorIdentity)
 {
     kvzXMLNode probe = root.getFirstChild();

@@ -266,6 +266,34 @@ TEST_F(ReportFileArchive, AFileOfMorePagesOrControlsThanAReportHoldsIsDiscarded)
         expectDiscarded(file(bytes->bytes));
 }
 
+TEST_F(ReportFileArchive, TheControlsOfEveryPageAreCountedBeforeAPageIsRead)
+{
+    // A page one control short of the limit (of no type: they make no
+    // window, but count), then a page whose heart rate field sets the
+    // document's rate when it is read.
+    const auto twoPages = [](int secondPageControls) {
+        ArchiveBytes a;
+        a.i32(5).i32(3).narrow(L"Befund").i32(3).i32(2);
+        a.i32(0).i32(0).i32(ReportControlFile::kMaxControls - 1);
+        for (int i = 1; i < ReportControlFile::kMaxControls; ++i)
+            a.i32(i).i32(-1).i32(0).i32(0).i32(10).i32(10).narrow(L"").narrow(L"").i32(0).i32(0).narrow(L"").i32(0)
+                .i32(0).i32(0).i32(0);
+        a.i32(0).i32(0).i32(secondPageControls);
+        a.control(1, eReportEdit, L"[HR]", L"95 BPM", false);
+        if (secondPageControls > 1)
+            a.control(2, eReportEdit, L"", L"", false);
+        return a;
+    };
+    const std::filesystem::path beyond = file(twoPages(2).bytes, "beyond.rpt");
+    expectDiscarded(beyond);
+    EXPECT_NE(loaded(beyond)->GetReportHR(), 95) << "a control of the page beyond the limit was read";
+
+    const auto atTheLimit = loaded(file(twoPages(1).bytes, "limit.rpt"));
+    ASSERT_EQ(atTheLimit->GetPageCount(true), 2);
+    EXPECT_EQ(atTheLimit->GetPage(1)->GetControlCount(), 1);
+    EXPECT_EQ(atTheLimit->GetReportHR(), 95);
+}
+
 TEST_F(ReportFileArchive, SettingsOnlyGivesTheIdentityWithPagesUnloaded)
 {
     auto report = fresh();

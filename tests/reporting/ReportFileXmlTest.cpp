@@ -197,6 +197,34 @@ TEST_F(ReportFileXml, ComboBoxesTakeTheirOwnListElseTheFirstSharedListOfTheirTag
     EXPECT_EQ(static_cast<int>(combo(page, 5)->GetItemData(0)), -1);
 }
 
+TEST_F(ReportFileXml, TheSharedListOfATagIsTheFirstInTheFileWhereverItLies)
+{
+    // The first list of "[side]" is the own list of a control on the second
+    // page; a list without a tag is shared by none.
+    auto report = readXml(write("shared.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">
+        <Page type="0">
+          <Control id="1" type="4" tag="[side]"/><Control id="2" type="4" tag="[side]"/>
+          <Control id="3" type="4" tag=""/><Control id="4" type="4" tag="[untagged]"/>
+        </Page>
+        <Page type="0"><Control id="5" type="4" tag="[other]">
+          <List tag="[side]" selected="0"><Item id="3" name="nested"/></List></Control></Page>
+        <List tag="[side]"><Item id="4" name="later"/></List>
+        <List><Item id="5" name="untagged"/></List><List tag=""><Item id="6" name="empty tag"/></List>
+        </Report>)"));
+    ASSERT_EQ(report->GetPageCount(true), 2);
+    CReportPageWnd* page = report->GetPage(0);
+    for (int id : {1, 2}) {
+        ASSERT_EQ(combo(page, id)->GetCount(), 1) << id;
+        EXPECT_EQ(combo(page, id)->GetLBText(0), L"nested");
+        EXPECT_EQ(combo(page, id)->GetItemData(0), 3);
+        EXPECT_EQ(combo(page, id)->GetCurSel(), 0);
+    }
+    ASSERT_EQ(combo(page, 3)->GetCount(), 1);
+    EXPECT_EQ(combo(page, 3)->GetLBText(0), L"empty tag");
+    EXPECT_EQ(combo(page, 4)->GetCount(), 0);
+    EXPECT_EQ(combo(report->GetPage(1), 5)->GetLBText(0), L"nested");
+}
+
 TEST_F(ReportFileXml, ComboBoxEntriesAndChecksSurviveARoundTrip)
 {
     auto report = created();
@@ -305,7 +333,12 @@ TEST_F(ReportFileXml, AFileOfMorePagesOrControlsThanAReportHoldsIsRefusedAsDamag
     std::string controls;
     for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
         controls += R"(<Control type="-1"/>)";
-    for (const std::string& body : {pages, R"(<Page type="0">)" + controls + "</Page>"}) {
+    // Lists count wherever they lie.
+    std::string lists;
+    for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
+        lists += R"(<List tag="[t]"/>)";
+    for (const std::string& body : {pages, R"(<Page type="0">)" + controls + "</Page>",
+                                    R"(<Page type="0"/><Extras>)" + lists + "</Extras>"}) {
         auto report = created();
         report->SetWorksheetPath(
             CString(write("many.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">)" + body + "</Report>")

@@ -168,6 +168,58 @@ TEST(ReportPageModel, ControlsAreRecordedAndATakenIdIsRefusedByEveryAdd)
     EXPECT_NE(second->AddEdit(10, CRect(0, 0, 50, 20), L"", L"", L"", 0, 0, 0, 0, 0, 1), nullptr);
 }
 
+TEST(ReportPageModel, EveryControlIsFoundByIdAndWindowThroughDeletionsAndRemakes)
+{
+    ReportRig rig;
+    CReportPageWnd& page = *rig.page;
+    constexpr int kEdits = 120;
+    for (int i = 0; i < kEdits; ++i)
+        ASSERT_NE(page.AddEdit(1000 + i, CRect(i % 10 * 80, i / 10 * 40, i % 10 * 80 + 70, i / 10 * 40 + 30),
+                               L"", L"", L"", 0, 0, 0, 0, 0, 1),
+                  nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(page.AddLine(CPoint(0, i), CPoint(800, i), 0, 1)->id, 301 + i);
+    for (int i = 0; i < kEdits; ++i) {
+        const _controlData* record = page.GetControlByID(1000 + i);
+        ASSERT_NE(record, nullptr) << i;
+        EXPECT_EQ(page.GetControlByHWND(record->wnd->GetSafeHwnd()), record) << i;
+    }
+    EXPECT_EQ(page.GetControlByHWND(nullptr), nullptr) << "a line has no window";
+
+    // A deleted line's id is the first free one again; ids above it stay.
+    ASSERT_TRUE(page.DeleteControl(302));
+    EXPECT_EQ(page.AddLine(CPoint(0, 9), CPoint(800, 9), 0, 1)->id, 302);
+    EXPECT_EQ(page.AddLine(CPoint(0, 9), CPoint(800, 9), 0, 1)->id, 305);
+    // An edit may take an id that lines would; the next line passes it.
+    ASSERT_NE(page.AddEdit(306, CRect(0, 500, 50, 520), L"", L"", L"", 0, 0, 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(page.AddLine(CPoint(0, 9), CPoint(800, 9), 0, 1)->id, 307);
+
+    const HWND deleted = page.GetControlByID(1005)->wnd->GetSafeHwnd();
+    ASSERT_TRUE(page.DeleteControl(1005));
+    EXPECT_EQ(page.GetControlByID(1005), nullptr);
+    EXPECT_EQ(page.CheckID(1005), 1);
+    EXPECT_EQ(page.GetControlByHWND(deleted), nullptr);
+    EXPECT_FALSE(page.DeleteControl(1005));
+
+    // A combo box made again answers by its new window only.
+    ASSERT_NE(page.AddCombo(7, CRect(0, 550, 100, 570), L"", L"", 0, 0, 1, 0, 1), nullptr);
+    const HWND first = page.GetControlByID(7)->wnd->GetSafeHwnd();
+    page.SetListOnlyCombo(page.GetControlByID(7), 0);
+    const _controlData* remade = page.GetControlByID(7);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->dropList, 0);
+    EXPECT_EQ(page.GetControlByHWND(remade->wnd->GetSafeHwnd()), remade);
+    EXPECT_NE(remade->wnd->GetSafeHwnd(), first);
+    EXPECT_EQ(page.GetControlByHWND(first), nullptr);
+    EXPECT_EQ(page.GetControlCount(), kEdits - 1 + 4 + 1 + 1 + 1 + 1);
+
+    page.RemoveControls();
+    EXPECT_EQ(page.GetControlCount(), 0);
+    EXPECT_EQ(page.GetControlByID(1000), nullptr);
+    EXPECT_EQ(page.GetControlByID(7), nullptr);
+    EXPECT_EQ(page.AddLine(CPoint(0, 1), CPoint(800, 1), 0, 1)->id, 301);
+}
+
 TEST(ReportPageModel, AReservedIdIsRefusedToStaticTextsOnly)
 {
     ReportRig rig;

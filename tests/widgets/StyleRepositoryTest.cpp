@@ -129,13 +129,49 @@ TEST_F(StyleFile, LongChainsOfBasesResolveEachBaseOnceAndLoopsStayRefused)
     ASSERT_NE(repository.GetStyle(1005), nullptr);
     EXPECT_EQ(repository.GetStyle(1005)->iconLocation, kChain - 1);
     EXPECT_EQ(repository.GetStyle(1005)->radius, 290.0);
-    // One line for each style left out, naming where its chain comes back.
+    // One line for each style left out, naming where its chain comes back;
+    // the second "S10" is left out for its name before its chain is walked.
     const auto looping = linesWith(lines, L"derives from itself");
-    ASSERT_EQ(looping.size(), 5u);
+    ASSERT_EQ(looping.size(), 4u);
     EXPECT_EQ(linesWith(lines, L"\"L0\" derives from itself through its base \"L1\"").size(), 1u);
     EXPECT_EQ(linesWith(lines, L"\"L2\" derives from itself through its base \"L2\"").size(), 1u);
     EXPECT_EQ(linesWith(lines, L"\"Into\" derives from itself through its base \"L1\"").size(), 1u);
-    EXPECT_EQ(linesWith(lines, L"\"S10\" derives from itself through its base \"S10\"").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"S10\" is given more than once").size(), 1u);
+}
+
+TEST_F(StyleFile, TheFirstStyleOfANameWinsAndLaterOnesOrNamelessOnesAreLeftOutWithALogLine)
+{
+    // "Base" twice, "Child" twice (the second on a chain of its own), a
+    // style without a name and one with an empty name; "Other" is no
+    // "style" element but loads on its base, once.
+    styles(R"(<style id="1" name="Base"><shape shape="5" radius="4"/></style>)"
+           R"(<style id="2" name="Child" basename="Base"><icon location="3"/></style>)"
+           R"(<style id="3" name="Base"><shape shape="2"/></style>)"
+           R"(<style id="4" name="Child" basename="Far"/><style id="5" name="Far"/>)"
+           R"(<style id="6" basename="Child"/><style id="7" name="" basename="Base"/>)"
+           R"(<other id="8" name="Other" basename="Child"><shape shape="6"/></other>)"
+           R"(<other id="9" name="Other"/><style id="1" name="Renumbered" basename="Child"/>)");
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
+    const StyleRepository& repository = StyleRepository::GetInstance();
+    EXPECT_EQ(numbers(repository), (std::vector<int>{1, 2, 5, 8}));
+    EXPECT_EQ(repository.GetStyle(1)->name, L"Renumbered") << "a later element of a number still wins";
+    EXPECT_EQ(repository.GetStyle(1)->shape, 5);
+    EXPECT_EQ(repository.GetStyle(1)->iconLocation, 3);
+    EXPECT_EQ(repository.GetStyle(L"Base"), nullptr);
+    const tButtonStyle* child = repository.GetStyle(L"Child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->id, 2);
+    EXPECT_EQ(child->shape, 5);
+    EXPECT_EQ(child->radius, 4.0);
+    const tButtonStyle* other = repository.GetStyle(8);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->shape, 6);
+    EXPECT_EQ(other->iconLocation, 3);
+    EXPECT_EQ(linesWith(lines, L"\"Base\" is given more than once").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"Child\" is given more than once").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"Other\" is given more than once").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"A style without a name is left out").size(), 2u);
+    EXPECT_EQ(linesWith(lines, L"derives from itself").size(), 0u);
 }
 
 TEST_F(StyleFile, NewStylesTakeTheFirstFreeNumberAndStyleZeroAsBase)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/kvzXMLNode.h"
+
+#include <string>
+#include <unordered_map>
+
+// The "List" elements of one XML report file by tag, gathered in one pass
+// over the file: a combo box without a list of its own takes the first
+// list of its tag anywhere in the file, and a file of many such boxes
+// would otherwise be searched whole for each one.
+class ReportFileLists {
+public:
+    explicit ReportFileLists(const kvzXMLNode& root);
+
+    // The first list in the file, in document order, whose "tag" is the
+    // text; invalid when none is.
+    kvzXMLNode Find(const std::wstring& tag) const;
+
+private:
+    std::unordered_map<std::wstring, kvzXMLNode> m_firstByTag;
+};
