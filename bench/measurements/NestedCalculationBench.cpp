@@ -38,7 +38,10 @@ public:
 
         std::string body = R"(<calc id="L0" unit="mm"><f>1</f></calc>)";
         for (int level = 1; level <= levels; ++level) {
-            const std::string below = "L" + std::to_string(level - 1);
+            // Appended, not a literal plus a temporary: GCC 12 warns of an overlapping copy
+            // in the insertion that sum inlines, which cannot happen.
+            std::string below = "L";
+            below += std::to_string(level - 1);
             const std::string formula = "[" + below + "..AVG]+" + (withCurrent ? "[" + below + "]" : "1");
             body += "<calc id=\"L" + std::to_string(level) + "\" unit=\"mm\"><f>" + formula + "</f></calc>";
         }
