@@ -163,6 +163,71 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ColourCheckTest : public ::testing::Test {
+protected:
+    void TearDown() override { lumboShutdown(); }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+};
+
+// The colour check holds the picture to the pulsed-wave check's rules, its
+// box aimed at the board's vessel wherever that lies: the boards imaged one
+// after another, each probe selected once.
+TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
+{
+    // Down and to the right, in the right half of the linear probe's picture.
+    constexpr const char* kAnywhere = "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 400000\n";
+    struct Board {
+        int probe;
+        const char* phantom;
+        bool passed;
+        bool applied;
+        const char* says;
+    };
+    const Board boards[] = {
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
+         "the board's vessel is still, 0 % of it coloured"},
+        // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the pulse rate shows.
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
+         "m/s the pulse rate shows along the lines, unwrapped"},
+        {1, "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
+         "not checked: the colour lines meet the vessel at 79°"},
+        // The blood of a second vessel flows through the still one.
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
+         false, true, "the board's vessel is still"},
+        {1, "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
+         "not checked: the board's phantom has no speckle"},
+        {1, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+        {2, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+    };
+    const lumbo_image::ImagingMode* colour = lumbo_image::findMode("colour");
+    ASSERT_NE(colour, nullptr);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    int probe = 0;
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.phantom);
+        if (board.probe != probe) {
+            probe = board.probe;
+            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+            ASSERT_EQ(lumboSelectProbe(probe), 1);
+            std::string why;
+            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
+        }
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board.phantom);
+        defaults.board->setPhantom(phantom);
+        const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*colour, run, checks));
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_EQ(flow.passed, board.passed) << flow.text;
+        EXPECT_EQ(flow.applied, board.applied) << flow.text;
+        EXPECT_NE(flow.text.find(board.says), std::string::npos) << flow.text;
+        // No figure taken from no pixel.
+        EXPECT_EQ(flow.text.find("inf"), std::string::npos) << flow.text;
+        EXPECT_EQ(flow.text.find("nan"), std::string::npos) << flow.text;
+    }
+}
+
 // Colour velocity levels are phases: about a flow near the Nyquist speed a
 // few wrap to the far end of the other way, and still count as fast.
 TEST(ColourMeanTest, TakesWrappedLevelsAsFast)

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,24 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         }
         EXPECT_TRUE(filesIn(temporary).empty()) << c.said;
     }
+}
+
+// With the configured speed of sound (1640 m/s) off the board's (1540)
+// every depth shows stretched by their ratio: the M check follows the wall's
+// echo to where it shows and names the period, swing and depth the strip
+// shows, which fail against the board's own.
+TEST(LumboImageCommandTest, AWallImagedAtAnotherSpeedOfSoundFailsNamingWhatTheStripShows)
+{
+    ScratchFolder scratch;
+    const std::string settings = settingsWith(scratch, "settings", "<variable id=\"soundvelocity\" value=\"1540\"",
+                                              "<variable id=\"soundvelocity\" value=\"1640\"");
+    const ProgramRun run = runProgram(
+        {"--mode=m", "--frames=1", "--settings", settings, "--output", (scratch.path() / "out").string()});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(wall: period 1\.00\d s \(board 1\.000, 0\.\d %\), )"
+                                                      R"(displacement 1\.0[5-9] mm \(board 1\.00\), )"
+                                                      R"(at 53\.[1-3] mm \(board 50\.0\) on M line 100 FAILED)")))
+        << run.out;
 }
 
 // The run's output is its own: no driver tables, a missing sound device

@@ -1,0 +1,214 @@
+#include "FlowCheck.h"
+
+#include "DopplerLimits.h"
+#include "ImageGrab.h"
+#include "PhantomMotion.h"
+#include "PhantomTargets.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace lumbo_image {
+
+namespace {
+
+// Where blood comes into the vessel or into the picture, or the box's edge
+// cuts the vessel, the colour is not yet that of the flow along it: the
+// flow is measured this far (µm) from the vessel's ends and from the
+// picture's and the box's edges.
+constexpr double kFlowClear = 3000;
+// The flow is measured over the vessel within this of a point of its axis, µm.
+constexpr double kFlowDisc = 1000;
+// How much of a still vessel may show colour, as noise colours the tissue.
+constexpr double kStillShare = 0.10;
+
+// The point of the vessel's axis where its flow is measured: the one nearest
+// its middle that lies kFlowClear clear of its ends and of the picture's and
+// the box's edges; `along` from (x1, z1).
+struct FlowPoint {
+    double x = 0, z = 0, along = 0;
+    bool found = false;
+};
+
+FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const BeamBox& box,
+                    const ProbeGeometry& probe)
+{
+    FlowPoint best;
+    const double length = vessel.length();
+    if (!(length > 0))
+        return best;
+    const double dx = (vessel.x2 - vessel.x1) / length, dz = (vessel.z2 - vessel.z1) / length;
+    for (double t = kFlowClear; t <= length - kFlowClear; t += 250) {
+        const double x = vessel.x1 + t * dx, z = vessel.z1 + t * dz;
+        if (!field.holds(x, z, kFlowClear) || !box.holds(probe.place(x, z), kFlowClear, probe))
+            continue;
+        if (!best.found || std::abs(t - length / 2) < std::abs(best.along - length / 2))
+            best = {x, z, t, true};
+    }
+    return best;
+}
+
+// What the pixels of the colour box show of the vessel.
+struct FlowTally {
+    int inside = 0, coloured = 0;          // the vessel's pixels, and those coloured
+    int outside = 0, colouredOutside = 0;  // the tissue's
+    int disc = 0, colouredDisc = 0;        // the vessel's about the flow point
+    double truth = 0;                      // the board's speed along the lines there, summed
+    double fastest = 0;                    // and the fastest, unsigned
+    ColourMean levels;                     // the velocity levels of the coloured ones
+};
+
+} // namespace
+
+double colourSpeed(double level)
+{
+    return (level - 127) / 127.0 * nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
+}
+
+BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe)
+{
+    BeamBox box;
+    int x[4] = {}, y[4] = {};
+    if (!lumboGetColorBox(display, x, y))
+        return box;
+    for (int corner = 0; corner < 4; ++corner) {
+        const BeamPlace at = probe.place(map.lateral(x[corner]), map.depth(y[corner]));
+        box.firstLine = std::min(box.firstLine, at.line);
+        box.lastLine = std::max(box.lastLine, at.line);
+        box.nearest = std::min(box.nearest, at.along);
+        box.farthest = std::max(box.farthest, at.along);
+    }
+    return box;
+}
+
+bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& probe) const
+{
+    const double lines = margin / probe.lineSpacing(std::max(at.along, 0.0));
+    return at.line >= firstLine + lines && at.line <= lastLine - lines && at.along >= nearest + margin &&
+           at.along <= farthest - margin;
+}
+
+Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
+{
+    const RgbImage merged = grabRgb(display, Picture::ColourOverB);
+    std::vector<unsigned char> velocity(merged.pixels.size());
+    unsigned char* buffer = velocity.data();
+    const PixelMap map = pixelMap(display);
+    const ImagedField field = ImagedField::current();
+    const ProbeGeometry& probe = field.probe;
+    if (merged.empty() || !map.valid || !field.valid() || !lumboGetColorData(display, &buffer, 1, 0, 1))
+        return {false, "flow: no colour image"};
+    const PixelBox pixels = colourBox(display);
+    const BeamBox box = beamBox(display, map, probe);
+    // The vessel with most of itself in the box.
+    const auto& vessels = phantom.motion().vessels();
+    std::vector<int> held(vessels.size(), 0);
+    const auto eachInBox = [&](auto&& visit) {
+        for (int y = std::max(pixels.top, 0); y <= std::min(pixels.bottom, merged.height - 1); ++y)
+            for (int x = std::max(pixels.left, 0); x <= std::min(pixels.right, merged.width - 1); ++x) {
+                const double lateral = map.lateral(x), depth = map.depth(y);
+                const BeamPlace at = probe.place(lateral, depth);
+                if (box.holds(at))
+                    visit(x, y, lateral, depth, at);
+            }
+    };
+    eachInBox([&](int, int, double lateral, double depth, const BeamPlace&) {
+        for (std::size_t v = 0; v < vessels.size(); ++v)
+            if (PhantomVessel(vessels[v]).contains(lateral, depth)) {
+                ++held[v];
+                break;
+            }
+    });
+    const auto most = std::max_element(held.begin(), held.end());
+    if (most == held.end() || *most == 0)
+        return notChecked("flow", "no vessel of the board lies in the colour box");
+    const PhantomVessel vessel(vessels[static_cast<std::size_t>(most - held.begin())]);
+    if (vessel.pulses)
+        return notChecked("flow", "the vessel's flow pulses: no one speed to hold it to");
+    // Blood takes its scatterers from the speckle's density and amplitude.
+    if (phantom.speckleDensity() <= 0 || phantom.motion().bloodCount() == 0)
+        return notChecked("flow", "the board's phantom has no speckle: its vessel holds no blood to colour");
+    const FlowPoint point = flowPoint(vessel, field, box, probe);
+    if (!point.found)
+        return notChecked("flow", format("no stretch of the vessel in the colour box lies %.0f mm clear of its "
+                                         "ends and of the picture's and the box's edges",
+                                         kFlowClear / 1000));
+    const BeamPlace line = probe.place(point.x, point.z);
+    const double cosine = vessel.cosineTowardsArray(line.dirX, line.dirZ);
+    // A still vessel shows no flow whichever way the lines meet it.
+    if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
+        return notChecked("flow", format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)));
+    FlowTally tally;
+    eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
+        const bool shown = !isGrey(merged.at(x, y));
+        if (!vessel.contains(lateral, depth)) {
+            ++tally.outside;
+            tally.colouredOutside += shown;
+            return;
+        }
+        ++tally.inside;
+        tally.coloured += shown;
+        if (std::hypot(lateral - point.x, depth - point.z) > kFlowDisc)
+            return;
+        const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
+        ++tally.disc;
+        tally.truth += speed;
+        tally.fastest = std::max(tally.fastest, std::abs(speed));
+        if (shown) {
+            ++tally.colouredDisc;
+            tally.levels.add(velocity[static_cast<std::size_t>(y) * merged.width + x]);
+        }
+    });
+    const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
+    // The tissue about the vessel, when the box holds any.
+    const std::string around =
+        tally.outside ? format(" (%.0f %% of the tissue around)", 100.0 * tally.colouredOutside / tally.outside) : "";
+    if (vessel.peak <= 0)
+        return {share <= kStillShare,
+                format("flow: the board's vessel is still, %.0f %% of it coloured%s, at most %.0f %%", share * 100,
+                       around.c_str(), kStillShare * 100)};
+    const double truth = tally.disc ? tally.truth / tally.disc : 0.0;
+    if (!tally.disc || truth == 0)
+        return notChecked("flow", "too little of the vessel lies in the colour box");
+    const double nyquist = nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
+    if (nyquist <= 0)
+        return {false, "flow: no colour pulse rate"};
+    // Past the Nyquist speed the level wraps round once to the other way;
+    // past twice it no one wrap tells how often it went round.
+    if (tally.fastest >= 2 * nyquist)
+        return notChecked("flow", format("the board's %.3f m/s along the colour lines lies beyond twice the "
+                                         "%.3f m/s the pulse rate shows",
+                                         tally.fastest / 1e6, nyquist / 1e6));
+    if (!tally.colouredDisc)
+        return {false, format("flow: %.0f %% of the vessel coloured%s, none of it within %.0f mm of %.1f, %.1f mm",
+                              share * 100, around.c_str(), kFlowDisc / 1000, point.x / 1000, point.z / 1000)};
+    double estimated = colourSpeed(tally.levels.level());
+    const bool aliased = tally.fastest > nyquist;
+    if (aliased)
+        for (const double unwrapped : {estimated - 2 * nyquist, estimated + 2 * nyquist})
+            if (std::abs(unwrapped - truth) < std::abs(estimated - truth))
+                estimated = unwrapped;
+    const bool towards = estimated > 0;
+    const double error = std::abs(estimated - truth) / std::abs(truth);
+    const std::string wrapped =
+        aliased ? format("; past the %.3f m/s the pulse rate shows along the lines, unwrapped", nyquist / 1e6) : "";
+    return {share >= 0.5 && towards == (truth > 0) && error <= 0.15,
+            format("flow: %.0f %% of the vessel coloured%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, "
+                   "%.0f %% off)%s",
+                   share * 100, around.c_str(), towards ? "towards" : "away from", estimated / 1e6, point.x / 1000,
+                   point.z / 1000, truth / 1e6, error * 100, wrapped.c_str())};
+}
+
+void ColourMean::add(int level)
+{
+    const double phase = (level - 127) / 127.0 * std::numbers::pi;
+    m_cos += std::cos(phase);
+    m_sin += std::sin(phase);
+}
+
+} // namespace lumbo_image
