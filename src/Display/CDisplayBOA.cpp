@@ -33,7 +33,7 @@ unsigned paneBytes(int pixels)
 
 CDisplayBOA::CDisplayBOA(const Traits& traits) : m_traits(traits)
 {
-    Init(nullptr);
+    InitOAState(nullptr);
     if (traits.liveFromConstruction)
         Optoacoustic::setLiveCallback(&CDisplayBOA::newOAFrameInterrupt, this);
     // The address is the replay id: the controller sends it back with the
@@ -67,7 +67,7 @@ void CDisplayBOA::GetVariablesToAssign(std::vector<varAssignments>& assignments)
         assignments.push_back(varAssignments{id, VARTYPE_INTEGER, ACCESS_READ});
 }
 
-void CDisplayBOA::Init(CDisplayBOA* source)
+void CDisplayBOA::InitOAState(CDisplayBOA* source)
 {
     m_oaMapId = source ? source->m_oaMapId : 1;
     m_framesSinceUpdate = source ? source->m_framesSinceUpdate : -1;
@@ -94,7 +94,7 @@ bool CDisplayBOA::CopyOAInit(CDisplay* other)
 {
     if (!CDisplayB::CopyInit(other))
         return false;
-    Init(dynamic_cast<CDisplayBOA*>(other));
+    InitOAState(dynamic_cast<CDisplayBOA*>(other));
     return true;
 }
 

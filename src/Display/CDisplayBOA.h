@@ -171,7 +171,8 @@ protected:
     virtual void OnUnfrozen() {}
     // Reads the kind's own variables first in the settings update.
     virtual void ReadOwnVariables() {}
-    void Init(CDisplayBOA* source);
+    // The optoacoustic state: a copy of the source's, or the first state without one.
+    void InitOAState(CDisplayBOA* source);
     bool CopyOAInit(CDisplay* other);
     bool BlendCombined(std::int32_t* target);
 

@@ -96,7 +96,7 @@ void CAutoTraceComputeEngineFollicle::GenerateEllipseCoordinates(const EllipseRe
     double b = (descriptor.majorAxisLength * 0.5 + k) * s;
     const double R = radius;
     constexpr const char* function = "CAutoTraceComputeEngineFollicle::GenerateEllipseCoordinates";
-    const auto warn = [function](const wchar_t* text) { FollicleEngineLog::at(function, __LINE__, kvzLogger::LOG_WARN)(text); };
+    const auto warn = [](const wchar_t* text) { FollicleEngineLog::at(function, __LINE__, kvzLogger::LOG_WARN)(text); };
     if (b / R > 2) {
         b = 2 * R * s;
         warn(L"**CAutoTraceComputeEngineFollicle::GenerateEllipseCoordinates() warning: possible wrong thresholding, "

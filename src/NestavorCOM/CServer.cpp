@@ -6,6 +6,8 @@
 #include "platform/RunningObjectTable.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -89,9 +91,9 @@ HRESULT setStruct(nestavor& client, const char* id, const Variant& value)
     const std::int32_t* fields = intVector(value, kRecordFields<Record>);
     if (fields == nullptr)
         return E_INVALIDARG;
-    Record record;
-    std::memcpy(&record, fields, sizeof record);
-    client.setParamValue(id, record);
+    std::array<std::int32_t, kRecordFields<Record>> raw;
+    std::copy_n(fields, raw.size(), raw.begin());
+    client.setParamValue(id, std::bit_cast<Record>(raw));
     return S_OK;
 }
 

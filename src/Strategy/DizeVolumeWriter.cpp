@@ -22,13 +22,12 @@ std::ofstream openSweepFile(const std::wstring& path)
 
 } // namespace
 
-DizeVolumeWriter::DizeVolumeWriter(const std::wstring& volumePath, int frameReserve, const std::wstring& positionPath,
+DizeVolumeWriter::DizeVolumeWriter(const std::wstring& volumePath, int /*frameReserve*/, const std::wstring& positionPath,
                                    int positionBatch, const std::wstring& anglePath, int angleBatch)
     : m_work(boost::asio::make_work_guard(m_io)),
       m_volumeStream(openSweepFile(volumePath)),
       m_positionStream(openSweepFile(positionPath)),
       m_angleStream(openSweepFile(anglePath)),
-      m_frameReserve(frameReserve),
       m_positionBatch(positionBatch),
       m_angleBatch(angleBatch)
 {

@@ -43,7 +43,6 @@ private:
     std::ofstream m_volumeStream;
     std::ofstream m_positionStream;
     std::ofstream m_angleStream;
-    int m_frameReserve;
     int m_positionBatch;
     int m_angleBatch;
     std::vector<unsigned char> m_frameBuffer;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The imaging modes whose tables the calculator reads.
+// The imaging modes whose tables the calculator reads, by their ids.
 constexpr int kAcousticB = 0;
 constexpr int kAcousticM = 1;
 constexpr int kAcousticColor = 2;
@@ -149,7 +149,9 @@ void CAcousticIndexCalculator::CalculateModeIndices(const VariableReader& reader
     // A PRP of 0 gives an infinite rate, which no range holds.
     const double prf = (1 / prp) * 1000;
     const CEntity& root = m_root;
-    switch (mode) {
+    // The mode ids are the rows of the action table, which the enumeration
+    // does not name: the switch is on the id.
+    switch (static_cast<int>(mode)) {
     case kAcousticB:
         mi = calculateMI(root, probeId, mode, focus, bFrequency / 1000000, p);
         tis = calculateTIM(root, CString(L"tis"), probeId, mode, p);
@@ -186,7 +188,7 @@ void CAcousticIndexCalculator::FindModeIndices(const VariableReader& reader, int
                                                double& mi, double& tis, double& tib, double& tic) const
 {
     int table = mode;
-    switch (mode) {
+    switch (table) {
     case kAcousticTriplex: {
         double colour[4] = {-1, -1, -1, -1};
         CalculateModeIndices(reader, probeId, imagingMode(kAcousticColor), colour[0], colour[1], colour[2],

@@ -15,8 +15,9 @@ public:
     CBufferedWnd();
     ~CBufferedWnd() override;
 
-    virtual int Create(DWORD style, DWORD exStyle, CWnd* parent, const RECT& rect, UINT id,
-                       const wchar_t* windowName);
+    // Not virtual: the kinds make their windows through creations of their
+    // own (an overlay's, a zone's from its container), which call this one.
+    int Create(DWORD style, DWORD exStyle, CWnd* parent, const RECT& rect, UINT id, const wchar_t* windowName);
     virtual void Paint(CDC* target, CDC* source);
     virtual void Draw(CDC* dc);
     virtual void DrawMask(CDC* dc);

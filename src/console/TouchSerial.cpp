@@ -183,7 +183,7 @@ bool CTouchSerial::LEDCommand(const unsigned short* words, unsigned int count)
 int CTouchSerial::GetProgramState()
 {
     const CCmdResult result = Request(39, nullptr, 0, 1, kTouchDefaultTimeout);
-    return result.Succeeded() ? result.GetData()[0] : kNoAnswer;
+    return result.Succeeded() ? result.GetData()[0] : static_cast<int>(kNoAnswer);
 }
 
 namespace {

@@ -57,7 +57,7 @@ DicomDirInterface::E_ApplicationProfile mediaProfile(E_DicomDirAppProfile profil
 } // namespace dicomdirset
 
 CDicomDir::CDicomDir(E_DicomDirAppProfile profile, std::wstring folder)
-    : m_profile(profile), m_folder(std::move(folder)), m_dicomDir(std::make_unique<DicomDirInterface>())
+    : m_folder(std::move(folder)), m_dicomDir(std::make_unique<DicomDirInterface>())
 {
     // The set is ours: fill the type 1 and 2 keys of the records that an
     // exported picture does not carry.

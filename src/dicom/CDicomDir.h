@@ -44,7 +44,6 @@ public:
 private:
     CDicomDir(E_DicomDirAppProfile profile, std::wstring folder);
 
-    E_DicomDirAppProfile m_profile;
     std::wstring m_folder;
     std::unique_ptr<DicomDirInterface> m_dicomDir;
     bool m_created = false;

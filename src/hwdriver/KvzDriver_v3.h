@@ -56,7 +56,7 @@ public:
     // Every load starts from a program shadow of 255.
     bool loadFirmwareProgram(int fpgaBit, const std::wstring& folder, const std::wstring& file) override;
     // Polls the multiplexer board for its version (0: none answered).
-    void detectMux();
+    void detectMux() override;
 
     virtual bool loadCWDelayProgrammer();
     // The multiplexer's registers: each (value AND mask) OR (shadow AND NOT

@@ -9,7 +9,8 @@ public:
     constexpr CPoint(std::int32_t px, std::int32_t py) : POINT{px, py} {}
     constexpr CPoint(const POINT& point) : POINT(point) {}
 
-    constexpr bool operator==(const POINT& other) const { return x == other.x && y == other.y; }
+    // Of the derived type on both sides, so that a == b and b == a are one comparison (a POINT converts).
+    constexpr bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
     constexpr CPoint operator+(const POINT& other) const { return {x + other.x, y + other.y}; }
     constexpr CPoint operator-(const POINT& other) const { return {x - other.x, y - other.y}; }
     void Offset(std::int32_t dx, std::int32_t dy)

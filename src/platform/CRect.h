@@ -25,7 +25,8 @@ public:
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     constexpr bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    constexpr bool operator==(const RECT& o) const
+    // Of the derived type on both sides, so that a == b and b == a are one comparison (a RECT converts).
+    constexpr bool operator==(const CRect& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }

@@ -9,5 +9,6 @@ public:
     constexpr CSize(std::int32_t width, std::int32_t height) : SIZE{width, height} {}
     constexpr CSize(const SIZE& size) : SIZE(size) {}
 
-    constexpr bool operator==(const SIZE& other) const { return cx == other.cx && cy == other.cy; }
+    // Of the derived type on both sides, so that a == b and b == a are one comparison (a SIZE converts).
+    constexpr bool operator==(const CSize& other) const { return cx == other.cx && cy == other.cy; }
 };

@@ -105,6 +105,12 @@ int RtnetlinkSocket::receive(const LinkHandler& handler, int flags)
     if (received < 0)
         return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 1 : -1;
     int length = static_cast<int>(received);
+    // NLMSG_OK compares the header's unsigned length with the signed
+    // remainder only once it has found the remainder positive, which Clang
+    // does not see. The remainder stays signed: NLMSG_NEXT takes the aligned
+    // length from it, which may pass below zero on a last short message.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
     for (auto* header = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(header, length);
          header = NLMSG_NEXT(header, length)) {
         if (header->nlmsg_type == NLMSG_DONE)
@@ -117,6 +123,7 @@ int RtnetlinkSocket::receive(const LinkHandler& handler, int flags)
             continue;
         handler(parseLink(header));
     }
+#pragma GCC diagnostic pop
     return 1;
 }
 

@@ -18,7 +18,7 @@ QList<QVideoFrame::PixelFormat> VideoPlayerSurface::supportedPixelFormats(
             QVideoFrame::Format_RGB565, QVideoFrame::Format_RGB555};
 }
 
-bool VideoPlayerSurface::isFormatSupported(const QVideoSurfaceFormat& format, QVideoSurfaceFormat*) const
+bool VideoPlayerSurface::isFormatSupported(const QVideoSurfaceFormat& format) const
 {
     return QVideoFrame::imageFormatFromPixelFormat(format.pixelFormat()) != QImage::Format_Invalid &&
            !format.frameSize().isEmpty() && format.handleType() == QAbstractVideoBuffer::NoHandle;

@@ -18,7 +18,8 @@ public:
 
     QList<QVideoFrame::PixelFormat> supportedPixelFormats(
         QAbstractVideoBuffer::HandleType handleType = QAbstractVideoBuffer::NoHandle) const override;
-    bool isFormatSupported(const QVideoSurfaceFormat& format, QVideoSurfaceFormat* similar) const;
+    // What start takes: a frame size and a pixel format an image can hold, in plain memory.
+    bool isFormatSupported(const QVideoSurfaceFormat& format) const override;
     bool start(const QVideoSurfaceFormat& format) override;
     void stop() override;
     bool present(const QVideoFrame& frame) override;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-DizeMuxTable::DizeMuxTable(const KvzProbe* probe)
-    : m_probe(probe)
+DizeMuxTable::DizeMuxTable(const KvzProbe*)
 {
 }
 

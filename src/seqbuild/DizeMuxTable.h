@@ -39,7 +39,6 @@ public:
     void setNumTables(unsigned count) { m_tableCount = count; }
 
 private:
-    const KvzProbe* m_probe;
     std::array<std::unique_ptr<int32_t[]>, kMaxTables> m_tables;
     std::array<const int32_t*, kMaxTables> m_muxData{};
     unsigned m_tableCount = kMaxTables;

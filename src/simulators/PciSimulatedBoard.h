@@ -298,7 +298,6 @@ private:
     std::set<Echo> failingEchoes_;
     std::set<const uint32_t*> failingCells_;
     std::vector<uint32_t> fifoBytes_;
-    uint32_t processingLatch_ = 0;
     std::vector<uint32_t> processingBytes_;
     uint32_t resets_ = 0;
     uint32_t bncPulses_ = 0;

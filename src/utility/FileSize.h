@@ -18,7 +18,6 @@ public:
     // bits) and units beyond EB give the invalid size.
     FileSize(double value, Units units);
 
-    FileSize& operator=(const FileSize& other) = default;
     bool operator==(const FileSize& other) const;
     bool operator!=(const FileSize& other) const;
     bool operator<(const FileSize& other) const;

@@ -20,7 +20,6 @@ public:
     bool isValid() const;
 
 private:
-    void* m_savedState = nullptr;
     bool m_valid = true;
 };
 

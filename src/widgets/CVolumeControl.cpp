@@ -3,8 +3,7 @@
 #include "platform/AlsaMixerElement.h"
 
 CVolumeControl::CVolumeControl(VolumeType type)
-    : m_type(type)
-    , m_mixer(std::make_unique<platform::AlsaMixerElement>("default", type == Wave ? "PCM" : "Master"))
+    : m_mixer(std::make_unique<platform::AlsaMixerElement>("default", type == Wave ? "PCM" : "Master"))
 {
 }
 

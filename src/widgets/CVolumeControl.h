@@ -25,6 +25,5 @@ public:
     unsigned getMax() const override;
 
 private:
-    VolumeType m_type;
     std::unique_ptr<platform::AlsaMixerElement> m_mixer;
 };

@@ -126,8 +126,9 @@ TEST_F(BreastScannerPagesTest, TheWandTurnsAQuarterAnticlockwiseEveryTwoThousand
         CTouchPanelDize& dize = dizePage(0, position);
         EXPECT_TRUE(near(pixel(dize, block.x(), block.y()), 255, 0, 0, 8));
         for (const QPoint other : {QPoint(140, 15), QPoint(15, 140), QPoint(265, 140)})
-            if (other != block)
+            if (other != block) {
                 EXPECT_TRUE(near(pixel(dize, other.x(), other.y()), 100, 100, 100, 8)) << other.x() << "," << other.y();
+            }
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(MediaPageTest, WithoutAPictureThePageIsAGenericPanel)
     generic.Show(0, true, nullptr, false);
     EXPECT_TRUE(near(background, 50, 60, 70));
 
-    for (const std::string source : {std::string(), std::string(R"(<Source><Picture path="red.png"/><Picture path="gone.png"/></Source>)")}) {
+    for (const std::string& source : {std::string(), std::string(R"(<Source><Picture path="red.png"/><Picture path="gone.png"/></Source>)")}) {
         SCOPED_TRACE(source);
         CTouchPanelMedia& media = page<CTouchPanelMedia>(mediaPanel(14, source));
         EXPECT_EQ(media.GetPicture(), nullptr);

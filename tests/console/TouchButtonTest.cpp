@@ -36,8 +36,9 @@ protected:
     {
         auto made = std::make_unique<CTouchButton>();
         made->serialize(m_buttonFile.findElementByAttribute(L"Button", L"name", name), CRoundButton2::Push, 5);
-        if (create)
+        if (create) {
             EXPECT_TRUE(made->CreateButton(rect, parent));
+        }
         return made;
     }
     static ActionStateInfo key(int type, const wchar_t* method)

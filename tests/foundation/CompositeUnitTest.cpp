@@ -94,7 +94,9 @@ TEST(CompositeUnit, ProductsQuotientsAndRoots)
 TEST(CompositeUnit, DividingByItselfLeavesNothing)
 {
     CompositeUnit speed(U::UNIT_CM_S2);
-    speed /= speed;
+    // Through a reference, as Clang takes a plain division by itself for a slip: here it is the case tested.
+    const CompositeUnit& same = speed;
+    speed /= same;
     EXPECT_DOUBLE_EQ(speed.getCoef(), 1.0);
     EXPECT_EQ(speed.dump(), "\n");
 }

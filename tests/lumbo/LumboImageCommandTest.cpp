@@ -373,8 +373,9 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("lumbo-image-settings-"), std::string::npos) << "the copy is named\n" << run.err;
         EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
-        if (c.said[0] != '"')
+        if (c.said[0] != '"') {
             EXPECT_NE(run.err.find(settings + "/presets/imaging.set.xml"), std::string::npos) << run.err;
+        }
         EXPECT_TRUE(filesIn(temporary).empty()) << c.said;
     }
 }

@@ -123,7 +123,9 @@ TEST(FrameRecordTest, OwnedFrameCopiesMovesAndAssignsItsPixels)
     EXPECT_EQ(int32_t{assigned.info.length}, 4);
     EXPECT_NE(assigned.bits.get(), original.bits.get());
     EXPECT_EQ(assigned.bits[2], 3);
-    assigned = assigned;
+    // Through a reference, as Clang takes a plain self-assignment for a slip: here it is the case tested.
+    const OAData& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.bits[2], 3);
 
     OAData target(otherInfo, &otherPixel);

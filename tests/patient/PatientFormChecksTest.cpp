@@ -311,8 +311,9 @@ TEST_F(PatientCreateDialogTest, ConsoleCommandsRunOrAreRefused)
     EXPECT_NE(std::wstring::npos, lines[0].find(L"balloon.missingpatientdata.msg"));
     EXPECT_TRUE(cleared);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path() / "patients"))
-        if (entry.path().parent_path().filename() != ".~default")
+        if (entry.path().parent_path().filename() != ".~default") {
             EXPECT_NE("patient.xml", entry.path().filename()) << "nothing saved: " << entry.path();
+        }
 
     EXPECT_EQ(1, run([&](CreateDlg& dialog) {
                   type(dialog, CreateDlg::kPatientId, L"C0");

@@ -135,8 +135,9 @@ TEST_F(StudySaveTest, TheOperatorRuleRefusesOrTellsTheHostTheOperatorsProtocol)
         EXPECT_EQ(c.result, Patient::CreatePatientStudy(patient, study)) << c.operatorId << c.force;
         EXPECT_EQ(c.result == 0, exists(root() + L"P-" + c.operatorId + L"/patient.xml")) << c.operatorId;
         EXPECT_EQ(c.protocol ? std::vector<std::wstring>{c.protocol} : std::vector<std::wstring>{}, main.protocols);
-        if (c.protocol)
+        if (c.protocol) {
             EXPECT_EQ(L"ann@clinic", study.GetValueString(L"operator_email", L""));
+        }
     }
     kvzPath::setPath(kvzPath::ActiveProtocol, L"");
 }

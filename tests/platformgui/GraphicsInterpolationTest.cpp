@@ -17,8 +17,9 @@ std::set<int> stretchedLevels(std::optional<Gdiplus::InterpolationMode> mode)
     Gdiplus::Bitmap target(8, 1);
     {
         Gdiplus::Graphics graphics(&target);
-        if (mode)
+        if (mode) {
             EXPECT_EQ(Gdiplus::Ok, graphics.SetInterpolationMode(*mode));
+        }
         graphics.DrawImage(&source, Gdiplus::Rect(0, 0, 8, 1), 0, 0, 2, 1, Gdiplus::UnitPixel);
     }
     std::set<int> levels;

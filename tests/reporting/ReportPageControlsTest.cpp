@@ -278,8 +278,9 @@ TEST(CustomCombo, OnlyEditableBoxesOfTemplatesMarkedSoGetTheButton)
         combo->GetComboBoxInfo(&info);
         EXPECT_EQ(info.hwndItem != nullptr, c.dropList == 0);
         EXPECT_FALSE(combo->GetDeleteButton().GetSafeHwnd()) << c.type << " " << c.editMode << " " << c.dropList;
-        if (info.hwndItem)
+        if (info.hwndItem) {
             EXPECT_EQ(CWnd::FromHandle(info.hwndItem)->GetWindowPlacementRect().Width(), info.rcItem.Width());
+        }
     }
 }
 

@@ -47,6 +47,32 @@ TEST(VideoSurface, StartRefusesUnmappedFormatsAndEmptySizes)
     EXPECT_EQ(widget.sizeHint(), QSize(64, 48));
 }
 
+// Asked through Qt's surface, as a media service asks it: the answer is the
+// one start gives.
+TEST(VideoSurface, SupportsWhatStartTakes)
+{
+    VideoSurfaceWidget widget;
+    const QAbstractVideoSurface& surface = *widget.videoSurface();
+    struct Case
+    {
+        QSize size;
+        QVideoFrame::PixelFormat format;
+        QAbstractVideoBuffer::HandleType handle;
+        bool supported;
+    };
+    for (const Case& c : {Case{QSize(64, 48), QVideoFrame::Format_RGB32, QAbstractVideoBuffer::NoHandle, true},
+                          Case{QSize(64, 48), QVideoFrame::Format_RGB565, QAbstractVideoBuffer::NoHandle, true},
+                          Case{QSize(0, 48), QVideoFrame::Format_RGB32, QAbstractVideoBuffer::NoHandle, false},
+                          Case{QSize(64, 0), QVideoFrame::Format_ARGB32, QAbstractVideoBuffer::NoHandle, false},
+                          Case{QSize(64, 48), QVideoFrame::Format_YUV420P, QAbstractVideoBuffer::NoHandle, false},
+                          Case{QSize(64, 48), QVideoFrame::Format_RGB32, QAbstractVideoBuffer::GLTextureHandle,
+                               false}}) {
+        const QVideoSurfaceFormat format(c.size, c.format, c.handle);
+        EXPECT_EQ(surface.isFormatSupported(format), c.supported) << c.size.width() << "x" << c.size.height()
+                                                                  << " format " << c.format << " handle " << c.handle;
+    }
+}
+
 TEST(VideoSurface, FrameOfAnotherSizeOrFormatStopsTheSurface)
 {
     VideoSurfaceWidget widget;

@@ -68,7 +68,8 @@ TEST_F(SequencerFactoryTest, EveryModeGetsItsClassAndRuns)
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         std::unique_ptr<Sequencer> seq(SequencerFactory::createSequencer(c.mode));
         ASSERT_NE(seq, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*seq)), c.type);
+        const Sequencer& made = *seq;
+        EXPECT_EQ(std::type_index(typeid(made)), c.type);
         EXPECT_EQ(flagOf(*seq), c.flag);
         // Continuous wave runs Doppler only; colour M needs colour and M
         // repetitions that leave room for each other.

@@ -210,7 +210,7 @@ TEST(MotionEchoTest, OneSeedGivesByteEqualLines)
 // the line before.
 TEST(MotionEchoTest, ALineMadeBeforeComesOutAsFreshEchoesMakeIt)
 {
-    for (const std::string text : {std::string(kVessel), std::string("speckle 3 20 300\ncompress 0.01\n")}) {
+    for (const std::string& text : {std::string(kVessel), std::string("speckle 3 20 300\ncompress 0.01\n")}) {
         const auto phantom = phantomOf(text);
         PciSimulatedEchoes warm(phantom, {128, 300, 0}, 3), cold(phantom, {128, 300, 0}, 3);
         PciSimulatedBeam beam = beamDown(0, 20000);

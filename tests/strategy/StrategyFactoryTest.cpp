@@ -44,7 +44,8 @@ TEST(StrategyFactory, MakesTheClassOfEachKind)
     for (const auto& [type, kind] : kinds) {
         std::unique_ptr<Strategy> strategy = StrategyFactory::CreateType(StrategyType(type));
         ASSERT_NE(strategy, nullptr) << type;
-        EXPECT_EQ(std::type_index(typeid(*strategy)), kind) << type;
+        const Strategy& made = *strategy;
+        EXPECT_EQ(std::type_index(typeid(made)), kind) << type;
         EXPECT_EQ(strategy->GetInfo().type, type);
     }
     // The breast-scanner kind listens to the display collection, made for it.

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Listener : public IVisibilitee {
+class Listener final : public IVisibilitee {
 public:
     explicit Listener(VisiContext context) : context(context) {}
 

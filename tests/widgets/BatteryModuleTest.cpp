@@ -101,7 +101,6 @@ TEST_F(BatteryLink, AFrameSplitOverTwoReadsIsCompleted)
     waitDrained();
     EXPECT_EQ(0u, connection.storedAcks());
     module.write(std::vector<uint8_t>(ack.begin() + 20, ack.end()));
-    BatteryStatus status;
     unsigned char length = 0;
     unsigned char data[255] = {};
     ASSERT_TRUE(connection.WaitForAcknowledge(0x2E, length, data, kGenerousWaitMs));

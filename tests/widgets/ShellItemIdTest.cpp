@@ -132,7 +132,9 @@ TEST(ShellPidlTest, CopiesOwnTheirListAndTheHolderTakesAndGivesBlocks)
     CShellPidl copy(*original);
     CShellPidl assigned;
     assigned = *original;
-    assigned = assigned;
+    // Through a reference, as Clang takes a plain self-assignment for a slip: here it is the case tested.
+    const CShellPidl& samePidl = assigned;
+    assigned = samePidl;
     EXPECT_NE(static_cast<LPCITEMIDLIST>(copy), static_cast<LPCITEMIDLIST>(*original));
     original.reset();
     EXPECT_EQ(itemIdBytes(copy), itemIdBytes(makeItemIdList({"/", "tmp"}).get()));
@@ -212,7 +214,9 @@ TEST(ShellStringTest, CopiesFreeTheirOwnWideName)
     CShellString assigned;
     shellName(assigned, CShellPidl(CSIDL_DESKTOP, nullptr));
     assigned = *name;
-    assigned = assigned;
+    // Through a reference, as Clang takes a plain self-assignment for a slip: here it is the case tested.
+    const CShellString& sameName = assigned;
+    assigned = sameName;
     name.reset();
     EXPECT_EQ(CString(copy), CString(L"Computer"));
     EXPECT_EQ(CString(assigned), CString(L"Computer"));

@@ -101,7 +101,7 @@ TEST_F(CaptureInfoPlacementTest, PushSwitchesTheAxisAndSignalsItsName)
 TEST_F(CaptureInfoPlacementTest, TheTimerShowsMinutesAndSecondsAtTheOffsets)
 {
     const std::time_t now = 1'800'000'000;
-    CaptureProtocols::SetClock([now] { return now; });
+    CaptureProtocols::SetClock([] { return now; });
     CaptureProtocols::SetStartTime(now - 3725);
     CaptureProtocols::SetOn(true);
     setting(L"CaptureFromRight", 40);

@@ -232,8 +232,9 @@ TEST_F(EcgTraceDrawingTest, MarksOfRWavesAndPeaksInTheirColours)
     EXPECT_EQ(cine.at(400, kBandTop + 100), kTrace);
     EXPECT_EQ(cine.at(403, kBandTop), kTrace) << "the outline's top edge";
     EXPECT_EQ(cine.at(live->GetPeak(1), kBandTop + 20), RGB(0, 255, 255));
-    if (live->GetPeak(0) >= 0)
+    if (live->GetPeak(0) >= 0) {
         EXPECT_EQ(cine.at(live->GetPeak(0), kBandTop + 20), RGB(190, 0, 255));
+    }
 }
 
 TEST_F(EcgTraceDrawingTest, CreateFailsWithoutAModuleOrAWidth)

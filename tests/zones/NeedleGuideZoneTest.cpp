@@ -89,7 +89,7 @@ TEST_F(NeedleGuideZoneTest, WithoutBracketGeometryTheToggleWarnsAndStaysOff)
     entries.clear();
     zones.clear();
     auto* epidural = guide<CZoneEpidural>("Epidural");
-    const int shown = tip()->shownCount();
+    const auto shown = tip()->shownCount();
     epidural->DoAction(0, 0);
     EXPECT_FALSE(epidural->IsGuideOn());
     ASSERT_TRUE(runQtUntil([&] { return tip()->shownCount() > shown; }));

@@ -91,8 +91,9 @@ TEST_F(TrackingZoneActivationTest, ToggleDeactivatesWhileTrackingAndActivatesOnl
         zone->DoAction(7, 0);
         EXPECT_EQ(c.active, zone->IsActive()) << c.running << c.probeTracks;
         // A zone never activated stays as its variables show it.
-        if (c.running || c.active)
+        if (c.running || c.active) {
             EXPECT_EQ(c.active, zone->IsWindowVisible() != 0) << c.running << c.probeTracks;
+        }
         // "GPS Fine Tune Toggle" leaves every state as it is.
         zone->DoAction(8, 0);
         EXPECT_EQ(c.active, zone->IsActive());
