@@ -26,34 +26,12 @@ struct RgbImage {
     }
 };
 
-inline bool isGrey(std::uint32_t xrgb)
-{
-    const unsigned r = (xrgb >> 16) & 0xFF, g = (xrgb >> 8) & 0xFF, b = xrgb & 0xFF;
-    return r == g && g == b;
-}
+bool isGrey(std::uint32_t xrgb);
 
 // Which picture of a display: its own XRGB image, or colour merged over B.
 enum class Picture { Display, ColourOverB };
 
 // The display's current picture; empty when the display has none yet.
-inline RgbImage grabRgb(int display, Picture picture = Picture::Display)
-{
-    RgbImage image;
-    int width = 0;
-    int height = 0;
-    if (!lumboGetDisplayDimensions(display, &width, &height) || width <= 0 || height <= 0)
-        return image;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    std::uint32_t* buffer = pixels.data();
-    void* untyped = buffer;
-    const int fetched = picture == Picture::ColourOverB ? lumboGetColorImage(display, &buffer)
-                                                        : lumboGetBwImage(display, &untyped, 1);
-    if (!fetched)
-        return image;
-    image.width = width;
-    image.height = height;
-    image.pixels = std::move(pixels);
-    return image;
-}
+RgbImage grabRgb(int display, Picture picture = Picture::Display);
 
 } // namespace lumbo_image

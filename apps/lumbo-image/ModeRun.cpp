@@ -2,8 +2,11 @@
 
 #include "PictureSaver.h"
 #include "Pictures.h"
+#include "TimeStrip.h"
+#include "lumbo/lumbo.h"
 
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <cstdio>
@@ -142,6 +145,19 @@ private:
 
 } // namespace
 
+void catchInterrupt()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) { interrupted() = true; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal stops the run as Ctrl-C does, cleaning up.
+    sigaction(SIGHUP, &action, nullptr);
+    // Past a file-size limit a write fails with its reason instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& runLabel, bool every)

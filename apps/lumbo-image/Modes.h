@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace lumbo_image {
@@ -35,15 +34,7 @@ inline constexpr std::array kModes = {
 };
 
 // The mode of the name, in any case; "color" is "colour".
-inline const ImagingMode* findMode(std::string name)
-{
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const ImagingMode& mode : kModes)
-        if (name == mode.name || (name == "color" && std::string(mode.name) == "colour"))
-            return &mode;
-    return nullptr;
-}
+const ImagingMode* findMode(std::string name);
 
 // The display whose images the mode is about: its strip when it has one.
 inline int mainDisplay(const ImagingMode& mode)

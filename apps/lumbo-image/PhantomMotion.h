@@ -12,11 +12,7 @@
 namespace lumbo_image {
 
 struct PhantomVessel {
-    explicit PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v)
-        : x1(v.x1), z1(v.z1), x2(v.x2), z2(v.z2), radius(v.radius), peak(v.peak),
-          pulses(v.period > 0 && v.pulsatility > 0)
-    {
-    }
+    explicit PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v);
 
     // Blood flows from (x1, z1) to (x2, z2), fastest on the axis.
     double x1, z1, x2, z2;
@@ -30,36 +26,17 @@ struct PhantomVessel {
     double length() const { return std::hypot(x2 - x1, z2 - z1); }
     // cos θ of the flow against a beam going away from the face along
     // (dirX, dirZ), positive when the blood comes towards the array.
-    double cosineTowardsArray(double dirX = 0, double dirZ = 1) const
-    {
-        return -((x2 - x1) * dirX + (z2 - z1) * dirZ) / length();
-    }
+    double cosineTowardsArray(double dirX = 0, double dirZ = 1) const;
     // The blood's speed at (x, z) along such a beam: positive towards the array.
-    double speedTowardsArray(double x, double z, double dirX, double dirZ) const
-    {
-        const double r = offAxis(x, z) / radius;
-        return peak * (1 - r * r) * cosineTowardsArray(dirX, dirZ);
-    }
+    double speedTowardsArray(double x, double z, double dirX, double dirZ) const;
     // Whether (x, z) lies inside the vessel.
-    bool contains(double x, double z) const
-    {
-        const double dx = (x2 - x1) / length(), dz = (z2 - z1) / length();
-        const double along = (x - x1) * dx + (z - z1) * dz;
-        return along >= 0 && along <= length() && offAxis(x, z) < radius;
-    }
+    bool contains(double x, double z) const;
     // Distance from the axis, µm.
-    double offAxis(double x, double z) const
-    {
-        const double dx = (x2 - x1) / length(), dz = (z2 - z1) / length();
-        return std::abs((z - z1) * dx - (x - x1) * dz);
-    }
+    double offAxis(double x, double z) const;
 };
 
 struct PhantomWall {
-    explicit PhantomWall(const simulators::PciSimulatedMotion::Wall& w)
-        : x1(w.x1), x2(w.x2), depth(w.z), displacement(std::abs(w.displacement)), periodSeconds(w.period)
-    {
-    }
+    explicit PhantomWall(const simulators::PciSimulatedMotion::Wall& w);
 
     double x1, x2;
     double depth;

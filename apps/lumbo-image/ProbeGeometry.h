@@ -24,59 +24,18 @@ struct BeamPlace {
 class ProbeGeometry {
 public:
     // The selected probe's geometry; not valid without one.
-    static ProbeGeometry current()
-    {
-        ProbeGeometry geometry;
-        LumboProbeInfo probe{};
-        if (lumboGetProbeInfo(&probe) && probe.elements > 0 && probe.pitch > 0) {
-            geometry.m_elements = probe.elements;
-            geometry.m_pitch = probe.pitch;
-            geometry.m_radius = probe.radius > 0 ? probe.radius : 0;
-        }
-        return geometry;
-    }
+    static ProbeGeometry current();
     ProbeGeometry() = default;
-    ProbeGeometry(int elements, double pitch, double radius)
-        : m_elements(elements), m_pitch(pitch), m_radius(radius > 0 ? radius : 0)
-    {
-    }
+    ProbeGeometry(int elements, double pitch, double radius);
 
     bool valid() const { return m_elements > 0 && m_pitch > 0; }
     bool convex() const { return m_radius > 0; }
     int elements() const { return m_elements; }
     double pitch() const { return m_pitch; }
 
-    BeamPlace place(double x, double z) const
-    {
-        BeamPlace at;
-        if (!convex()) {
-            at.line = middle() + x / m_pitch;
-            at.along = z;
-            return at;
-        }
-        // From the centre of the curve, which lies a radius above the face.
-        const double dz = z + m_radius;
-        const double reach = std::hypot(x, dz);
-        at.line = middle() + std::atan2(x, dz) * m_radius / m_pitch;
-        at.along = reach - m_radius;
-        if (reach > 0) {
-            at.dirX = x / reach;
-            at.dirZ = dz / reach;
-        }
-        return at;
-    }
+    BeamPlace place(double x, double z) const;
     // The phantom position `along` µm down the line.
-    void position(double line, double along, double& x, double& z) const
-    {
-        if (!convex()) {
-            x = (line - middle()) * m_pitch;
-            z = along;
-            return;
-        }
-        const double angle = (line - middle()) * m_pitch / m_radius;
-        x = (m_radius + along) * std::sin(angle);
-        z = (m_radius + along) * std::cos(angle) - m_radius;
-    }
+    void position(double line, double along, double& x, double& z) const;
     // Micrometres across the field between neighbouring lines, `along` µm
     // from the face.
     double lineSpacing(double along) const { return convex() ? m_pitch * (m_radius + along) / m_radius : m_pitch; }

@@ -1,0 +1,65 @@
+#include "DisplayGeometry.h"
+
+namespace lumbo_image {
+
+PixelMap pixelMap(int display)
+{
+    PixelMap map;
+    const PixelSpot origin = pixelOf(display, 0, 0);
+    const PixelSpot across = pixelOf(display, 10000, 0);
+    const PixelSpot down = pixelOf(display, 0, 10000);
+    if (!origin.valid || across.x == origin.x || down.y == origin.y)
+        return map;
+    map.dxPerPixel = 10000 / (across.x - origin.x);
+    map.dzPerPixel = 10000 / (down.y - origin.y);
+    map.x0 = -origin.x * map.dxPerPixel;
+    map.z0 = -origin.y * map.dzPerPixel;
+    map.valid = true;
+    return map;
+}
+
+PixelBox colourBox(int display)
+{
+    int x[4] = {}, y[4] = {};
+    PixelBox box;
+    if (!lumboGetColorBox(display, x, y))
+        return box;
+    box = {*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
+           *std::max_element(y, y + 4)};
+    return box;
+}
+
+int wholeFieldWidth(int display, int width)
+{
+    int x[4] = {};
+    int y[4] = {};
+    if (!lumboGetROI(display, x, y))
+        return width;
+    int reach = 0;
+    for (int corner = 0; corner < 4; ++corner)
+        reach = std::max(reach, std::abs(x[corner] - width / 2));
+    const int whole = 2 * reach + 2;
+    return whole <= 0 ? width : (whole + 7) / 8 * 8;
+}
+
+int drawnFieldWidth(const GreyImage& image)
+{
+    constexpr unsigned char kLit = 16;
+    constexpr int kSpare = 6;
+    int first = image.width;
+    int last = -1;
+    long lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y) > kLit) {
+                ++lit;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    if (lit * 10 < long(image.width) * image.height || first == 0 || last == image.width - 1)
+        return image.width;
+    const int reach = std::max(image.width / 2 - first, last - image.width / 2) + kSpare;
+    return std::min(image.width, (2 * reach + 2 + 7) / 8 * 8);
+}
+
+} // namespace lumbo_image

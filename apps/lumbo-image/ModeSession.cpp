@@ -1,0 +1,205 @@
+#include "ModeSession.h"
+
+#include "DisplayGeometry.h"
+#include "PhantomPoint.h"
+#include "PhantomTargets.h"
+#include "SpeckleCheck.h"
+#include "TimeStrip.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace lumbo_image {
+
+std::atomic<bool>& interrupted()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+WallTrace& wallTrace()
+{
+    static WallTrace trace;
+    return trace;
+}
+
+ModeSession::ModeSession(const ImagingMode& mode, const RunTargets& run, std::chrono::seconds patience)
+    : m_mode(mode), m_run(run), m_patience(patience)
+{
+}
+
+ModeSession::~ModeSession()
+{
+    stop();
+}
+
+bool ModeSession::start(std::string& error)
+{
+    const int depth = modeDepth(m_mode, m_run);
+    std::string why;
+    if (depth && depth != lumboGetParam("b-depth") && !imageDownTo(depth, why)) {
+        error = "the configuration " + why;
+        return false;
+    }
+    if (!lumboInitMode(m_mode.number)) {
+        error = std::string("the configuration cannot image in ") + m_mode.title;
+        return false;
+    }
+    const Search search = aimMode(m_mode, m_run);
+    const int displays = mainDisplay(m_mode) + 1;
+    for (int d = 0; d < displays; ++d)
+        if (!lumboSetDisplayDimensions(d, kWidth, kHeight)) {
+            error = std::string(m_mode.title) + " has no display " + std::to_string(d);
+            return false;
+        }
+    // The B image holds the whole field of view, however wide it is
+    // for its depth, with room beside it: the field is drawn a few
+    // pixels off the centre its corners give. Its first image then
+    // sizes it (fitToDrawnField).
+    constexpr int kRoom = 32;
+    const int width = wholeFieldWidth(0, kWidth) + kRoom;
+    if (!lumboSetDisplayDimensions(0, width, kHeight)) {
+        error = std::string(m_mode.title) + " cannot show its field of view " + std::to_string(width) +
+                " pixels wide";
+        return false;
+    }
+    m_first = m_seen = m_images.count();
+    m_droppedBefore = dropped();
+    lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
+    // The M lines come after the B frames, in the second cine block.
+    if (m_mode.number == 1) {
+        wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
+                           lumboGetParam("M SV Size"), search.from, search.to);
+        lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
+    } else if (m_mode.layout == Layout::ColourOverB) {
+        // The colour frames come after the B frames, in the second cine block.
+        m_colourFrames.follow(lumboGetCineStart(1), lumboGetCineStart(2));
+        m_imagesAtColour = -1;
+        lumboSetRawDataCallback(BlockFrames::onFrame, &m_colourFrames);
+    } else {
+        lumboSetRawDataCallback(nullptr, nullptr);
+    }
+    if (lumboRunImage() != 1) {
+        error = "imaging did not start";
+        return false;
+    }
+    m_running = true;
+    m_started = std::chrono::steady_clock::now();
+    return fitToDrawnField(error);
+}
+
+bool ModeSession::nextImage()
+{
+    const auto limit = std::chrono::steady_clock::now() + m_patience;
+    while (!interrupted() && std::chrono::steady_clock::now() < limit) {
+        const int count = m_images.waitNewer(m_seen, std::chrono::milliseconds(100));
+        if (count > m_seen) {
+            m_seen = count;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModeSession::wholeSweep(std::chrono::seconds limit)
+{
+    if (m_mode.layout != Layout::StripBesideB)
+        return true;
+    Sweep sweep(mainDisplay(m_mode));
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!interrupted() && std::chrono::steady_clock::now() < end) {
+        if (sweep.done() && enoughLines())
+            return true;
+        m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool ModeSession::showsMode()
+{
+    if (m_mode.layout == Layout::ColourOverB) {
+        if (m_colourFrames.frames() < 3)
+            return false;
+        if (m_imagesAtColour < 0)
+            m_imagesAtColour = m_images.count();
+        return m_images.count() >= m_imagesAtColour + 2;
+    }
+    if (m_mode.layout == Layout::Compound)
+        return images() >= std::max(lumboGetParam("BXIQ Num Angles"), 1);
+    return true;
+}
+
+CheckInputs ModeSession::inputs(const BReference& b) const
+{
+    return {m_run.phantom, b.contrast, m_mode.number == 1 ? &wallTrace() : nullptr, b.points};
+}
+
+double ModeSession::seconds() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+}
+
+void ModeSession::stop()
+{
+    if (!m_running)
+        return;
+    lumboStopImage();
+    if (m_mode.layout == Layout::ColourOverB)
+        lumboSetRawDataCallback(nullptr, nullptr);
+    m_running = false;
+}
+
+bool ModeSession::fitToDrawnField(std::string& error)
+{
+    if (!nextImage()) {
+        error = "no image came";
+        return false;
+    }
+    const GreyImage image = grabGrey(0);
+    const int width = drawnFieldWidth(image);
+    if (image.pixels.empty() || width == image.width)
+        return true;
+    if (!lumboSetDisplayDimensions(0, width, image.height)) {
+        error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
+        return false;
+    }
+    m_first = m_seen = m_images.count();
+    m_droppedBefore = dropped();
+    return true;
+}
+
+long ModeSession::dropped() const
+{
+    long sum = 0;
+    for (int d = 0; d <= mainDisplay(m_mode); ++d)
+        sum += std::max(lumboGetDisplayDroppedFrames(d), 0L);
+    return sum;
+}
+
+bool ModeSession::enoughLines() const
+{
+    const int linePeriod = lumboGetParam("M LRP");
+    return m_mode.number != 1 || !wallTrace().searching() ||
+           (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
+}
+
+BReference bReference(const RunTargets& run, std::chrono::seconds patience)
+{
+    if (!run.phantom)
+        return {};
+    ModeSession b(kModes[0], run, patience);
+    std::string reason;
+    if (!b.start(reason))
+        return {};
+    for (int i = 0; i < 3; ++i)
+        if (!b.nextImage())
+            return {};
+    b.stop();
+    const ImagedField field = ImagedField::current();
+    const Aim<PlainRegion> region = plainRegion(*run.phantom, field);
+    return {region.target ? speckleContrast(0, *region.target) : -1,
+            drawnPoints(0, grabGrey(0), *run.phantom, pointsInPicture(*run.phantom, field))};
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,28 @@
+// The board's point targets as B and compound B draw them: where the board
+// puts them, and compound B against plain B.
+#pragma once
+
+#include "Check.h"
+#include "PointSpots.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <vector>
+
+namespace lumbo_image {
+
+// How far from where the board puts it the B image may show a point target, µm.
+constexpr double kPointTolerance = 500.0;
+
+// B: every point target of the board that the picture holds, where the
+// board puts it: the brightest pixel near each, searched within 3 mm or
+// half the way to the next point.
+Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
+
+// Compound B: every angle drawn where its echoes came from, so that each
+// of the board's point targets in the picture lies where B draws it (within
+// 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
+// drawn along other lines than it was fired on splits and dims the points.
+Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
+                          const simulators::PciSimulatedPhantom& phantom);
+
+} // namespace lumbo_image

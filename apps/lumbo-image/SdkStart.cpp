@@ -1,0 +1,92 @@
+#include "SdkStart.h"
+
+namespace lumbo_image {
+
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    std::error_code error;
+    const auto a = std::filesystem::weakly_canonical(inner, error);
+    const auto b = std::filesystem::weakly_canonical(outer, error);
+    auto [end, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return !error && end == b.end();
+}
+
+bool copySettings(const std::string& settings, const std::filesystem::path& copy)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings, error)) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s is not a folder\n", settings.c_str());
+        return false;
+    }
+    if (within(copy, settings)) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: it holds the copy's place %s\n", settings.c_str(),
+                     copy.c_str());
+        return false;
+    }
+    std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", settings.c_str(), error.message().c_str());
+        std::filesystem::remove_all(copy, error);
+        return false;
+    }
+    return true;
+}
+
+bool imageDownTo(int depth, std::string& why)
+{
+    if (lumboSetParamI("b-depth", depth) != 1) {
+        why = "does not image at a depth of " + std::to_string(depth) + " mm";
+        return false;
+    }
+    if (lumboSetParamI("sector", lumboGetParam("sector")) != 1) {
+        why = "has no image sector for the probe";
+        return false;
+    }
+    return true;
+}
+
+bool startSdk(const std::string& root, const std::string& name, int probe, int depth)
+{
+    const std::string settings = root + "/";
+    const std::string firmware = settings + "firmware/";
+    if (lumboInit(0x2000000, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
+        std::fprintf(stderr,
+                     "lumbo-image: the SDK did not start on the configuration %s: no usable board (said above "
+                     "when its file was at fault), or its firmware did not load from %s/firmware\n",
+                     name.c_str(), name.c_str());
+        return false;
+    }
+    if (probe < 0)
+        return true;
+    int connector = 0;
+    while (connector < 3 && lumboGetProbeID(connector) != probe)
+        ++connector;
+    if (connector == 3) {
+        std::fprintf(stderr, "lumbo-image: no connector holds probe %d (--list shows the probes plugged)\n", probe);
+        return false;
+    }
+    if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(probe)) {
+        std::fprintf(stderr,
+                     "lumbo-image: probe %d cannot be selected: %s/config/probes.xml is missing, "
+                     "cannot be read or does not describe it\n",
+                     probe, name.c_str());
+        return false;
+    }
+    // The configuration's own depth when none is asked for; it has none when
+    // its presets did not load.
+    if (!depth && lumboGetParam("b-depth") <= 0) {
+        std::fprintf(stderr,
+                     "lumbo-image: the configuration %s gives no image depth: its presets (%s/presets) did not load "
+                     "(the SDK's errors above say why)\n",
+                     name.c_str(), name.c_str());
+        return false;
+    }
+    std::string why;
+    if (!imageDownTo(depth ? depth : lumboGetParam("b-depth"), why)) {
+        std::fprintf(stderr, "lumbo-image: the configuration %s %s (probe %d)\n", name.c_str(), why.c_str(), probe);
+        return false;
+    }
+    return true;
+}
+
+} // namespace lumbo_image
