@@ -102,14 +102,14 @@ bool ModeSession::nextImage()
     return false;
 }
 
-bool ModeSession::wholeSweep(std::chrono::seconds limit)
+bool ModeSession::wholeSweep(std::chrono::seconds limit, bool stripOnly)
 {
     if (m_mode.layout != Layout::StripBesideB)
         return true;
     Sweep sweep(mainDisplay(m_mode));
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!interrupted() && std::chrono::steady_clock::now() < end) {
-        if (sweep.done() && enoughLines())
+        if (sweep.done() && (stripOnly || enoughLines()))
             return true;
         m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
     }
