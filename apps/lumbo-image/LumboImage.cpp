@@ -216,11 +216,21 @@ bool start(const Options& options, const std::string& root)
 
 std::filesystem::path earlierPicture(const std::filesystem::path& folder);
 
-int image(const Options& options, const std::string& root, const std::filesystem::path& output)
+int image(const Options& options, const std::string& root, const std::filesystem::path& output,
+          const lumbo_image::SdkLog& log)
 {
     const auto begun = std::chrono::steady_clock::now();
     if (!start(options, root))
         return 1;
+    // What the SDK changed of the configuration while it started would be
+    // imaged in silence as if the user had written it.
+    if (!options.list && log.errors() > 0) {
+        std::fprintf(stderr,
+                     "lumbo-image: the configuration %s is not imaged: the SDK did not take it as written (it says "
+                     "above what and why)\n",
+                     options.settings.c_str());
+        return 1;
+    }
     if (options.list) {
         listProbesAndModes();
         return 0;
@@ -336,7 +346,7 @@ int main(int argc, char** argv)
             folder.keepInside();
             const lumbo_image::SdkLog log(options.verbose, folder.settings().string(), options.settings);
             if (copySettings(options.settings, folder.settings()))
-                status = image(options, folder.settings().string(), output);
+                status = image(options, folder.settings().string(), output, log);
             lumboShutdown();
         }
     }

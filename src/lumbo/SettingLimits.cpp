@@ -10,6 +10,8 @@
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -56,6 +58,27 @@ std::wstring setting(const char* name, int value, const wchar_t* reason)
     return platform::wformat(L"\"%S\" is %d: %s", name, value, reason);
 }
 
+// The compound angle settings a sequence of `angles` sub-frames, `sides` of
+// them side frames, steers by: the regular frames' pairs out from the
+// centre by "BXIQ Angle 1" on, the side frames' by "BXIQ Angle New 1" on.
+std::vector<std::string> compoundAnglesUsed(int angles, int sides)
+{
+    std::vector<std::string> names;
+    const int regular = angles - sides;
+    const int centre = regular / 2;
+    for (int frame = 0; frame < angles; ++frame) {
+        if (frame == centre && frame < regular)
+            continue;
+        const int entry = frame < regular ? std::min(std::abs(frame - centre) - 1, 4)
+                                          : std::clamp(std::min(frame - sides, 2) + 4, 0, 6);
+        const std::string name =
+            entry < 4 ? "BXIQ Angle " + std::to_string(entry + 1) : "BXIQ Angle New " + std::to_string(entry - 3);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::wstring megabytes(double bytes)
 {
     return platform::wformat(L"%.0f MB", bytes / (1024.0 * 1024.0));
@@ -63,7 +86,8 @@ std::wstring megabytes(double bytes)
 
 } // namespace
 
-std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariables& variables, long long memoryBytes)
+std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariables& variables, long long memoryBytes,
+                            int mostSteering)
 {
     const SequencerReads reads(sequencer, variables);
     for (const char* period : {"B Line Density", "Color PRP", "Dual: Color PRP", "PW PRP", "M LRP", "Color Ensemble"}) {
@@ -79,6 +103,18 @@ std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariable
         angles != kAbsent && (angles < 1 || angles > SequencerBX::kMaxSubFrames))
         return setting("BXIQ Num Angles", angles,
                        platform::wformat(L"a compound frame takes 1 to %d angles", SequencerBX::kMaxSubFrames).c_str());
+    // A compound angle past the probe's steering would be held to it.
+    if (const int angles = reads.value("BXIQ Num Angles"); angles != kAbsent && mostSteering > 0) {
+        const int sides = std::max(reads.value("BXIQ Num Side Frames", 0), 0);
+        for (const std::string& name : compoundAnglesUsed(angles, std::min(sides, angles))) {
+            const int angle = reads.value(name.c_str());
+            if (angle != kAbsent && std::abs(angle) > mostSteering)
+                return setting(name.c_str(), angle,
+                               platform::wformat(L"the probe steers at most %d (%g degrees) either way", mostSteering,
+                                                 mostSteering / 1000.0)
+                                   .c_str());
+        }
+    }
 
     // The frame's size: its lines (the colour ones once per pulse of the
     // ensemble) of as many samples as the image's depth takes there and back.
@@ -115,7 +151,8 @@ bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& var
         const long long cine = state.collector->GetCineMemory().GetSize();
         memoryBytes = dma > 0 && cine > 0 ? std::min(dma, cine) : std::max(dma, cine);
     }
-    const std::wstring why = refusedSetting(sequencer, variables, memoryBytes);
+    const std::wstring why =
+        refusedSetting(sequencer, variables, memoryBytes, std::abs(state.currentProbe.m_maxSteerAngle));
     if (why.empty())
         return true;
     kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
