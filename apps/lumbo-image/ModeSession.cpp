@@ -157,7 +157,7 @@ bool ModeSession::fitToDrawnField(std::string& error)
         return false;
     }
     const GreyImage image = grabGrey(0);
-    const int width = drawnFieldWidth(image);
+    const int width = drawnFieldWidth(0, image);
     if (image.pixels.empty() || width == image.width)
         return true;
     if (!lumboSetDisplayDimensions(0, width, image.height)) {

@@ -231,7 +231,8 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // the convex fan clear of both sides with no broad margin beside it, a
 // linear image at 20 mm as wide as the probe (128 × 0.3 mm), and a probe of
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
-// phantom's point at 30 mm is found.
+// phantom's point at 30 mm is found; a board without speckle gives the
+// linear image the same width.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -258,6 +259,11 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     ASSERT_FALSE(linear.isNull()) << run.out << run.err;
     ASSERT_GT(linear.dotsPerMeterX(), 0);
     EXPECT_GE(double(linear.width()) / linear.dotsPerMeterX(), 0.0384);
+    // Its width is the field's, not the phantom's: the same without speckle.
+    const std::string plain = scratch.store("plain.txt", "speckle 1 0 0\n").string();
+    run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "plain").string()},
+                     plain);
+    EXPECT_EQ(picture("plain").width(), linear.width()) << run.out << run.err;
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
