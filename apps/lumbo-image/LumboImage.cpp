@@ -89,8 +89,10 @@ void usage(std::FILE* out)
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
                  "keeping the pictures already saved. Mode names may be given in any case.\n"
                  "Environment: KVZ_SIMULATED_BOARD names a simulated board file (the built-in\n"
-                 "board by default); the SDK keeps its profile in a private folder of the run,\n"
-                 "removed at its end, unless KESTRAVA_PROFILE_DIR names one to use.\n",
+                 "board by default); the SDK keeps its profile (unless KESTRAVA_PROFILE_DIR\n"
+                 "names one to use) and the sound system's client its runtime files (unless\n"
+                 "the session's runtime folder holds a running sound server) in a private\n"
+                 "folder of the run, removed at its end.\n",
                  kLeastDepth, kMostDepth);
     printModes(out);
 }

@@ -102,6 +102,10 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
     }
+    const ProgramRun help = runProgram({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--every saves every frame acquired, in order, none\ndropped"), std::string::npos)
+        << help.out;
 }
 
 // A board file that cannot be used stops the start-up, naming it; the image
@@ -416,8 +420,9 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("lumbo-image-run-"), std::string::npos) << "the copy is named\n" << run.err;
         EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
-        if (c.said[0] != '"')
+        if (c.said[0] != '"') {
             EXPECT_NE(run.err.find(settings + "/presets/imaging.set.xml"), std::string::npos) << run.err;
+        }
         EXPECT_TRUE(filesIn(temporary).empty()) << c.said;
     }
 }
