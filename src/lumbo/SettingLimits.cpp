@@ -1,7 +1,9 @@
 #include "lumbo/SettingLimits.h"
 
 #include "lumbo/Collector.h"
+#include "imgchain/IQProcessor.h"
 #include "lumbo/LumboState.h"
+#include "sysutil/CineBlock.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/CineMemory.h"
 #include "seqbuild/Sequencer.h"
@@ -142,6 +144,41 @@ std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariable
     return setting(name, reads.value(name), reason.c_str());
 }
 
+std::wstring refusedFrames(const Sequencer& sequencer, const CSequencerVariables& variables)
+{
+    const SequencerReads reads(sequencer, variables);
+    for (unsigned i = 0; const CineBlock* block = sequencer.GetBlockByType(udtRF, i); ++i) {
+        if (block->GetNumLines() <= static_cast<unsigned>(IQProcessor::maxLines))
+            continue;
+        const wchar_t* name = reads.reads("B Line Density") ? L"B Line Density" : L"";
+        const std::wstring reason = platform::wformat(
+            L"a frame of %u lines, more than the %d the image processing holds", block->GetNumLines(),
+            IQProcessor::maxLines);
+        if (!*name)
+            return reason;
+        return platform::wformat(L"\"%s\" is %d: %s", name, reads.value("B Line Density"), reason.c_str());
+    }
+    return {};
+}
+
+namespace {
+
+bool logRefusal(const std::wstring& why)
+{
+    if (why.empty())
+        return true;
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        L"The settings cannot image: %s", why.c_str());
+    return false;
+}
+
+} // namespace
+
+bool framesCanBeProcessed(const Sequencer& sequencer, const CSequencerVariables& variables)
+{
+    return logRefusal(refusedFrames(sequencer, variables));
+}
+
 bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& variables)
 {
     LumboState& state = LumboState::Get();
@@ -151,13 +188,8 @@ bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& var
         const long long cine = state.collector->GetCineMemory().GetSize();
         memoryBytes = dma > 0 && cine > 0 ? std::min(dma, cine) : std::max(dma, cine);
     }
-    const std::wstring why =
-        refusedSetting(sequencer, variables, memoryBytes, std::abs(state.currentProbe.m_maxSteerAngle));
-    if (why.empty())
-        return true;
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-        L"The settings cannot image: %s", why.c_str());
-    return false;
+    return logRefusal(
+        refusedSetting(sequencer, variables, memoryBytes, std::abs(state.currentProbe.m_maxSteerAngle)));
 }
 
 } // namespace lumbo

@@ -22,4 +22,12 @@ std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariable
 // DMA and the cine memory); a refusal is logged as an error and gives false.
 bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& variables);
 
+// Why the frames the sequencer has laid out cannot be made images: a B
+// frame of more lines than the image processing holds, named by the setting
+// that sets its lines; empty when they can.
+std::wstring refusedFrames(const Sequencer& sequencer, const CSequencerVariables& variables);
+
+// As refusedFrames; a refusal is logged as an error and gives false.
+bool framesCanBeProcessed(const Sequencer& sequencer, const CSequencerVariables& variables);
+
 } // namespace lumbo

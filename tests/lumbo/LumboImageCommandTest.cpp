@@ -403,6 +403,10 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         // Values the run would change are refused, not settled in silence.
         {"b", "\"B Line Density\" value=\"128\"", "\"B Line Density\" value=\"1000000000\"",
          "\"B Line Density\" refuses the value \"1000000000\": outside its range 1 to 768"},
+        // A range widened past what the image processing holds.
+        {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
+         "value=\"1000\">\n      <range start=\"1\" stop=\"4000\"",
+         "\"B Line Density\" is 1000: a frame of 994 lines, more than the 768 the image processing holds"},
         {"compound", "\"BXIQ Angle 1\" value=\"5000\"", "\"BXIQ Angle 1\" value=\"30000\"",
          "\"BXIQ Angle 1\" is 30000: the probe steers at most 20000 (20 degrees) either way"},
     };
