@@ -1,5 +1,8 @@
 #include "DisplayGeometry.h"
 
+#include <cmath>
+#include <utility>
+
 namespace lumbo_image {
 
 PixelMap pixelMap(int display)
@@ -42,7 +45,33 @@ int wholeFieldWidth(int display, int width)
     return whole <= 0 ? width : (whole + 7) / 8 * 8;
 }
 
-int drawnFieldWidth(const GreyImage& image)
+int geometricFieldWidth(int display, int width, int height)
+{
+    int lines = 0;
+    int samples = 0;
+    if (!lumboGetPrescanBDimensions(display, &lines, &samples) || lines < 2 || samples <= 0)
+        return width;
+    // The outer lines' samples down to the picture's foot, each drawn half
+    // a line's spacing to its outer side.
+    constexpr int kSteps = 256;
+    constexpr int kSpare = 6;
+    double reach = -1;
+    for (const auto& [line, inner] : {std::pair{0, 1}, std::pair{lines - 1, lines - 2}})
+        for (int step = 0; step <= kSteps; ++step) {
+            const int sample = static_cast<int>(static_cast<long>(samples - 1) * step / kSteps);
+            int x = 0, y = 0, xInner = 0, yInner = 0;
+            if (!lumboGetPixelCoordinates(display, line, sample, &x, &y, 0, 0) ||
+                !lumboGetPixelCoordinates(display, inner, sample, &xInner, &yInner, 0, 0) || y < 0 || y >= height)
+                continue;
+            reach = std::max(reach, std::abs(x - width / 2.0) + std::abs(x - xInner) / 2.0);
+        }
+    if (reach < 0)
+        return width;
+    const int whole = 2 * (static_cast<int>(std::ceil(reach)) + kSpare) + 2;
+    return std::min(width, (whole + 7) / 8 * 8);
+}
+
+int litFieldWidth(const GreyImage& image)
 {
     constexpr unsigned char kLit = 16;
     constexpr int kSpare = 6;
@@ -60,6 +89,11 @@ int drawnFieldWidth(const GreyImage& image)
         return image.width;
     const int reach = std::max(image.width / 2 - first, last - image.width / 2) + kSpare;
     return std::min(image.width, (2 * reach + 2 + 7) / 8 * 8);
+}
+
+int drawnFieldWidth(int display, const GreyImage& image)
+{
+    return std::min(geometricFieldWidth(display, image.width, image.height), litFieldWidth(image));
 }
 
 } // namespace lumbo_image

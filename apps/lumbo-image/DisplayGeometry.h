@@ -36,14 +36,25 @@ PixelBox colourBox(int display);
 // multiple of 8 pixels). The given width when the display has no field.
 int wholeFieldWidth(int display, int width);
 
-// The width that holds the field a B display drew in `image`, no wider:
-// the zoom puts the probe's centre line at the middle, so the lit pixel
-// farthest from it sets it, with six pixels to spare for the speckle of
-// later images (a multiple of 8 pixels). The scan conversion draws a curved
-// probe's fan narrower than the corners of its rectangle reach, so the
-// drawn image, not the corners, sizes it. The image's own width when too
-// little of it is lit to be a field (a tenth) or the field reaches an edge
-// (it may be cut there).
-int drawnFieldWidth(const GreyImage& image);
+// The width that holds the field a B display of `width` × `height` draws,
+// whatever the phantom shows in it: the zoom puts the probe's centre line
+// at the middle, so the outer lines' samples within the picture's height
+// set it, each half a line's spacing wide, with six pixels to spare (a
+// multiple of 8 pixels). The corners of the image rectangle reach below the
+// picture on a curved probe, so they would give it broad margins. The given
+// width when the display has no field yet.
+int geometricFieldWidth(int display, int width, int height);
+
+// The width that holds the field a B display drew in `image`: the lit
+// pixel farthest from the centre line sets it, with six pixels to spare
+// for the speckle of later images (a multiple of 8 pixels). The image's own
+// width when too little of it is lit to be a field (a tenth) or the field
+// reaches an edge (it may be cut there).
+int litFieldWidth(const GreyImage& image);
+
+// The B display's width from its first image: the field's, no wider than
+// it draws lit (a curved probe's outer lines come out dark), the same with
+// or without speckle on a linear probe.
+int drawnFieldWidth(int display, const GreyImage& image);
 
 } // namespace lumbo_image

@@ -1,14 +1,6 @@
 #include "ImageCount.h"
 
-#include <utility>
-
 namespace lumbo_image {
-
-void ImageCount::watch(std::function<void()> watcher)
-{
-    std::lock_guard lock(m_watching);
-    m_watcher = std::move(watcher);
-}
 
 int ImageCount::waitNewer(int seen, std::chrono::milliseconds limit)
 {
@@ -25,11 +17,6 @@ int ImageCount::count()
 
 void ImageCount::arrived()
 {
-    {
-        std::lock_guard lock(m_watching);
-        if (m_watcher)
-            m_watcher();
-    }
     {
         std::lock_guard lock(m_mutex);
         ++m_images;

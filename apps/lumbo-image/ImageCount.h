@@ -1,11 +1,8 @@
-// Counts the images the main display announces, and hands each to a
-// watcher when one is set (on the processing thread, the display's image
-// still as it announced it).
+// Counts the images the main display announces.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 
 namespace lumbo_image {
@@ -13,10 +10,6 @@ namespace lumbo_image {
 class ImageCount {
 public:
     static void onImage(void* user, int, int) { static_cast<ImageCount*>(user)->arrived(); }
-
-    // Called with every image from now on; an empty one stops that, once
-    // a call under way has returned.
-    void watch(std::function<void()> watcher);
 
     // Waits until an image newer than `seen` exists, an interrupt or the
     // time limit; the count then.
@@ -26,8 +19,6 @@ public:
 private:
     void arrived();
 
-    std::mutex m_watching;
-    std::function<void()> m_watcher;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     int m_images = 0;

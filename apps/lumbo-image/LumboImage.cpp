@@ -8,6 +8,7 @@
 #include "Modes.h"
 #include "Pictures.h"
 #include "SdkLog.h"
+#include "RunFolder.h"
 #include "SdkStart.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
@@ -75,8 +76,12 @@ void usage(std::FILE* out)
                  "folder by default), and checks what they show against the phantom; a failed\n"
                  "check makes the exit status 1. --depth images down to MM millimetres (%d to\n"
                  "%d; the configuration's own depth by default). A folder that already holds\n"
-                 "pictures is refused. --every saves every image the mode shows, imaging\n"
-                 "waiting for the saver, instead of the newest whenever the saver has room.\n"
+                 "pictures is refused. --every saves every frame acquired, in order, none\n"
+                 "dropped: the mode images until the cine holds the N frames (after those its\n"
+                 "first picture needs: a strip's whole sweep, a compound's other angles),\n"
+                 "then freezes, and each cine frame is processed anew into a picture; without\n"
+                 "it, the newest image is saved whenever the saver has room, and the images\n"
+                 "not saved are counted. Every M and PW picture holds a whole sweep.\n"
                  "--list shows the probes plugged and the modes. The SDK's errors are shown on\n"
                  "the error stream; --verbose shows every line of its log there.\n"
                  "Every flag also takes its value as --flag=VALUE.\n"
@@ -84,8 +89,10 @@ void usage(std::FILE* out)
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
                  "keeping the pictures already saved. Mode names may be given in any case.\n"
                  "Environment: KVZ_SIMULATED_BOARD names a simulated board file (the built-in\n"
-                 "board by default); the SDK keeps its profile in a private folder of the run,\n"
-                 "removed at its end, unless KESTRAVA_PROFILE_DIR names one to use.\n",
+                 "board by default); the SDK keeps its profile (unless KESTRAVA_PROFILE_DIR\n"
+                 "names one to use) and the sound system's client its runtime files (unless\n"
+                 "the session's runtime folder holds a running sound server) in a private\n"
+                 "folder of the run, removed at its end.\n",
                  kLeastDepth, kMostDepth);
     printModes(out);
 }
@@ -135,6 +142,10 @@ int parse(int argc, char** argv, Options& options)
         const bool given = flagValue(argc, argv, i, word, flag, text);
         const bool takesValue = flag == "--probe" || flag == "--mode" || flag == "--frames" || flag == "--depth" ||
                                 flag == "--output" || flag == "--settings";
+        if (flag == "--help" || flag == "--list" || flag == "--every" || flag == "--verbose") {
+            std::fprintf(stderr, "lumbo-image: %s takes no value, not '%s'\n", flag.c_str(), text.c_str());
+            return 2;
+        }
         if (!takesValue || !given) {
             std::fprintf(stderr, "lumbo-image: %s '%s'\n", takesValue ? "missing value for" : "unknown flag",
                          flag.c_str());
@@ -201,16 +212,27 @@ void listProbesAndModes()
 // Starts the SDK and selects the probe on the connector that holds it.
 bool start(const Options& options, const std::string& root)
 {
-    return lumbo_image::startSdk(root, options.settings, options.list ? -1 : options.probe, options.depth);
+    return lumbo_image::startSdk(root, options.settings, options.list ? -1 : options.probe, options.depth,
+                                 options.every ? lumbo_image::cineBytesFor(options.frames) : lumbo_image::kCineBytes);
 }
 
 std::filesystem::path earlierPicture(const std::filesystem::path& folder);
 
-int image(const Options& options, const std::string& root, const std::filesystem::path& output)
+int image(const Options& options, const std::string& root, const std::filesystem::path& output,
+          const lumbo_image::SdkLog& log)
 {
     const auto begun = std::chrono::steady_clock::now();
     if (!start(options, root))
         return 1;
+    // What the SDK changed of the configuration while it started would be
+    // imaged in silence as if the user had written it.
+    if (!options.list && log.errors() > 0) {
+        std::fprintf(stderr,
+                     "lumbo-image: the configuration %s is not imaged: the SDK did not take it as written (it says "
+                     "above what and why)\n",
+                     options.settings.c_str());
+        return 1;
+    }
     if (options.list) {
         listProbesAndModes();
         return 0;
@@ -315,36 +337,30 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     lumbo_image::catchInterrupt();
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("lumbo-image-settings-" + std::to_string(::getpid()));
-    // The user's own profile is left alone unless named.
-    const std::filesystem::path profile =
-        std::filesystem::temp_directory_path() / ("lumbo-image-profile-" + std::to_string(::getpid()));
-    const char* named = std::getenv("KESTRAVA_PROFILE_DIR");
-    const bool privateProfile = !named || !*named;
-    if (privateProfile)
-        ::setenv("KESTRAVA_PROFILE_DIR", profile.c_str(), 1);
-    const lumbo_image::SdkLog log(options.verbose, copy.string(), options.settings);
-    std::error_code error;
-    if (!copySettings(options.settings, copy)) {
-        if (!options.list)
-            removeEmptyFolders(output, made);
-        if (privateProfile)
-            std::filesystem::remove_all(profile, error);
-        return 1;
+    int status = 1;
+    {
+        lumbo_image::RunFolder folder;
+        std::string why;
+        if (!folder.make(why)) {
+            std::fprintf(stderr, "lumbo-image: cannot make a folder of the run's own under the temporary folder: %s\n",
+                         why.c_str());
+        } else {
+            folder.keepInside();
+            const lumbo_image::SdkLog log(options.verbose, folder.settings().string(), options.settings);
+            if (copySettings(options.settings, folder.settings()))
+                status = image(options, folder.settings().string(), output, log);
+            lumboShutdown();
+        }
     }
-    const int status = image(options, copy.string(), output);
-    lumboShutdown();
-    std::filesystem::remove_all(copy, error);
-    if (privateProfile)
-        std::filesystem::remove_all(profile, error);
     if (options.list)
         return status;
     if (status != 0)
         removeEmptyFolders(output, made);
-    if (status == lumbo_image::kInterrupted && earlierPicture(output).empty())
+    if (status != lumbo_image::kInterrupted)
+        return status;
+    if (earlierPicture(output).empty())
         std::fprintf(stderr, "lumbo-image: interrupted before a picture was saved\n");
-    else if (status == lumbo_image::kInterrupted)
+    else
         std::fprintf(stderr, "lumbo-image: interrupted; the pictures saved so far are in %s\n", output.c_str());
-    return status;
+    return lumbo_image::interruptedStatus();
 }

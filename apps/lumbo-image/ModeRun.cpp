@@ -1,13 +1,14 @@
 #include "ModeRun.h"
 
+#include "CineReplay.h"
 #include "PictureSaver.h"
 #include "Pictures.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <mutex>
 #include <string>
 #include <cstdio>
 #include <system_error>
@@ -64,62 +65,66 @@ bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, co
     return false;
 }
 
+// "1 picture", "2 pictures".
+std::string counted(long count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 // Takes the mode's pictures as its images come and offers them to the
 // saver, counting what became of every image shown: saved, not saved while
 // the saver was full, come between two pictures taken, or come before the
-// display showed the mode.
+// display showed the mode (a strip's whole sweep).
 class PictureTaker {
 public:
+    // `sweeps`: a strip's pictures one a sweep, each taken once the strip
+    // has gone round anew since the one before.
     PictureTaker(const ImagingMode& mode, ModeSession& session, const PictureLabel& label,
-                 const std::filesystem::path& folder, int frames, PictureSaver& saver)
+                 const std::filesystem::path& folder, int frames, PictureSaver& saver, bool sweeps)
         : m_mode(mode), m_session(session), m_label(label), m_folder(folder), m_frames(frames), m_saver(saver),
-          m_sweep(mainDisplay(mode)), m_seen(session.images())
+          m_sweeps(sweeps), m_sweep(mainDisplay(mode)), m_seen(session.images())
     {
     }
 
-    // The newest image, once it is there; `wait`: for room in the saver.
-    // False while the display has no picture yet.
-    bool take(bool wait)
+    // The newest image, once it is there. False while the display does not
+    // show the mode yet.
+    bool take()
     {
-        std::lock_guard lock(m_mutex);
         const int images = m_session.images();
         const int arrived = images - m_seen;
         if (arrived <= 0 || m_offered >= m_frames)
             return true;
-        const bool swept = m_sweep.done();
         // A strip's first lines may come before the B image beside it.
-        QImage picture = m_session.showsMode() ? modePicture(m_mode) : QImage();
+        const bool swept = m_mode.layout != Layout::StripBesideB || m_sweep.done();
+        QImage picture = swept && m_session.showsMode() ? modePicture(m_mode) : QImage();
         m_seen = images;
         if (picture.isNull()) {
             m_early += arrived;
             return false;
         }
         m_between += arrived - 1;
-        PictureLabel label = m_label;
-        if (m_mode.layout == Layout::StripBesideB)
-            label.strip = swept ? "a whole sweep"
-                                : std::to_string(m_sweep.columnsAdvanced()) + " of its " +
-                                      std::to_string(m_sweep.width()) + " columns new";
-        labelPicture(picture, m_mode, label);
-        if (m_saver.offer(std::move(picture), m_folder / pictureName(m_offered + 1), wait))
+        labelPicture(picture, m_mode, m_label);
+        if (m_saver.offer(std::move(picture), m_folder / pictureName(m_offered + 1), m_sweeps))
             ++m_offered;
         else
             ++m_busy;
+        if (m_sweeps)
+            m_sweep = Sweep(mainDisplay(m_mode));
         return true;
     }
-    int offered()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_offered;
-    }
+    int offered() const { return m_offered; }
     // The images shown up to the last one taken and what became of them.
-    std::string account()
+    std::string account() const
     {
-        std::lock_guard lock(m_mutex);
-        std::string text = std::to_string(m_offered + m_busy + m_between + m_early) + " images shown";
-        const std::pair<int, const char*> parts[] = {{m_busy, "not saved while the saver was busy"},
-                                                     {m_between, "came between two pictures taken"},
-                                                     {m_early, "came before the display showed the mode"}};
+        if (m_sweeps)
+            return " saved, each of a whole sweep drawn after the one before it (" +
+                   counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown)";
+        const std::string text = counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown";
+        const std::pair<int, const char*> parts[] = {
+            {m_busy, "not saved while the saver was busy"},
+            {m_between, "came between two pictures taken"},
+            {m_early, m_mode.layout == Layout::StripBesideB ? "came before the strip had gone round once"
+                                                            : "came before the display showed the mode"}};
         std::string rest;
         for (const auto& [count, what] : parts)
             if (count)
@@ -134,7 +139,7 @@ private:
     const std::filesystem::path& m_folder;
     const int m_frames;
     PictureSaver& m_saver;
-    std::mutex m_mutex;
+    const bool m_sweeps;
     Sweep m_sweep;
     int m_seen;
     int m_offered = 0;
@@ -145,10 +150,28 @@ private:
 
 } // namespace
 
+namespace {
+
+std::atomic<int>& stoppingSignal()
+{
+    static std::atomic<int> signal{SIGINT};
+    return signal;
+}
+
+} // namespace
+
+int interruptedStatus()
+{
+    return 128 + stoppingSignal().load();
+}
+
 void catchInterrupt()
 {
     struct sigaction action {};
-    action.sa_handler = [](int) { interrupted() = true; };
+    action.sa_handler = [](int signal) {
+        stoppingSignal() = signal;
+        interrupted() = true;
+    };
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -158,6 +181,139 @@ void catchInterrupt()
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
 }
+
+namespace {
+
+// What taking a mode's pictures came to: the pictures saved and what they
+// are of, the rate, or the run's status when it cannot go on to the checks.
+struct Taken {
+    int status = 0;
+    int saved = 0;
+    std::string account;
+};
+
+// Stops the run when a picture could not be written (kNotSaved), saying
+// how many were; 0 otherwise.
+int savedStatus(PictureSaver& saver, const ImagingMode& mode, int frames, Progress& progress)
+{
+    saver.drain();
+    const std::string failure = saver.failure();
+    if (failure.empty())
+        return 0;
+    progress.clear();
+    std::fprintf(stderr, "lumbo-image: %s\n", failure.c_str());
+    std::printf("%-8s %s: %d of %d pictures saved\n", mode.name, mode.title, saver.saved(), frames);
+    return kNotSaved;
+}
+
+// The newest image whenever the saver has room, while the mode images.
+Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& label,
+               const std::filesystem::path& folder, int frames, bool sweeps)
+{
+    Progress progress(mode, frames);
+    // Pictures are encoded and written on the saver's thread; an image that
+    // comes while it is full is shown but not saved, and counted.
+    PictureSaver saver;
+    PictureTaker taker(mode, session, label, folder, frames, saver, sweeps);
+    auto lastPicture = std::chrono::steady_clock::now();
+    for (int taken = 0; taken < frames && saver.failure().empty() && session.nextImage();) {
+        // A display that announces images but never has one is stuck.
+        if (!taker.take()) {
+            if (std::chrono::steady_clock::now() - lastPicture > kPatience)
+                break;
+            continue;
+        }
+        if (taker.offered() > taken)
+            lastPicture = std::chrono::steady_clock::now();
+        else if (std::chrono::steady_clock::now() - lastPicture > kPatience)
+            break;
+        taken = taker.offered();
+        progress.show(saver.saved(), session.images() / session.seconds());
+    }
+    Taken result;
+    if ((result.status = savedStatus(saver, mode, frames, progress)))
+        return result;
+    result.saved = saver.saved();
+    const double rate = session.images() / session.seconds();
+    const long dropped = session.droppedFrames();
+    const bool swept = result.saved == frames && session.wholeSweep();
+    session.stop();
+    progress.clear();
+    if (interrupted()) {
+        result.status = kInterrupted;
+        return result;
+    }
+    if (result.saved < frames || !swept) {
+        std::printf("%-8s %s: %d of %d pictures saved, then no picture for %d seconds\n", mode.name, mode.title,
+                    result.saved, frames, static_cast<int>(kPatience.count()));
+        result.status = 1;
+        return result;
+    }
+    // The last picture shows what the checks read, over a whole sweep.
+    if (!save(modePicture(mode), mode, label, folder / pictureName(result.saved))) {
+        result.status = kNotSaved;
+        return result;
+    }
+    char figures[96];
+    std::snprintf(figures, sizeof figures, ", %.1f images/s, %s dropped", rate,
+                  counted(dropped, "frame", "frames").c_str());
+    result.account = counted(result.saved, "picture", "pictures") + (sweeps ? "" : " saved of ") +
+                     taker.account() + figures;
+    return result;
+}
+
+// Every frame acquired from the first that shows the mode wholly, each
+// processed anew from the cine once imaging has frozen.
+Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureLabel& label,
+                   const std::filesystem::path& folder, int frames)
+{
+    Taken result;
+    CineReplay cine(mode, session);
+    std::string reason;
+    if (!cine.acquire(frames, reason)) {
+        result.status = interrupted() ? kInterrupted : 1;
+        if (!interrupted())
+            std::printf("%-8s %s at %d mm: no picture saved: %s\n", mode.name, mode.title, label.depthMm,
+                        reason.c_str());
+        return result;
+    }
+    Progress progress(mode, frames);
+    PictureSaver saver;
+    cine.replay(frames, [&](int number) {
+        QImage picture = modePicture(mode);
+        if (picture.isNull() || !saver.failure().empty())
+            return false;
+        labelPicture(picture, mode, label);
+        progress.show(saver.saved(), cine.framesPerSecond());
+        return saver.offer(std::move(picture), folder / pictureName(number), true);
+    });
+    if ((result.status = savedStatus(saver, mode, frames, progress)))
+        return result;
+    progress.clear();
+    result.saved = saver.saved();
+    if (interrupted()) {
+        result.status = kInterrupted;
+        return result;
+    }
+    const int last = cine.firstPictured() + result.saved - 1;
+    if (result.saved < frames) {
+        std::printf("%-8s %s at %d mm: %d of %d pictures saved: the %s held in the cine show the mode from "
+                    "frame %d on\n",
+                    mode.name, mode.title, label.depthMm, result.saved, frames,
+                    counted(cine.held(), "frame", "frames").c_str(), cine.firstPictured());
+        result.status = 1;
+        return result;
+    }
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  " saved, one of each frame acquired in order, none dropped (frames %d to %d of the %d held in "
+                  "the cine), %.1f frames/s acquired",
+                  cine.firstPictured(), last, cine.held(), cine.framesPerSecond());
+    result.account = counted(result.saved, "picture", "pictures") + figures;
+    return result;
+}
+
+} // namespace
 
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& runLabel, bool every)
@@ -179,64 +335,24 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
     // The depth the mode images, which may be its own.
     PictureLabel label = runLabel;
     label.depthMm = lumboGetParam("b-depth");
-    Progress progress(mode, frames);
-    // Pictures are encoded and written on the saver's thread; an image that
-    // comes while it is full is shown but not saved, and counted, unless
-    // every image is to be saved: each is then taken as the display
-    // announces it, and imaging waits for the saver.
-    PictureSaver saver;
-    PictureTaker taker(mode, session, label, folder, frames, saver);
-    if (every)
-        imageCount().watch([&] { taker.take(true); });
-    auto lastPicture = std::chrono::steady_clock::now();
-    for (int taken = 0; taken < frames && saver.failure().empty() && session.nextImage();) {
-        // A display that announces images but never has one is stuck.
-        if (!every && !taker.take(false)) {
-            if (std::chrono::steady_clock::now() - lastPicture > kPatience)
-                break;
-            continue;
-        }
-        if (taker.offered() > taken)
-            lastPicture = std::chrono::steady_clock::now();
-        else if (std::chrono::steady_clock::now() - lastPicture > kPatience)
-            break;
-        taken = taker.offered();
-        progress.show(saver.saved(), session.images() / session.seconds());
-    }
-    imageCount().watch(nullptr);
-    saver.drain();
-    const int saved = saver.saved();
-    if (const std::string failure = saver.failure(); !failure.empty()) {
-        progress.clear();
-        std::fprintf(stderr, "lumbo-image: %s\n", failure.c_str());
-        std::printf("%-8s %s: %d of %d pictures saved\n", mode.name, mode.title, saved, frames);
-        return kNotSaved;
-    }
-    const double rate = session.images() / session.seconds();
-    const long dropped = session.droppedFrames();
-    const bool swept = saved == frames && session.wholeSweep();
-    session.stop();
-    progress.clear();
-    if (interrupted())
-        return kInterrupted;
-    if (saved < frames || !swept) {
-        std::printf("%-8s %s: %d of %d pictures saved, then no picture for %d seconds\n", mode.name, mode.title,
-                    saved, frames, static_cast<int>(kPatience.count()));
-        return 1;
-    }
-    // The last picture shows what the checks read, over a whole sweep.
+    // A strip's every picture holds a whole sweep.
     if (mode.layout == Layout::StripBesideB)
         label.strip = "a whole sweep";
-    if (!save(modePicture(mode), mode, label, folder / pictureName(saved)))
-        return kNotSaved;
+    // A strip draws every line that waits at once, live as from the cine:
+    // every line acquired is in one of its sweeps.
+    const bool strip = mode.layout == Layout::StripBesideB;
+    const Taken taken = every && !strip ? takeFromCine(mode, session, label, folder, frames)
+                                        : takeLive(mode, session, label, folder, frames, every && strip);
+    if (taken.status)
+        return taken.status;
     bool passed = true;
     std::string checks;
     for (const Check& check : checkMode(mode, session.inputs(b))) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }
-    std::printf("%-8s %s at %d mm: %d pictures saved of %s, %.1f images/s, %ld frames dropped%s\n", mode.name,
-                mode.title, label.depthMm, saved, taker.account().c_str(), rate, dropped, checks.c_str());
+    std::printf("%-8s %s at %d mm: %s%s\n", mode.name, mode.title, label.depthMm, taken.account.c_str(),
+                checks.c_str());
     std::fflush(stdout);
     return passed ? 0 : 1;
 }

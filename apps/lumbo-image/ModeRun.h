@@ -9,14 +9,17 @@
 
 namespace lumbo_image {
 
-// The exit status of a run ended by Ctrl-C.
+// What runMode gives for a run ended by Ctrl-C or another signal caught.
 constexpr int kInterrupted = 130;
+// The exit status of a run a signal ended: 128 and the signal's number
+// (130 for Ctrl-C, 129 for a hang-up), as shells give it.
+int interruptedStatus();
 // A mode whose picture could not be written: the run stops (exit status 1),
 // the next mode's pictures would go the same way.
 constexpr int kNotSaved = -2;
 
 // Ctrl-C, a closed terminal and SIGTERM set interrupted(), so that the run
-// stops and cleans up.
+// stops and cleans up, and the status it then ends with.
 void catchInterrupt();
 
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
@@ -24,8 +27,8 @@ void catchInterrupt();
 // `label`: 0 when every check passed, 1 when one failed or the mode did not
 // image, kNotSaved when a picture could not be written, kInterrupted after
 // Ctrl-C.
-// `every`: every image the mode's display delivers is saved, imaging
-// waiting for the saver, instead of the newest when the saver has room.
+// `every`: every frame acquired is saved, from the cine once imaging has
+// frozen, instead of the newest image whenever the saver has room.
 struct PictureLabel;
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& label, bool every = false);

@@ -102,14 +102,14 @@ bool ModeSession::nextImage()
     return false;
 }
 
-bool ModeSession::wholeSweep(std::chrono::seconds limit)
+bool ModeSession::wholeSweep(std::chrono::seconds limit, bool stripOnly)
 {
     if (m_mode.layout != Layout::StripBesideB)
         return true;
     Sweep sweep(mainDisplay(m_mode));
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!interrupted() && std::chrono::steady_clock::now() < end) {
-        if (sweep.done() && enoughLines())
+        if (sweep.done() && (stripOnly || enoughLines()))
             return true;
         m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
     }
@@ -157,7 +157,7 @@ bool ModeSession::fitToDrawnField(std::string& error)
         return false;
     }
     const GreyImage image = grabGrey(0);
-    const int width = drawnFieldWidth(image);
+    const int width = drawnFieldWidth(0, image);
     if (image.pixels.empty() || width == image.width)
         return true;
     if (!lumboSetDisplayDimensions(0, width, image.height)) {

@@ -61,8 +61,9 @@ public:
     bool nextImage();
 
     // Until the time strip has gone round once since now (at once for a
-    // mode without a strip); false on a stall or an interrupt.
-    bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60));
+    // mode without a strip) and, unless `stripOnly`, M has the lines its
+    // check reads; false on a stall or an interrupt.
+    bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60), bool stripOnly = false);
 
     int images() { return m_images.count() - m_first; }
     // Whether the mode's display shows the mode yet: colour once its first

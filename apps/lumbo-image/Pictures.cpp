@@ -11,6 +11,19 @@ QImage toQImage(const RgbImage& image)
         .copy();
 }
 
+QImage greyWhereGrey(const RgbImage& image)
+{
+    if (!std::all_of(image.pixels.begin(), image.pixels.end(), isGrey))
+        return toQImage(image);
+    QImage grey(image.width, image.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height; ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < image.width; ++x)
+            line[x] = static_cast<uchar>(image.at(x, y) & 0xFF);
+    }
+    return grey;
+}
+
 void drawLineAndGate(QImage& b, bool gate)
 {
     const double line = lumboGetParam("M Horizontal Line Pos");
@@ -47,7 +60,7 @@ QImage modePicture(const ImagingMode& mode)
     case Layout::ColourOverB:
         return toQImage(grabRgb(0, Picture::ColourOverB));
     case Layout::Compound:
-        return toQImage(grabRgb(0));
+        return greyWhereGrey(grabRgb(0));
     case Layout::StripBesideB: {
         QImage b = toQImage(grabRgb(0));
         const QImage strip = toQImage(grabRgb(1));

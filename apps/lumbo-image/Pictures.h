@@ -27,6 +27,9 @@
 namespace lumbo_image {
 
 QImage toQImage(const RgbImage& image);
+// 8-bit grey when every pixel is grey, as B's pictures are saved; else as
+// toQImage.
+QImage greyWhereGrey(const RgbImage& image);
 
 // Where the M line or the Doppler gate lies on the B image: dotted down the
 // line from the probe's face (a convex probe's line slants with it), the

@@ -20,8 +20,10 @@ bool SdkLog::accept(const LogInput& source)
     return m_verbose || source.GetType() <= kvzLogger::LOG_ERROR;
 }
 
-void SdkLog::write(const LogInput&, const wchar_t* line)
+void SdkLog::write(const LogInput& source, const wchar_t* line)
 {
+    if (source.GetType() <= kvzLogger::LOG_ERROR)
+        ++m_errors;
     std::string text = platform::toUtf8(line ? line : L"");
     for (auto at = text.find(m_copy); !m_copy.empty() && at != std::string::npos;
          at = text.find(m_copy, at + m_original.size()))

@@ -7,6 +7,7 @@
 #include "sysutil/ILogConsumer.h"
 #include "sysutil/kvzLoggerClass.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -23,10 +24,16 @@ public:
     void write(const LogInput&, const wchar_t* line) override;
     void loadFilters(const wchar_t*) override {}
 
+    // The errors the SDK has logged so far: a configuration it started on
+    // with any has been changed from what it says (a value refused and
+    // settled on the nearest allowed, a file not read).
+    int errors() const { return m_errors; }
+
 private:
     const bool m_verbose;
     const std::string m_copy;
     const std::string m_original;
+    std::atomic<int> m_errors{0};
 };
 
 } // namespace lumbo_image

@@ -45,11 +45,33 @@ bool imageDownTo(int depth, std::string& why)
     return true;
 }
 
-bool startSdk(const std::string& root, const std::string& name, int probe, int depth)
+int cineBytesFor(int frames)
+{
+    constexpr long long kMost = 1LL << 30;
+    return static_cast<int>(std::min(kMost, kCineBytes + static_cast<long long>(std::max(frames, 0)) * (4 << 20)));
+}
+
+std::string probesPlugged()
+{
+    std::string list;
+    for (int connector = 0; connector < 3; ++connector) {
+        const int code = lumboGetProbeID(connector);
+        if (code < 0 || code == kEmptyConnector)
+            continue;
+        char name[128] = {};
+        list += (list.empty() ? "" : ", ") + std::to_string(code);
+        if (lumboGetProbeName(name, sizeof name, code) && *name)
+            list += std::string(" (") + name + ")";
+        list += " on connector " + std::to_string(connector);
+    }
+    return list.empty() ? "no probe is plugged" : "the probes plugged are " + list;
+}
+
+bool startSdk(const std::string& root, const std::string& name, int probe, int depth, int cineBytes)
 {
     const std::string settings = root + "/";
     const std::string firmware = settings + "firmware/";
-    if (lumboInit(0x2000000, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
+    if (lumboInit(cineBytes, firmware.c_str(), settings.c_str(), "", "", 3, 3, 0, 0, 64) != 1) {
         std::fprintf(stderr,
                      "lumbo-image: the SDK did not start on the configuration %s: no usable board (said above "
                      "when its file was at fault), or its firmware did not load from %s/firmware\n",
@@ -59,10 +81,11 @@ bool startSdk(const std::string& root, const std::string& name, int probe, int d
     if (probe < 0)
         return true;
     int connector = 0;
-    while (connector < 3 && lumboGetProbeID(connector) != probe)
+    // The code of an empty connector is no probe's.
+    while (probe != kEmptyConnector && connector < 3 && lumboGetProbeID(connector) != probe)
         ++connector;
-    if (connector == 3) {
-        std::fprintf(stderr, "lumbo-image: no connector holds probe %d (--list shows the probes plugged)\n", probe);
+    if (probe == kEmptyConnector || connector == 3) {
+        std::fprintf(stderr, "lumbo-image: no connector holds probe %d; %s\n", probe, probesPlugged().c_str());
         return false;
     }
     if (!lumboActivateProbeConnector(connector) || !lumboSelectProbe(probe)) {

@@ -33,10 +33,22 @@ bool copySettings(const std::string& settings, const std::filesystem::path& copy
 // kept from a probe of another size would draw this one off the centre line.
 bool imageDownTo(int depth, std::string& why);
 
+// The cine memory a run gives the SDK: what a few seconds of any mode take;
+// cineBytesFor: room besides for `frames` frames of the largest a mode
+// acquires, for a run that saves every frame from the cine.
+constexpr int kCineBytes = 0x2000000;
+int cineBytesFor(int frames);
+
+// "the probes plugged are 1 (L12-5) on connector 0, ...", or "no probe is
+// plugged".
+std::string probesPlugged();
+
 // Starts the SDK on the configuration copied to `root` (`name`: the
-// configuration as the user gave it, for the messages) and, unless `probe`
-// is negative, selects that probe and images down to `depth` mm (0: the
-// configuration's own depth). False with why on the error stream.
-bool startSdk(const std::string& root, const std::string& name, int probe, int depth);
+// configuration as the user gave it, for the messages) with `cineBytes` of
+// cine memory and, unless `probe` is negative, selects that probe and
+// images down to `depth` mm (0: the configuration's own depth). False with
+// why on the error stream.
+bool startSdk(const std::string& root, const std::string& name, int probe, int depth,
+              int cineBytes = kCineBytes);
 
 } // namespace lumbo_image

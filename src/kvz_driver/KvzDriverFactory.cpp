@@ -4,6 +4,7 @@
 #include "simulators/PciSimulatedBoardFile.h"
 #include "simulators/PciSimulatedKit.h"
 #include "sysutil/kvzLogger.h"
+#include "sysutil/kvzLoggerClass.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -30,12 +31,14 @@ Factory& factory()
     return instance;
 }
 
-// A start-up error that stops the board from being used: logged, and on the
-// error stream, where a program without a running logger still shows it.
+// A start-up error that stops the board from being used: logged, or on the
+// error stream when no logger runs to show it (once, not both).
 void refuse(const std::string& error)
 {
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%S", error.c_str());
-    std::cerr << error << "\n";
+    if (kvzLoggerClass::isRunning())
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(L"%S", error.c_str());
+    else
+        std::cerr << error << "\n";
 }
 
 // No card is present on this system: unconfigured, the driver talks to the

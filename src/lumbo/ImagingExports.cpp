@@ -75,6 +75,11 @@ bool setupSequencer()
     state.sequencer->setDAQSequencer(&state.channelData);
     state.sequencer->Create(&state.collector->GetDmaMemory(), &state.collector->GetCineMemory(), probe);
     state.sequencer->UpdateSequencing(true);
+    // A frame the displays cannot process would image nothing, in silence.
+    if (state.sequencerVariables && !lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
+        state.sequencer.reset();
+        return false;
+    }
     state.collector->SetSequencer(state.sequencer.get());
     return true;
 }

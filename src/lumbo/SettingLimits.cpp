@@ -1,7 +1,9 @@
 #include "lumbo/SettingLimits.h"
 
 #include "lumbo/Collector.h"
+#include "imgchain/IQProcessor.h"
 #include "lumbo/LumboState.h"
+#include "sysutil/CineBlock.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/CineMemory.h"
 #include "seqbuild/Sequencer.h"
@@ -10,6 +12,8 @@
 #include "sysutil/kvzLogger.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -56,6 +60,27 @@ std::wstring setting(const char* name, int value, const wchar_t* reason)
     return platform::wformat(L"\"%S\" is %d: %s", name, value, reason);
 }
 
+// The compound angle settings a sequence of `angles` sub-frames, `sides` of
+// them side frames, steers by: the regular frames' pairs out from the
+// centre by "BXIQ Angle 1" on, the side frames' by "BXIQ Angle New 1" on.
+std::vector<std::string> compoundAnglesUsed(int angles, int sides)
+{
+    std::vector<std::string> names;
+    const int regular = angles - sides;
+    const int centre = regular / 2;
+    for (int frame = 0; frame < angles; ++frame) {
+        if (frame == centre && frame < regular)
+            continue;
+        const int entry = frame < regular ? std::min(std::abs(frame - centre) - 1, 4)
+                                          : std::clamp(std::min(frame - sides, 2) + 4, 0, 6);
+        const std::string name =
+            entry < 4 ? "BXIQ Angle " + std::to_string(entry + 1) : "BXIQ Angle New " + std::to_string(entry - 3);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::wstring megabytes(double bytes)
 {
     return platform::wformat(L"%.0f MB", bytes / (1024.0 * 1024.0));
@@ -63,7 +88,8 @@ std::wstring megabytes(double bytes)
 
 } // namespace
 
-std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariables& variables, long long memoryBytes)
+std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariables& variables, long long memoryBytes,
+                            int mostSteering)
 {
     const SequencerReads reads(sequencer, variables);
     for (const char* period : {"B Line Density", "Color PRP", "Dual: Color PRP", "PW PRP", "M LRP", "Color Ensemble"}) {
@@ -79,6 +105,18 @@ std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariable
         angles != kAbsent && (angles < 1 || angles > SequencerBX::kMaxSubFrames))
         return setting("BXIQ Num Angles", angles,
                        platform::wformat(L"a compound frame takes 1 to %d angles", SequencerBX::kMaxSubFrames).c_str());
+    // A compound angle past the probe's steering would be held to it.
+    if (const int angles = reads.value("BXIQ Num Angles"); angles != kAbsent && mostSteering > 0) {
+        const int sides = std::max(reads.value("BXIQ Num Side Frames", 0), 0);
+        for (const std::string& name : compoundAnglesUsed(angles, std::min(sides, angles))) {
+            const int angle = reads.value(name.c_str());
+            if (angle != kAbsent && std::abs(angle) > mostSteering)
+                return setting(name.c_str(), angle,
+                               platform::wformat(L"the probe steers at most %d (%g degrees) either way", mostSteering,
+                                                 mostSteering / 1000.0)
+                                   .c_str());
+        }
+    }
 
     // The frame's size: its lines (the colour ones once per pulse of the
     // ensemble) of as many samples as the image's depth takes there and back.
@@ -106,6 +144,41 @@ std::wstring refusedSetting(const Sequencer& sequencer, const CSequencerVariable
     return setting(name, reads.value(name), reason.c_str());
 }
 
+std::wstring refusedFrames(const Sequencer& sequencer, const CSequencerVariables& variables)
+{
+    const SequencerReads reads(sequencer, variables);
+    for (unsigned i = 0; const CineBlock* block = sequencer.GetBlockByType(udtRF, i); ++i) {
+        if (block->GetNumLines() <= static_cast<unsigned>(IQProcessor::maxLines))
+            continue;
+        const wchar_t* name = reads.reads("B Line Density") ? L"B Line Density" : L"";
+        const std::wstring reason = platform::wformat(
+            L"a frame of %u lines, more than the %d the image processing holds", block->GetNumLines(),
+            IQProcessor::maxLines);
+        if (!*name)
+            return reason;
+        return platform::wformat(L"\"%s\" is %d: %s", name, reads.value("B Line Density"), reason.c_str());
+    }
+    return {};
+}
+
+namespace {
+
+bool logRefusal(const std::wstring& why)
+{
+    if (why.empty())
+        return true;
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        L"The settings cannot image: %s", why.c_str());
+    return false;
+}
+
+} // namespace
+
+bool framesCanBeProcessed(const Sequencer& sequencer, const CSequencerVariables& variables)
+{
+    return logRefusal(refusedFrames(sequencer, variables));
+}
+
 bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& variables)
 {
     LumboState& state = LumboState::Get();
@@ -115,12 +188,8 @@ bool settingsCanImage(const Sequencer& sequencer, const CSequencerVariables& var
         const long long cine = state.collector->GetCineMemory().GetSize();
         memoryBytes = dma > 0 && cine > 0 ? std::min(dma, cine) : std::max(dma, cine);
     }
-    const std::wstring why = refusedSetting(sequencer, variables, memoryBytes);
-    if (why.empty())
-        return true;
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-        L"The settings cannot image: %s", why.c_str());
-    return false;
+    return logRefusal(
+        refusedSetting(sequencer, variables, memoryBytes, std::abs(state.currentProbe.m_maxSteerAngle)));
 }
 
 } // namespace lumbo

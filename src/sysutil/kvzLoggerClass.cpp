@@ -60,6 +60,11 @@ void kvzLoggerClass::terminate()
     }
 }
 
+bool kvzLoggerClass::isRunning()
+{
+    return LogDispatcher::instance() != nullptr;
+}
+
 void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
 {
     LogDispatcher* dispatcher = LogDispatcher::instance();

@@ -19,6 +19,9 @@ public:
     // program that shows the log on them itself).
     static void initializeForConsumers();
     static void terminate();
+    // Whether a logger runs, between initialize (or initializeForConsumers)
+    // and terminate: a line logged then reaches its files or consumers.
+    static bool isRunning();
 
     static void registerLogConsumer(ILogConsumer* consumer);
     static void deregisterLogConsumer(ILogConsumer* consumer);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,10 +29,14 @@ struct ProgramRun {
     std::string err;
 };
 
+using Environment = std::vector<std::pair<std::string, std::filesystem::path>>;
+
 // lumbo-image with the arguments, under `prefix` (a program that starts it)
-// when given; `board`: the simulated board's file, none when empty.
+// when given; `board`: the simulated board's file, none when empty; `set`:
+// variables given these folders.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& board = "",
-               const std::filesystem::path& temporary = "", const std::vector<std::string>& prefix = {})
+                      const std::filesystem::path& temporary = "", const std::vector<std::string>& prefix = {},
+                      const Environment& set = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,6 +46,8 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
         environment.insert("KVZ_SIMULATED_BOARD", QString::fromStdString(board));
     if (!temporary.empty())
         environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
+    for (const auto& [name, folder] : set)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(folder.string()));
     process.setProcessEnvironment(environment);
     QStringList list;
     for (const std::string& word : prefix)
@@ -86,6 +93,8 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         {{"--output"}, "missing value for '--output'"},
         {{"--output", "--every"}, "missing value for '--output'"},
         {{"--mode=b", "--mode", "B"}, "the mode b is named twice"},
+        {{"--help=x"}, "--help takes no value, not 'x'"},
+        {{"--every=yes"}, "--every takes no value, not 'yes'"},
     };
     ScratchFolder scratch;
     for (const Case& c : cases) {
@@ -94,6 +103,10 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
     }
+    const ProgramRun help = runProgram({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--every saves every frame acquired, in order, none\ndropped"), std::string::npos)
+        << help.out;
 }
 
 // A board file that cannot be used stops the start-up, naming it; the image
@@ -110,7 +123,9 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
     ProgramRun run = runProgram({"--output=" + output.string()}, bad, temporary);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("pictures go to " + output.string()), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find(bad + " line 2: \"point\" takes"), std::string::npos) << run.err;
+    const std::string said = bad + " line 2: \"point\" takes";
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, run.err.find(said) + 1), std::string::npos) << "said once\n" << run.err;
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_TRUE(filesIn(temporary).empty());
 
@@ -143,6 +158,7 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
         EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
+        EXPECT_NE(run.out.find(": 1 picture saved of 1 image shown,"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
@@ -220,7 +236,8 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // the convex fan clear of both sides with no broad margin beside it, a
 // linear image at 20 mm as wide as the probe (128 × 0.3 mm), and a probe of
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
-// phantom's point at 30 mm is found.
+// phantom's point at 30 mm is found; a board without speckle gives the
+// linear image the same width.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -247,6 +264,11 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     ASSERT_FALSE(linear.isNull()) << run.out << run.err;
     ASSERT_GT(linear.dotsPerMeterX(), 0);
     EXPECT_GE(double(linear.width()) / linear.dotsPerMeterX(), 0.0384);
+    // Its width is the field's, not the phantom's: the same without speckle.
+    const std::string plain = scratch.store("plain.txt", "speckle 1 0 0\n").string();
+    run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "plain").string()},
+                     plain);
+    EXPECT_EQ(picture("plain").width(), linear.width()) << run.out << run.err;
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
@@ -299,23 +321,44 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
             coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
         }
     EXPECT_GT(coloured, 1000) << "the first colour picture shows the vessel's flow";
-    for (const char* name : {"frame-0001.png", "frame-0002.png"}) {
-        const QImage strip(QString::fromStdString((scratch.path() / "pw" / name).string()));
-        const std::string said = strip.text("Strip").toStdString();
-        EXPECT_TRUE(said == "a whole sweep" || said.find(" columns new") != std::string::npos) << name << ": " << said;
-    }
-    EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "pw" / "frame-0002.png").string())).text("Strip"),
-              "a whole sweep")
-        << "the last picture is taken after a whole sweep";
+    // The first strip picture waits for a whole sweep, as every one does.
+    for (const char* name : {"frame-0001.png", "frame-0002.png"})
+        EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "pw" / name).string())).text("Strip"),
+                  "a whole sweep")
+            << name;
     for (const char* mode : {"colour", "pw"}) {
         const Account account = accountOf(run.out, mode);
         EXPECT_EQ(account.saved, 2) << run.out;
         EXPECT_EQ(account.accounted, account.shown) << run.out;
     }
 
-    run = runProgram({"--mode=b", "--frames=3", "--every", "--output=" + (scratch.path() / "every").string()});
+}
+
+// Asked to, the run saves every frame acquired, in order, none dropped,
+// from the cine once imaging has frozen: a compound's first picture once
+// its other angles are in, grey pictures saved as 8-bit grey.
+TEST(LumboImageCommandTest, EveryFrameAcquiredIsSavedFromTheCine)
+{
+    ScratchFolder scratch;
+    const ProgramRun run =
+        runProgram({"--mode=b", "--mode=compound", "--frames=3", "--every", "--output=" + scratch.path().string()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("3 pictures saved of 3 images shown,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("b        B at 40 mm: 3 pictures saved, one of each frame acquired in order, none dropped "
+                           "(frames 1 to 3 of the "),
+              std::string::npos)
+        << run.out;
+    const int angles = 3;
+    EXPECT_NE(run.out.find("compound B at 40 mm: 3 pictures saved, one of each frame acquired in order, none dropped "
+                           "(frames " + std::to_string(angles + 1) + " to " + std::to_string(angles + 3) + " of the "),
+              std::string::npos)
+        << run.out;
+    for (const char* mode : {"b", "compound"}) {
+        EXPECT_EQ(filesIn(scratch.path() / mode),
+                  (std::vector<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}))
+            << mode;
+        const QImage picture(QString::fromStdString((scratch.path() / mode / "frame-0003.png").string()));
+        EXPECT_EQ(picture.format(), QImage::Format_Grayscale8) << mode;
+    }
 }
 
 // A copy of the shipped configuration in `folder` with the first `from` of
@@ -358,6 +401,15 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
          "value=\"2000000\">\n      <range start=\"1\" stop=\"1000000000\"", "\"B Line Density\" is 2000000: a frame of"},
         {"b", "<variable id=\"soundvelocity\"", "<variable id=\"soundvelocity\" <", "imaging.set.xml: not XML: line 9"},
+        // Values the run would change are refused, not settled in silence.
+        {"b", "\"B Line Density\" value=\"128\"", "\"B Line Density\" value=\"1000000000\"",
+         "\"B Line Density\" refuses the value \"1000000000\": outside its range 1 to 768"},
+        // A range widened past what the image processing holds.
+        {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
+         "value=\"1000\">\n      <range start=\"1\" stop=\"4000\"",
+         "\"B Line Density\" is 1000: a frame of 994 lines, more than the 768 the image processing holds"},
+        {"compound", "\"BXIQ Angle 1\" value=\"5000\"", "\"BXIQ Angle 1\" value=\"30000\"",
+         "\"BXIQ Angle 1\" is 30000: the probe steers at most 20000 (20 degrees) either way"},
     };
     ScratchFolder scratch;
     const std::filesystem::path temporary = scratch.path() / "tmp";
@@ -371,7 +423,7 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
                                           "", temporary);
         EXPECT_EQ(run.status, 1) << c.said << "\n" << run.out << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("lumbo-image-settings-"), std::string::npos) << "the copy is named\n" << run.err;
+        EXPECT_EQ(run.err.find("lumbo-image-run-"), std::string::npos) << "the copy is named\n" << run.err;
         EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
         if (c.said[0] != '"') {
             EXPECT_NE(run.err.find(settings + "/presets/imaging.set.xml"), std::string::npos) << run.err;
@@ -433,8 +485,38 @@ TEST(LumboImageCommandTest, TheRunSaysOnlyWhatItDidAndLeavesTheProfileAlone)
     EXPECT_TRUE(filesIn(home).empty()) << "the user's profile is left alone";
 }
 
+// A run writes nothing outside its output folder, the sound client's files
+// (opened for the Doppler's sound, though no device is found) included:
+// the user's home, configuration, cache, data, state, runtime and
+// temporary folders stay empty. A probe no connector holds is named, with
+// the probes there are.
+TEST(LumboImageCommandTest, TheRunWritesNothingOutsideItsOutputFolder)
+{
+    ScratchFolder scratch;
+    Environment set;
+    for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        set.emplace_back(name, scratch.path() / name);
+        std::filesystem::create_directory(set.back().second);
+    }
+    const std::filesystem::path output = scratch.path() / "out";
+    ProgramRun run = runProgram({"--mode=pw", "--frames=1", "--output=" + output.string()}, "", "", {}, set);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"pw", "pw/frame-0001.png"}));
+    for (const auto& [name, folder] : set)
+        EXPECT_TRUE(filesIn(folder).empty()) << name << ": " << ::testing::PrintToString(filesIn(folder));
+
+    run = runProgram({"--probe", "31", "--mode=b", "--output=" + output.string() + "-31"}, "", "", {}, set);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no connector holds probe 31; the probes plugged are 1 ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(") on connector 0, 2 ("), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("probes.xml"), std::string::npos) << run.err;
+    for (const auto& [name, folder] : set)
+        EXPECT_TRUE(filesIn(folder).empty()) << name;
+}
+
 // A hang-up stops the run as Ctrl-C does: the settings' copy and the private
-// profile go, and the status says it was interrupted.
+// profile go, and the status says which signal ended it.
 TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
 {
     ScratchFolder scratch;
@@ -455,7 +537,7 @@ TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
     ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
     ASSERT_TRUE(process.waitForFinished(300000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 128 + SIGHUP) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(filesIn(temporary).empty());
 }
 

@@ -1,0 +1,87 @@
+#include "CineReplay.h"
+
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace lumbo_image {
+
+namespace {
+
+// Processed live images without a new frame in the cine: it is full and
+// gives up its oldest frame for each new one.
+constexpr int kImagesWhileFull = 3;
+
+} // namespace
+
+int CineReplay::heldNow() const
+{
+    return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)) + 1, 0);
+}
+
+int CineReplay::lead()
+{
+    // A frame is processed anew with the history its display keeps:
+    // persistence, or a compound's other angles.
+    const int persistence = std::max(lumboGetParam("B Persistence"), 0);
+    switch (m_mode.layout) {
+    case Layout::Compound:
+        return std::max({lumboGetParam("BXIQ Num Angles"), persistence, 0});
+    case Layout::ColourOverB:
+        return std::max(persistence, lumboGetParam("Color Persistence"));
+    case Layout::Grey:
+    case Layout::StripBesideB:
+        return persistence;
+    }
+    return 0;
+}
+
+bool CineReplay::acquire(int frames, std::string& error)
+{
+    m_lead = lead();
+    const int needed = m_lead + frames;
+    int held = heldNow();
+    int imagesSameHeld = 0;
+    while (held < needed) {
+        if (!m_session.nextImage()) {
+            error = interrupted() ? "interrupted" : "no frame came for " + std::to_string(kPatience.count()) + " s";
+            return false;
+        }
+        const int now = heldNow();
+        imagesSameHeld = now == held ? imagesSameHeld + 1 : 0;
+        held = now;
+        if (imagesSameHeld >= kImagesWhileFull) {
+            error = "the cine holds " + std::to_string(held) + " of its frames, fewer than the " +
+                    std::to_string(needed) + " asked for" +
+                    (m_lead ? " with the " + std::to_string(m_lead) + " the first picture needs before it" : "");
+            return false;
+        }
+    }
+    // Every frame the display was handed, processed or stepped over.
+    m_rate = (m_session.images() + m_session.droppedFrames()) / m_session.seconds();
+    m_session.stop();
+    // The last frames collected may still be being processed.
+    for (int images = imageCount().count();;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = imageCount().count();
+        if (now == images)
+            break;
+        images = now;
+    }
+    m_held = heldNow();
+    return true;
+}
+
+bool CineReplay::process(int frame)
+{
+    if (!lumboProcessCineImage(mainDisplay(m_mode), frame))
+        return false;
+    const bool whole = frame >= m_lead;
+    if (whole && m_firstPictured < 0)
+        m_firstPictured = frame;
+    return whole;
+}
+
+} // namespace lumbo_image
