@@ -122,9 +122,15 @@ std::string worklistQueryName(const WLSearchFields& keys)
     if (keys.lastName.empty() && keys.firstName.empty())
         return {};
     // A wildcard after each given part finds the names that begin so.
-    std::string name = keys.lastName.empty() ? "*" : ToDicom(keys.lastName) + "*";
-    if (!keys.firstName.empty())
-        name += "^" + ToDicom(keys.firstName) + "*";
+    // Appended piece by piece: GCC 12 takes the sum of temporaries for a
+    // copy of no bounded size at full optimisation and warns, wrongly.
+    std::string name = keys.lastName.empty() ? std::string() : ToDicom(keys.lastName);
+    name += '*';
+    if (!keys.firstName.empty()) {
+        name += '^';
+        name += ToDicom(keys.firstName);
+        name += '*';
+    }
     return name;
 }
 
