@@ -6,6 +6,7 @@
 
 #include "lumbo-image/DisplayGeometry.h"
 #include "lumbo-image/PhantomPoint.h"
+#include "lumbo-image/PointSpots.h"
 #include "lumbo-image/ProbeGeometry.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo/lumbo.h"
@@ -65,49 +66,6 @@ std::string boardOf(const std::vector<GridPoint>& grid)
     return text;
 }
 
-// The vertex of the parabola through the grey levels about the peak along
-// one axis, in pixels from the peak: the log-compressed grey of a Gaussian
-// spot is a parabola. The levels within 6 dB of the peak are fitted, as many
-// on either side as the picture holds.
-double vertex(const GreyImage& image, int px, int py, int dx, int dy)
-{
-    const int floor = image.at(px, py) - static_cast<int>(12.0 / lumbo_image::kDbPerGrey);
-    double s[5] = {}, t[3] = {};
-    for (int k = -6; k <= 6; ++k) {
-        const int x = px + k * dx, y = py + k * dy;
-        if (!image.contains(x, y) || image.at(x, y) <= floor)
-            continue;
-        // Only the spot's own slope, down from its peak either way.
-        const int towards = k > 0 ? -1 : 1;
-        if (k != 0 && image.at(x, y) > image.at(x + towards * dx, y + towards * dy))
-            continue;
-        const double v = image.at(x, y), p = k;
-        double power = 1;
-        for (int i = 0; i < 5; ++i, power *= p)
-            s[i] += power;
-        t[0] += v;
-        t[1] += v * p;
-        t[2] += v * p * p;
-    }
-    // Least squares v = a + b k + c k²: the normal equations by Cramer's rule.
-    const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
-    const auto det = [](const double (&a)[3][3]) {
-        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    };
-    const double d = det(m);
-    if (std::abs(d) < 1e-9)
-        return 0;
-    double mb[3][3], mc[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            mb[r][c] = c == 1 ? t[r] : m[r][c];
-            mc[r][c] = c == 2 ? t[r] : m[r][c];
-        }
-    const double b = det(mb) / d, c = det(mc) / d;
-    return c < 0 ? std::clamp(-b / (2 * c), -1.5, 1.5) : 0;
-}
-
 struct Placed {
     double lateral = 0, axial = 0; // µm, drawn minus where the board puts it
     bool found = false;
@@ -120,8 +78,8 @@ Placed placed(const GreyImage& image, const GridPoint& point, int mx, int my)
     const lumbo_image::FoundPoint peak = lumbo_image::brightestNear(image, at, 1500, mx, my);
     if (!at.valid || !peak.found || peak.grey < 64)
         return {};
-    const double x = peak.x + vertex(image, peak.x, peak.y, 1, 0);
-    const double y = peak.y + vertex(image, peak.x, peak.y, 0, 1);
+    const double x = peak.x + lumbo_image::peakVertex(image, peak.x, peak.y, 1, 0);
+    const double y = peak.y + lumbo_image::peakVertex(image, peak.x, peak.y, 0, 1);
     return {(x - at.x) * mx, (y - at.y) * my, true};
 }
 
@@ -136,17 +94,18 @@ protected:
 };
 
 // How far from where the board puts it a point may be drawn (µm): under
-// the array's middle, and at its ends or deep below it, where the apertures
-// of the lines the point lies on are cut short by the end of the array and
-// their beams lean.
+// the array, and half an element inside its ends, where the lines keep
+// only the inner half of their apertures and their beams lean outwards,
+// the farther the deeper; compound draws the fan's edges of the convex
+// probe from fewer angles, faint.
 double tolerance(const ShippedProbe& probe, const GridPoint& point, int mode)
 {
     const bool convex = probe.radius > 0;
-    if (point.edge)
-        return convex && mode != 0 ? 1500 : point.along > 30000 ? 800 : convex ? 500 : point.along > 16000 ? 450 : 300;
-    if (point.along > 30000)
-        return 450;
-    return convex ? 150 : 100;
+    if (!point.edge)
+        return convex ? 150 : 100;
+    if (convex)
+        return mode != 0 ? 1500 : 550;
+    return point.along > 30000 ? 800 : point.along > 16000 ? 450 : 350;
 }
 
 TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
@@ -169,11 +128,11 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
             // A tenth of a millimetre a pixel at every depth (the convex
             // probe's field, deeper for its curve, a little less).
             imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
-            const GreyImage image = imaging.image(mode, mode == 0 ? 2 : 4, true);
+            const GreyImage image = imaging.image(mode, mode == 0 ? 1 : 3, true);
             int mx = 0, my = 0;
             ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
             std::string text;
-            double worst = 0;
+            double worst = 0, farthestInside = 0, farthestAtEnds = 0;
             bool whole = true;
             for (const GridPoint& point : grid) {
                 if (point.along > depth * 1000.0 - 2000)
@@ -189,7 +148,15 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
                 whole = whole && (p.found || faint);
                 if (p.found && offset > tolerance(probe, point, mode))
                     worst = std::max(worst, offset);
+                if (p.found)
+                    (point.edge ? farthestAtEnds : farthestInside) =
+                        std::max(point.edge ? farthestAtEnds : farthestInside, offset);
             }
+            // The farthest any point is drawn, under the array's middle and
+            // at its ends, in the test report.
+            RecordProperty(probe.name + std::string(" ") + name,
+                           std::to_string(std::lround(farthestInside)) + " um inside, " +
+                               std::to_string(std::lround(farthestAtEnds)) + " um at the ends");
             EXPECT_TRUE(whole) << text;
             EXPECT_EQ(worst, 0.0) << "a point beyond its tolerance\n" << text;
         }

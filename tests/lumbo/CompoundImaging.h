@@ -51,8 +51,9 @@ public:
     {
         EXPECT_EQ(lumboInitMode(mode), 1);
         EXPECT_EQ(lumboSetDisplayDimensions(0, m_width, m_height), 1);
-        if (wholeField)
+        if (wholeField) {
             EXPECT_EQ(lumboSetDisplayDimensions(0, lumbo_image::wholeFieldWidth(0, m_width) + 16, m_height), 1);
+        }
         lumboSetDisplayCallback(0, onImage, this);
         const int before = m_count;
         EXPECT_EQ(lumboRunImage(), 1);
