@@ -83,7 +83,13 @@ Placed placed(const GreyImage& image, const GridPoint& point, int mx, int my)
     return {(x - at.x) * mx, (y - at.y) * my, true};
 }
 
-class ArrayGeometryTest : public ::testing::TestWithParam<ShippedProbe> {
+// A shipped probe imaged in one mode (0 B, 8 compound).
+struct ProbeInMode {
+    ShippedProbe probe;
+    int mode;
+};
+
+class ArrayGeometryTest : public ::testing::TestWithParam<ProbeInMode> {
 protected:
     ArrayGeometryTest() : imaging(kWidth, kHeight) {}
 
@@ -110,7 +116,8 @@ double tolerance(const ShippedProbe& probe, const GridPoint& point, int mode)
 
 TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
 {
-    const ShippedProbe& probe = GetParam();
+    const ShippedProbe& probe = GetParam().probe;
+    const int mode = GetParam().mode;
     const std::vector<GridPoint> grid = gridOf(probe);
     simulators::PciSimulatedBoardFile file({});
     std::string error;
@@ -119,52 +126,59 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
     imaging.start(probe.connector, probe.code);
     ASSERT_FALSE(HasFatalFailure());
 
-    for (int mode : {0, lumbo_test::CompoundImaging::kCompoundMode})
-        for (int depth : {20, 40, 80}) {
-            const std::string name = std::string(mode == 0 ? "B" : "compound") + " at " + std::to_string(depth) + " mm";
-            SCOPED_TRACE(name);
-            std::string why;
-            ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
-            // A tenth of a millimetre a pixel at every depth (the convex
-            // probe's field, deeper for its curve, a little less).
-            imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
-            const GreyImage image = imaging.image(mode, mode == 0 ? 1 : 3, true);
-            int mx = 0, my = 0;
-            ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
-            std::string text;
-            double worst = 0, farthestInside = 0, farthestAtEnds = 0;
-            bool whole = true;
-            for (const GridPoint& point : grid) {
-                if (point.along > depth * 1000.0 - 2000)
-                    continue;
-                const Placed p = placed(image, point, mx, my);
-                const double offset = std::hypot(p.lateral, p.axial);
-                char line[160];
-                std::snprintf(line, sizeof line, "  (%.2f, %.2f) mm: %s %+.3f across, %+.3f down (mm)\n",
-                              point.x / 1000, point.z / 1000, p.found ? "drawn" : "missing", p.lateral / 1000,
-                              p.axial / 1000);
-                text += line;
-                const bool faint = probe.radius > 0 && mode != 0 && point.edge;
-                whole = whole && (p.found || faint);
-                if (p.found && offset > tolerance(probe, point, mode))
-                    worst = std::max(worst, offset);
-                if (p.found)
-                    (point.edge ? farthestAtEnds : farthestInside) =
-                        std::max(point.edge ? farthestAtEnds : farthestInside, offset);
-            }
-            // The farthest any point is drawn, under the array's middle and
-            // at its ends, in the test report.
-            RecordProperty(probe.name + std::string(" ") + name,
-                           std::to_string(std::lround(farthestInside)) + " um inside, " +
-                               std::to_string(std::lround(farthestAtEnds)) + " um at the ends");
-            EXPECT_TRUE(whole) << text;
-            EXPECT_EQ(worst, 0.0) << "a point beyond its tolerance\n" << text;
+    for (int depth : {20, 40, 80}) {
+        const std::string name = std::string(mode == 0 ? "B" : "compound") + " at " + std::to_string(depth) + " mm";
+        SCOPED_TRACE(name);
+        std::string why;
+        ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
+        // A tenth of a millimetre a pixel at every depth (the convex
+        // probe's field, deeper for its curve, a little less).
+        imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
+        const GreyImage image = imaging.image(mode, mode == 0 ? 1 : 3, true);
+        int mx = 0, my = 0;
+        ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
+        std::string text;
+        double worst = 0, farthestInside = 0, farthestAtEnds = 0;
+        bool whole = true;
+        for (const GridPoint& point : grid) {
+            if (point.along > depth * 1000.0 - 2000)
+                continue;
+            const Placed p = placed(image, point, mx, my);
+            const double offset = std::hypot(p.lateral, p.axial);
+            char line[160];
+            std::snprintf(line, sizeof line, "  (%.2f, %.2f) mm: %s %+.3f across, %+.3f down (mm)\n",
+                          point.x / 1000, point.z / 1000, p.found ? "drawn" : "missing", p.lateral / 1000,
+                          p.axial / 1000);
+            text += line;
+            const bool faint = probe.radius > 0 && mode != 0 && point.edge;
+            whole = whole && (p.found || faint);
+            if (p.found && offset > tolerance(probe, point, mode))
+                worst = std::max(worst, offset);
+            if (p.found)
+                (point.edge ? farthestAtEnds : farthestInside) =
+                    std::max(point.edge ? farthestAtEnds : farthestInside, offset);
         }
+        // The farthest any point is drawn, under the array's middle and
+        // at its ends, in the test report.
+        RecordProperty(probe.name + std::string(" ") + name,
+                       std::to_string(std::lround(farthestInside)) + " um inside, " +
+                           std::to_string(std::lround(farthestAtEnds)) + " um at the ends");
+        EXPECT_TRUE(whole) << text;
+        EXPECT_EQ(worst, 0.0) << "a point beyond its tolerance\n" << text;
+    }
 }
 
+constexpr ShippedProbe kLinear{"Linear", 0, 1, 128, 300, 0};
+constexpr ShippedProbe kConvex{"Convex", 1, 2, 128, 475, 60000};
+constexpr ShippedProbe kSmallLinear{"L64", 2, 3, 64, 250, 0};
+constexpr int kCompound = lumbo_test::CompoundImaging::kCompoundMode;
+
 INSTANTIATE_TEST_SUITE_P(ShippedProbes, ArrayGeometryTest,
-                         ::testing::Values(ShippedProbe{"Linear", 0, 1, 128, 300, 0}, ShippedProbe{"Convex", 1, 2, 128, 475, 60000},
-                                           ShippedProbe{"L64", 2, 3, 64, 250, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(ProbeInMode{kLinear, 0}, ProbeInMode{kLinear, kCompound},
+                                           ProbeInMode{kConvex, 0}, ProbeInMode{kConvex, kCompound},
+                                           ProbeInMode{kSmallLinear, 0}, ProbeInMode{kSmallLinear, kCompound}),
+                         [](const auto& info) {
+                             return std::string(info.param.probe.name) + (info.param.mode == 0 ? "B" : "Compound");
+                         });
 
 } // namespace
