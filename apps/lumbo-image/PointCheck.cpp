@@ -1,5 +1,6 @@
 #include "PointCheck.h"
 
+#include "BeamWidth.h"
 #include "DisplayGeometry.h"
 #include "ImageGrab.h"
 #include "PhantomPoint.h"
@@ -21,25 +22,54 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const GreyImage image = grabGrey(display);
     int mx = 0, my = 0;
     lumboGetMicronsPerPixel(display, &mx, &my);
-    int within = 0;
-    double worst = -1;
+    const BeamWidth beam = BeamWidth::current();
+    int within = 0, narrow = 0;
+    double worst = -1, widest = -1;
     const PhantomPointTarget* farthest = nullptr;
+    const PhantomPointTarget* broadest = nullptr;
+    double broadestFound = 0, broadestAllowed = 0;
     for (const auto& point : points) {
-        const FoundPoint found =
-            brightestNear(image, pixelOf(display, point.x, point.z), searchRadius(phantom, point, 3000), mx, my);
-        const double offset = found.found ? found.offset : 1e9;
+        const PixelSpot at = pixelOf(display, point.x, point.z);
+        const double radius = searchRadius(phantom, point, 3000);
+        const FoundPoint found = brightestNear(image, at, radius, mx, my);
+        double offset = 1e9, width = radius;
+        if (found.found) {
+            const double x = found.x + peakVertex(image, found.x, found.y, 1, 0);
+            const double y = found.y + peakVertex(image, found.x, found.y, 0, 1);
+            offset = std::hypot((x - at.x) * mx, (y - at.y) * my);
+            // Across the line through the point.
+            const BeamPlace place = field.probe.place(point.x, point.z);
+            width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, 4 * radius);
+        }
         within += offset <= kPointTolerance;
         if (offset > worst) {
             worst = offset;
             farthest = &point;
         }
+        // Against the width allowed there, and the pixels it is drawn on.
+        const double expected = beam.at(field.probe.place(point.x, point.z).along);
+        const double allowed = kWidthAllowance * expected + 2.0 * mx;
+        narrow += !beam.valid() || width <= allowed;
+        if (beam.valid() && width / allowed > widest) {
+            widest = width / allowed;
+            broadest = &point;
+            broadestFound = width;
+            broadestAllowed = expected;
+        }
     }
-    const bool all = within == static_cast<int>(points.size());
+    const bool placed = within == static_cast<int>(points.size());
+    const bool sharp = narrow == static_cast<int>(points.size());
     const std::string off = worst >= 1e9 ? std::string("not found") : format("%.2f mm off", worst / 1000);
-    return {all, format("points: %d of the %zu in the picture within %.1f mm of where the board puts them (the "
-                        "farthest, at %.1f, %.1f mm, %s)",
-                        within, points.size(), kPointTolerance / 1000, farthest->x / 1000, farthest->z / 1000,
-                        off.c_str())};
+    std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them (the "
+                              "farthest, at %.1f, %.1f mm, %s)",
+                              within, points.size(), kPointTolerance / 1000, farthest->x / 1000,
+                              farthest->z / 1000, off.c_str());
+    if (broadest)
+        text += format("; %d of them as narrow across the beam as the array and focus allow (the widest against "
+                       "it, at %.1f, %.1f mm: %.2f mm wide 6 dB down, %.2f mm expected, at most %.2f)",
+                       narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000,
+                       broadestAllowed / 1000, (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
+    return {placed && sharp, text};
 }
 
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,

@@ -37,6 +37,86 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
     return {sumX / weight, sumY / weight, peak.grey, true};
 }
 
+double peakVertex(const GreyImage& image, int px, int py, int dx, int dy)
+{
+    if (!image.contains(px, py))
+        return 0;
+    const int floor = image.at(px, py) - static_cast<int>(12.0 / kDbPerGrey);
+    double s[5] = {}, t[3] = {};
+    for (int k = -6; k <= 6; ++k) {
+        const int x = px + k * dx, y = py + k * dy;
+        if (!image.contains(x, y) || image.at(x, y) <= floor)
+            continue;
+        // Only the spot's own flanks, falling away from its peak.
+        const int back = k > 0 ? -1 : 1;
+        if (k != 0 && image.at(x, y) > image.at(x + back * dx, y + back * dy))
+            continue;
+        const double v = image.at(x, y);
+        double power = 1;
+        for (double& sum : s) {
+            sum += power;
+            power *= k;
+        }
+        t[0] += v;
+        t[1] += v * k;
+        t[2] += v * k * k;
+    }
+    // Least squares v = a + b k + c k², by Cramer's rule.
+    const auto det = [](const double (&m)[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+    const double d = det(m);
+    if (std::abs(d) < 1e-9)
+        return 0;
+    double mb[3][3], mc[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            mb[r][c] = c == 1 ? t[r] : m[r][c];
+            mc[r][c] = c == 2 ? t[r] : m[r][c];
+        }
+    const double b = det(mb) / d, c = det(mc) / d;
+    return c < 0 ? std::clamp(-b / (2 * c), -1.5, 1.5) : 0;
+}
+
+double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
+                  double reach)
+{
+    const auto grey = [&](double u, double v) {
+        const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+        if (!image.contains(u0, v0) || !image.contains(u0 + 1, v0 + 1))
+            return -1.0;
+        const double fu = u - u0, fv = v - v0;
+        return (1 - fv) * ((1 - fu) * image.at(u0, v0) + fu * image.at(u0 + 1, v0)) +
+               fv * ((1 - fu) * image.at(u0, v0 + 1) + fu * image.at(u0 + 1, v0 + 1));
+    };
+    const double peak = grey(x, y);
+    if (peak <= 0)
+        return 0;
+    const double floor = peak - 6.0 / kDbPerGrey;
+    // µm a step of a tenth of a pixel, along the direction.
+    const double step = 0.1 * std::hypot(dirX * micronsX, dirY * micronsY);
+    double width = 0;
+    for (int side : {-1, 1}) {
+        double walked = 0, last = peak;
+        for (int k = 1; walked < reach; ++k) {
+            const double level = grey(x + side * 0.1 * k * dirX, y + side * 0.1 * k * dirY);
+            if (level < 0)
+                break;
+            if (level <= floor) {
+                // Where between the last step and this one it crossed.
+                walked += step * (last - floor) / std::max(last - level, 1e-9);
+                break;
+            }
+            last = level;
+            walked += step;
+        }
+        width += std::min(walked, reach);
+    }
+    return width;
+}
+
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
                                     const std::vector<PhantomPointTarget>& points)

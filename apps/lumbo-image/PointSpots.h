@@ -34,6 +34,19 @@ struct Spot {
 // it; the window keeps to the one spot where targets lie 5 mm apart.
 Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY);
 
+// Where a spot's peak lies between pixels along one axis (dx, dy a unit
+// step): the vertex of the parabola fitted to the grey levels down either
+// flank of the peak pixel (px, py), in pixels from it. Grey levels are
+// logarithmic, so a spot of Gaussian profile is a parabola in them.
+double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
+
+// The spot's width 6 dB below its peak (µm), across the direction (dirX,
+// dirY) from pixel (x, y), walked in steps of a tenth of a pixel between
+// neighbouring pixels, up to `reach` µm either way; `reach` when it stays
+// that bright.
+double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
+                  double reach);
+
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey.
 struct DrawnPoint {

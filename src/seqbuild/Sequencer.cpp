@@ -333,9 +333,16 @@ double Sequencer::ComputeElement(int firstBeam, int beamCount, int count) const
         return (elements - 1) * 0.5;
     if (count <= 0 || beamCount == 0)
         return 0.0;
+    if (beamCount == 1)
+        return (elements - 1) * 0.5;
+    // Where the scan conversion draws the line, in the element counting of
+    // the shoots and foci (element k at k): the lines run from the first
+    // element's centre to the last one's. A line fired anywhere else is
+    // drawn beside its echoes.
+    const double spacing = (elements - 1.0) / (beamCount - 1.0);
     double sum = 0.0;
     for (int i = 0; i < count; ++i)
-        sum += (firstBeam + i + 0.5) * elements / beamCount;
+        sum += (firstBeam + i) * spacing;
     return sum / count;
 }
 

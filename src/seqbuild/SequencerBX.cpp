@@ -99,7 +99,7 @@ bool SequencerBX::SubFramesValid() const
         else if (isRegular(i))
             valid = regularSlot(i, n) < kSlotCount;
         else
-            valid = std::min(i - s, 2) + 4 >= 0;
+            valid = i - regularFrames() < 3; // one side angle each
     }
     if (!valid)
         kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
@@ -126,7 +126,10 @@ int SequencerBX::steeringOf(int subFrame) const
     const int entries[kAngleEntries] = {m_angles[0],     m_angles[1],     m_angles[2],    m_angles[3],
                                         m_sideAngles[0], m_sideAngles[1], m_sideAngles[2]};
     if (!isRegular(subFrame)) {
-        const int entry = std::clamp(std::min(subFrame - m_numSideFrames, 2) + 4, 0, kAngleEntries - 1);
+        // Side frame k (counted from the first after the regular frames)
+        // takes "BXIQ Angle New k + 1", the angle the compound processor
+        // draws it at.
+        const int entry = std::clamp(std::min(subFrame - regularFrames(), 2) + 4, 0, kAngleEntries - 1);
         return m_steerSide != 0 ? entries[entry] : -entries[entry];
     }
     const int centre = regularFrames() / 2;

@@ -73,8 +73,9 @@ void SequencerVecDop::AddLineFocus()
     const int a = GetDopplerLine();
     const double c = ComputeElement(a, m_lineDensity, 1);
     // The beams must reach the sample volume centre from inside the array:
-    // the nearer end of this probe's own array bounds the angle.
-    const double e = std::min(c, elementCount() - c);
+    // the nearer end of this probe's own array (half an element beyond its
+    // outer element) bounds the angle.
+    const double e = std::min(c + 0.5, elementCount() - 0.5 - c);
     const double pitch = m_probe ? m_probe->m_pitch : 0.0;
     const int limit = static_cast<int>(std::atan2(pitch * e, SampleVolumeDepth()) * 180.0 / std::numbers::pi) * 1000;
     if (limit < m_receiveAngle) {

@@ -81,21 +81,19 @@ PciSimulatedBeam PciSimulatedEchoes::beam(const PciSimulatedRayline& line, const
         beam.problem = "no shoot block at " + std::to_string(previous.baseShoot);
         return beam;
     }
-    const PciSimulatedShoot shoot = decoder_.decode(transmit.data() + previous.baseShoot);
+    PciSimulatedShoot shoot = decoder_.decode(transmit.data() + previous.baseShoot);
     beam.frequency = shoot.frequency();
+    // Channels are elements; a channel past the probe's last element drives
+    // nothing (a probe of fewer elements than channels leaves them
+    // unconnected), so the beam is what the probe's own elements fire.
+    std::erase_if(shoot.active, [this](const auto& c) { return c.channel >= probe_.elements; });
     if (shoot.active.empty() || beam.frequency <= 0) {
-        beam.problem = "shoot at " + std::to_string(previous.baseShoot) + " fires nothing";
+        beam.problem = "shoot at " + std::to_string(previous.baseShoot) + " fires no element of the probe";
         return beam;
     }
-    // Channels are elements; one past the probe means a transmit wrap this
-    // model does not follow.
     double sumE = 0;
     int first = probe_.elements, last = -1;
     for (const auto& c : shoot.active) {
-        if (c.channel >= probe_.elements) {
-            beam.problem = "channel " + std::to_string(c.channel) + " beyond the probe's elements";
-            return beam;
-        }
         first = std::min(first, c.channel);
         last = std::max(last, c.channel);
         sumE += c.channel;

@@ -228,6 +228,29 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
     }
 }
 
+// A preset that fires two elements and listens at F/40 draws the points as
+// blobs: the B check fails, naming the width found and the width the array
+// and focus allow there.
+TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
+{
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"B Max Tx Aperture\" value=\"16\"",
+                              "\"B Max Tx Aperture\" value=\"1\""));
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"B Rx F Number\" value=\"40\"",
+                              "\"B Rx F Number\" value=\"400\""));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), run, checks));
+    lumboShutdown();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("mm wide 6 dB down, 1.27 mm expected"), std::string::npos) << checks[0].text;
+}
+
 // Colour velocity levels are phases: about a flow near the Nyquist speed a
 // few wrap to the far end of the other way, and still count as fast.
 TEST(ColourMeanTest, TakesWrappedLevelsAsFast)

@@ -3,6 +3,7 @@
 #include "ShippedDefaults.h"
 #include "WaitFor.h"
 
+#include "lumbo-image/DisplayGeometry.h"
 #include "lumbo-image/PointSpots.h"
 #include "lumbo/lumbo.h"
 
@@ -28,6 +29,13 @@ public:
     CompoundImaging(const CompoundImaging&) = delete;
     CompoundImaging& operator=(const CompoundImaging&) = delete;
 
+    // The display's size for the images that follow.
+    void resize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+
     // Starts the SDK with the probe on the connector selected.
     void start(int connector, int code)
     {
@@ -37,11 +45,15 @@ public:
         ASSERT_EQ(lumboSelectProbe(code), 1);
     }
 
-    // The display's image after `count` images of the mode.
-    lumbo_image::GreyImage image(int mode, int count)
+    // The display's image after `count` images of the mode; with
+    // `wholeField` the display is widened to hold the whole field of view.
+    lumbo_image::GreyImage image(int mode, int count, bool wholeField = false)
     {
         EXPECT_EQ(lumboInitMode(mode), 1);
         EXPECT_EQ(lumboSetDisplayDimensions(0, m_width, m_height), 1);
+        if (wholeField) {
+            EXPECT_EQ(lumboSetDisplayDimensions(0, lumbo_image::wholeFieldWidth(0, m_width) + 16, m_height), 1);
+        }
         lumboSetDisplayCallback(0, onImage, this);
         const int before = m_count;
         EXPECT_EQ(lumboRunImage(), 1);
@@ -52,21 +64,21 @@ public:
     }
 
     // Restarted with the angles left uncompounded: the image of each
-    // angle's last frame after two whole cycles of three angles, by angle.
-    std::map<int, lumbo_image::GreyImage> eachAngle(int connector, int code)
+    // angle's last frame after two whole cycles of `angles` angles, by angle.
+    std::map<int, lumbo_image::GreyImage> eachAngle(int connector, int code, int angles = 3)
     {
         lumboShutdown();
         EXPECT_TRUE(defaults.edit("config/displays.xml", "\"BX Compound Method\" type=\"integer\" value=\"1\"",
                                   "\"BX Compound Method\" type=\"integer\" value=\"0\""));
         start(connector, code);
         m_recording = true;
-        image(kCompoundMode, 6);
+        image(kCompoundMode, 2 * angles);
         m_recording = false;
         std::lock_guard lock(m_mutex);
         return m_byAngle;
     }
 
-    ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+    ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 
 private:
     static void onImage(void* user, int, int angle)

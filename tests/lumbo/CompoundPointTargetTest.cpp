@@ -46,13 +46,16 @@ struct Probe {
     const char* name;
     int connector;
     int code;
+    // Side frames after the three regular angles, each steered to one side.
+    int sideFrames = 0;
 };
 
 // The spots of an image of points on black, brightest first: each found
 // spot's surroundings (3 mm) are not searched again.
 std::vector<Spot> spotsOf(const GreyImage& image, int mx, int my)
 {
-    constexpr int kLeast = 64;
+    // Above the side lobes of the nearest point, 30 dB below its peak.
+    constexpr int kLeast = 100;
     constexpr double kApart = 3000;
     std::vector<Spot> spots;
     std::vector<bool> taken(image.pixels.size(), false);
@@ -80,7 +83,16 @@ protected:
         std::string error;
         ASSERT_TRUE(file.parse(kPointBoard, error)) << error;
         imaging.defaults.board->setPhantom(file.phantom());
+        if (GetParam().sideFrames > 0) {
+            ASSERT_TRUE(imaging.defaults.edit("presets/imaging.set.xml", "\"BXIQ Num Angles\" value=\"3\"",
+                                              "\"BXIQ Num Angles\" value=\"" + std::to_string(angles()) + "\""));
+            ASSERT_TRUE(imaging.defaults.edit("presets/imaging.set.xml", "\"BXIQ Num Side Frames\" value=\"0\"",
+                                              "\"BXIQ Num Side Frames\" value=\"" +
+                                                  std::to_string(GetParam().sideFrames) + "\""));
+        }
     }
+
+    static int angles() { return 3 + GetParam().sideFrames; }
 
     void start() { imaging.start(GetParam().connector, GetParam().code); }
 
@@ -135,24 +147,30 @@ TEST_P(CompoundPointTargetTest, EveryPointWhereBModeDrawsIt)
     const std::vector<Spot> points = spotsOf(b, mx, my);
     ASSERT_EQ(points.size(), kPoints);
 
-    // Two whole cycles of the three angles.
-    const GreyImage compound = imaging.image(lumbo_test::CompoundImaging::kCompoundMode, 6);
+    // Two whole cycles of the angles.
+    const GreyImage compound = imaging.image(lumbo_test::CompoundImaging::kCompoundMode, 2 * angles());
     EXPECT_EQ(geometry(), bGeometry);
     const Agreement all = against(points, compound);
     EXPECT_LE(all.offset, kPlace) << all.text;
     EXPECT_LE(all.fainter, kFainter) << all.text;
 
     // Each angle's image alone, uncompounded.
-    const auto byAngle = imaging.eachAngle(GetParam().connector, GetParam().code);
-    ASSERT_EQ(byAngle.size(), 3u);
+    const auto byAngle = imaging.eachAngle(GetParam().connector, GetParam().code, angles());
+    // Every regular angle drawn alone (a busy machine may skip a side frame).
+    for (int angle = 0; angle < 3; ++angle)
+        ASSERT_EQ(byAngle.count(angle), 1u) << "angle " << angle;
     for (const auto& [angle, drawn] : byAngle) {
+        // A side frame alone draws nothing uncompounded.
+        if (angle >= 3)
+            continue;
         const Agreement one = against(points, drawn);
         EXPECT_LE(one.offset, kPlace) << "angle " << angle << "\n" << one.text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(LinearAndConvex, CompoundPointTargetTest,
-                         ::testing::Values(Probe{"Linear", 0, 1}, Probe{"Convex", 1, 2}),
+                         ::testing::Values(Probe{"Linear", 0, 1}, Probe{"Convex", 1, 2},
+                                           Probe{"LinearSideFrames", 0, 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -58,7 +58,9 @@ TEST_F(CompoundSequenceTest, DefaultsAreThreeSideFrames)
 {
     this->createB(0x2000000);
     ASSERT_TRUE(calculate());
-    const int steering[] = {-7000, -9000, -11000};
+    // Side frame k at "BXIQ Angle New k + 1", where the compound processor
+    // draws it.
+    const int steering[] = {-4000, -6000, -8000};
     const int density[] = {64, 96, 96};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -91,7 +93,7 @@ TEST_F(CompoundSequenceTest, RegularFramesAroundTheCentreThenSideFrames)
         setInt("BXIQ Brilvo Steer Side", steerSide);
         read();
         const int sign = steerSide ? 1 : -1;
-        const std::vector<int> expected = {-5000, 0, 5000, sign * 6000, sign * 8000};
+        const std::vector<int> expected = {-5000, 0, 5000, sign * 4000, sign * 6000};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(seq.steeringOf(i), expected[static_cast<size_t>(i)]) << i;
         EXPECT_EQ(seq.lineDensityOf(1), 128);
@@ -155,7 +157,7 @@ TEST_F(CompoundSequenceTest, FrameRateLimitPerSubFrame)
 
 TEST_F(CompoundSequenceTest, SteeringBeyondTheProbeIsClamped)
 {
-    setInt("BXIQ Angle 2", 45000);
+    setInt("BXIQ Angle New 1", 45000);
     this->createB(0x2000000);
     ASSERT_TRUE(calculate());
     EXPECT_EQ(shoot(32, 0, 0, 0)->steeringAngle, -30000);

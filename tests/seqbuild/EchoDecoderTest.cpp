@@ -232,10 +232,13 @@ TEST_F(BoardFocusingTest, RecordsReadAsPackedAndShootsFocusAtTheZone)
         const auto beam = echoes.beam(lines[i], lines[(i + lines.size() - 1) % lines.size()], transmit, &delay);
         ASSERT_TRUE(beam.focusing) << "line " << i;
         // Apertures cut short by the probe's ends keep few elements, whose
-        // 12.5 ns delays tell their focus less sharply.
+        // 12.5 ns delays tell their focus less sharply; the outermost lines,
+        // centred on the end elements, keep one side of their aperture alone.
         const bool central = focused >= 16 && focused < 112;
+        const bool outermost = focused < 4 || focused >= 124;
         const double depth = seq.m_focusDepths.front();
-        EXPECT_NEAR(beam.focusing->transmitFocus(), depth, (central ? 0.02 : 0.1) * depth) << "line " << i;
+        EXPECT_NEAR(beam.focusing->transmitFocus(), depth, (central ? 0.02 : outermost ? 0.15 : 0.1) * depth)
+            << "line " << i;
         ++focused;
     }
     EXPECT_EQ(focused, 128);

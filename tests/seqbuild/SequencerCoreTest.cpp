@@ -107,6 +107,9 @@ TEST_F(SequencerCoreTest, VariablesToAssignWriteOnlyTheProbeIds)
     }
 }
 
+// A line is fired where the scan conversion draws it: line l of n on the
+// element l × (elements − 1) / (n − 1), the first on the first element and
+// the last on the last.
 TEST_F(SequencerCoreTest, ComputeElementAveragesTheBeamCentres)
 {
     EXPECT_EQ(seq.ComputeElement(10, 128, 2), 0.0); // no probe yet
@@ -115,8 +118,13 @@ TEST_F(SequencerCoreTest, ComputeElementAveragesTheBeamCentres)
     EXPECT_EQ(seq.ComputeElement(0, 64, 1), 31.5);
     EXPECT_EQ(seq.ComputeElement(40, 64, 3), 31.5);
     seq.AssignOtherProbe(&probe);
-    EXPECT_EQ(seq.ComputeElement(10, 128, 2), 11.0);
-    EXPECT_EQ(seq.ComputeElement(0, 64, 1), 1.0);
+    EXPECT_EQ(seq.ComputeElement(10, 128, 2), 10.5);
+    EXPECT_EQ(seq.ComputeElement(0, 128, 1), 0.0);
+    EXPECT_EQ(seq.ComputeElement(127, 128, 1), 127.0);
+    EXPECT_EQ(seq.ComputeElement(0, 64, 1), 0.0);
+    EXPECT_EQ(seq.ComputeElement(63, 64, 1), 127.0);
+    EXPECT_DOUBLE_EQ(seq.ComputeElement(1, 255, 1), 0.5);
+    EXPECT_EQ(seq.ComputeElement(0, 1, 1), 63.5);
 }
 
 TEST_F(SequencerCoreTest, ApertureIsLimitedByTheReceptionFunction)

@@ -72,7 +72,7 @@ TEST_F(VectorDopplerSequenceTest, PairShiftsByOppositeSteeredOffsets)
     createB();
     atLine(117);
     ASSERT_TRUE(calculate());
-    const double c = 117.5;
+    const double c = 117.0; // line 117 of 128 lies on element 117
     const double shift = std::tan(8.0 * std::numbers::pi / 180.0) * seq.SampleVolumeDepth() / 300.0;
     EXPECT_NEAR(centreOf(117), c - shift, 1e-9);
     EXPECT_NEAR(centreOf(118), c + shift, 1e-9);

@@ -1,0 +1,28 @@
+// How wide a point target may be drawn across the beam: the −6 dB width that
+// the probe's array gives a point at a depth when opened at F/4, the shipped
+// presets' receive F-number, as deep as it is and, on transmit, as deep as
+// the focus. Apertures cut below that (a preset of a few elements) draw
+// points wider than it.
+#pragma once
+
+namespace lumbo_image {
+
+class BeamWidth {
+public:
+    static constexpr double kFNumber = 4.0;
+
+    // From the SDK's current probe and B settings; not valid without them.
+    static BeamWidth current();
+
+    bool valid() const { return m_wavelength > 0 && m_array > 0 && m_fNumber > 0; }
+    // The two-way −6 dB width (µm) at `depth` µm down the line.
+    double at(double depth) const;
+
+private:
+    double m_wavelength = 0; // µm
+    double m_array = 0;      // µm, the whole array's length
+    double m_fNumber = 0;
+    double m_focus = 0; // µm, the transmit focus
+};
+
+} // namespace lumbo_image
