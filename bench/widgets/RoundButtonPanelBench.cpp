@@ -10,7 +10,8 @@
 #include "platform/gui/GdiplusPath.h"
 #include "widgets/CRoundButton2.h"
 
-#include <QGuiApplication>
+#include "BenchWindowApplication.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,20 +29,6 @@ constexpr int kButtonHeight = 60;
 constexpr int kColumns = 10;
 constexpr int kRows = 10;
 
-// Captions need Qt's font database, which only a GUI application has. It is
-// kept until the program ends: Qt's own statics must not go before it.
-void guiApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_widgets";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QGuiApplication(argc, argv);
-}
-
 // A round button without a window, drawn into a context of its size.
 class PanelButton : public CRoundButton2 {
 public:
@@ -56,7 +43,8 @@ public:
 
 void BM_RoundButtonPanel(benchmark::State& state)
 {
-    guiApplication();
+    // Captions need Qt's font database, which only a GUI application has.
+    kvzbench::windowApplication();
     std::array<std::unique_ptr<PanelButton>, 2> buttons = {std::make_unique<PanelButton>(1),
                                                            std::make_unique<PanelButton>(3)};
     CDC panel;
