@@ -47,6 +47,12 @@ public:
     virtual bool GetROI(int x[4], int y[4]);
     virtual bool GetHorizontalArcRect(URect* rect, bool colourBox, bool atTop, int depth);
     virtual void GetMicronsPerPixel(int* x, int* y);
+    // The depth scale of a picture drawn straight down from the probe:
+    // micrometres a row, and the row of the probe's face on its centre
+    // line; false for a display without one.
+    virtual bool GetDepthRows(double& micronsPerRow, double& faceRow);
+    // A strip drawn beside such a picture takes its depth scale.
+    virtual void FollowDepthRows(double micronsPerRow, double faceRow);
     virtual int GetPersistenceFrames();
 
     void AddCineBlock(CineBlock* block);

@@ -365,6 +365,28 @@ void CDisplayB::GetMicronsPerPixel(int* x, int* y)
     *y = b.m_microns.y;
 }
 
+bool CDisplayB::GetDepthRows(double& micronsPerRow, double& faceRow)
+{
+    kvzMutexHandleLock lock(m_mutex);
+    prmsScanConvert b;
+    m_bProcessor.GetScParams(b);
+    const double sampleSize = sysutil::GetSampleSize(b.m_samplingFreq, b.m_soundVelocity);
+    if (!m_probe || b.m_microns.y <= 0 || sampleSize <= 0)
+        return false;
+    // Two samples far apart on the middle line: the rows they land on give
+    // the scale and the face's row to a fraction of a row.
+    constexpr int kFar = 4000;
+    const int middle = m_probe->m_numberOfElements / 2;
+    int x = 0, near = 0, far = 0;
+    ImageGeometry::PixelOf(b, m_probe, middle, 0, 0, &x, &near);
+    ImageGeometry::PixelOf(b, m_probe, middle, kFar, 0, &x, &far);
+    if (far == near)
+        return false;
+    micronsPerRow = kFar * sampleSize / (far - near);
+    faceRow = near;
+    return true;
+}
+
 int CDisplayB::GetPersistenceFrames()
 {
     prmsFilterB filter;

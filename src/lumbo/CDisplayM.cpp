@@ -12,6 +12,7 @@
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumbo {
 
@@ -119,6 +120,8 @@ bool CDisplayM::UpdateParams()
     const int fs = ReadIntParam("Sampling Freq", 5000000);
     const int window = ReadIntParam("Window Size Microns", 1000);
     const int start = ReadIntParam("Window Start Microns", 0);
+    m_windowStart = start;
+    followDepthRows();
     rf.m_rfDecimation = ReadIntParam("B RF Decimation", 0);
     const int decimation = rf.m_rfDecimation & 31;
     const int c = ReadIntParam("Sound Velocity", 1540);
@@ -183,6 +186,26 @@ bool CDisplayM::GetImage(std::uint32_t** buffer)
     if (!m_mProcessor.GetImage())
         return false;
     return m_mProcessor.MergeToXRGB(reinterpret_cast<std::int32_t*>(*buffer), m_chromaTable, nullptr);
+}
+
+void CDisplayM::FollowDepthRows(double micronsPerRow, double faceRow)
+{
+    kvzMutexHandleLock lock(m_mutex);
+    if (micronsPerRow == m_micronsPerRow && faceRow == m_faceRow)
+        return;
+    m_micronsPerRow = micronsPerRow;
+    m_faceRow = faceRow;
+    followDepthRows();
+    m_mProcessor.CalcAll();
+}
+
+void CDisplayM::followDepthRows()
+{
+    // The window's first sample on the row where the B picture beside it
+    // draws that depth.
+    const int first =
+        m_micronsPerRow > 0 ? static_cast<int>(std::lround(m_faceRow + m_windowStart / m_micronsPerRow)) : 0;
+    m_mProcessor.SetDepthRows(m_micronsPerRow, first);
 }
 
 bool CDisplayM::IsTimeStrip()
