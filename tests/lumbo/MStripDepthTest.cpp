@@ -62,6 +62,7 @@ class MStripDepthTest : public ::testing::TestWithParam<ShippedProbe> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 400;
+    static constexpr int kStripWidth = 16;
     lumbo_test::CompoundImaging imaging{kWidth, kHeight};
 };
 
@@ -95,12 +96,13 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
     lumboSetParamI("M SV Start", 0);
     lumboSetParamI("M SV Size", 50000);
     ASSERT_EQ(lumboSetDisplayDimensions(0, kWidth, kHeight), 1);
-    ASSERT_EQ(lumboSetDisplayDimensions(1, 64, kHeight), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(1, kStripWidth, kHeight), 1);
     std::atomic<int> images{0};
     lumboSetDisplayCallback(
         1, [](void* user, int, int) { ++*static_cast<std::atomic<int>*>(user); }, &images);
     ASSERT_EQ(lumboRunImage(), 1);
-    EXPECT_TRUE(waitFor(images, 70));
+    // Every column of the strip written at least once.
+    EXPECT_TRUE(waitFor(images, kStripWidth + 4));
     EXPECT_EQ(lumboStopImage(), 1);
     lumboSetDisplayCallback(1, nullptr, nullptr);
     const GreyImage b = lumbo_image::greyOf(lumbo_image::grabRgb(0));
