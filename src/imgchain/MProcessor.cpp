@@ -73,7 +73,7 @@ void MProcessor::CalcScanConversion()
         kvz::depthrows::Build(m_height, N, sampleSize, m_rowSample, m_rowWeights);
 }
 
-void MProcessor::SetDepthRows(double micronsPerRow, int firstRow)
+void MProcessor::SetDepthRows(double micronsPerRow, double firstRow)
 {
     if (micronsPerRow == m_micronsPerRow && firstRow == m_firstRow)
         return;

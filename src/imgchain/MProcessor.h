@@ -50,7 +50,7 @@ public:
     // The strip's rows on another picture's depth scale: micrometres a row
     // and the row of the line's first sample. Without one (0 micrometres)
     // the strip spreads the line over its height.
-    void SetDepthRows(double micronsPerRow, int firstRow);
+    void SetDepthRows(double micronsPerRow, double firstRow);
 
     void SetCurrentLine(int line);
     void IncCurrentLine();
@@ -83,5 +83,5 @@ private:
     std::vector<std::array<std::int16_t, 2>> m_rowWeights;
     int m_currentLine = 0;
     double m_micronsPerRow = 0;
-    int m_firstRow = 0;
+    double m_firstRow = 0;
 };

@@ -100,12 +100,12 @@ bool CDisplay::GetHorizontalArcRect(URect*, bool, bool, int)
     return false;
 }
 
-bool CDisplay::GetDepthRows(double&, double&)
+bool CDisplay::GetDepthRows(int, int, double&, double&)
 {
     return false;
 }
 
-void CDisplay::FollowDepthRows(double, double) {}
+void CDisplay::FollowDepthRows(CDisplay&) {}
 
 void CDisplay::GetMicronsPerPixel(int* x, int* y)
 {

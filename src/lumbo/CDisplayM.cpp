@@ -8,11 +8,11 @@
 #include "imgchain/prmsRFIQ.h"
 #include "imgchain/prmsScanConvertSpectrum.h"
 #include "lumbo/RfIqFields.h"
+#include "sysutil/KvzProbe.h"
 #include "sysutil/kvzMutexHandleLock.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lumbo {
 
@@ -121,6 +121,8 @@ bool CDisplayM::UpdateParams()
     const int window = ReadIntParam("Window Size Microns", 1000);
     const int start = ReadIntParam("Window Start Microns", 0);
     m_windowStart = start;
+    m_line = ReadIntParam("M Horizontal Line Pos", m_probe ? m_probe->m_numberOfElements / 2 : 0);
+    m_steer = ReadIntParam("M Steer Angle", 0);
     followDepthRows();
     rf.m_rfDecimation = ReadIntParam("B RF Decimation", 0);
     const int decimation = rf.m_rfDecimation & 31;
@@ -188,8 +190,18 @@ bool CDisplayM::GetImage(std::uint32_t** buffer)
     return m_mProcessor.MergeToXRGB(reinterpret_cast<std::int32_t*>(*buffer), m_chromaTable, nullptr);
 }
 
-void CDisplayM::FollowDepthRows(double micronsPerRow, double faceRow)
+void CDisplayM::FollowDepthRows(CDisplay& picture)
 {
+    int line = 0, steer = 0;
+    {
+        kvzMutexHandleLock lock(m_mutex);
+        line = m_line;
+        steer = m_steer;
+    }
+    // Asked without this display's lock: the picture takes its own.
+    double micronsPerRow = 0, faceRow = 0;
+    if (!picture.GetDepthRows(line, steer, micronsPerRow, faceRow))
+        return;
     kvzMutexHandleLock lock(m_mutex);
     if (micronsPerRow == m_micronsPerRow && faceRow == m_faceRow)
         return;
@@ -203,8 +215,7 @@ void CDisplayM::followDepthRows()
 {
     // The window's first sample on the row where the B picture beside it
     // draws that depth.
-    const int first =
-        m_micronsPerRow > 0 ? static_cast<int>(std::lround(m_faceRow + m_windowStart / m_micronsPerRow)) : 0;
+    const double first = m_micronsPerRow > 0 ? m_faceRow + m_windowStart / m_micronsPerRow : 0;
     m_mProcessor.SetDepthRows(m_micronsPerRow, first);
 }
 

@@ -25,7 +25,7 @@ public:
     bool Recalculate() override;
     bool GetImage(std::uint32_t** buffer) override;
     bool IsTimeStrip() override;
-    void FollowDepthRows(double micronsPerRow, double faceRow) override;
+    void FollowDepthRows(CDisplay& picture) override;
 
     // The strip column the next line goes to.
     int GetCurrentLine() const;
@@ -46,7 +46,10 @@ private:
     int m_saturation = 0;
     int m_hue = 0;
     std::int32_t m_chromaTable[256] = {};
-    // The B picture's depth scale, which the strip's rows follow.
+    // The strip's line, and the rows the B picture draws it on, which the
+    // strip's rows follow.
+    int m_line = 0;  // elements
+    int m_steer = 0; // millidegrees
     double m_micronsPerRow = 0;
     double m_faceRow = 0;
     int m_windowStart = 0; // µm

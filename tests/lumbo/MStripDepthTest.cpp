@@ -1,7 +1,7 @@
 // The M strip beside the B picture: points at rest down the M line show on
 // the strip's rows where the B picture draws them, on a straight and on a
-// curved array (whose face lies below the picture's top on its centre line,
-// and whose rows are larger for the curve).
+// curved array (whose lines start below the picture's top and slant, and
+// whose rows are larger for the curve).
 #include "CompoundImaging.h"
 
 #include "lumbo-image/DisplayGeometry.h"
@@ -72,7 +72,9 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
 {
     const ShippedProbe& probe = GetParam();
     const lumbo_image::ProbeGeometry geometry(probe.elements, probe.pitch, probe.radius);
-    const int line = probe.elements / 2;
+    // A line off the middle: on the curved array it slants, and its depths
+    // lie closer in rows than the centre line's.
+    const int line = probe.elements * 5 / 8;
     const std::vector<double> depths{10000, 25000, 45000};
     std::string text = "sound 1540\n";
     for (double along : depths) {
@@ -96,6 +98,7 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
     lumboSetParamI("M SV Start", 0);
     lumboSetParamI("M SV Size", 50000);
     ASSERT_EQ(lumboSetDisplayDimensions(0, kWidth, kHeight), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, lumbo_image::wholeFieldWidth(0, kWidth) + 16, kHeight), 1);
     ASSERT_EQ(lumboSetDisplayDimensions(1, kStripWidth, kHeight), 1);
     std::atomic<int> images{0};
     lumboSetDisplayCallback(
