@@ -12,7 +12,7 @@ void kvz::depthrows::Build(int rows, int numSamples, double sampleSize, std::vec
     Build(rows, 0, double(step), numSamples, sampleSize, rowSample, rowWeights);
 }
 
-void kvz::depthrows::Build(int rows, int firstRow, double rowStep, int numSamples, double sampleSize,
+void kvz::depthrows::Build(int rows, double firstRow, double rowStep, int numSamples, double sampleSize,
                            std::vector<std::int16_t>& rowSample, std::vector<std::array<std::int16_t, 2>>& rowWeights)
 {
     const std::size_t count = rows > 0 ? std::size_t(rows) : 0;
@@ -24,7 +24,7 @@ void kvz::depthrows::Build(int rows, int firstRow, double rowStep, int numSample
     // deeper rows empty rather than wrapping to shallow samples.
     const std::int64_t lastSample = std::min<std::int64_t>(numSamples, std::numeric_limits<std::int16_t>::max());
     for (std::size_t i = 0; i < count; ++i) {
-        const double g = double(std::int64_t(i) - firstRow) * rowStep;
+        const double g = (double(i) - firstRow) * rowStep;
         if (g < 0.0)
             continue;
         const std::int64_t s = std::int64_t(g / sampleSize);

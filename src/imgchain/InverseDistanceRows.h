@@ -14,9 +14,10 @@ namespace kvz::depthrows {
 void Build(int rows, int numSamples, double sampleSize, std::vector<std::int16_t>& rowSample,
            std::vector<std::array<std::int16_t, 2>>& rowWeights);
 
-// The same with the line starting at row firstRow and rowStep micrometres
-// per row; rows above the line's start are beyond it too.
-void Build(int rows, int firstRow, double rowStep, int numSamples, double sampleSize,
+// The same with the line starting at row firstRow (a fraction of a row
+// where the rows follow another picture's) and rowStep micrometres per row;
+// rows above the line's start are beyond it too.
+void Build(int rows, double firstRow, double rowStep, int numSamples, double sampleSize,
            std::vector<std::int16_t>& rowSample, std::vector<std::array<std::int16_t, 2>>& rowWeights);
 
 } // namespace kvz::depthrows

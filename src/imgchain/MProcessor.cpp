@@ -66,8 +66,20 @@ void MProcessor::CalcScanConversion()
     m_rawLines.Free();
     if (N > 0 && m_width > 0)
         m_rawLines.Alloc(unsigned(rawBytesNeeded()), 0);
-    kvz::depthrows::Build(m_height, N, sysutil::GetSampleSize(m_scParams.m_samplingFreq, m_scParams.m_soundVelocity),
-                          m_rowSample, m_rowWeights);
+    const double sampleSize = sysutil::GetSampleSize(m_scParams.m_samplingFreq, m_scParams.m_soundVelocity);
+    if (m_micronsPerRow > 0)
+        kvz::depthrows::Build(m_height, m_firstRow, m_micronsPerRow, N, sampleSize, m_rowSample, m_rowWeights);
+    else
+        kvz::depthrows::Build(m_height, N, sampleSize, m_rowSample, m_rowWeights);
+}
+
+void MProcessor::SetDepthRows(double micronsPerRow, double firstRow)
+{
+    if (micronsPerRow == m_micronsPerRow && firstRow == m_firstRow)
+        return;
+    m_micronsPerRow = micronsPerRow;
+    m_firstRow = firstRow;
+    m_needScanConversion = true;
 }
 
 bool MProcessor::tablesFitStrip() const

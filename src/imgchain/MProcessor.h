@@ -47,6 +47,11 @@ public:
 
     // The column written last.
     int GetCurrentLine() const;
+    // The strip's rows on another picture's depth scale: micrometres a row
+    // and the row of the line's first sample. Without one (0 micrometres)
+    // the strip spreads the line over its height.
+    void SetDepthRows(double micronsPerRow, double firstRow);
+
     void SetCurrentLine(int line);
     void IncCurrentLine();
     void ClearBuffer(int value);
@@ -77,4 +82,6 @@ private:
     std::vector<std::int16_t> m_rowSample;
     std::vector<std::array<std::int16_t, 2>> m_rowWeights;
     int m_currentLine = 0;
+    double m_micronsPerRow = 0;
+    double m_firstRow = 0;
 };

@@ -100,6 +100,13 @@ bool CDisplay::GetHorizontalArcRect(URect*, bool, bool, int)
     return false;
 }
 
+bool CDisplay::GetDepthRows(int, int, double&, double&)
+{
+    return false;
+}
+
+void CDisplay::FollowDepthRows(CDisplay&) {}
+
 void CDisplay::GetMicronsPerPixel(int* x, int* y)
 {
     *x = 0;

@@ -47,6 +47,14 @@ public:
     virtual bool GetROI(int x[4], int y[4]);
     virtual bool GetHorizontalArcRect(URect* rect, bool colourBox, bool atTop, int depth);
     virtual void GetMicronsPerPixel(int* x, int* y);
+    // The rows a picture draws the depths of one line on (its position in
+    // elements, its steer in millidegrees): micrometres down the line a
+    // row, and the row of the line's start at the probe's face; false for a
+    // display without such a picture.
+    virtual bool GetDepthRows(int line, int steer, double& micronsPerRow, double& faceRow);
+    // A strip drawn beside such a picture takes the rows it draws the
+    // strip's line on.
+    virtual void FollowDepthRows(CDisplay& picture);
     virtual int GetPersistenceFrames();
 
     void AddCineBlock(CineBlock* block);

@@ -365,6 +365,38 @@ void CDisplayB::GetMicronsPerPixel(int* x, int* y)
     *y = b.m_microns.y;
 }
 
+bool CDisplayB::GetDepthRows(int line, int steer, double& micronsPerRow, double& faceRow)
+{
+    kvzMutexHandleLock lock(m_mutex);
+    prmsScanConvert b;
+    m_bProcessor.GetScParams(b);
+    const double sampleSize = sysutil::GetSampleSize(b.m_samplingFreq, b.m_soundVelocity);
+    if (!m_probe || b.m_microns.y <= 0 || sampleSize <= 0)
+        return false;
+    // The whole rows of samples down the line, fitted by a straight line:
+    // the scale (a slanted line's depths lie closer in rows) and the face's
+    // row, to a small fraction of a row.
+    constexpr int kSamples = 4000;
+    constexpr int kSteps = 100;
+    double sumS = 0, sumR = 0, sumSS = 0, sumSR = 0;
+    for (int i = 0; i <= kSteps; ++i) {
+        const int sample = i * (kSamples / kSteps);
+        int x = 0, y = 0;
+        ImageGeometry::PixelOf(b, m_probe, line, sample, steer, &x, &y);
+        sumS += sample;
+        sumR += y;
+        sumSS += double(sample) * sample;
+        sumSR += double(sample) * y;
+    }
+    constexpr double n = kSteps + 1;
+    const double rowsPerSample = (n * sumSR - sumS * sumR) / (n * sumSS - sumS * sumS);
+    if (!(rowsPerSample > 0))
+        return false;
+    micronsPerRow = sampleSize / rowsPerSample;
+    faceRow = (sumR - rowsPerSample * sumS) / n;
+    return true;
+}
+
 int CDisplayB::GetPersistenceFrames()
 {
     prmsFilterB filter;

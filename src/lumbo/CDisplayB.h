@@ -33,6 +33,7 @@ public:
     bool GetROI(int x[4], int y[4]) override;
     bool GetHorizontalArcRect(URect* rect, bool colourBox, bool atTop, int depth) override;
     void GetMicronsPerPixel(int* x, int* y) override;
+    bool GetDepthRows(int line, int steer, double& micronsPerRow, double& faceRow) override;
     int GetPersistenceFrames() override;
 
     bool GetBImage(std::uint8_t** buffer, bool copy);

@@ -8,6 +8,7 @@
 #include "imgchain/prmsRFIQ.h"
 #include "imgchain/prmsScanConvertSpectrum.h"
 #include "lumbo/RfIqFields.h"
+#include "sysutil/KvzProbe.h"
 #include "sysutil/kvzMutexHandleLock.h"
 #include "sysutil/sysutil.h"
 
@@ -119,6 +120,10 @@ bool CDisplayM::UpdateParams()
     const int fs = ReadIntParam("Sampling Freq", 5000000);
     const int window = ReadIntParam("Window Size Microns", 1000);
     const int start = ReadIntParam("Window Start Microns", 0);
+    m_windowStart = start;
+    m_line = ReadIntParam("M Horizontal Line Pos", m_probe ? m_probe->m_numberOfElements / 2 : 0);
+    m_steer = ReadIntParam("M Steer Angle", 0);
+    followDepthRows();
     rf.m_rfDecimation = ReadIntParam("B RF Decimation", 0);
     const int decimation = rf.m_rfDecimation & 31;
     const int c = ReadIntParam("Sound Velocity", 1540);
@@ -183,6 +188,35 @@ bool CDisplayM::GetImage(std::uint32_t** buffer)
     if (!m_mProcessor.GetImage())
         return false;
     return m_mProcessor.MergeToXRGB(reinterpret_cast<std::int32_t*>(*buffer), m_chromaTable, nullptr);
+}
+
+void CDisplayM::FollowDepthRows(CDisplay& picture)
+{
+    int line = 0, steer = 0;
+    {
+        kvzMutexHandleLock lock(m_mutex);
+        line = m_line;
+        steer = m_steer;
+    }
+    // Asked without this display's lock: the picture takes its own.
+    double micronsPerRow = 0, faceRow = 0;
+    if (!picture.GetDepthRows(line, steer, micronsPerRow, faceRow))
+        return;
+    kvzMutexHandleLock lock(m_mutex);
+    if (micronsPerRow == m_micronsPerRow && faceRow == m_faceRow)
+        return;
+    m_micronsPerRow = micronsPerRow;
+    m_faceRow = faceRow;
+    followDepthRows();
+    m_mProcessor.CalcAll();
+}
+
+void CDisplayM::followDepthRows()
+{
+    // The window's first sample on the row where the B picture beside it
+    // draws that depth.
+    const double first = m_micronsPerRow > 0 ? m_faceRow + m_windowStart / m_micronsPerRow : 0;
+    m_mProcessor.SetDepthRows(m_micronsPerRow, first);
 }
 
 bool CDisplayM::IsTimeStrip()

@@ -25,6 +25,7 @@ public:
     bool Recalculate() override;
     bool GetImage(std::uint32_t** buffer) override;
     bool IsTimeStrip() override;
+    void FollowDepthRows(CDisplay& picture) override;
 
     // The strip column the next line goes to.
     int GetCurrentLine() const;
@@ -34,6 +35,8 @@ public:
     static IntParamTable<prmsRFIQ> RfIqTable();
 
 protected:
+    // Hands the depth scale and window to the processor.
+    void followDepthRows();
     // One line through the processor; true when it took it.
     virtual bool ProcessLine(const std::uint8_t* line);
 
@@ -43,6 +46,13 @@ private:
     int m_saturation = 0;
     int m_hue = 0;
     std::int32_t m_chromaTable[256] = {};
+    // The strip's line, and the rows the B picture draws it on, which the
+    // strip's rows follow.
+    int m_line = 0;  // elements
+    int m_steer = 0; // millidegrees
+    double m_micronsPerRow = 0;
+    double m_faceRow = 0;
+    int m_windowStart = 0; // µm
 };
 
 } // namespace lumbo

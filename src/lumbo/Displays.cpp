@@ -81,6 +81,12 @@ bool Displays::Create(int, const KvzProbe* probe)
 
 bool Displays::Process()
 {
+    // A strip beside the picture draws its depths on the picture's rows,
+    // whatever either was last sized or aimed to.
+    for (const auto& picture : m_displays)
+        for (const auto& strip : m_displays)
+            if (strip != picture)
+                strip->FollowDepthRows(*picture);
     for (const auto& display : m_displays)
         display->ProcessNext();
     return true;
