@@ -18,6 +18,13 @@ using raxa_test::RaxaRig;
 
 std::size_t raxaTestThreads()
 {
+    // The thread checker starts a thread of its own beside the process's
+    // first one, and keeps it: one thread made and joined before the first
+    // count keeps it out of what a test counts, whichever test runs first.
+    [[maybe_unused]] static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ++count;
