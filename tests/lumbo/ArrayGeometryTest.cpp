@@ -3,6 +3,7 @@
 // where the board puts it, from the first element to the last, so a line
 // is drawn where it was fired and the picture spans the whole array.
 #include "CompoundImaging.h"
+#include "ShippedProbes.h"
 
 #include "lumbo-image/DisplayGeometry.h"
 #include "lumbo-image/PhantomPoint.h"
@@ -24,14 +25,7 @@ namespace {
 
 using lumbo_image::GreyImage;
 
-struct ShippedProbe {
-    const char* name;
-    int connector;
-    int code;
-    int elements;
-    double pitch;
-    double radius;
-};
+using lumbo_test::ShippedProbe;
 
 // The board's point targets: rows at depths that each picture holds, a
 // point on the centre line, half way out and half an element inside both
@@ -168,9 +162,9 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
     }
 }
 
-constexpr ShippedProbe kLinear{"Linear", 0, 1, 128, 300, 0};
-constexpr ShippedProbe kConvex{"Convex", 1, 2, 128, 475, 60000};
-constexpr ShippedProbe kSmallLinear{"L64", 2, 3, 64, 250, 0};
+constexpr ShippedProbe kLinear = lumbo_test::kShippedLinear;
+constexpr ShippedProbe kConvex = lumbo_test::kShippedConvex;
+constexpr ShippedProbe kSmallLinear = lumbo_test::kShippedSmallLinear;
 constexpr int kCompound = lumbo_test::CompoundImaging::kCompoundMode;
 
 INSTANTIATE_TEST_SUITE_P(ShippedProbes, ArrayGeometryTest,

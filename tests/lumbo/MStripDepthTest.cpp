@@ -3,6 +3,7 @@
 // curved array (whose lines start below the picture's top and slant, and
 // whose rows are larger for the curve).
 #include "CompoundImaging.h"
+#include "ShippedProbes.h"
 
 #include "lumbo-image/DisplayGeometry.h"
 #include "lumbo-image/ImageGrab.h"
@@ -25,14 +26,7 @@ namespace {
 
 using lumbo_image::GreyImage;
 
-struct ShippedProbe {
-    const char* name;
-    int connector;
-    int code;
-    int elements;
-    double pitch;
-    double radius;
-};
+using lumbo_test::ShippedProbe;
 
 // The row, to a fraction, of the strip's brightest row near nearRow, from
 // the mean grey along its rows: a point at rest draws one row in every
@@ -126,8 +120,7 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(LinearAndConvex, MStripDepthTest,
-                         ::testing::Values(ShippedProbe{"Linear", 0, 1, 128, 300, 0},
-                                           ShippedProbe{"Convex", 1, 2, 128, 475, 60000}),
+                         ::testing::Values(lumbo_test::kShippedLinear, lumbo_test::kShippedConvex),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
