@@ -10,8 +10,8 @@
 #include "Modes.h"
 #include "PointCheck.h"
 #include "PointSpots.h"
-#include "SpeckleCheck.h"
-#include "SpectrumCheck.h"
+#include "GrainCheck.h"
+#include "PulsedWaveCheck.h"
 #include "WallCheck.h"
 #include "simulators/PciSimulatedPhantom.h"
 

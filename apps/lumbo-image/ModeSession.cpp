@@ -3,7 +3,7 @@
 #include "DisplayGeometry.h"
 #include "PhantomPoint.h"
 #include "PhantomTargets.h"
-#include "SpeckleCheck.h"
+#include "GrainCheck.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 

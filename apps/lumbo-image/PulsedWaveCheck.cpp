@@ -1,4 +1,4 @@
-#include "SpectrumCheck.h"
+#include "PulsedWaveCheck.h"
 
 #include "DopplerLimits.h"
 #include "PhantomMotion.h"

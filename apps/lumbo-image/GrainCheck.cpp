@@ -1,4 +1,4 @@
-#include "SpeckleCheck.h"
+#include "GrainCheck.h"
 
 #include "ImageGrab.h"
 #include "PointSpots.h"
