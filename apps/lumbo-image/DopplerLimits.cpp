@@ -21,4 +21,10 @@ double nyquistSpeed(double frequency, double periodMicroseconds)
     return c / (4 * frequency * periodMicroseconds * 1e-6);
 }
 
+double dopplerShift(double speed, double frequency)
+{
+    const double c = lumboGetParam("soundvelocity") * 1e6; // µm/s
+    return c > 0 ? 2 * speed * frequency / c : 0;
+}
+
 } // namespace lumbo_image

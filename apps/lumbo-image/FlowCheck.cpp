@@ -4,7 +4,10 @@
 #include "ImageGrab.h"
 #include "PhantomMotion.h"
 #include "PhantomTargets.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLNode.h"
 #include "lumbo/lumbo.h"
+#include "sysutil/kvzPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +59,34 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const
 // What the pixels of the colour box show of the vessel.
 struct FlowTally {
     int inside = 0, coloured = 0;          // the vessel's pixels, and those coloured
+    int passed = 0, colouredPassed = 0;    // those whose flow the wall filter passes
     int outside = 0, colouredOutside = 0;  // the tissue's
     int disc = 0, colouredDisc = 0;        // the vessel's about the flow point
     double truth = 0;                      // the board's speed along the lines there, summed
     double fastest = 0;                    // and the fastest, unsigned
     ColourMean levels;                     // the velocity levels of the coloured ones
 };
+
+// The cut-off (Hz) of the wall filter the colour processing runs with: the
+// configuration's setting for the B display, which draws the colour; 0
+// where it gives none (no filter).
+double colourWallCutoff()
+{
+    kvzXMLFile file;
+    if (!file.open(kvzPath::getPath(kvzPath::Settings, L"displays.xml"), true))
+        return 0;
+    for (kvzXMLNode display = file.getRootElement().getFirstChild(); display.isValid();
+         display = display.getNextElement()) {
+        if (display.getAttribute(L"type", L"") != L"B")
+            continue;
+        std::vector<kvzXMLNode> variables;
+        display.getChildrenByName(variables, L"variable", true);
+        for (const kvzXMLNode& variable : variables)
+            if (variable.getAttribute(L"id", L"") == L"Color WF Freq")
+                return std::max(variable.getAttributeInt(L"value", 0), 0);
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -143,6 +168,8 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
     // A still vessel shows no flow whichever way the lines meet it.
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
         return notChecked("flow", format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)));
+    const double frequency = lumboGetParam("Color Tx Freq");
+    const double cutoff = colourWallCutoff();
     FlowTally tally;
     eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         const bool shown = !isGrey(merged.at(x, y));
@@ -153,9 +180,13 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         }
         ++tally.inside;
         tally.coloured += shown;
+        const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
+        if (dopplerShift(std::abs(speed), frequency) >= cutoff) {
+            ++tally.passed;
+            tally.colouredPassed += shown;
+        }
         if (std::hypot(lateral - point.x, depth - point.z) > kFlowDisc)
             return;
-        const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
         ++tally.disc;
         tally.truth += speed;
         tally.fastest = std::max(tally.fastest, std::abs(speed));
@@ -175,7 +206,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
     const double truth = tally.disc ? tally.truth / tally.disc : 0.0;
     if (!tally.disc || truth == 0)
         return notChecked("flow", "too little of the vessel lies in the colour box");
-    const double nyquist = nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
+    const double nyquist = nyquistSpeed(frequency, lumboGetParam("Color PRP"));
     if (nyquist <= 0)
         return {false, "flow: no colour pulse rate"};
     // Past the Nyquist speed the level wraps round once to the other way;
@@ -184,6 +215,14 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         return notChecked("flow", format("the board's %.3f m/s along the colour lines lies beyond twice the "
                                          "%.3f m/s the pulse rate shows",
                                          tally.fastest / 1e6, nyquist / 1e6));
+    // Flow slower than the wall filter passes may show or not; a little
+    // faster, it shows with its slower part taken away, too fast.
+    const double shift = dopplerShift(std::abs(truth), frequency);
+    if (shift < cutoff)
+        return notChecked("flow", format("the board's %.3f m/s along the colour lines at %.1f, %.1f mm shifts the "
+                                         "echoes by %.0f Hz, below the wall filter's %.0f Hz",
+                                         std::abs(truth) / 1e6, point.x / 1000, point.z / 1000, shift, cutoff));
+    const bool speedHeld = shift >= kWallFilterReach * cutoff;
     if (!tally.colouredDisc)
         return {false, format("flow: %.0f %% of the vessel coloured%s, none of it within %.0f mm of %.1f, %.1f mm",
                               share * 100, around.c_str(), kFlowDisc / 1000, point.x / 1000, point.z / 1000)};
@@ -197,11 +236,24 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
     const double error = std::abs(estimated - truth) / std::abs(truth);
     const std::string wrapped =
         aliased ? format("; past the %.3f m/s the pulse rate shows along the lines, unwrapped", nyquist / 1e6) : "";
-    return {share >= 0.5 && towards == (truth > 0) && error <= 0.15,
-            format("flow: %.0f %% of the vessel coloured%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, "
-                   "%.0f %% off)%s",
-                   share * 100, around.c_str(), towards ? "towards" : "away from", estimated / 1e6, point.x / 1000,
-                   point.z / 1000, truth / 1e6, error * 100, wrapped.c_str())};
+    // Blood near the vessel's wall flows too slowly for the wall filter to
+    // pass: the share is of the rest.
+    const double flowing = tally.passed ? static_cast<double>(tally.colouredPassed) / tally.passed : 0.0;
+    const std::string faster =
+        tally.passed < tally.inside
+            ? format(", %.0f %% of where it flows faster than the wall filter passes", flowing * 100)
+            : std::string();
+    const std::string against =
+        speedHeld ? format("%.0f %% off", error * 100)
+                  : format("its %.0f Hz within %.0f times the wall filter's %.0f Hz, which takes its slower part "
+                           "away: the speed is not held to the board's",
+                           shift, kWallFilterReach, cutoff);
+    return {flowing >= 0.5 && towards == (truth > 0) && (!speedHeld || error <= 0.15),
+            format("flow: %.0f %% of the vessel coloured%s%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, "
+                   "%s)%s",
+                   share * 100, faster.c_str(), around.c_str(), towards ? "towards" : "away from",
+                   estimated / 1e6, point.x / 1000, point.z / 1000, truth / 1e6, against.c_str(),
+                   wrapped.c_str())};
 }
 
 void ColourMean::add(int level)
