@@ -7,9 +7,17 @@ std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPh
 {
     std::vector<PhantomPointTarget> held;
     for (const auto& point : phantom.points())
-        if (field.holds(point.x, point.z, 1000))
+        if (field.holds(point.x, point.z, kPointClear))
             held.push_back(point);
     return held;
+}
+
+int pointsAtPictureEdges(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    int count = 0;
+    for (const auto& point : phantom.points())
+        count += field.holds(point.x, point.z) && !field.holds(point.x, point.z, kPointClear);
+    return count;
 }
 
 double searchRadius(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,

@@ -31,12 +31,16 @@ struct ImagedField {
     bool holds(double x, double z, double margin = 0) const;
 };
 
-// The phantom's point targets that the picture holds (a millimetre inside
-// its edges, where the whole of their echo is imaged).
 using PhantomPointTarget = simulators::PciSimulatedPhantom::Point;
+
+// The phantom's point targets that the picture holds this far (µm) inside
+// its edges, where the whole of their echo is imaged.
+constexpr double kPointClear = 1000;
 
 std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
                                                 const ImagedField& field);
+// How many more lie in the picture, but nearer its edges than that.
+int pointsAtPictureEdges(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
 // How far from a point target to search for its spot: at most `most` µm
 // and short of half the way to the board's nearest other point.

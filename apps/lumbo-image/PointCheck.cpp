@@ -12,6 +12,20 @@
 
 namespace lumbo_image {
 
+namespace {
+
+// The board's points that the check leaves out, said where there are any.
+std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    const int edge = pointsAtPictureEdges(phantom, field);
+    return edge ? format("; %d more lie within %.0f mm of the picture's edges, where their echo is cut off: not "
+                         "checked",
+                         edge, kPointClear / 1000)
+                : std::string();
+}
+
+} // namespace
+
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     const ImagedField field = ImagedField::current();
@@ -64,6 +78,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
                               "farthest, at %.1f, %.1f mm, %s)",
                               within, points.size(), kPointTolerance / 1000, farthest->x / 1000,
                               farthest->z / 1000, off.c_str());
+    text += edgePoints(phantom, field);
     if (broadest)
         text += format("; %d of them as narrow across the beam as the array and focus allow (the widest against "
                        "it, at %.1f, %.1f mm: %.2f mm wide 6 dB down, %.2f mm expected, at most %.2f)",
@@ -75,7 +90,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom)
 {
-    const auto points = pointsInPicture(phantom, ImagedField::current());
+    const ImagedField field = ImagedField::current();
+    const auto points = pointsInPicture(phantom, field);
     if (points.empty())
         return notChecked("points against B", format("none of the board's %zu point targets lies in the picture",
                                                      phantom.points().size()));
@@ -85,8 +101,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         return {false, format("points against B: not all of the %zu in the picture found", points.size())};
     return {agreement.offset <= 300 && agreement.fainter <= 3.0,
             format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "0.3), at most %.1f dB fainter (at most 3)",
-                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0))};
+                   "0.3), at most %.1f dB fainter (at most 3)%s",
+                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0),
+                   edgePoints(phantom, field).c_str())};
 }
 
 } // namespace lumbo_image

@@ -40,6 +40,11 @@ vessel 8000 30000 -6000 18000 2500 300000
 wall -14000 -2000 35000 4000 800 700
 )";
 
+// Points across the small linear probe's 16 mm array, the outer two less
+// than a millimetre inside its ends.
+constexpr const char* kPointsByTheEnds = "sound 1540\npoint -7000 20000 6000\npoint -3500 20000 6000\n"
+                                         "point 0 20000 6000\npoint 3500 20000 6000\npoint 7000 20000 6000\n";
+
 simulators::PciSimulatedPhantom phantomOf(const char* text)
 {
     simulators::PciSimulatedPhantom phantom;
@@ -154,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
                            true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                      Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
+                           "; 2 more lie within 1 mm of the picture's edges, where their echo is cut off: not checked",
+                           true},
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 1.1, 24.0 mm 0.300", true},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
                                                                "below the 20 mm imaged", false},
@@ -197,6 +205,12 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
          false, true, "the board's vessel is still"},
         {1, "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
+        // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
+        // wall filter's cut-off, and below it.
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
+         "Hz within 3 times the wall filter's 300 Hz, which takes its slower part away: the speed is not held"},
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
+         "Hz, below the wall filter's 300 Hz"},
         {1, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
         {2, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
     };
