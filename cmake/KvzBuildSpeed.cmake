@@ -106,18 +106,26 @@ if(KVZ_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # folder reaches Clang through /proc/self/cwd (Ninja runs each compilation
   # in the build folder), the same text in every clone. The paths after
   # -Xclang are not rewritten by the cache, so they are given this way too.
+  # The header's own source file (CMake's <header>.cxx, .c for C) is named
+  # by its absolute path all the same, and Clang looks for it whenever a
+  # compilation loads the header: one served from the cache to another
+  # clone would fail once the clone that made it is gone. Its contents (one
+  # comment line) are therefore kept inside the header itself.
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
   set(_kvz_cwd_pch "/proc/self/cwd/$<PATH:RELATIVE_PATH,<PCH_FILE>,${CMAKE_BINARY_DIR}>")
   set(_kvz_cwd_header "/proc/self/cwd/$<PATH:RELATIVE_PATH,<PCH_HEADER>,${CMAKE_BINARY_DIR}>")
   foreach(_kvz_lang C CXX)
     set(_kvz_x c++-header)
+    set(_kvz_source cxx)
     if(_kvz_lang STREQUAL "C")
       set(_kvz_x c-header)
+      set(_kvz_source c)
     endif()
     set(CMAKE_${_kvz_lang}_COMPILE_OPTIONS_USE_PCH
         -Xclang -include-pch -Xclang ${_kvz_cwd_pch} -Xclang -include -Xclang ${_kvz_cwd_header})
     set(CMAKE_${_kvz_lang}_COMPILE_OPTIONS_CREATE_PCH
         -Xclang -working-directory -Xclang /proc/self/cwd
+        -Xclang -fmodules-embed-file=${_kvz_cwd_header}.${_kvz_source}
         -Xclang -emit-pch -Xclang -include -Xclang ${_kvz_cwd_header} -x ${_kvz_x})
   endforeach()
 endif()
