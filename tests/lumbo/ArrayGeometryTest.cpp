@@ -94,10 +94,14 @@ protected:
 };
 
 // How far from where the board puts it a point may be drawn (µm): under
-// the array, and half an element inside its ends, where the lines keep
-// only the inner half of their apertures and their beams lean outwards,
-// the farther the deeper; compound draws the fan's edges of the convex
-// probe from fewer angles, faint.
+// the array, and half an element inside its ends. There the array's end
+// cuts the lines' apertures to their inner part, so each beam comes from
+// inside its line and crosses it at the transmit focus: it leans inwards
+// above the focus and outwards below it (in the 80 mm picture, focused
+// about 20 mm down, the linear probe's last line hears best 0.36 mm inside
+// its line at 10 mm and 0.3 mm outside it at 60 mm),
+// and the points there are drawn inwards, the farther the deeper. Compound
+// draws the fan's edges of the convex probe from fewer angles, faint.
 double tolerance(const ShippedProbe& probe, const GridPoint& point, int mode)
 {
     const bool convex = probe.radius > 0;
