@@ -18,9 +18,9 @@ namespace {
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more lie within %.0f mm of the picture's edges, where their echo is cut off: not "
+    return edge ? format("; %d more %s within %.0f mm of the picture's edges, where %s echo is cut off: not "
                          "checked",
-                         edge, kPointClear / 1000)
+                         edge, edge == 1 ? "lies" : "lie", kPointClear / 1000, edge == 1 ? "its" : "their")
                 : std::string();
 }
 
