@@ -24,6 +24,18 @@ BeamWidth BeamWidth::current()
     return width;
 }
 
+double BeamWidth::cutShare(double depth, double fromEnd) const
+{
+    if (!valid() || depth <= 0)
+        return 0;
+    const auto cut = [fromEnd](double aperture) {
+        const double half = aperture / 2;
+        return aperture > 0 ? (half - std::clamp(fromEnd, 0.0, half)) / aperture : 0.0;
+    };
+    const double focus = m_focus > 0 ? m_focus : depth;
+    return std::max(cut(std::min(depth / m_fNumber, m_array)), cut(std::min(focus / m_fNumber, m_array)));
+}
+
 double BeamWidth::at(double depth) const
 {
     if (!valid() || depth <= 0)

@@ -17,6 +17,10 @@ public:
     bool valid() const { return m_wavelength > 0 && m_array > 0 && m_fNumber > 0; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.
     double at(double depth) const;
+    // For a line whose element lies `fromEnd` µm from the array's nearer
+    // end, the share (0 to 1/2) of its receive aperture at `depth`, or of
+    // its transmit aperture, whichever is larger, that the end cuts off.
+    double cutShare(double depth, double fromEnd) const;
 
 private:
     double m_wavelength = 0; // µm

@@ -14,6 +14,33 @@ namespace lumbo_image {
 
 namespace {
 
+// What the array allows a point at its place: how far from where the board
+// puts it, and how wide across its line, it may be drawn (µm). Near the
+// array's ends the end cuts the apertures of the lines through it to their
+// inner part: such a beam is wider, comes from inside its line and crosses
+// it at the transmit focus, leaning across it above and below, and the
+// point is drawn off its place by up to a good part of the beam's width
+// (0.65 mm half an element inside the linear probe's end, 60 mm deep).
+// There the point may lie further off by the share of the aperture cut
+// times the width the whole aperture gives, and be as wide as the aperture
+// left gives.
+struct PointAllowance {
+    double offset = kPointTolerance;
+    double width = 0; // 0: no width known
+};
+
+PointAllowance allowanceAt(const BeamWidth& beam, const ProbeGeometry& probe,
+                           const simulators::PciSimulatedPhantom::Point& point)
+{
+    if (!beam.valid())
+        return {};
+    const BeamPlace at = probe.place(point.x, point.z);
+    const double fromEnd = (std::min(at.line, probe.elements() - 1 - at.line) + 0.5) * probe.pitch();
+    const double cut = beam.cutShare(at.along, fromEnd);
+    const double width = beam.at(at.along);
+    return {kPointTolerance + cut * width, width / (1 - cut)};
+}
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -39,6 +66,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const BeamWidth beam = BeamWidth::current();
     int within = 0, narrow = 0;
     double worst = -1, widest = -1;
+    double farthestOffset = 0, farthestAllowed = 0, mostAllowed = 0;
     const PhantomPointTarget* farthest = nullptr;
     const PhantomPointTarget* broadest = nullptr;
     double broadestFound = 0, broadestAllowed = 0;
@@ -55,16 +83,21 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             const BeamPlace place = field.probe.place(point.x, point.z);
             width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, 4 * radius);
         }
-        within += offset <= kPointTolerance;
-        if (offset > worst) {
-            worst = offset;
+        const PointAllowance allowance = allowanceAt(beam, field.probe, point);
+        const double tolerance = allowance.offset;
+        within += offset <= tolerance;
+        mostAllowed = std::max(mostAllowed, tolerance);
+        if (offset / tolerance > worst) {
+            worst = offset / tolerance;
             farthest = &point;
+            farthestOffset = offset;
+            farthestAllowed = tolerance;
         }
         // Against the width allowed there, and the pixels it is drawn on.
-        const double expected = beam.at(field.probe.place(point.x, point.z).along);
+        const double expected = allowance.width;
         const double allowed = kWidthAllowance * expected + 2.0 * mx;
-        narrow += !beam.valid() || width <= allowed;
-        if (beam.valid() && width / allowed > widest) {
+        narrow += expected <= 0 || width <= allowed;
+        if (expected > 0 && width / allowed > widest) {
             widest = width / allowed;
             broadest = &point;
             broadestFound = width;
@@ -73,10 +106,17 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     }
     const bool placed = within == static_cast<int>(points.size());
     const bool sharp = narrow == static_cast<int>(points.size());
-    const std::string off = worst >= 1e9 ? std::string("not found") : format("%.2f mm off", worst / 1000);
-    std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them (the "
-                              "farthest, at %.1f, %.1f mm, %s)",
-                              within, points.size(), kPointTolerance / 1000, farthest->x / 1000,
+    std::string off = farthestOffset >= 1e9 ? std::string("not found") : format("%.2f mm off", farthestOffset / 1000);
+    if (farthestAllowed > kPointTolerance)
+        off += format(", at most %.2f", farthestAllowed / 1000);
+    const std::string ends =
+        mostAllowed > kPointTolerance
+            ? format(", up to %.2f mm by the array's ends, where the end cuts their lines' apertures",
+                     mostAllowed / 1000)
+            : std::string();
+    std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them%s "
+                              "(the farthest against it, at %.1f, %.1f mm, %s)",
+                              within, points.size(), kPointTolerance / 1000, ends.c_str(), farthest->x / 1000,
                               farthest->z / 1000, off.c_str());
     text += edgePoints(phantom, field);
     if (broadest)

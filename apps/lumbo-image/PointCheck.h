@@ -10,7 +10,9 @@
 
 namespace lumbo_image {
 
-// How far from where the board puts it the B image may show a point target, µm.
+// How far from where the board puts it the B image may show a point target
+// under the array, µm; further by the array's ends, where the end cuts the
+// apertures of the lines through it.
 constexpr double kPointTolerance = 250.0;
 // How much wider than the array and focus allow (BeamWidth) a point may be
 // drawn across the beam.
@@ -19,7 +21,8 @@ constexpr double kWidthAllowance = 1.5;
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm or half the way
 // to the next point, placed between pixels; and no wider 6 dB below its
-// peak, across its line, than the array and focus allow at its depth.
+// peak, across its line, than the array and focus allow at its depth and
+// place.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // Compound B: every angle drawn where its echoes came from, so that each

@@ -45,6 +45,13 @@ wall -14000 -2000 35000 4000 800 700
 constexpr const char* kPointsByTheEnds = "sound 1540\npoint -7000 20000 6000\npoint -3500 20000 6000\n"
                                          "point 0 20000 6000\npoint 3500 20000 6000\npoint 7000 20000 6000\n";
 
+// Points 1.15 mm inside the linear probe's ends, 10 to 70 mm deep: the end
+// cuts the apertures of their lines, whose beams lean across them.
+constexpr const char* kNearTheLinearEnds =
+    "sound 1540\npoint -17900 10000 6000\npoint -17900 30000 6000\npoint -17900 50000 6000\n"
+    "point -17900 70000 6000\npoint 17900 10000 6000\npoint 17900 30000 6000\npoint 17900 50000 6000\n"
+    "point 17900 70000 6000\n";
+
 simulators::PciSimulatedPhantom phantomOf(const char* text)
 {
     simulators::PciSimulatedPhantom phantom;
@@ -159,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
                            true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                      Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
+                           "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 0.88 mm by "
+                           "the array's ends, where the end cuts their lines' apertures",
+                           true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "; 2 more lie within 1 mm of the picture's edges, where their echo is cut off: not checked",
                            true},
