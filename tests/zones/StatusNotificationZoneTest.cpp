@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -292,6 +293,9 @@ TEST_F(NotificationZoneTest, OtherThreadsNotifyWhileTheZoneComesAndGoes)
 {
     std::atomic<bool> done{false};
     std::vector<std::thread> senders;
+    // Each sender keeps a pace (tens of thousands of notices a second
+    // between them): unpaced, four of them on a machine of fewer cores
+    // starve the thread that draws, and the test runs for minutes.
     for (int t = 0; t < 4; ++t)
         senders.emplace_back([&done, t] {
             for (int i = 0; !done; ++i) {
@@ -299,6 +303,7 @@ TEST_F(NotificationZoneTest, OtherThreadsNotifyWhileTheZoneComesAndGoes)
                     CZoneNotification::ClearNotification();
                 else
                     CZoneNotification::ShowNotification(t % 4, CString(std::to_wstring(i)), {});
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
     for (int round = 0; round < 20; ++round) {
