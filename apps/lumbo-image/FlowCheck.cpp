@@ -170,6 +170,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         return notChecked("flow", format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)));
     const double frequency = lumboGetParam("Color Tx Freq");
     const double cutoff = colourWallCutoff();
+    const double hzPerSpeed = dopplerShift(1.0, frequency); // once, not per pixel
     FlowTally tally;
     eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         const bool shown = !isGrey(merged.at(x, y));
@@ -181,7 +182,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         ++tally.inside;
         tally.coloured += shown;
         const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
-        if (dopplerShift(std::abs(speed), frequency) >= cutoff) {
+        if (std::abs(speed) * hzPerSpeed >= cutoff) {
             ++tally.passed;
             tally.colouredPassed += shown;
         }
