@@ -4,12 +4,19 @@
 //    boxes and lines in turn), every control's window made and destroyed;
 //  - "N combos beside M lists": one page of N combo boxes without a list of
 //    their own, each taking the entries of a shared list of its tag that
-//    lies after M other lists in the file.
+//    lies after M other lists in the file;
+//  - "N combos sharing a list of 64": one page of N combo boxes of one tag
+//    without a list of their own, all taking the one list of 64 entries of
+//    that tag, read and saved again (saved_to_read: the saved file's size
+//    over the file read's, which the boxes' sharing keeps near 1);
+//  - "1000 combos sharing a list of 1000": a million entries taken, far
+//    beyond what a report holds, refused as damaged before a box is made.
 // Reported in ms per file; the time should grow with the size of the file,
 // not its square (a file four times the size within five times the time).
 #include "BenchWindowApplication.h"
 
 #include "Reporting/CReportWnd.h"
+#include "Reporting/ReportControlFile.h"
 #include "foundation/kvzXMLFile.h"
 #include "platform/ProfileStore.h"
 #include "platform/gui/CWnd.h"
@@ -62,8 +69,20 @@ std::string combosBesideLists(int combos, int lists)
     return page + "</Extras>";
 }
 
-// Reads the file into a fresh document and destroys it, each round.
-void readAndClose(benchmark::State& state, const std::string& body, int expectedControls)
+std::string combosSharingAList(int combos, int entries)
+{
+    std::string page = "<Page type=\"0\">";
+    for (int i = 0; i < combos; ++i)
+        page += "<Control id=\"" + std::to_string(i + 1) + "\" type=\"4\"" + place(i) + " tag=\"[shared]\"/>";
+    page += "</Page><List tag=\"[shared]\" selected=\"0\">";
+    for (int i = 0; i < entries; ++i)
+        page += "<Item id=\"" + std::to_string(i) + "\" name=\"entry " + std::to_string(i) + "\"/>";
+    return page + "</List>";
+}
+
+// Reads the file into a fresh document, saves it again when asked, and
+// destroys it, each round.
+void readAndClose(benchmark::State& state, const std::string& body, int expectedControls, bool save = false)
 {
     kvzbench::windowApplication();
     const std::filesystem::path folder =
@@ -71,6 +90,7 @@ void readAndClose(benchmark::State& state, const std::string& body, int expected
     std::filesystem::create_directories(folder);
     platform::ProfileStore::setFolder(folder);
     const std::filesystem::path path = folder / "bench.rpt.xml";
+    const std::filesystem::path saved = folder / "saved.rpt.xml";
     std::ofstream(path) << "<Report name=\"x\" type=\"report\" id=\"1\" appID=\"3\"><Header/>" << body << "</Report>";
     {
         CWnd screen;
@@ -84,12 +104,22 @@ void readAndClose(benchmark::State& state, const std::string& body, int expected
             }
             report->serialize(true, &screen, file);
             const CReportPageWnd* page = report->GetPage(0);
-            if (!page || page->GetControlCount() != expectedControls) {
-                state.SkipWithError("the page does not hold every control");
+            if (expectedControls == 0 ? page != nullptr : !page || page->GetControlCount() != expectedControls) {
+                state.SkipWithError(page ? "the page does not hold every control" : "the page was not read");
                 break;
+            }
+            if (save) {
+                report->SetWorksheetPath(CString(saved.wstring()));
+                if (!report->Save()) {
+                    state.SkipWithError("the report was not saved");
+                    break;
+                }
             }
             report.reset();
         }
+        if (save && std::filesystem::exists(saved))
+            state.counters["saved_to_read"] = static_cast<double>(std::filesystem::file_size(saved)) /
+                                              static_cast<double>(std::filesystem::file_size(path));
     }
     platform::ProfileStore::setFolder({});
     std::error_code ignored;
@@ -118,6 +148,47 @@ BENCHMARK(BM_CombosBesideLists)
     ->Args({100, 3900})
     ->Args({400, 15600})
     ->Args({1000, 15000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CombosSharingAList(benchmark::State& state)
+{
+    const int combos = static_cast<int>(state.range(0));
+    readAndClose(state, combosSharingAList(combos, 64), combos, true);
+}
+BENCHMARK(BM_CombosSharingAList)
+    ->Name("N combos sharing a list of 64")
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CombosBeyondTheEntries(benchmark::State& state)
+{
+    readAndClose(state, combosSharingAList(1000, 1000), 0);
+}
+BENCHMARK(BM_CombosBeyondTheEntries)->Name("1000 combos sharing a list of 1000")->Unit(benchmark::kMillisecond);
+
+// The heart rate of an "[HR]" edit whose caption holds N "BPM".
+void BM_HeartRateCaption(benchmark::State& state)
+{
+    ReportControlFile file;
+    file.record.type = eReportEdit;
+    file.record.tag = CString(L"[HR]");
+    std::wstring caption = L"72";
+    for (int i = 0; i < state.range(0); ++i)
+        caption += L"BPM";
+    file.caption = CString(caption);
+    for (auto _ : state)
+        if (file.HeartRate() != 72) {
+            state.SkipWithError("the rate was not read");
+            break;
+        }
+}
+BENCHMARK(BM_HeartRateCaption)
+    ->Name("heart rate of a caption of N BPM")
+    ->Arg(15000)
+    ->Arg(60000)
+    ->Arg(240000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

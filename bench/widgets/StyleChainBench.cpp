@@ -2,8 +2,9 @@
 // before, followed by N more elements based on the end of the chain: every
 // other one takes the name of the chain's last style, the rest have no name.
 // Only the chain loads; each of the others is left out with a log line.
-// Reported in ms per load; the time should grow with the number of styles,
-// not its square (four times the styles within five times the time).
+// Then saving the chain of N styles, each against its base found by name.
+// Reported in ms per load or save; the time should grow with the number of
+// styles, not its square (four times the styles within five times the time).
 #include "platform/ProfileStore.h"
 #include "sysutil/kvzPath.h"
 #include "widgets/StyleRepository.h"
@@ -38,17 +39,38 @@ std::string chainWithDuplicates(int count)
     return body + "</Styles>";
 }
 
+// A protocol suite in a temporary folder whose style file is the text.
+class StyleSuite {
+public:
+    explicit StyleSuite(const std::string& styles)
+        : m_folder(std::filesystem::temp_directory_path() / ("bench_styles_" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_folder / "Touch");
+        std::filesystem::create_directories(m_folder / "User");
+        platform::ProfileStore::setFolder(m_folder);
+        kvzPath::setPath(kvzPath::ActiveProtocol, (m_folder / "Touch").wstring() + L"/");
+        kvzPath::setPath(kvzPath::UserProtocols, (m_folder / "User").wstring() + L"/");
+        std::ofstream(m_folder / "Touch" / "ButtonStyles.xml") << styles;
+    }
+    StyleSuite(const StyleSuite&) = delete;
+    StyleSuite& operator=(const StyleSuite&) = delete;
+    ~StyleSuite()
+    {
+        StyleRepository::DestroyInstance();
+        kvzPath::clear();
+        platform::ProfileStore::setFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+
 void BM_StyleChainWithDuplicates(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("bench_styles_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "Touch");
-    std::filesystem::create_directories(folder / "User");
-    platform::ProfileStore::setFolder(folder);
-    kvzPath::setPath(kvzPath::ActiveProtocol, (folder / "Touch").wstring() + L"/");
-    kvzPath::setPath(kvzPath::UserProtocols, (folder / "User").wstring() + L"/");
-    std::ofstream(folder / "Touch" / "ButtonStyles.xml") << chainWithDuplicates(count);
+    const StyleSuite suite(chainWithDuplicates(count));
     for (auto _ : state) {
         StyleRepository::DestroyInstance();
         const StyleRepository& styles = StyleRepository::GetInstance();
@@ -57,17 +79,31 @@ void BM_StyleChainWithDuplicates(benchmark::State& state)
             break;
         }
     }
-    StyleRepository::DestroyInstance();
-    kvzPath::clear();
-    platform::ProfileStore::setFolder({});
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_StyleChainWithDuplicates)
     ->Name("chain of N styles with N duplicates")
     ->Arg(300)
     ->Arg(1200)
     ->Arg(4800)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SaveStyleChain(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const StyleSuite suite(chainWithDuplicates(count));
+    StyleRepository::DestroyInstance();
+    StyleRepository& styles = StyleRepository::GetInstance();
+    for (auto _ : state)
+        if (!styles.Save()) {
+            state.SkipWithError("the styles were not saved");
+            break;
+        }
+}
+BENCHMARK(BM_SaveStyleChain)
+    ->Name("save of a chain of N styles")
+    ->Arg(600)
+    ->Arg(2400)
+    ->Arg(9600)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -99,8 +99,10 @@ public:
     // The page as a "Page" element of the report file, and back; reading
     // makes the page's window under the report first and reads every child
     // element as a control, its combo boxes' shared lists taken from lists
-    // (without them, gathered from the page's file).
-    void serialize(bool load, CWnd* report, kvzXMLNode& page, const ReportFileLists* lists = nullptr);
+    // (without them, gathered from the page's file). Writing, its combo
+    // boxes share the lists the file has written so far (without them, the
+    // page's own).
+    void serialize(bool load, CWnd* report, kvzXMLNode& page, ReportFileLists* lists = nullptr);
     // The page record of the archive form; reading raises the archive
     // exception at the end of the file. The page's controls are taken out
     // of the room the file has left for controls (without one, the most a

@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 
-void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page, const ReportFileLists* lists)
+void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page, ReportFileLists* lists)
 {
+    std::optional<ReportFileLists> ownLists;
     if (!load) {
+        if (!lists)
+            lists = &ownLists.emplace();
         page.setAttributeInt(L"type", m_pageType);
         if (m_mmtTemplate != 0)
             page.setAttributeInt(L"mmtTemplate", m_mmtTemplate);
@@ -22,13 +25,12 @@ void CReportPageWnd::serialize(bool load, CWnd* report, kvzXMLNode& page, const 
             if (control->generated)
                 continue;
             kvzXMLNode element = page.createElement(L"Control", nullptr);
-            ReportControlFile::FromControl(*control).WriteXml(element, false);
+            ReportControlFile::FromControl(*control).WriteXml(element, false, lists);
         }
         return;
     }
     CreateWnd(report);
     m_mmtTemplate = page.getAttributeInt(L"mmtTemplate", 0);
-    std::optional<ReportFileLists> ownLists;
     if (!lists)
         lists = &ownLists.emplace(page.getRootElement());
     for (kvzXMLNode element = page.getFirstChild(); element.isValid(); element = element.getNextElement())

@@ -104,15 +104,16 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
             kvzXMLNode element = header.createElement(L"Control", nullptr);
             ReportControlFile::FromControl(*record).WriteXml(element, true);
         }
+        ReportFileLists written;
         for (const auto& page : m_pages) {
             if (page->IsTempPage())
                 continue;
             kvzXMLNode element = root.createElement(L"Page", nullptr);
-            page->serialize(false, this, element);
+            page->serialize(false, this, element, &written);
         }
         for (const auto& page : m_templates) {
             kvzXMLNode element = root.createElement(L"Page", nullptr);
-            page->serialize(false, this, element);
+            page->serialize(false, this, element, &written);
         }
         return;
     }
@@ -125,7 +126,7 @@ void CReportWnd::serialize(bool load, CWnd* parent, kvzXMLFile& file)
         m_screen->SetCurAppID(appID);
     if (const kvzXMLNode header = root.getChildByName(L"Header", false); header.isValid())
         ReadHeader(header);
-    const ReportFileLists lists(root);
+    ReportFileLists lists(root);
     for (kvzXMLNode element = root.getFirstChild(); element.isValid(); element = element.getNextElement()) {
         if (element.getName() != L"Page")
             continue;

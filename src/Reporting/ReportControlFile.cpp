@@ -73,6 +73,43 @@ void logReportFile(int line, kvzLogger::LogType level, const wchar_t* format, Ar
     kvzLogger::kvzLogHelper(__FILE__, "ReportControlFile", line, level, 0)(format, args...);
 }
 
+// Whether the list written gives what a box of these entries and this
+// selection holds when read.
+bool holdsEntries(const kvzXMLNode& list, const std::vector<std::pair<CString, int>>& entries, int selected)
+{
+    if (list.getAttributeInt(L"selected", 0) != selected)
+        return false;
+    auto entry = entries.begin();
+    for (kvzXMLNode item = list.getFirstChild(); item.isValid(); item = item.getNextElement(), ++entry)
+        if (entry == entries.end() || item.getAttributeInt(L"id", -1) != entry->second ||
+            item.getAttribute(L"name", L"") != entry->first.str())
+            return false;
+    return entry == entries.end();
+}
+
+// The entries the combo boxes of the file's pages take, counted up to one
+// past the most a file may hold.
+int entriesTaken(const kvzXMLNode& root)
+{
+    const ReportFileLists lists(root);
+    int taken = 0;
+    for (kvzXMLNode page = root.getFirstChild(); page.isValid(); page = page.getNextElement()) {
+        if (page.getName() != L"Page")
+            continue;
+        for (kvzXMLNode control = page.getFirstChild(); control.isValid(); control = control.getNextElement()) {
+            if (control.getAttributeInt(L"type", -1) != eReportCombo)
+                continue;
+            const kvzXMLNode list = findList(control, &lists, control.getAttribute(L"tag", L""));
+            if (!list.isValid())
+                continue;
+            for (kvzXMLNode item = list.getFirstChild(); item.isValid(); item = item.getNextElement())
+                if (++taken > ReportControlFile::kMaxEntries)
+                    return taken;
+        }
+    }
+    return taken;
+}
+
 bool refuseXml()
 {
     logReportFile(__LINE__, kvzLogger::LOG_ERROR,
@@ -102,7 +139,7 @@ ReportControlFile ReportControlFile::FromControl(const _controlData& control)
     return file;
 }
 
-void ReportControlFile::WriteXml(kvzXMLNode& element, bool header) const
+void ReportControlFile::WriteXml(kvzXMLNode& element, bool header, ReportFileLists* lists) const
 {
     const _controlData& r = record;
     element.setAttributeInt(L"id", r.id);
@@ -136,7 +173,18 @@ void ReportControlFile::WriteXml(kvzXMLNode& element, bool header) const
         element.setAttributeInt(L"dropList", r.dropList);
     if (header || !hasEntries(r.type))
         return;
+    // Boxes of one tag holding one list share it, as they do in the
+    // templates they come from: a copy for each would grow the file by the
+    // number of boxes times the list.
+    const bool shares = lists && r.type == eReportCombo && !r.tag.IsEmpty();
+    const kvzXMLNode first = shares ? lists->Find(r.tag.str()) : kvzXMLNode();
+    if (first.isValid() && holdsEntries(first, entries, selected))
+        return;
     kvzXMLNode list = element.createElement(L"List", nullptr);
+    if (shares && !first.isValid()) {
+        list.setAttribute(L"tag", r.tag.str());
+        lists->Keep(r.tag.str(), list);
+    }
     list.setAttributeInt(L"selected", selected);
     for (const auto& [text, data] : entries) {
         kvzXMLNode item = list.createElement(L"Item", nullptr);
@@ -292,16 +340,28 @@ bool ReportControlFile::XmlWithinLimits(const kvzXMLNode& root)
     }
     // Lists count wherever they lie, not only as the pages' controls.
     std::vector<kvzXMLNode> lists;
-    return root.getChildrenByName(lists, L"List", true) <= kMaxControls || refuseXml();
+    if (root.getChildrenByName(lists, L"List", true) > kMaxControls)
+        return refuseXml();
+    if (entriesTaken(root) <= kMaxEntries)
+        return true;
+    logReportFile(__LINE__, kvzLogger::LOG_ERROR,
+                  L"The report's combo boxes take more than %d list entries; the file is damaged", kMaxEntries);
+    return false;
 }
 
 int ReportControlFile::HeartRate() const
 {
     if (record.type != eReportEdit || record.tag.str() != L"[HR]" || caption.IsEmpty())
         return -1;
-    std::wstring text = caption.str();
-    for (std::size_t at = text.find(L"BPM"); at != std::wstring::npos; at = text.find(L"BPM"))
-        text.erase(at, 3);
+    // One pass: a "BPM" that closes as the text is kept is dropped at once,
+    // so one that only forms once another inside it is gone goes too.
+    std::wstring text;
+    text.reserve(caption.str().size());
+    for (const wchar_t c : caption.str()) {
+        text.push_back(c);
+        if (text.size() >= 3 && text.compare(text.size() - 3, 3, L"BPM") == 0)
+            text.resize(text.size() - 3);
+    }
     std::size_t start = 0;
     while (start < text.size() && std::iswspace(text[start]))
         ++start;

@@ -22,6 +22,10 @@ struct ReportControlFile {
     // damaged and read as no report.
     static constexpr int kMaxPages = 256;
     static constexpr int kMaxControls = 16384;
+    // The most list entries the combo boxes of a report file may take, all
+    // boxes together, each counting the entries of the list it takes, its
+    // own or one it shares: each box holds a copy of its own.
+    static constexpr int kMaxEntries = 262144;
 
     _controlData record;
     CString caption;
@@ -35,8 +39,11 @@ struct ReportControlFile {
 
     // A "Control" element. Header controls write and read fewer attributes
     // and print by default; a combo box without a list of its own takes the
-    // file's shared list of its tag from lists (none when null).
-    void WriteXml(kvzXMLNode& element, bool header) const;
+    // file's shared list of its tag from lists (none when null). Writing, a
+    // tagged combo box whose entries and selection are those of the first
+    // list of its tag in lists writes no list and takes that one when read;
+    // the first of a tag gives its list the tag and keeps it in lists.
+    void WriteXml(kvzXMLNode& element, bool header, ReportFileLists* lists = nullptr) const;
     static ReportControlFile ReadXml(const kvzXMLNode& element, bool header, const ReportFileLists* lists);
 
     // A control record of the archive; reading raises the archive exception
@@ -49,9 +56,10 @@ struct ReportControlFile {
     // leaves the control out (false); both are logged.
     bool FitToPage();
 
-    // Whether the pages of an XML report, their controls, and the "List"
-    // elements anywhere in the file are within the limits (as many lists
-    // as controls); a file beyond them is logged as damaged.
+    // Whether the pages of an XML report, their controls, the "List"
+    // elements anywhere in the file (as many lists as controls) and the
+    // entries its combo boxes take are within the limits; a file beyond
+    // them is logged as damaged.
     static bool XmlWithinLimits(const kvzXMLNode& root);
 
     // The heart rate of an "[HR]" edit that has a text: its leading number

@@ -16,3 +16,8 @@ kvzXMLNode ReportFileLists::Find(const std::wstring& tag) const
     const auto found = m_firstByTag.find(tag);
     return found == m_firstByTag.end() ? kvzXMLNode() : found->second;
 }
+
+void ReportFileLists::Keep(const std::wstring& tag, const kvzXMLNode& list)
+{
+    m_firstByTag.emplace(tag, list);
+}

@@ -652,9 +652,15 @@ void CButtonStyleEditor::OnSave()
     const CString name(m_styleBox.GetWindowText());
     const bool isNew = findExactEntry(m_styleBox, name.str()) < 0;
     tButtonStyle& style = *GetWorkingStyle();
+    const std::wstring ownName = style.name;
     if (isNew)
         style.name = name.str();
-    StyleRepository::GetInstance().UpdateStyle(style, isNew);
+    // A style without a name, or of another's name, is refused (and logged)
+    // by the repository: it would not load again.
+    if (!StyleRepository::GetInstance().UpdateStyle(style, isNew)) {
+        style.name = ownName;
+        return;
+    }
     if (isNew) {
         m_styleId = style.id;
         if (CWnd* shown = GetDlgItem(kStyleIdId))

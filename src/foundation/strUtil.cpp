@@ -1,6 +1,7 @@
 #include "foundation/strUtil.h"
 
 #include "platform/PathString.h"
+#include "platform/TextReplace.h"
 
 namespace strUtil {
 
@@ -27,13 +28,7 @@ std::wstring cleanFilePath(const std::wstring& path)
 
 void findandreplace(std::wstring& text, const std::wstring& find, const std::wstring& replacement)
 {
-    if (find.empty())
-        return;
-    std::size_t pos = 0;
-    while ((pos = text.find(find, pos)) != std::wstring::npos) {
-        text.replace(pos, find.size(), replacement);
-        pos += replacement.size();
-    }
+    platform::replaceAll(text, find, replacement);
 }
 
 } // namespace strUtil

@@ -1,5 +1,7 @@
 #include "platform/CString.h"
 
+#include "platform/TextReplace.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -102,18 +104,7 @@ CString CString::Mid(int first, int count) const
 
 int CString::Replace(const wchar_t* from, const wchar_t* to)
 {
-    const std::wstring pattern = from ? from : L"";
-    const std::wstring replacement = to ? to : L"";
-    if (pattern.empty())
-        return 0;
-    int count = 0;
-    std::size_t pos = 0;
-    while ((pos = m_text.find(pattern, pos)) != std::wstring::npos) {
-        m_text.replace(pos, pattern.size(), replacement);
-        pos += replacement.size();
-        ++count;
-    }
-    return count;
+    return static_cast<int>(platform::replaceAll(m_text, from ? from : L"", to ? to : L""));
 }
 
 int CString::Replace(wchar_t from, wchar_t to)

@@ -6,11 +6,19 @@
 #include "widgets/StyleBases.h"
 #include "sysutil/kvzLogger.h"
 
+#include <limits>
+
 std::unique_ptr<StyleRepository, StyleRepository::Deleter> StyleRepository::m_instance;
 
 namespace {
 
 constexpr const wchar_t* kStyleFile = L"ButtonStyles.xml";
+
+template <typename... Args>
+void logStyle(const char* function, int line, const wchar_t* format, Args... args)
+{
+    kvzLogger::kvzLogHelper(__FILE__, function, line, kvzLogger::LOG_WARN, 0)(format, args...);
+}
 
 } // namespace
 
@@ -33,17 +41,49 @@ void StyleRepository::DestroyInstance()
 bool StyleRepository::Load()
 {
     m_styles.clear();
+    m_names.clear();
     const CString path = utilsOrvena::GetProtocolFile(kStyleFile);
     kvzXMLFile file;
     if (path.GetLength() == 0 || !file.open(path.str(), false))
         return false;
     StyleBases bases(file);
+    std::vector<std::unique_ptr<tButtonStyle>> later;
     for (kvzXMLNode element = file.getRootElement().getFirstChild(); element.isValid(); ++element) {
         auto style = std::make_unique<tButtonStyle>();
-        if (bases.Load(*style, element))
-            m_styles[style->id] = std::move(style);
+        if (!bases.Load(*style, element))
+            continue;
+        if (m_styles.count(style->id) != 0)
+            later.push_back(std::move(style));
+        else
+            Add(std::move(style));
     }
+    Renumber(std::move(later));
     return true;
+}
+
+void StyleRepository::Add(std::unique_ptr<tButtonStyle> style)
+{
+    m_names.emplace(style->name, style->id);
+    const int number = style->id;
+    m_styles[number] = std::move(style);
+}
+
+void StyleRepository::Renumber(std::vector<std::unique_ptr<tButtonStyle>> later)
+{
+    for (auto& style : later) {
+        int number = m_styles.rbegin()->first;
+        // Above the highest, else the first free from the lowest.
+        if (number < std::numeric_limits<int>::max())
+            ++number;
+        else
+            for (number = std::numeric_limits<int>::min(); m_styles.count(number) != 0;)
+                ++number;
+        logStyle("StyleRepository::Load", __LINE__,
+                 L"Style \"%s\" is given the number %d of style \"%s\"; it takes the number %d",
+                 style->name.c_str(), style->id, m_styles.at(style->id)->name.c_str(), number);
+        style->id = number;
+        Add(std::move(style));
+    }
 }
 
 const tButtonStyle* StyleRepository::GetStyle(int number) const
@@ -54,10 +94,8 @@ const tButtonStyle* StyleRepository::GetStyle(int number) const
 
 const tButtonStyle* StyleRepository::GetStyle(const std::wstring& name) const
 {
-    for (const auto& [number, style] : m_styles)
-        if (style->name == name)
-            return style.get();
-    return nullptr;
+    const auto it = m_names.lower_bound({name, std::numeric_limits<int>::min()});
+    return it == m_names.end() || it->first != name ? nullptr : GetStyle(it->second);
 }
 
 std::vector<const tButtonStyle*> StyleRepository::GetAllStyles() const
@@ -68,8 +106,17 @@ std::vector<const tButtonStyle*> StyleRepository::GetAllStyles() const
     return all;
 }
 
-void StyleRepository::UpdateStyle(tButtonStyle& style, bool isNew)
+bool StyleRepository::UpdateStyle(tButtonStyle& style, bool isNew)
 {
+    if (style.name.empty()) {
+        logStyle("StyleRepository::UpdateStyle", __LINE__, L"A style without a name is not stored");
+        return false;
+    }
+    if (const tButtonStyle* named = GetStyle(style.name); named && (isNew || named->id != style.id)) {
+        logStyle("StyleRepository::UpdateStyle", __LINE__,
+                 L"Style \"%s\" is not stored: style %d has that name", style.name.c_str(), named->id);
+        return false;
+    }
     if (isNew) {
         int number = 0;
         while (m_styles.count(number))
@@ -78,10 +125,14 @@ void StyleRepository::UpdateStyle(tButtonStyle& style, bool isNew)
         if (const tButtonStyle* first = GetStyle(0))
             style.basename = first->name;
     }
-    if (auto it = m_styles.find(style.id); it != m_styles.end())
+    if (auto it = m_styles.find(style.id); it != m_styles.end()) {
+        m_names.erase({it->second->name, style.id});
+        m_names.emplace(style.name, style.id);
         *it->second = style;
-    else
-        m_styles[style.id] = std::make_unique<tButtonStyle>(style);
+    } else {
+        Add(std::make_unique<tButtonStyle>(style));
+    }
+    return true;
 }
 
 bool StyleRepository::Save()

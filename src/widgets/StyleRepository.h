@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@ public:
     const tButtonStyle* GetStyle(const std::wstring& name) const;
     std::vector<const tButtonStyle*> GetAllStyles() const;
     // A new style gets the smallest free number and, when style 0 exists,
-    // its name as base name; the caller's style receives both.
-    void UpdateStyle(tButtonStyle& style, bool isNew);
+    // its name as base name; the caller's style receives both. A style
+    // without a name, or of a name another style holds, is refused with a
+    // log line naming it (false): the next load would leave it out.
+    bool UpdateStyle(tButtonStyle& style, bool isNew);
     // Every style against its base, into the file; false when a style could
     // not be stored or the file not written.
     bool Save();
@@ -38,8 +41,17 @@ private:
     ~StyleRepository() = default;
 
     bool Load();
+    // Stores the style under its number, which no style holds.
+    void Add(std::unique_ptr<tButtonStyle> style);
+    // A style whose number another holds takes the next number above the
+    // highest one held, logged, so that the first of a number keeps it and
+    // no style the file holds is lost at the next save.
+    void Renumber(std::vector<std::unique_ptr<tButtonStyle>> later);
 
     std::map<int, std::unique_ptr<tButtonStyle>> m_styles;
+    // Name and number of every style, so that a name finds its first style
+    // in ascending number without a walk over all.
+    std::set<std::pair<std::wstring, int>> m_names;
 
     static std::unique_ptr<StyleRepository, Deleter> m_instance;
 };

@@ -260,6 +260,12 @@ TEST_F(ButtonStyleEditorTest, IconBackgroundAndDisableChangeThePreview)
 TEST_F(ButtonStyleEditorTest, SaveStoresNewStylesUnderTheLowestFreeIdAndListedOnesOverTheLoadedStyle)
 {
     open();
+    // A style without a name would not load again: nothing is stored or written.
+    type(Editor::kStyleBoxId, L"");
+    click(Editor::kSaveId);
+    EXPECT_EQ(StyleRepository::GetInstance().GetAllStyles().size(), 3u);
+    EXPECT_EQ(working().name, L"Standard");
+    EXPECT_EQ(fileText(), kStyles);
     type(Editor::kRadiusId, L"7");
     type(Editor::kStyleBoxId, L"Fresh");
     click(Editor::kSaveId);

@@ -225,6 +225,54 @@ TEST_F(ReportFileXml, TheSharedListOfATagIsTheFirstInTheFileWhereverItLies)
     EXPECT_EQ(combo(report->GetPage(1), 5)->GetLBText(0), L"nested");
 }
 
+// Boxes of one tag holding the first list of that tag the file writes
+// take that list when read instead of a copy of their own; others, and
+// boxes without a tag, keep their own.
+TEST_F(ReportFileXml, ComboBoxesHoldingOneListSaveItOnceAndReadItBack)
+{
+    std::string boxes;
+    for (int id = 1; id <= 5; ++id)
+        boxes += R"(<Control id=")" + std::to_string(id) + R"(" type="4" tag="[side]"/>)";
+    boxes += R"(<Control id="6" type="4"><List selected="1"><Item id="1" name="left"/><Item id="2" name="right"/>)"
+             R"(</List></Control><Control id="7" type="4" tag="[other]"/>)";
+    auto report = readXml(page(boxes, R"(<Extras><List tag="[side]" selected="1"><Item id="1" name="left"/>)"
+                                      R"(<Item id="2" name="right"/></List></Extras>)"));
+    CReportPageWnd* page = report->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    combo(page, 3)->SetCurSel(0);
+    combo(page, 4)->SetItemData(1, 9);
+    // A second page's box shares the first page's list.
+    report->AddPage(0)->AddCombo(8, CRect(0, 0, 100, 20), L"[side]", L"", 0, 0, 0, 0, kPrintVisible);
+    report->SetWorksheetPath(CString((scratch.path() / "shared.rpt.xml").wstring()));
+    ASSERT_TRUE(report->Save());
+    const std::filesystem::path saved = scratch.path() / "shared.rpt.xml";
+    EXPECT_EQ(xpath(saved, "concat(count(//List),'|',count(//List[@tag]),'|',//Control[@id=1]/List/@tag,'|',"
+                           "count(//Control[@id=2 or @id=5]/List),'|',count(//Control[@id=6]/List/@tag))"),
+              "6|2|[side]|0|0");
+
+    const auto back = readXml(saved);
+    CReportPageWnd* read = back->GetPage(0);
+    ASSERT_NE(read, nullptr);
+    struct Box {
+        int id;
+        int count;
+        int selected;
+        int secondData;
+    };
+    for (const Box& box : {Box{1, 2, 1, 2}, Box{2, 2, 1, 2}, Box{3, 2, 0, 2}, Box{4, 2, 1, 9}, Box{5, 2, 1, 2},
+                           Box{6, 2, 1, 2}, Box{7, 0, -1, 0}}) {
+        CComboBox* again = combo(read, box.id);
+        ASSERT_EQ(again->GetCount(), box.count) << box.id;
+        EXPECT_EQ(again->GetCurSel(), box.selected) << box.id;
+        if (box.count > 1) {
+            EXPECT_EQ(again->GetLBText(1), L"right") << box.id;
+            EXPECT_EQ(static_cast<int>(again->GetItemData(1)), box.secondData) << box.id;
+        }
+    }
+    ASSERT_NE(back->GetPage(1), nullptr);
+    EXPECT_EQ(combo(back->GetPage(1), 8)->GetCount(), 0);
+}
+
 TEST_F(ReportFileXml, ComboBoxEntriesAndChecksSurviveARoundTrip)
 {
     auto report = created();
@@ -270,6 +318,13 @@ TEST_F(ReportFileXml, AHeartRateFieldSetsThePageAndTheDocumentRate)
     ASSERT_NE(report->GetPage(0), nullptr);
     EXPECT_EQ(report->GetPage(0)->GetReportHR(), 72);
     EXPECT_EQ(report->GetReportHR(), 72);
+    // Every "BPM" goes, one that closes only once another inside it is gone
+    // too.
+    for (const auto& [caption, rate] : {std::pair{"BPM 7BBPMPM2 BPM", 72}, std::pair{"BPMBPM", 0}}) {
+        const auto spelled = readXml(page(std::string(R"(<Control id="1" type="0" tag="[HR]" caption=")") + caption +
+                                          R"("/>)"));
+        EXPECT_EQ(spelled->GetPage(0)->GetReportHR(), rate) << caption;
+    }
     const auto other = readXml(page(R"(<Control id="1" type="0" tag="[hr]" caption="72 BPM"/>)"));
     EXPECT_EQ(other->GetPage(0)->GetReportHR(), -1);
 }
@@ -337,8 +392,18 @@ TEST_F(ReportFileXml, AFileOfMorePagesOrControlsThanAReportHoldsIsRefusedAsDamag
     std::string lists;
     for (int i = 0; i <= ReportControlFile::kMaxControls; ++i)
         lists += R"(<List tag="[t]"/>)";
+    // The entries combo boxes take count for each box, a shared list's for
+    // each box that takes it: one past the most here.
+    std::string items;
+    for (int i = 0; i < 512; ++i)
+        items += R"(<Item id="1" name="n"/>)";
+    std::string sharing;
+    for (int i = 0; i < ReportControlFile::kMaxEntries / 512; ++i)
+        sharing += R"(<Control type="4" tag="[s]"/>)";
+    sharing += R"(<Control type="4" tag="[s]"><List><Item/></List></Control>)";
     for (const std::string& body : {pages, R"(<Page type="0">)" + controls + "</Page>",
-                                    R"(<Page type="0"/><Extras>)" + lists + "</Extras>"}) {
+                                    R"(<Page type="0"/><Extras>)" + lists + "</Extras>",
+                                    R"(<Page type="0">)" + sharing + R"(</Page><List tag="[s]">)" + items + "</List>"}) {
         auto report = created();
         report->SetWorksheetPath(
             CString(write("many.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">)" + body + "</Report>")

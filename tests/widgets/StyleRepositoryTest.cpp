@@ -3,12 +3,15 @@
 
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
+#include "TestData.h"
 #include "sysutil/kvzPath.h"
 #include "widgets/StyleRepository.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -54,17 +57,63 @@ std::vector<int> numbers(const StyleRepository& repository)
     return all;
 }
 
+// Every style of the repository as it stores itself whole, in ascending
+// number.
+std::vector<std::wstring> storedStyles()
+{
+    std::vector<std::wstring> all;
+    for (const tButtonStyle* style : StyleRepository::GetInstance().GetAllStyles()) {
+        EmptyElement element;
+        kvzXMLNode node = element.node();
+        style->Store(node, nullptr);
+        all.push_back(element.text());
+    }
+    return all;
+}
+
 } // namespace
 
-TEST_F(StyleFile, LaterElementOfANumberWinsAndMissingIdIsMinusOne)
+TEST_F(StyleFile, TheFirstElementOfANumberKeepsItALaterOneTakesTheNextAboveTheHighestAndMissingIdIsMinusOne)
 {
-    styles(R"(<style id="3" name="First"/><style id="3" name="Second"/><style name="NoNumber"/>)");
+    styles(R"(<style id="3" name="First"/><style id="3" name="Second"/><style name="NoNumber"/>)"
+           R"(<style id="1" name="One"/><style id="-1" name="Unnumbered"/>)");
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
     const StyleRepository& repository = StyleRepository::GetInstance();
-    EXPECT_EQ(numbers(repository), (std::vector<int>{-1, 3}));
-    EXPECT_EQ(repository.GetStyle(3)->name, L"Second");
+    EXPECT_EQ(numbers(repository), (std::vector<int>{-1, 1, 3, 4, 5}));
+    EXPECT_EQ(repository.GetStyle(3)->name, L"First");
+    EXPECT_EQ(repository.GetStyle(L"Second")->id, 4);
     EXPECT_EQ(repository.GetStyle(L"NoNumber")->id, -1);
-    EXPECT_EQ(repository.GetStyle(L"First"), nullptr);
+    EXPECT_EQ(repository.GetStyle(L"Unnumbered")->id, 5);
     EXPECT_EQ(repository.GetStyle(7), nullptr);
+    EXPECT_EQ(linesWith(lines, L"Style \"Second\" is given the number 3 of style \"First\"; it takes the number 4")
+                  .size(),
+              1u);
+    EXPECT_EQ(linesWith(lines, L"is given the number").size(), 2u);
+}
+
+// A file of a number given twice, saved and read again, holds the same
+// styles: the later style of the number is no longer lost, nor the styles
+// that derive from it.
+TEST_F(StyleFile, AFileWithANumberGivenTwiceSavesWhatReadsBackWhole)
+{
+    std::ifstream suite(kvztest::dataFolder() / "console/touch/ButtonStyles.xml", std::ios::binary);
+    std::string suiteText((std::istreambuf_iterator<char>(suite)), std::istreambuf_iterator<char>());
+    // "Pages" takes the number of "Five", on which every other style is built.
+    const std::string pages = R"(<style id="9" name="Pages")";
+    ASSERT_NE(suiteText.find(pages), std::string::npos);
+    suiteText.replace(suiteText.find(pages), pages.size(), R"(<style id="5" name="Pages")");
+    const std::string small = R"(<Styles><style id="1" name="A"/><style id="2" name="B" basename="A"/>)"
+                              R"(<style id="1" name="C"/></Styles>)";
+    for (const auto& [file, count] : {std::pair{small, 3u}, std::pair{suiteText, 7u}}) {
+        scratch.store(kFactoryFile, file);
+        StyleRepository::DestroyInstance();
+        const std::vector<std::wstring> before = storedStyles();
+        EXPECT_EQ(before.size(), count);
+        ASSERT_TRUE(StyleRepository::GetInstance().Save());
+        StyleRepository::DestroyInstance();
+        const std::vector<std::wstring> after = storedStyles();
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST_F(StyleFile, DerivedStylesApplyTheirBasesFirst)
@@ -153,11 +202,11 @@ TEST_F(StyleFile, TheFirstStyleOfANameWinsAndLaterOnesOrNamelessOnesAreLeftOutWi
            R"(<other id="9" name="Other"/><style id="1" name="Renumbered" basename="Child"/>)");
     const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
     const StyleRepository& repository = StyleRepository::GetInstance();
-    EXPECT_EQ(numbers(repository), (std::vector<int>{1, 2, 5, 8}));
-    EXPECT_EQ(repository.GetStyle(1)->name, L"Renumbered") << "a later element of a number still wins";
-    EXPECT_EQ(repository.GetStyle(1)->shape, 5);
-    EXPECT_EQ(repository.GetStyle(1)->iconLocation, 3);
-    EXPECT_EQ(repository.GetStyle(L"Base"), nullptr);
+    EXPECT_EQ(numbers(repository), (std::vector<int>{1, 2, 5, 8, 9}));
+    EXPECT_EQ(repository.GetStyle(9)->name, L"Renumbered") << "a later element of a number takes a free one";
+    EXPECT_EQ(repository.GetStyle(9)->shape, 5);
+    EXPECT_EQ(repository.GetStyle(9)->iconLocation, 3);
+    EXPECT_EQ(repository.GetStyle(L"Base")->id, 1);
     const tButtonStyle* child = repository.GetStyle(L"Child");
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->id, 2);
@@ -188,9 +237,33 @@ TEST_F(StyleFile, NewStylesTakeTheFirstFreeNumberAndStyleZeroAsBase)
 
     tButtonStyle changed = *one;
     changed.shape = 4;
-    repository.UpdateStyle(changed, false);
+    changed.name = L"Renamed";
+    EXPECT_TRUE(repository.UpdateStyle(changed, false));
     EXPECT_EQ(repository.GetStyle(1), one);
     EXPECT_EQ(one->shape, 4);
+    EXPECT_EQ(repository.GetStyle(L"Renamed"), one);
+    EXPECT_EQ(repository.GetStyle(L"One"), nullptr);
+}
+
+// Either would be left out by the next load.
+TEST_F(StyleFile, AStyleWithoutANameOrOfAnothersNameIsNotStored)
+{
+    styles(R"(<style id="0" name="Standard"/><style id="1" name="One"/>)");
+    StyleRepository& repository = StyleRepository::GetInstance();
+    tButtonStyle nameless;
+    tButtonStyle taken;
+    taken.name = L"One";
+    tButtonStyle renamed = *repository.GetStyle(0);
+    renamed.name = L"One";
+    const auto lines = LogLineCapture::during([&] {
+        EXPECT_FALSE(repository.UpdateStyle(nameless, true));
+        EXPECT_FALSE(repository.UpdateStyle(taken, true));
+        EXPECT_FALSE(repository.UpdateStyle(renamed, false));
+    });
+    EXPECT_EQ(numbers(repository), (std::vector<int>{0, 1}));
+    EXPECT_EQ(repository.GetStyle(0)->name, L"Standard");
+    EXPECT_EQ(linesWith(lines, L"A style without a name is not stored").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"Style \"One\" is not stored: style 1 has that name").size(), 2u);
 }
 
 TEST_F(StyleFile, SaveWritesDifferencesAndReadsBackAfterDestroy)
@@ -220,22 +293,10 @@ TEST_F(StyleFile, RoundTripThroughTheFileKeepsEveryStyle)
 {
     styles(R"(<style id="0" name="Standard"><color><brush id="3" centerx="0.25"/></color></style>)"
            R"(<style id="1" name="Child" basename="Standard"><color><disabled><border r="9"/></disabled></color></style>)");
-    std::vector<std::wstring> before;
-    for (const tButtonStyle* style : StyleRepository::GetInstance().GetAllStyles()) {
-        EmptyElement element;
-        kvzXMLNode node = element.node();
-        style->Store(node, nullptr);
-        before.push_back(element.text());
-    }
+    const std::vector<std::wstring> before = storedStyles();
     ASSERT_TRUE(StyleRepository::GetInstance().Save());
     StyleRepository::DestroyInstance();
-    std::vector<std::wstring> after;
-    for (const tButtonStyle* style : StyleRepository::GetInstance().GetAllStyles()) {
-        EmptyElement element;
-        kvzXMLNode node = element.node();
-        style->Store(node, nullptr);
-        after.push_back(element.text());
-    }
+    const std::vector<std::wstring> after = storedStyles();
     EXPECT_EQ(before, after);
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(StyleRepository::GetInstance().GetStyle(1)->path.centerx, 0.25f);
