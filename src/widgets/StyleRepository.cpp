@@ -70,14 +70,18 @@ void StyleRepository::Add(std::unique_ptr<tButtonStyle> style)
 
 void StyleRepository::Renumber(std::vector<std::unique_ptr<tButtonStyle>> later)
 {
+    // Above the highest, else (the highest being the last number there is)
+    // the first free from 0, each walk on from where the last one ended.
+    int firstFree = 0;
     for (auto& style : later) {
         int number = m_styles.rbegin()->first;
-        // Above the highest, else the first free from the lowest.
-        if (number < std::numeric_limits<int>::max())
+        if (number < std::numeric_limits<int>::max()) {
             ++number;
-        else
-            for (number = std::numeric_limits<int>::min(); m_styles.count(number) != 0;)
-                ++number;
+        } else {
+            while (m_styles.count(firstFree) != 0)
+                ++firstFree;
+            number = firstFree;
+        }
         logStyle("StyleRepository::Load", __LINE__,
                  L"Style \"%s\" is given the number %d of style \"%s\"; it takes the number %d",
                  style->name.c_str(), style->id, m_styles.at(style->id)->name.c_str(), number);

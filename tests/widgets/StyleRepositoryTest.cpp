@@ -89,6 +89,13 @@ TEST_F(StyleFile, TheFirstElementOfANumberKeepsItALaterOneTakesTheNextAboveTheHi
                   .size(),
               1u);
     EXPECT_EQ(linesWith(lines, L"is given the number").size(), 2u);
+
+    // Above the last number there is none: the first free ones from 0.
+    styles(R"(<style id="2147483647" name="Last"/><style id="0" name="Zero"/>)"
+           R"(<style id="2147483647" name="Again"/><style id="0" name="More"/>)");
+    StyleRepository::DestroyInstance();
+    EXPECT_EQ(numbers(StyleRepository::GetInstance()), (std::vector<int>{0, 1, 2, 2147483647}));
+    EXPECT_EQ(StyleRepository::GetInstance().GetStyle(2)->name, L"More");
 }
 
 // A file of a number given twice, saved and read again, holds the same
