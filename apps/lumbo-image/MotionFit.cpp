@@ -6,12 +6,17 @@ SineFit fitAtPeriod(const std::vector<double>& values, double period)
 {
     SineFit fit;
     const std::size_t n = values.size();
-    if (n < 4 || period <= 0)
+    std::size_t used = 0;
+    for (const double value : values)
+        used += std::isfinite(value) ? 1 : 0;
+    if (used < 4 || period <= 0)
         return fit;
     // Normal equations of the three unknowns.
     double m[3][4] = {};
     const double omega = 2 * std::numbers::pi / period;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i]))
+            continue;
         const double basis[3] = {1.0, std::sin(omega * i), std::cos(omega * i)};
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c)
@@ -33,13 +38,15 @@ SineFit fitAtPeriod(const std::vector<double>& values, double period)
     const double mean = m[0][3] / m[0][0], a = m[1][3] / m[1][1], b = m[2][3] / m[2][2];
     double squares = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i]))
+            continue;
         const double e = values[i] - (mean + a * std::sin(omega * i) + b * std::cos(omega * i));
         squares += e * e;
     }
     fit.period = period;
     fit.amplitude = std::hypot(a, b);
     fit.mean = mean;
-    fit.residual = std::sqrt(squares / n);
+    fit.residual = std::sqrt(squares / static_cast<double>(used));
     fit.valid = true;
     return fit;
 }

@@ -19,7 +19,8 @@ struct SineFit {
 };
 
 // Least squares of mean + a sin + b cos at one period; the root mean square
-// left over.
+// left over. A value that is not finite (no reading at its time) is left
+// out, its time kept.
 SineFit fitAtPeriod(const std::vector<double>& values, double period);
 
 // The best fit with a period between shortest and longest samples, searched

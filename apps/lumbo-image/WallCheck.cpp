@@ -2,16 +2,52 @@
 
 #include "EchoPlace.h"
 #include "MotionFit.h"
+#include "PhantomPoint.h"
+#include "PointSpots.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace lumbo_image {
 
-Check checkWall(const std::vector<double>& lines, int gaps, const PhantomWall& wall,
-                const WallOnLine& onLine)
+namespace {
+
+// The wall's sine over a series of one reading a line.
+SineFit fitWall(const std::vector<double>& values, double linesPerSecond, double periodSeconds)
+{
+    const double shortest = std::max(4.0, 0.25 * linesPerSecond * periodSeconds);
+    return fitSine(values, shortest,
+                   std::min(3.0 * linesPerSecond * periodSeconds, 0.9 * static_cast<double>(values.size())));
+}
+
+} // namespace
+
+std::vector<double> stripWallRows(const Strip& strip, int top, int bottom)
+{
+    const GreyImage grey = greyOf(strip.image);
+    std::vector<double> rows;
+    if (grey.width <= 0 || strip.newest < 0)
+        return rows;
+    top = std::clamp(top, 1, grey.height - 2);
+    bottom = std::clamp(bottom, top, grey.height - 2);
+    for (int k = 1; k <= grey.width; ++k) {
+        const int x = (strip.newest + k) % grey.width;
+        int best = top;
+        for (int y = top; y <= bottom; ++y)
+            if (grey.at(x, y) > grey.at(x, best))
+                best = y;
+        // A black column is a line that never came.
+        rows.push_back(grey.at(x, best) > 0 ? best + peakVertex(grey, x, best, 0, 1)
+                                            : std::numeric_limits<double>::quiet_NaN());
+    }
+    return rows;
+}
+
+Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<double>& stripRows,
+                const PhantomWall& wall, const WallOnLine& onLine)
 {
     const int linePeriod = lumboGetParam("M LRP"); // µs
     if (linePeriod <= 0 || lines.empty())
@@ -21,12 +57,15 @@ Check checkWall(const std::vector<double>& lines, int gaps, const PhantomWall& w
     const double linesPerSecond = 1e6 / linePeriod;
     const std::size_t used = std::min(lines.size(), static_cast<std::size_t>(5 * linesPerSecond));
     const std::vector<double> depth(lines.end() - static_cast<std::ptrdiff_t>(used), lines.end());
-    const double shortest = std::max(4.0, 0.25 * linesPerSecond * wall.periodSeconds);
-    const SineFit fit = fitSine(depth, shortest, std::min(3.0 * linesPerSecond * wall.periodSeconds,
-                                                          0.9 * static_cast<double>(depth.size())));
+    const SineFit fit = fitWall(depth, linesPerSecond, wall.periodSeconds);
     if (!fit.valid)
         return {false, "wall: no motion found"};
-    const double period = fit.period / linesPerSecond;
+    // The period as the strip draws it, a column a line: a strip that lost
+    // lines without leaving their time shows the wall faster.
+    const SineFit drawn = fitWall(stripRows, linesPerSecond, wall.periodSeconds);
+    if (!drawn.valid)
+        return {false, "wall: no motion found on the strip"};
+    const double period = drawn.period / linesPerSecond;
     const double periodError = std::abs(period - wall.periodSeconds) / wall.periodSeconds;
     const double swingError = std::abs(fit.amplitude - onLine.swing);
     const double depthError = std::abs(fit.mean - onLine.depth);
@@ -51,7 +90,16 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
                                          field.depth / 1000));
     if (!trace)
         return {false, "wall: the M lines were not followed"};
-    return checkWall(trace->depths(), trace->gaps(), *wall.target, onLine);
+    // The rows the wall sweeps over, as the B picture beside the strip draws
+    // them, and a little more.
+    constexpr double kMargin = 1500; // µm
+    const PixelSpot top = pixelOfLine(0, onLine.line, shown.depth - shown.swing - kMargin);
+    const PixelSpot bottom = pixelOfLine(0, onLine.line, shown.depth + shown.swing + kMargin);
+    if (!top.valid || !bottom.valid)
+        return {false, "wall: the M line's depths are not in the picture"};
+    const std::vector<double> rows =
+        stripWallRows(grabStrip(1), static_cast<int>(std::floor(top.y)), static_cast<int>(std::ceil(bottom.y)));
+    return checkWall(trace->depths(), trace->gaps(), rows, *wall.target, onLine);
 }
 
 } // namespace lumbo_image

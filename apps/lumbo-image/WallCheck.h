@@ -6,17 +6,23 @@
 #include "MLines.h"
 #include "PhantomMotion.h"
 #include "PhantomTargets.h"
+#include "TimeStrip.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <vector>
 
 namespace lumbo_image {
 
-// M: the moving wall's period, swing and depth along the newest five
-// seconds of M lines, against the wall as the board moves it, seen along
-// the M line.
-Check checkWall(const std::vector<double>& lines, int gaps, const PhantomWall& wall,
-                const WallOnLine& onLine);
+// The wall's row in each column of an M strip, oldest first, searched
+// between rows top and bottom; not a number where a column is black (a
+// line lost, left at its time).
+std::vector<double> stripWallRows(const Strip& strip, int top, int bottom);
+
+// M: the moving wall's swing and depth along the newest five seconds of M
+// lines and its period along the strip's rows, against the wall as the
+// board moves it, seen along the M line.
+Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<double>& stripRows,
+                const PhantomWall& wall, const WallOnLine& onLine);
 
 // The wall the M line was aimed at, checked on the lines followed: searched
 // for where its echo shows at the configured speed of sound, the figures

@@ -140,6 +140,18 @@ void MProcessor::IncCurrentLine()
         m_currentLine = 0;
 }
 
+void MProcessor::SkipLines(int lines)
+{
+    if (!tablesFitStrip())
+        return;
+    for (int k = 0; k < std::min(lines, m_width); ++k) {
+        std::uint8_t* column = m_stripBuffer.Ptr() + m_currentLine;
+        for (int i = 0; i < m_height; ++i)
+            column[std::size_t(i) * std::size_t(m_width)] = 0;
+        IncCurrentLine();
+    }
+}
+
 void MProcessor::ClearBuffer(int value)
 {
     m_stripBuffer.Clear(value);

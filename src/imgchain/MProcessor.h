@@ -54,6 +54,9 @@ public:
 
     void SetCurrentLine(int line);
     void IncCurrentLine();
+    // Leaves the next `lines` columns black, for lines that never came: the
+    // strip keeps their time.
+    void SkipLines(int lines);
     void ClearBuffer(int value);
 
     const std::uint8_t* GetRawData() const { return m_rawLines.Ptr(); }

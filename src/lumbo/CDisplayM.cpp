@@ -72,14 +72,24 @@ bool CDisplayM::Process()
     }
     for (int i = 0; i < waiting; ++i) {
         const std::uint8_t* line = nullptr;
+        int counter = 0, lastCounter = 0;
         {
             CriticalSectionLock blockLock(block->GetCriticalSection());
             line = block->GetCurrentData();
+            counter = block->GetCurrentFrameHWID();
+            lastCounter = block->GetLastFrameId();
+        }
+        const int lost = m_gap.Before(counter, lastCounter, m_width);
+        if (lost > 0) {
+            m_mProcessor.SkipLines(lost);
+            m_droppedFrames += lost;
         }
         ProcessLine(line);
         if (m_mProcessor.GetImage()) {
+            // Counted down, so that stepping over the batch fetched steps
+            // over no line drawn here nor any that came meanwhile.
             CriticalSectionLock blockLock(block->GetCriticalSection());
-            block->Increment(1);
+            m_frameCounts[0] -= block->Increment(1);
         }
     }
     CallBack(m_frames[0]);

@@ -2,6 +2,7 @@
 
 #include "imgchain/MProcessor.h"
 #include "lumbo/CDisplay.h"
+#include "lumbo/LineGap.h"
 
 #include <cstdint>
 
@@ -53,6 +54,7 @@ private:
     double m_micronsPerRow = 0;
     double m_faceRow = 0;
     int m_windowStart = 0; // µm
+    LineGap m_gap;
 };
 
 } // namespace lumbo

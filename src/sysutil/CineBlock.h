@@ -53,6 +53,8 @@ public:
     unsigned GetLineSize() const { return m_store->GetLineSize(); }
     unsigned GetNumLines() const { return m_store->GetNumLines(); }
     uint64_t GetFramePeriod() const { return m_framePeriod; }
+    // The hardware frame counter runs from 0 to this and starts again.
+    int32_t GetLastFrameId() const { return m_lastFrameId; }
     unsigned char* GetStartAddr() const { return m_store->GetStartAddr(); }
     CriticalSection& GetCriticalSection() { return m_frameLock; }
 

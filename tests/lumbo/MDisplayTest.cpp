@@ -4,6 +4,7 @@
 #include "imgchain/prmsRFIQ.h"
 #include "imgchain/prmsScanConvertSpectrum.h"
 #include "lumbo/CDisplayM.h"
+#include "lumbo/LineGap.h"
 #include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,71 @@ TEST(MDisplayTest, OneProcessFeedsEveryWaitingLineAndCallsBackOnce)
     EXPECT_EQ(display.lines[2], ring.block.GetData(2));
     EXPECT_FALSE(display.ProcessNext());
     EXPECT_TRUE(display.IsTimeStrip());
+}
+
+// Lines that arrive while a batch is drawn are drawn with the next batch,
+// not stepped over when the batch fetched is stepped past.
+TEST(MDisplayTest, LinesArrivingWhileABatchIsDrawnAreDrawnNext)
+{
+    CineRing ring(16, 64);
+    class Arriving : public CountingM {
+    public:
+        CineRing* ring = nullptr;
+        short next = 0;
+
+    protected:
+        bool ProcessLine(const std::uint8_t* line) override
+        {
+            // Two more lines come in while the first batch is drawn.
+            if (lines.size() < 2)
+                ring->write(next++);
+            return CountingM::ProcessLine(line);
+        }
+    } display;
+    display.ring = &ring;
+    for (; display.next < 3; ++display.next)
+        ring.write(display.next);
+    ASSERT_TRUE(display.SetDimensions(64, 64));
+    display.AddCineBlock(&ring.block);
+    while (display.ProcessNext()) {
+    }
+    ASSERT_EQ(display.lines.size(), 5u);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(display.lines[i], ring.block.GetData(i)) << "line " << i;
+    EXPECT_EQ(display.GetDroppedFrameCount(), 0);
+}
+
+// The lines lost before a line, from the hardware counters of the lines
+// drawn: the counter starts again after its last value, and a stored line
+// drawn again (a step back) or a new run (counter 0) follows none.
+TEST(MDisplayTest, LinesLostAreToldFromTheCounter)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> counters;
+        int lastCounter;
+        int width;
+        int lost; // before the last counter
+    };
+    const Case cases[] = {
+        {"consecutive", {4, 5, 6}, 16000, 100, 0},
+        {"three lost", {4, 5, 9}, 16000, 100, 3},
+        {"lost across the counter's end", {15999, 16000, 2}, 16000, 100, 2},
+        {"the counter starting again", {15999, 16000, 0}, 16000, 100, 0},
+        {"a new run", {700, 701, 0}, 16000, 100, 0},
+        {"a step back", {700, 701, 650}, 16000, 100, 0},
+        {"the same line again", {700, 701, 701}, 16000, 100, 0},
+        {"more than a strip", {10, 11, 500}, 16000, 100, 100},
+        {"the first line", {37}, 16000, 100, 0},
+        {"a 16-bit counter", {-2, -1, 1}, 0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        lumbo::LineGap gap;
+        int lost = 0;
+        for (const int counter : c.counters)
+            lost = gap.Before(counter, c.lastCounter, c.width);
+        EXPECT_EQ(lost, c.lost) << c.what;
+    }
 }
 
 TEST(MDisplayTest, VariablesReachTheRecordsWithWindowRelativeDepths)

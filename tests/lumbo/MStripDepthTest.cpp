@@ -1,7 +1,7 @@
 // The M strip beside the B picture: points at rest down the M line show on
 // the strip's rows where the B picture draws them, on a straight and on a
 // curved array (whose lines start below the picture's top and slant, and
-// whose rows are larger for the curve).
+// whose rows are larger for the curve), at the presets' speeds of sound.
 #include "CompoundImaging.h"
 #include "ShippedProbes.h"
 
@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,7 +53,10 @@ double stripRow(const GreyImage& strip, double nearRow, int reach)
     return best + (curve < 0 ? 0.5 * (a - c) / curve : 0.0);
 }
 
-class MStripDepthTest : public ::testing::TestWithParam<ShippedProbe> {
+// A probe and the presets' speed of sound.
+using DepthCase = std::tuple<ShippedProbe, int>;
+
+class MStripDepthTest : public ::testing::TestWithParam<DepthCase> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 400;
@@ -61,10 +65,14 @@ protected:
 };
 
 // The strip's own depth scale (its window spread over its height, from the
-// picture's top) parts from the picture's by a row every 30 mm or more.
+// picture's top) parts from the picture's by a row every 30 mm or more; a
+// picture that kept 1540 m/s while the strip took the presets' speed drew
+// the strip's rows 6 % deeper or shallower.
 TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
 {
-    const ShippedProbe& probe = GetParam();
+    const auto& [probe, soundVelocity] = GetParam();
+    ASSERT_TRUE(imaging.defaults.edit("presets/imaging.set.xml", "\"soundvelocity\" value=\"1540\"",
+                                      "\"soundvelocity\" value=\"" + std::to_string(soundVelocity) + "\""));
     const lumbo_image::ProbeGeometry geometry(probe.elements, probe.pitch, probe.radius);
     // A line off the middle: on the curved array it slants, and its depths
     // lie closer in rows than the centre line's.
@@ -109,7 +117,9 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
     ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
     for (double along : depths) {
         SCOPED_TRACE("point " + std::to_string(along / 1000) + " mm down the M line");
-        const lumbo_image::PixelSpot at = lumbo_image::pixelOfLine(0, line, along);
+        // Its echo comes back at the board's speed and shows where the
+        // presets' speed puts it.
+        const lumbo_image::PixelSpot at = lumbo_image::pixelOfLine(0, line, along * soundVelocity / 1540.0);
         ASSERT_TRUE(at.valid);
         const lumbo_image::FoundPoint peak = lumbo_image::brightestNear(b, at, 1500, mx, my);
         ASSERT_TRUE(peak.found && peak.grey >= 64);
@@ -120,7 +130,11 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(LinearAndConvex, MStripDepthTest,
-                         ::testing::Values(lumbo_test::kShippedLinear, lumbo_test::kShippedConvex),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(lumbo_test::kShippedLinear, lumbo_test::kShippedConvex),
+                                            ::testing::Values(1440, 1540, 1640)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "At" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
