@@ -1,7 +1,11 @@
-// Counts the frames of one cine block the collector hands on.
+// Counts the frames of one cine block the collector hands on, and times
+// their coming.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -12,11 +16,16 @@ public:
     void follow(const void* block, const void* next);
     static void onFrame(void* user, void* data, int, unsigned);
     int frames() const { return m_frames; }
+    // The frames a second they were acquired at, from the times they were
+    // handed on: the pace of the least late of them; 0 before two have come.
+    double framesPerSecond() const;
 
 private:
     const char* m_block = nullptr;
     const char* m_next = nullptr;
     std::atomic<int> m_frames{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::chrono::steady_clock::time_point> m_times;
 };
 
 } // namespace lumbo_image

@@ -8,14 +8,6 @@
 
 namespace lumbo_image {
 
-namespace {
-
-// Processed live images without a new frame in the cine: it is full and
-// gives up its oldest frame for each new one.
-constexpr int kImagesWhileFull = 3;
-
-} // namespace
-
 int CineReplay::heldNow() const
 {
     return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)) + 1, 0);
@@ -43,24 +35,26 @@ bool CineReplay::acquire(int frames, std::string& error)
     m_lead = lead();
     const int needed = m_lead + frames;
     int held = heldNow();
-    int imagesSameHeld = 0;
     while (held < needed) {
         if (!m_session.nextImage()) {
             error = interrupted() ? "interrupted" : "no frame came for " + std::to_string(kPatience.count()) + " s";
             return false;
         }
-        const int now = heldNow();
-        imagesSameHeld = now == held ? imagesSameHeld + 1 : 0;
-        held = now;
-        if (imagesSameHeld >= kImagesWhileFull) {
+        // More frames written than held: the cine is full and gives up its
+        // oldest frame for each new one. (Counted before the frames held,
+        // which the writer adds to first.) Images alone tell nothing: a
+        // display behind on a busy machine draws several frames held before.
+        const int written = m_session.imageFrames().frames();
+        held = heldNow();
+        if (written > held) {
             error = "the cine holds " + std::to_string(held) + " of its frames, fewer than the " +
                     std::to_string(needed) + " asked for" +
                     (m_lead ? " with the " + std::to_string(m_lead) + " the first picture needs before it" : "");
             return false;
         }
     }
-    // Every frame the display was handed, processed or stepped over.
-    m_rate = (m_session.images() + m_session.droppedFrames()) / m_session.seconds();
+    // The frames' own rate, from the times they came at.
+    m_rate = m_session.imageFrames().framesPerSecond();
     m_session.stop();
     // The last frames collected may still be being processed.
     for (int images = imageCount().count();;) {

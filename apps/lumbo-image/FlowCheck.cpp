@@ -150,8 +150,12 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
             }
     });
     const auto most = std::max_element(held.begin(), held.end());
-    if (most == held.end() || *most == 0)
-        return notChecked("flow", "no vessel of the board lies in the colour box");
+    if (most == held.end() || *most == 0) {
+        // Why the box was not put on a vessel, where none lies in the picture.
+        const Aim<PhantomVessel> shown = vesselInPicture(phantom, field);
+        return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",
+                                         shown.target ? "" : ": ", shown.target ? "" : shown.missing.c_str()));
+    }
     const PhantomVessel vessel(vessels[static_cast<std::size_t>(most - held.begin())]);
     if (vessel.pulses)
         return notChecked("flow", "the vessel's flow pulses: no one speed to hold it to");

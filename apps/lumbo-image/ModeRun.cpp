@@ -192,6 +192,15 @@ struct Taken {
     std::string account;
 };
 
+// The mode's line when an interrupt stopped it: what it saved.
+int stoppedStatus(const ImagingMode& mode, int depthMm, int saved, int frames)
+{
+    std::printf("%-8s %s at %d mm: %d of %d pictures saved, then stopped by an interrupt\n", mode.name, mode.title,
+                depthMm, saved, frames);
+    std::fflush(stdout);
+    return kInterrupted;
+}
+
 // Stops the run when a picture could not be written (kNotSaved), saying
 // how many were; 0 otherwise.
 int savedStatus(PictureSaver& saver, const ImagingMode& mode, int frames, Progress& progress)
@@ -240,7 +249,7 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     session.stop();
     progress.clear();
     if (interrupted()) {
-        result.status = kInterrupted;
+        result.status = stoppedStatus(mode, label.depthMm, result.saved, frames);
         return result;
     }
     if (result.saved < frames || !swept) {
@@ -271,10 +280,13 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
     CineReplay cine(mode, session);
     std::string reason;
     if (!cine.acquire(frames, reason)) {
-        result.status = interrupted() ? kInterrupted : 1;
-        if (!interrupted())
-            std::printf("%-8s %s at %d mm: no picture saved: %s\n", mode.name, mode.title, label.depthMm,
-                        reason.c_str());
+        if (interrupted()) {
+            result.status = stoppedStatus(mode, label.depthMm, 0, frames);
+            return result;
+        }
+        result.status = 1;
+        std::printf("%-8s %s at %d mm: no picture saved: %s\n", mode.name, mode.title, label.depthMm,
+                    reason.c_str());
         return result;
     }
     Progress progress(mode, frames);
@@ -292,7 +304,7 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
     progress.clear();
     result.saved = saver.saved();
     if (interrupted()) {
-        result.status = kInterrupted;
+        result.status = stoppedStatus(mode, label.depthMm, result.saved, frames);
         return result;
     }
     const int last = cine.firstPictured() + result.saved - 1;

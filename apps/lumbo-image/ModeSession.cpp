@@ -72,13 +72,13 @@ bool ModeSession::start(std::string& error)
         wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
                            lumboGetParam("M SV Size"), search.from, search.to);
         lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
-    } else if (m_mode.layout == Layout::ColourOverB) {
-        // The colour frames come after the B frames, in the second cine block.
+    } else {
+        // The image frames fill the first cine block; colour's frames come
+        // after them, in the second.
+        m_imageFrames.follow(lumboGetCineStart(0), lumboGetCineStart(1));
         m_colourFrames.follow(lumboGetCineStart(1), lumboGetCineStart(2));
         m_imagesAtColour = -1;
-        lumboSetRawDataCallback(BlockFrames::onFrame, &m_colourFrames);
-    } else {
-        lumboSetRawDataCallback(nullptr, nullptr);
+        lumboSetRawDataCallback(onFrame, this);
     }
     if (lumboRunImage() != 1) {
         error = "imaging did not start";
@@ -145,9 +145,16 @@ void ModeSession::stop()
     if (!m_running)
         return;
     lumboStopImage();
-    if (m_mode.layout == Layout::ColourOverB)
+    if (m_mode.number != 1)
         lumboSetRawDataCallback(nullptr, nullptr);
     m_running = false;
+}
+
+void ModeSession::onFrame(void* user, void* data, int block, unsigned tag)
+{
+    auto* session = static_cast<ModeSession*>(user);
+    BlockFrames::onFrame(&session->m_imageFrames, data, block, tag);
+    BlockFrames::onFrame(&session->m_colourFrames, data, block, tag);
 }
 
 bool ModeSession::fitToDrawnField(std::string& error)

@@ -74,6 +74,9 @@ public:
     // Frames the mode's displays stepped over unprocessed since the images
     // began to count: they came while the display was busy.
     long droppedFrames() const { return dropped() - m_droppedBefore; }
+    // The frames of the first cine block (the image frames) written since
+    // imaging started, and the rate they came at.
+    const BlockFrames& imageFrames() const { return m_imageFrames; }
     // What the checks read beside the images.
     CheckInputs inputs(const BReference& b = {}) const;
     double seconds() const;
@@ -87,6 +90,7 @@ private:
     bool fitToDrawnField(std::string& error);
 
     long dropped() const;
+    static void onFrame(void* user, void* data, int block, unsigned tag);
 
     // M: five seconds of lines for the wall's period, when its lines
     // reach the wall.
@@ -96,6 +100,7 @@ private:
     RunTargets m_run;
     std::chrono::seconds m_patience;
     ImageCount& m_images = imageCount();
+    BlockFrames m_imageFrames;
     BlockFrames m_colourFrames;
     // The images drawn when the colour frames were first seen to be enough.
     int m_imagesAtColour = -1;

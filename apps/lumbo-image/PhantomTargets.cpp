@@ -1,5 +1,7 @@
 #include "PhantomTargets.h"
 
+#include "Check.h"
+
 namespace lumbo_image {
 
 std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
@@ -30,39 +32,99 @@ double searchRadius(const simulators::PciSimulatedPhantom& phantom, const Phanto
     return radius;
 }
 
+namespace {
+
+// How finely a wall or a vessel's axis is followed for the stretch of it
+// the picture holds, µm.
+constexpr double kStretchStep = 250;
+// The least stretch of a wall or a vessel a mode aims at, µm.
+constexpr double kLeastStretch = 1000;
+
+// The longest run of the segment from (x1, z1) to (x2, z2) whose points
+// `held` takes, as the distances along it of its ends; none (to < from)
+// when no run reaches kLeastStretch.
+struct Stretch {
+    double from = 0, to = -1;
+};
+
+template <typename Held>
+Stretch heldStretch(double x1, double z1, double x2, double z2, Held&& held)
+{
+    const double length = std::hypot(x2 - x1, z2 - z1);
+    Stretch best, run;
+    for (double t = 0;; t = std::min(t + kStretchStep, length)) {
+        const double share = length > 0 ? t / length : 0;
+        if (held(x1 + (x2 - x1) * share, z1 + (z2 - z1) * share)) {
+            if (run.to < run.from)
+                run.from = t;
+            run.to = t;
+            if (run.to - run.from > best.to - best.from)
+                best = run;
+        } else {
+            run = {};
+        }
+        if (t >= length)
+            break;
+    }
+    return best.to - best.from >= kLeastStretch ? best : Stretch{};
+}
+
+} // namespace
+
 Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
+    constexpr double kClear = 1000; // of the picture's sides and the wall's ends
     bool anyMoving = false;
+    ImagedField deep = field;
+    deep.depth = 1e9;
     for (const auto& w : phantom.motion().walls()) {
-        const PhantomWall wall(w);
+        PhantomWall wall(w);
         if (!wall.moves())
             continue;
         anyMoving = true;
-        ImagedField deep = field;
-        deep.depth = 1e9;
-        if (deep.holds(wall.centreX(), wall.depth, 1000))
-            return {wall, {}};
+        const double left = std::min(wall.x1, wall.x2) + kClear, right = std::max(wall.x1, wall.x2) - kClear;
+        const Stretch under =
+            heldStretch(left, wall.depth, right, wall.depth, [&](double x, double z) { return deep.holds(x, z, kClear); });
+        if (under.to < under.from)
+            continue;
+        // The stretch under the picture, which the M line goes through the middle of.
+        wall.x1 = left + under.from;
+        wall.x2 = left + under.to;
+        return {wall, {}};
     }
     return {std::nullopt, anyMoving ? "the moving wall lies beside the picture" : "the board has no moving wall"};
 }
 
 Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
+    constexpr double kClear = 1000; // of the picture's edges
     const auto& vessels = phantom.motion().vessels();
     if (vessels.empty())
         return {std::nullopt, "the board has no vessel"};
     bool pulsing = false;
     for (const auto& v : vessels) {
-        const PhantomVessel vessel(v);
+        PhantomVessel vessel(v);
         if (vessel.pulses) {
             pulsing = true;
             continue;
         }
-        if (field.holds(vessel.centreX(), vessel.centreZ(), vessel.radius))
-            return {vessel, {}};
+        const Stretch shown = heldStretch(vessel.x1, vessel.z1, vessel.x2, vessel.z2,
+                                          [&](double x, double z) { return field.holds(x, z, kClear); });
+        if (shown.to < shown.from)
+            continue;
+        // The stretch of its axis in the picture, which the gate and the box go to the middle of.
+        const double length = vessel.length();
+        const double dx = (vessel.x2 - vessel.x1) / length, dz = (vessel.z2 - vessel.z1) / length;
+        const PhantomVessel whole = vessel;
+        vessel.x1 = whole.x1 + shown.from * dx;
+        vessel.z1 = whole.z1 + shown.from * dz;
+        vessel.x2 = whole.x1 + shown.to * dx;
+        vessel.z2 = whole.z1 + shown.to * dz;
+        return {vessel, {}};
     }
     return {std::nullopt, pulsing ? "the vessel's flow pulses: no one speed to hold it to"
-                                  : "no vessel lies in the picture"};
+                                  : format("no stretch of %.0f mm of a vessel's axis lies %.0f mm inside the picture",
+                                           kLeastStretch / 1000, kClear / 1000)};
 }
 
 WallOnLine wallOnLine(const PhantomWall& wall, const ProbeGeometry& probe)

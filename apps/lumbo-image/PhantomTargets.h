@@ -54,12 +54,15 @@ struct Aim {
     std::string missing; // "no moving wall", ...
 };
 
-// The first moving wall whose middle the picture holds laterally; `depth`
-// µm may lie below the picture (the M mode images deep enough for it).
+// The first moving wall with a stretch of at least a millimetre under the
+// picture, a millimetre clear of its sides and of the wall's ends, cut to
+// that stretch; `depth` µm may lie below the picture (the M mode images
+// deep enough for it).
 Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
-// The first vessel of steady flow whose centre the picture holds with its
-// whole width.
+// The first vessel of steady flow with a stretch of its axis of at least a
+// millimetre in the picture, a millimetre inside its edges, cut to that
+// stretch.
 Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
 // Where a moving wall lies along the M line through its middle: the line,

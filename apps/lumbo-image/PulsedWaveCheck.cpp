@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace lumbo_image {
@@ -36,15 +37,23 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& v : phantom.motion().vessels())
         if (!found && PhantomVessel(v).contains(gate.x, gate.z))
             found = &v;
-    if (!found)
-        return notChecked("spectrum", format("the gate at %.1f, %.1f mm lies in no vessel of the board",
-                                             gate.x / 1000, gate.z / 1000));
+    if (!found) {
+        // Why the gate was not put on a vessel, where none lies in the picture.
+        const Aim<PhantomVessel> shown = vesselInPicture(phantom, field);
+        return notChecked("spectrum", format("the gate at %.1f, %.1f mm lies in no vessel of the board%s%s",
+                                             gate.x / 1000, gate.z / 1000, shown.target ? "" : ": ",
+                                             shown.target ? "" : shown.missing.c_str()));
+    }
     const PhantomVessel vessel(*found);
     if (vessel.pulses)
         return notChecked("spectrum", "the vessel's flow pulses: no one speed to hold it to");
+    // Blood takes its scatterers from the speckle's density and amplitude.
+    if (phantom.speckleDensity() <= 0 || phantom.motion().bloodCount() == 0)
+        return notChecked("spectrum", "the board's phantom has no speckle: its vessel holds no blood to show");
     const double cosine = vessel.cosineTowardsArray(gate.beam.dirX, gate.beam.dirZ);
     const double angle = degreesOf(cosine);
-    if (std::abs(cosine) < kLeastCosine)
+    // A still vessel shows no flow whichever way the line meets it.
+    if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
         return notChecked("spectrum", format("the gate's line meets the vessel at %.0f°", angle));
     // The fastest blood within the gate.
     double fastest = 0;
@@ -77,7 +86,12 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
         if (std::abs(y - middle) > image.height / 32 &&
             (peak < 0 || power[static_cast<std::size_t>(y)] > power[static_cast<std::size_t>(peak)]))
             peak = y;
-    if (peak < 0 || power[static_cast<std::size_t>(peak)] <= 0)
+    const bool black = peak < 0 || power[static_cast<std::size_t>(peak)] <= 0;
+    if (vessel.peak <= 0)
+        return {black, black ? std::string("spectrum: the board's vessel is still, black, as it should be")
+                             : format("spectrum: the board's vessel is still, yet the spectrum shows flow at %.0f Hz",
+                                      std::abs(middle - peak) / static_cast<double>(image.height) / prp)};
+    if (black)
         return {false, "spectrum: black"};
     // The spectral peak: the centre of the rows about the strongest that
     // hold at least half its power, steadier than the strongest row alone.

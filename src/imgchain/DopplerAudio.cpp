@@ -1,5 +1,6 @@
 #include "imgchain/DopplerAudio.h"
 
+#include "sysutil/kvzLogger.h"
 #include "sysutil/kvzMutexHandleLock.h"
 
 #include <cstdio>
@@ -62,9 +63,12 @@ bool DopplerAudio::init(int rate, int bits, int channels, void* callback, void* 
         setVolume(50, 50);
         return true;
     }
-    // Imaging goes on without its sound.
-    std::fprintf(stderr, "Doppler sound: no sound device was found (error 0x%x); the Doppler stays silent\n",
-                 static_cast<unsigned>(result));
+    // Imaging goes on without its sound. A machine without sound (a
+    // headless one) is an ordinary place to image: said in the log, not
+    // on the error stream of every program that opens the Doppler.
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_INFO, 0)(
+        L"Doppler sound: no sound device was found (error 0x%x); the Doppler stays silent",
+        static_cast<unsigned>(result));
     kvzMutex::mtx_unlock(m_mutex);
     shutdown();
     return false;

@@ -74,12 +74,18 @@ bool setupSequencer()
     }
     state.sequencer->setDAQSequencer(&state.channelData);
     state.sequencer->Create(&state.collector->GetDmaMemory(), &state.collector->GetCineMemory(), probe);
-    state.sequencer->UpdateSequencing(true);
-    // A frame the displays cannot process would image nothing, in silence.
-    if (state.sequencerVariables && !lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
-        state.sequencer.reset();
-        return false;
+    // A frame the displays cannot process would image nothing, in silence:
+    // refused once its blocks are laid out, before any table is loaded
+    // (a table sized from it may not load, and would say so first).
+    if (state.sequencerVariables) {
+        state.sequencer->GetVariables(true);
+        state.sequencer->Calculate(true);
+        if (!lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
+            state.sequencer.reset();
+            return false;
+        }
     }
+    state.sequencer->UpdateSequencing(true);
     state.collector->SetSequencer(state.sequencer.get());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/CapturedStdout.h"
 #include "InstalledSink.h"
 #include "sysutil/HeapHooks.h"
+#include "sysutil/LogLineCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,7 +124,7 @@ TEST(DopplerSoundDriver, WithoutBlocksNothingIsWritten)
     EXPECT_FALSE(writeFrame(*audio, 1, 1));
 }
 
-TEST(DopplerSoundDriver, InitFailuresAndAMissingDeviceAreReportedOnStandardError)
+TEST(DopplerSoundDriver, InitFailuresAreReportedOnStandardErrorAndAMissingDeviceInTheLog)
 {
     InstalledSink installed;
     DopplerAudio audio(800, 50);
@@ -131,9 +133,14 @@ TEST(DopplerSoundDriver, InitFailuresAndAMissingDeviceAreReportedOnStandardError
               "# of bits per sample 24\n",
               capturedStderr([&] { ok = audio.init(22050, 24, 2, nullptr, nullptr); }));
     EXPECT_FALSE(ok);
+    // A missing device goes to the log alone.
     installed.sink.failNextOpen(MMSYSERR_NODRIVER);
-    EXPECT_EQ("Doppler sound: no sound device was found (error 0x6); the Doppler stays silent\n",
-              capturedStderr([&] { ok = audio.init(44100, 16, 2, nullptr, nullptr); }));
+    std::string said;
+    const std::vector<std::wstring> logged = LogLineCapture::during(
+        [&] { said = capturedStderr([&] { ok = audio.init(44100, 16, 2, nullptr, nullptr); }); });
+    EXPECT_EQ("", said);
+    EXPECT_EQ(1u, linesWith(logged, L"Doppler sound: no sound device was found (error 0x6); the Doppler stays "
+                                    L"silent").size());
     EXPECT_FALSE(ok);
     EXPECT_EQ(nullptr, audio.device());
     audio.SetPRF(4410);

@@ -52,6 +52,9 @@ constexpr const char* kNearTheLinearEnds =
     "point -17900 70000 6000\npoint 17900 10000 6000\npoint 17900 30000 6000\npoint 17900 50000 6000\n"
     "point 17900 70000 6000\n";
 
+// A wall wholly to the right of the small linear probe's 16 mm array.
+constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
+
 simulators::PciSimulatedPhantom phantomOf(const char* text)
 {
     simulators::PciSimulatedPhantom phantom;
@@ -173,12 +176,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "; 2 more lie within 1 mm of the picture's edges, where their echo is cut off: not checked",
                            true},
-                      Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 1.1, 24.0 mm 0.300", true},
+                      // The stretch of the vessel under the array, its middle a little off the vessel's.
+                      Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
+                      // The built-in phantom's wall and vessel lie mostly beside the small probe:
+                      // the stretch of each under its array.
+                      Case{"WallPartlyUnderTheSmallProbe", 3, nullptr, 60, "m", "period 1.000 s (board 1.000", true},
+                      Case{"VesselEndUnderTheSmallProbe", 3, nullptr, 0, "pw", "in the gate at -6.4, 19.4 mm 0.400",
+                           true},
+                      Case{"WallBelowTheSmallProbe", 3, nullptr, 40, "m",
+                           "not checked: the moving wall at 49.0 to 51.0 mm lies below the 40 mm imaged", false},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
                                                                "below the 20 mm imaged", false},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
-                      Case{"WallBesideTheSmallProbe", 3, kOwnPhantom, 0, "m",
+                      Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,42 +202,52 @@ protected:
 
 // The colour check holds the picture to the pulsed-wave check's rules, its
 // box aimed at the board's vessel wherever that lies: the boards imaged one
-// after another, each probe selected once.
+// after another, each probe selected once; the pulsed-wave check on the
+// same boards holds a still vessel to a black spectrum.
 TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 {
     // Down and to the right, in the right half of the linear probe's picture.
     constexpr const char* kAnywhere = "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 400000\n";
     struct Board {
         int probe;
+        const char* mode;
         const char* phantom;
         bool passed;
         bool applied;
         const char* says;
     };
     const Board boards[] = {
-        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
+        {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, 0 % of it coloured"},
         // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the pulse rate shows.
-        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
+        {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
          "m/s the pulse rate shows along the lines, unwrapped"},
-        {1, "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
+        {1, "colour", "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
          "not checked: the colour lines meet the vessel at 79°"},
         // The blood of a second vessel flows through the still one.
-        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
+        {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
          false, true, "the board's vessel is still"},
-        {1, "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
+        {1, "colour", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
         // wall filter's cut-off, and below it.
-        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
+        {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
          "Hz within 3 times the wall filter's 300 Hz, which takes its slower part away: the speed is not held"},
-        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
+        {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
          "Hz, below the wall filter's 300 Hz"},
-        {1, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
-        {2, kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+        // The pulsed-wave check holds a still vessel to a black spectrum
+        // and leaves a board without blood unchecked.
+        {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
+         "the board's vessel is still, black"},
+        {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
+         false, true, "the board's vessel is still, yet the spectrum shows flow"},
+        {1, "pw", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
+         "not checked: the board's phantom has no speckle"},
+        {1, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+        {2, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+        {2, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
+         "the board's vessel is still, black"},
     };
-    const lumbo_image::ImagingMode* colour = lumbo_image::findMode("colour");
-    ASSERT_NE(colour, nullptr);
     ASSERT_EQ(defaults.startSdk(), 1);
     int probe = 0;
     for (const Board& board : boards) {
@@ -242,7 +263,9 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         defaults.board->setPhantom(phantom);
         const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*colour, run, checks));
+        const lumbo_image::ImagingMode* mode = lumbo_image::findMode(board.mode);
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*mode, run, checks));
         const lumbo_image::Check& flow = checks.front();
         EXPECT_EQ(flow.passed, board.passed) << flow.text;
         EXPECT_EQ(flow.applied, board.applied) << flow.text;

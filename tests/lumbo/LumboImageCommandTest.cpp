@@ -101,6 +101,9 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         const ProgramRun run = runProgram(c.arguments, "", scratch.path());
         EXPECT_EQ(run.status, 2) << c.said;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        // No line of the SDK's before the refusal but the refusal's own.
+        const std::string before = run.err.substr(0, run.err.find(c.said));
+        EXPECT_LE(std::count(before.begin(), before.end(), '\n'), c.said[0] == '"' ? 0 : 1) << run.err;
         EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
     }
     const ProgramRun help = runProgram({"--help"});
@@ -408,6 +411,11 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
         {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
          "value=\"1000\">\n      <range start=\"1\" stop=\"4000\"",
          "\"B Line Density\" is 1000: a frame of 994 lines, more than the 768 the image processing holds"},
+        // A frame so large that a table sized from it cannot load either:
+        // the refusal is said first.
+        {"b", "value=\"128\">\n      <range start=\"1\" stop=\"768\"",
+         "value=\"4000\">\n      <range start=\"1\" stop=\"4000\"",
+         "\"B Line Density\" is 4000: a frame of 3970 lines, more than the 768 the image processing holds"},
         {"compound", "\"BXIQ Angle 1\" value=\"5000\"", "\"BXIQ Angle 1\" value=\"30000\"",
          "\"BXIQ Angle 1\" is 30000: the probe steers at most 20000 (20 degrees) either way"},
     };
@@ -423,6 +431,9 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
                                           "", temporary);
         EXPECT_EQ(run.status, 1) << c.said << "\n" << run.out << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        // No line of the SDK's before the refusal but the refusal's own.
+        const std::string before = run.err.substr(0, run.err.find(c.said));
+        EXPECT_LE(std::count(before.begin(), before.end(), '\n'), c.said[0] == '"' ? 0 : 1) << run.err;
         EXPECT_EQ(run.err.find("lumbo-image-run-"), std::string::npos) << "the copy is named\n" << run.err;
         EXPECT_EQ(run.err.find("depth of 0 mm"), std::string::npos) << run.err;
         if (c.said[0] != '"') {
@@ -534,11 +545,19 @@ TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
     while (out.find("started in") == std::string::npos && process.waitForReadyRead(300000))
         out += process.readAllStandardOutput().toStdString();
     ASSERT_NE(out.find("started in"), std::string::npos) << out;
+    // Once the mode saves pictures, so that it is stopped while it images.
+    const std::filesystem::path pictures = scratch.path() / "out" / "b";
+    for (int wait = 0; wait < 3000 && (!std::filesystem::exists(pictures) || filesIn(pictures).empty()); ++wait)
+        process.waitForFinished(100);
     ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
     ASSERT_TRUE(process.waitForFinished(300000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 128 + SIGHUP) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(filesIn(temporary).empty());
+    // The mode's line says what it saved and that it was stopped.
+    out += process.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("b        B at 40 mm: "), std::string::npos) << out;
+    EXPECT_NE(out.find(" of 100000 pictures saved, then stopped by an interrupt\n"), std::string::npos) << out;
 }
 
 } // namespace
