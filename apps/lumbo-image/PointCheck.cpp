@@ -48,8 +48,8 @@ PointAllowance allowanceAt(const BeamWidth& beam, const ProbeGeometry& probe,
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more %s so near the picture's edges that they cut %s spot: not checked", edge,
-                         edge == 1 ? "lies" : "lie", edge == 1 ? "its" : "their")
+    return edge ? format("; %d more %s so near the picture's edges that they cut %s: not checked", edge,
+                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot" : "their spots")
                 : std::string();
 }
 
