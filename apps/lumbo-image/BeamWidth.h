@@ -17,6 +17,9 @@ public:
     bool valid() const { return m_wavelength > 0 && m_array > 0 && m_fNumber > 0; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.
     double at(double depth) const;
+    // Half the −6 dB length of a point's spot along the beam (µm): half the
+    // transmit pulse, two cycles, there and back.
+    double halfLength() const { return m_wavelength / 2; }
     // For a line whose element lies `fromEnd` µm from the array's nearer
     // end, the share (0 to 1/2) of its receive aperture at `depth`, or of
     // its transmit aperture, whichever is larger, that the end cuts off.

@@ -8,13 +8,14 @@ namespace lumbo_image {
 PixelMap pixelMap(int display)
 {
     PixelMap map;
+    // The pitch the scan converter draws columns and rows at: whole
+    // micrometres, as its records hold it.
+    int mx = 0, my = 0;
     const PixelSpot origin = pixelOf(display, 0, 0);
-    const PixelSpot across = pixelOf(display, 10000, 0);
-    const PixelSpot down = pixelOf(display, 0, 10000);
-    if (!origin.valid || across.x == origin.x || down.y == origin.y)
+    if (!origin.valid || !lumboGetMicronsPerPixel(display, &mx, &my) || mx <= 0 || my <= 0)
         return map;
-    map.dxPerPixel = 10000 / (across.x - origin.x);
-    map.dzPerPixel = 10000 / (down.y - origin.y);
+    map.dxPerPixel = mx;
+    map.dzPerPixel = my;
     map.x0 = -origin.x * map.dxPerPixel;
     map.z0 = -origin.y * map.dzPerPixel;
     map.valid = true;

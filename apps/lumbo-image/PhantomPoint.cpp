@@ -1,5 +1,7 @@
 #include "PhantomPoint.h"
 
+#include "LeastSquares.h"
+
 namespace lumbo_image {
 
 GreyImage grabGrey(int display)
@@ -28,23 +30,37 @@ PixelSpot pixelOfLine(int display, double line, double along)
         speed = 1540;
     if (frequency <= 0)
         return spot;
-    const double sample = along / (speed * 1e6 / (2.0 * frequency));
+    const double sampleSize = speed * 1e6 / (2.0 * frequency);
+    const double sample = along / sampleSize;
     const int line0 = static_cast<int>(std::floor(line));
-    const int sample0 = static_cast<int>(std::floor(sample));
-    int x[2][2] = {};
-    int y[2][2] = {};
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            if (!lumboGetPixelCoordinates(display, line0 + i, sample0 + j, &x[i][j], &y[i][j], 0, 0))
+    // The SDK gives whole pixels for whole lines and samples: a smooth
+    // surface (to second order) fitted by least squares to the lines and
+    // samples about the spot, half a row apart over a dozen rows, places it
+    // between pixels, the rounding averaged out.
+    int mx = 0, my = 0;
+    if (!lumboGetMicronsPerPixel(display, &mx, &my) || my <= 0)
+        return spot;
+    const int stride = std::max(1, static_cast<int>(my / sampleSize / 2));
+    const int sample0 = static_cast<int>(std::floor(sample / stride)) * stride;
+    constexpr int kLines = 3;
+    constexpr int kSamples = 12;
+    LeastSquares<6> fitX, fitY;
+    for (int l = line0 - kLines + 1; l <= line0 + kLines; ++l)
+        for (int k = -kSamples + 1; k <= kSamples; ++k) {
+            const int s = sample0 + k * stride;
+            int x = 0, y = 0;
+            if (!lumboGetPixelCoordinates(display, l, s, &x, &y, 0, 0))
                 return spot;
-    // Interpolated between the four neighbouring line and sample positions.
-    const double fl = line - line0;
-    const double fs = sample - sample0;
-    const auto blend = [&](int (&v)[2][2]) {
-        return (1 - fl) * ((1 - fs) * v[0][0] + fs * v[0][1]) + fl * ((1 - fs) * v[1][0] + fs * v[1][1]);
-    };
-    spot.x = blend(x);
-    spot.y = blend(y);
+            const double u = l - line, v = (s - sample) / (kSamples * stride);
+            const double terms[6] = {1, u, v, u * v, u * u, v * v};
+            fitX.add(terms, x);
+            fitY.add(terms, y);
+        }
+    double cx[6], cy[6];
+    if (!fitX.solve(cx) || !fitY.solve(cy))
+        return spot;
+    spot.x = cx[0];
+    spot.y = cy[0];
     spot.valid = true;
     return spot;
 }

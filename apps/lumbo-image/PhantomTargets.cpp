@@ -1,15 +1,45 @@
 #include "PhantomTargets.h"
 
+#include "BeamWidth.h"
 #include "Check.h"
+#include "PhantomPoint.h"
 
 namespace lumbo_image {
+
+bool spotInPicture(const ImagedField& field, const PhantomPointTarget& point)
+{
+    int width = 0, height = 0;
+    const BeamWidth beam = BeamWidth::current();
+    if (!field.holds(point.x, point.z) || !beam.valid() || !lumboGetDisplayDimensions(0, &width, &height))
+        return false;
+    const BeamPlace at = field.probe.place(point.x, point.z);
+    const double fromEnd =
+        (std::min(at.line, field.probe.elements() - 1 - at.line) + 0.5) * field.probe.pitch();
+    const double across = beam.at(at.along) / (1 - beam.cutShare(at.along, fromEnd)) / 2;
+    const double along = beam.halfLength();
+    // The echo ends at the face and at the depth imaged, wherever the
+    // picture's rows reach.
+    if (at.along < along || at.along > field.depth - along)
+        return false;
+    // The spot's ends across the beam and along it.
+    const double ends[4][2] = {{across * at.dirZ, -across * at.dirX},
+                               {-across * at.dirZ, across * at.dirX},
+                               {along * at.dirX, along * at.dirZ},
+                               {-along * at.dirX, -along * at.dirZ}};
+    for (const auto& end : ends) {
+        const PixelSpot spot = pixelOf(0, point.x + end[0], point.z + end[1]);
+        if (!spot.valid || spot.x < 0 || spot.y < 0 || spot.x > width - 1 || spot.y > height - 1)
+            return false;
+    }
+    return true;
+}
 
 std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
                                                 const ImagedField& field)
 {
     std::vector<PhantomPointTarget> held;
     for (const auto& point : phantom.points())
-        if (field.holds(point.x, point.z, kPointClear))
+        if (spotInPicture(field, point))
             held.push_back(point);
     return held;
 }
@@ -18,7 +48,7 @@ int pointsAtPictureEdges(const simulators::PciSimulatedPhantom& phantom, const I
 {
     int count = 0;
     for (const auto& point : phantom.points())
-        count += field.holds(point.x, point.z) && !field.holds(point.x, point.z, kPointClear);
+        count += field.holds(point.x, point.z) && !spotInPicture(field, point);
     return count;
 }
 

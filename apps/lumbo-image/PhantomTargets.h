@@ -33,13 +33,15 @@ struct ImagedField {
 
 using PhantomPointTarget = simulators::PciSimulatedPhantom::Point;
 
-// The phantom's point targets that the picture holds this far (µm) inside
-// its edges, where the whole of their echo is imaged.
-constexpr double kPointClear = 1000;
+// Whether the −6 dB spot of a point the field holds lies inside the B
+// display's picture: the spot as wide across its beam as the aperture its
+// line keeps at the array's ends allows, as long along it as the pulse.
+bool spotInPicture(const ImagedField& field, const PhantomPointTarget& point);
 
+// The phantom's point targets that the picture holds with their whole spot.
 std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPhantom& phantom,
                                                 const ImagedField& field);
-// How many more lie in the picture, but nearer its edges than that.
+// How many more lie in the picture, their spots cut by its edges.
 int pointsAtPictureEdges(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
 // How far from a point target to search for its spot: at most `most` µm

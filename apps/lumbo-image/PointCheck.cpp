@@ -24,6 +24,9 @@ namespace {
 // There the point may lie further off by the share of the aperture cut
 // times the width the whole aperture gives, and be as wide as the aperture
 // left gives.
+// How far about a spot's brightest pixel its top is fitted (µm).
+constexpr double kPeakReach = 1000;
+
 struct PointAllowance {
     double offset = kPointTolerance;
     double width = 0; // 0: no width known
@@ -45,9 +48,8 @@ PointAllowance allowanceAt(const BeamWidth& beam, const ProbeGeometry& probe,
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more %s within %.0f mm of the picture's edges, where %s echo is cut off: not "
-                         "checked",
-                         edge, edge == 1 ? "lies" : "lie", kPointClear / 1000, edge == 1 ? "its" : "their")
+    return edge ? format("; %d more %s so near the picture's edges that they cut %s: not checked", edge,
+                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot" : "their spots")
                 : std::string();
 }
 
@@ -76,11 +78,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const FoundPoint found = brightestNear(image, at, radius, mx, my);
         double offset = 1e9, width = radius;
         if (found.found) {
-            const double x = found.x + peakVertex(image, found.x, found.y, 1, 0);
-            const double y = found.y + peakVertex(image, found.x, found.y, 0, 1);
+            const BeamPlace place = field.probe.place(point.x, point.z);
+            const PixelSpot peak =
+                peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my);
+            const double x = peak.x, y = peak.y;
             offset = std::hypot((x - at.x) * mx, (y - at.y) * my);
             // Across the line through the point.
-            const BeamPlace place = field.probe.place(point.x, point.z);
             width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, 4 * radius);
         }
         const PointAllowance allowance = allowanceAt(beam, field.probe, point);

@@ -80,6 +80,54 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy)
     return c < 0 ? std::clamp(-b / (2 * c), -1.5, 1.5) : 0;
 }
 
+PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
+                            int micronsX, int micronsY)
+{
+    if (!image.contains(px, py) || micronsX <= 0 || micronsY <= 0)
+        return {};
+    const PixelSpot apart{px + peakVertex(image, px, py, 1, 0), py + peakVertex(image, px, py, 0, 1), true};
+    const double norm = std::hypot(dirX, dirY);
+    if (!(norm > 0))
+        return apart;
+    const double ax = dirX / norm, ay = dirY / norm;
+    // A beam straight down the rows: the row through the peak runs along
+    // the arc.
+    if (std::abs(ax) * radius < micronsY / 2)
+        return apart;
+    const int floor = image.at(px, py) - static_cast<int>(std::lround(12.0 / kDbPerGrey));
+    const int rx = static_cast<int>(radius / micronsX);
+    const int ry = static_cast<int>(radius / micronsY);
+    // The echo across the beam, summed along it: strips a pixel wide at s
+    // µm across the beam from the peak pixel, each the sum of the echo
+    // amplitudes of the pixels in it, however the rows cut the arc.
+    const double strip = std::min(micronsX, micronsY);
+    const int strips = static_cast<int>(radius / strip) + 1;
+    std::vector<double> across(static_cast<std::size_t>(2 * strips + 1), 0.0);
+    for (int v = -ry; v <= ry; ++v)
+        for (int u = -rx; u <= rx; ++u) {
+            const int x = px + u, y = py + v;
+            const double X = u * micronsX, Y = v * micronsY;
+            if (!image.contains(x, y) || image.at(x, y) <= floor || std::hypot(X, Y) > radius)
+                continue;
+            const int k = static_cast<int>(std::lround((X * ay - Y * ax) / strip));
+            across[static_cast<std::size_t>(k + strips)] += std::pow(10.0, image.at(x, y) * kDbPerGrey / 20);
+        }
+    const auto top = std::max_element(across.begin() + 1, across.end() - 1);
+    if (top == across.begin() + 1 || top == across.end() - 2 || !(*(top - 1) > 0) || !(*(top + 1) > 0))
+        return apart;
+    // A Gaussian's logarithm is a parabola: its vertex through the three
+    // strips about the top.
+    const double l = std::log(*(top - 1)), m = std::log(*top), r = std::log(*(top + 1));
+    const double curve = l - 2 * m + r;
+    if (!(curve < 0))
+        return apart;
+    const double s = (std::distance(across.begin(), top) - strips + (l - r) / (2 * curve)) * strip;
+    // Along the beam the top spans a row or two where the pixels are
+    // coarse: the column's vertex, the part of it along the beam.
+    const double t = (apart.y - py) * micronsY * ay + (apart.x - px) * micronsX * ax;
+    return {px + (s * ay + t * ax) / micronsX, py + (-s * ax + t * ay) / micronsY, true};
+}
+
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach)
 {

@@ -40,6 +40,18 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
 // logarithmic, so a spot of Gaussian profile is a parabola in them.
 double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 
+// Where a spot's peak lies between pixels, about its brightest pixel (px,
+// py), the beam through it running along (dirX, dirY). A point's spot is a
+// thin arc across its beam, a row or two high where the pixels are coarse,
+// and tilted across the rows away from a curved array's centre line: along
+// a row its top lies where the arc crosses that row, off the point's place.
+// So across the beam it is the vertex of the echo summed along the beam in
+// strips a pixel wide (the pixels within 12 dB of the peak and `radius` µm
+// of it), along the beam the column's (peakVertex). A beam straight down the
+// rows, or a spot too small for three strips: along the axes apart.
+PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
+                            int micronsX, int micronsY);
+
 // The spot's width 6 dB below its peak (µm), across the direction (dirX,
 // dirY) from pixel (x, y), walked in steps of a tenth of a pixel between
 // neighbouring pixels, up to `reach` µm either way; `reach` when it stays

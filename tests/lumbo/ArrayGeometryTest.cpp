@@ -72,15 +72,19 @@ Placed placed(const GreyImage& image, const GridPoint& point, int mx, int my)
     const lumbo_image::FoundPoint peak = lumbo_image::brightestNear(image, at, 1500, mx, my);
     if (!at.valid || !peak.found || peak.grey < 64)
         return {};
-    const double x = peak.x + lumbo_image::peakVertex(image, peak.x, peak.y, 1, 0);
-    const double y = peak.y + lumbo_image::peakVertex(image, peak.x, peak.y, 0, 1);
-    return {(x - at.x) * mx, (y - at.y) * my, true};
+    const lumbo_image::BeamPlace beam = lumbo_image::ProbeGeometry::current().place(point.x, point.z);
+    const lumbo_image::PixelSpot top =
+        lumbo_image::peakBetweenPixels(image, peak.x, peak.y, beam.dirX, beam.dirZ, 1000, mx, my);
+    return {(top.x - at.x) * mx, (top.y - at.y) * my, true};
 }
 
-// A shipped probe imaged in one mode (0 B, 8 compound).
+// A shipped probe imaged in one mode (0 B, 8 compound), at a tenth of a
+// millimetre a pixel, or at the main job's pixels: 480 rows, a quarter of a
+// millimetre at 120 mm, where a point's echo spans a row or two.
 struct ProbeInMode {
     ShippedProbe probe;
     int mode;
+    bool mainJobRows = false;
 };
 
 class ArrayGeometryTest : public ::testing::TestWithParam<ProbeInMode> {
@@ -89,6 +93,7 @@ protected:
 
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 400;
+    static constexpr int kMainJobRows = 480;
 
     lumbo_test::CompoundImaging imaging;
 };
@@ -124,14 +129,19 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
     imaging.start(probe.connector, probe.code);
     ASSERT_FALSE(HasFatalFailure());
 
-    for (int depth : {20, 40, 80}) {
-        const std::string name = std::string(mode == 0 ? "B" : "compound") + " at " + std::to_string(depth) + " mm";
+    const bool mainJobRows = GetParam().mainJobRows;
+    for (int depth : mainJobRows ? std::vector<int>{60, 100, 120} : std::vector<int>{20, 40, 80}) {
+        const std::string name = std::string(mode == 0 ? "B" : "compound") + " at " + std::to_string(depth) + " mm" +
+                                 (mainJobRows ? " in 480 rows" : "");
         SCOPED_TRACE(name);
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
         // A tenth of a millimetre a pixel at every depth (the convex
         // probe's field, deeper for its curve, a little less).
-        imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
+        if (mainJobRows)
+            imaging.resize(2 * kMainJobRows, kMainJobRows);
+        else
+            imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
         const GreyImage image = imaging.image(mode, mode == 0 ? 1 : 3, true);
         int mx = 0, my = 0;
         ASSERT_EQ(lumboGetMicronsPerPixel(0, &mx, &my), 1);
@@ -174,9 +184,11 @@ constexpr int kCompound = lumbo_test::CompoundImaging::kCompoundMode;
 INSTANTIATE_TEST_SUITE_P(ShippedProbes, ArrayGeometryTest,
                          ::testing::Values(ProbeInMode{kLinear, 0}, ProbeInMode{kLinear, kCompound},
                                            ProbeInMode{kConvex, 0}, ProbeInMode{kConvex, kCompound},
-                                           ProbeInMode{kSmallLinear, 0}, ProbeInMode{kSmallLinear, kCompound}),
+                                           ProbeInMode{kSmallLinear, 0}, ProbeInMode{kSmallLinear, kCompound},
+                                           ProbeInMode{kConvex, 0, true}),
                          [](const auto& info) {
-                             return std::string(info.param.probe.name) + (info.param.mode == 0 ? "B" : "Compound");
+                             return std::string(info.param.probe.name) + (info.param.mode == 0 ? "B" : "Compound") +
+                                    (info.param.mainJobRows ? "AtTheMainJobsRows" : "");
                          });
 
 } // namespace

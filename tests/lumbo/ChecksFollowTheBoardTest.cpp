@@ -45,6 +45,9 @@ wall -14000 -2000 35000 4000 800 700
 constexpr const char* kPointsByTheEnds = "sound 1540\npoint -7000 20000 6000\npoint -3500 20000 6000\n"
                                          "point 0 20000 6000\npoint 3500 20000 6000\npoint 7000 20000 6000\n";
 
+// A point below the middle of the face, its spot cut by the picture's top.
+constexpr const char* kPointAtTheFace = "sound 1540\npoint 0 20000 6000\npoint 0 50 6000\n";
+
 // Points 1.15 mm inside the linear probe's ends, 10 to 70 mm deep: the end
 // cuts the apertures of their lines, whose beams lean across them.
 constexpr const char* kNearTheLinearEnds =
@@ -174,8 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "the array's ends, where the end cuts their lines' apertures",
                            true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
-                           "; 2 more lie within 1 mm of the picture's edges, where their echo is cut off: not checked",
-                           true},
+                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                      Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
+                           "; 1 more lies so near the picture's edges that they cut its spot: not checked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:

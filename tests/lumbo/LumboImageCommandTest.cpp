@@ -213,7 +213,7 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 {
     ScratchFolder scratch;
     const std::filesystem::path output = scratch.path() / "out";
-    ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=60", "--output=" + output.string()});
+    ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=80", "--output=" + output.string()});
     EXPECT_NE(run.out.find("started in "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 pictures saved of "), std::string::npos) << run.out << run.err;
     EXPECT_EQ(filesIn(output), (std::vector<std::string>{"b", "b/frame-0001.png", "b/frame-0002.png"}));
@@ -221,10 +221,12 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.text("Probe").toStdString(), "1");
     EXPECT_EQ(picture.text("Mode").toStdString(), "B");
-    EXPECT_EQ(picture.text("Depth").toStdString(), "60 mm");
-    // 60 mm over 480 pixels: 125 microns a pixel, 8000 pixels a metre.
-    EXPECT_NEAR(picture.dotsPerMeterY(), 8000, 100);
-    EXPECT_NEAR(picture.dotsPerMeterX(), 8000, 100);
+    EXPECT_EQ(picture.text("Depth").toStdString(), "80 mm");
+    // The pitch the rows and columns are drawn at, whole micrometres: 80 mm
+    // over 480 rows is drawn at 166 µm a pixel (not 166.67), 6024 pixels a
+    // metre, to 0.05 %.
+    EXPECT_NEAR(picture.dotsPerMeterY(), 1e6 / 166, 3);
+    EXPECT_NEAR(picture.dotsPerMeterX(), 1e6 / 166, 3);
 
     const std::filesystem::path limited = scratch.path() / "limited";
     run = runProgram({"--mode", "b", "--frames", "2", "--output", limited.string()}, "", "",
