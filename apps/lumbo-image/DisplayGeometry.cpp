@@ -71,29 +71,4 @@ int geometricFieldWidth(int display, int width, int height)
     return std::min(width, (whole + 7) / 8 * 8);
 }
 
-int litFieldWidth(const GreyImage& image)
-{
-    constexpr unsigned char kLit = 16;
-    constexpr int kSpare = 6;
-    int first = image.width;
-    int last = -1;
-    long lit = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.at(x, y) > kLit) {
-                ++lit;
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    if (lit * 10 < long(image.width) * image.height || first == 0 || last == image.width - 1)
-        return image.width;
-    const int reach = std::max(image.width / 2 - first, last - image.width / 2) + kSpare;
-    return std::min(image.width, (2 * reach + 2 + 7) / 8 * 8);
-}
-
-int drawnFieldWidth(int display, const GreyImage& image)
-{
-    return std::min(geometricFieldWidth(display, image.width, image.height), litFieldWidth(image));
-}
-
 } // namespace lumbo_image

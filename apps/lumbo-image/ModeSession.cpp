@@ -157,7 +157,7 @@ bool ModeSession::fitToDrawnField(std::string& error)
         return false;
     }
     const GreyImage image = grabGrey(0);
-    const int width = drawnFieldWidth(0, image);
+    const int width = geometricFieldWidth(0, image.width, image.height);
     if (image.pixels.empty() || width == image.width)
         return true;
     if (!lumboSetDisplayDimensions(0, width, image.height)) {
