@@ -45,11 +45,36 @@ int wholeFieldWidth(int display, int width)
     return whole <= 0 ? width : (whole + 7) / 8 * 8;
 }
 
+namespace {
+
+// The lines and samples of a display's field: a B display's prescan image;
+// a compound display keeps none, and the corners of its image rectangle
+// name its outer lines and deepest sample.
+bool fieldLines(int display, int& lines, int& samples)
+{
+    lines = samples = 0;
+    if (lumboGetPrescanBDimensions(display, &lines, &samples))
+        return lines >= 2 && samples > 0;
+    int x[4] = {}, y[4] = {};
+    if (!lumboGetROI(display, x, y))
+        return false;
+    for (int corner = 0; corner < 4; ++corner) {
+        int line = 0, sample = 0;
+        if (lumboGetUltrasoundCoordinates(display, x[corner], y[corner], &line, &sample, 0, 0)) {
+            lines = std::max(lines, line + 1);
+            samples = std::max(samples, sample + 1);
+        }
+    }
+    return lines >= 2 && samples > 0;
+}
+
+} // namespace
+
 int geometricFieldWidth(int display, int width, int height)
 {
     int lines = 0;
     int samples = 0;
-    if (!lumboGetPrescanBDimensions(display, &lines, &samples) || lines < 2 || samples <= 0)
+    if (!fieldLines(display, lines, samples))
         return width;
     // The outer lines' samples down to the picture's foot, each drawn half
     // a line's spacing to its outer side.
