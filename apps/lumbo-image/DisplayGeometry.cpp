@@ -46,11 +46,36 @@ int wholeFieldWidth(int display, int width)
     return whole <= 0 ? width : (whole + 7) / 8 * 8;
 }
 
+namespace {
+
+// The lines and samples of a display's field: a B display's prescan image;
+// a compound display keeps none, and the corners of its image rectangle
+// name its outer lines and deepest sample.
+bool fieldLines(int display, int& lines, int& samples)
+{
+    lines = samples = 0;
+    if (lumboGetPrescanBDimensions(display, &lines, &samples))
+        return lines >= 2 && samples > 0;
+    int x[4] = {}, y[4] = {};
+    if (!lumboGetROI(display, x, y))
+        return false;
+    for (int corner = 0; corner < 4; ++corner) {
+        int line = 0, sample = 0;
+        if (lumboGetUltrasoundCoordinates(display, x[corner], y[corner], &line, &sample, 0, 0)) {
+            lines = std::max(lines, line + 1);
+            samples = std::max(samples, sample + 1);
+        }
+    }
+    return lines >= 2 && samples > 0;
+}
+
+} // namespace
+
 int geometricFieldWidth(int display, int width, int height)
 {
     int lines = 0;
     int samples = 0;
-    if (!lumboGetPrescanBDimensions(display, &lines, &samples) || lines < 2 || samples <= 0)
+    if (!fieldLines(display, lines, samples))
         return width;
     // The outer lines' samples down to the picture's foot, each drawn half
     // a line's spacing to its outer side.
@@ -70,31 +95,6 @@ int geometricFieldWidth(int display, int width, int height)
         return width;
     const int whole = 2 * (static_cast<int>(std::ceil(reach)) + kSpare) + 2;
     return std::min(width, (whole + 7) / 8 * 8);
-}
-
-int litFieldWidth(const GreyImage& image)
-{
-    constexpr unsigned char kLit = 16;
-    constexpr int kSpare = 6;
-    int first = image.width;
-    int last = -1;
-    long lit = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.at(x, y) > kLit) {
-                ++lit;
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    if (lit * 10 < long(image.width) * image.height || first == 0 || last == image.width - 1)
-        return image.width;
-    const int reach = std::max(image.width / 2 - first, last - image.width / 2) + kSpare;
-    return std::min(image.width, (2 * reach + 2 + 7) / 8 * 8);
-}
-
-int drawnFieldWidth(int display, const GreyImage& image)
-{
-    return std::min(geometricFieldWidth(display, image.width, image.height), litFieldWidth(image));
 }
 
 } // namespace lumbo_image

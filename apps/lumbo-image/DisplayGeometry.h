@@ -45,16 +45,4 @@ int wholeFieldWidth(int display, int width);
 // width when the display has no field yet.
 int geometricFieldWidth(int display, int width, int height);
 
-// The width that holds the field a B display drew in `image`: the lit
-// pixel farthest from the centre line sets it, with six pixels to spare
-// for the speckle of later images (a multiple of 8 pixels). The image's own
-// width when too little of it is lit to be a field (a tenth) or the field
-// reaches an edge (it may be cut there).
-int litFieldWidth(const GreyImage& image);
-
-// The B display's width from its first image: the field's, no wider than
-// it draws lit (a curved probe's outer lines come out dark), the same with
-// or without speckle on a linear probe.
-int drawnFieldWidth(int display, const GreyImage& image);
-
 } // namespace lumbo_image

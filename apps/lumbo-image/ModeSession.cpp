@@ -163,11 +163,13 @@ bool ModeSession::fitToDrawnField(std::string& error)
         error = "no image came";
         return false;
     }
-    const GreyImage image = grabGrey(0);
-    const int width = drawnFieldWidth(0, image);
-    if (image.pixels.empty() || width == image.width)
+    int shown = 0, height = 0;
+    if (!lumboGetDisplayDimensions(0, &shown, &height))
         return true;
-    if (!lumboSetDisplayDimensions(0, width, image.height)) {
+    const int width = geometricFieldWidth(0, shown, height);
+    if (width == shown)
+        return true;
+    if (!lumboSetDisplayDimensions(0, width, height)) {
         error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
         return false;
     }

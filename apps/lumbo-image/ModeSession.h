@@ -84,8 +84,9 @@ public:
     void stop();
 
 private:
-    // The B display as wide as the field it draws, no margins beside it:
-    // sized from its first image. Images counted from here on are drawn at
+    // The B display as wide as its field of view, no margins beside it,
+    // whatever the phantom shows in it: sized from the probe's outer lines
+    // once the first image came. Images counted from here on are drawn at
     // that width (a display is resized between two of its images).
     bool fitToDrawnField(std::string& error);
 

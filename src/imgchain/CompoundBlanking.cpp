@@ -59,19 +59,33 @@ void compound::BuildBlankingMasks(const prmsScanConvertBxIq& g, const KvzProbe* 
             std::memset(mask, 0, n * sizeof(std::uint16_t));
             continue;
         }
-        int b = steeringOf(g, probe, i);
-        // Convex arrays steer the other way round in the image's coordinates.
-        if (probe->isConvexArray() && probe->m_radius > 0)
-            b = -b;
-        angleWeights(g, *probe, b, width, height, mask);
-        const int times = i == c ? 2 : 1;
-        for (std::size_t p = 0; p < n; ++p)
-            sum[p] = std::uint16_t(sum[p] + times * mask[p]);
+        // At the steering the angle's image is converted at: the inverse
+        // mapping steers a convex image with the tables' own sign, so the
+        // mask covers the pixels its image draws.
+        angleWeights(g, *probe, steeringOf(g, probe, i), width, height, mask);
     }
     if (M <= 0)
         return;
+    // The centre frame fades at its edges only where a steered frame covers
+    // whole: where only the end lines of the steered frames reach, whose
+    // apertures the array's end cuts, it keeps its weight, so that a target
+    // there is drawn where and about as bright as the centre frame draws it.
+    std::uint16_t* centre = masks[c];
+    for (std::size_t p = 0; p < n; ++p) {
+        if (!centre[p])
+            continue;
+        int steered = 0;
+        for (int i = 0; i < M; ++i)
+            if (i != c)
+                steered = std::max(steered, int(masks[i][p]));
+        centre[p] = std::uint16_t(steered >= 256 ? centre[p] : 256);
+    }
+    for (int i = 0; i < M; ++i) {
+        const int times = i == c ? 2 : 1;
+        for (std::size_t p = 0; p < n; ++p)
+            sum[p] = std::uint16_t(sum[p] + times * masks[i][p]);
+    }
     // The centre mask goes last: the others are normalised against its raw weights.
-    const std::uint16_t* centre = masks[c];
     for (int i = 0; i < M; ++i) {
         if (i == c)
             continue;

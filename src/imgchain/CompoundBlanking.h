@@ -8,7 +8,8 @@ class KvzProbe;
 
 // The blanking masks that weight the main angles of a compound cycle pixel
 // by pixel: each steered frame fades out over its last lines, the centre
-// frame counts twice, and the weights of a pixel add up to 256 (fixed point,
+// frame counts twice and fades at its edges only where a steered frame
+// covers whole, and the weights of a pixel add up to 256 (fixed point,
 // 256 = 1). Pixels the centre frame does not cover are blanked in every mask.
 namespace compound {
 

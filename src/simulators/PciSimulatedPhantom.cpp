@@ -210,18 +210,33 @@ bool PciSimulatedPhantom::still() const
 void PciSimulatedPhantom::build()
 {
     scatterers_ = points_;
-    const double area = 2 * kFieldHalfWidth * kFieldDepth / 1e6; // mm²
-    const auto count = static_cast<size_t>(area * speckleDensity_);
+    const auto countIn = [this](double halfWidth, double depth) {
+        return static_cast<size_t>(2 * halfWidth * depth / 1e6 * speckleDensity_); // area in mm²
+    };
+    const size_t core = countIn(kCoreHalfWidth, kCoreDepth);
+    const size_t around = countIn(kFieldHalfWidth, kFieldDepth) - core;
     std::mt19937 random(seed_);
-    std::uniform_real_distribution<double> x(-kFieldHalfWidth, kFieldHalfWidth);
-    std::uniform_real_distribution<double> z(0.0, kFieldDepth);
+    std::uniform_real_distribution<double> coreX(-kCoreHalfWidth, kCoreHalfWidth);
+    std::uniform_real_distribution<double> coreZ(0.0, kCoreDepth);
+    std::uniform_real_distribution<double> fieldX(-kFieldHalfWidth, kFieldHalfWidth);
+    std::uniform_real_distribution<double> fieldZ(0.0, kFieldDepth);
     std::normal_distribution<double> amplitude(0.0, speckleAmplitude_ > 0 ? speckleAmplitude_ : 1.0);
-    scatterers_.reserve(points_.size() + count);
+    scatterers_.reserve(points_.size() + core + around);
     const PciSimulatedCystGrid cysts(cysts_);
-    for (size_t k = 0; k < count; ++k) {
-        const Point p{x(random), z(random), amplitude(random)};
+    const auto keep = [&](const Point& p) {
         if (!motion_.inVessel(p.x, p.z) && !cysts.inside(p.x, p.z))
             scatterers_.push_back(p);
+    };
+    for (size_t k = 0; k < core; ++k)
+        keep(Point{coreX(random), coreZ(random), amplitude(random)});
+    // The rest of the field at the same density: draws over the whole field
+    // that fall in the core are left out.
+    for (size_t k = 0; k < around;) {
+        const Point p{fieldX(random), fieldZ(random), amplitude(random)};
+        if (std::abs(p.x) < kCoreHalfWidth && p.z < kCoreDepth)
+            continue;
+        keep(p);
+        ++k;
     }
     std::stable_sort(scatterers_.begin(), scatterers_.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     motion_.fillVessels(seed_, kBloodDensity * speckleDensity_, kBloodAmplitude * speckleAmplitude_);

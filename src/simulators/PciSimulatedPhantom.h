@@ -22,9 +22,15 @@ public:
         double z = 0;
         double radius = 0;
     };
-    // Speckle fills this field (µm).
-    static constexpr double kFieldHalfWidth = 40000.0;
-    static constexpr double kFieldDepth = 100000.0;
+    // Speckle fills this field (µm): the fan of the convex probe down to
+    // 120 mm (about ±87 mm wide there), with room for its outer beams.
+    static constexpr double kFieldHalfWidth = 95000.0;
+    static constexpr double kFieldDepth = 125000.0;
+    // The core of the field, drawn first from the seed: its speckle is that
+    // of the smaller field the phantom once had, so that pictures of it keep
+    // their grain; the rest of the field is drawn after it.
+    static constexpr double kCoreHalfWidth = 40000.0;
+    static constexpr double kCoreDepth = 100000.0;
     // Blood against the speckle: twice the scatterers per area at 1/√32 of
     // the amplitude, 12 dB below the tissue.
     static constexpr double kBloodDensity = 2.0;

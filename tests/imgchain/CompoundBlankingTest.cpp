@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using CompoundRoad = compoundtest::Road;
@@ -48,7 +49,10 @@ TEST(CompoundBlanking, CentreCountsTwiceAndUncoveredPixelsAreBlankEverywhere)
     for (int y = 0; y < r.s.height; ++y)
         for (int x = 0; x < r.s.width; ++x) {
             const std::size_t p = std::size_t(y) * r.s.width + x;
-            const int left = rawWeight(r, -a, x, y), centre = rawWeight(r, 0, x, y), right = rawWeight(r, a, x, y);
+            const int left = rawWeight(r, -a, x, y), right = rawWeight(r, a, x, y);
+            // The centre frame tapers only where a steered frame is whole.
+            const int taper = rawWeight(r, 0, x, y);
+            const int centre = taper && std::max(left, right) < 256 ? 256 : taper;
             const int m0 = r.p.GetMask(0)[p], m1 = r.p.GetMask(1)[p], m2 = r.p.GetMask(2)[p];
             ASSERT_EQ(r.p.GetMask(9)[p], left + 2 * centre + right) << x << "," << y;
             if (centre == 0) {
@@ -69,26 +73,50 @@ TEST(CompoundBlanking, CentreCountsTwiceAndUncoveredPixelsAreBlankEverywhere)
     EXPECT_GT(centreMissing, 0); // steered frames reach where the centre does not
 }
 
-TEST(CompoundBlanking, ConvexArraysWithPositiveRadiusSteerTheMaskTheOtherWay)
+// Each angle's mask covers the pixels its own image draws, on a convex
+// array as on a linear one, steered either way; and by the centre frame's
+// edges, where only the steered frames' end lines reach, the centre frame
+// keeps most of the weight.
+TEST(CompoundBlanking, EachMaskCoversWhatItsAngleDraws)
 {
     const struct {
         const char* name;
         scantest::ScanSetup setup;
-        int sign; // of the angle the first mask is computed with
-    } cases[] = {{"convex", scantest::convex(), +1}, {"linear", scantest::linear(), -1}};
+    } cases[] = {{"convex", scantest::convex()}, {"linear", scantest::linear()}};
     for (const auto& c : cases) {
         CompoundRoad r(3, 0, c.setup);
+        r.sc.m_angles[0] = 12000;
         r.configure();
+        r.cycleMain();
+        const auto centreImage = r.angle(1);
+        for (int i : {0, 2}) {
+            const auto image = r.angle(i);
+            const auto mask = r.mask(i);
+            int both = 0, apart = 0;
+            for (int p = 0; p < r.pixels(); ++p) {
+                if (!centreImage[p])
+                    continue;
+                both += image[p] && mask[p];
+                apart += (image[p] != 0) != (mask[p] != 0);
+            }
+            EXPECT_GT(both, 1000) << c.name << " angle " << i;
+            // The two part only along the frame's edges, a line's width.
+            EXPECT_LT(apart, both / 10) << c.name << " angle " << i;
+        }
         const int a = r.sc.m_angles[0];
-        int covered = 0;
+        int edge = 0;
         for (int y = 0; y < r.s.height; ++y)
             for (int x = 0; x < r.s.width; ++x) {
-                const bool expected = rawWeight(r, c.sign * a, x, y) > 0 && rawWeight(r, 0, x, y) > 0;
-                covered += expected;
-                ASSERT_EQ(r.p.GetMask(0)[std::size_t(y) * r.s.width + x] > 0, expected)
-                    << c.name << " " << x << "," << y;
+                const std::size_t p = std::size_t(y) * r.s.width + x;
+                const int centre = rawWeight(r, 0, x, y);
+                const int left = rawWeight(r, -a, x, y), right = rawWeight(r, a, x, y);
+                if (centre == 0 || centre == 256 || std::max(left, right) == 256)
+                    continue;
+                ++edge;
+                // To the fixed point's rounding.
+                ASSERT_GE(r.p.GetMask(1)[p], 2 * 256 * 256 / (2 * 256 + left + right) - 2) << c.name << " " << x << "," << y;
             }
-        EXPECT_GT(covered, 0) << c.name;
+        EXPECT_GT(edge, 0) << c.name;
     }
 }
 

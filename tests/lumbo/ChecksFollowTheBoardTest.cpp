@@ -58,6 +58,23 @@ constexpr const char* kNearTheLinearEnds =
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
+// Points by the convex fan's edge (28.8° out), at 27.5° and 28.4° and 10,
+// 30 and 50 mm below the face, in speckle: compound draws them where B does.
+constexpr const char* kByTheFansEdge =
+    "sound 1540\nspeckle 1 2 300\n"
+    "point -33294 1575 6000\n"
+    "point -42806 19168 6000\n"
+    "point -52319 36761 6000\n"
+    "point -32322 2091 6000\n"
+    "point -41557 19831 6000\n"
+    "point -50792 37571 6000\n"
+    "point 32322 2091 6000\n"
+    "point 41557 19831 6000\n"
+    "point 50792 37571 6000\n"
+    "point 33294 1575 6000\n"
+    "point 42806 19168 6000\n"
+    "point 52319 36761 6000\n";
+
 simulators::PciSimulatedPhantom phantomOf(const char* text)
 {
     simulators::PciSimulatedPhantom phantom;
@@ -171,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
                            true},
+                      Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
+                           "points against B: the ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 0.88 mm by "

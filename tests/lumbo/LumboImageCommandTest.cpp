@@ -242,7 +242,8 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // linear image at 20 mm as wide as the probe (128 × 0.3 mm), and a probe of
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
 // phantom's point at 30 mm is found; a board without speckle gives the
-// linear image the same width.
+// linear image, and the convex one at 120 mm, the same width, and so does
+// compound.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -274,6 +275,24 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     run = runProgram({"--depth=20", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "plain").string()},
                      plain);
     EXPECT_EQ(picture("plain").width(), linear.width()) << run.out << run.err;
+
+    // So is the convex fan's at 120 mm, ±87 mm wide at its foot: the
+    // speckle fills it out to ±54 mm and beyond, where a field of ±40 mm
+    // once ended, compound draws it as wide, and a board without speckle
+    // gives it the same width.
+    run = runProgram({"--probe=2", "--depth=120", "--mode=b", "--mode=compound", "--frames=1",
+                      "--output=" + (scratch.path() / "deep").string()});
+    const QImage deep = picture("deep");
+    EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "deep" / "compound" / "frame-0001.png").string())).width(),
+              deep.width());
+    ASSERT_FALSE(deep.isNull()) << run.out << run.err;
+    EXPECT_GE(deep.width(), 660);
+    EXPECT_FALSE(dark(deep, deep.width() / 2 - 216) || dark(deep, deep.width() / 2 + 216))
+        << "the speckle ends inside the fan, " << deep.width() << " pixels wide";
+    run = runProgram({"--probe=2", "--depth=120", "--mode=b", "--frames=1",
+                      "--output=" + (scratch.path() / "deepPlain").string()},
+                     plain);
+    EXPECT_EQ(picture("deepPlain").width(), deep.width()) << run.out << run.err;
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},

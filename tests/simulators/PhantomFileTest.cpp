@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +118,28 @@ TEST(PhantomFileTest, SameSeedGivesTheSameScatterers)
         EXPECT_GE((p.x) * (p.x) + (p.z - 30000) * (p.z - 30000), 3000.0 * 3000.0 - 1e-6);
 }
 
+// The speckle fills the convex probe's fan down to 120 mm (its edge at
+// about ±87 mm, 98 mm down) at the density asked, as evenly in the core the
+// field grew from as around it.
+TEST(PhantomFileTest, SpeckleFillsTheWholeFanEvenly)
+{
+    PciSimulatedPhantom phantom;
+    std::string error;
+    ASSERT_TRUE(phantom.parse("speckle 3 2 100\n", error)) << error;
+    // Squares of 10 mm: 200 scatterers each at 2 per mm².
+    const auto countIn = [&](double x, double z) {
+        return std::count_if(phantom.scatterers().begin(), phantom.scatterers().end(), [&](const auto& p) {
+            return std::abs(p.x - x) < 5000 && std::abs(p.z - z) < 5000;
+        });
+    };
+    for (const auto& [x, z] : {std::pair{0.0, 50000.0}, std::pair{-35000.0, 95000.0}, std::pair{0.0, 115000.0},
+                               std::pair{-86000.0, 97000.0}, std::pair{86000.0, 97000.0}, std::pair{60000.0, 10000.0}})
+        EXPECT_NEAR(countIn(x, z), 200, 45) << "at " << x << ", " << z;
+    // Across the core's edge: as many just inside as just outside.
+    EXPECT_NEAR(countIn(35000, 50000), countIn(45000, 50000), 60);
+    EXPECT_NEAR(countIn(0, 95000), countIn(0, 105000), 60);
+}
+
 // Many cysts over a dense speckle: each scatterer is tested against the cysts
 // near it only, and the phantom is the one a test against every cyst gives.
 TEST(PhantomFileTest, ManyCystsBuildTheSamePhantom)
@@ -131,23 +154,22 @@ TEST(PhantomFileTest, ManyCystsBuildTheSamePhantom)
         // One on the corner of a cell.
         return text + "cyst 0 0 312.5\n";
     };
-    // The speckle as drawn, then left out of every cyst by a test against each.
+    // The speckle the same seed draws without cysts, then left out of every
+    // cyst by a test against each.
     const auto everyCyst = [](const PciSimulatedPhantom& phantom, double density) {
-        std::vector<PciSimulatedPhantom::Point> kept = phantom.points();
-        const double area = 2 * PciSimulatedPhantom::kFieldHalfWidth * PciSimulatedPhantom::kFieldDepth / 1e6;
-        std::mt19937 random(phantom.seed());
-        std::uniform_real_distribution<double> x(-PciSimulatedPhantom::kFieldHalfWidth, PciSimulatedPhantom::kFieldHalfWidth);
-        std::uniform_real_distribution<double> z(0.0, PciSimulatedPhantom::kFieldDepth);
-        std::normal_distribution<double> amplitude(0.0, 100.0);
-        for (size_t k = 0; k < static_cast<size_t>(area * density); ++k) {
-            const PciSimulatedPhantom::Point p{x(random), z(random), amplitude(random)};
+        PciSimulatedPhantom plain;
+        std::string error;
+        EXPECT_TRUE(plain.parse("speckle " + std::to_string(phantom.seed()) + " " + std::to_string(density) + " 100\n",
+                                error))
+            << error;
+        std::vector<PciSimulatedPhantom::Point> kept;
+        for (const auto& p : plain.scatterers()) {
             bool inside = false;
             for (const auto& cyst : phantom.cysts())
                 inside = inside || (p.x - cyst.x) * (p.x - cyst.x) + (p.z - cyst.z) * (p.z - cyst.z) < cyst.radius * cyst.radius;
             if (!inside)
                 kept.push_back(p);
         }
-        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
         return kept;
     };
     std::string error;
