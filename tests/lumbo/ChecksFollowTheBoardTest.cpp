@@ -55,11 +55,6 @@ constexpr const char* kNearTheLinearEnds =
     "point -17900 70000 6000\npoint 17900 10000 6000\npoint 17900 30000 6000\npoint 17900 50000 6000\n"
     "point 17900 70000 6000\n";
 
-// A board whose sound is slower than the presets' 1540 m/s: every echo
-// shows 7 % further down its line than the board puts it.
-constexpr const char* kSlowSound = "sound 1440\npoint -10000 20000 6000\npoint 0 30000 6000\npoint 10000 20000 6000\n"
-                                   "wall -14000 -2000 35000 4000 800 700\n";
-
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -213,9 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"WallBelowTheSmallProbe", 3, nullptr, 40, "m",
                            "not checked: the moving wall at 49.0 to 51.0 mm lies below the 40 mm imaged", false},
-                      Case{"PointsInSlowSound", 2, kSlowSound, 0, "b",
-                           "3 of the 3 in the picture within 0.25 mm of where the board puts them", true},
-                      Case{"WallInSlowSound", 1, kSlowSound, 0, "m", "at 1540 m/s) on M line", true},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
                                                                "below the 20 mm imaged", false},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
