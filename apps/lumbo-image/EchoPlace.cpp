@@ -20,15 +20,6 @@ double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along)
     return along * stretch(phantom);
 }
 
-PhantomPointTarget shownPoint(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe,
-                              const PhantomPointTarget& point)
-{
-    PhantomPointTarget shown = point;
-    const BeamPlace at = probe.place(point.x, point.z);
-    probe.position(at.line, shownAlong(phantom, at.along), shown.x, shown.z);
-    return shown;
-}
-
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall)
 {
     return {wall.line, shownAlong(phantom, wall.depth), shownAlong(phantom, wall.swing)};

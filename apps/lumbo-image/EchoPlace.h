@@ -14,11 +14,6 @@ namespace lumbo_image {
 // Where an echo from `along` µm down a line shows, µm down it.
 double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along);
 
-// Where the picture shows the board's point: on its own line, as far down
-// it as its echo shows.
-PhantomPointTarget shownPoint(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe,
-                              const PhantomPointTarget& point);
-
 // The moving wall along its M line as the M lines show it.
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall);
 

@@ -2,7 +2,6 @@
 
 #include "BeamWidth.h"
 #include "Check.h"
-#include "EchoPlace.h"
 #include "PhantomPoint.h"
 
 namespace lumbo_image {
@@ -40,7 +39,7 @@ std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPh
 {
     std::vector<PhantomPointTarget> held;
     for (const auto& point : phantom.points())
-        if (spotInPicture(field, shownPoint(phantom, field.probe, point)))
+        if (spotInPicture(field, point))
             held.push_back(point);
     return held;
 }
@@ -48,10 +47,8 @@ std::vector<PhantomPointTarget> pointsInPicture(const simulators::PciSimulatedPh
 int pointsAtPictureEdges(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     int count = 0;
-    for (const auto& point : phantom.points()) {
-        const PhantomPointTarget shown = shownPoint(phantom, field.probe, point);
-        count += field.holds(shown.x, shown.z) && !spotInPicture(field, shown);
-    }
+    for (const auto& point : phantom.points())
+        count += field.holds(point.x, point.z) && !spotInPicture(field, point);
     return count;
 }
 

@@ -2,7 +2,6 @@
 
 #include "BeamWidth.h"
 #include "DisplayGeometry.h"
-#include "EchoPlace.h"
 #include "ImageGrab.h"
 #include "PhantomPoint.h"
 #include "PhantomTargets.h"
@@ -74,13 +73,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const PhantomPointTarget* broadest = nullptr;
     double broadestFound = 0, broadestAllowed = 0;
     for (const auto& point : points) {
-        const PhantomPointTarget shown = shownPoint(phantom, field.probe, point);
-        const PixelSpot at = pixelOf(display, shown.x, shown.z);
+        const PixelSpot at = pixelOf(display, point.x, point.z);
         const double radius = searchRadius(phantom, point, 3000);
         const FoundPoint found = brightestNear(image, at, radius, mx, my);
         double offset = 1e9, width = radius;
         if (found.found) {
-            const BeamPlace place = field.probe.place(shown.x, shown.z);
+            const BeamPlace place = field.probe.place(point.x, point.z);
             const PixelSpot peak =
                 peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my);
             const double x = peak.x, y = peak.y;

@@ -1,7 +1,5 @@
 #include "PointSpots.h"
 
-#include "EchoPlace.h"
-
 namespace lumbo_image {
 
 GreyImage greyOf(const RgbImage& picture)
@@ -177,8 +175,7 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
     if (!map.valid || !lumboGetMicronsPerPixel(display, &mx, &my))
         return drawn;
     for (const auto& point : points) {
-        const PhantomPointTarget shown = shownPoint(phantom, ProbeGeometry::current(), point);
-        const PixelSpot seed = pixelOf(display, shown.x, shown.z);
+        const PixelSpot seed = pixelOf(display, point.x, point.z);
         const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, 2000), mx, my);
         drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                          seed.valid && spot.found});
