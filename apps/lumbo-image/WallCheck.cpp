@@ -47,7 +47,7 @@ std::vector<double> stripWallRows(const Strip& strip, int top, int bottom)
 }
 
 Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<double>& stripRows,
-                const PhantomWall& wall, const WallOnLine& onLine, const WallOnLine& shown)
+                const PhantomWall& wall, const WallOnLine& onLine)
 {
     const int linePeriod = lumboGetParam("M LRP"); // µs
     if (linePeriod <= 0 || lines.empty())
@@ -67,19 +67,13 @@ Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<do
         return {false, "wall: no motion found on the strip"};
     const double period = drawn.period / linesPerSecond;
     const double periodError = std::abs(period - wall.periodSeconds) / wall.periodSeconds;
-    // The lines measure depth at the configured speed of sound: the wall
-    // is held to where that speed shows it.
-    const double swingError = std::abs(fit.amplitude - shown.swing);
-    const double depthError = std::abs(fit.mean - shown.depth);
-    const std::string shownAt =
-        std::abs(shown.depth - onLine.depth) < 1.0
-            ? std::string()
-            : format(", shown at %.1f mm at %d m/s", shown.depth / 1000, lumboGetParam("soundvelocity"));
+    const double swingError = std::abs(fit.amplitude - onLine.swing);
+    const double depthError = std::abs(fit.mean - onLine.depth);
     return {periodError <= 0.02 && swingError <= 200.0 && depthError <= 500.0,
             format("wall: period %.3f s (board %.3f, %.1f %%), displacement %.2f mm (board %.2f), at %.1f mm "
-                   "(board %.1f%s) on M line %.0f",
+                   "(board %.1f) on M line %.0f",
                    period, wall.periodSeconds, periodError * 100, fit.amplitude / 1000, onLine.swing / 1000,
-                   fit.mean / 1000, onLine.depth / 1000, shownAt.c_str(), onLine.line)};
+                   fit.mean / 1000, onLine.depth / 1000, onLine.line)};
 }
 
 Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrace* trace)
@@ -105,7 +99,7 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
         return {false, "wall: the M line's depths are not in the picture"};
     const std::vector<double> rows =
         stripWallRows(grabStrip(1), static_cast<int>(std::floor(top.y)), static_cast<int>(std::ceil(bottom.y)));
-    return checkWall(trace->depths(), trace->gaps(), rows, *wall.target, onLine, shown);
+    return checkWall(trace->depths(), trace->gaps(), rows, *wall.target, onLine);
 }
 
 } // namespace lumbo_image
