@@ -315,12 +315,60 @@ bool PWProcessor::ProcessCW(const unsigned char* packet, bool playAudio, int fir
     const double x[2] = {double(words[m_pwPrms.m_cwIIndex]), double(words[m_pwPrms.m_cwQIndex])};
     double y[2];
     m_cwFilter.step(x, y);
-    // Below a period of 10 us the integer factor would be 0 and nothing would pass.
-    const int factor = std::max(m_pwPrms.m_prp / 10, 1);
-    if (++m_cwDecimCounter < factor)
+    if (++m_cwDecimCounter < cwDecimation())
         return false;
     m_cwDecimCounter = 0;
     return ProcessIQ(y, playAudio, firstLine, true);
+}
+
+int PWProcessor::cwDecimation() const
+{
+    // Below a period of 10 us the integer factor would be 0 and nothing would pass.
+    return std::max(m_pwPrms.m_prp / 10, 1);
+}
+
+int PWProcessor::SkipPackets(int packets, int firstLine)
+{
+    if (packets <= 0)
+        return 0;
+    // Samples held for the next duplex gap are processed there: the lost
+    // ones join them as silence, in their place.
+    if (!m_cw && duplexRoad() && m_pwPrms.m_framesSkipped > 0) {
+        for (int k = 0; k < packets && m_duplexCount <= kRingLength - 2; ++k)
+            m_bridge->hold(m_duplexCount++, 0.0, 0.0);
+        return 0;
+    }
+    const int d = CalculateNumFFT();
+    int lines = 0;
+    for (int k = 0; k < packets; ++k) {
+        if (m_cw) {
+            if (++m_cwDecimCounter < cwDecimation())
+                continue;
+            m_cwDecimCounter = 0;
+        }
+        // Later lines' windows reach back into the gap and find nothing there.
+        m_ringI[std::size_t(m_ringPos)] = 0.0;
+        m_ringQ[std::size_t(m_ringPos)] = 0.0;
+        if (++m_lineCounter >= d) {
+            m_lineCounter = 0;
+            blankLine(firstLine);
+            ++lines;
+        }
+        advanceRing();
+    }
+    return lines;
+}
+
+void PWProcessor::blankLine(int firstLine)
+{
+    const int c = m_holder.GetCurrentLine();
+    unsigned char* lines = m_holder.GetBlock(kLineBlock);
+    if (c >= firstLine && c >= 0 && c < m_width && lines && !m_line.empty()) {
+        std::memset(lines + std::size_t(c) * m_line.size(), 0, m_line.size());
+        SetTrace(0, 0, 0, 0);
+        AveragePeaks();
+    }
+    m_holder.IncCurrentLine();
 }
 
 int PWProcessor::CalculateNumFFT() const

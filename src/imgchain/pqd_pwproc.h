@@ -71,6 +71,10 @@ public:
 
     // The number of spectral lines the packet completed.
     int Process(const unsigned char* packet, bool playAudio, int firstLine, bool gapFollows);
+    // Packets that never came: their time passes on the strip as silence,
+    // every spectral line that falls in it left blank. The number of lines
+    // that completed.
+    int SkipPackets(int packets, int firstLine);
     void ScanConvertFFT(int startLine, int endLine);
     void ResetDoppler();
 
@@ -119,6 +123,9 @@ protected:
     bool ProcessIQ(const double* x, bool playAudio, int firstLine, bool applyFilter);
     void ProcessIQ_MG(const double* I, const double* Q, int firstLine);
     bool ProcessCW(const unsigned char* packet, bool playAudio, int firstLine);
+    // CW pairs per decimated sample.
+    int cwDecimation() const;
+    void blankLine(int firstLine);
     bool ProcessPWMono(const unsigned char* packet, bool playAudio, int firstLine);
     void ProcessPWMono_MG(const unsigned char* packet, int firstLine);
     int ProcessPWDuplexTriplex(const unsigned char* packet, bool gapFollows, bool playAudio, int firstLine);

@@ -54,6 +54,8 @@ constexpr IntParam<Pd> kDopplerParams[] = {
 };
 
 constexpr int kFftSize = 128;
+// The hardware counter's whole range: a strip holds fewer frames' time.
+constexpr int kMaxLostFrames = 0x10000;
 
 } // namespace
 
@@ -72,6 +74,11 @@ CDisplaySpectrum::~CDisplaySpectrum() = default;
 int CDisplaySpectrum::ProcessFrame(const std::uint8_t* frame, bool pastStart, int startLine, bool skip)
 {
     return m_pwProcessor.Process(frame, pastStart, startLine, skip);
+}
+
+int CDisplaySpectrum::SkipFrames(int frames, int startLine)
+{
+    return m_pwProcessor.SkipPackets(frames, startLine);
 }
 
 void CDisplaySpectrum::ScanConvert(int fromLine, int toLine)
@@ -116,6 +123,19 @@ void CDisplaySpectrum::ProcessBatch(int width)
     int start = ((GetCurrentLine() % width) + width) % width;
     int newLines = 0;
     for (int remaining = m_frameCounts[0]; remaining > 0; --remaining) {
+        int counter = 0, lastCounter = 0;
+        {
+            CriticalSectionLock blockLock(block->GetCriticalSection());
+            counter = block->GetCurrentFrameHWID();
+            lastCounter = block->GetLastFrameId();
+        }
+        // Frames lost on the way (the cine overrun while drawing lagged, or
+        // dropped before it) take their time on the strip as a blank stretch.
+        const int lost = m_gap.Before(counter, lastCounter, kMaxLostFrames);
+        if (lost > 0) {
+            newLines += SkipFrames(lost, start);
+            m_droppedFrames += lost;
+        }
         const bool skip = IsSkipFrame(m_frames[0].id);
         newLines += ProcessFrame(m_frames[0].data, GetCurrentLine() >= start, start, skip);
         CriticalSectionLock blockLock(block->GetCriticalSection());

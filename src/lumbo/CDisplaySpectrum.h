@@ -2,6 +2,7 @@
 
 #include "imgchain/pqd_pwproc.h"
 #include "lumbo/CDisplay.h"
+#include "lumbo/LineGap.h"
 
 #include <cstdint>
 
@@ -37,6 +38,8 @@ public:
 protected:
     // One frame through the processor: the number of new spectral lines.
     virtual int ProcessFrame(const std::uint8_t* frame, bool pastStart, int startLine, bool skip);
+    // Frames that never came: the number of blank spectral lines their time spans.
+    virtual int SkipFrames(int frames, int startLine);
     virtual void ScanConvert(int fromLine, int toLine);
 
     PWProcessor m_pwProcessor;
@@ -45,6 +48,7 @@ private:
     // The fetched frames of the first block and the strip columns they gave.
     void ProcessBatch(int width);
 
+    LineGap m_gap;
     int m_framesBeforeSkip = 0;
     int m_framesSkipped = 0;
     int m_live = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -185,6 +186,65 @@ TEST(SpectralDopplerRoad, DuplexGapsKeepTheToneWithoutJumps)
                 EXPECT_LE(std::abs(bin - previous), 1) << c;
             }
             previous = bin;
+        }
+    }
+}
+
+// Packets that never came take their time: the strip ends on the line an
+// uninterrupted run ends on, and on the roads that draw at once the lines
+// completed inside the lost time are blank where the uninterrupted run
+// shows the flow. Samples held for a duplex gap take the lost ones as
+// silence, drawn with the gap.
+TEST(SpectralDopplerRoad, LostPacketsTakeTheirTime)
+{
+    struct Case {
+        const char* what;
+        bool cw;
+        int framesSkipped;
+        long packets, lostFrom, lost;
+        int blankLines;
+    };
+    // CW: 25 pairs a decimated sample at this period, 16 samples a line.
+    for (const Case& c : {Case{"pulsed wave", false, 0, 96 * 40, 1080, 48, 3},
+                          Case{"continuous wave", true, 0, 400 * 40, 4000, 1200, 3},
+                          Case{"duplex, held for the gap", false, 12, 108 * 40, 1080, 48, 0}}) {
+        SCOPED_TRACE(c.what);
+        prmsPwDoppler p = pwSettings();
+        p.m_framesSkipped = c.framesSkipped;
+        p.m_framesBeforeSkip = c.framesSkipped > 0 ? 96 : 0;
+        SpectralProbe whole, lossy;
+        for (SpectralProbe* pw : {&whole, &lossy}) {
+            pw->SetPWMode(c.framesSkipped > 0 ? PW_SIMULTANEOUS : PW_SPECTRUM_ONLY);
+            pw->SetCW(c.cw);
+            configure(*pw, p, 4000, 512);
+        }
+        DopplerTone tone(p, 500.0);
+        const long cycle = c.framesSkipped > 0 ? 96 + c.framesSkipped : 0;
+        int firstBlank = -1, blank = -1;
+        for (long k = 0; k < c.packets; ++k) {
+            const long inCycle = cycle > 0 ? k % cycle : 0;
+            if (cycle > 0 && inCycle >= 96)
+                continue;
+            const bool gapFollows = cycle > 0 && inCycle == 95;
+            whole.Process(tone.packet(k), false, 0, gapFollows);
+            if (k >= c.lostFrom && k < c.lostFrom + c.lost) {
+                if (k == c.lostFrom) {
+                    firstBlank = lossy.GetCurrentLine();
+                    blank = lossy.SkipPackets(int(c.lost), 0);
+                }
+                continue;
+            }
+            lossy.Process(tone.packet(k), false, 0, gapFollows);
+        }
+        EXPECT_EQ(blank, c.blankLines);
+        EXPECT_GE(whole.GetCurrentLine(), 40);
+        EXPECT_EQ(lossy.GetCurrentLine(), whole.GetCurrentLine());
+        const auto isBlank = [](const unsigned char* line) {
+            return std::all_of(line, line + 128, [](unsigned char v) { return v == 0; });
+        };
+        for (int line = firstBlank; line < firstBlank + blank; ++line) {
+            EXPECT_TRUE(isBlank(lossy.line(line))) << line;
+            EXPECT_FALSE(isBlank(whole.line(line))) << line;
         }
     }
 }

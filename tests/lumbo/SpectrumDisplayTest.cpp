@@ -1,4 +1,5 @@
 #include "LumboFixture.h"
+#include "imgchain/SpectralDopplerFixture.h"
 
 #include "lumbo/CDisplaySpectrum.h"
 #include "sysutil/sysutil.h"
@@ -41,8 +42,25 @@ void onLines(void* user, int, int)
 {
     Calls* calls = static_cast<Calls*>(user);
     if (calls->count++ == 0 && calls->late)
-        calls->late->write(99);
+        calls->late->write(1);
 }
+
+// The real spectral chain on the fixture's round settings: a line every 16
+// pulses, the transform over the newest 64.
+class ToneSpectrum : public CDisplaySpectrum {
+public:
+    static constexpr int kWidth = 256;
+    static constexpr int kHeight = 128;
+    static constexpr int kPacketsPerLine = 16;
+
+    ToneSpectrum()
+    {
+        SetDimensions(kWidth, kHeight);
+        m_pwProcessor.SetSoundDriver(nullptr);
+        configure(m_pwProcessor, settings);
+    }
+    const prmsPwDoppler settings = pwSettings();
+};
 
 prmsPwDoppler dopplerOf(const CDisplaySpectrum& display)
 {
@@ -190,5 +208,95 @@ TEST(SpectrumDisplayTest, LiveTdiAndWallFilterFollowTheirRules)
         vars.setInt("Prp", prp);
         display.UpdateParams();
         EXPECT_EQ(dopplerOf(display).m_wallFilterCutoff, cutoff) << prp;
+    }
+}
+
+// The strip as a time axis when frames are lost on the way, as on a busy
+// machine: the flow's direction turns every 20 lines' time, and 30 lines'
+// time of frames never reaches the strip, either dropped before the cine or
+// written over in it while the strip is drawn late. The strip leaves exactly
+// those 30 columns blank at their time, and every column after them shows
+// the direction of its own time, as if nothing had been closed up.
+TEST(SpectrumDisplayTest, LostFramesLeaveTheirTimeBlankOnTheStrip)
+{
+    constexpr int kPackets = 3200;          // 200 lines
+    constexpr int kTurn = 320;              // packets a direction
+    constexpr int kLostFrom = 1760;         // line 110, in mid direction
+    constexpr int kLost = 480;              // 30 lines; closed up, half a turn out
+    constexpr int kLine = ToneSpectrum::kPacketsPerLine;
+    constexpr int kWindow = 64;
+    struct Case {
+        const char* what;
+        unsigned cineFrames;
+        bool drawnLate; // else the frames never reach the cine
+    };
+    for (const Case& c : {Case{"dropped before the cine", kPackets, false},
+                          Case{"written over while the strip is drawn late", 256, true}}) {
+        SCOPED_TRACE(c.what);
+        ToneSpectrum display;
+        DopplerTone forward(display.settings, 500.0), backward(display.settings, -500.0);
+        CineRing ring(c.cineFrames, 2 * unsigned(display.settings.m_gateSamples));
+        display.AddCineBlock(&ring.block);
+        const auto write = [&](int k) {
+            DopplerTone& tone = (k / kTurn) % 2 == 0 ? forward : backward;
+            const unsigned char* packet = tone.packet(k);
+            ring.write(std::vector<unsigned char>(packet, packet + ring.block.GetDataSize()), short(k));
+        };
+        const auto draw = [&] {
+            while (display.ProcessNext()) {
+            }
+        };
+        int k = 0;
+        for (; k < kLostFrom; ++k) {
+            write(k);
+            if (k % 100 == 99)
+                draw();
+        }
+        draw();
+        if (c.drawnLate) {
+            // No drawing until the cine has given up kLost frames.
+            for (const int end = k + kLost + int(ring.block.GetMaxFrames()); k < end; ++k)
+                write(k);
+            draw();
+        } else {
+            k += kLost;
+        }
+        for (; k < kPackets; ++k) {
+            write(k);
+            if (k % 100 == 99)
+                draw();
+        }
+        draw();
+
+        EXPECT_EQ(display.GetDroppedFrameCount(), kLost);
+        ASSERT_EQ(display.GetCurrentLine(), kPackets / kLine);
+        const PWProcessor& pw = display.GetProcessor();
+        const unsigned char* image = pw.holder().GetBlock(PWProcessor::kImageBlock);
+        const unsigned char* lines = pw.holder().GetBlock(PWProcessor::kLineBlock);
+        ASSERT_TRUE(image && lines);
+        std::vector<int> blank;
+        int wrong = 0;
+        for (int j = 0; j < kPackets / kLine; ++j) {
+            bool black = true;
+            for (int i = 0; i < ToneSpectrum::kHeight && black; ++i)
+                black = image[std::size_t(i) * ToneSpectrum::kWidth + std::size_t(j)] == 0;
+            if (black)
+                blank.push_back(j);
+            const int newest = (j + 1) * kLine - 1;
+            const int oldest = newest - kWindow + 1;
+            // Columns whose transform spans a turn show both directions.
+            if (black || oldest < 0 || oldest / kTurn != newest / kTurn)
+                continue;
+            const DopplerTone& tone = (newest / kTurn) % 2 == 0 ? forward : backward;
+            const int peak = peakBin(lines + std::size_t(j) * std::size_t(display.settings.m_fftSize),
+                                     display.settings.m_fftSize);
+            if (std::abs(peak - tone.bin()) > 1)
+                ++wrong;
+        }
+        std::vector<int> gap;
+        for (int j = kLostFrom / kLine; j < (kLostFrom + kLost) / kLine; ++j)
+            gap.push_back(j);
+        EXPECT_EQ(blank, gap);
+        EXPECT_EQ(wrong, 0) << "columns showing the other direction";
     }
 }
