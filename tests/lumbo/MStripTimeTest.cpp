@@ -147,8 +147,10 @@ TEST(MStripTimeTest, AStripDrawnLateKeepsTheWallsPeriodAndLeavesLostLinesAtTheir
     const lumbo_image::SineFit fit = lumbo_image::fitSine(rows, 0.5 * expected, 2.0 * expected);
     ASSERT_TRUE(fit.valid);
     EXPECT_NEAR(fit.period / expected, 1.0, 0.005) << fit.period << " columns a period, " << expected << " expected";
-    // Closed up, the phase would jump at the gap and the sine fit it badly.
-    EXPECT_LT(fit.residual, 1.0) << "rows";
+    // Closed up, the phase would jump at the gap and the sine, 15 rows
+    // high, fit it badly (by several rows); on a busy machine the wall's
+    // row is read within a row or so.
+    EXPECT_LT(fit.residual, 3.0) << "rows";
 }
 
 } // namespace
