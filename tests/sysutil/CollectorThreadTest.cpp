@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -114,23 +115,31 @@ public:
     {
         CineBlock* cine = block.GetCineBlock();
         while (true) {
-            const bool last = copied.load() >= kFrames;
-            CriticalSectionLock lock(cine->GetCriticalSection());
-            int previousFrame = -1;
-            for (int p = 0; p < cine->GetFrameCount(); ++p) {
-                const CineBlock::Frame frame = cine->GetFrame(static_cast<unsigned>(p));
-                int number = -1;
-                if (!frameIsWhole(frame.data, number))
-                    return "torn frame " + std::to_string(number);
-                if (frame.id != number % 16001)
-                    return "frame " + std::to_string(number) + " has id " + std::to_string(frame.id);
-                if (previousFrame >= 0 && number != previousFrame + 1)
-                    return "frame " + std::to_string(number) + " follows " + std::to_string(previousFrame);
-                previousFrame = number;
+            const int seen = copied.load();
+            const bool last = seen >= kFrames;
+            {
+                CriticalSectionLock lock(cine->GetCriticalSection());
+                int previousFrame = -1;
+                for (int p = 0; p < cine->GetFrameCount(); ++p) {
+                    const CineBlock::Frame frame = cine->GetFrame(static_cast<unsigned>(p));
+                    int number = -1;
+                    if (!frameIsWhole(frame.data, number))
+                        return "torn frame " + std::to_string(number);
+                    if (frame.id != number % 16001)
+                        return "frame " + std::to_string(number) + " has id " + std::to_string(frame.id);
+                    if (previousFrame >= 0 && number != previousFrame + 1)
+                        return "frame " + std::to_string(number) + " follows " + std::to_string(previousFrame);
+                    previousFrame = number;
+                }
+                if (last)
+                    return previousFrame == kFrames - 1 ? "" : "ended on frame " + std::to_string(previousFrame);
             }
-            if (last)
-                return previousFrame == kFrames - 1 ? "" : "ended on frame " + std::to_string(previousFrame);
-            std::this_thread::yield();
+            // The next read, the lock let go, waits for the collector's
+            // next frame: a reader taking the lock back at once can starve
+            // the collector of it for minutes, and every frame written
+            // still meets a read.
+            while (copied.load() == seen)
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     }
 
