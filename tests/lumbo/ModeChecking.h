@@ -3,9 +3,11 @@
 #include "lumbo-image/ModeChecks.h"
 #include "lumbo-image/ModeRun.h"
 #include "lumbo-image/Modes.h"
+#include "lumbo/lumbo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -26,6 +28,19 @@ inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_imag
     ASSERT_TRUE(session.start(error)) << error;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(session.nextImage()) << i;
+    // A compound image holds the newest frame of each of its angles: on a
+    // loaded machine frames are dropped, and an angle whose frames were
+    // dropped from the start is still black in it. Images come for a few
+    // cycles, and until a whole cycle of them came with none dropped.
+    if (mode.layout == lumbo_image::Layout::Compound) {
+        const int angles = std::max(lumboGetParam("BXIQ Num Angles"), 1);
+        long dropped = session.droppedFrames();
+        for (int clean = 0, images = 0; (clean <= angles || images < 4 * angles) && images < 200; ++images) {
+            ASSERT_TRUE(session.nextImage()) << images;
+            clean = session.droppedFrames() == dropped ? clean + 1 : 0;
+            dropped = session.droppedFrames();
+        }
+    }
     ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
     session.stop();
     checks = lumbo_image::checkMode(mode, session.inputs(b));
