@@ -38,7 +38,7 @@ public:
 protected:
     // One frame through the processor: the number of new spectral lines.
     virtual int ProcessFrame(const std::uint8_t* frame, bool pastStart, int startLine, bool skip);
-    // Frames that never came: the number of blank spectral lines their time spans.
+    // Frames that never came: the number of blank strip lines their time spans.
     virtual int SkipFrames(int frames, int startLine);
     virtual void ScanConvert(int fromLine, int toLine);
 

@@ -45,15 +45,15 @@ void onLines(void* user, int, int)
         calls->late->write(1);
 }
 
-// The real spectral chain on the fixture's round settings: a line every 16
+// The real Doppler chain on the fixture's round settings: a line every 16
 // pulses, the transform over the newest 64.
-class ToneSpectrum : public CDisplaySpectrum {
+class ToneStrip : public CDisplaySpectrum {
 public:
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 128;
     static constexpr int kPacketsPerLine = 16;
 
-    ToneSpectrum()
+    ToneStrip()
     {
         SetDimensions(kWidth, kHeight);
         m_pwProcessor.SetSoundDriver(nullptr);
@@ -223,7 +223,7 @@ TEST(SpectrumDisplayTest, LostFramesLeaveTheirTimeBlankOnTheStrip)
     constexpr int kTurn = 320;              // packets a direction
     constexpr int kLostFrom = 1760;         // line 110, in mid direction
     constexpr int kLost = 480;              // 30 lines; closed up, half a turn out
-    constexpr int kLine = ToneSpectrum::kPacketsPerLine;
+    constexpr int kLine = ToneStrip::kPacketsPerLine;
     constexpr int kWindow = 64;
     struct Case {
         const char* what;
@@ -233,7 +233,7 @@ TEST(SpectrumDisplayTest, LostFramesLeaveTheirTimeBlankOnTheStrip)
     for (const Case& c : {Case{"dropped before the cine", kPackets, false},
                           Case{"written over while the strip is drawn late", 256, true}}) {
         SCOPED_TRACE(c.what);
-        ToneSpectrum display;
+        ToneStrip display;
         DopplerTone forward(display.settings, 500.0), backward(display.settings, -500.0);
         CineRing ring(c.cineFrames, 2 * unsigned(display.settings.m_gateSamples));
         display.AddCineBlock(&ring.block);
@@ -278,8 +278,8 @@ TEST(SpectrumDisplayTest, LostFramesLeaveTheirTimeBlankOnTheStrip)
         int wrong = 0;
         for (int j = 0; j < kPackets / kLine; ++j) {
             bool black = true;
-            for (int i = 0; i < ToneSpectrum::kHeight && black; ++i)
-                black = image[std::size_t(i) * ToneSpectrum::kWidth + std::size_t(j)] == 0;
+            for (int i = 0; i < ToneStrip::kHeight && black; ++i)
+                black = image[std::size_t(i) * ToneStrip::kWidth + std::size_t(j)] == 0;
             if (black)
                 blank.push_back(j);
             const int newest = (j + 1) * kLine - 1;
