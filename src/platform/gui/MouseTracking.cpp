@@ -4,13 +4,36 @@
 #include "platform/gui/CWnd.h"
 #include "platform/gui/CursorPosition.h"
 
+#include <mutex>
 #include <set>
 
 namespace {
 
-std::set<HWND>& mouseTrackingRequests()
+// The windows whose pointer-leave notice is awaited. Windows live on more
+// than one thread (a message box runs its own), and each forgets its
+// request as it is destroyed there: the set is shared under a lock.
+class TrackingRequests {
+public:
+    void add(HWND window)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_windows.insert(window);
+    }
+    // Whether the window had a request.
+    bool remove(HWND window)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_windows.erase(window) != 0;
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<HWND> m_windows;
+};
+
+TrackingRequests& mouseTrackingRequests()
 {
-    static std::set<HWND> requests;
+    static TrackingRequests requests;
     return requests;
 }
 
@@ -24,16 +47,16 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request)
     if (!window || !window->widget())
         return false;
     if (request->dwFlags & TME_CANCEL) {
-        mouseTrackingRequests().erase(request->hwndTrack);
+        mouseTrackingRequests().remove(request->hwndTrack);
         return true;
     }
     CRect rect;
     window->GetWindowRect(&rect);
     if (!rect.PtInRect(platform::gui::lastCursorPos())) {
-        mouseTrackingRequests().erase(request->hwndTrack);
+        mouseTrackingRequests().remove(request->hwndTrack);
         return window->PostMessage(WM_MOUSELEAVE, 0, 0);
     }
-    mouseTrackingRequests().insert(request->hwndTrack);
+    mouseTrackingRequests().add(request->hwndTrack);
     return true;
 }
 
@@ -41,7 +64,7 @@ namespace platform::gui {
 
 void noteMouseLeft(HWND window)
 {
-    if (mouseTrackingRequests().erase(window) == 0)
+    if (!mouseTrackingRequests().remove(window))
         return;
     if (CWnd* owner = CWnd::FromHandle(window))
         owner->SendMessage(WM_MOUSELEAVE, 0, 0);
@@ -49,7 +72,7 @@ void noteMouseLeft(HWND window)
 
 void forgetMouseTracking(HWND window)
 {
-    mouseTrackingRequests().erase(window);
+    mouseTrackingRequests().remove(window);
 }
 
 } // namespace platform::gui
