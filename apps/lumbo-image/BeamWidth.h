@@ -1,9 +1,14 @@
 // How wide a point target may be drawn across the beam: the −6 dB width that
 // the probe's array gives a point at a depth when opened at F/4, the shipped
 // presets' receive F-number, as deep as it is and, on transmit, as deep as
-// the focus. Apertures cut below that (a preset of a few elements) draw
-// points wider than it.
+// the focus. On receive no more of the array opens than the hardware's focus
+// record holds (its 64 elements about the line), weighted by the record's
+// window of the B weight type: far below the focus that record sets the
+// width. Apertures cut below that (a preset of a few elements) draw points
+// wider than it.
 #pragma once
+
+#include <vector>
 
 namespace lumbo_image {
 
@@ -14,22 +19,34 @@ public:
     // From the SDK's current probe and B settings; not valid without them.
     static BeamWidth current();
 
-    bool valid() const { return m_wavelength > 0 && m_array > 0 && m_fNumber > 0; }
+    bool valid() const { return m_wavelength > 0 && m_array > 0 && m_pitch > 0 && m_fNumber > 0 && m_weighted; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.
     double at(double depth) const;
     // Half the −6 dB length of a point's spot along the beam (µm): half the
     // transmit pulse, two cycles, there and back.
     double halfLength() const { return m_wavelength / 2; }
+    // The σ of a point's echo along the beam (µm): the pulse's Gaussian
+    // envelope, σ half a period, a quarter wavelength there and back.
+    double echoSigma() const { return m_wavelength / 4; }
     // For a line whose element lies `fromEnd` µm from the array's nearer
     // end, the share (0 to 1/2) of its receive aperture at `depth`, or of
     // its transmit aperture, whichever is larger, that the end cuts off.
     double cutShare(double depth, double fromEnd) const;
 
 private:
+    // The length (µm) of the receive aperture open at `depth`.
+    double receiveAperture(double depth) const;
+    // The one-way −6 dB width (µm) of the receive aperture at `depth`.
+    double receiveWidth(double depth) const;
+
     double m_wavelength = 0; // µm
     double m_array = 0;      // µm, the whole array's length
+    double m_pitch = 0;      // µm
     double m_fNumber = 0;
     double m_focus = 0; // µm, the transmit focus
+    // The focus record's weights, element by element across it.
+    std::vector<double> m_window;
+    bool m_weighted = false; // some weight of the window above 0
 };
 
 } // namespace lumbo_image

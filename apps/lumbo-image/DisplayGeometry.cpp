@@ -1,5 +1,7 @@
 #include "DisplayGeometry.h"
 
+#include "BeamWidth.h"
+
 #include <cmath>
 #include <utility>
 
@@ -31,6 +33,16 @@ PixelBox colourBox(int display)
     box = {*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
            *std::max_element(y, y + 4)};
     return box;
+}
+
+int pictureRows(int display, int rows)
+{
+    int mx = 0, my = 0;
+    const double finest = 2 * BeamWidth::current().echoSigma();
+    if (!lumboGetMicronsPerPixel(display, &mx, &my) || my <= 0 || !(finest > 0) || my <= finest)
+        return rows;
+    const int needed = static_cast<int>(std::ceil(rows * my / finest));
+    return (needed + 15) / 16 * 16;
 }
 
 int wholeFieldWidth(int display, int width)

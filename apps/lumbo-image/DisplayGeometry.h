@@ -30,6 +30,14 @@ struct PixelBox {
 
 PixelBox colourBox(int display);
 
+// The rows a display's picture takes at its current depth and `rows` high:
+// those, or as many more as draw them no further apart than twice the σ of
+// a point's echo along the beam, a multiple of 16. Rows further apart cut
+// the echo in one row and draw a point off its place across a tilted beam
+// by where that row cuts it. The given rows without a depth scale or B
+// settings.
+int pictureRows(int display, int rows);
+
 // The width a B display needs at its height to hold the whole field of view:
 // the zoom fits the depth to the height and puts the probe's centre line at
 // the middle, so the field's corners farthest from that line set it (a

@@ -48,18 +48,28 @@ bool ModeSession::start(std::string& error)
     }
     const Search search = aimMode(m_mode, m_run);
     const int displays = mainDisplay(m_mode) + 1;
-    for (int d = 0; d < displays; ++d)
-        if (!lumboSetDisplayDimensions(d, kWidth, kHeight)) {
-            error = std::string(m_mode.title) + " has no display " + std::to_string(d);
-            return false;
-        }
+    const auto sizeDisplays = [&](int rows) {
+        for (int d = 0; d < displays; ++d)
+            if (!lumboSetDisplayDimensions(d, kWidth, rows)) {
+                error = std::string(m_mode.title) + " has no display " + std::to_string(d);
+                return false;
+            }
+        return true;
+    };
+    // Every display of the mode as many rows high as the B picture needs
+    // at this depth.
+    if (!sizeDisplays(kHeight))
+        return false;
+    const int rows = pictureRows(0, kHeight);
+    if (rows != kHeight && !sizeDisplays(rows))
+        return false;
     // The B image holds the whole field of view, however wide it is
     // for its depth, with room beside it: the field is drawn a few
     // pixels off the centre its corners give. Its first image then
     // sizes it (fitToDrawnField).
     constexpr int kRoom = 32;
     const int width = wholeFieldWidth(0, kWidth) + kRoom;
-    if (!lumboSetDisplayDimensions(0, width, kHeight)) {
+    if (!lumboSetDisplayDimensions(0, width, rows)) {
         error = std::string(m_mode.title) + " cannot show its field of view " + std::to_string(width) +
                 " pixels wide";
         return false;

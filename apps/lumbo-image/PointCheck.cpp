@@ -14,35 +14,8 @@ namespace lumbo_image {
 
 namespace {
 
-// What the array allows a point at its place: how far from where the board
-// puts it, and how wide across its line, it may be drawn (µm). Near the
-// array's ends the end cuts the apertures of the lines through it to their
-// inner part: such a beam is wider, comes from inside its line and crosses
-// it at the transmit focus, leaning across it above and below, and the
-// point is drawn off its place by up to a good part of the beam's width
-// (0.65 mm half an element inside the linear probe's end, 60 mm deep).
-// There the point may lie further off by the share of the aperture cut
-// times the width the whole aperture gives, and be as wide as the aperture
-// left gives.
 // How far about a spot's brightest pixel its top is fitted (µm).
-constexpr double kPeakReach = 1000;
-
-struct PointAllowance {
-    double offset = kPointTolerance;
-    double width = 0; // 0: no width known
-};
-
-PointAllowance allowanceAt(const BeamWidth& beam, const ProbeGeometry& probe,
-                           const simulators::PciSimulatedPhantom::Point& point)
-{
-    if (!beam.valid())
-        return {};
-    const BeamPlace at = probe.place(point.x, point.z);
-    const double fromEnd = (std::min(at.line, probe.elements() - 1 - at.line) + 0.5) * probe.pitch();
-    const double cut = beam.cutShare(at.along, fromEnd);
-    const double width = beam.at(at.along);
-    return {kPointTolerance + cut * width, width / (1 - cut)};
-}
+constexpr double kPeakReach = 1500;
 
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
@@ -54,6 +27,17 @@ std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const Ima
 }
 
 } // namespace
+
+PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z)
+{
+    if (!beam.valid())
+        return {};
+    const BeamPlace at = probe.place(x, z);
+    const double fromEnd = (std::min(at.line, probe.elements() - 1 - at.line) + 0.5) * probe.pitch();
+    const double cut = beam.cutShare(at.along, fromEnd);
+    const double width = beam.at(at.along);
+    return {kPointTolerance + cut * width, width / (1 - cut)};
+}
 
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
 {
@@ -80,13 +64,14 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         if (found.found) {
             const BeamPlace place = field.probe.place(point.x, point.z);
             const PixelSpot peak =
-                peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my);
+                peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my,
+                                  beam.echoSigma());
             const double x = peak.x, y = peak.y;
             offset = std::hypot((x - at.x) * mx, (y - at.y) * my);
             // Across the line through the point.
             width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, 4 * radius);
         }
-        const PointAllowance allowance = allowanceAt(beam, field.probe, point);
+        const PointAllowance allowance = pointAllowance(beam, field.probe, point.x, point.z);
         const double tolerance = allowance.offset;
         within += offset <= tolerance;
         mostAllowed = std::max(mostAllowed, tolerance);

@@ -2,8 +2,10 @@
 // puts them, and compound B against plain B.
 #pragma once
 
+#include "BeamWidth.h"
 #include "Check.h"
 #include "PointSpots.h"
+#include "ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <vector>
@@ -17,6 +19,23 @@ constexpr double kPointTolerance = 250.0;
 // How much wider than the array and focus allow (BeamWidth) a point may be
 // drawn across the beam.
 constexpr double kWidthAllowance = 1.5;
+
+// What the array allows a point at its place: how far from where the board
+// puts it, and how wide across its line, it may be drawn (µm). Near the
+// array's ends the end cuts the apertures of the lines through it to their
+// inner part: such a beam is wider, comes from inside its line and crosses
+// it at the transmit focus, leaning across it above and below, and the
+// point is drawn off its place by up to a good part of the beam's width
+// (0.65 mm half an element inside the linear probe's end, 60 mm deep).
+// There the point may lie further off by the share of the aperture cut
+// times the width the whole aperture gives, and be as wide as the aperture
+// left gives.
+struct PointAllowance {
+    double offset = kPointTolerance;
+    double width = 0; // 0: no width known
+};
+
+PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z);
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm or half the way

@@ -1,5 +1,10 @@
 #include "PointSpots.h"
 
+#include "LeastSquares.h"
+
+#include <map>
+#include <utility>
+
 namespace lumbo_image {
 
 GreyImage greyOf(const RgbImage& picture)
@@ -15,7 +20,8 @@ GreyImage greyOf(const RgbImage& picture)
     return image;
 }
 
-Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY)
+Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
+              const std::vector<PixelSpot>& others)
 {
     constexpr double kAcross = 2000, kAlong = 600; // µm either side of the peak
     const FoundPoint peak = brightestNear(image, {x, y, true}, radius, micronsX, micronsY);
@@ -24,16 +30,26 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
     const int floor = peak.grey - static_cast<int>(std::lround(6.0 / kDbPerGrey));
     const int rx = static_cast<int>(kAcross / micronsX);
     const int ry = static_cast<int>(kAlong / micronsY);
+    const auto distance = [&](double u, double v, double px, double py) {
+        return std::hypot((u - px) * micronsX, (v - py) * micronsY);
+    };
     double weight = 0, sumX = 0, sumY = 0;
     for (int v = peak.y - ry; v <= peak.y + ry; ++v)
         for (int u = peak.x - rx; u <= peak.x + rx; ++u) {
             if (!image.contains(u, v) || image.at(u, v) <= floor)
+                continue;
+            // A pixel nearer another target's place is that one's.
+            const double own = distance(u, v, x, y);
+            if (std::any_of(others.begin(), others.end(),
+                            [&](const PixelSpot& other) { return distance(u, v, other.x, other.y) < own; }))
                 continue;
             const double w = image.at(u, v) - floor;
             weight += w;
             sumX += w * u;
             sumY += w * v;
         }
+    if (!(weight > 0))
+        return {};
     return {sumX / weight, sumY / weight, peak.grey, true};
 }
 
@@ -80,52 +96,113 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy)
     return c < 0 ? std::clamp(-b / (2 * c), -1.5, 1.5) : 0;
 }
 
+namespace {
+
+// The pixels of a spot: those 4-connected to its brightest pixel (px, py)
+// brighter than `floor`, within `box` pixels of it either way.
+std::vector<std::pair<int, int>> spotPixels(const GreyImage& image, int px, int py, int floor, int boxX, int boxY)
+{
+    std::vector<std::pair<int, int>> spot{{px, py}}, open{{px, py}};
+    std::vector<char> seen(static_cast<std::size_t>((2 * boxX + 1) * (2 * boxY + 1)), 0);
+    const auto mark = [&](int x, int y) -> char& {
+        return seen[static_cast<std::size_t>((y - py + boxY) * (2 * boxX + 1) + (x - px + boxX))];
+    };
+    mark(px, py) = 1;
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+            if (std::abs(nx - px) > boxX || std::abs(ny - py) > boxY || !image.contains(nx, ny) || mark(nx, ny) ||
+                image.at(nx, ny) <= floor)
+                continue;
+            mark(nx, ny) = 1;
+            spot.push_back({nx, ny});
+            open.push_back({nx, ny});
+        }
+    }
+    return spot;
+}
+
+// The echo of a point about its brightest pixel (px, py) fitted with its
+// profile, the pixels `floorDb` below the peak and brighter, within
+// `across` µm of it across the beam (ax, ay a unit step along it): along
+// the beam the pulse's Gaussian envelope of σ `echoSigma` µm, which in grey
+// levels, being logarithmic, is a parabola of known curvature; across it a
+// parabola of the beam's own width. Where the top lies, µm along and across
+// the beam from the pixel; not found when the spot lies in one row or the
+// fit does not hold.
+struct EchoTop {
+    double along = 0, across = 0;
+    bool found = false;
+};
+
+EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, double across, int micronsX,
+                int micronsY, double echoSigma, double floorDb)
+{
+    constexpr double kAlong = 600; // µm either side of the peak: the echo fades within a few σ
+    const int floor = image.at(px, py) - static_cast<int>(std::lround(floorDb / kDbPerGrey));
+    const int boxX = static_cast<int>(across / micronsX) + 1, boxY = static_cast<int>(across / micronsY) + 1;
+    const double sigma = echoSigma / 1000;
+    const double alongCurve = 20 / std::log(10.0) / (2 * sigma * sigma) / kDbPerGrey; // greys a mm²
+    LeastSquares<5> fit;
+    std::map<int, int> perRow;
+    for (const auto& [x, y] : spotPixels(image, px, py, floor, boxX, boxY)) {
+        const int grey = image.at(x, y);
+        if (grey <= 0 || grey >= 255)
+            continue;
+        const double X = (x - px) * micronsX / 1000.0, Y = (y - py) * micronsY / 1000.0;
+        const double a = X * ax + Y * ay, b = X * ay - Y * ax; // mm along and across the beam
+        if (std::abs(a) * 1000 > kAlong || std::abs(b) * 1000 > across)
+            continue;
+        // grey + alongCurve a² = c + α a + β b − q b² − r a b, the last
+        // term a beam that leans off its line (an aperture the array's end
+        // cuts).
+        fit.add({1.0, a, b, -b * b, -a * b}, grey + alongCurve * a * a);
+        ++perRow[y];
+    }
+    // The rows must fix where along the beam the point lies: a spot in one
+    // row tells it only from the tilt, which a row cutting the echo off its
+    // centre confounds.
+    const auto rows = std::count_if(perRow.begin(), perRow.end(), [](const auto& row) { return row.second >= 3; });
+    double c[5] = {};
+    if (rows < 2 || !fit.solve(c))
+        return {};
+    // The top: where the fitted level's slope along and across vanishes.
+    const double q = c[3], r = c[4], det = 4 * alongCurve * q - r * r;
+    if (!(q > 0) || !(det > 0))
+        return {};
+    const double a0 = (2 * q * c[1] - r * c[2]) / det * 1000, b0 = (2 * alongCurve * c[2] - r * c[1]) / det * 1000;
+    // A fit whose top lies off the spot's own pixels is no reading of it.
+    if (std::abs(a0) > micronsY || std::abs(b0) > 3.0 * micronsX)
+        return {};
+    return {a0, b0, true};
+}
+
+} // namespace
+
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
-                            int micronsX, int micronsY)
+                            int micronsX, int micronsY, double echoSigma)
 {
     if (!image.contains(px, py) || micronsX <= 0 || micronsY <= 0)
         return {};
     const PixelSpot apart{px + peakVertex(image, px, py, 1, 0), py + peakVertex(image, px, py, 0, 1), true};
     const double norm = std::hypot(dirX, dirY);
-    if (!(norm > 0))
+    const double across = std::min(radius, 1500.0);
+    // A beam straight down the rows: each row holds one range, and the
+    // vertices are the top.
+    if (!(norm > 0) || !(echoSigma > 0) || std::abs(dirX / norm) * across < micronsY / 2.0)
         return apart;
     const double ax = dirX / norm, ay = dirY / norm;
-    // A beam straight down the rows: the row through the peak runs along
-    // the arc.
-    if (std::abs(ax) * radius < micronsY / 2)
-        return apart;
-    const int floor = image.at(px, py) - static_cast<int>(std::lround(12.0 / kDbPerGrey));
-    const int rx = static_cast<int>(radius / micronsX);
-    const int ry = static_cast<int>(radius / micronsY);
-    // The echo across the beam, summed along it: strips a pixel wide at s
-    // µm across the beam from the peak pixel, each the sum of the echo
-    // amplitudes of the pixels in it, however the rows cut the arc.
-    const double strip = std::min(micronsX, micronsY);
-    const int strips = static_cast<int>(radius / strip) + 1;
-    std::vector<double> across(static_cast<std::size_t>(2 * strips + 1), 0.0);
-    for (int v = -ry; v <= ry; ++v)
-        for (int u = -rx; u <= rx; ++u) {
-            const int x = px + u, y = py + v;
-            const double X = u * micronsX, Y = v * micronsY;
-            if (!image.contains(x, y) || image.at(x, y) <= floor || std::hypot(X, Y) > radius)
-                continue;
-            const int k = static_cast<int>(std::lround((X * ay - Y * ax) / strip));
-            across[static_cast<std::size_t>(k + strips)] += std::pow(10.0, image.at(x, y) * kDbPerGrey / 20);
-        }
-    const auto top = std::max_element(across.begin() + 1, across.end() - 1);
-    if (top == across.begin() + 1 || top == across.end() - 2 || !(*(top - 1) > 0) || !(*(top + 1) > 0))
-        return apart;
-    // A Gaussian's logarithm is a parabola: its vertex through the three
-    // strips about the top.
-    const double l = std::log(*(top - 1)), m = std::log(*top), r = std::log(*(top + 1));
-    const double curve = l - 2 * m + r;
-    if (!(curve < 0))
-        return apart;
-    const double s = (std::distance(across.begin(), top) - strips + (l - r) / (2 * curve)) * strip;
-    // Along the beam the top spans a row or two where the pixels are
-    // coarse: the column's vertex, the part of it along the beam.
-    const double t = (apart.y - py) * micronsY * ay + (apart.x - px) * micronsX * ax;
-    return {px + (s * ay + t * ax) / micronsX, py + (-s * ax + t * ay) / micronsY, true};
+    // The echo's pixels within 15 dB of its peak; a spot that the rows cut
+    // in one there, within 18 dB. One that stays in one row lies near its
+    // middle, and the row's and the column's vertices place it.
+    for (double floorDb : {15.0, 18.0}) {
+        const EchoTop top = fitEcho(image, px, py, ax, ay, across, micronsX, micronsY, echoSigma, floorDb);
+        if (top.found)
+            return {px + (top.along * ax + top.across * ay) / micronsX,
+                    py + (top.along * ay - top.across * ax) / micronsY, true};
+    }
+    return apart;
 }
 
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
@@ -174,9 +251,16 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
     int mx = 0, my = 0;
     if (!map.valid || !lumboGetMicronsPerPixel(display, &mx, &my))
         return drawn;
+    std::vector<PixelSpot> places;
+    for (const auto& point : phantom.points())
+        places.push_back(pixelOf(display, point.x, point.z));
     for (const auto& point : points) {
         const PixelSpot seed = pixelOf(display, point.x, point.z);
-        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, 2000), mx, my);
+        std::vector<PixelSpot> others;
+        for (const PixelSpot& place : places)
+            if (place.valid && (place.x != seed.x || place.y != seed.y))
+                others.push_back(place);
+        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, 2000), mx, my, others);
         drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                          seed.valid && spot.found});
     }

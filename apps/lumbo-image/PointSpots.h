@@ -31,8 +31,11 @@ struct Spot {
 // The spot of the point target whose brightest pixel lies within `radius`
 // µm of pixel (x, y): that peak, and the centre of the pixels about it
 // within 6 dB of it. A point spreads further across the beam than along
-// it; the window keeps to the one spot where targets lie 5 mm apart.
-Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY);
+// it; the window keeps to the one spot where targets lie 5 mm apart, and
+// of targets closer than that, whose spots merge, each takes the pixels
+// nearer its place than the others' (`others`, pixels).
+Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
+              const std::vector<PixelSpot>& others = {});
 
 // Where a spot's peak lies between pixels along one axis (dx, dy a unit
 // step): the vertex of the parabola fitted to the grey levels down either
@@ -40,17 +43,20 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
 // logarithmic, so a spot of Gaussian profile is a parabola in them.
 double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 
-// Where a spot's peak lies between pixels, about its brightest pixel (px,
-// py), the beam through it running along (dirX, dirY). A point's spot is a
-// thin arc across its beam, a row or two high where the pixels are coarse,
-// and tilted across the rows away from a curved array's centre line: along
-// a row its top lies where the arc crosses that row, off the point's place.
-// So across the beam it is the vertex of the echo summed along the beam in
-// strips a pixel wide (the pixels within 12 dB of the peak and `radius` µm
-// of it), along the beam the column's (peakVertex). A beam straight down the
-// rows, or a spot too small for three strips: along the axes apart.
+// Where a point's spot lies between pixels, about its brightest pixel (px,
+// py), the beam through it running along (dirX, dirY) and its echo spread
+// along the beam as the pulse's envelope, of σ `echoSigma` µm. A point's
+// spot is a thin arc across its beam, tilted across the rows away from a
+// curved array's centre line; where the rows are about as far apart as the
+// echo is long, the arc's top along a row lies where that row cuts it, off
+// the point's place. So the spot's pixels within 15 dB of its peak (18 dB
+// where 15 dB holds one row; `radius` µm across the beam, at most 1.5 mm)
+// are fitted with the echo's profile: along the beam the envelope's,
+// across it a parabola of its own width. A beam straight down the rows, a
+// spot that the rows cut in one row, or a fit that does not hold: the
+// peak's vertices along the row and the column (peakVertex).
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
-                            int micronsX, int micronsY);
+                            int micronsX, int micronsY, double echoSigma);
 
 // The spot's width 6 dB below its peak (µm), across the direction (dirX,
 // dirY) from pixel (x, y), walked in steps of a tenth of a pixel between

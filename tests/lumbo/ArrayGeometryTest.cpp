@@ -5,8 +5,10 @@
 #include "CompoundImaging.h"
 #include "ShippedProbes.h"
 
+#include "lumbo-image/BeamWidth.h"
 #include "lumbo-image/DisplayGeometry.h"
 #include "lumbo-image/PhantomPoint.h"
+#include "lumbo-image/PointCheck.h"
 #include "lumbo-image/PointSpots.h"
 #include "lumbo-image/ProbeGeometry.h"
 #include "lumbo-image/SdkStart.h"
@@ -73,14 +75,15 @@ Placed placed(const GreyImage& image, const GridPoint& point, int mx, int my)
     if (!at.valid || !peak.found || peak.grey < 64)
         return {};
     const lumbo_image::BeamPlace beam = lumbo_image::ProbeGeometry::current().place(point.x, point.z);
-    const lumbo_image::PixelSpot top =
-        lumbo_image::peakBetweenPixels(image, peak.x, peak.y, beam.dirX, beam.dirZ, 1000, mx, my);
+    const lumbo_image::PixelSpot top = lumbo_image::peakBetweenPixels(
+        image, peak.x, peak.y, beam.dirX, beam.dirZ, 1500, mx, my, lumbo_image::BeamWidth::current().echoSigma());
     return {(top.x - at.x) * mx, (top.y - at.y) * my, true};
 }
 
 // A shipped probe imaged in one mode (0 B, 8 compound), at a tenth of a
-// millimetre a pixel, or at the main job's pixels: 480 rows, a quarter of a
-// millimetre at 120 mm, where a point's echo spans a row or two.
+// millimetre a pixel, or at the main job's pixels: 480 rows, or as many
+// more as keep them within twice the echo's σ (832, 153 µm apart, on the
+// convex probe at 120 mm), where a point's echo spans two rows or three.
 struct ProbeInMode {
     ShippedProbe probe;
     int mode;
@@ -112,8 +115,15 @@ double tolerance(const ShippedProbe& probe, const GridPoint& point, int mode)
     const bool convex = probe.radius > 0;
     if (!point.edge)
         return convex ? 150 : 100;
+    // By the convex fan's edge, as far again as the main job's check
+    // allows there for the aperture the end cuts.
     if (convex)
-        return mode != 0 ? 1500 : 550;
+        return mode != 0 ? 1500
+                         : 150 + lumbo_image::pointAllowance(lumbo_image::BeamWidth::current(),
+                                                             lumbo_image::ProbeGeometry::current(), point.x,
+                                                             point.z)
+                                         .offset -
+                               lumbo_image::kPointTolerance;
     return point.along > 30000 ? 800 : point.along > 16000 ? 450 : 350;
 }
 
@@ -132,15 +142,17 @@ TEST_P(ArrayGeometryTest, EveryPointWhereTheBoardPutsItFromFirstToLastElement)
     const bool mainJobRows = GetParam().mainJobRows;
     for (int depth : mainJobRows ? std::vector<int>{60, 100, 120} : std::vector<int>{20, 40, 80}) {
         const std::string name = std::string(mode == 0 ? "B" : "compound") + " at " + std::to_string(depth) + " mm" +
-                                 (mainJobRows ? " in 480 rows" : "");
+                                 (mainJobRows ? " in the main job's rows" : "");
         SCOPED_TRACE(name);
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
         // A tenth of a millimetre a pixel at every depth (the convex
         // probe's field, deeper for its curve, a little less).
-        if (mainJobRows)
+        if (mainJobRows) {
             imaging.resize(2 * kMainJobRows, kMainJobRows);
-        else
+            const int rows = lumbo_image::pictureRows(0, kMainJobRows);
+            imaging.resize(2 * rows, rows);
+        } else
             imaging.resize(kWidth, depth * (probe.radius > 0 ? 15 : 10));
         const GreyImage image = imaging.image(mode, mode == 0 ? 1 : 3, true);
         int mx = 0, my = 0;

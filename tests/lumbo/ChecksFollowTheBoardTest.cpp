@@ -55,6 +55,18 @@ constexpr const char* kNearTheLinearEnds =
     "point -17900 70000 6000\npoint 17900 10000 6000\npoint 17900 30000 6000\npoint 17900 50000 6000\n"
     "point 17900 70000 6000\n";
 
+// A row 90 mm down, far below the 20 mm focus, where the linear probe's
+// receive aperture has long filled its focus record: the record's window
+// sets the beam's width there, well wider than F/4 across the array gives.
+constexpr const char* kDeepRow = "sound 1540\npoint -10000 90000 6000\npoint 0 90000 6000\npoint 10000 90000 6000\n";
+
+// Points beside the convex probe's centre line, 30 mm down, in speckle: in
+// its 120 mm picture their beams are tilted a little across the rows and the
+// echo is shorter than 480 rows would sample it.
+constexpr const char* kBesideTheConvexCentre = "sound 1540\nspeckle 1 2 300\npoint -10000 30000 6000\n"
+                                               "point -5000 30000 6000\npoint 0 30000 6000\npoint 5000 30000 6000\n"
+                                               "point 10000 30000 6000\n";
+
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -192,9 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "points against B: the ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
-                           "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 0.88 mm by "
+                           "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 1.18 mm by "
                            "the array's ends, where the end cuts their lines' apertures",
                            true},
+                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "3 of them as narrow across the beam",
+                           true},
+                      Case{"BesideTheConvexCentreDeep", 2, kBesideTheConvexCentre, 120, "b",
+                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
@@ -319,7 +335,7 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("mm wide 6 dB down, 1.27 mm expected"), std::string::npos) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("mm wide 6 dB down, 1.30 mm expected"), std::string::npos) << checks[0].text;
 }
 
 // Colour velocity levels are phases: about a flow near the Nyquist speed a

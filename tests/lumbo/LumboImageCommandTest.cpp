@@ -222,11 +222,13 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     EXPECT_EQ(picture.text("Probe").toStdString(), "1");
     EXPECT_EQ(picture.text("Mode").toStdString(), "B");
     EXPECT_EQ(picture.text("Depth").toStdString(), "80 mm");
-    // The pitch the rows and columns are drawn at, whole micrometres: 80 mm
-    // over 480 rows is drawn at 166 µm a pixel (not 166.67), 6024 pixels a
-    // metre, to 0.05 %.
-    EXPECT_NEAR(picture.dotsPerMeterY(), 1e6 / 166, 3);
-    EXPECT_NEAR(picture.dotsPerMeterX(), 1e6 / 166, 3);
+    // At 80 mm 480 rows would lie 166 µm apart, more than twice the echo's
+    // σ along the beam (a quarter wavelength at 5 MHz, 77 µm): the picture
+    // takes 528. The pitch the rows and columns are drawn at, whole
+    // micrometres: 151 µm a pixel (not 151.5), 6623 pixels a metre, to 0.05 %.
+    EXPECT_EQ(picture.height(), 528);
+    EXPECT_NEAR(picture.dotsPerMeterY(), 1e6 / 151, 3);
+    EXPECT_NEAR(picture.dotsPerMeterX(), 1e6 / 151, 3);
 
     const std::filesystem::path limited = scratch.path() / "limited";
     run = runProgram({"--mode", "b", "--frames", "2", "--output", limited.string()}, "", "",
@@ -286,8 +288,10 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "deep" / "compound" / "frame-0001.png").string())).width(),
               deep.width());
     ASSERT_FALSE(deep.isNull()) << run.out << run.err;
-    EXPECT_GE(deep.width(), 660);
-    EXPECT_FALSE(dark(deep, deep.width() / 2 - 216) || dark(deep, deep.width() / 2 + 216))
+    ASSERT_GT(deep.dotsPerMeterX(), 0);
+    EXPECT_GE(double(deep.width()) / deep.dotsPerMeterX(), 0.174);
+    const int out = static_cast<int>(0.054 * deep.dotsPerMeterX());
+    EXPECT_FALSE(dark(deep, deep.width() / 2 - out) || dark(deep, deep.width() / 2 + out))
         << "the speckle ends inside the fan, " << deep.width() << " pixels wide";
     run = runProgram({"--probe=2", "--depth=120", "--mode=b", "--frames=1",
                       "--output=" + (scratch.path() / "deepPlain").string()},
