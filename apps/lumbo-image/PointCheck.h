@@ -8,6 +8,7 @@
 #include "ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <limits>
 #include <vector>
 
 namespace lumbo_image {
@@ -30,18 +31,30 @@ constexpr double kWidthAllowance = 1.5;
 // There the point may lie further off by the share of the aperture cut
 // times the width the whole aperture gives, and be as wide as the aperture
 // left gives.
+//
+// Another point less than √2 times the widest spot allowed there away
+// (`nearest` µm) may overlap this one's: half-way between them each spot
+// lies less than 12 dB below its top, and the two echoes, added in phase,
+// need not fall 6 dB there. Where they do not, the other's echo pulls this
+// one's top towards it or away by up to its level here (a beam of that
+// width: 2^(−4 nearest² / width²)) times the distance between them: such a
+// point may lie that much further off (`crowding`), and its width does not
+// show.
 struct PointAllowance {
     double offset = kPointTolerance;
-    double width = 0; // 0: no width known
+    double width = 0;    // 0: no width known
+    double crowding = 0; // beyond `offset`, where the spots do not part
 };
 
-PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z);
+PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z,
+                              double nearest = std::numeric_limits<double>::infinity());
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm or half the way
 // to the next point, placed between pixels; and no wider 6 dB below its
 // peak, across its line, than the array and focus allow at its depth and
-// place.
+// place; a spot that does not part from a near neighbour's is held as
+// `PointAllowance` says and its width left out, both counted.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // Compound B: every angle drawn where its echoes came from, so that each

@@ -98,6 +98,23 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy)
 
 namespace {
 
+// Where a point's echo peaks down the column through its brightest pixel
+// (px, py), in rows from it. The echo spans two or three rows, the ones
+// beside the peak often 15 to 40 dB below it: the parabola through the
+// peak and both of them, exact for the envelope's Gaussian in grey levels.
+// Where either lies off the picture or below its floor, the column's
+// flanks (peakVertex).
+double echoVertex(const GreyImage& image, int px, int py)
+{
+    if (!image.contains(px, py - 1) || !image.contains(px, py + 1))
+        return peakVertex(image, px, py, 0, 1);
+    const double above = image.at(px, py - 1), peak = image.at(px, py), below = image.at(px, py + 1);
+    const double curve = (above + below) / 2 - peak;
+    if (above <= 0 || below <= 0 || !(curve < 0))
+        return peakVertex(image, px, py, 0, 1);
+    return std::clamp((above - below) / (4 * curve), -0.5, 0.5);
+}
+
 // The pixels of a spot: those 4-connected to its brightest pixel (px, py)
 // brighter than `floor`, within `box` pixels of it either way.
 std::vector<std::pair<int, int>> spotPixels(const GreyImage& image, int px, int py, int floor, int boxX, int boxY)
@@ -173,7 +190,10 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
         return {};
     const double a0 = (2 * q * c[1] - r * c[2]) / det * 1000, b0 = (2 * alongCurve * c[2] - r * c[1]) / det * 1000;
     // A fit whose top lies off the spot's own pixels is no reading of it.
-    if (std::abs(a0) > micronsY || std::abs(b0) > 3.0 * micronsX)
+    // Along the beam the top lies within a row of the brightest pixel;
+    // across it, where the rows cut the arc off its top, up to half the
+    // fitted reach away.
+    if (std::abs(a0) > micronsY || std::abs(b0) > std::max(3.0 * micronsX, across / 2))
         return {};
     return {a0, b0, true};
 }
@@ -185,7 +205,7 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 {
     if (!image.contains(px, py) || micronsX <= 0 || micronsY <= 0)
         return {};
-    const PixelSpot apart{px + peakVertex(image, px, py, 1, 0), py + peakVertex(image, px, py, 0, 1), true};
+    const PixelSpot apart{px + peakVertex(image, px, py, 1, 0), py + echoVertex(image, px, py), true};
     const double norm = std::hypot(dirX, dirY);
     const double across = std::min(radius, 1500.0);
     // A beam straight down the rows: each row holds one range, and the
@@ -205,17 +225,41 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
     return apart;
 }
 
+namespace {
+
+// The grey level between pixels, interpolated from the four about (u, v);
+// −1 off the picture.
+double greyBetween(const GreyImage& image, double u, double v)
+{
+    const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+    if (!image.contains(u0, v0) || !image.contains(u0 + 1, v0 + 1))
+        return -1.0;
+    const double fu = u - u0, fv = v - v0;
+    return (1 - fv) * ((1 - fu) * image.at(u0, v0) + fu * image.at(u0 + 1, v0)) +
+           fv * ((1 - fu) * image.at(u0, v0 + 1) + fu * image.at(u0 + 1, v0 + 1));
+}
+
+} // namespace
+
+bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY)
+{
+    const double top = greyBetween(image, x, y);
+    const double floor = top - 6.0 / kDbPerGrey;
+    // Steps of a tenth of a pixel.
+    const int steps = static_cast<int>(std::ceil(5 * std::hypot(toX - x, toY - y)));
+    for (int k = 1; k <= steps; ++k) {
+        const double t = 0.5 * k / steps;
+        const double level = greyBetween(image, x + t * (toX - x), y + t * (toY - y));
+        if (level >= 0 && level <= floor)
+            return true;
+    }
+    return false;
+}
+
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach)
 {
-    const auto grey = [&](double u, double v) {
-        const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
-        if (!image.contains(u0, v0) || !image.contains(u0 + 1, v0 + 1))
-            return -1.0;
-        const double fu = u - u0, fv = v - v0;
-        return (1 - fv) * ((1 - fu) * image.at(u0, v0) + fu * image.at(u0 + 1, v0)) +
-               fv * ((1 - fu) * image.at(u0, v0 + 1) + fu * image.at(u0 + 1, v0 + 1));
-    };
+    const auto grey = [&](double u, double v) { return greyBetween(image, u, v); };
     const double peak = grey(x, y);
     if (peak <= 0)
         return 0;

@@ -54,7 +54,8 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 // are fitted with the echo's profile: along the beam the envelope's,
 // across it a parabola of its own width. A beam straight down the rows, a
 // spot that the rows cut in one row, or a fit that does not hold: the
-// peak's vertices along the row and the column (peakVertex).
+// peak's vertex along the row (peakVertex) and, down the column, that of
+// the parabola through the peak and the pixels above and below it.
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma);
 
@@ -64,6 +65,11 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 // that bright.
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach);
+
+// Whether a spot whose top lies at pixel (x, y) falls 6 dB below it on
+// the way to half the way to pixel (toX, toY), another point's place: two
+// spots that do not part so have no width of their own.
+bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY);
 
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey.

@@ -67,6 +67,15 @@ constexpr const char* kBesideTheConvexCentre = "sound 1540\nspeckle 1 2 300\npoi
                                                "point -5000 30000 6000\npoint 0 30000 6000\npoint 5000 30000 6000\n"
                                                "point 10000 30000 6000\n";
 
+// Points every 2.5 mm across the convex probe's centre, 60 mm down, in
+// speckle: in its 80 mm picture the beam there is about as wide as they are
+// apart, their spots run into one another and each one's echo pulls the
+// others'.
+constexpr const char* kCrowdedConvexRow =
+    "sound 1540\nspeckle 1 2 300\npoint -10000 60000 6000\npoint -7500 60000 6000\npoint -5000 60000 6000\n"
+    "point -2500 60000 6000\npoint 0 60000 6000\npoint 2500 60000 6000\npoint 5000 60000 6000\n"
+    "point 7500 60000 6000\npoint 10000 60000 6000\n";
+
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -211,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"BesideTheConvexCentreDeep", 2, kBesideTheConvexCentre, 120, "b",
                            "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                      Case{"CrowdedConvexRow", 2, kCrowdedConvexRow, 80, "b",
+                           "lie so near another point that the two spots do not part 6 dB down", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
