@@ -38,9 +38,8 @@ PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe,
     const double width = beam.at(at.along);
     PointAllowance allowance{kPointTolerance + cut * width, width / (1 - cut)};
     const double widest = kWidthAllowance * allowance.width;
-    if (nearest < std::sqrt(2.0) * widest) {
+    if (nearest < std::sqrt(2.0) * widest)
         allowance.crowding = nearest * std::exp2(-4 * nearest * nearest / (widest * widest));
-    }
     return allowance;
 }
 
