@@ -4,13 +4,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 VolumeStore::VolumeStore() = default;
 VolumeStore::~VolumeStore() = default;
 
+std::unique_lock<std::mutex> VolumeStore::Take()
+{
+    ++m_waiting;
+    std::unique_lock<std::mutex> hold(m_lock);
+    --m_waiting;
+    return hold;
+}
+
 void VolumeStore::Reset(const _resliceParams& params, const prmsMapB& map, const prmsFilterB& filter)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    const std::unique_lock<std::mutex> hold = Take();
     m_params = params;
     m_volume.reset();
     m_frames = m_lines = m_samples = 0;
@@ -28,14 +37,14 @@ void VolumeStore::Reset(const _resliceParams& params, const prmsMapB& map, const
 
 void VolumeStore::SetParams(const _resliceParams& params, const prmsMapB& map, const prmsFilterB& filter)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    const std::unique_lock<std::mutex> hold = Take();
     m_params = params;
     m_processor.SetParams(params, map, filter);
 }
 
 bool VolumeStore::AddFrame(const std::uint8_t* data, int lines, int samples, int index)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    const std::unique_lock<std::mutex> hold = Take();
     if (m_params.framesPerVolume <= 0 || m_params.lines <= 0 || m_params.samples <= 0)
         return true;
     if (!m_volume || data == nullptr || index < 0 || index >= m_frames || lines != m_lines || samples != m_samples)
@@ -47,6 +56,8 @@ bool VolumeStore::AddFrame(const std::uint8_t* data, int lines, int samples, int
 
 void VolumeStore::Render()
 {
+    while (m_waiting.load() > 0)
+        std::this_thread::yield();
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_volume)
         m_processor.Reslice(m_volume.get());
@@ -54,14 +65,14 @@ void VolumeStore::Render()
 
 void VolumeStore::Geometry(double needle[4], float& pixelSize)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    const std::unique_lock<std::mutex> hold = Take();
     std::copy_n(m_processor.NeedleProjection(), 4, needle);
     pixelSize = m_processor.PixelSize();
 }
 
 std::vector<std::uint8_t> VolumeStore::CopyFrame(int index)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    const std::unique_lock<std::mutex> hold = Take();
     if (!m_volume || index < 0 || index >= m_frames)
         return {};
     const std::size_t frameBytes = static_cast<std::size_t>(m_lines) * m_samples;

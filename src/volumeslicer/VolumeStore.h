@@ -2,6 +2,7 @@
 
 #include "volumeslicer/CVolumeProcessor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,10 @@
 #include <vector>
 
 // The swept volume and its processor. One lock serialises every use of the
-// volume, so that no frame copy meets a reallocation or a reslice.
+// volume, so that no frame copy meets a reallocation or a reslice. The
+// render loop reslices again as soon as it has resliced: every other use
+// goes before its next reslice, which would otherwise take the lock back
+// first, again and again, while frames wait.
 class VolumeStore {
 public:
     VolumeStore();
@@ -33,6 +37,9 @@ public:
     CVolumeProcessor& Processor() { return m_processor; }
 
 private:
+    // The lock for any use but a reslice, counted while it is waited for.
+    std::unique_lock<std::mutex> Take();
+
     CVolumeProcessor m_processor;
     _resliceParams m_params;
     std::unique_ptr<std::uint8_t[]> m_volume;
@@ -42,4 +49,5 @@ private:
     int m_lines = 0;
     int m_samples = 0;
     std::mutex m_lock;
+    std::atomic<int> m_waiting{0};
 };
