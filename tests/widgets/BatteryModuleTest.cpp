@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -49,11 +51,19 @@ protected:
         connection.Close(false);
         SerialPortNames::ResetDevicePaths();
     }
+    // Waits, five seconds at most, until the condition holds: the reader
+    // thread may be kept waiting for long on a loaded machine.
+    template <typename Condition>
+    static void waitUntil(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // Waits until the reader took every byte the driver held.
     void waitDrained()
     {
-        for (int i = 0; i < 30000 && connection.ReadDataWaiting() != 0; ++i)
-            std::this_thread::yield();
+        waitUntil([this] { return connection.ReadDataWaiting() == 0; });
     }
 
     SimulatedBatteryModule module;
@@ -124,8 +134,7 @@ TEST_F(BatteryLink, AStaleReplyIsNeverTakenForTheCurrentOne)
     ASSERT_TRUE(connection.Open(kBatteryTestPort, 38400));
     // A reply that came after its caller gave up.
     module.write(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(4, 540, 11, 1)));
-    for (int i = 0; i < 30000 && connection.storedAcks() == 0; ++i)
-        std::this_thread::yield();
+    waitUntil([this] { return connection.storedAcks() != 0; });
     ASSERT_EQ(1u, connection.storedAcks());
     module.queueStatusReply(SimulatedBatteryModule::frame(0x2E, SimulatedBatteryModule::status(4, 540, 66, 1)));
     BatteryStatus status;
