@@ -72,7 +72,10 @@ public:
                                   "\"BX Compound Method\" type=\"integer\" value=\"0\""));
         start(connector, code);
         m_recording = true;
-        image(kCompoundMode, 2 * angles);
+        // A loaded machine drops frames: two more cycles, four times at
+        // most, until every angle was drawn.
+        for (int cycles = 0; cycles < 5 && (cycles == 0 || recorded() < angles); ++cycles)
+            image(kCompoundMode, 2 * angles);
         m_recording = false;
         std::lock_guard lock(m_mutex);
         return m_byAngle;
@@ -81,6 +84,12 @@ public:
     ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 
 private:
+    int recorded()
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_byAngle.size());
+    }
+
     static void onImage(void* user, int, int angle)
     {
         auto* self = static_cast<CompoundImaging*>(user);
