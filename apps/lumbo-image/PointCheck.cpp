@@ -150,12 +150,27 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom)
 {
     const ImagedField field = ImagedField::current();
-    const auto points = pointsInPicture(phantom, field);
-    if (points.empty())
+    const auto inPicture = pointsInPicture(phantom, field);
+    if (inPicture.empty())
         return notChecked("points against B", format("none of the board's %zu point targets lies in the picture",
                                                      phantom.points().size()));
+    // The points both pictures hold (their settings may give the spots
+    // other widths, so that one cuts a spot by its edge the other holds
+    // whole).
+    std::vector<PhantomPointTarget> points;
+    std::vector<DrawnPoint> reference;
+    for (const auto& point : inPicture) {
+        const auto b = std::find_if(bPoints.begin(), bPoints.end(),
+                                    [&](const DrawnPoint& drawn) { return drawn.x == point.x && drawn.z == point.z; });
+        if (b != bPoints.end()) {
+            points.push_back(point);
+            reference.push_back(*b);
+        }
+    }
+    if (points.empty())
+        points = inPicture;
     const PointAgreement agreement =
-        comparePoints(drawnPoints(display, greyOf(grabRgb(display)), phantom, points), bPoints);
+        comparePoints(drawnPoints(display, greyOf(grabRgb(display)), phantom, points), reference);
     if (!agreement.whole)
         return {false, format("points against B: not all of the %zu in the picture found", points.size())};
     return {agreement.offset <= 300 && agreement.fainter <= 3.0,

@@ -306,7 +306,7 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                 others.push_back(place);
         const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, 2000), mx, my, others);
         drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
-                         seed.valid && spot.found});
+                         seed.valid && spot.found, point.x, point.z});
     }
     return drawn;
 }

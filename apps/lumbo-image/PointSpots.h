@@ -72,11 +72,13 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
 bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY);
 
 // A phantom point as a display draws it: the spot's centre in µm across and
-// down from the centre of the array face, and its peak grey.
+// down from the centre of the array face, and its peak grey; `x` and `z`
+// are where the board puts the point.
 struct DrawnPoint {
     double lateral = 0, depth = 0;
     int peak = -1;
     bool found = false;
+    double x = 0, z = 0;
 };
 
 // The board's point targets `points` as a display draws them: each spot

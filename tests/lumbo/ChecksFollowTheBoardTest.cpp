@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -44,6 +45,12 @@ wall -14000 -2000 35000 4000 800 700
 // than a millimetre inside its ends.
 constexpr const char* kPointsByTheEnds = "sound 1540\npoint -7000 20000 6000\npoint -3500 20000 6000\n"
                                          "point 0 20000 6000\npoint 3500 20000 6000\npoint 7000 20000 6000\n";
+
+// On the small linear probe at 120 mm the point by the array's end at 80 mm
+// lies whole in the B picture, while compound's wider spot there runs into
+// the picture's edge: compound is held to B on the other two.
+constexpr const char* kSpotCutInCompoundAlone =
+    "sound 1540\nspeckle 5 2 300\npoint 0 45000 6000\npoint 4000 60000 6000\npoint -7000 80000 6000\n";
 
 // A point below the middle of the face, its spot cut by the picture's top.
 constexpr const char* kPointAtTheFace = "sound 1540\npoint 0 20000 6000\npoint 0 50 6000\n";
@@ -195,6 +202,27 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
         texts += check.text + "\n";
     }
     EXPECT_NE(texts.find(c.names), std::string::npos) << texts;
+}
+
+class CompoundAgainstBTest : public ChecksFollowTheBoardTest {};
+
+TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
+{
+    defaults.board->setPhantom(phantomOf(kSpotCutInCompoundAlone));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("compound"), {&phantom, 120, true}, checks));
+    const auto against = std::find_if(checks.begin(), checks.end(), [](const lumbo_image::Check& check) {
+        return check.text.rfind("points against B", 0) == 0;
+    });
+    ASSERT_NE(against, checks.end());
+    EXPECT_TRUE(against->passed) << against->text;
+    EXPECT_NE(against->text.find("the 2 in the picture"), std::string::npos) << against->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
