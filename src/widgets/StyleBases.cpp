@@ -8,9 +8,10 @@
 
 StyleBases::StyleBases(kvzXMLFile& file)
 {
-    std::vector<kvzXMLNode> styles;
-    file.findElements(styles, L"name", nullptr, nullptr, L"style");
-    for (const kvzXMLNode& element : styles) {
+    for (kvzXMLNode element = file.getRootElement().getFirstChild(); element.isValid(); ++element) {
+        logNested(element);
+        if (element.getName() != L"style" || !element.hasAttribute(L"name"))
+            continue;
         std::wstring name = element.getAttribute(L"name", L"");
         // A name too long for the search's copy was never found as a base.
         if (!kvzxml::fitsCopy(name))
@@ -21,6 +22,16 @@ StyleBases::StyleBases(kvzXMLFile& file)
         entry.element = element;
         entry.name = std::move(name);
     }
+}
+
+void StyleBases::logNested(const kvzXMLNode& child)
+{
+    std::vector<kvzXMLNode> nested;
+    child.getChildrenByName(nested, L"style", true);
+    for (const kvzXMLNode& element : nested)
+        kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"Style \"%s\" is written inside another element, not as a style of its own; it is left out",
+            element.getAttribute(L"name", L"").c_str());
 }
 
 StyleBases::Entry* StyleBases::find(const std::wstring& name)
@@ -40,6 +51,7 @@ bool StyleBases::Load(tButtonStyle& style, const kvzXMLNode& element)
     if (base.empty())
         return style.Load(element);
     std::wstring loopsAt;
+    std::wstring missing;
     bool loaded = false;
     if (Entry* own = find(name)) {
         resolve(*own);
@@ -47,13 +59,18 @@ bool StyleBases::Load(tButtonStyle& style, const kvzXMLNode& element)
         if (loaded)
             style = *own->style;
         loopsAt = own->loopsAt;
+        missing = own->missing;
     } else {
-        loaded = loadOnBase(style, element, base, loopsAt);
+        loaded = loadOnBase(style, element, base, loopsAt, missing);
     }
     if (!loopsAt.empty())
         kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"Style \"%s\" derives from itself through its base \"%s\"; it is left out", name.c_str(),
             loopsAt.c_str());
+    if (!missing.empty())
+        kvzLogger::kvzLogHelper(__FILE__, "StyleRepository::LoadStyle", __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Style \"%s\" derives from \"%s\", which is no style of the file; it is left out", name.c_str(),
+            missing.c_str());
     return loaded;
 }
 
@@ -90,8 +107,10 @@ void StyleBases::resolve(Entry& top)
         }
         at = find(base);
         if (!at) {
-            for (Entry* entry : chain)
+            for (Entry* entry : chain) {
                 entry->state = State::Failed;
+                entry->missing = base;
+            }
             return;
         }
     }
@@ -104,6 +123,7 @@ void StyleBases::resolve(Entry& top)
         for (Entry* entry : chain) {
             onLoop = onLoop || (loops && entry == at);
             entry->loopsAt = !loops ? at->loopsAt : onLoop ? entry->name : at->name;
+            entry->missing = loops ? std::wstring() : at->missing;
         }
         for (Entry* entry : chain)
             entry->state = State::Failed;
@@ -119,14 +139,17 @@ void StyleBases::resolve(Entry& top)
 }
 
 bool StyleBases::loadOnBase(tButtonStyle& style, const kvzXMLNode& element, const std::wstring& base,
-                            std::wstring& loopsAt)
+                            std::wstring& loopsAt, std::wstring& missing)
 {
     Entry* entry = find(base);
-    if (!entry)
+    if (!entry) {
+        missing = base;
         return false;
+    }
     resolve(*entry);
     if (entry->state != State::Resolved) {
         loopsAt = entry->loopsAt;
+        missing = entry->missing;
         return false;
     }
     style = *entry->style;

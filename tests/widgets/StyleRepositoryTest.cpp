@@ -105,13 +105,15 @@ TEST_F(StyleFile, AFileWithANumberGivenTwiceSavesWhatReadsBackWhole)
 {
     std::ifstream suite(kvztest::dataFolder() / "console/touch/ButtonStyles.xml", std::ios::binary);
     std::string suiteText((std::istreambuf_iterator<char>(suite)), std::istreambuf_iterator<char>());
+    const std::string suiteAsItIs = suiteText;
     // "Pages" takes the number of "Five", on which every other style is built.
     const std::string pages = R"(<style id="9" name="Pages")";
     ASSERT_NE(suiteText.find(pages), std::string::npos);
     suiteText.replace(suiteText.find(pages), pages.size(), R"(<style id="5" name="Pages")");
     const std::string small = R"(<Styles><style id="1" name="A"/><style id="2" name="B" basename="A"/>)"
                               R"(<style id="1" name="C"/></Styles>)";
-    for (const auto& [file, count] : {std::pair{small, 3u}, std::pair{suiteText, 7u}}) {
+    for (const auto& [file, count] :
+         {std::pair{small, 3u}, std::pair{suiteText, 7u}, std::pair{suiteAsItIs, 7u}}) {
         scratch.store(kFactoryFile, file);
         StyleRepository::DestroyInstance();
         const std::vector<std::wstring> before = storedStyles();
@@ -130,8 +132,13 @@ TEST_F(StyleFile, DerivedStylesApplyTheirBasesFirst)
            R"(<style id="3" name="C" basename="B"><shape shape="6"/></style>)"
            R"(<style id="4" name="Orphan" basename="Nobody"/>)"
            R"(<style id="5" name="OrphanChild" basename="Orphan"/>)");
+    const auto lines = LogLineCapture::during([] { StyleRepository::GetInstance(); });
     const StyleRepository& repository = StyleRepository::GetInstance();
     EXPECT_EQ(numbers(repository), (std::vector<int>{1, 2, 3}));
+    // Both left out name the base that no style holds.
+    EXPECT_EQ(linesWith(lines, L"which is no style of the file").size(), 2u);
+    EXPECT_EQ(linesWith(lines, L"\"Orphan\" derives from \"Nobody\"").size(), 1u);
+    EXPECT_EQ(linesWith(lines, L"\"OrphanChild\" derives from \"Nobody\"").size(), 1u);
     const tButtonStyle* c = repository.GetStyle(3);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->name, L"C");
@@ -141,6 +148,67 @@ TEST_F(StyleFile, DerivedStylesApplyTheirBasesFirst)
     EXPECT_EQ(c->iconLocation, 3);
     EXPECT_EQ(c->font.name, L"Arial");
     EXPECT_EQ(repository.GetStyle(2)->shape, 5);
+}
+
+// A style element inside another, one or two deep, is no style: it is left
+// out with a line naming it, bases find only the root's children, and a
+// save and a reload keep every style and base that loaded.
+TEST_F(StyleFile, AStyleWrittenInsideAnotherIsLeftOutNamedAndNeverABase)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<int> loaded;
+        std::vector<std::wstring> nested;
+        std::vector<std::wstring> missingBase;
+    };
+    const Case cases[] = {
+        {"a nested C before the top-level one D is built on",
+         R"(<style id="1" name="A"><style id="2" name="C"><shape shape="3"/></style></style>)"
+         R"(<style id="3" name="C"><shape shape="6"/></style><style id="4" name="D" basename="C"/>)",
+         {1, 3, 4},
+         {L"C"},
+         {}},
+        {"only a nested C",
+         R"(<style id="1" name="A"><style id="2" name="C"/></style><style id="4" name="D" basename="C"/>)"
+         R"(<style id="5" name="E" basename="D"/>)",
+         {1},
+         {L"C"},
+         {L"\"D\" derives from \"C\"", L"\"E\" derives from \"C\""}},
+        {"two deep, inside a style and inside another element",
+         R"(<style id="1" name="A"><style id="2" name="B"><style id="3" name="C"/></style></style>)"
+         R"(<other id="6" name="F"><color><style id="7" name="G"/></color></other>)"
+         R"(<style id="4" name="D" basename="C"/><style id="5" name="C"><shape shape="6"/></style>)"
+         R"(<style id="8" name="H" basename="B"/>)",
+         {1, 4, 5, 6},
+         {L"B", L"C", L"G"},
+         {L"\"H\" derives from \"B\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        styles(c.body);
+        StyleRepository::DestroyInstance();
+        std::vector<std::wstring> before;
+        const auto lines = LogLineCapture::during([&] { before = storedStyles(); });
+        EXPECT_EQ(numbers(StyleRepository::GetInstance()), c.loaded);
+        EXPECT_EQ(linesWith(lines, L"is written inside another element").size(), c.nested.size());
+        for (const std::wstring& name : c.nested)
+            EXPECT_EQ(linesWith(lines, L"Style \"" + name + L"\" is written inside").size(), 1u) << name;
+        EXPECT_EQ(linesWith(lines, L"which is no style of the file").size(), c.missingBase.size());
+        for (const std::wstring& text : c.missingBase)
+            EXPECT_EQ(linesWith(lines, text).size(), 1u);
+        EXPECT_EQ(linesWith(lines, L"given more than once").size(), 0u);
+        if (const tButtonStyle* d = StyleRepository::GetInstance().GetStyle(4)) {
+            EXPECT_EQ(d->basename, L"C");
+            EXPECT_EQ(d->shape, 6) << "built on the top-level C";
+        }
+        ASSERT_TRUE(StyleRepository::GetInstance().Save());
+        StyleRepository::DestroyInstance();
+        std::vector<std::wstring> after;
+        const auto again = LogLineCapture::during([&] { after = storedStyles(); });
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(linesWith(again, L"LOG_").empty());
+    }
 }
 
 TEST_F(StyleFile, CyclesOfBaseNamesAreDroppedWithALogLine)
