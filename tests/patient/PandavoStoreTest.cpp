@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -95,11 +93,11 @@ TEST_F(PandavoStore, TheThreadDeliversHandOversAndStopsOnDestroy)
     EXPECT_EQ(running->priority(), platform::WorkerThread::kPriorityLowest);
     fs::create_directories(store());
     ASSERT_EQ(Patient::CopyPandavoFiles(std::vector<std::wstring>{folder}), 1);
-    const auto deadline = std::chrono::steady_clock::now() + kvztest::kPatience;
-    while (!fs::exists(store() / kExam / "study.xml") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The exam's folder lands in the store whole; the thread empties the
+    // hand-over folder only after that.
+    EXPECT_TRUE(kvztest::eventually([&] { return fs::exists(store() / kExam / "study.xml"); }));
     EXPECT_TRUE(fs::exists(store() / kExam / "patient.xml"));
-    EXPECT_TRUE(namesIn(temp()).empty());
+    EXPECT_TRUE(kvztest::eventually([&] { return namesIn(temp()).empty(); })) << namesIn(temp()).size();
 
     CPandavoStore::Destroy(&running);
     EXPECT_EQ(running, nullptr);
