@@ -10,9 +10,17 @@
 //    that tag, read and saved again (saved_to_read: the saved file's size
 //    over the file read's, which the boxes' sharing keeps near 1);
 //  - "1000 combos sharing a list of 1000": a million entries taken, far
-//    beyond what a report holds, refused as damaged before a box is made.
+//    beyond what a report holds, refused as damaged before a box is made;
+//  - "N combos sharing one item of L characters": one page of N combo
+//    boxes of one tag taking one list of a single entry, selected, read and
+//    saved again while the boxes together take no more characters than a
+//    report may hold (N of 64 to 4096), else refused as damaged before a
+//    box is made (L of 128N, 16384 to a million); each size's file is
+//    about four times the one before.
 // Reported in ms per file; the time should grow with the size of the file,
 // not its square (a file four times the size within five times the time).
+// held_MB: the most the heap grew while a read document was open, which
+// should grow as the time does; file_KB: the size of the file read.
 #include "BenchWindowApplication.h"
 
 #include "Reporting/CReportWnd.h"
@@ -23,8 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,15 +79,23 @@ std::string combosBesideLists(int combos, int lists)
     return page + "</Extras>";
 }
 
-std::string combosSharingAList(int combos, int entries)
+std::string combosSharingAList(int combos, int entries, std::size_t nameLength = 0)
 {
     std::string page = "<Page type=\"0\">";
     for (int i = 0; i < combos; ++i)
         page += "<Control id=\"" + std::to_string(i + 1) + "\" type=\"4\"" + place(i) + " tag=\"[shared]\"/>";
     page += "</Page><List tag=\"[shared]\" selected=\"0\">";
     for (int i = 0; i < entries; ++i)
-        page += "<Item id=\"" + std::to_string(i) + "\" name=\"entry " + std::to_string(i) + "\"/>";
+        page += "<Item id=\"" + std::to_string(i) + "\" name=\"" +
+                (nameLength > 0 ? std::string(nameLength, 'w') : "entry " + std::to_string(i)) + "\"/>";
     return page + "</List>";
+}
+
+// What the program holds on its heap now, small blocks and mapped ones.
+double heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // Reads the file into a fresh document, saves it again when asked, and
@@ -92,10 +110,12 @@ void readAndClose(benchmark::State& state, const std::string& body, int expected
     const std::filesystem::path path = folder / "bench.rpt.xml";
     const std::filesystem::path saved = folder / "saved.rpt.xml";
     std::ofstream(path) << "<Report name=\"x\" type=\"report\" id=\"1\" appID=\"3\"><Header/>" << body << "</Report>";
+    double held = 0;
     {
         CWnd screen;
         screen.CreateEx(0, nullptr, L"", WS_VISIBLE, CRect(0, 0, 820, 620), nullptr, 0);
         for (auto _ : state) {
+            const double before = heapInUse();
             auto report = std::make_unique<CReportWnd>(kColours);
             kvzXMLFile file;
             if (!file.open(path.wstring(), false)) {
@@ -103,6 +123,7 @@ void readAndClose(benchmark::State& state, const std::string& body, int expected
                 break;
             }
             report->serialize(true, &screen, file);
+            held = std::max(held, heapInUse() - before);
             const CReportPageWnd* page = report->GetPage(0);
             if (expectedControls == 0 ? page != nullptr : !page || page->GetControlCount() != expectedControls) {
                 state.SkipWithError(page ? "the page does not hold every control" : "the page was not read");
@@ -117,6 +138,8 @@ void readAndClose(benchmark::State& state, const std::string& body, int expected
             }
             report.reset();
         }
+        state.counters["held_MB"] = held / (1024.0 * 1024.0);
+        state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
         if (save && std::filesystem::exists(saved))
             state.counters["saved_to_read"] = static_cast<double>(std::filesystem::file_size(saved)) /
                                               static_cast<double>(std::filesystem::file_size(path));
@@ -167,6 +190,28 @@ void BM_CombosBeyondTheEntries(benchmark::State& state)
     readAndClose(state, combosSharingAList(1000, 1000), 0);
 }
 BENCHMARK(BM_CombosBeyondTheEntries)->Name("1000 combos sharing a list of 1000")->Unit(benchmark::kMillisecond);
+
+void BM_CombosSharingALongItem(benchmark::State& state)
+{
+    const int combos = static_cast<int>(state.range(0));
+    const auto length = static_cast<std::size_t>(state.range(1));
+    // Past the characters a report's boxes may take the file is refused
+    // before a box is made.
+    const bool refused = static_cast<long long>(combos) * static_cast<long long>(length) >
+                         ReportControlFile::kMaxEntryCharacters;
+    readAndClose(state, combosSharingAList(combos, 1, length), refused ? 0 : combos, !refused);
+}
+BENCHMARK(BM_CombosSharingALongItem)
+    ->Name("N combos sharing one item of L characters")
+    ->Args({64, 1024})
+    ->Args({256, 1024})
+    ->Args({1024, 1024})
+    ->Args({4096, 1024})
+    ->Args({128, 16384})
+    ->Args({512, 65536})
+    ->Args({2048, 262144})
+    ->Args({8192, 1048576})
+    ->Unit(benchmark::kMillisecond);
 
 // The heart rate of an "[HR]" edit whose caption holds N "BPM".
 void BM_HeartRateCaption(benchmark::State& state)

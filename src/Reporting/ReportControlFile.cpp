@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cwctype>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -87,12 +88,40 @@ bool holdsEntries(const kvzXMLNode& list, const std::vector<std::pair<CString, i
     return entry == entries.end();
 }
 
-// The entries the combo boxes of the file's pages take, counted up to one
-// past the most a file may hold.
-int entriesTaken(const kvzXMLNode& root)
+// What the combo boxes of the file's pages take: entries, and the
+// characters of their texts, counted for every box that takes them.
+struct Taken {
+    long long entries = 0;
+    long long characters = 0;
+
+    bool withinLimits() const
+    {
+        return entries <= ReportControlFile::kMaxEntries && characters <= ReportControlFile::kMaxEntryCharacters;
+    }
+};
+
+// The entries of a list and their characters, each list counted once
+// however many boxes take it.
+Taken listHolds(const kvzXMLNode& list, std::unordered_map<unsigned long, Taken>& counted)
+{
+    const auto [at, isNew] = counted.try_emplace(list.toTreeItem());
+    if (!isNew)
+        return at->second;
+    Taken& holds = at->second;
+    for (kvzXMLNode item = list.getFirstChild(); item.isValid() && holds.withinLimits();
+         item = item.getNextElement()) {
+        ++holds.entries;
+        holds.characters += static_cast<long long>(item.getAttribute(L"name", L"").size());
+    }
+    return holds;
+}
+
+// Counted up to the first box past the limits.
+Taken entriesTaken(const kvzXMLNode& root)
 {
     const ReportFileLists lists(root);
-    int taken = 0;
+    std::unordered_map<unsigned long, Taken> counted;
+    Taken taken;
     for (kvzXMLNode page = root.getFirstChild(); page.isValid(); page = page.getNextElement()) {
         if (page.getName() != L"Page")
             continue;
@@ -102,12 +131,26 @@ int entriesTaken(const kvzXMLNode& root)
             const kvzXMLNode list = findList(control, &lists, control.getAttribute(L"tag", L""));
             if (!list.isValid())
                 continue;
-            for (kvzXMLNode item = list.getFirstChild(); item.isValid(); item = item.getNextElement())
-                if (++taken > ReportControlFile::kMaxEntries)
-                    return taken;
+            const Taken holds = listHolds(list, counted);
+            taken.entries += holds.entries;
+            taken.characters += holds.characters;
+            if (!taken.withinLimits())
+                return taken;
         }
     }
     return taken;
+}
+
+// Whether the combo box's text is its selected entry, or the start of it
+// that its field holds.
+bool showsSelection(const ReportControlFile& file)
+{
+    if (file.record.type != eReportCombo || file.selected < 0 ||
+        file.selected >= static_cast<int>(file.entries.size()))
+        return false;
+    const std::wstring& entry = file.entries[static_cast<std::size_t>(file.selected)].first.str();
+    const std::wstring& text = file.caption.str();
+    return text.size() <= entry.size() && std::equal(text.begin(), text.end(), entry.begin());
 }
 
 bool refuseXml()
@@ -155,7 +198,8 @@ void ReportControlFile::WriteXml(kvzXMLNode& element, bool header, ReportFileLis
         element.setAttributeInt(L"editMode", r.editMode);
     if (r.fontSize > 0)
         element.setAttributeInt(L"fontSize", r.fontSize);
-    setIfNotEmpty(element, L"caption", caption);
+    if (!showsSelection(*this))
+        setIfNotEmpty(element, L"caption", caption);
     CString visibility;
     CString font;
     CReportPageWnd::ParsePrintSetting(r.printSetting, visibility, font);
@@ -342,10 +386,12 @@ bool ReportControlFile::XmlWithinLimits(const kvzXMLNode& root)
     std::vector<kvzXMLNode> lists;
     if (root.getChildrenByName(lists, L"List", true) > kMaxControls)
         return refuseXml();
-    if (entriesTaken(root) <= kMaxEntries)
+    if (entriesTaken(root).withinLimits())
         return true;
     logReportFile(__LINE__, kvzLogger::LOG_ERROR,
-                  L"The report's combo boxes take more than %d list entries; the file is damaged", kMaxEntries);
+                  L"The report's combo boxes take more than %d list entries or %lld characters of them; the file "
+                  L"is damaged",
+                  kMaxEntries, kMaxEntryCharacters);
     return false;
 }
 

@@ -24,8 +24,12 @@ struct ReportControlFile {
     static constexpr int kMaxControls = 16384;
     // The most list entries the combo boxes of a report file may take, all
     // boxes together, each counting the entries of the list it takes, its
-    // own or one it shares: each box holds a copy of its own.
+    // own or one it shares: each box holds a copy of its own. Likewise the
+    // most characters of those entries' texts, which each box holds and
+    // its field shows once more: a short file of many boxes sharing one
+    // long entry would otherwise hold it as many times as it has boxes.
     static constexpr int kMaxEntries = 262144;
+    static constexpr long long kMaxEntryCharacters = 4194304;
 
     _controlData record;
     CString caption;
@@ -42,7 +46,10 @@ struct ReportControlFile {
     // file's shared list of its tag from lists (none when null). Writing, a
     // tagged combo box whose entries and selection are those of the first
     // list of its tag in lists writes no list and takes that one when read;
-    // the first of a tag gives its list the tag and keeps it in lists.
+    // the first of a tag gives its list the tag and keeps it in lists. A
+    // combo box whose text is its selected entry, or the start of it that
+    // its field holds, writes no caption: the entry is in its list, and a
+    // box's caption is not read.
     void WriteXml(kvzXMLNode& element, bool header, ReportFileLists* lists = nullptr) const;
     static ReportControlFile ReadXml(const kvzXMLNode& element, bool header, const ReportFileLists* lists);
 

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <list>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -273,6 +274,56 @@ TEST_F(ReportFileXml, ComboBoxesHoldingOneListSaveItOnceAndReadItBack)
     EXPECT_EQ(combo(back->GetPage(1), 8)->GetCount(), 0);
 }
 
+// A box's text that is its selected entry, whole or as far as its field
+// holds it, is in the list already: the file keeps that entry once however
+// many boxes share the list, and reads back to the same boxes.
+TEST_F(ReportFileXml, ABoxShowingItsSelectedEntryWritesNoCaption)
+{
+    // Longer than a box's field holds.
+    const std::string longEntry(40000, 'w');
+    std::string boxes;
+    for (int id = 1; id <= 3; ++id)
+        boxes += R"(<Control id=")" + std::to_string(id) + R"(" type="4" tag="[s]"/>)";
+    boxes += R"(<Control id="4" type="4" dropList="1" tag="[own]"><List selected="0"><Item id="7" name="own"/>)"
+             R"(</List></Control><Control id="5" type="4" tag="[s]"/><Control id="6" type="4" tag="[s]"/>)";
+    auto report = readXml(page(boxes, R"(<List tag="[s]" selected="1"><Item id="1" name="short"/><Item id="2" name=")" +
+                                          longEntry + R"("/></List>)"));
+    CReportPageWnd* page = report->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    combo(page, 2)->SetCurSel(0);
+    // A text typed into the field is no entry: it is kept.
+    combo(page, 5)->SetCurSel(-1);
+    COMBOBOXINFO info;
+    ASSERT_TRUE(combo(page, 5)->GetComboBoxInfo(&info));
+    ASSERT_NE(info.hwndItem, nullptr);
+    CWnd::FromHandle(info.hwndItem)->SetWindowText(L"typed");
+    const std::filesystem::path saved = scratch.path() / "captions.rpt.xml";
+    report->SetWorksheetPath(CString(saved.wstring()));
+    ASSERT_TRUE(report->Save());
+
+    EXPECT_EQ(xpath(saved, "concat(count(//Control[@caption]),'|',//Control[@id=5]/@caption,'|',count(//List))"),
+              "1|typed|4");
+    const std::string text = readFileBytes(saved);
+    std::size_t held = 0;
+    for (std::size_t at = text.find(longEntry); at != std::string::npos; at = text.find(longEntry, at + 1))
+        ++held;
+    // Once in the shared list and once in each of the two lists of the
+    // boxes whose selection left the shared one: in no caption.
+    EXPECT_EQ(held, 3u);
+
+    const auto back = readXml(saved);
+    CReportPageWnd* read = back->GetPage(0);
+    ASSERT_NE(read, nullptr);
+    for (const auto& [id, count, selected] :
+         {std::tuple{1, 2, 1}, std::tuple{2, 2, 0}, std::tuple{3, 2, 1}, std::tuple{4, 1, 0}, std::tuple{6, 2, 1}}) {
+        CComboBox* box = combo(read, id);
+        ASSERT_EQ(box->GetCount(), count) << id;
+        EXPECT_EQ(box->GetCurSel(), selected) << id;
+        EXPECT_EQ(box->GetLBText(box->GetCount() - 1), count == 2 ? std::wstring(longEntry.begin(), longEntry.end()) : L"own")
+            << id;
+    }
+}
+
 TEST_F(ReportFileXml, ComboBoxEntriesAndChecksSurviveARoundTrip)
 {
     auto report = created();
@@ -401,9 +452,19 @@ TEST_F(ReportFileXml, AFileOfMorePagesOrControlsThanAReportHoldsIsRefusedAsDamag
     for (int i = 0; i < ReportControlFile::kMaxEntries / 512; ++i)
         sharing += R"(<Control type="4" tag="[s]"/>)";
     sharing += R"(<Control type="4" tag="[s]"><List><Item/></List></Control>)";
+    // The characters of the entries likewise: one long entry shared by
+    // boxes that together take one character past the most.
+    const long long length = 65536;
+    std::string long_;
+    for (long long i = 0; i < ReportControlFile::kMaxEntryCharacters / length; ++i)
+        long_ += R"(<Control type="4" tag="[l]"/>)";
+    long_ += R"(<Control type="4" tag="[x]"><List><Item name="x"/></List></Control></Page>)"
+             R"(<List tag="[l]"><Item name=")" +
+             std::string(static_cast<std::size_t>(length), 'w') + R"("/></List>)";
     for (const std::string& body : {pages, R"(<Page type="0">)" + controls + "</Page>",
                                     R"(<Page type="0"/><Extras>)" + lists + "</Extras>",
-                                    R"(<Page type="0">)" + sharing + R"(</Page><List tag="[s]">)" + items + "</List>"}) {
+                                    R"(<Page type="0">)" + sharing + R"(</Page><List tag="[s]">)" + items + "</List>",
+                                    R"(<Page type="0">)" + long_}) {
         auto report = created();
         report->SetWorksheetPath(
             CString(write("many.rpt.xml", R"(<Report name="x" type="report" id="1" appID="3">)" + body + "</Report>")
