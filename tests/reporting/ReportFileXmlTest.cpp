@@ -290,6 +290,19 @@ TEST_F(ReportFileXml, ABoxShowingItsSelectedEntryWritesNoCaption)
                                           longEntry + R"("/></List>)"));
     CReportPageWnd* page = report->GetPage(0);
     ASSERT_NE(page, nullptr);
+    const auto timesHeld = [&](const std::filesystem::path& file) {
+        const std::string text = readFileBytes(file);
+        std::size_t held = 0;
+        for (std::size_t at = text.find(longEntry); at != std::string::npos; at = text.find(longEntry, at + 1))
+            ++held;
+        return held;
+    };
+    const std::filesystem::path unchanged = scratch.path() / "unchanged.rpt.xml";
+    report->SetWorksheetPath(CString(unchanged.wstring()));
+    ASSERT_TRUE(report->Save());
+    EXPECT_EQ(timesHeld(unchanged), 1u);
+    EXPECT_EQ(xpath(unchanged, "count(//Control[@caption])"), "0");
+
     combo(page, 2)->SetCurSel(0);
     // A text typed into the field is no entry: it is kept.
     combo(page, 5)->SetCurSel(-1);
@@ -303,13 +316,9 @@ TEST_F(ReportFileXml, ABoxShowingItsSelectedEntryWritesNoCaption)
 
     EXPECT_EQ(xpath(saved, "concat(count(//Control[@caption]),'|',//Control[@id=5]/@caption,'|',count(//List))"),
               "1|typed|4");
-    const std::string text = readFileBytes(saved);
-    std::size_t held = 0;
-    for (std::size_t at = text.find(longEntry); at != std::string::npos; at = text.find(longEntry, at + 1))
-        ++held;
     // Once in the shared list and once in each of the two lists of the
     // boxes whose selection left the shared one: in no caption.
-    EXPECT_EQ(held, 3u);
+    EXPECT_EQ(timesHeld(saved), 3u);
 
     const auto back = readXml(saved);
     CReportPageWnd* read = back->GetPage(0);
