@@ -61,7 +61,8 @@ TEST_F(OADisplayThreadsTest, LaserFramesFromTheControllerThreadAreShownWhileBFra
     while (shown < kFrames && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(shown, kFrames);
-    EXPECT_GT(counting.count(), 0);
+    // The B frames pass through the processing thread, not the laser's.
+    EXPECT_TRUE(counting.waitFor(1));
     const std::uint64_t passes = collection->GetDrawPassCount();
     acquire(kFrames + 1);
     ASSERT_TRUE(waitForDraws(passes + 1));

@@ -163,6 +163,11 @@ TEST_F(StyleFile, AStyleWrittenInsideAnotherIsLeftOutNamedAndNeverABase)
         std::vector<std::wstring> missingBase;
     };
     const Case cases[] = {
+        {"unnumbered, each later one taking the next number",
+         R"(<style name="A"><style name="C"/></style><style name="C"/><style name="D" basename="C"/>)",
+         {-1, 0, 1},
+         {L"C"},
+         {}},
         {"a nested C before the top-level one D is built on",
          R"(<style id="1" name="A"><style id="2" name="C"><shape shape="3"/></style></style>)"
          R"(<style id="3" name="C"><shape shape="6"/></style><style id="4" name="D" basename="C"/>)",
