@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -125,10 +126,11 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
 
     ProgramRun run = runProgram({"--output=" + output.string()}, bad, temporary);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("pictures go to " + output.string()), std::string::npos) << run.out;
-    const std::string said = bad + " line 2: \"point\" takes";
-    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(said, run.err.find(said) + 1), std::string::npos) << "said once\n" << run.err;
+    // The refusal is the run's one line: nothing made or started before it.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "lumbo-image: Board file " + bad +
+                           " line 2: \"point\" takes 3 valid numbers, the point in the medium below a probe's "
+                           "face: \"point 0 nan 1\"\n");
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_TRUE(filesIn(temporary).empty());
 
@@ -583,6 +585,60 @@ TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
     out += process.readAllStandardOutput().toStdString();
     EXPECT_NE(out.find("b        B at 40 mm: "), std::string::npos) << out;
     EXPECT_NE(out.find(" of 100000 pictures saved, then stopped by an interrupt\n"), std::string::npos) << out;
+}
+
+// lumbo-image with the arguments, sent Ctrl-C's signal once `ready` holds
+// of what it has printed, or of the pictures it has saved.
+ProgramRun interruptedRun(const std::vector<std::string>& arguments, const std::function<bool(const std::string&)>& ready)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    environment.remove("KESTRAVA_PROFILE_DIR");
+    process.setProcessEnvironment(environment);
+    QStringList list;
+    for (const std::string& word : arguments)
+        list << QString::fromStdString(word);
+    process.start(LUMBO_IMAGE_PROGRAM, list);
+    ProgramRun run;
+    for (int wait = 0; wait < 6000 && !ready(run.out) && process.state() != QProcess::NotRunning; ++wait) {
+        process.waitForReadyRead(50);
+        run.out += process.readAllStandardOutput().toStdString();
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    if (!process.waitForFinished(300000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out += process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// Ctrl-C while a mode is being set up stops it with one line saying so; one
+// that comes once every picture is saved leaves the mode checked as if it
+// had ended (here while a strip waits for a sweep drawn after its last
+// picture).
+TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsSuch)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path early = scratch.path() / "early";
+    ProgramRun run = interruptedRun({"--mode=b", "--frames=1", "--output=" + early.string()},
+                                    [](const std::string& out) { return out.find("pictures go to") != std::string::npos; });
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nb        B: stopped by an interrupt during set-up\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("did not image"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("interrupted before a picture was saved"), std::string::npos) << run.err;
+
+    const std::filesystem::path late = scratch.path() / "late";
+    run = interruptedRun({"--mode=m", "--frames=1", "--output=" + late.string()}, [&](const std::string&) {
+        return std::filesystem::exists(late / "m" / "frame-0001.png");
+    });
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
+    EXPECT_NE(run.out.find("m        M at 60 mm: 1 picture saved of "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; wall: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stopped by an interrupt"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("interrupted; the pictures saved so far are in " + late.string()), std::string::npos)
+        << run.err;
 }
 
 } // namespace
