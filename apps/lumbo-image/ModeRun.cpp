@@ -281,6 +281,16 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     bool announced = !sweeps;
     auto lastPicture = std::chrono::steady_clock::now();
     for (int taken = 0; taken < frames && saver.failure().empty() && session.nextImage();) {
+        if (!announced && pace.seconds() > 0) {
+            progress.clear();
+            std::printf("%-8s %s at %d mm: saving %s, one a picture, about %.1f s each: about %s\n", mode.name,
+                        mode.title, label.depthMm, counted(frames, "whole sweep", "whole sweeps").c_str(),
+                        pace.seconds(), duration(frames * pace.seconds()).c_str());
+            std::fflush(stdout);
+            announced = true;
+        }
+        if (sweeps)
+            progress.showSweeps(saver.saved(), pace.seconds());
         // A display that announces images but never has one is stuck.
         if (!taker.take()) {
             if (std::chrono::steady_clock::now() - lastPicture > kPatience)
@@ -292,17 +302,7 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
         else if (std::chrono::steady_clock::now() - lastPicture > kPatience)
             break;
         taken = taker.offered();
-        if (!announced && pace.seconds() > 0) {
-            progress.clear();
-            std::printf("%-8s %s at %d mm: saving %s, one a picture, about %.1f s each: about %s\n", mode.name,
-                        mode.title, label.depthMm, counted(frames, "whole sweep", "whole sweeps").c_str(),
-                        pace.seconds(), duration(frames * pace.seconds()).c_str());
-            std::fflush(stdout);
-            announced = true;
-        }
-        if (sweeps)
-            progress.showSweeps(saver.saved(), pace.seconds());
-        else
+        if (!sweeps)
             progress.show(saver.saved(), session.images() / session.seconds());
     }
     Taken result;

@@ -247,7 +247,7 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
 // phantom's point at 30 mm is found; a board without speckle gives the
 // linear image, and the convex one at 120 mm, the same width, and so does
-// compound.
+// compound, on the small linear probe too.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -301,9 +301,17 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_EQ(picture("deepPlain").width(), deep.width()) << run.out << run.err;
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
-    run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
+    // The small probe's B and compound as wide, its prescan's room for more
+    // lines than it has elements drawing nothing.
+    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1",
+                      "--output=" + (scratch.path() / "small").string()},
                      board);
     EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
+    const QImage small = picture("small");
+    EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "small" / "compound" / "frame-0001.png").string())).width(),
+              small.width());
+    EXPECT_FALSE(dark(small, 16) || dark(small, small.width() - 17)) << "a margin beside the field, " << small.width()
+                                                                     << " pixels wide";
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
@@ -617,7 +625,7 @@ ProgramRun interruptedRun(const std::vector<std::string>& arguments, const std::
 // Ctrl-C while a mode is being set up stops it with one line saying so; one
 // that comes once every picture is saved leaves the mode checked as if it
 // had ended (here while a strip waits for a sweep drawn after its last
-// picture).
+// picture). A strip's every sweep saved says first what it will take.
 TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsSuch)
 {
     ScratchFolder scratch;
@@ -630,11 +638,13 @@ TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsS
     EXPECT_NE(run.err.find("interrupted before a picture was saved"), std::string::npos) << run.err;
 
     const std::filesystem::path late = scratch.path() / "late";
-    run = interruptedRun({"--mode=m", "--frames=1", "--output=" + late.string()}, [&](const std::string&) {
-        return std::filesystem::exists(late / "m" / "frame-0001.png");
-    });
+    run = interruptedRun({"--mode=m", "--frames=1", "--every", "--output=" + late.string()},
+                         [&](const std::string&) { return std::filesystem::exists(late / "m" / "frame-0001.png"); });
     EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
-    EXPECT_NE(run.out.find("m        M at 60 mm: 1 picture saved of "), std::string::npos) << run.out;
+    const std::regex announced("\nm        M at 60 mm: saving 1 whole sweep, one a picture, about [0-9.]+ s each: about "
+                               "[0-9]+ s\n");
+    EXPECT_TRUE(std::regex_search(run.out, announced)) << run.out;
+    EXPECT_NE(run.out.find("m        M at 60 mm: 1 picture saved, each of a whole sweep"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("; wall: "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("stopped by an interrupt"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("interrupted; the pictures saved so far are in " + late.string()), std::string::npos)
