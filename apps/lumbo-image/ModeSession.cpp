@@ -184,7 +184,9 @@ void ModeSession::stop()
     lumboStopImage();
     {
         std::lock_guard lock(keptMutex());
-        kept() = {m_imageFrames.frames(), m_imageFrames.timesKept(), m_mode.number == 1 ? wallTrace().lines() : 0};
+        kept() = {m_imageFrames.frames() + m_colourFrames.frames(),
+                  m_imageFrames.timesKept() + m_colourFrames.timesKept(),
+                  m_mode.number == 1 ? wallTrace().lines() : 0};
     }
     if (m_mode.number != 1)
         lumboSetRawDataCallback(nullptr, nullptr);

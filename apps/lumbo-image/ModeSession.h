@@ -114,8 +114,9 @@ private:
 };
 
 // What the mode session stopped last held of the frames it followed: the
-// frames counted, their times kept for the rate, the M lines kept. Each is
-// bounded whatever the run's length; a benchmark reads it.
+// frames of the first two cine blocks counted (a Doppler mode's lines are
+// in the second), their times kept for the rate, the M lines kept. All but
+// the count is bounded whatever the run's length; a benchmark reads it.
 struct FramesKept {
     int frames = 0;
     std::size_t frameTimes = 0;
