@@ -1,6 +1,7 @@
 #include "BlockFrames.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -10,7 +11,8 @@ void BlockFrames::follow(const void* block, const void* next)
     m_block = static_cast<const char*>(block);
     m_next = static_cast<const char*>(next);
     m_frames = 0;
-    m_times.clear();
+    m_held = 0;
+    m_oldest = 0;
 }
 
 void BlockFrames::onFrame(void* user, void* data, int, unsigned)
@@ -20,22 +22,38 @@ void BlockFrames::onFrame(void* user, void* data, int, unsigned)
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(counted->m_mutex);
     if (counted->m_block && frame >= counted->m_block && (!counted->m_next || frame < counted->m_next)) {
-        counted->m_times.push_back(now);
+        if (counted->m_held < kTimesKept) {
+            counted->m_times[counted->m_held++] = now;
+        } else {
+            counted->m_times[counted->m_oldest] = now;
+            counted->m_oldest = (counted->m_oldest + 1) % kTimesKept;
+        }
         ++counted->m_frames;
     }
+}
+
+std::size_t BlockFrames::timesKept() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
+}
+
+BlockFrames::Time BlockFrames::timeAt(std::size_t k) const
+{
+    return m_times[(m_oldest + k) % kTimesKept];
 }
 
 double BlockFrames::framesPerSecond() const
 {
     std::lock_guard lock(m_mutex);
-    const std::size_t n = m_times.size();
+    const std::size_t n = m_held;
     if (n < 2)
         return 0;
     // A frame is handed on no sooner than it was acquired, and on a busy
     // machine many come late in a batch: the acquisition's own pace is the
     // line below every (number, time) that the least late ones lie on, the
     // edge of their lower hull over the middle frame.
-    const auto at = [&](std::size_t k) { return std::chrono::duration<double>(m_times[k] - m_times.front()).count(); };
+    const auto at = [&](std::size_t k) { return std::chrono::duration<double>(timeAt(k) - timeAt(0)).count(); };
     std::vector<std::size_t> hull;
     for (std::size_t k = 0; k < n; ++k) {
         while (hull.size() >= 2) {

@@ -60,14 +60,11 @@ int wholeFieldWidth(int display, int width)
 
 namespace {
 
-// The lines and samples of a display's field: a B display's prescan image;
-// a compound display keeps none, and the corners of its image rectangle
-// name its outer lines and deepest sample.
-bool fieldLines(int display, int& lines, int& samples)
+// The lines and samples the corners of a display's image rectangle name:
+// its outer lines and deepest sample.
+bool cornerLines(int display, int& lines, int& samples)
 {
     lines = samples = 0;
-    if (lumboGetPrescanBDimensions(display, &lines, &samples))
-        return lines >= 2 && samples > 0;
     int x[4] = {}, y[4] = {};
     if (!lumboGetROI(display, x, y))
         return false;
@@ -79,6 +76,26 @@ bool fieldLines(int display, int& lines, int& samples)
         }
     }
     return lines >= 2 && samples > 0;
+}
+
+// The lines and samples of a display's field: a B display's prescan image,
+// no more lines than its image rectangle's corners name (the prescan of a
+// probe with fewer elements than the line density asks keeps room for
+// lines it never draws); a compound display keeps no prescan: its corners
+// alone.
+bool fieldLines(int display, int& lines, int& samples)
+{
+    lines = samples = 0;
+    int cornered = 0, deepest = 0;
+    const bool corners = cornerLines(display, cornered, deepest);
+    if (lumboGetPrescanBDimensions(display, &lines, &samples)) {
+        if (corners)
+            lines = std::min(lines, cornered);
+        return lines >= 2 && samples > 0;
+    }
+    lines = cornered;
+    samples = deepest;
+    return corners;
 }
 
 } // namespace

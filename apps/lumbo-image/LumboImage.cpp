@@ -13,6 +13,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoard.h"
+#include "simulators/PciSimulatedBoardFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -274,6 +275,22 @@ std::filesystem::path earlierPicture(const std::filesystem::path& folder)
     return {};
 }
 
+// The simulated board's file, when KVZ_SIMULATED_BOARD names one, read as
+// the SDK will read it: a file it would refuse is refused before anything
+// is made or started, its refusal the run's only line.
+bool boardFileReadable()
+{
+    const char* file = std::getenv("KVZ_SIMULATED_BOARD");
+    if (!file || !*file)
+        return true;
+    simulators::PciSimulatedBoardFile described{simulators::PciSimulatedBoardConfig{}};
+    std::string error;
+    if (described.load(file, error))
+        return true;
+    std::fprintf(stderr, "lumbo-image: %s\n", error.c_str());
+    return false;
+}
+
 // The folder the images go into: the one asked for, else a new one under
 // the temporary folder. `made`: this run made it.
 bool makeOutput(const Options& options, std::filesystem::path& output, bool& made)
@@ -328,6 +345,10 @@ int main(int argc, char** argv)
     if (const int status = parse(argc, argv, options))
         return status < 0 ? 0 : status;
 
+    // Caught from the first line on, which a user may answer at once.
+    lumbo_image::catchInterrupt();
+    if (!boardFileReadable())
+        return 1;
     std::filesystem::path output;
     bool made = false;
     if (!options.list) {
@@ -336,7 +357,6 @@ int main(int argc, char** argv)
         std::printf("pictures go to %s\n", output.c_str());
         std::fflush(stdout);
     }
-    lumbo_image::catchInterrupt();
     int status = 1;
     {
         lumbo_image::RunFolder folder;

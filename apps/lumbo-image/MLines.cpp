@@ -22,10 +22,11 @@ double strongestEcho(const std::int16_t* line, int samples)
     return weight > 0 ? at / weight : static_cast<double>(peak);
 }
 
-void WallTrace::follow(const void* mLines, int frameBytes, int windowStart, int windowSize, double searchFrom,
-                       double searchTo)
+void WallTrace::follow(const void* mLines, int frameBytes, int windowStart, int windowSize, std::size_t kept,
+                       double searchFrom, double searchTo)
 {
     std::lock_guard lock(m_mutex);
+    m_kept = kept;
     m_start = static_cast<const char*>(mLines);
     m_samples = (frameBytes - 4) / 2;
     m_windowStart = windowStart;
@@ -58,9 +59,12 @@ void WallTrace::onFrame(void* user, void* data, int, unsigned tag)
     if (trace->m_count <= 0)
         return;
     const auto* samples = static_cast<const std::int16_t*>(data) + trace->m_first;
-    trace->m_depths.push_back(trace->m_windowStart +
-                              (trace->m_first + strongestEcho(samples, trace->m_count)) *
-                                  trace->m_micronsPerSample);
+    if (trace->m_depths.size() >= trace->m_kept && !trace->m_depths.empty())
+        trace->m_depths.pop_front();
+    if (trace->m_kept > 0)
+        trace->m_depths.push_back(trace->m_windowStart +
+                                  (trace->m_first + strongestEcho(samples, trace->m_count)) *
+                                      trace->m_micronsPerSample);
 }
 
 bool WallTrace::searching() const
@@ -72,7 +76,13 @@ bool WallTrace::searching() const
 std::vector<double> WallTrace::depths() const
 {
     std::lock_guard lock(m_mutex);
-    return m_depths;
+    return {m_depths.begin(), m_depths.end()};
+}
+
+std::size_t WallTrace::lines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_depths.size();
 }
 
 int WallTrace::gaps() const

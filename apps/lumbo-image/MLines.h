@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -17,20 +18,24 @@ namespace lumbo_image {
 double strongestEcho(const std::int16_t* line, int samples);
 
 // The depths of the strongest echo along M lines as they come, µm, one line
-// period apart: every line, where the strip drops the lines that come while
-// it draws and the cine memory keeps only the last second of them.
+// period apart: every line of the newest ones, where the strip drops the
+// lines that come while it draws and the cine memory keeps only the last
+// second of them.
 class WallTrace {
 public:
     // From now on, the lines of the cine block that starts at `mLines`,
     // each of which spans windowSize µm from windowStart; the echo is
     // looked for from searchFrom to searchTo µm: the whole window when both
-    // are 0, nowhere when searchTo lies before searchFrom.
-    void follow(const void* mLines, int frameBytes, int windowStart, int windowSize, double searchFrom = 0,
-                double searchTo = 0);
+    // are 0, nowhere when searchTo lies before searchFrom. The newest
+    // `kept` lines are held, however long the run.
+    void follow(const void* mLines, int frameBytes, int windowStart, int windowSize, std::size_t kept,
+                double searchFrom = 0, double searchTo = 0);
     static void onFrame(void* user, void* data, int, unsigned tag);
     // Whether the lines are searched at all: the search lies in their window.
     bool searching() const;
     std::vector<double> depths() const;
+    // The lines held: the newest, at most the `kept` followed.
+    std::size_t lines() const;
     int gaps() const;
 
 private:
@@ -41,7 +46,8 @@ private:
     double m_micronsPerSample = 0;
     int m_first = 0;
     int m_count = 0;
-    std::vector<double> m_depths;
+    std::size_t m_kept = 0;
+    std::deque<double> m_depths;
     int m_gaps = 0;
     int m_counter = -1;
 };

@@ -6,7 +6,9 @@
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -20,6 +22,20 @@ namespace lumbo_image {
 
 namespace {
 
+// "40 s", "3 min 18 s", "2 h 05 min".
+std::string duration(double seconds)
+{
+    const long whole = std::lround(std::max(seconds, 0.0));
+    char text[32];
+    if (whole < 60)
+        std::snprintf(text, sizeof text, "%ld s", whole);
+    else if (whole < 3600)
+        std::snprintf(text, sizeof text, "%ld min %02ld s", whole / 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld h %02ld min", whole / 3600, whole / 60 % 60);
+    return text;
+}
+
 // Progress on a terminal, rewritten in place; nothing otherwise.
 class Progress {
 public:
@@ -30,6 +46,17 @@ public:
         if (!m_shown)
             return;
         std::printf("\r%s: %d of %d pictures saved, %.1f images/s ", m_mode.name, saved, m_total, imagesPerSecond);
+        std::fflush(stdout);
+    }
+    // Pictures of whole sweeps, each `sweepSeconds` long (0 while unknown).
+    void showSweeps(int saved, double sweepSeconds)
+    {
+        if (!m_shown)
+            return;
+        std::printf("\r%s: %d of %d sweeps saved", m_mode.name, saved, m_total);
+        if (sweepSeconds > 0)
+            std::printf(", about %s left", duration((m_total - saved) * sweepSeconds).c_str());
+        std::printf("\033[K");
         std::fflush(stdout);
     }
     void clear()
@@ -70,6 +97,31 @@ std::string counted(long count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+
+// How long a time strip takes to go round once, from the pace of its
+// first columns: known once an eighth of the strip has been drawn.
+class SweepPace {
+public:
+    explicit SweepPace(int display) : m_sweep(display), m_begun(std::chrono::steady_clock::now()) {}
+
+    // Call often; the seconds a sweep takes, 0 while not yet known.
+    double seconds()
+    {
+        if (m_seconds > 0 || m_sweep.width() <= 0)
+            return m_seconds;
+        m_sweep.done();
+        const int advanced = m_sweep.columnsAdvanced();
+        if (advanced >= std::max(m_sweep.width() / 8, 1))
+            m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begun).count() *
+                        m_sweep.width() / advanced;
+        return m_seconds;
+    }
+
+private:
+    Sweep m_sweep;
+    std::chrono::steady_clock::time_point m_begun;
+    double m_seconds = 0;
+};
 
 // Takes the mode's pictures as its images come and offers them to the
 // saver, counting what became of every image shown: saved, not saved while
@@ -224,8 +276,21 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     // comes while it is full is shown but not saved, and counted.
     PictureSaver saver;
     PictureTaker taker(mode, session, label, folder, frames, saver, sweeps);
+    // Saving whole sweeps takes a sweep's time a picture: said once its pace is known.
+    SweepPace pace(mainDisplay(mode));
+    bool announced = !sweeps;
     auto lastPicture = std::chrono::steady_clock::now();
     for (int taken = 0; taken < frames && saver.failure().empty() && session.nextImage();) {
+        if (!announced && pace.seconds() > 0) {
+            progress.clear();
+            std::printf("%-8s %s at %d mm: saving %s, one a picture, about %.1f s each: about %s\n", mode.name,
+                        mode.title, label.depthMm, counted(frames, "whole sweep", "whole sweeps").c_str(),
+                        pace.seconds(), duration(frames * pace.seconds()).c_str());
+            std::fflush(stdout);
+            announced = true;
+        }
+        if (sweeps)
+            progress.showSweeps(saver.saved(), pace.seconds());
         // A display that announces images but never has one is stuck.
         if (!taker.take()) {
             if (std::chrono::steady_clock::now() - lastPicture > kPatience)
@@ -237,7 +302,8 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
         else if (std::chrono::steady_clock::now() - lastPicture > kPatience)
             break;
         taken = taker.offered();
-        progress.show(saver.saved(), session.images() / session.seconds());
+        if (!sweeps)
+            progress.show(saver.saved(), session.images() / session.seconds());
     }
     Taken result;
     if ((result.status = savedStatus(saver, mode, frames, progress)))
@@ -245,10 +311,11 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     result.saved = saver.saved();
     const double rate = session.images() / session.seconds();
     const long dropped = session.droppedFrames();
-    const bool swept = result.saved == frames && session.wholeSweep();
+    // Interrupted once every picture was saved, the mode is checked on what it drew.
+    const bool swept = result.saved == frames && (session.wholeSweep() || interrupted());
     session.stop();
     progress.clear();
-    if (interrupted()) {
+    if (interrupted() && result.saved < frames) {
         result.status = stoppedStatus(mode, label.depthMm, result.saved, frames);
         return result;
     }
@@ -303,7 +370,7 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
         return result;
     progress.clear();
     result.saved = saver.saved();
-    if (interrupted()) {
+    if (interrupted() && result.saved < frames) {
         result.status = stoppedStatus(mode, label.depthMm, result.saved, frames);
         return result;
     }
@@ -341,6 +408,11 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
     ModeSession session(mode, run);
     std::string reason;
     if (!session.start(reason)) {
+        if (interrupted()) {
+            std::printf("%-8s %s: stopped by an interrupt during set-up\n", mode.name, mode.title);
+            std::fflush(stdout);
+            return kInterrupted;
+        }
         std::printf("%-8s %s: did not image: %s\n", mode.name, mode.title, reason.c_str());
         return 1;
     }

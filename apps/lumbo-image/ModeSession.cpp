@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
 namespace lumbo_image {
 
@@ -79,8 +80,12 @@ bool ModeSession::start(std::string& error)
     lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
     // The M lines come after the B frames, in the second cine block.
     if (m_mode.number == 1) {
+        // The wall's check reads the last five seconds of lines: twice
+        // that is kept, however long the mode images.
+        const int linePeriod = std::max(lumboGetParam("M LRP"), 1);
         wallTrace().follow(lumboGetCineStart(1), lumboGetFrameSize(1), lumboGetParam("M SV Start"),
-                           lumboGetParam("M SV Size"), search.from, search.to);
+                           lumboGetParam("M SV Size"), static_cast<std::size_t>(10e6 / linePeriod), search.from,
+                           search.to);
         lumboSetRawDataCallback(WallTrace::onFrame, &wallTrace());
     } else {
         // The image frames fill the first cine block; colour's frames come
@@ -150,11 +155,39 @@ double ModeSession::seconds() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
 }
 
+namespace {
+
+std::mutex& keptMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+FramesKept& kept()
+{
+    static FramesKept last;
+    return last;
+}
+
+} // namespace
+
+FramesKept lastFramesKept()
+{
+    std::lock_guard lock(keptMutex());
+    return kept();
+}
+
 void ModeSession::stop()
 {
     if (!m_running)
         return;
     lumboStopImage();
+    {
+        std::lock_guard lock(keptMutex());
+        kept() = {m_imageFrames.frames() + m_colourFrames.frames(),
+                  m_imageFrames.timesKept() + m_colourFrames.timesKept(),
+                  m_mode.number == 1 ? wallTrace().lines() : 0};
+    }
     if (m_mode.number != 1)
         lumboSetRawDataCallback(nullptr, nullptr);
     m_running = false;
@@ -200,7 +233,7 @@ bool ModeSession::enoughLines() const
 {
     const int linePeriod = lumboGetParam("M LRP");
     return m_mode.number != 1 || !wallTrace().searching() ||
-           (linePeriod > 0 && wallTrace().depths().size() >= static_cast<std::size_t>(5e6 / linePeriod));
+           (linePeriod > 0 && wallTrace().lines() >= static_cast<std::size_t>(5e6 / linePeriod));
 }
 
 BReference bReference(const RunTargets& run, std::chrono::seconds patience)

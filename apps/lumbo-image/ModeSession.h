@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,17 @@ private:
     bool m_running = false;
     std::chrono::steady_clock::time_point m_started;
 };
+
+// What the mode session stopped last held of the frames it followed: the
+// frames of the first two cine blocks counted (a Doppler mode's lines are
+// in the second), their times kept for the rate, the M lines kept. All but
+// the count is bounded whatever the run's length; a benchmark reads it.
+struct FramesKept {
+    int frames = 0;
+    std::size_t frameTimes = 0;
+    std::size_t mLines = 0;
+};
+FramesKept lastFramesKept();
 
 // The speckle contrast of a plain region of the B image and the board's
 // point targets as B draws them, imaged anew; a contrast of -1 when B does

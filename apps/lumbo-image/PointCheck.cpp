@@ -21,8 +21,8 @@ constexpr double kPeakReach = 1500;
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more %s so near the picture's edges that they cut %s: not checked", edge,
-                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot" : "their spots")
+    return edge ? format("; %d more %s so near the picture's edges that %s: not checked", edge,
+                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot is cut" : "their spots are cut")
                 : std::string();
 }
 

@@ -13,7 +13,7 @@
 
 #include "ModeRun.h"
 #include "Modes.h"
-#include "SdkStart.h"
+#include "ShippedSdk.h"
 
 #include "lumbo/lumbo.h"
 #include "platform/ThreadCpuClocks.h"
@@ -23,17 +23,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
-
-#include <unistd.h>
 
 void releaseStillFrameRoad();
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kRun(10);
 
@@ -54,28 +49,6 @@ std::map<std::string, double> cpuSince(const std::map<std::string, double>& befo
             seconds -= it->second;
     return spent;
 }
-
-// The SDK on a copy of the shipped configuration, for one benchmark.
-class ShippedSdk {
-public:
-    ShippedSdk() : m_copy(fs::temp_directory_path() / ("lumbo-loop-bench-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(m_copy, m_error);
-        m_ready = lumbo_image::copySettings(LUMBO_DEFAULTS_FOLDER, m_copy) &&
-                  lumbo_image::startSdk(m_copy.string(), LUMBO_DEFAULTS_FOLDER, 1, 0);
-    }
-    ~ShippedSdk()
-    {
-        lumboShutdown();
-        fs::remove_all(m_copy, m_error);
-    }
-    bool ready() const { return m_ready; }
-
-private:
-    fs::path m_copy;
-    std::error_code m_error;
-    bool m_ready = false;
-};
 
 void imagingLoop(benchmark::State& state, const lumbo_image::ImagingMode* mode)
 {

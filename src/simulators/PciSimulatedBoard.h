@@ -62,9 +62,7 @@ struct PciSimulatedBoardConfig {
     uint32_t rxConfiguration = 0;
     // The element rows behind connectors 0 to 2, which the echoes follow:
     // those of the fixture probes.xml's probes 1, 2 and 3.
-    std::array<PciSimulatedProbeGeometry, 3> geometries{
-        PciSimulatedProbeGeometry{128, 300, 0}, PciSimulatedProbeGeometry{128, 475, 60000},
-        PciSimulatedProbeGeometry{64, 250, 0}};
+    std::array<PciSimulatedProbeGeometry, 3> geometries = kFixtureProbeGeometries;
     // Lines carry their index (high half) and word number (low half) instead
     // of echoes, so that where each word lands can be checked.
     bool testPattern = false;

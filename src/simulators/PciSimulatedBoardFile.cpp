@@ -112,7 +112,7 @@ bool PciSimulatedBoardFile::parse(const std::string& text, std::string& error, c
         }
     }
     PciSimulatedPhantom phantom = phantom_;
-    if (phantomGiven && !phantom.parse(phantomText, error, source))
+    if (phantomGiven && !phantom.parse(phantomText, error, source, next.geometries))
         return false;
     config_ = next;
     phantom_ = phantom;

@@ -27,7 +27,10 @@ namespace simulators {
 // The phantom's statements (a phantom file holds only these):
 //   sound <m/s, 1000 to 2500>
 //   speckle <seed> <per mm², 0 to 100> <amplitude>
-//   point <x> <z, 0 or more: below the face> <amplitude>
+//   point <x> <z> <amplitude>
+//       in the medium below the face of one of the connectors' element
+//       rows: below a flat face (z of 0 or more), outside a convex one's
+//       arc, whose ends lie above its centre
 //   cyst <x> <z> <radius>
 //       a disc without speckle
 //   vessel <x1> <z1> <x2> <z2> <radius> <peak velocity> [<period> <pulsatility>]

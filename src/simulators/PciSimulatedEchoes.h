@@ -3,6 +3,7 @@
 #include "simulators/PciSimulatedAperture.h"
 #include "simulators/PciSimulatedFocusing.h"
 #include "simulators/PciSimulatedPhantom.h"
+#include "simulators/PciSimulatedProbeGeometry.h"
 #include "simulators/PciSimulatedPulse.h"
 #include "simulators/PciSimulatedRaylineTable.h"
 #include "simulators/PciSimulatedShootDecoder.h"
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace simulators {
-
-// The element row of the probe on the active connector; a radius of 0 is a
-// flat array (linear or phased).
-struct PciSimulatedProbeGeometry {
-    int elements = 128;
-    double pitch = 300;  // µm
-    double radius = 0;   // µm
-};
 
 // Where one line looks, as decoded from the board's tables, and when it fires.
 struct PciSimulatedBeam {

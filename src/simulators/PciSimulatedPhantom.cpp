@@ -84,7 +84,8 @@ bool PciSimulatedPhantom::load(const std::filesystem::path& file, std::string& e
 }
 
 bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string& keyword,
-                                    const std::vector<double>& v, const char*& takes)
+                                    const std::vector<double>& v, std::span<const PciSimulatedProbeGeometry> faces,
+                                    const char*& takes)
 {
     const size_t n = v.size();
     if (keyword == "sound") {
@@ -100,8 +101,9 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
         next.speckleDensity_ = v[1];
         next.speckleAmplitude_ = v[2];
     } else if (keyword == "point") {
-        takes = "3 valid numbers, the point below the face (z of 0 or more)";
-        if (n != 3 || v[1] < 0)
+        takes = "3 valid numbers, the point in the medium below a probe's face";
+        if (n != 3 || std::none_of(faces.begin(), faces.end(),
+                                   [&](const PciSimulatedProbeGeometry& face) { return face.holds(v[0], v[1]); }))
             return false;
         next.points_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "cyst") {
@@ -158,7 +160,8 @@ std::string PciSimulatedPhantom::lineError(const std::string& source, int number
            "\"";
 }
 
-bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, const std::string& source)
+bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, const std::string& source,
+                                std::span<const PciSimulatedProbeGeometry> faces)
 {
     PciSimulatedPhantom next(*this);
     next.points_.clear();
@@ -183,7 +186,7 @@ bool PciSimulatedPhantom::parse(const std::string& text, std::string& error, con
         // A word that is not a number, or one beyond the doubles, stops the reading.
         const bool numeric = numbers(words, values);
         const char* takes = nullptr;
-        if (statement(next, keyword, values, takes) && numeric)
+        if (statement(next, keyword, values, faces, takes) && numeric)
             continue;
         // Appended in turn: GCC 12 reads a literal + a temporary string as a
         // copy of an impossible length (-Wstringop-overflow).

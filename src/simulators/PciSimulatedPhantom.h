@@ -1,10 +1,12 @@
 #pragma once
 
 #include "simulators/PciSimulatedMotion.h"
+#include "simulators/PciSimulatedProbeGeometry.h"
 #include "simulators/PciSimulatedScatterer.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,8 +45,11 @@ public:
 
     // Reads a phantom from text; on a malformed line returns false, leaves
     // this phantom as it was and puts a message naming the line in `error`,
-    // after `source` (what the text came from).
-    bool parse(const std::string& text, std::string& error, const std::string& source = "Phantom");
+    // after `source` (what the text came from). A point must lie in the
+    // medium below the face of one of the element rows `faces` (those of the
+    // board that images it).
+    bool parse(const std::string& text, std::string& error, const std::string& source = "Phantom",
+               std::span<const PciSimulatedProbeGeometry> faces = kFixtureProbeGeometries);
     bool load(const std::filesystem::path& file, std::string& error);
 
     // The whole of a text file; false with why in `error` (a folder, a file
@@ -76,7 +81,7 @@ private:
     // One statement into `next`; false when its numbers do not fit it, with
     // how many it takes in `takes` (null: no such statement).
     static bool statement(PciSimulatedPhantom& next, const std::string& keyword, const std::vector<double>& v,
-                          const char*& takes);
+                          std::span<const PciSimulatedProbeGeometry> faces, const char*& takes);
     void build();
 
     double sound_ = 1540;

@@ -55,6 +55,10 @@ constexpr const char* kSpotCutInCompoundAlone =
 // A point below the middle of the face, its spot cut by the picture's top.
 constexpr const char* kPointAtTheFace = "sound 1540\npoint 0 20000 6000\npoint 0 50 6000\n";
 
+// A point 5 mm under the convex face at 27°, by its end, which lies 7.4 mm
+// above the face's centre: the point lies above the centre too.
+constexpr const char* kUnderTheConvexEnd = "sound 1540\npoint -29509 -2085 6000\n";
+
 // Points 1.15 mm inside the linear probe's ends, 10 to 70 mm deep: the end
 // cuts the apertures of their lines, whose beams lean across them.
 constexpr const char* kNearTheLinearEnds =
@@ -252,8 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "lie so near another point that the two spots do not part 6 dB down", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                      Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
+                           "1 of the 1 in the picture within 0.25 mm of where the board puts them, up to 0.39 mm by "
+                           "the array's ends, where the end cuts their lines' apertures (the farthest against it, at "
+                           "-29.5, -2.1 mm",
+                           true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
-                           "; 1 more lies so near the picture's edges that they cut its spot: not checked", true},
+                           "; 1 more lies so near the picture's edges that its spot is cut: not checked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:

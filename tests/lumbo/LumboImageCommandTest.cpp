@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -125,10 +126,11 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
 
     ProgramRun run = runProgram({"--output=" + output.string()}, bad, temporary);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("pictures go to " + output.string()), std::string::npos) << run.out;
-    const std::string said = bad + " line 2: \"point\" takes";
-    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(said, run.err.find(said) + 1), std::string::npos) << "said once\n" << run.err;
+    // The refusal is the run's one line: nothing made or started before it.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "lumbo-image: Board file " + bad +
+                           " line 2: \"point\" takes 3 valid numbers, the point in the medium below a probe's "
+                           "face: \"point 0 nan 1\"\n");
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_TRUE(filesIn(temporary).empty());
 
@@ -245,7 +247,7 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
 // phantom's point at 30 mm is found; a board without speckle gives the
 // linear image, and the convex one at 120 mm, the same width, and so does
-// compound.
+// compound, on the small linear probe too.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -299,9 +301,17 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_EQ(picture("deepPlain").width(), deep.width()) << run.out << run.err;
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
-    run = runProgram({"--probe=3", "--mode=b", "--frames=1", "--output=" + (scratch.path() / "small").string()},
+    // The small probe's B and compound as wide, its prescan's room for more
+    // lines than it has elements drawing nothing.
+    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1",
+                      "--output=" + (scratch.path() / "small").string()},
                      board);
     EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
+    const QImage small = picture("small");
+    EXPECT_EQ(QImage(QString::fromStdString((scratch.path() / "small" / "compound" / "frame-0001.png").string())).width(),
+              small.width());
+    EXPECT_FALSE(dark(small, 16) || dark(small, small.width() - 17)) << "a margin beside the field, " << small.width()
+                                                                     << " pixels wide";
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
@@ -583,6 +593,62 @@ TEST(LumboImageCommandTest, AHangUpCleansUpAsAnInterruptDoes)
     out += process.readAllStandardOutput().toStdString();
     EXPECT_NE(out.find("b        B at 40 mm: "), std::string::npos) << out;
     EXPECT_NE(out.find(" of 100000 pictures saved, then stopped by an interrupt\n"), std::string::npos) << out;
+}
+
+// lumbo-image with the arguments, sent Ctrl-C's signal once `ready` holds
+// of what it has printed, or of the pictures it has saved.
+ProgramRun interruptedRun(const std::vector<std::string>& arguments, const std::function<bool(const std::string&)>& ready)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    environment.remove("KESTRAVA_PROFILE_DIR");
+    process.setProcessEnvironment(environment);
+    QStringList list;
+    for (const std::string& word : arguments)
+        list << QString::fromStdString(word);
+    process.start(LUMBO_IMAGE_PROGRAM, list);
+    ProgramRun run;
+    for (int wait = 0; wait < 6000 && !ready(run.out) && process.state() != QProcess::NotRunning; ++wait) {
+        process.waitForReadyRead(50);
+        run.out += process.readAllStandardOutput().toStdString();
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    if (!process.waitForFinished(300000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out += process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+// Ctrl-C while a mode is being set up stops it with one line saying so; one
+// that comes once every picture is saved leaves the mode checked as if it
+// had ended (here while a strip waits for a sweep drawn after its last
+// picture). A strip's every sweep saved says first what it will take.
+TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsSuch)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path early = scratch.path() / "early";
+    ProgramRun run = interruptedRun({"--mode=b", "--frames=1", "--output=" + early.string()},
+                                    [](const std::string& out) { return out.find("pictures go to") != std::string::npos; });
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nb        B: stopped by an interrupt during set-up\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("did not image"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("interrupted before a picture was saved"), std::string::npos) << run.err;
+
+    const std::filesystem::path late = scratch.path() / "late";
+    run = interruptedRun({"--mode=m", "--frames=1", "--every", "--output=" + late.string()},
+                         [&](const std::string&) { return std::filesystem::exists(late / "m" / "frame-0001.png"); });
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
+    const std::regex announced("\nm        M at 60 mm: saving 1 whole sweep, one a picture, about [0-9.]+ s each: about "
+                               "[0-9]+ s\n");
+    EXPECT_TRUE(std::regex_search(run.out, announced)) << run.out;
+    EXPECT_NE(run.out.find("m        M at 60 mm: 1 picture saved, each of a whole sweep"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; wall: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("stopped by an interrupt"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("interrupted; the pictures saved so far are in " + late.string()), std::string::npos)
+        << run.err;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using simulators::PciSimulatedBoardConfig;
@@ -41,6 +43,44 @@ TEST(BoardFileTest, StatementsSetTheBoardAndThePhantom)
     ASSERT_TRUE(file.parse("generation 2\n", error)) << error;
     EXPECT_EQ(file.config().generation, 2);
     EXPECT_EQ(file.phantom().points().size(), 1u);
+}
+
+// A point is taken where it lies in the medium below the face of one of
+// the board's element rows: just under a convex face's end, which lies
+// above the face's centre, too; never above every face or behind a convex
+// one's arc.
+TEST(BoardFileTest, APointIsTakenAnywhereBelowAFace)
+{
+    const std::string convex = "connector 0 2\nconnector 1 2\nconnector 2 2\n";
+    const std::string flat = "connector 0 1\nconnector 1 3\nconnector 2 3\n";
+    struct Case {
+        std::string board;
+        const char* point;
+        bool taken;
+    };
+    const Case cases[] = {
+        {convex, "-29509 -2085 6000", true},  // 5 mm under the face at 27°
+        {convex, "29509 -2085 6000", true},
+        {convex, "-45000 -5000 6000", true},  // beside the face's end
+        {convex, "-20179 -4558 6000", false}, // 1 mm behind the face at 20°
+        {convex, "0 -1 6000", false},         // above the face's centre
+        {convex, "-45000 -9000 6000", false}, // above the face's ends
+        {flat, "-29509 -2085 6000", false},
+        {flat, "-29509 0 6000", true},
+        {flat + "connector 2 2\n", "-29509 -2085 6000", true}, // one convex row is enough
+    };
+    for (const Case& c : cases) {
+        PciSimulatedBoardFile file(PciSimulatedBoardConfig{});
+        std::string error;
+        const std::string text = c.board + "point " + c.point + "\n";
+        EXPECT_EQ(file.parse(text, error, "board.txt"), c.taken) << text << error;
+        if (!c.taken)
+            EXPECT_NE(error.find("\"point\" takes 3 valid numbers, the point in the medium below a probe's face"),
+                      std::string::npos)
+                << text << error;
+        else
+            EXPECT_EQ(file.phantom().points().size(), 1u) << text;
+    }
 }
 
 TEST(BoardFileTest, MalformedLineIsNamedAndChangesNothing)
