@@ -14,7 +14,9 @@ constexpr double kTick = 25e-9;           // receive timing and sampling
 constexpr double kDelayTick = 12.5e-9;    // transmit delays
 constexpr double kGainStep = 385.0;       // µm of depth per gain point
 constexpr double kGainRange = 48.0;       // dB over the 12-bit analog code
-constexpr double kNoise = 2.0;            // counts, after the gain
+constexpr double kDigitalRange = 24.0;    // dB over 1024 codes of the digital half, bits 16-29
+constexpr double kDigitalFull = 1024.0;
+constexpr double kNoise = 2.0;            // counts, after the analog gain, before the digital
 constexpr double kFocusMargin = 2000;     // µm beyond a line's samples that its focusing covers
 
 uint64_t mix(uint64_t v)
@@ -27,13 +29,14 @@ uint64_t mix(uint64_t v)
     return v;
 }
 
-// Signal plus noise rounded to 16 bits; the samples clipped. Free of
-// branches, so that it runs a vector at a time.
-uint32_t quantise(const float* rf, const float* noise, int32_t* samples, size_t n)
+// Signal plus noise as converted, times the digital gain, rounded to 16
+// bits; the samples clipped. Free of branches, so that it runs a vector at
+// a time.
+uint32_t quantise(const float* rf, const float* noise, const float* digital, int32_t* samples, size_t n)
 {
     uint32_t clips = 0;
     for (size_t k = 0; k < n; ++k) {
-        const float v = rf[k] + noise[k];
+        const float v = (rf[k] + noise[k]) * digital[k];
         clips += static_cast<uint32_t>(v > 32767.0f) + static_cast<uint32_t>(v < -32768.0f);
         const float c = std::min(std::max(v, -32768.0f), 32767.0f);
         samples[k] = static_cast<int32_t>(c + std::copysign(0.5f, c));
@@ -223,7 +226,7 @@ void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimul
     size_t at = mix(phantom_.seed() * 0x9E3779B97F4A7C15ULL + lineIndex) & (kNoiseSamples - 1);
     for (size_t k = 0; k < count; at = 0) {
         const size_t run = std::min(count - k, kNoiseSamples - at);
-        clipped += quantise(rf_.data() + k, noise_.data() + at, samples_.data() + k, run);
+        clipped += quantise(rf_.data() + k, noise_.data() + at, digital_.data() + k, samples_.data() + k, run);
         k += run;
     }
     // Two 16-bit samples a word, the earlier one in the low half.
@@ -241,6 +244,7 @@ void PciSimulatedEchoes::applyGain(const PciSimulatedBeam& beam, const PciSimula
     const double firstPoint = beam.firstTick * umPerTick / kGainStep;
     const double pointsPerSample = beam.decimation * umPerTick / kGainStep;
     const auto count = static_cast<double>(rf_.size());
+    digital_.resize(rf_.size());
     size_t k = 0;
     while (k < rf_.size()) {
         const auto point = static_cast<uint32_t>(std::clamp(firstPoint + static_cast<double>(k) * pointsPerSample, 0.0,
@@ -250,10 +254,15 @@ void PciSimulatedEchoes::applyGain(const PciSimulatedBeam& beam, const PciSimula
             end = static_cast<size_t>(std::clamp(std::ceil((point + 1 - firstPoint) / pointsPerSample),
                                                  static_cast<double>(k + 1), count));
         const size_t word = static_cast<size_t>(line.baseGain) + point;
-        const uint32_t code = word < coefficient.size() ? coefficient[word] & 0xFFF : 0;
+        const uint32_t coded = word < coefficient.size() ? coefficient[word] : 0;
+        const uint32_t code = coded & 0xFFF;
+        const uint32_t digitalCode = (coded >> 16) & 0x3FFF;
         const auto gain = static_cast<float>(std::pow(10.0, code / 4095.0 * kGainRange / 20.0));
-        for (; k < end; ++k)
+        const auto digital = static_cast<float>(std::pow(10.0, digitalCode / kDigitalFull * kDigitalRange / 20.0));
+        for (; k < end; ++k) {
             rf_[k] *= gain;
+            digital_[k] = digital;
+        }
     }
 }
 

@@ -57,7 +57,8 @@ public:
 private:
     // The scatterers' echoes along a valid beam into rf_.
     void addEchoes(const PciSimulatedBeam& beam, size_t count);
-    // rf_ times the line's gain curve at each sample's depth.
+    // rf_ times the analog half of the line's gain curve at each sample's
+    // depth; the digital half of each sample's point into digital_.
     void applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,
                    const std::vector<uint32_t>& coefficient);
     // Element position on the face (x, z) and its normal's angle.
@@ -87,6 +88,8 @@ private:
     // The pulse of the last beam: a frame's lines share one.
     std::optional<PciSimulatedPulse> pulse_;
     std::vector<float> rf_;
+    // The digital gain each sample takes after the converter.
+    std::vector<float> digital_;
     std::vector<int32_t> samples_;
     // Receiver noise drawn once from the phantom's seed, in counts.
     static constexpr size_t kNoiseSamples = 1u << 16;

@@ -78,6 +78,35 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder)
     return names;
 }
 
+// The mean grey of each 10 mm band of depth of a B picture `depth` mm deep,
+// down the strip from 1.5 to 3.5 mm right of its centre line: clear of the
+// phantom's points on the axis, its row at 30 mm, its cysts and its wall.
+// Depth 0 is the first row drawn on the centre line.
+std::vector<double> speckleBands(const QImage& image, int depth)
+{
+    std::vector<double> bands;
+    const double perMm = image.dotsPerMeterY() / 1000.0;
+    const int centre = image.width() / 2;
+    int top = 0;
+    while (top < image.height() && qGray(image.pixel(centre, top)) == 0)
+        ++top;
+    const int from = centre + static_cast<int>(1.5 * perMm);
+    const int to = centre + static_cast<int>(3.5 * perMm);
+    for (int band = 0; band < depth / 10; ++band) {
+        const int first = top + static_cast<int>(band * 10 * perMm);
+        const int last = std::min(top + static_cast<int>((band + 1) * 10 * perMm), image.height());
+        double sum = 0;
+        int count = 0;
+        for (int y = first; y < last; ++y)
+            for (int x = from; x <= to; ++x, ++count)
+                sum += qGray(image.pixel(x, y));
+        if (count == 0)
+            break;
+        bands.push_back(sum / count);
+    }
+    return bands;
+}
+
 TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
 {
     struct Case {
@@ -247,7 +276,8 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
 // 64 elements on connector 2 drawn on the SDK's centre line, where the
 // phantom's point at 30 mm is found; a board without speckle gives the
 // linear image, and the convex one at 120 mm, the same width, and so does
-// compound, on the small linear probe too.
+// compound, on the small linear probe too; the convex speckle keeps its grey
+// down the picture.
 TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine)
 {
     ScratchFolder scratch;
@@ -299,6 +329,22 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
                       "--output=" + (scratch.path() / "deepPlain").string()},
                      plain);
     EXPECT_EQ(picture("deepPlain").width(), deep.width()) << run.out << run.err;
+
+    // The gain follows depth: on the convex probe, which the echo reaches
+    // down to 120 mm above the noise, every 10 mm of speckle from 10 mm down
+    // shows within half and twice the grey of the 20-30 mm band, in a
+    // 60 mm picture and in a 120 mm one.
+    run = runProgram({"--probe=2", "--depth=60", "--mode=b", "--frames=1",
+                      "--output=" + (scratch.path() / "middle").string()});
+    for (const auto& [image, depth] : {std::pair{picture("middle"), 60}, std::pair{deep, 120}}) {
+        ASSERT_FALSE(image.isNull()) << run.out << run.err;
+        const std::vector<double> bands = speckleBands(image, depth);
+        ASSERT_EQ(bands.size(), std::size_t(depth / 10)) << depth << " mm";
+        for (std::size_t band = 1; band < bands.size(); ++band)
+            EXPECT_TRUE(bands[band] >= bands[2] / 2 && bands[band] <= bands[2] * 2)
+                << "at " << depth << " mm the band from " << band * 10 << " mm has grey " << bands[band]
+                << ", that from 20 mm " << bands[2];
+    }
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     // The small probe's B and compound as wide, its prescan's room for more

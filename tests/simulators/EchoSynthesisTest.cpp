@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -90,3 +91,62 @@ TEST(EchoSynthesisTest, PointOnTheBeamEchoesAtItsRangeInEveryDirection)
 }
 
 } // namespace
+
+// The gain word's two halves: the analog half raises the echo before the
+// converter's noise is added, the digital half (bits 16-29, 1024 codes over
+// 24 dB) raises echo and noise alike after it; both at the word's point.
+TEST(EchoSynthesisTest, DigitalGainRaisesEchoAndNoiseAfterTheConverter)
+{
+    std::ostringstream text;
+    text << "point 0 " << kRange << ' ' << kAmplitude / 20 << '\n';
+    PciSimulatedPhantom phantom;
+    std::string error;
+    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    PciSimulatedBeam beam;
+    beam.valid = true;
+    beam.aperture = 32 * 300;
+    beam.frequency = 5e6;
+    const auto synthesise = [&](uint32_t gainWord) {
+        PciSimulatedEchoes echoes(phantom, {128, 300, 60000}, 3);
+        simulators::PciSimulatedRayline line;
+        line.samples = 1024;
+        std::vector<uint32_t> words(line.samples);
+        uint64_t clipped = 0;
+        echoes.synthesise(beam, line, 0, {gainWord}, words.data(), clipped);
+        EXPECT_EQ(clipped, 0u);
+        return words;
+    };
+    const std::vector<uint32_t> plain = synthesise(0);
+    const size_t echo = static_cast<size_t>(std::lround(kRange / kUmPerTick));
+    const size_t quiet = echo / 2; // noise alone
+    ASSERT_GT(std::abs(sampleOf(plain, echo)), 20);
+
+    const double times = std::pow(10.0, 24.0 / 20); // 24 dB either way
+    struct Case {
+        const char* what;
+        uint32_t word;
+        double echoTimes, noiseTimes;
+    };
+    const Case cases[] = {
+        {"digital 1024", 1024u << 16, times, times},
+        {"digital 512", 512u << 16, std::sqrt(times), std::sqrt(times)},
+        {"analog 2048", 2048u, times, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> raised = synthesise(c.word);
+        double plainPeak = 0;
+        double raisedPeak = 0;
+        double plainNoise = 0;
+        double raisedNoise = 0;
+        for (size_t k = echo - 8; k < echo + 8; ++k) {
+            plainPeak = std::max(plainPeak, std::abs(double(sampleOf(plain, k))));
+            raisedPeak = std::max(raisedPeak, std::abs(double(sampleOf(raised, k))));
+        }
+        for (size_t k = quiet - 100; k < quiet + 100; ++k) {
+            plainNoise += std::abs(double(sampleOf(plain, k)));
+            raisedNoise += std::abs(double(sampleOf(raised, k)));
+        }
+        EXPECT_NEAR(raisedPeak / plainPeak, c.echoTimes, 0.1 * c.echoTimes) << c.what;
+        EXPECT_NEAR(raisedNoise / plainNoise, c.noiseTimes, 0.15 * c.noiseTimes) << c.what;
+    }
+}
