@@ -79,6 +79,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 // of the board's point targets in the picture lies where B draws it (within
 // 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
 // drawn along other lines than it was fired on splits and dims the points.
+// With B, each lies where the board puts it, as far off as B may draw it
+// (pointAllowance) and 0.3 mm more; a point either picture lost is named
+// with how far it was searched for.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 
