@@ -20,6 +20,11 @@ double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along)
     return along * stretch(phantom);
 }
 
+double boardAlong(const simulators::PciSimulatedPhantom& phantom, double shown)
+{
+    return shown / stretch(phantom);
+}
+
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall)
 {
     return {wall.line, shownAlong(phantom, wall.depth), shownAlong(phantom, wall.swing)};

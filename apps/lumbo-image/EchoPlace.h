@@ -13,6 +13,8 @@ namespace lumbo_image {
 
 // Where an echo from `along` µm down a line shows, µm down it.
 double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along);
+// Where the echo shown `shown` µm down a line comes from, µm down it.
+double boardAlong(const simulators::PciSimulatedPhantom& phantom, double shown);
 
 // The moving wall along its M line as the M lines show it.
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall);

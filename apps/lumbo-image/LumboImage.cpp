@@ -10,6 +10,7 @@
 #include "SdkLog.h"
 #include "RunFolder.h"
 #include "SdkStart.h"
+#include "SoundScale.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoard.h"
@@ -247,6 +248,10 @@ int image(const Options& options, const std::string& root, const std::filesystem
     if (const auto board = KvzDriverFactory::defaultBoard())
         phantom = board->phantom();
     const lumbo_image::RunTargets run{phantom ? &*phantom : nullptr, lumboGetParam("b-depth"), options.depth != 0};
+    // A board of another speed of sound is drawn to another depth scale,
+    // which every check then shows.
+    if (phantom && lumbo_image::SoundScale::of(*phantom).differs())
+        std::printf("%s\n", lumbo_image::SoundScale::of(*phantom).said().c_str());
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
         const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label, options.every);

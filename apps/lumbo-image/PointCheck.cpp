@@ -5,6 +5,7 @@
 #include "ImageGrab.h"
 #include "PhantomPoint.h"
 #include "PhantomTargets.h"
+#include "EchoPlace.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace {
 
 // How far about a spot's brightest pixel its top is fitted (µm).
 constexpr double kPeakReach = 1500;
+// How far from where the board puts a point its spot is searched for (µm).
+constexpr double kSearch = 3000;
+// How far compound B may draw a point from where B draws it (µm).
+constexpr double kAgainstB = 300;
 
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
@@ -43,6 +48,14 @@ PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe,
     return allowance;
 }
 
+double specklePull(double width, int top, int speckle)
+{
+    if (!(width > 0) || top <= 0)
+        return 0;
+    const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
+    return width / 2 * std::pow(10.0, -below / 20);
+}
+
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     const ImagedField field = ImagedField::current();
@@ -54,23 +67,37 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     int mx = 0, my = 0;
     lumboGetMicronsPerPixel(display, &mx, &my);
     const BeamWidth beam = BeamWidth::current();
-    int within = 0, narrow = 0, crowded = 0;
+    const PixelMap map = pixelMap(display);
+    std::vector<PixelSpot> places;
+    for (const auto& point : phantom.points())
+        places.push_back(pixelOf(display, point.x, point.z));
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0;
     double worst = -1, widest = -1;
-    double farthestOffset = 0, farthestAllowed = 0, mostAllowed = 0, mostCrowding = 0;
+    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, mostAllowed = 0, mostCrowding = 0;
+    double mostSpeckle = 0;
+    struct {
+        double pull = 0, below = 0, width = 0;
+    } farthestSpeckle;
     const PhantomPointTarget* farthest = nullptr;
     const PhantomPointTarget* broadest = nullptr;
     double broadestFound = 0, broadestAllowed = 0;
     for (const auto& point : points) {
         const PixelSpot at = pixelOf(display, point.x, point.z);
-        const double radius = searchRadius(phantom, point, 3000);
+        const BeamPlace place = field.probe.place(point.x, point.z);
+        // A board of another speed of sound draws its points this much
+        // further off along their lines: searched for there too.
+        const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
+        const double radius = searchRadius(phantom, point, reachOut);
         const FoundPoint found = brightestNear(image, at, radius, mx, my);
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
-        double offset = 1e9, width = radius;
+        // The brightest pixel on the edge of a search that no neighbour cut
+        // is a flank of a spot further off, not a top.
+        const bool top = found.found && (radius < reachOut || found.offset < radius - 1.5 * std::max(mx, my));
+        double offset = 1e9, width = -1, pull = 0, below = 0;
         bool apart = true;
-        if (found.found) {
-            const BeamPlace place = field.probe.place(point.x, point.z);
+        if (top) {
             const PixelSpot peak =
                 peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my,
                                   beam.echoSigma());
@@ -91,24 +118,51 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             apart = apart || !(allowance.crowding > 0);
             if (apart)
                 width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, reach);
+            // The speckle about the spot, clear of its main lobe (as wide as
+            // the beam, or as the spot is drawn where that is wider) and of
+            // the other points' spots.
+            std::vector<PixelSpot> others;
+            for (const PixelSpot& other : places)
+                if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
+                    others.push_back(other);
+            const double beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
+            const double lobe = std::max(beamWidth, width);
+            const int speckle =
+                map.valid && lobe > 0
+                    ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, others,
+                                    [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); })
+                    : -1;
+            pull = specklePull(beamWidth, found.grey, speckle);
+            below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
+            if (below < kWidthShowsDb)
+                width = -1;
         }
-        const double pull = apart ? 0 : allowance.crowding;
-        const double tolerance = allowance.offset + pull;
+        const double crowding = apart ? 0 : allowance.crowding;
+        const double tolerance = allowance.offset + crowding + pull;
         within += offset <= tolerance;
         mostAllowed = std::max(mostAllowed, allowance.offset);
-        mostCrowding = std::max(mostCrowding, pull);
+        mostCrowding = std::max(mostCrowding, crowding);
+        mostSpeckle = std::max(mostSpeckle, pull);
         crowded += !apart;
         if (offset / tolerance > worst) {
             worst = offset / tolerance;
             farthest = &point;
             farthestOffset = offset;
             farthestAllowed = tolerance;
+            farthestRadius = radius;
+            farthestSpeckle = {pull, below, allowance.width};
+        }
+        if (!apart || !top)
+            continue;
+        // A spot too faint to fall 6 dB clear of the speckle shows no width;
+        // nor one that stays that bright as far as it is followed.
+        if (width < 0) {
+            ++(below >= kWidthShowsDb ? unbounded : faint);
+            continue;
         }
         // Against the width allowed there, and the pixels it is drawn on.
         const double expected = allowance.width;
         const double allowed = kWidthAllowance * expected + 2.0 * mx;
-        if (!apart)
-            continue;
         narrow += expected <= 0 || width <= allowed;
         if (expected > 0 && width / allowed > widest) {
             widest = width / allowed;
@@ -118,10 +172,14 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const bool placed = within == static_cast<int>(points.size());
-    const bool sharp = narrow + crowded == static_cast<int>(points.size());
-    std::string off = farthestOffset >= 1e9 ? std::string("not found") : format("%.2f mm off", farthestOffset / 1000);
+    const bool sharp = narrow + crowded + faint == static_cast<int>(points.size());
+    std::string off = farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
+                                            : format("%.2f mm off", farthestOffset / 1000);
     if (farthestAllowed > kPointTolerance)
         off += format(", at most %.2f", farthestAllowed / 1000);
+    if (farthestSpeckle.pull >= 5)
+        off += format(", %.2f of it the speckle's pull, %.0f dB below its top in a %.2f mm beam",
+                      farthestSpeckle.pull / 1000, farthestSpeckle.below, farthestSpeckle.width / 1000);
     std::string ends =
         mostAllowed > kPointTolerance
             ? format(", up to %.2f mm by the array's ends, where the end cuts their lines' apertures",
@@ -130,6 +188,10 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (mostCrowding > 0)
         ends += format(", up to %.2f mm more where another point lies so near that its echo adds to theirs",
                        mostCrowding / 1000);
+    if (mostSpeckle >= 5)
+        ends += format(", up to %.2f mm more as the speckle about them pulls their tops (half the beam's width at "
+                       "the speckle's brightest against their tops)",
+                       mostSpeckle / 1000);
     std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them%s "
                               "(the farthest against it, at %.1f, %.1f mm, %s)",
                               within, points.size(), kPointTolerance / 1000, ends.c_str(), farthest->x / 1000,
@@ -143,6 +205,14 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (crowded)
         text += format("; %d %s so near another point that the two spots do not part 6 dB down: %s not measured",
                        crowded, crowded == 1 ? "lies" : "lie", crowded == 1 ? "its width" : "their widths");
+    if (faint)
+        text += format("; %d %s too faint to show %s width, %s top less than %.0f dB above the speckle about %s (or "
+                       "black): not measured",
+                       faint, faint == 1 ? "stands" : "stand", faint == 1 ? "its" : "their",
+                       faint == 1 ? "its" : "their", kWidthShowsDb, faint == 1 ? "it" : "them");
+    if (unbounded)
+        text += format("; %d %s not fall 6 dB across the beam as far as followed: %s",
+                       unbounded, unbounded == 1 ? "does" : "do", unbounded == 1 ? "no width" : "no widths");
     return {placed && sharp, text};
 }
 
@@ -169,14 +239,50 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     }
     if (points.empty())
         points = inPicture;
-    const PointAgreement agreement =
-        comparePoints(drawnPoints(display, greyOf(grabRgb(display)), phantom, points), reference);
-    if (!agreement.whole)
-        return {false, format("points against B: not all of the %zu in the picture found", points.size())};
-    return {agreement.offset <= 300 && agreement.fainter <= 3.0,
+    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points);
+    const PointAgreement agreement = comparePoints(drawn, reference);
+    if (!agreement.whole) {
+        // The first point lost, in either picture, and how far its spot
+        // was searched for.
+        std::size_t lost = 0;
+        while (lost + 1 < points.size() && lost < drawn.size() && lost < reference.size() && drawn[lost].found &&
+               reference[lost].found)
+            ++lost;
+        const PhantomPointTarget& point = points[lost];
+        const double along = field.probe.place(point.x, point.z).along;
+        const double searched =
+            searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
+        const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
+        return {false, format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm %s "
+                              "shows no spot within %.2f mm of where the board puts it",
+                              points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
+                              searched / 1000)};
+    }
+    // Held to B, and with it to the board's places: each spot no further
+    // from its point than B may draw it (pointAllowance) and 0.3 mm more.
+    const BeamWidth beam = BeamWidth::current();
+    double worst = -1, farthestOff = 0, farthestAllowed = 0;
+    const PhantomPointTarget* farthest = nullptr;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const PhantomPointTarget& point = points[i];
+        const PointAllowance allowance =
+            pointAllowance(beam, field.probe, point.x, point.z,
+                           2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
+        const double allowed = allowance.offset + allowance.crowding + kAgainstB;
+        const double off = std::hypot(drawn[i].lateral - point.x, drawn[i].depth - point.z);
+        if (off / allowed > worst) {
+            worst = off / allowed;
+            farthest = &point;
+            farthestOff = off;
+            farthestAllowed = allowed;
+        }
+    }
+    return {agreement.offset <= kAgainstB && agreement.fainter <= 3.0 && worst <= 1,
             format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "0.3), at most %.1f dB fainter (at most 3)%s",
-                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0),
+                   "0.3), at most %.1f dB fainter (at most 3), the farthest from where the board puts it at %.1f, "
+                   "%.1f mm, %.2f mm off (at most %.2f)%s",
+                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0), farthest->x / 1000,
+                   farthest->z / 1000, farthestOff / 1000, farthestAllowed / 1000,
                    edgePoints(phantom, field).c_str())};
 }
 

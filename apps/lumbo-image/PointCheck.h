@@ -49,18 +49,39 @@ struct PointAllowance {
 PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z,
                               double nearest = std::numeric_limits<double>::infinity());
 
+// How far the speckle about a point may pull its spot's top (µm), in a beam
+// `width` µm wide where the point's top stands at grey `top` and the
+// brightest hundredth of the speckle around it at `speckle` (black where
+// the picture shows none: what lies below black pulls too, up to that):
+// the speckle's echo against the point's, in amplitude, times half the
+// beam's width. The top is fitted to the spot's flanks, 15 dB down, where
+// the speckle's share is larger than at the top, and the point moves
+// towards a bright grain beside it by up to a share of the width.
+double specklePull(double width, int top, int speckle);
+
+// How far above the speckle about it (or black) a point's top must stand
+// for its width 6 dB down to show: the spot must fall 6 dB, and its edge
+// there stand 6 dB clear of the brightest of the speckle.
+constexpr double kWidthShowsDb = 12.0;
+
 // B: every point target of the board that the picture holds, where the
-// board puts it: the peak near each, searched within 3 mm or half the way
-// to the next point, placed between pixels; and no wider 6 dB below its
-// peak, across its line, than the array and focus allow at its depth and
-// place; a spot that does not part from a near neighbour's is held as
-// `PointAllowance` says and its width left out, both counted.
+// board puts it: the peak near each, searched within 3 mm (and as much
+// further as a board of another speed of sound draws it off) or half the
+// way to the next point, placed between pixels, as far off as
+// `PointAllowance` and the pull of the speckle about it (specklePull)
+// allow; and no wider 6 dB below its peak, across its line, than the array
+// and focus allow at its depth and place. A spot that does not part from a
+// near neighbour's, or stands too little above the speckle about it to show
+// its width, has its width left out, counted.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
 // 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
 // drawn along other lines than it was fired on splits and dims the points.
+// With B, each lies where the board puts it, as far off as B may draw it
+// (pointAllowance) and 0.3 mm more; a point either picture lost is named
+// with how far it was searched for.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 

@@ -1,5 +1,6 @@
 #include "PointSpots.h"
 
+#include "EchoPlace.h"
 #include "LeastSquares.h"
 
 #include <map>
@@ -264,11 +265,14 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
     if (peak <= 0)
         return 0;
     const double floor = peak - 6.0 / kDbPerGrey;
+    if (floor <= 0)
+        return -1;
     // µm a step of a tenth of a pixel, along the direction.
     const double step = 0.1 * std::hypot(dirX * micronsX, dirY * micronsY);
     double width = 0;
     for (int side : {-1, 1}) {
         double walked = 0, last = peak;
+        bool fell = false;
         for (int k = 1; walked < reach; ++k) {
             const double level = grey(x + side * 0.1 * k * dirX, y + side * 0.1 * k * dirY);
             if (level < 0)
@@ -276,14 +280,44 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
             if (level <= floor) {
                 // Where between the last step and this one it crossed.
                 walked += step * (last - floor) / std::max(last - level, 1e-9);
+                fell = true;
                 break;
             }
             last = level;
             walked += step;
         }
-        width += std::min(walked, reach);
+        if (!fell)
+            return -1;
+        width += walked;
     }
     return width;
+}
+
+int speckleAround(const GreyImage& image, double x, double y, double inner, double outer, int micronsX, int micronsY,
+                  const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField)
+{
+    if (micronsX <= 0 || micronsY <= 0 || !(outer > inner))
+        return -1;
+    const auto distance = [&](double u, double v, double px, double py) {
+        return std::hypot((u - px) * micronsX, (v - py) * micronsY);
+    };
+    std::vector<int> levels;
+    const int rx = static_cast<int>(std::ceil(outer / micronsX)), ry = static_cast<int>(std::ceil(outer / micronsY));
+    const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
+    for (int v = cy - ry; v <= cy + ry; ++v)
+        for (int u = cx - rx; u <= cx + rx; ++u) {
+            const double from = distance(u, v, x, y);
+            if (from < inner || from > outer || !image.contains(u, v) || !inField(u, v) ||
+                std::any_of(others.begin(), others.end(),
+                            [&](const PixelSpot& other) { return distance(u, v, other.x, other.y) < inner; }))
+                continue;
+            levels.push_back(image.at(u, v));
+        }
+    if (levels.empty())
+        return -1;
+    const auto hundredth = levels.begin() + static_cast<std::ptrdiff_t>((levels.size() - 1) * 99 / 100);
+    std::nth_element(levels.begin(), hundredth, levels.end());
+    return *hundredth;
 }
 
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
@@ -304,7 +338,11 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         for (const PixelSpot& place : places)
             if (place.valid && (place.x != seed.x || place.y != seed.y))
                 others.push_back(place);
-        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, 2000), mx, my, others);
+        // A board of another speed of sound draws the point further off
+        // along its line: searched for there too.
+        const double along = ProbeGeometry::current().place(point.x, point.z).along;
+        const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
+        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, reach), mx, my, others);
         drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                          seed.valid && spot.found, point.x, point.z});
     }

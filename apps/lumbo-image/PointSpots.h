@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace lumbo_image {
@@ -61,8 +62,9 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 
 // The spot's width 6 dB below its peak (µm), across the direction (dirX,
 // dirY) from pixel (x, y), walked in steps of a tenth of a pixel between
-// neighbouring pixels, up to `reach` µm either way; `reach` when it stays
-// that bright.
+// neighbouring pixels, up to `reach` µm either way; -1 when either side
+// stays that bright so far or to the picture's edge, or the peak lies less
+// than 6 dB above black: no width shows.
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach);
 
@@ -70,6 +72,14 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
 // the way to half the way to pixel (toX, toY), another point's place: two
 // spots that do not part so have no width of their own.
 bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY);
+
+// The speckle about a point's spot: the grey level that a hundredth of the
+// pixels between `inner` and `outer` µm of pixel (x, y) pass, none within
+// `inner` of another point's place (`others`, pixels) nor outside the
+// picture's field (`inField`, given pixel coordinates); -1 without such
+// pixels. The brightest of the speckle there is what pulls the spot's top.
+int speckleAround(const GreyImage& image, double x, double y, double inner, double outer, int micronsX, int micronsY,
+                  const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField);
 
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey; `x` and `z`
@@ -81,9 +91,14 @@ struct DrawnPoint {
     double x = 0, z = 0;
 };
 
+// How far from where a point lies its spot is searched for in
+// drawnPoints (µm), on a board of the presets' speed of sound.
+constexpr double kSpotSearch = 2000;
+
 // The board's point targets `points` as a display draws them: each spot
-// searched within 2 mm of where the point lies, or half the way to the
-// nearest other point.
+// searched within 2 mm of where the point lies (and as much further as a
+// board of another speed of sound draws it off along its line), or half
+// the way to the nearest other point.
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
                                     const std::vector<PhantomPointTarget>& points);

@@ -1,8 +1,10 @@
 #include "PulsedWaveCheck.h"
 
 #include "DopplerLimits.h"
+#include "EchoPlace.h"
 #include "PhantomMotion.h"
 #include "PhantomTargets.h"
+#include "SoundScale.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -33,15 +35,23 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (!field.holds(gate.x, gate.z))
         return notChecked("spectrum", format("the gate at %.1f, %.1f mm lies outside the picture", gate.x / 1000,
                                              gate.z / 1000));
+    // Where the gate lies in the board: the picture draws it at the
+    // presets' speed of sound, the board's echoes come from as deep as
+    // its own speed takes them in that time.
+    const SoundScale sound = SoundScale::of(phantom);
+    double gateX = 0, gateZ = 0;
+    field.probe.position(gate.line, boardAlong(phantom, gate.start + gate.size / 2), gateX, gateZ);
+    const std::string drawn =
+        sound.differs() ? format(" (drawn at %.1f, %.1f)", gate.x / 1000, gate.z / 1000) : std::string();
     const simulators::PciSimulatedMotion::Vessel* found = nullptr;
     for (const auto& v : phantom.motion().vessels())
-        if (!found && PhantomVessel(v).contains(gate.x, gate.z))
+        if (!found && PhantomVessel(v).contains(gateX, gateZ))
             found = &v;
     if (!found) {
         // Why the gate was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> shown = vesselInPicture(phantom, field);
-        return notChecked("spectrum", format("the gate at %.1f, %.1f mm lies in no vessel of the board%s%s",
-                                             gate.x / 1000, gate.z / 1000, shown.target ? "" : ": ",
+        return notChecked("spectrum", format("the gate at %.1f, %.1f mm%s lies in no vessel of the board%s%s",
+                                             gateX / 1000, gateZ / 1000, drawn.c_str(), shown.target ? "" : ": ",
                                              shown.target ? "" : shown.missing.c_str()));
     }
     const PhantomVessel vessel(*found);
@@ -59,13 +69,14 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     double fastest = 0;
     for (int step = 0; step <= 20; ++step) {
         double x = 0, z = 0;
-        field.probe.position(gate.line, gate.start + gate.size * step / 20, x, z);
+        field.probe.position(gate.line, boardAlong(phantom, gate.start + gate.size * step / 20), x, z);
         if (vessel.contains(x, z))
             fastest = std::max(fastest, vessel.peak * (1 - std::pow(vessel.offAxis(x, z) / vessel.radius, 2)));
     }
     const Strip strip = grabStrip(display);
     const RgbImage& image = strip.image;
-    const double c = lumboGetParam("soundvelocity") * 1e6; // µm/s
+    // The echoes shift as the board's medium carries them.
+    const double c = sound.board * 1e6; // µm/s
     const double frequency = lumboGetParam("PW Tx Freq");
     const double prp = lumboGetParam("PW PRP") * 1e-6; // s
     if (image.empty() || frequency <= 0 || prp <= 0)
@@ -109,9 +120,9 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     const double error = std::abs(speed - fastest) / fastest;
     return {error <= 0.10 && (shift > 0) == (cosine > 0),
             format("spectrum: peak at %.0f Hz %s the array, %.3f m/s along the vessel at %.0f° (board's "
-                   "fastest in the gate at %.1f, %.1f mm %.3f, %.0f %% off)",
-                   std::abs(shift), shift > 0 ? "towards" : "away from", speed / 1e6, angle, gate.x / 1000,
-                   gate.z / 1000, fastest / 1e6, error * 100)};
+                   "fastest in the gate at %.1f, %.1f mm%s %.3f, %.0f %% off)",
+                   std::abs(shift), shift > 0 ? "towards" : "away from", speed / 1e6, angle, gateX / 1000,
+                   gateZ / 1000, drawn.c_str(), fastest / 1e6, error * 100)};
 }
 
 } // namespace lumbo_image

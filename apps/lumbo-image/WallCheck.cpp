@@ -69,11 +69,13 @@ Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<do
     const double periodError = std::abs(period - wall.periodSeconds) / wall.periodSeconds;
     const double swingError = std::abs(fit.amplitude - onLine.swing);
     const double depthError = std::abs(fit.mean - onLine.depth);
+    // How far off the wall is drawn, where that fails.
+    const std::string off = depthError > 500.0 ? format(", %.1f mm off", depthError / 1000) : std::string();
     return {periodError <= 0.02 && swingError <= 200.0 && depthError <= 500.0,
             format("wall: period %.3f s (board %.3f, %.1f %%), displacement %.2f mm (board %.2f), at %.1f mm "
-                   "(board %.1f) on M line %.0f",
+                   "(board %.1f%s) on M line %.0f",
                    period, wall.periodSeconds, periodError * 100, fit.amplitude / 1000, onLine.swing / 1000,
-                   fit.mean / 1000, onLine.depth / 1000, onLine.line)};
+                   fit.mean / 1000, onLine.depth / 1000, off.c_str(), onLine.line)};
 }
 
 Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrace* trace)

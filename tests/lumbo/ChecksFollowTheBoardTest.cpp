@@ -12,6 +12,7 @@
 #include "lumbo-image/PhantomTargets.h"
 #include "lumbo-image/ProbeGeometry.h"
 #include "lumbo-image/SdkStart.h"
+#include "lumbo-image/SoundScale.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -21,7 +22,9 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,6 +89,24 @@ constexpr const char* kCrowdedConvexRow =
     "sound 1540\nspeckle 1 2 300\npoint -10000 60000 6000\npoint -7500 60000 6000\npoint -5000 60000 6000\n"
     "point -2500 60000 6000\npoint 0 60000 6000\npoint 2500 60000 6000\npoint 5000 60000 6000\n"
     "point 7500 60000 6000\npoint 10000 60000 6000\n";
+
+// A row of points across the convex fan 70 mm down, in speckle, and one
+// 115 mm down, which the 120 mm picture draws barely above black: each
+// point's top is pulled by the speckle about it, visible or not.
+constexpr const char* kRowAt70 =
+    "sound 1540\nspeckle 1 2 300\npoint -60000 70000 6000\npoint -50000 70000 6000\npoint -40000 70000 6000\n"
+    "point -30000 70000 6000\npoint -20000 70000 6000\npoint -10000 70000 6000\npoint 0 70000 6000\n"
+    "point 10000 70000 6000\npoint 20000 70000 6000\npoint 30000 70000 6000\npoint 40000 70000 6000\n"
+    "point 50000 70000 6000\npoint 60000 70000 6000\n";
+constexpr const char* kRowAt115 =
+    "sound 1540\nspeckle 3 2 300\npoint -40000 115000 6000\npoint -30000 115000 6000\npoint -20000 115000 6000\n"
+    "point -10000 115000 6000\npoint 0 115000 6000\npoint 10000 115000 6000\npoint 20000 115000 6000\n"
+    "point 30000 115000 6000\npoint 40000 115000 6000\n";
+
+// A board of another speed of sound than the presets', with a vessel
+// through 46 mm wide enough that the gate, drawn 1.8 mm shallower than it
+// lies, still meets its faster flow.
+constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
 
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
@@ -244,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: the ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                      // The gate lies deeper in the board than the picture draws it.
+                      Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
+                           true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 1.18 mm by "
                            "the array's ends, where the end cuts their lines' apertures",
@@ -279,6 +303,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};
+
+// Points in speckle are held as far off as the speckle about them can pull
+// them, said in the line, and no further: the same row checked as if the
+// board put it a millimetre aside or deeper fails. Points drawn barely
+// above black show no width and are not failed on one.
+TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
+{
+    defaults.board->setPhantom(phantomOf(kRowAt70));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(80, why)) << why;
+    const simulators::PciSimulatedPhantom row = phantomOf(kRowAt70);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&row, 80, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("more as the speckle about them pulls their tops"), std::string::npos)
+        << checks[0].text;
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(of it the speckle's pull, \d+ dB below its top in a )"
+                                                             R"(1\.\d\d mm beam)")))
+        << checks[0].text;
+    // The pictures as they are, held to the row moved.
+    for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{0, 1000}}) {
+        std::string moved = "sound 1540\nspeckle 1 2 300\n";
+        for (const auto& point : row.points())
+            moved += "point " + std::to_string(static_cast<int>(point.x) + dx) + " " +
+                     std::to_string(static_cast<int>(point.z) + dz) + " 6000\n";
+        const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved.c_str()));
+        EXPECT_FALSE(aside.passed) << dx << ", " << dz << ": " << aside.text;
+        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest against it, at [-\d.]+, [\d.]+ mm, )"
+                                                             R"(\d\.\d\d mm off)")))
+            << aside.text;
+    }
+
+    defaults.board->setPhantom(phantomOf(kRowAt115));
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    const simulators::PciSimulatedPhantom deep = phantomOf(kRowAt115);
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&deep, 120, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("of the 9 in the picture within 0.25 mm"), std::string::npos) << checks[0].text;
+    // No width but one measured in the picture.
+    EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
+}
+
+// The line that names the two speeds and the depth scale they give.
+TEST(SoundScaleTest, NamesBothSpeedsAndTheDepthScale)
+{
+    EXPECT_EQ((lumbo_image::SoundScale{1600, 1540}.said()),
+              "the board's sound 1600 m/s, the presets' 1540: depths drawn 3.8 % shallow");
+    EXPECT_EQ((lumbo_image::SoundScale{1480, 1540}.said()),
+              "the board's sound 1480 m/s, the presets' 1540: depths drawn 4.1 % deep");
+    EXPECT_TRUE((lumbo_image::SoundScale{1600, 1540}.differs()));
+    EXPECT_FALSE((lumbo_image::SoundScale{1540, 1540}.differs()));
+}
 
 class ColourCheckTest : public ::testing::Test {
 protected:
@@ -366,7 +449,8 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 
 // A preset that fires two elements and listens at F/40 draws the points as
 // blobs: the B check fails, naming the width found and the width the array
-// and focus allow there.
+// and focus allow there (of the points that stand clear enough of the
+// speckle, as blurred, to show one).
 TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
 {
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
@@ -384,7 +468,8 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("mm wide 6 dB down, 1.30 mm expected"), std::string::npos) << checks[0].text;
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(: \d+\.\d\d mm wide 6 dB down, 1\.\d\d mm expected)")))
+        << checks[0].text;
 }
 
 // Colour velocity levels are phases: about a flow near the Nyquist speed a

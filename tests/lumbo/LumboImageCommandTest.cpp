@@ -525,9 +525,10 @@ TEST(LumboImageCommandTest, SettingsThatCannotImageAreRefusedByName)
 }
 
 // With the configured speed of sound (1640 m/s) off the board's (1540)
-// every depth shows stretched by their ratio: the M check follows the wall's
-// echo to where it shows and names the period, swing and depth the strip
-// shows, which fail against the board's own.
+// every depth shows stretched by their ratio, said before the modes' lines:
+// the M check follows the wall's echo to where it shows and names the
+// period, swing and depth the strip shows, which fail against the board's
+// own by as much.
 TEST(LumboImageCommandTest, AWallImagedAtAnotherSpeedOfSoundFailsNamingWhatTheStripShows)
 {
     ScratchFolder scratch;
@@ -538,8 +539,12 @@ TEST(LumboImageCommandTest, AWallImagedAtAnotherSpeedOfSoundFailsNamingWhatTheSt
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(wall: period 1\.00\d s \(board 1\.000, 0\.\d %\), )"
                                                       R"(displacement 1\.0[5-9] mm \(board 1\.00\), )"
-                                                      R"(at 53\.[1-3] mm \(board 50\.0\) on M line 100 FAILED)")))
+                                                      R"(at 53\.[1-3] mm \(board 50\.0, 3\.[1-3] mm off\) on M line )"
+                                                      R"(100 FAILED)")))
         << run.out;
+    const auto said = run.out.find("the board's sound 1540 m/s, the presets' 1640: depths drawn 6.5 % deep\n");
+    EXPECT_NE(said, std::string::npos) << run.out;
+    EXPECT_LT(said, run.out.find("\nm ")) << run.out;
 }
 
 // The run's output is its own: no driver tables, a missing sound device

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -27,8 +29,8 @@ struct TiltedSpot {
 };
 
 // The spot of a point at (x, y) pixels, its beam along (dirX, √(1 − dirX²)),
-// its top at grey 128.
-GreyImage drawnSpot(const TiltedSpot& spot)
+// its top at grey `top`.
+GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
 {
     GreyImage image;
     image.width = 64;
@@ -42,7 +44,7 @@ GreyImage drawnSpot(const TiltedSpot& spot)
             const double db = -20 / std::log(10.0) *
                               (along * along / (2 * kEchoSigma * kEchoSigma) +
                                across * across / (2 * kBeamSigma * kBeamSigma));
-            const double grey = 128 + db / lumbo_image::kDbPerGrey;
+            const double grey = top + db / lumbo_image::kDbPerGrey;
             image.pixels[static_cast<std::size_t>(v * image.width + u)] =
                 static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
         }
@@ -78,5 +80,47 @@ INSTANTIATE_TEST_SUITE_P(Spots, PeakBetweenPixelsTest,
                                            TiltedSpot{"OnARowTilted", 0.124, 30.30, 22.05},
                                            TiltedSpot{"StraightDown", 0.0, 30.40, 22.30}),
                          [](const ::testing::TestParamInfo<TiltedSpot>& info) { return info.param.name; });
+
+// A spot's width 6 dB down shows only where it falls that far above black.
+TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
+{
+    const TiltedSpot straight{"", 0.0, 30.4, 22.3};
+    // 2√(2 ln 2) σ across the beam.
+    EXPECT_NEAR(lumbo_image::widthAt6Db(drawnSpot(straight), 30.4, 22.3, 1, 0, kPitch, kPitch, 8000),
+                2.3548 * kBeamSigma, 0.03 * kBeamSigma);
+    // Its top 5 dB above black: it never falls 6 dB.
+    EXPECT_EQ(lumbo_image::widthAt6Db(drawnSpot(straight, 5 / lumbo_image::kDbPerGrey), 30.4, 22.3, 1, 0, kPitch,
+                                      kPitch, 8000),
+              -1);
+    // Followed less far than it spreads.
+    EXPECT_EQ(lumbo_image::widthAt6Db(drawnSpot(straight), 30.4, 22.3, 1, 0, kPitch, kPitch, 500), -1);
+}
+
+// The speckle about a spot: the brightest hundredth of the pixels in the
+// ring about it, none near another point nor outside the picture's field.
+TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
+{
+    GreyImage image;
+    image.width = 64;
+    image.height = 64;
+    image.pixels.resize(64 * 64);
+    // Speckle of 0 to 49, a bright spot about another point at (50, 32)
+    // and a bright field beyond column 56 that the picture does not hold.
+    for (int v = 0; v < 64; ++v)
+        for (int u = 0; u < 64; ++u)
+            image.pixels[static_cast<std::size_t>(v * 64 + u)] = static_cast<unsigned char>(
+                u >= 57 ? 250 : std::hypot(u - 50, v - 32) < 4 ? 200 : (u * 7 + v * 13) % 50);
+    const auto inField = [](int u, int) { return u < 57; };
+    const std::vector<lumbo_image::PixelSpot> others{{50, 32, true}};
+    const int speckle = lumbo_image::speckleAround(image, 32, 32, 4 * kPitch, 24 * kPitch, kPitch, kPitch, others,
+                                                   inField);
+    EXPECT_GE(speckle, 47);
+    EXPECT_LE(speckle, 49);
+    // Without the others left out, the other point's spot is speckle too.
+    EXPECT_EQ(lumbo_image::speckleAround(image, 32, 32, 4 * kPitch, 24 * kPitch, kPitch, kPitch, {}, inField), 200);
+    EXPECT_EQ(lumbo_image::speckleAround(image, 32, 32, 4 * kPitch, 24 * kPitch, kPitch, kPitch, others,
+                                         [](int, int) { return false; }),
+              -1);
+}
 
 } // namespace
