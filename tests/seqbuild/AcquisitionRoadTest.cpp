@@ -174,6 +174,12 @@ const std::pair<double, double> kTargets[] = {{0, 10000},     {0, 20000},    {0,
 TEST_F(AcquisitionRoadTest, TablesLoadWordForWordAndFramesCount)
 {
     createB();
+    // The shipped gain curve: it rises over the deepest picture, so the
+    // phantom's bright points near the face take too little of the board's
+    // analog and digital gain together to clip.
+    setInt("B Gain curve depth", 120000);
+    setText("B Analog TGC", L"[C] 0, 50, 100, 50");
+    read();
     const auto frames = acquire(4);
     EXPECT_EQ(counters, (std::vector<uint32_t>{0, 1, 2, 3}));
 
