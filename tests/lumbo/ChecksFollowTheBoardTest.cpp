@@ -282,8 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
                            "1 of the 1 in the picture within 0.25 mm of where the board puts them, up to 0.39 mm by "
-                           "the array's ends, where the end cuts their lines' apertures (the farthest against it, at "
-                           "-29.5, -2.1 mm",
+                           "the array's ends, where the end cuts their lines' apertures",
                            true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
                            "; 1 more lies so near the picture's edges that its spot is cut: not checked", true},
