@@ -1,5 +1,6 @@
 #include "ModeAim.h"
 
+#include "DopplerLimits.h"
 #include "EchoPlace.h"
 
 #include <algorithm>
@@ -35,6 +36,27 @@ void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedFi
     const int left = place(at.line, width, std::min(image.left, image.right), std::max(image.left, image.right));
     const int top = place(echoSample(phantom, at.along, colourRate), height, first, last);
     lumboSetParamR("Color Rect", left, top, left + width, top + height);
+}
+
+// The spectral scale a sonographer sets for the flow: the vessel's peak
+// speed along the gate's line kept within this share of the scale. A
+// spectrum spreads a few hundred Hz about its shift; flow near the top of
+// the scale wraps past it, the fastest rows fall off the strip's top
+// and the spectrum reads slow (measured: a 2,090 Hz shift on a 2,500 Hz
+// scale read 5 % slow, on a 3,570 Hz scale right).
+constexpr double kScaleShare = 0.6;
+
+// A shorter pulse period where the vessel's flow along the gate's line
+// comes near the scale; a scale that holds it well is kept.
+void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
+{
+    const double frequency = lumboGetParam("PW Tx Freq");
+    const double period = lumboGetParam("PW PRP");
+    const double along = vessel.peak * std::abs(vessel.cosineTowardsArray(at.dirX, at.dirZ));
+    const double shown = nyquistSpeed(frequency, period);
+    if (shown <= 0 || along <= kScaleShare * shown)
+        return;
+    lumboSetParamI("PW PRP", static_cast<int>(std::floor(period * kScaleShare * shown / along)));
 }
 
 } // namespace
@@ -95,6 +117,9 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     const int size = lumboGetParam("M SV Size");
     aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
         static_cast<int>(std::lround(at.along - size / 2.0)));
+    // Continuous wave has no pulse period to set its scale by.
+    if (mode.number == 3)
+        aimSpectralScale(*vessel.target, at);
     return search;
 }
 

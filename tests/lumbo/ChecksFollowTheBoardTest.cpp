@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -224,6 +225,10 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_EQ(check.applied, c.applied) << check.text;
+        // A spectrum reads the vessel's speed closer than its check allows.
+        const std::size_t off = check.text.rfind(" % off)");
+        if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos)
+            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 3) << check.text;
         texts += check.text + "\n";
     }
     EXPECT_NE(texts.find(c.names), std::string::npos) << texts;
@@ -259,6 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of the 7 in the picture", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                      // The line tilted to the flow shifts it near the top of the presets' scale.
+                      Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
+                           "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
                            true},
