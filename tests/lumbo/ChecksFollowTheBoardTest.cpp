@@ -225,9 +225,13 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_EQ(check.applied, c.applied) << check.text;
-        // A spectrum reads the vessel's speed closer than its check allows.
+        // A spectrum reads the vessel's speed closer than its check allows
+        // where the gate lies where the picture draws it; a board of another
+        // speed of sound puts it off the vessel's axis, where the fastest in
+        // the gate stands above the spectrum's peak.
         const std::size_t off = check.text.rfind(" % off)");
-        if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos)
+        if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
+            check.text.find("(drawn at ") == std::string::npos)
             EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 3) << check.text;
         texts += check.text + "\n";
     }
