@@ -2,6 +2,8 @@
 
 #include "simulators/PciSimulatedWorkers.h"
 
+#include <bit>
+#include <cstring>
 
 namespace simulators {
 
@@ -132,9 +134,17 @@ uint64_t PciSimulatedPassSynthesis::synthesiseLines(const std::vector<PassSynthe
             echoes.synthesise(beams_[lines[j].line], line, lines[j].line, tables_->coefficient, samples.data(),
                               clipped[size_t(part)]);
             unsigned char* out = bytes.data() + lines[j].at;
-            for (uint32_t word : samples)
-                for (unsigned b = 0; b < 4; ++b)
-                    *out++ = static_cast<unsigned char>(word >> (8 * b));
+            // The words go out low byte first: on a little-endian host
+            // that is their own layout, one copy of the line (a checked
+            // build checks it as one range, not byte by byte).
+            if constexpr (std::endian::native == std::endian::little) {
+                if (!samples.empty())
+                    std::memcpy(out, samples.data(), samples.size() * sizeof(uint32_t));
+            } else {
+                for (uint32_t word : samples)
+                    for (unsigned b = 0; b < 4; ++b)
+                        *out++ = static_cast<unsigned char>(word >> (8 * b));
+            }
         }
     };
     if (parts > 1)
