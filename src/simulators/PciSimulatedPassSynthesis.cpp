@@ -72,7 +72,8 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
     for (const PciSimulatedRayline& line : lines_)
         if (line.samples > 0)
             words += line.samples + (line.header ? 1 : 0);
-    out.bytes.resize(words * 4);
+    out.bytes.swap(spare_);
+    out.bytes.assign(words * 4, 0);
     size_t at = 0;
     const auto put = [&out, &at](uint32_t word) {
         for (unsigned b = 0; b < 4; ++b)
@@ -106,6 +107,12 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
     out.clipped += synthesiseLines(echoLines, out.bytes, workers);
     out.frameCounters = counters;
     return out;
+}
+
+void PciSimulatedPassSynthesis::recycle(std::vector<unsigned char> bytes)
+{
+    if (bytes.capacity() > spare_.capacity())
+        spare_ = std::move(bytes);
 }
 
 PciSimulatedEchoes& PciSimulatedPassSynthesis::echoesOf(int part)
