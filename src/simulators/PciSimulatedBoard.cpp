@@ -791,6 +791,10 @@ void PciSimulatedBoard::autoRun(std::stop_token stop)
         // A pass made before the tables, the phantom or the run changed is dropped.
         if (ahead && acquiring_ && currentLocked(ahead->first))
             deliverLocked(ahead->second);
+        if (ahead) {
+            std::lock_guard synthesisLock(synthesisMutex_);
+            synthesis_.recycle(std::move(ahead->second.bytes));
+        }
         // A thread that fell a period behind starts afresh rather than
         // racing to catch up.
         const auto now = std::chrono::steady_clock::now();

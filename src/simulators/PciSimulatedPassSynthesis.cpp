@@ -2,6 +2,8 @@
 
 #include "simulators/PciSimulatedWorkers.h"
 
+#include <bit>
+#include <cstring>
 
 namespace simulators {
 
@@ -70,7 +72,8 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
     for (const PciSimulatedRayline& line : lines_)
         if (line.samples > 0)
             words += line.samples + (line.header ? 1 : 0);
-    out.bytes.resize(words * 4);
+    out.bytes.swap(spare_);
+    out.bytes.assign(words * 4, 0);
     size_t at = 0;
     const auto put = [&out, &at](uint32_t word) {
         for (unsigned b = 0; b < 4; ++b)
@@ -106,6 +109,12 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
     return out;
 }
 
+void PciSimulatedPassSynthesis::recycle(std::vector<unsigned char> bytes)
+{
+    if (bytes.capacity() > spare_.capacity())
+        spare_ = std::move(bytes);
+}
+
 PciSimulatedEchoes& PciSimulatedPassSynthesis::echoesOf(int part)
 {
     if (part == 0)
@@ -132,9 +141,17 @@ uint64_t PciSimulatedPassSynthesis::synthesiseLines(const std::vector<PassSynthe
             echoes.synthesise(beams_[lines[j].line], line, lines[j].line, tables_->coefficient, samples.data(),
                               clipped[size_t(part)]);
             unsigned char* out = bytes.data() + lines[j].at;
-            for (uint32_t word : samples)
-                for (unsigned b = 0; b < 4; ++b)
-                    *out++ = static_cast<unsigned char>(word >> (8 * b));
+            // The words go out low byte first: on a little-endian host
+            // that is their own layout, one copy of the line (a checked
+            // build checks it as one range, not byte by byte).
+            if constexpr (std::endian::native == std::endian::little) {
+                if (!samples.empty())
+                    std::memcpy(out, samples.data(), samples.size() * sizeof(uint32_t));
+            } else {
+                for (uint32_t word : samples)
+                    for (unsigned b = 0; b < 4; ++b)
+                        *out++ = static_cast<unsigned char>(word >> (8 * b));
+            }
         }
     };
     if (parts > 1)

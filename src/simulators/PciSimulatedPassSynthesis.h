@@ -59,6 +59,12 @@ public:
                          const std::shared_ptr<const PciSimulatedPhantom>& phantom, uint64_t pass,
                          const std::array<uint32_t, 4>& frameCounters, PciSimulatedWorkers* workers = nullptr);
 
+    // A delivered pass's bytes, whose memory the next pass reuses: a pass is
+    // too large for the allocator to keep, and fresh pages from the system
+    // for each one cost the checked builds their faults and the checker's
+    // clearing of its record of them, pass after pass.
+    void recycle(std::vector<unsigned char> bytes);
+
     // The sum of the lines' durations with the hardware's own 4 ticks each,
     // at 25 ns a tick.
     static std::chrono::nanoseconds period(const std::vector<PciSimulatedRayline>& lines);
@@ -78,6 +84,7 @@ private:
     std::optional<PciSimulatedEchoes> echoes_;
     // The workers' own echoes, beside echoes_ (part 0).
     std::vector<std::unique_ptr<PciSimulatedEchoes>> helperEchoes_;
+    std::vector<unsigned char> spare_;
 
     std::vector<PciSimulatedRayline> lines_;
     std::vector<PciSimulatedBeam> beams_;
