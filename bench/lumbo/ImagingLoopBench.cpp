@@ -13,6 +13,7 @@
 
 #include "ModeRun.h"
 #include "Modes.h"
+#include "EachMode.h"
 #include "ShippedSdk.h"
 
 #include "lumbo/lumbo.h"
@@ -108,16 +109,6 @@ void imagingLoop(benchmark::State& state, const lumbo_image::ImagingMode* mode)
     state.SetLabel(std::string(mode->title) + ", 10 s, shipped configuration");
 }
 
-const bool kImagingLoopRegistered = [] {
-    for (const lumbo_image::ImagingMode& mode : lumbo_image::kModes) {
-        if (!mode.byDefault)
-            continue;
-        benchmark::RegisterBenchmark((std::string("loop/") + mode.name).c_str(), imagingLoop, &mode)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-    }
-    return true;
-}();
+const bool kImagingLoopRegistered = registerForEachMode("loop", imagingLoop);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
+#include "EachMode.h"
 #include "ShippedSdk.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
@@ -149,16 +150,6 @@ void modeMemory(benchmark::State& state, const lumbo_image::ImagingMode* mode)
     state.SetLabel(std::string(mode->title) + ", " + std::to_string(pictures) + " pictures saved");
 }
 
-const bool kModeMemoryRegistered = [] {
-    for (const lumbo_image::ImagingMode& mode : lumbo_image::kModes) {
-        if (!mode.byDefault)
-            continue;
-        benchmark::RegisterBenchmark((std::string("memory/") + mode.name).c_str(), modeMemory, &mode)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-    }
-    return true;
-}();
+const bool kModeMemoryRegistered = registerForEachMode("memory", modeMemory);
 
 } // namespace
