@@ -231,8 +231,9 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
         // the gate stands above the spectrum's peak.
         const std::size_t off = check.text.rfind(" % off)");
         if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
-            check.text.find("(drawn at ") == std::string::npos)
+            check.text.find("(drawn at ") == std::string::npos) {
             EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 3) << check.text;
+        }
         texts += check.text + "\n";
     }
     EXPECT_NE(texts.find(c.names), std::string::npos) << texts;
