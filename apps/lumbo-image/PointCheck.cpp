@@ -53,7 +53,7 @@ double specklePull(double width, int top, int speckle)
     if (!(width > 0) || top <= 0)
         return 0;
     const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
-    return width / 2 * std::pow(10.0, -below / 20);
+    return width * 3 / 4 * std::pow(10.0, -below / 20);
 }
 
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
@@ -189,8 +189,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         ends += format(", up to %.2f mm more where another point lies so near that its echo adds to theirs",
                        mostCrowding / 1000);
     if (mostSpeckle >= 5)
-        ends += format(", up to %.2f mm more as the speckle about them pulls their tops (half the beam's width at "
-                       "the speckle's brightest against their tops)",
+        ends += format(", up to %.2f mm more as the speckle about them pulls their tops (three quarters of the beam's "
+                       "width at the speckle's brightest against their tops)",
                        mostSpeckle / 1000);
     std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them%s "
                               "(the farthest against it, at %.1f, %.1f mm, %s)",

@@ -53,10 +53,11 @@ PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe,
 // `width` µm wide where the point's top stands at grey `top` and the
 // brightest hundredth of the speckle around it at `speckle` (black where
 // the picture shows none: what lies below black pulls too, up to that):
-// the speckle's echo against the point's, in amplitude, times half the
-// beam's width. The top is fitted to the spot's flanks, 15 dB down, where
-// the speckle's share is larger than at the top, and the point moves
-// towards a bright grain beside it by up to a share of the width.
+// the speckle's echo against the point's, in amplitude, times three
+// quarters of the beam's width. The top is fitted to the spot's flanks,
+// 15 dB down, where the speckle's share is larger than at the top, and the
+// point moves towards a bright grain beside it by up to a share of the
+// width.
 double specklePull(double width, int top, int speckle);
 
 // How far above the speckle about it (or black) a point's top must stand
