@@ -97,7 +97,7 @@ void PciSimulatedBoard::opened()
 void PciSimulatedBoard::record(PciTraceEntry entry)
 {
     entry.select = select_;
-    trace_.push_back(entry);
+    trace_.append(entry);
 }
 
 uint32_t PciSimulatedBoard::readConfig(uint32_t offset)
@@ -630,7 +630,7 @@ std::span<uint32_t> PciSimulatedBoard::memoryRun(uint32_t select, uint32_t word,
 PciTrace PciSimulatedBoard::trace() const
 {
     std::lock_guard lock(mutex_);
-    return trace_;
+    return trace_.entries();
 }
 
 void PciSimulatedBoard::clearTrace()

@@ -20,6 +20,7 @@
 #include "simulators/PciSimulatedTee.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
+#include "simulators/PciTraceLog.h"
 #include "simulators/PciSimulatedVca.h"
 
 #include <array>
@@ -264,7 +265,7 @@ private:
 
     PciSimulatedBoardConfig config_;
     mutable std::mutex mutex_;
-    PciTrace trace_;
+    PciTraceLog trace_;
     std::map<uint32_t, uint32_t> bridge_;
     PciSimulatedEeprom eeprom_;
     uint32_t program_ = 0;
