@@ -43,10 +43,18 @@ constexpr double kMostSound = 2500;
 
 } // namespace
 
-PciSimulatedPhantom::PciSimulatedPhantom()
+PciSimulatedPhantom::PciSimulatedPhantom() : PciSimulatedPhantom(builtIn()) {}
+
+PciSimulatedPhantom::PciSimulatedPhantom(FromText from)
 {
     std::string error;
-    parse(kDefault, error);
+    parse(from.text, error);
+}
+
+const PciSimulatedPhantom& PciSimulatedPhantom::builtIn()
+{
+    static const PciSimulatedPhantom phantom(FromText{kDefault});
+    return phantom;
 }
 
 const char* PciSimulatedPhantom::builtInText()

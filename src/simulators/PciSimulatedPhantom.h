@@ -78,6 +78,15 @@ public:
     bool still() const;
 
 private:
+    struct FromText {
+        const char* text;
+    };
+    // A phantom read from text known to be sound.
+    explicit PciSimulatedPhantom(FromText from);
+    // The built-in phantom, read and drawn once: drawing its speckle took
+    // most of a simulated board's start-up, and every board starts with it.
+    static const PciSimulatedPhantom& builtIn();
+
     // One statement into `next`; false when its numbers do not fit it, with
     // how many it takes in `takes` (null: no such statement).
     static bool statement(PciSimulatedPhantom& next, const std::string& keyword, const std::vector<double>& v,
