@@ -51,15 +51,30 @@ constexpr uint32_t kSelectCoefficient = 0xFFFFFFEF;
 constexpr uint32_t kSelectDelay = 0xFFFFFFDF;
 constexpr uint32_t kSelectL2L = 0xFFFFFFBF;
 
+// The largest of the board's memories, in words.
+constexpr size_t kLargestMemoryWords = 8 * PciSimulatedBoard::kRaylineBankWords;
+
+// A memory of `words` words, all zero. It is copied from zeros rather than
+// value-initialised: the thread checker follows a fill word by word but a
+// copy as one range, and a board's memories are megabytes, filled at every
+// board's start.
+std::vector<uint32_t> zeroWords(size_t words)
+{
+    static const uint32_t zeros[kLargestMemoryWords] = {};
+    if (words > kLargestMemoryWords)
+        return std::vector<uint32_t>(words);
+    return std::vector<uint32_t>(zeros, zeros + words);
+}
+
 } // namespace
 
 PciSimulatedBoard::PciSimulatedBoard(PciSimulatedBoardConfig config)
     : config_(config),
-      rayline_(8 * kRaylineBankWords),
-      transmit_(0x40000),
-      coefficient_(0x40000),
-      delay_(4 * 0x40000),
-      l2l_(0x20000),
+      rayline_(zeroWords(8 * kRaylineBankWords)),
+      transmit_(zeroWords(0x40000)),
+      coefficient_(zeroWords(0x40000)),
+      delay_(zeroWords(4 * 0x40000)),
+      l2l_(zeroWords(0x20000)),
       supplies_(config.generation, config.moduleVersion),
       connectors_(config.generation),
       motor_(config.generation),
