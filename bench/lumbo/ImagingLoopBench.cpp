@@ -11,9 +11,9 @@
 // no frame dropped, colour Doppler, M and PW at 0.95; B processing at most
 // 3 ms a frame, colour 8 ms.
 
+#include "EachMode.h"
 #include "ModeRun.h"
 #include "Modes.h"
-#include "EachMode.h"
 #include "ShippedSdk.h"
 
 #include "lumbo/lumbo.h"

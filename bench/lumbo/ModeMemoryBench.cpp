@@ -9,10 +9,10 @@
 // Goal: after the first minute at most 5 MB more over 8,000 PW pictures,
 // and over 3,000 of B, M, colour and compound.
 
+#include "EachMode.h"
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
-#include "EachMode.h"
 #include "ShippedSdk.h"
 
 #include "kvz_driver/KvzDriverFactory.h"

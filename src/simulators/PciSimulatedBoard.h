@@ -20,8 +20,8 @@
 #include "simulators/PciSimulatedTee.h"
 #include "simulators/PciSimulatedTimer.h"
 #include "simulators/PciSimulatedTrace.h"
-#include "simulators/PciTraceLog.h"
 #include "simulators/PciSimulatedVca.h"
+#include "simulators/PciTraceLog.h"
 
 #include <array>
 #include <chrono>
