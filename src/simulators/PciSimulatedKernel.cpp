@@ -267,7 +267,19 @@ bool PciSimulatedKernel::writeBytes(uint64_t bus, const unsigned char* bytes, ui
     return host != nullptr;
 }
 
-void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes, uint32_t length)
+#if defined(__SANITIZE_THREAD__)
+// The thread checker would check each word's source on its own, an unaligned
+// range of four bytes: here the source is told to it once, as one range, and
+// each word's store as the atomic store it is. The same bytes are checked.
+extern "C" void __tsan_read_range(const void* address, unsigned long size);
+extern "C" void __tsan_write_range(void* address, unsigned long size);
+extern "C" void __tsan_atomic32_store(volatile uint32_t* address, uint32_t value, int order);
+#define KVZ_CHECKED_BY_HAND __attribute__((no_sanitize_thread))
+#else
+#define KVZ_CHECKED_BY_HAND
+#endif
+
+KVZ_CHECKED_BY_HAND void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes, uint32_t length)
 {
     // A device's writes reach host memory in order and a program polls them
     // (a frame's tag tells that the frame before it is complete): each
@@ -278,19 +290,25 @@ void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes
     // relaxed. That takes ordering away and hides nothing: the checked
     // collector reads a slot word by word and leans on no order of the
     // tag's, and any other read that did would be reported.
-#if defined(__SANITIZE_THREAD__)
-    constexpr int order = __ATOMIC_RELAXED;
-#else
-    constexpr int order = __ATOMIC_RELEASE;
-#endif
     uint32_t i = 0;
     for (; i < length && reinterpret_cast<uintptr_t>(host + i) % 4 != 0; ++i)
         host[i] = bytes[i];
+#if defined(__SANITIZE_THREAD__)
+    __tsan_read_range(bytes, length);
+    __tsan_write_range(host, i);
+#endif
     for (; i + 4 <= length; i += 4) {
         uint32_t word = 0;
         std::memcpy(&word, bytes + i, 4);
-        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, order);
+#if defined(__SANITIZE_THREAD__)
+        __tsan_atomic32_store(reinterpret_cast<uint32_t*>(host + i), word, 0 /* relaxed */);
+#else
+        __atomic_store_n(reinterpret_cast<uint32_t*>(host + i), word, __ATOMIC_RELEASE);
+#endif
     }
+#if defined(__SANITIZE_THREAD__)
+    __tsan_write_range(host + i, length - i);
+#endif
     for (; i < length; ++i)
         host[i] = bytes[i];
 }

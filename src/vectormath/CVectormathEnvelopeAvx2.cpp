@@ -6,12 +6,28 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <vector>
+
+// Under the thread checker every 32-byte load is checked as a range, and each
+// input sample is loaded once per tap: the checks cost more than the filter.
+// There the loops go unchecked and the function tells the checker once what
+// it reads and writes, the same bytes from the same thread with no
+// synchronisation between: every access is checked as before, once.
+#if defined(__SANITIZE_THREAD__)
+#define KVZ_CHECKED_ONCE __attribute__((no_sanitize_thread))
+extern "C" void __tsan_read_range(const void* address, unsigned long size);
+extern "C" void __tsan_write_range(void* address, unsigned long size);
+#else
+#define KVZ_CHECKED_ONCE
+#endif
+
 namespace vectormath_detail
 {
 namespace
 {
 template <int C, int R>
-void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k, float* row)
+KVZ_CHECKED_ONCE void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k, float* row)
 {
     __m256 acc[C][R];
     for (int c = 0; c < C; ++c)
@@ -35,7 +51,7 @@ void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k,
 }
 
 template <int C>
-int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
+KVZ_CHECKED_ONCE int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
 {
     int k = 0;
     for (; k + 32 <= outSamples; k += 32)
@@ -46,9 +62,31 @@ int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, in
 }
 } // namespace
 
-int envelopeFloatBlocksAvx2(const EnvelopePhases* phases, int components, EnvelopeTapOffsets taps,
-                            int outSamples, float* row)
+KVZ_CHECKED_ONCE int envelopeFloatBlocksAvx2(const EnvelopePhases* phases, int components, EnvelopeTapOffsets taps,
+                                             int outSamples, float* row)
 {
+#if defined(__SANITIZE_THREAD__)
+    const int done = outSamples / 8 * 8;
+    __tsan_read_range(taps.taps, sizeof(float) * std::max(taps.count, 0));
+    __tsan_read_range(taps.offsets, sizeof(std::ptrdiff_t) * std::max(taps.count, 0));
+    if (done > 0 && taps.count > 0) {
+        // Each tap reads `done` floats from its offset on: the union of those
+        // runs, merged where they meet.
+        std::vector<std::ptrdiff_t> starts(taps.offsets, taps.offsets + taps.count);
+        std::sort(starts.begin(), starts.end());
+        for (int c = 0; c < components; ++c)
+            for (std::size_t i = 0; i < starts.size();) {
+                std::ptrdiff_t end = starts[i] + done;
+                std::size_t j = i + 1;
+                for (; j < starts.size() && starts[j] <= end; ++j)
+                    end = starts[j] + done;
+                __tsan_read_range(phases[c].data + starts[i], sizeof(float) * (end - starts[i]));
+                i = j;
+            }
+    }
+    __tsan_read_range(phases, sizeof(EnvelopePhases) * components);
+    __tsan_write_range(row, sizeof(float) * std::max(done, 0));
+#endif
     return components == 3 ? envelopeAvx2Blocks<3>(phases, taps, outSamples, row)
                            : envelopeAvx2Blocks<2>(phases, taps, outSamples, row);
 }
