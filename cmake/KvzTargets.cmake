@@ -27,6 +27,21 @@ function(kvz_test_executable exe lib)
   kvz_precompile(${exe})
 endfunction()
 
+# kvz_own_operator_new(<executable>)
+# The program puts its own operator new and delete in place of the standard
+# library's. Clang links its ThreadSanitizer run-time into every program
+# whole, operator new and delete included, which then clash with the
+# program's own; such a program takes the run-time without its C++ part, and
+# its blocks reach the checker through the malloc and free they call.
+function(kvz_own_operator_new exe)
+  if(KVZ_TSAN AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.tsan-${CMAKE_SYSTEM_PROCESSOR}.a
+                    OUTPUT_VARIABLE _rt OUTPUT_STRIP_TRAILING_WHITESPACE)
+    target_link_options(${exe} PRIVATE -fno-sanitize-link-runtime LINKER:--whole-archive ${_rt}
+                        LINKER:--no-whole-archive LINKER:--dynamic-list=${_rt}.syms)
+  endif()
+endfunction()
+
 # kvz_test_includes(<executable>)
 # The include folders of a test program and the object that knows where the
 # test data lies. That folder is the only path of the checkout compiled into

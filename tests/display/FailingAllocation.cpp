@@ -37,6 +37,25 @@ void operator delete(void* block, std::size_t) noexcept
     std::free(block);
 }
 
+// Arrays are never failed: the standard library's own buffers are arrays
+// (a file's, opened while a log line is written), the displays are not.
+void* operator new[](std::size_t size)
+{
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
