@@ -101,9 +101,9 @@ TEST(DisplayFactory, TypesWithoutAKindGiveNothingAndLogOnlyBeginAndEnd)
 TEST(DisplayFactory, AFailedConstructionIsLoggedAndGivesNothing)
 {
     const auto lines = LogLineCapture::during([] {
-        failNextAllocationOfAtLeast(sizeof(CDisplayB));
+        failNextAllocationOf(sizeof(CDisplayB));
         EXPECT_FALSE(DisplayFactory::CreateDisplayObject(DISPLAY_B));
-        failNextAllocationOfAtLeast(0);
+        failNextAllocationOf(0);
     });
     expectFrame(lines, 0);
     const auto errors = linesWith(lines, L"Exception thrown while creating display type 0: std::bad_alloc");

@@ -5,21 +5,21 @@
 
 namespace {
 
-thread_local std::size_t t_failAtLeast = 0;
+thread_local std::size_t t_failSize = 0;
 
 } // namespace
 
-void failNextAllocationOfAtLeast(std::size_t bytes)
+void failNextAllocationOf(std::size_t bytes)
 {
-    t_failAtLeast = bytes;
+    t_failSize = bytes;
 }
 
 // The replacement pair of this program: plain malloc and free, so that the
 // sanitizers still see every block.
 void* operator new(std::size_t size)
 {
-    if (t_failAtLeast != 0 && size >= t_failAtLeast) {
-        t_failAtLeast = 0;
+    if (t_failSize != 0 && size == t_failSize) {
+        t_failSize = 0;
         throw std::bad_alloc();
     }
     if (void* block = std::malloc(size ? size : 1))
@@ -33,25 +33,6 @@ void operator delete(void* block) noexcept
 }
 
 void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-// Arrays are never failed: the standard library's own buffers are arrays
-// (a file's, opened while a log line is written), the displays are not.
-void* operator new[](std::size_t size)
-{
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
 {
     std::free(block);
 }
