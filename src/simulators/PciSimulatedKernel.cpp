@@ -1,5 +1,6 @@
 #include "simulators/PciSimulatedKernel.h"
 
+#include "platform/CheckedByHand.h"
 #include "platform/UsbKit.h"
 
 #include <sys/mman.h>
@@ -267,18 +268,9 @@ bool PciSimulatedKernel::writeBytes(uint64_t bus, const unsigned char* bytes, ui
     return host != nullptr;
 }
 
-#if defined(__SANITIZE_THREAD__)
 // The thread checker would check each word's source on its own, an unaligned
 // range of four bytes: here the source is told to it once, as one range, and
 // each word's store as the atomic store it is. The same bytes are checked.
-extern "C" void __tsan_read_range(const void* address, unsigned long size);
-extern "C" void __tsan_write_range(void* address, unsigned long size);
-extern "C" void __tsan_atomic32_store(volatile uint32_t* address, uint32_t value, int order);
-#define KVZ_CHECKED_BY_HAND __attribute__((no_sanitize_thread))
-#else
-#define KVZ_CHECKED_BY_HAND
-#endif
-
 KVZ_CHECKED_BY_HAND void PciSimulatedKernel::publish(unsigned char* host, const unsigned char* bytes, uint32_t length)
 {
     // A device's writes reach host memory in order and a program polls them

@@ -4,6 +4,8 @@
 
 #include "vectormath/EnvelopeFloatParts.h"
 
+#include "platform/CheckedByHand.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -14,20 +16,12 @@
 // There the loops go unchecked and the function tells the checker once what
 // it reads and writes, the same bytes from the same thread with no
 // synchronisation between: every access is checked as before, once.
-#if defined(__SANITIZE_THREAD__)
-#define KVZ_CHECKED_ONCE __attribute__((no_sanitize_thread))
-extern "C" void __tsan_read_range(const void* address, unsigned long size);
-extern "C" void __tsan_write_range(void* address, unsigned long size);
-#else
-#define KVZ_CHECKED_ONCE
-#endif
-
 namespace vectormath_detail
 {
 namespace
 {
 template <int C, int R>
-KVZ_CHECKED_ONCE void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k, float* row)
+KVZ_CHECKED_BY_HAND void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOffsets taps, int k, float* row)
 {
     __m256 acc[C][R];
     for (int c = 0; c < C; ++c)
@@ -51,7 +45,7 @@ KVZ_CHECKED_ONCE void envelopeAvx2Block(const EnvelopePhases* in, EnvelopeTapOff
 }
 
 template <int C>
-KVZ_CHECKED_ONCE int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
+KVZ_CHECKED_BY_HAND int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTapOffsets taps, int outSamples, float* row)
 {
     int k = 0;
     for (; k + 32 <= outSamples; k += 32)
@@ -62,8 +56,8 @@ KVZ_CHECKED_ONCE int envelopeAvx2Blocks(const EnvelopePhases* phases, EnvelopeTa
 }
 } // namespace
 
-KVZ_CHECKED_ONCE int envelopeFloatBlocksAvx2(const EnvelopePhases* phases, int components, EnvelopeTapOffsets taps,
-                                             int outSamples, float* row)
+KVZ_CHECKED_BY_HAND int envelopeFloatBlocksAvx2(const EnvelopePhases* phases, int components, EnvelopeTapOffsets taps,
+                                                int outSamples, float* row)
 {
 #if defined(__SANITIZE_THREAD__)
     const int done = outSamples / 8 * 8;
