@@ -7,7 +7,6 @@
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
@@ -231,8 +230,6 @@ std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId)
 {
     try {
         ExpansionCounter counter(expandedTextLimit(bytes.size()));
-        SecurityManager security;
-        security.setEntityExpansionLimit(kEntityExpansionLimit);
         // Without handlers of its own the parser reports neither text nor
         // declarations to the counter.
         HandlerBase handlers;
@@ -241,7 +238,10 @@ std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId)
         counter.setLoadExternalDTD(false);
         counter.setDisableDefaultEntityResolution(true);
         counter.setXMLEntityResolver(refusingResolver());
-        counter.setSecurityManager(&security);
+        // No cap on the count of expansions here: each stands in for one
+        // character, so the file's own references bound the work, and a
+        // file past the cap must still be measured before the parse proper
+        // builds up to the cap's worth of long text.
         counter.setErrorHandler(&handlers);
         counter.setDocumentHandler(&handlers);
         counter.setDTDHandler(&handlers);
