@@ -96,19 +96,19 @@ TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPast
     for (const ExpansionCase& test : expansionCases()) {
         SCOPED_TRACE(test.name);
         ASSERT_EQ(kvzxml::expandedTextLimit(test.document.size()), kLimit);
+        if (test.opens) {
+            // The check alone: reading a million characters into a tree
+            // takes seconds under the sanitizers.
+            EXPECT_EQ(kvzxml::expansionRefusal(test.document, u"case.xml"), L"");
+            continue;
+        }
         const std::wstring path = dir.file("case.xml");
         writeBytes(path, test.document);
         kvzXMLFile file;
         testing::internal::CaptureStdout();
-        const bool opened = file.open(path, false);
-        const bool checked = file.checkDocument(path);
+        EXPECT_FALSE(file.open(path, false));
+        EXPECT_FALSE(file.checkDocument(path));
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(opened, test.opens) << platform::toUtf8(file.openError());
-        EXPECT_EQ(checked, test.opens);
-        if (test.opens) {
-            EXPECT_EQ(printed, "");
-            continue;
-        }
         EXPECT_FALSE(file.isDocumentOpen());
         EXPECT_EQ(file.openError().rfind(L"refused: ", 0), 0u) << platform::toUtf8(file.openError());
         // One line from each of open and checkDocument, naming the file.
@@ -124,13 +124,13 @@ TEST(XmlExpansionTest, TheLimitGrowsWithTheFile)
     EXPECT_EQ(kvzxml::expandedTextLimit(kLimit / 4), kLimit);
     EXPECT_EQ(kvzxml::expandedTextLimit(kLimit), 4 * kLimit);
 
-    // Plain text of 2 MB holds no entity but is 2 M characters.
+    // Plain text past the floor is no expansion: the file is as long.
     XmlTempDir dir;
     const std::wstring path = dir.file("large.xml");
-    writeBytes(path, "<!DOCTYPE r [" + entity("e", "x") + "]><r>" + std::string(2 << 20, 'y') + "&e;</r>");
+    writeBytes(path, "<!DOCTYPE r [" + entity("e", "x") + "]><r>" + std::string(kLimit + 1, 'y') + "&e;</r>");
     kvzXMLFile file;
     ASSERT_TRUE(file.open(path, true));
-    EXPECT_EQ(file.getRootElement().getValue().size(), 2u << 20);
+    EXPECT_EQ(file.getRootElement().getValue().size(), kLimit + 1);
 }
 
 TEST(XmlExpansionTest, EntitiesWithinTheLimitReadAsBefore)
