@@ -228,6 +228,8 @@ private:
 
 std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId)
 {
+    if (!platformStarted())
+        return {};
     try {
         ExpansionCounter counter(expandedTextLimit(bytes.size()));
         // Without handlers of its own the parser reports neither text nor

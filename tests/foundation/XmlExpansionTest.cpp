@@ -1,8 +1,10 @@
 #include "XmlTestFiles.h"
 
+#include "foundation/CEntity.h"
 #include "foundation/kvzXMLExpansion.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLText.h"
+#include "platform/CapturedStdout.h"
 #include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,25 @@ TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPast
                                + platform::toUtf8(file.openError().substr(9)) + "\n";
         EXPECT_EQ(printed, line + line);
     }
+}
+
+// The entity documents read attributes with their references expanded; the
+// file is refused at its load as through the XML file.
+TEST(XmlExpansionTest, EntityDocumentsAreHeldToTheSameLimit)
+{
+    XmlTempDir dir;
+    const std::wstring path = dir.file("report.xml");
+    const std::string declared = "<!DOCTYPE Report [" + entity("e", std::string(65536, 'x')) + "]>";
+    writeBytes(path, declared + "<Report><Control caption=\"" + repeated("&e;", 999) + "\"/></Report>");
+    CEntity entity;
+    const std::string printed = capturedStdout([&] { EXPECT_EQ(entity.Load(path.c_str(), L"Report", 0), 0); });
+    EXPECT_EQ(printed, "Failed to load " + platform::toUtf8(path)
+                           + ": The file is refused: its entities and attribute defaults expand to more than "
+                           + std::to_string(kLimit) + " characters.\n");
+
+    writeBytes(path, declared + "<Report><Control caption=\"" + repeated("&e;", 14) + "\"/></Report>");
+    ASSERT_EQ(entity.Load(path.c_str(), L"Report", 0), 1);
+    EXPECT_EQ(entity.GetFirstChildEntity().GetAttribute(L"caption").size(), 14u * 65536);
 }
 
 TEST(XmlExpansionTest, TheLimitGrowsWithTheFile)
