@@ -150,9 +150,7 @@ bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b)
 bool applyEdits(kvzXMLNode& node, int type, const std::vector<kvzXMLFile::EditRecord>& edits)
 {
     const std::wstring tag = node.getName();
-    // Tag names are compared through a copy buffer: a longer name matches nothing.
-    const bool comparable = fitsCopy(tag);
-    auto named = [&](const std::wstring& name) { return comparable && equalsIgnoringCase(tag, name); };
+    auto named = [&](const std::wstring& name) { return equalsIgnoringCase(tag, name); };
     auto setNamed = [](kvzXMLNode& target, const kvzXMLFile::EditRecord& edit) {
         if (!edit.attributeName.empty())
             target.setAttribute(edit.attributeName, edit.attributeValue);
