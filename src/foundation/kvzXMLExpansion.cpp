@@ -74,6 +74,7 @@ public:
         m_index.emplace(name, entity);
         m_values.emplace_back(decl.getValue(), decl.getValueLen());
         m_onWalk.push_back(false);
+        m_totals.push_back(kUnknown);
         if (entity < kStandIns)
             m_sharing.emplace_back();
         m_sharing[entity % kStandIns].push_back(entity);
@@ -166,43 +167,58 @@ private:
 
     // The characters the entity's replacement text comes to with every
     // entity it names expanded in turn. A reference back to an entity being
-    // expanded counts as its own text: the parse proper refuses it.
+    // expanded counts as its own text: the parse proper refuses it. An
+    // entity whose names all resolved is walked once; later references take
+    // its total, so nested entities cost their number, not their expansion.
     std::size_t expansion(std::size_t entity)
     {
+        if (m_totals[entity] != kUnknown)
+            return m_totals[entity];
         struct Step {
             std::size_t entity;
-            std::size_t at;
+            std::size_t at = 0;
+            std::size_t total = 0;
+            bool settled = true; // every name resolved, none back on the walk
         };
-        std::vector<Step> walk{{entity, 0}};
+        std::vector<Step> walk{{entity}};
         m_onWalk[entity] = true;
-        std::size_t total = 0;
         auto count = [&](std::size_t characters) {
-            total = std::min(total + characters, SIZE_MAX / 2);
+            walk.back().total = std::min(walk.back().total + characters, SIZE_MAX / 2);
             addWork(characters);
         };
         try {
-            while (!walk.empty()) {
+            while (true) {
                 Step& step = walk.back();
                 const std::u16string& text = m_values[step.entity];
                 const std::size_t amp = text.find(u'&', step.at);
                 const std::size_t semi = amp == std::u16string::npos ? amp : text.find(u';', amp);
                 if (semi == std::u16string::npos) {
                     count(text.size() - step.at);
-                    m_onWalk[step.entity] = false;
+                    const Step done = step;
+                    m_onWalk[done.entity] = false;
+                    if (done.settled)
+                        m_totals[done.entity] = done.total;
                     walk.pop_back();
+                    if (walk.empty())
+                        return done.total;
+                    walk.back().total = std::min(walk.back().total + done.total, SIZE_MAX / 2);
+                    walk.back().settled = walk.back().settled && done.settled;
                     continue;
                 }
                 count(amp - step.at);
                 step.at = semi + 1;
-                const std::u16string name = text.substr(amp + 1, semi - amp - 1);
+                const std::u16string_view name(text.data() + amp + 1, semi - amp - 1);
                 addWork(name.size() + 2);
-                const auto found = m_index.find(name);
-                if (found != m_index.end() && !m_onWalk[found->second]) {
+                const auto found = m_index.find(std::u16string(name));
+                if (found != m_index.end() && m_totals[found->second] != kUnknown) {
+                    count(m_totals[found->second]);
+                } else if (found != m_index.end() && !m_onWalk[found->second]) {
                     m_onWalk[found->second] = true;
-                    walk.push_back({found->second, 0});
+                    walk.push_back({found->second});
                 } else if ((!name.empty() && name[0] == u'#') || isPredefined(name)) {
                     count(1);
                 } else {
+                    step.settled = false;
                     count(name.size() + 2);
                 }
             }
@@ -211,8 +227,9 @@ private:
                 m_onWalk[step.entity] = false;
             throw;
         }
-        return total;
     }
+
+    static constexpr std::size_t kUnknown = SIZE_MAX;
 
     const std::size_t m_limit;
     std::size_t m_text = 0;
@@ -221,6 +238,7 @@ private:
     std::unordered_map<std::u16string, std::size_t> m_index;
     std::vector<std::u16string> m_values;
     std::vector<bool> m_onWalk;
+    std::vector<std::size_t> m_totals;
     std::vector<std::vector<std::size_t>> m_sharing;
 };
 

@@ -79,6 +79,10 @@ std::vector<ExpansionCase> expansionCases()
         {"nested in an attribute past it", nested + "<r a=\"" + repeated("&e2;", 16) + "\"/>", false},
         {"two levels of ten", laughs + "]><r>&a2;</r>", true},
         {"six levels of ten", laughs + entity("a6", repeated("&a5;", 10)) + "]><r a=\"&a6;\"/>", false},
+        // Measured, not left to the parser's count, which comes only after
+        // 1,000 expansions of 64k.
+        {"past the parser's count of expansions",
+         "<!DOCTYPE r [" + entity("e", x64k) + "]><r a=\"" + repeated("&e;", 3996) + "\"/>", false},
         {"attribute default under it", withDefault(7), true},
         {"attribute default past it", withDefault(8), false},
         {"six levels of ten in a default", laughs + entity("a6", repeated("&a5;", 10))
@@ -98,19 +102,18 @@ TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPast
     for (const ExpansionCase& test : expansionCases()) {
         SCOPED_TRACE(test.name);
         ASSERT_EQ(kvzxml::expandedTextLimit(test.document.size()), kLimit);
-        if (test.opens) {
-            // The check alone: reading a million characters into a tree
-            // takes seconds under the sanitizers.
-            EXPECT_EQ(kvzxml::expansionRefusal(test.document, u"case.xml"), L"");
-            continue;
-        }
         const std::wstring path = dir.file("case.xml");
         writeBytes(path, test.document);
         kvzXMLFile file;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(file.open(path, false));
-        EXPECT_FALSE(file.checkDocument(path));
+        EXPECT_EQ(file.open(path, false), test.opens) << platform::toUtf8(file.openError());
+        if (!test.opens)
+            EXPECT_FALSE(file.checkDocument(path));
         const std::string printed = testing::internal::GetCapturedStdout();
+        if (test.opens) {
+            EXPECT_EQ(printed, "");
+            continue;
+        }
         EXPECT_FALSE(file.isDocumentOpen());
         EXPECT_EQ(file.openError().rfind(L"refused: ", 0), 0u) << platform::toUtf8(file.openError());
         // One line from each of open and checkDocument, naming the file.
