@@ -17,6 +17,11 @@
 //    report may hold (N of 64 to 4096), else refused as damaged before a
 //    box is made (L of 128N, 16384 to a million); each size's file is
 //    about four times the one before.
+//  - "caption of N references to an entity of L characters": a file of one
+//    edit whose caption references, N times, one entity of L characters
+//    declared in the file's DOCTYPE (999 x 65,536 is 65 million characters
+//    from a file of 69 KB), refused before any text is built; peak_MB: the
+//    most the process has held, to be read from a run of this case alone.
 // Reported in ms per file; the time should grow with the size of the file,
 // not its square (a file four times the size within five times the time).
 // held_MB: the most the heap grew while a read document was open, which
@@ -32,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +217,40 @@ BENCHMARK(BM_CombosSharingALongItem)
     ->Args({512, 65536})
     ->Args({2048, 262144})
     ->Args({8192, 1048576})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_EntityCaption(benchmark::State& state)
+{
+    const auto references = static_cast<std::size_t>(state.range(0));
+    const auto length = static_cast<std::size_t>(state.range(1));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench_entity_" + std::to_string(::getpid()) + ".rpt.xml");
+    std::string caption;
+    for (std::size_t i = 0; i < references; ++i)
+        caption += "&e;";
+    std::ofstream(path) << "<!DOCTYPE Report [<!ENTITY e \"" << std::string(length, 'x') << "\">]>"
+                        << "<Report name=\"x\" type=\"report\" id=\"1\" appID=\"3\"><Header/><Page type=\"0\">"
+                        << "<Control id=\"1\" type=\"1\"" << place(0) << " tag=\"[t]\" caption=\"" << caption
+                        << "\"/></Page></Report>";
+    for (auto _ : state) {
+        kvzXMLFile file;
+        if (file.open(path.wstring(), false)) {
+            state.SkipWithError("the file was read");
+            break;
+        }
+    }
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["file_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+BENCHMARK(BM_EntityCaption)
+    ->Name("caption of N references to an entity of L characters")
+    ->Args({999, 65536})
+    ->Args({999, 262144})
+    ->Args({3996, 65536})
     ->Unit(benchmark::kMillisecond);
 
 // The heart rate of an "[HR]" edit whose caption holds N "BPM".

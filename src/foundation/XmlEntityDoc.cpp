@@ -1,5 +1,8 @@
 #include "foundation/XmlEntityDoc.h"
 
+#include "foundation/kvzXMLExpansion.h"
+#include "foundation/kvzXMLText.h"
+
 #include "platform/Utf8.h"
 #include "platform/WideFormat.h"
 
@@ -143,6 +146,14 @@ std::wstring lastErrorText(xmlParserCtxtPtr ctxt)
 
 xmlDocPtr parseBytes(const std::string& bytes, const std::string& url, std::wstring* error, int options)
 {
+    // The document's entities would expand when its texts are read, past
+    // what any file may come to.
+    const std::wstring refused = kvzxml::expansionRefusal(bytes, kvzxml::XStr(platform::fromUtf8(url)).get());
+    if (!refused.empty()) {
+        if (error)
+            *error = L"The file is refused: " + refused + L".";
+        return nullptr;
+    }
     secureLibxml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)

@@ -4,6 +4,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/XmlLayoutWriter.h"
 #include "foundation/kvzString.h"
+#include "foundation/kvzXMLExpansion.h"
 #include "foundation/kvzXMLFileTarget.h"
 #include "foundation/kvzXMLImpl.h"
 #include "foundation/kvzXMLSearch.h"
@@ -73,12 +74,6 @@ std::wstring fileUri(const std::wstring& path)
     return kFileUriPrefix + platform::canonicalizePath(absolute);
 }
 
-// Each expansion of a declared entity makes the parser set up a reader
-// of its own (some 170 KB of buffers), so xerces' default cap of 50,000
-// lets nested entities of a few hundred bytes keep a load busy for seconds.
-// Our files declare few entities, if any.
-constexpr XMLSize_t kEntityExpansionLimit = 1000;
-
 void limitExpansion(SecurityManager& security)
 {
     security.setEntityExpansionLimit(kEntityExpansionLimit);
@@ -96,6 +91,18 @@ void configureBuilder(DOMLSParser* builder, SecurityManager* security)
     config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
     config->setParameter(XMLUni::fgXercesEntityResolver, refusingResolver());
     config->setParameter(XMLUni::fgXercesSecurityManager, security);
+}
+
+// A file whose entities would expand past the limit is refused before the
+// parse proper builds any of its text; one line says which and why.
+bool refused(const std::string& bytes, const std::wstring& path, std::wstring& error)
+{
+    const std::wstring why = expansionRefusal(bytes, XStr(fileUri(path)).get());
+    if (why.empty())
+        return false;
+    error = L"refused: " + why;
+    platform::wprint(L"File %s is refused: %s\n", path.c_str(), why.c_str());
+    return true;
 }
 
 DOMDocument* parseBytes(DOMLSParser* builder, const std::string& bytes, const std::wstring& uri,
@@ -143,9 +150,7 @@ bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b)
 bool applyEdits(kvzXMLNode& node, int type, const std::vector<kvzXMLFile::EditRecord>& edits)
 {
     const std::wstring tag = node.getName();
-    // Tag names are compared through a copy buffer: a longer name matches nothing.
-    const bool comparable = fitsCopy(tag);
-    auto named = [&](const std::wstring& name) { return comparable && equalsIgnoringCase(tag, name); };
+    auto named = [&](const std::wstring& name) { return equalsIgnoringCase(tag, name); };
     auto setNamed = [](kvzXMLNode& target, const kvzXMLFile::EditRecord& edit) {
         if (!edit.attributeName.empty())
             target.setAttribute(edit.attributeName, edit.attributeValue);
@@ -215,7 +220,7 @@ bool kvzXMLFile::open(const std::wstring& path, bool refuseIfOpen)
         CriticalSectionLock lock(*access);
         std::string bytes;
         std::wstring error = L"cannot be read";
-        if (readWholeFile(path, bytes))
+        if (readWholeFile(path, bytes) && !refused(bytes, path, error))
             m_impl->document = parseBytes(m_impl->builder, bytes, fileUri(path), error);
         m_impl->loadTime = platform::GetLocalTime();
         m_impl->openError = m_impl->document ? L"" : error;
@@ -307,6 +312,9 @@ bool kvzXMLFile::checkDocument(const std::wstring& path)
         parser.setXMLEntityResolver(refusingResolver());
         parser.setSecurityManager(&security);
         XStr systemId(fileUri(path));
+        std::wstring error;
+        if (refused(bytes, path, error))
+            return false;
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.get());
         parser.parse(source);
         return true;

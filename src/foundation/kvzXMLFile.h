@@ -41,9 +41,10 @@ public:
     // leaves the object empty.
     bool open(const std::wstring& path, bool refuseIfOpen);
     bool open(const wchar_t* path, bool refuseIfOpen);
-    // Why the last open of a file failed: "cannot be read", or "not XML:
-    // line N: ..." for a file that does not parse; empty after one that
-    // opened.
+    // Why the last open of a file failed: "cannot be read", "not XML:
+    // line N: ..." for a file that does not parse, or "refused: ..." for one
+    // whose text would expand past kvzxml::expandedTextLimit (also printed,
+    // with the path); empty after one that opened.
     std::wstring openError() const;
     bool newDocument(const wchar_t* rootName, bool refuseIfOpen);
     bool close();
@@ -51,7 +52,8 @@ public:
     // loaded document and the earlier file.
     bool save(const wchar_t* path);
     bool isDocumentOpen() const;
-    // Whether the file at path reads as XML; this object's document is untouched.
+    // Whether the file at path reads as XML within the expansion limit; this
+    // object's document is untouched.
     bool checkDocument(const std::wstring& path);
 
     kvzXMLNode getRootElement() const;

@@ -23,18 +23,16 @@ bool isElementNode(const kvzXMLNode& node)
     return node.isValid() && !node.getName().empty();
 }
 
-// Names and values are compared through copies of kCopyLimit characters; a
-// text that does not fit reads as empty.
+// Names and values are compared whole: two long identifying values that
+// differ must never stand for one element.
 std::wstring nameOf(const kvzXMLNode& node)
 {
-    wchar_t buffer[kCopyLimit];
-    return node.getName(buffer, kCopyLimit) ? std::wstring(buffer) : std::wstring();
+    return node.getName();
 }
 
 std::wstring mergedAttribute(const kvzXMLNode& node, const std::wstring& name)
 {
-    wchar_t buffer[kCopyLimit];
-    return node.getAttribute(buffer, kCopyLimit, name.c_str()) ? std::wstring(buffer) : std::wstring();
+    return node.getAttribute(name.c_str(), L"");
 }
 
 bool matchesAttributes(const kvzXMLNode& node, const QueryRecord& record)

@@ -45,14 +45,14 @@ DOMNode* childByName(DOMNode* parent, const wchar_t* name)
     return nullptr;
 }
 
-// The first child element whose tag name, read through a copy buffer, equals name.
+// The first child element whose tag name equals name.
 DOMElement* childElementByName(DOMNode* parent, const wchar_t* name)
 {
     for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
         if (!isElement(child))
             continue;
         std::wstring tag = nodeName(child);
-        if (fitsCopy(tag) && tag == name)
+        if (tag == name)
             return static_cast<DOMElement*>(child);
     }
     return nullptr;

@@ -1,7 +1,6 @@
 #include "foundation/kvzXMLSearch.h"
 
 #include "foundation/kvzXMLImpl.h"
-#include "foundation/kvzXMLText.h"
 
 #include <string>
 
@@ -11,21 +10,16 @@ namespace kvzxml {
 
 namespace {
 
-bool copiedEquals(const std::wstring& text, const wchar_t* value)
-{
-    return fitsCopy(text) && text == value;
-}
-
 bool attributeMatches(DOMNode* node, const wchar_t* attribute, const wchar_t* value)
 {
     std::wstring text;
-    return attributeOf(node, attribute, text) && copiedEquals(text, value);
+    return attributeOf(node, attribute, text) && text == value;
 }
 
 bool textMatches(DOMNode* node, const wchar_t* value)
 {
     std::wstring text;
-    return firstChildText(node, text) && copiedEquals(text, value);
+    return firstChildText(node, text) && text == value;
 }
 
 } // namespace

@@ -11,12 +11,11 @@
 namespace kvzxml {
 
 // The first element whose attribute (or, when attribute is null, whose text)
-// equals value. Texts are compared through a copy of kCopyLimit characters,
-// so a text that does not fit never matches.
+// equals value, whatever its length.
 xercesc::DOMNode* findByAttribute(xercesc::DOMNode* root, const wchar_t* element, const wchar_t* attribute,
                                   const wchar_t* value);
 
-// The first element whose two attributes equal the two values (same copy rule).
+// The first element whose two attributes equal the two values.
 xercesc::DOMNode* findByAttributes(xercesc::DOMNode* root, const wchar_t* element, const wchar_t* attribute,
                                    const wchar_t* value, const wchar_t* attribute2, const wchar_t* value2);
 

@@ -24,9 +24,9 @@ private:
     std::u16string m_text;
 };
 
-// Whether text, with its terminator, fits a copy buffer of size characters.
-// The name and value comparisons of the XML classes go through a buffer of
-// kCopyLimit characters: a text that does not fit never matches.
+// Whether text, with its terminator, fits a copy buffer of size characters:
+// the caller's buffer of the buffer forms, or kCopyLimit for the values-only
+// form of kvzXMLNode::getAttributes. Names and values are compared whole.
 inline constexpr std::size_t kCopyLimit = 200;
 bool fitsCopy(const std::wstring& text, std::size_t size = kCopyLimit);
 

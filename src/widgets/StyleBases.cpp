@@ -1,7 +1,6 @@
 #include "widgets/StyleBases.h"
 
 #include "foundation/kvzXMLFile.h"
-#include "foundation/kvzXMLText.h"
 #include "sysutil/kvzLogger.h"
 
 #include <vector>
@@ -13,9 +12,6 @@ StyleBases::StyleBases(kvzXMLFile& file)
         if (element.getName() != L"style" || !element.hasAttribute(L"name"))
             continue;
         std::wstring name = element.getAttribute(L"name", L"");
-        // A name too long for the search's copy was never found as a base.
-        if (!kvzxml::fitsCopy(name))
-            continue;
         if (m_byName.count(name) != 0)
             continue;
         Entry& entry = m_byName[name];

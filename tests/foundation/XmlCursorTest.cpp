@@ -276,6 +276,14 @@ TEST_F(XmlCursorTest, ElementChildrenAndCData)
     EXPECT_EQ(node.getCDATAValue(), L"own");
     EXPECT_FALSE(node.setCDATAValue(nullptr, L"x"));
     EXPECT_EQ(node.toString(), L"\n<n>\n  <c>7</c>\n  <script><![CDATA[c && d]]></script><![CDATA[own]]>\n</n>");
+
+    // A long name is the same child again, not a new one each time.
+    kvzXMLNode other = fresh(L"o");
+    const std::wstring name(1000, L'c');
+    EXPECT_TRUE(other.setElementChild(name.c_str(), L"x", true));
+    EXPECT_TRUE(other.setElementChild(name.c_str(), L"y", false));
+    EXPECT_TRUE(other.setCDATAValue(name.c_str(), L"z"));
+    EXPECT_EQ(other.getChildCount(), 1);
 }
 
 TEST_F(XmlCursorTest, DateTimeChildHoldsOnlyTheAskedParts)

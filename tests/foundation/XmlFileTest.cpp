@@ -447,14 +447,18 @@ TEST_F(XmlSearchTest, FindsByAttributeTextOrBoth)
     EXPECT_EQ(file.findElementByAttributeInt(L"variable", L"index", 42), root.getChild(2));
 }
 
-TEST_F(XmlSearchTest, ComparedTextsOf200CharactersNeverMatch)
+// A long text is found as a short one is, and only by itself.
+TEST_F(XmlSearchTest, ComparedTextsOfAnyLengthMatchWhole)
 {
-    const std::wstring fits(199, L'x');
-    const std::wstring tooLong(200, L'y');
-    add(L"variable", fits.c_str(), L"c");
-    add(L"variable", tooLong.c_str(), L"c");
-    EXPECT_TRUE(file.findElementByAttribute(L"variable", L"id", fits.c_str()).isValid());
-    EXPECT_FALSE(file.findElementByAttribute(L"variable", L"id", tooLong.c_str()).isValid());
+    for (std::size_t length : {199u, 200u, 1000u, 65536u}) {
+        const std::wstring id(length, L'x');
+        add(L"variable", id.c_str(), L"c");
+        const kvzXMLNode found = file.findElementByAttribute(L"variable", L"id", id.c_str());
+        ASSERT_TRUE(found.isValid()) << length;
+        EXPECT_EQ(found.getAttribute(L"id", nullptr), id);
+        EXPECT_EQ(file.findElementByAttribute(L"variable", L"id", id.c_str(), L"group", L"c"), found);
+        EXPECT_FALSE(file.findElementByAttribute(L"variable", L"id", (id + L"y").c_str()).isValid());
+    }
 }
 
 TEST_F(XmlSearchTest, CollectsAndRemovesAttributes)

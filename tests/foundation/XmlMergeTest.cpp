@@ -102,6 +102,29 @@ TEST(XmlMerge, MissingIdentifyingAttributeMatchesMissingOrEmpty)
     EXPECT_EQ(twice.getRootElement().getLastChild().getValue(), L"2");
 }
 
+// Identifying values are compared whole: long names that differ only at
+// their end are two elements, and a new one keeps its name.
+TEST(XmlMerge, LongIdentifyingValuesKeepTheirElementsApart)
+{
+    ScratchFolder dir;
+    const kvzXMLFile schema = openFile(mergecases::file("schema.xml"));
+    const std::string stem(300, 'm');
+    kvzXMLFile target = fromText(dir, "t.xml", "<protocol><measurement name='" + stem + "1'><label>a</label></measurement>"
+                                               "<measurement name='" + stem + "2'><label>b</label></measurement></protocol>");
+    fromText(dir, "u.xml", "<protocol><measurement name='" + stem + "2'><label>B</label></measurement>"
+                           "<measurement name='" + stem + "3'><label>C</label></measurement></protocol>");
+    target.merge(schema, dir.wide(L"/u.xml"), false);
+    std::vector<kvzXMLNode> measurements;
+    ASSERT_EQ(target.getRootElement().getChildrenByName(measurements, L"measurement", false), 3);
+    const std::wstring wideStem(300, L'm');
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{
+        {wideStem + L"1", L"a"}, {wideStem + L"2", L"B"}, {wideStem + L"3", L"C"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(measurements[i].getAttribute(L"name", L""), expected[i].first) << i;
+        EXPECT_EQ(measurements[i].getChildByName(L"label", false).getValue(), expected[i].second) << i;
+    }
+}
+
 TEST(XmlMerge, LevelMatchAndPathSearch)
 {
     ScratchFolder dir;

@@ -382,6 +382,32 @@ TEST_F(StyleFile, RoundTripThroughTheFileKeepsEveryStyle)
     EXPECT_EQ(StyleRepository::GetInstance().GetStyle(1)->path.centerx, 0.25f);
 }
 
+// A name's length decides nothing: the base of style 0, long-named, is the
+// base of the editor's new style, and both come back from the file.
+TEST_F(StyleFile, StylesOfAnyNameLengthAreBasesAndReadBackWhole)
+{
+    for (std::size_t length : {199u, 200u, 1000u, 65536u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'M');
+        styles("<style id=\"0\" name=\"" + name + "\"><shape shape=\"2\"/></style>"
+               "<style id=\"1\" name=\"Child\" basename=\"" + name + "\"><icon location=\"5\"/></style>");
+        StyleRepository::DestroyInstance();
+        StyleRepository& repository = StyleRepository::GetInstance();
+        ASSERT_EQ(numbers(repository), (std::vector<int>{0, 1}));
+        EXPECT_EQ(repository.GetStyle(1)->shape, 2);
+        EXPECT_EQ(repository.GetStyle(std::wstring(length, L'M')), repository.GetStyle(0));
+        tButtonStyle fresh;
+        fresh.name = L"Fresh";
+        ASSERT_TRUE(repository.UpdateStyle(fresh, true));
+        EXPECT_EQ(fresh.basename, std::wstring(length, L'M'));
+        const std::vector<std::wstring> before = storedStyles();
+        ASSERT_TRUE(repository.Save());
+        StyleRepository::DestroyInstance();
+        EXPECT_EQ(storedStyles(), before);
+        EXPECT_EQ(numbers(StyleRepository::GetInstance()), (std::vector<int>{0, 1, 2}));
+    }
+}
+
 TEST_F(StyleFile, EmptyRepositorySavesABareRoot)
 {
     styles("");

@@ -1,0 +1,193 @@
+#include "XmlTestFiles.h"
+
+#include "foundation/CEntity.h"
+#include "foundation/kvzXMLExpansion.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLText.h"
+#include "platform/CapturedStdout.h"
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kLimit = kvzxml::kExpandedTextFloor;
+
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string entity(const std::string& name, const std::string& value)
+{
+    return "<!ENTITY " + name + " \"" + value + "\">";
+}
+
+struct ExpansionCase {
+    const char* name;
+    std::string document;
+    bool opens;
+};
+
+// The parser's text counts as well: the declaration (name and value), and
+// each element and attribute name. "r" and "a" are one character each.
+std::vector<ExpansionCase> expansionCases()
+{
+    const std::string x4k(4096, 'x');
+    const std::string declared = "<!DOCTYPE r [" + entity("e", x4k) + "]>";
+    // 2 + 4096 declared, 1 for "r", 254 expansions of 4096: some 4,094 to
+    // fill, give or take the parser's own count of a name.
+    const std::size_t fill = kLimit - (2 + 4096 + 1 + 254 * 4096);
+    const std::string textAt = declared + "<r>" + repeated("&e;", 254) + std::string(fill - 2, 'y');
+    const std::string attributeAt = declared + "<r a=\"" + repeated("&e;", 254) + std::string(fill - 2, 'y');
+
+    const std::string nested = "<!DOCTYPE r [" + entity("e1", x4k) + entity("e2", repeated("&e1;", 16)) + "]>";
+    const std::string laughs = "<!DOCTYPE r [" + entity("a0", "xxxxxxxxxx") + entity("a1", repeated("&a0;", 10))
+                             + entity("a2", repeated("&a1;", 10)) + entity("a3", repeated("&a2;", 10))
+                             + entity("a4", repeated("&a3;", 10)) + entity("a5", repeated("&a4;", 10));
+    const std::string x64k(65536, 'x');
+    // A default is counted where it is declared and again in each element
+    // that takes it.
+    auto withDefault = [&](std::size_t references) {
+        return "<!DOCTYPE r [" + entity("e", x64k) + "<!ATTLIST r a CDATA \"" + repeated("&e;", references)
+             + "\">]><r/>";
+    };
+    auto copiedDefault = [](std::size_t elements) {
+        return "<!DOCTYPE r [<!ATTLIST x a CDATA \"" + std::string(10000, 'y') + "\">]><r>"
+             + repeated("<x/>", elements) + "</r>";
+    };
+    auto parameterComments = [](std::size_t references) {
+        return "<!DOCTYPE r [<!ENTITY % p \"<!--" + std::string(60000, 'c') + "-->\">" + repeated("%p;", references)
+             + "]><r/>";
+    };
+    return {
+        {"text just under the limit", textAt + "</r>", true},
+        {"text just past it", textAt + "yyyy</r>", false},
+        {"attribute just under the limit", attributeAt + "\"/>", true},
+        {"attribute just past it", attributeAt + "yyyy\"/>", false},
+        {"nested under it", nested + "<r>" + repeated("&e2;", 15) + "</r>", true},
+        {"nested past it", nested + "<r>" + repeated("&e2;", 16) + "</r>", false},
+        {"nested in an attribute past it", nested + "<r a=\"" + repeated("&e2;", 16) + "\"/>", false},
+        {"two levels of ten", laughs + "]><r>&a2;</r>", true},
+        {"six levels of ten", laughs + entity("a6", repeated("&a5;", 10)) + "]><r a=\"&a6;\"/>", false},
+        // Measured, not left to the parser's count, which comes only after
+        // 1,000 expansions of 64k.
+        {"past the parser's count of expansions",
+         "<!DOCTYPE r [" + entity("e", x64k) + "]><r a=\"" + repeated("&e;", 3996) + "\"/>", false},
+        {"attribute default under it", withDefault(7), true},
+        {"attribute default past it", withDefault(8), false},
+        {"six levels of ten in a default", laughs + entity("a6", repeated("&a5;", 10))
+                                               + "<!ATTLIST r a CDATA \"&a6;\">]><r/>", false},
+        {"default copied under it", copiedDefault(100), true},
+        {"default copied past it", copiedDefault(105), false},
+        {"parameter entity under it", parameterComments(16), true},
+        {"parameter entity past it", parameterComments(18), false},
+    };
+}
+
+} // namespace
+
+TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPastIt)
+{
+    XmlTempDir dir;
+    for (const ExpansionCase& test : expansionCases()) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(kvzxml::expandedTextLimit(test.document.size()), kLimit);
+        const std::wstring path = dir.file("case.xml");
+        writeBytes(path, test.document);
+        kvzXMLFile file;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(file.open(path, false), test.opens) << platform::toUtf8(file.openError());
+        if (!test.opens)
+            EXPECT_FALSE(file.checkDocument(path));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (test.opens) {
+            EXPECT_EQ(printed, "");
+            continue;
+        }
+        EXPECT_FALSE(file.isDocumentOpen());
+        EXPECT_EQ(file.openError().rfind(L"refused: ", 0), 0u) << platform::toUtf8(file.openError());
+        // One line from each of open and checkDocument, naming the file.
+        const std::string line = "File " + platform::toUtf8(path) + " is refused: "
+                               + platform::toUtf8(file.openError().substr(9)) + "\n";
+        EXPECT_EQ(printed, line + line);
+    }
+}
+
+// The entity documents read attributes with their references expanded; the
+// file is refused at its load as through the XML file.
+TEST(XmlExpansionTest, EntityDocumentsAreHeldToTheSameLimit)
+{
+    XmlTempDir dir;
+    const std::wstring path = dir.file("report.xml");
+    const std::string declared = "<!DOCTYPE Report [" + entity("e", std::string(65536, 'x')) + "]>";
+    writeBytes(path, declared + "<Report><Control caption=\"" + repeated("&e;", 999) + "\"/></Report>");
+    CEntity entity;
+    const std::string printed = capturedStdout([&] { EXPECT_EQ(entity.Load(path.c_str(), L"Report", 0), 0); });
+    EXPECT_EQ(printed, "Failed to load " + platform::toUtf8(path)
+                           + ": The file is refused: its entities and attribute defaults expand to more than "
+                           + std::to_string(kLimit) + " characters.\n");
+
+    writeBytes(path, declared + "<Report><Control caption=\"" + repeated("&e;", 14) + "\"/></Report>");
+    ASSERT_EQ(entity.Load(path.c_str(), L"Report", 0), 1);
+    EXPECT_EQ(entity.GetFirstChildEntity().GetAttribute(L"caption").size(), 14u * 65536);
+}
+
+TEST(XmlExpansionTest, TheLimitGrowsWithTheFile)
+{
+    EXPECT_EQ(kvzxml::expandedTextLimit(0), kLimit);
+    EXPECT_EQ(kvzxml::expandedTextLimit(kLimit / 4), kLimit);
+    EXPECT_EQ(kvzxml::expandedTextLimit(kLimit), 4 * kLimit);
+
+    // Plain text past the floor is no expansion: the file is as long.
+    XmlTempDir dir;
+    const std::wstring path = dir.file("large.xml");
+    writeBytes(path, "<!DOCTYPE r [" + entity("e", "x") + "]><r>" + std::string(kLimit + 1, 'y') + "&e;</r>");
+    kvzXMLFile file;
+    ASSERT_TRUE(file.open(path, true));
+    EXPECT_EQ(file.getRootElement().getValue().size(), kLimit + 1);
+}
+
+TEST(XmlExpansionTest, EntitiesWithinTheLimitReadAsBefore)
+{
+    XmlTempDir dir;
+    const std::wstring path = dir.file("doc.xml");
+    writeBytes(path, "<?xml version=\"1.0\"?>\n<!DOCTYPE r [" + entity("in", "a&amp;b&#65;") + entity("out", "[&in;]")
+                         + "<!ATTLIST r d CDATA \"&out;&out;\">]>\n"
+                         + "<r a=\"&out;&lt;&#xE000;\">&out;&#xE000;</r>");
+    kvzXMLFile file;
+    ASSERT_TRUE(file.open(path, true));
+    kvzXMLNode root = file.getRootElement();
+    EXPECT_EQ(root.getAttribute(L"a", nullptr), L"[a&bA]<\xE000");
+    EXPECT_EQ(root.getAttribute(L"d", nullptr), L"[a&bA][a&bA]");
+}
+
+// Every XML file the checkout ships or tests with reads through the limit.
+TEST(XmlExpansionTest, NoShippedFileComesNearTheLimit)
+{
+    std::size_t files = 0;
+    for (const char* top : {"src", "tests/data", "resources", "apps"}) {
+        const std::filesystem::path folder = kvztest::sourcePath(top);
+        if (!std::filesystem::exists(folder))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".xml" && extension != ".xsl" && extension != ".xsd"))
+                continue;
+            const std::string bytes = readBytes(entry.path());
+            EXPECT_EQ(kvzxml::expansionRefusal(bytes, kvzxml::XStr(entry.path().wstring()).get()), L"")
+                << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 70u);
+}
