@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -238,4 +240,9 @@ void lumboShutdown(void)
         driver->closeHW();
     }
     KvzDriverFactory::destroyInstance();
+    // The start-up's memory (tables, cine and acquisition memory, the
+    // displays' buffers) is free again, but the C library keeps what it
+    // freed for the process: a program that starts again and again would
+    // hold tens of MB more with every cycle.
+    malloc_trim(0);
 }
