@@ -179,22 +179,66 @@ const wchar_t* displayName(EDisplayType kind)
 
 // A mode whose own display the descriptions do not create would image as
 // another mode (its data on a B display, or on none): it is not set up.
-bool hasDisplayOfMode(int mode)
+// The data of the mode's blocks that no display takes, as "2 B images":
+// empty when every block the displays are given has a display.
+std::wstring unshownData()
+{
+    const LumboState& state = LumboState::Get();
+    const Displays& displays = *state.displays;
+    const struct {
+        uData type;
+        EDisplayType kind; // DISPLAY_UNKNOWN: a display of any kind
+        const wchar_t* what;
+    } kinds[] = {{udtRF, DISPLAY_UNKNOWN, L"B images"},
+                 {udtColorRF, DISPLAY_UNKNOWN, L"colour images"},
+                 {udtMRF, DISPLAY_M, L"M lines"},
+                 {udtPWRF, DISPLAY_SPECTRUM, L"Doppler spectra"}};
+    for (const auto& kind : kinds) {
+        unsigned blocks = 0;
+        while (state.sequencer->GetBlockByType(kind.type, blocks))
+            ++blocks;
+        unsigned shown = 0;
+        while (shown < blocks && (kind.kind == DISPLAY_UNKNOWN ? displays.At(static_cast<int>(shown))
+                                                               : displays.OfKind(kind.kind, static_cast<int>(shown))))
+            ++shown;
+        if (shown < blocks)
+            return std::to_wstring(blocks) + L" " + kind.what + L", " + std::to_wstring(shown) + L" shown";
+    }
+    return {};
+}
+
+// Stopped here: no collecting pass reads the sequencer's blocks.
+void dropMode()
 {
     LumboState& state = LumboState::Get();
-    const EDisplayType kind = displayOfMode(mode);
-    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0)))
-        return true;
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
-        mode, displayName(kind));
-    // Imaging is stopped here: no collecting pass reads the sequencer's blocks.
     state.displays->RemoveAll();
     if (state.sequencer) {
         state.collector->ResetAcquisition();
         state.collector->SetSequencer(nullptr);
         state.sequencer.reset();
     }
+}
+
+bool hasDisplayOfMode(int mode)
+{
+    LumboState& state = LumboState::Get();
+    const EDisplayType kind = displayOfMode(mode);
+    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0))) {
+        // A mode of more images than displays would show only some of them,
+        // as if it were another mode.
+        const std::wstring unshown = state.sequencer ? unshownData() : std::wstring();
+        if (unshown.empty())
+            return true;
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Imaging mode %d acquires %s by the displays displays.xml gives it: the mode is not set up", mode,
+            unshown.c_str());
+        dropMode();
+        return false;
+    }
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
+        mode, displayName(kind));
+    dropMode();
     return false;
 }
 
