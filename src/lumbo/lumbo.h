@@ -13,8 +13,9 @@
    lumboInit, lumboShutdown, lumboInitMode, lumboLoadPreset or
    lumboLoadMasterPreset, which destroy the thread or the display the
    callback runs on. Once lumboStopImage or lumboShutdown has returned, no
-   callback runs any more (from within a callback, lumboStopImage returns
-   with that callback still running). */
+   callback runs any more; called from within a callback, lumboStopImage
+   returns at once, and that callback and the display pass already under
+   way may still end after it. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
