@@ -8,14 +8,14 @@
    Threads: the exports share one set of objects and take no lock around
    them; call them from one thread at a time (the caller serialises). A
    display callback (processing thread) and the raw-data callback
-   (collecting thread) may call the reading exports (parameters, frame and
-   cine access, images, geometry) and lumboStopImage; they must not call
-   lumboInit, lumboShutdown, lumboInitMode, lumboLoadPreset or
-   lumboLoadMasterPreset, which destroy the thread or the display the
-   callback runs on. Once lumboStopImage or lumboShutdown has returned, no
-   callback runs any more; called from within a callback, lumboStopImage
-   returns at once, and that callback and the display pass already under
-   way may still end after it. */
+   (collecting thread) may call the reading exports (lumboGetParam and the
+   other getters, frame and cine access, images, geometry) while no other
+   thread of the program makes a changing call; they must make no changing
+   call themselves (lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
+   lumboStopImage, the setters, the preset loads), which would run beside
+   the program's own calls or destroy the thread or display the callback
+   runs on. Once lumboStopImage or lumboShutdown has returned, no callback
+   runs any more. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 

@@ -18,8 +18,6 @@ namespace {
 struct Seen {
     std::atomic<int> images{0};
     std::atomic<int> depthRead{-2};
-    std::atomic<bool> stopHere{false};
-    std::atomic<int> stopped{0};
 };
 
 void countImage(void* user, int, int)
@@ -27,8 +25,6 @@ void countImage(void* user, int, int)
     auto* seen = static_cast<Seen*>(user);
     seen->depthRead = lumboGetParam("b-depth");
     ++seen->images;
-    if (seen->stopHere.exchange(false))
-        seen->stopped = lumboStopImage();
 }
 
 TEST(OutsideProgramTest, AStartUpWithoutItsConfigurationSaysWhyOnTheErrorStream)
@@ -107,12 +103,6 @@ TEST(OutsideProgramTest, ImagingRefusesWrongInputAndKeepsWhatTheProgramGave)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(seen.images, stopped) << "stop " << stop;
     }
-
-    // A stop from the callback itself.
-    seen.stopHere = true;
-    ASSERT_EQ(lumboRunImage(), 1);
-    ASSERT_TRUE(waitFor(seen.stopped, 1));
-    EXPECT_EQ(lumboIsImaging(), 0);
 
     ASSERT_GT(lumboGetFrameCount(0), 0);
     EXPECT_EQ(lumboClearCine(), 1);
