@@ -41,7 +41,13 @@ run(${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK}/example-build -DCMAKE_PREFIX_PATH=
 run(${CMAKE_COMMAND} --build ${WORK}/example-build)
 
 # Each on a copy of the installed configuration: the SDK writes into it.
-foreach(_program example-pkg-config example-build/lumbo_example)
+# RUN_ONE: only the first is run (a checked build images slowly; the
+# second was linked all the same).
+set(_programs example-pkg-config example-build/lumbo_example)
+if(RUN_ONE)
+  list(REMOVE_AT _programs 1)
+endif()
+foreach(_program IN LISTS _programs)
   get_filename_component(_name ${_program} NAME)
   file(COPY ${_prefix}/share/lumbo/defaults/ DESTINATION ${WORK}/${_name}-settings)
   run(${WORK}/${_program} ${WORK}/${_name}-settings ${WORK}/${_name}.pgm)
