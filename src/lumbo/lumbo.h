@@ -288,7 +288,8 @@ int lumboActivateProbeConnector(int connector);
 /* A preset file's path, or a preset file name of the presets folders
    (".xml" may be left off); the preset must suit the selected probe. 0,
    with nothing changed, for anything else. Imaging stops around the load
-   and restarts; frozen imaging stays frozen. */
+   and restarts; frozen imaging stays frozen. The displays are made again,
+   keeping their sizes and callbacks as lumboInitMode does. */
 int lumboLoadPreset(const char* path);
 /* The master preset of the selected probe, as lumboLoadPreset. */
 int lumboLoadMasterPreset(void);
@@ -321,7 +322,7 @@ int lumboGetListParam(char* buffer, int size, int index);
    it refused it or no parameter of that name and type exists. Each change
    runs the strategies, re-sequences the hardware when the sequencer reads a
    changed variable (stopping and restarting imaging around it) and updates
-   the displays. M-line and gate positions are kept on the probe, gate
+   the displays (the same displays: sizes and callbacks stay). M-line and gate positions are kept on the probe, gate
    depths within the image depth; depth, sector and sampling frequency refit
    the image rectangle. */
 int lumboSetParamI(const char* name, int value);
