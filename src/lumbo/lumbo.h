@@ -95,10 +95,11 @@ enum LumboParamType {
 };
 
 /* Gains (lumboSetParamI), with the shipped configuration: "Gain V Offset"
-   (0 by default) shifts the hardware's B gain table in that table's own
-   steps and re-sequences; as it rises, B darkens. "Color Gain" is read by
-   the colour sequencer and acted on by nothing in the system: the colour
-   picture does not change with it. */
+   (0 by default, 0 or more) delays the hardware's B gain curve by that many
+   points of its gain table, counted from the line's start: the gain of the
+   face is held that much deeper, so B darkens as it rises (each change
+   re-sequences). "Color Gain" is read by the colour sequencer and acted on
+   by nothing in the system: the colour picture does not change with it. */
 
 typedef struct LumboRect {
     int left;
