@@ -13,6 +13,7 @@
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
+#include "ResidentMemory.h"
 #include "ShippedSdk.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
@@ -37,18 +38,6 @@
 void releaseStillFrameRoad();
 
 namespace {
-
-// The process's resident memory, MB.
-double residentMb()
-{
-    long pages = 0, resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Samples the resident memory every second from its making to its end.
 class MemorySampler {

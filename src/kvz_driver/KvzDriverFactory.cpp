@@ -23,6 +23,9 @@ struct Factory {
     std::shared_ptr<simulators::PciSimulatedBoard> defaultBoard;
     // The file the default board was described by; empty for the built-in one.
     std::string boardFile;
+    // The default board follows KVZ_SIMULATED_BOARD, read at each new
+    // driver; a kit configured by the caller stays whatever it says.
+    bool fromEnvironment = false;
 };
 
 Factory& factory()
@@ -48,10 +51,15 @@ void refuse(const std::string& error)
 // imaging a board other than the one described would go unnoticed.
 bool configureDefault(Factory& f)
 {
+    const char* file = std::getenv("KVZ_SIMULATED_BOARD");
+    // A program that starts again with the variable changed images the
+    // board it now names, not the first one; the board it had stays while
+    // the variable names it still.
+    if (f.configured && f.fromEnvironment && !f.driver && f.boardFile != (file ? file : ""))
+        f.configured = false;
     if (f.configured)
         return true;
     simulators::PciSimulatedBoardFile described({.autoRun = true, .probeCodes = {1, 2, 31}});
-    const char* file = std::getenv("KVZ_SIMULATED_BOARD");
     if (file && *file) {
         std::string error;
         if (!described.load(file, error)) {
@@ -68,6 +76,7 @@ bool configureDefault(Factory& f)
     // hold up the start-up by seconds.
     build::configure(kit, 0.0);
     f.configured = true;
+    f.fromEnvironment = true;
     return true;
 }
 
@@ -114,6 +123,11 @@ KvzDriverBase* newDriver(int generation)
     f.driver.reset();
     if (!configureDefault(f))
         return nullptr;
+    // The default board's record of the driver's accesses is read by
+    // nobody but a test that holds the board; a program that starts again
+    // and again would keep every start-up's record for its whole life.
+    if (f.fromEnvironment && f.defaultBoard)
+        f.defaultBoard->clearTrace();
     kvz::Released<KvzDriverBase> driver(build::createDriver(generation));
     if (!servesDefaultBoard(f, generation, driver != nullptr))
         return nullptr;
@@ -171,6 +185,7 @@ void configure(std::shared_ptr<platform::PciKit> kit, double waitScale)
     std::lock_guard lock(f.mutex);
     build::configure(std::move(kit), waitScale);
     f.configured = true;
+    f.fromEnvironment = false;
     f.defaultBoard.reset();
     f.boardFile.clear();
 }

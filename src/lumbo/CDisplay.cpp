@@ -242,8 +242,15 @@ void CDisplay::SetCallback(Callback callback, void* userData)
     m_callbackUserData = userData;
 }
 
+std::pair<CDisplay::Callback, void*> CDisplay::GetCallback()
+{
+    kvzMutexHandleLock lock(m_mutex);
+    return {m_callback, m_callbackUserData};
+}
+
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
+    ++m_imagesMade;
     if (m_callback)
         m_callback(m_callbackUserData, frame.id, frame.extra);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAssignedVariableCollection;
@@ -73,6 +74,11 @@ public:
     int GetDimensions(int* width, int* height);
 
     void SetCallback(Callback callback, void* userData);
+    // The callback and its user data, as last set.
+    std::pair<Callback, void*> GetCallback();
+    // True once a frame has been processed into the display's image: before
+    // it, the image is only the display's empty buffer.
+    bool HasImage() const { return m_imagesMade.load() > 0; }
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
@@ -121,6 +127,9 @@ protected:
     int m_frameCounts[2] = {0, 0};
     // Written by the processing thread, read by any.
     std::atomic<long> m_droppedFrames{0};
+    // Frames processed since the display was made (processing thread, or the
+    // caller's for a cine frame); read by any.
+    mutable std::atomic<long> m_imagesMade{0};
     kvzMutex::Handle m_mutex;
 };
 

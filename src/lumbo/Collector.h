@@ -50,6 +50,8 @@ public:
     // Joins a run that was asked to stop; returns at once when none runs
     // or when called from the collecting thread itself (a raw-data callback).
     void Wait();
+    // True on the collecting thread (in a raw-data callback).
+    bool OnCollectingThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
     void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
     void SetRawDataCallback(RawDataCallback callback, void* user);
 

@@ -63,6 +63,21 @@ bool Displays::Create(int, const KvzProbe* probe)
 {
     // The processor thread may be in a pass over the old displays.
     Lock(true);
+    // What the caller gave a display (its size, its callback) stays with
+    // the display its description makes again: a program sizes a display
+    // once, not after every change of mode.
+    struct Kept {
+        const Description* entry;
+        int width;
+        int height;
+        std::pair<CDisplay::Callback, void*> callback;
+    };
+    std::vector<Kept> kept;
+    for (std::size_t i = 0; i < m_displays.size() && i < m_madeFrom.size(); ++i) {
+        Kept k{m_madeFrom[i], 0, 0, m_displays[i]->GetCallback()};
+        m_displays[i]->GetDimensions(&k.width, &k.height);
+        kept.push_back(k);
+    }
     DestroyDisplays();
     for (Description& entry : m_descriptions) {
         const CVariable<bool>* exists = entry.variables->ReadBoolean("Exists");
@@ -72,7 +87,15 @@ bool Displays::Create(int, const KvzProbe* probe)
         if (!display)
             continue;
         display->Initialize(entry.info, probe, entry.variables.get());
+        for (const Kept& k : kept) {
+            if (k.entry != &entry)
+                continue;
+            if (k.width > 0 && k.height > 0)
+                display->SetDimensions(k.width, k.height);
+            display->SetCallback(k.callback.first, k.callback.second);
+        }
         m_displays.push_back(std::move(display));
+        m_madeFrom.push_back(&entry);
     }
     const bool any = !m_displays.empty();
     Unlock();
@@ -95,6 +118,7 @@ bool Displays::Process()
 void Displays::DestroyDisplays()
 {
     m_displays.clear();
+    m_madeFrom.clear();
 }
 
 void Displays::RemoveAll()

@@ -28,7 +28,8 @@ public:
     // to the SDK's mode variables; a missing file adds none. Always true.
     bool Load();
     // Rebuilds the displays for the current variables; true when any exists.
-    // Takes no lock: callers stop imaging first.
+    // A display made again from the description of one before keeps that
+    // one's size and callback; RemoveAll forgets them.
     bool Create(int imagingMode, const KvzProbe* probe);
     // The newest frames of every display in index order; called with the
     // lock held.
@@ -54,6 +55,8 @@ private:
     void DestroyDisplays();
 
     std::vector<std::unique_ptr<CDisplay>> m_displays;
+    // The description each display was made from, by index.
+    std::vector<const Description*> m_madeFrom;
     std::vector<Description> m_descriptions;
     kvzMutex::Handle m_lock;
 };

@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
+#include "actions/ActionEnums.h"
 #include "Strategy/StrategyCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/CDisplay.h"
@@ -9,6 +10,7 @@
 #include "lumbo/Displays.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "lumbo/SettingLimits.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/CineMemory.h"
@@ -177,23 +179,84 @@ const wchar_t* displayName(EDisplayType kind)
 
 // A mode whose own display the descriptions do not create would image as
 // another mode (its data on a B display, or on none): it is not set up.
-bool hasDisplayOfMode(int mode)
+// The data of the mode's blocks that no display takes, as "2 B images":
+// empty when every block the displays are given has a display.
+std::wstring unshownData()
+{
+    const LumboState& state = LumboState::Get();
+    const Displays& displays = *state.displays;
+    const struct {
+        uData type;
+        EDisplayType kind; // DISPLAY_UNKNOWN: a display of any kind
+        const wchar_t* what;
+    } kinds[] = {{udtRF, DISPLAY_UNKNOWN, L"B images"},
+                 {udtColorRF, DISPLAY_UNKNOWN, L"colour images"},
+                 {udtMRF, DISPLAY_M, L"M lines"},
+                 {udtPWRF, DISPLAY_SPECTRUM, L"Doppler spectra"}};
+    for (const auto& kind : kinds) {
+        unsigned blocks = 0;
+        while (state.sequencer->GetBlockByType(kind.type, blocks))
+            ++blocks;
+        unsigned shown = 0;
+        while (shown < blocks && (kind.kind == DISPLAY_UNKNOWN ? displays.At(static_cast<int>(shown))
+                                                               : displays.OfKind(kind.kind, static_cast<int>(shown))))
+            ++shown;
+        if (shown < blocks)
+            return std::to_wstring(blocks) + L" " + kind.what + L", " + std::to_wstring(shown) + L" shown";
+    }
+    return {};
+}
+
+// Stopped here: no collecting pass reads the sequencer's blocks.
+void dropMode()
 {
     LumboState& state = LumboState::Get();
-    const EDisplayType kind = displayOfMode(mode);
-    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0)))
-        return true;
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
-        mode, displayName(kind));
-    // Imaging is stopped here: no collecting pass reads the sequencer's blocks.
     state.displays->RemoveAll();
     if (state.sequencer) {
         state.collector->ResetAcquisition();
         state.collector->SetSequencer(nullptr);
         state.sequencer.reset();
     }
+}
+
+bool hasDisplayOfMode(int mode)
+{
+    LumboState& state = LumboState::Get();
+    const EDisplayType kind = displayOfMode(mode);
+    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0))) {
+        // A mode of more images than displays would show only some of them,
+        // as if it were another mode.
+        const std::wstring unshown = state.sequencer ? unshownData() : std::wstring();
+        if (unshown.empty())
+            return true;
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+            L"Imaging mode %d acquires %s by the displays displays.xml gives it: the mode is not set up", mode,
+            unshown.c_str());
+        dropMode();
+        return false;
+    }
+    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
+        mode, displayName(kind));
+    dropMode();
     return false;
+}
+
+// A display never sized makes no picture; its frames still reach the cine
+// and the raw-data callback, which is all some programs want of a mode.
+void warnUnsizedDisplays()
+{
+    const Displays& displays = *LumboState::Get().displays;
+    for (int i = 0; i < displays.Count(); ++i) {
+        int width = 0;
+        int height = 0;
+        displays.At(i)->GetDimensions(&width, &height);
+        if (width <= 0 || height <= 0)
+            kvzLogger::kvzLogHelper(__FILE__, "lumboRunImage", __LINE__, kvzLogger::LOG_WARN, 0)(
+                L"lumboRunImage: display %d (%s) is 0 x 0: it makes no picture until lumboSetDisplayDimensions "
+                L"sizes it",
+                i, displays.At(i)->GetInfo().m_name.c_str());
+    }
 }
 
 bool openDriver(KvzDriverBase*& driver)
@@ -212,6 +275,11 @@ void lumbo::SetupModeAndProbe(bool withSequencer)
 int lumboInitMode(int mode)
 {
     LumboState& state = LumboState::Get();
+    // A number no mode has would be taken by the mode variables as it
+    // stands and imaged as some other mode.
+    if (mode < 0 || mode >= imagingModeCount)
+        return lumbo::Refuse("lumboInitMode", L"lumboInitMode: the system has no imaging mode %d (modes are 0 to %d)",
+                             mode, imagingModeCount - 1);
     state.imagingMode = mode;
     if (!state.collector || !state.displays || !state.modeVariables)
         return 0;
@@ -245,7 +313,10 @@ int lumboRunImage(void)
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
-        return 0;
+        return lumbo::Refuse("lumboRunImage", L"lumboRunImage: no imaging mode is set up (lumboInitMode first)");
+    if (!state.firmwareLoaded && lumboIsConnected())
+        return lumbo::Refuse("lumboRunImage", L"lumboRunImage: the hardware's firmware did not load at start-up");
+    warnUnsizedDisplays();
     // Running again restarts the acquisition: a collecting pass ends before
     // its blocks are reset.
     state.collector->Stop();
@@ -282,8 +353,13 @@ int lumboStopImage(void)
     if (state.collector) {
         state.collector->Stop();
         // Once stopped, no collecting pass may still read the blocks that a
-        // re-sequencing or a mode change goes on to lay out anew.
+        // re-sequencing or a mode change goes on to lay out anew, and no
+        // display callback may come after the caller was told imaging stopped.
+        // A raw-data callback holds a cine ring the processor may wait for:
+        // from there the processor is left to finish its pass.
         state.collector->Wait();
+        if (!state.collector->OnCollectingThread())
+            state.collector->GetProcessor().Settle();
     }
     return 1;
 }

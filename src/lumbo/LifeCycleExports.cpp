@@ -10,14 +10,19 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ErrorStream.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CProbeCollection.h"
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +45,35 @@ void ensureApplication()
     static int argumentCount = 0;
     if (!QCoreApplication::instance())
         new QCoreApplication(argumentCount, nullptr);
+}
+
+// The files without which the SDK cannot image, below the settings folder.
+constexpr const char* kConfigurationFiles[] = {
+    "config/displays.xml", "config/probes.xml", "config/sequencer.xml", "config/strategies.xml",
+    "presets/imaging.lst.xml", "presets/imaging.set.xml",
+};
+
+// The settings folder as the folders below it are formed from it: a path
+// given without its separator gets one. Empty when the folder does not
+// hold the configuration (logged, naming what is missing).
+std::string settingsFolder(const char* settingsPath)
+{
+    std::string folder = settingsPath ? settingsPath : "";
+    if (folder.empty()) {
+        lumbo::Refuse("lumboInit", L"lumboInit: no settings folder was given");
+        return {};
+    }
+    if (folder.back() != '/')
+        folder += '/';
+    std::error_code error;
+    for (const char* file : kConfigurationFiles) {
+        if (!std::filesystem::is_regular_file(folder + file, error)) {
+            lumbo::Refuse("lumboInit", L"lumboInit: the settings folder %S does not hold the configuration: %S is missing",
+                          folder.c_str(), file);
+            return {};
+        }
+    }
+    return folder;
 }
 
 void setFolders(const std::wstring& settings, const char* firmwarePath, const char* lutPath)
@@ -128,7 +162,11 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     (void)reservedText;
     (void)reservedValue;
     ensureApplication();
+    lumbo::ErrorStream::EnsureSomeoneListens();
     lumboShutdown();
+    const std::string settings = settingsFolder(settingsPath);
+    if (settings.empty())
+        return 0;
 
     // The board decides which driver talks to it: a driver of another
     // generation would program registers it does not have. The caller's
@@ -141,14 +179,14 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
         usmVersion = boardGeneration;
     KvzDriverBase* driver = KvzDriverFactory::newDriver(usmVersion);
     if (!driver)
-        return 0;
+        return lumbo::Refuse("lumboInit", L"lumboInit: no driver serves hardware of generation %d", usmVersion);
     LumboState::Get().hardwareGeneration = usmVersion;
     const int systemType = usmVersion == 3 || usmVersion == 4 ? 5 : (systemFlag ? 3 : 2);
     driver->setHardwareConfig(pciVersion, systemType, channels);
     if (!lumboIsConnected() && !driver->InitHW(true))
-        return 0;
+        return lumbo::Refuse("lumboInit", L"lumboInit: the hardware could not be opened");
 
-    setFolders(widen(settingsPath), firmwarePath, lutPath);
+    setFolders(widen(settings.c_str()), firmwarePath, lutPath);
 
     LumboState& state = LumboState::Get();
     state.modeVariables = std::make_unique<CModeVariableCollection>();
@@ -178,7 +216,13 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     state.displays->Load();
     ASRFilter::setEnabled(true);
 
-    return driver->LoadPCI(true, false, false, false) ? 1 : 0;
+    state.firmwareLoaded = driver->LoadPCI(true, false, false, false);
+    if (!state.firmwareLoaded)
+        return lumbo::Refuse("lumboInit",
+                             L"lumboInit: the firmware did not load from %S: parameters and presets answer, "
+                             L"imaging does not start",
+                             firmwarePath ? firmwarePath : "");
+    return 1;
 }
 
 void lumboShutdown(void)
@@ -196,4 +240,9 @@ void lumboShutdown(void)
         driver->closeHW();
     }
     KvzDriverFactory::destroyInstance();
+    // The start-up's memory (tables, cine and acquisition memory, the
+    // displays' buffers) is free again, but the C library keeps what it
+    // freed for the process: a program that starts again and again would
+    // hold tens of MB more with every cycle.
+    malloc_trim(0);
 }

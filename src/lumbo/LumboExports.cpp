@@ -7,6 +7,7 @@
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/CineBlock.h"
 #include "sysutil/DataBlock.h"
@@ -77,6 +78,34 @@ int forward(Display* display, Op op)
         return 0;
     op(*display);
     return 1;
+}
+
+// The display whose image is asked for into the caller's buffer, or null
+// (the reason logged): a bad index, a wrong kind, no buffer, or no frame
+// processed yet, whose image would be the display's empty buffer.
+template <typename Display>
+Display* imageSource(const char* exportName, int index, Display* display, const void* const* buffer)
+{
+    if (!display) {
+        lumbo::Refuse(exportName, L"%S: display %d does not exist or has no such image", exportName, index);
+        return nullptr;
+    }
+    if (!buffer || !*buffer) {
+        lumbo::Refuse(exportName, L"%S: no buffer was given for the image of display %d", exportName, index);
+        return nullptr;
+    }
+    if (!display->HasImage()) {
+        lumbo::Refuse(exportName, L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
+                      exportName, index);
+        return nullptr;
+    }
+    return display;
+}
+
+template <typename Display, typename T>
+Display* imageSource(const char* exportName, int index, Display* display, T** buffer)
+{
+    return imageSource(exportName, index, display, reinterpret_cast<const void* const*>(buffer));
 }
 
 // Hands a rectangle out only when the display filled it.
@@ -154,7 +183,18 @@ void* lumboGetCineStart(int block)
 int lumboClearCine(void)
 {
     lumbo::Collector* c = collector();
-    return c && c->GetCineMemory().Clear(0) ? 1 : 0;
+    if (!c)
+        return 0;
+    // Zeroed memory under rings that still count their frames would hand out
+    // frames of zeros as if they had been acquired: the rings go empty too.
+    if (Sequencer* seq = sequencer())
+        for (const auto& [type, blocks] : seq->GetDatablocks())
+            for (const auto& block : blocks)
+                if (CineBlock* cine = block ? block->GetCineBlock() : nullptr) {
+                    CriticalSectionLock lock(cine->GetCriticalSection());
+                    cine->Erase();
+                }
+    return c->GetCineMemory().Clear(0) ? 1 : 0;
 }
 
 double lumboGetFrameRate(void)
@@ -190,15 +230,17 @@ int lumboProcessCineImage(int display, int frame)
 int lumboGetBwImage(int display, void** buffer, int xrgb)
 {
     if (xrgb) {
-        CDisplay* d = displayAt(display);
+        CDisplay* d = imageSource("lumboGetBwImage", display, displayAt(display), buffer);
         return d && d->GetImage(reinterpret_cast<uint32_t**>(buffer)) ? 1 : 0;
     }
-    return forward(bDisplayAt(display), [&](auto& d) { d.GetBImage(reinterpret_cast<uint8_t**>(buffer), true); });
+    return forward(imageSource("lumboGetBwImage", display, bDisplayAt(display), buffer),
+                   [&](auto& d) { d.GetBImage(reinterpret_cast<uint8_t**>(buffer), true); });
 }
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)
 {
-    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawData(buffer, true); });
+    return forward(imageSource("lumboGetBwImagePrescan", display, bDisplayAt(display), buffer),
+                   [&](auto& d) { d.GetBRawData(buffer, true); });
 }
 
 int lumboGetPrescanBDimensions(int display, int* width, int* height)
@@ -208,25 +250,30 @@ int lumboGetPrescanBDimensions(int display, int* width, int* height)
 
 int lumboGetColorImage(int display, uint32_t** buffer)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
+    lumbo::CDisplayB* b = imageSource("lumboGetColorImage", display, colourDisplayAt(display), buffer);
     return b && b->GetColorImage(buffer) ? 1 : 0;
 }
 
 int lumboGetColorImageOnly(int display, uint32_t** buffer)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
+    lumbo::CDisplayB* b = imageSource("lumboGetColorImageOnly", display, colourDisplayAt(display), buffer);
     return b && b->GetColorImageOnly(buffer) ? 1 : 0;
 }
 
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
 {
-    return forward(colourDisplayAt(display),
+    // Without copy the SDK hands out its own buffer: only the pointer's
+    // place is needed then.
+    if (!copy && !buffer)
+        return lumbo::Refuse("lumboGetColorData", L"lumboGetColorData: no place was given for the buffer's address");
+    return forward(copy ? imageSource("lumboGetColorData", display, colourDisplayAt(display), buffer)
+                        : colourDisplayAt(display),
                    [&](auto& d) { d.GetColorData(buffer, velocity != 0, unused != 0, copy != 0); });
 }
 
 int lumboGetColorVV(int display, unsigned char** buffer)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
+    lumbo::CDisplayB* b = imageSource("lumboGetColorVV", display, colourDisplayAt(display), buffer);
     return b && b->GetColorVV(buffer) ? 1 : 0;
 }
 
@@ -255,7 +302,18 @@ int lumboGetDisplayDimensions(int display, int* width, int* height)
 
 int lumboSetDisplayDimensions(int display, int width, int height)
 {
-    return forward(displayAt(display), [&](auto& d) { d.SetDimensions(width, height); });
+    CDisplay* d = displayAt(display);
+    if (!d)
+        return lumbo::Refuse("lumboSetDisplayDimensions", L"lumboSetDisplayDimensions: display %d does not exist",
+                             display);
+    if (width < 1 || height < 1 || width > LUMBO_MAX_DISPLAY_SIDE || height > LUMBO_MAX_DISPLAY_SIDE)
+        return lumbo::Refuse("lumboSetDisplayDimensions",
+                             L"lumboSetDisplayDimensions: display %d cannot be %d x %d: each side is 1 to %d pixels",
+                             display, width, height, LUMBO_MAX_DISPLAY_SIDE);
+    if (!d->SetDimensions(width, height))
+        return lumbo::Refuse("lumboSetDisplayDimensions", L"lumboSetDisplayDimensions: display %d refused %d x %d",
+                             display, width, height);
+    return 1;
 }
 
 int lumboGetMicronsPerPixel(int display, int* x, int* y)

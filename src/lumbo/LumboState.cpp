@@ -45,6 +45,7 @@ void LumboState::Reset()
     preRunCallback = nullptr;
     preRunArgument = 0;
     hardwareGeneration = 0;
+    firmwareLoaded = false;
 }
 
 DopplerAudio* LumboState::DopplerAudioDevice()

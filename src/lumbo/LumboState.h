@@ -71,6 +71,8 @@ public:
     int preRunArgument = 0;
     // The generation given at start-up (2, 3 or 4); 0 before it.
     int hardwareGeneration = 0;
+    // The hardware's firmware loaded at start-up: imaging starts only then.
+    bool firmwareLoaded = false;
 };
 
 } // namespace lumbo

@@ -5,6 +5,7 @@
 #include "lumbo/Collector.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/DataBlock.h"
 #include "variables/CVariable.h"
@@ -108,8 +109,14 @@ int lumboGetParam(const char* name)
 
 int lumboGetParamI(const char* name, int* value)
 {
+    const CModeVariableCollection* m = modes();
+    int pseudo = 0;
+    const bool exists = name && m && (pseudoParameter(name, pseudo) || m->FindIntVariable(name));
     if (value)
         *value = lumboGetParam(name);
+    if (!exists)
+        return lumbo::Refuse("lumboGetParamI", L"lumboGetParamI: no integer parameter is named \"%S\"",
+                             name ? name : "");
     return 1;
 }
 

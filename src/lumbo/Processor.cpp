@@ -36,9 +36,20 @@ void Processor::Finish()
         m_stop = true;
         m_wake.notify_one();
     }
+    m_idle.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     m_running = false;
+}
+
+void Processor::Settle()
+{
+    std::unique_lock lock(m_wakeMutex);
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return;
+    // A wake-up already given is the pass over the last frames collected:
+    // it runs, so that the displays show them, before this returns.
+    m_idle.wait(lock, [this] { return (!m_busy && !m_pending) || m_stop; });
 }
 
 void Processor::run()
@@ -50,12 +61,18 @@ void Processor::run()
             m_pending = false;
             if (m_stop)
                 break;
+            m_busy = true;
         }
         if (Displays* displays = m_displays.load()) {
             displays->Lock(true);
             displays->Process();
             displays->Unlock();
         }
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_busy = false;
+        }
+        m_idle.notify_all();
     }
 }
 

@@ -27,6 +27,11 @@ public:
     void Wake();
     // Ends the loop and joins the thread.
     void Finish();
+    // Returns once the pass in progress and the one a wake-up already asked
+    // for have ended: with no collector left to wake it, no display callback
+    // comes after that. At once from the processing thread itself (a
+    // display callback).
+    void Settle();
     // From Start until Finish has joined the thread.
     bool IsRunning() const { return m_running; }
 
@@ -42,6 +47,9 @@ private:
     // wait, which a bare wait condition would lose.
     bool m_pending = false;
     bool m_stop = false;
+    // Guarded by m_wakeMutex: a pass is between its wake-up and its end.
+    bool m_busy = false;
+    std::condition_variable m_idle;
     std::atomic<bool> m_running{false};
     std::thread m_thread;
 };

@@ -83,6 +83,9 @@ std::vector<std::string> compoundAnglesUsed(int angles, int sides)
 
 std::wstring megabytes(double bytes)
 {
+    // A cine of a few bytes would read as "0 MB".
+    if (bytes < 1024.0 * 1024.0)
+        return platform::wformat(L"%.0f bytes", bytes);
     return platform::wformat(L"%.0f MB", bytes / (1024.0 * 1024.0));
 }
 

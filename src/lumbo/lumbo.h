@@ -1,6 +1,21 @@
 /* The imaging SDK's plain exports: frames, cine and images for an outside
    program. Usable from C and C++; results are 1 for success and 0 for
-   failure unless said otherwise; every buffer is the caller's. */
+   failure unless said otherwise; every buffer is the caller's.
+
+   A refused call logs its reason as an error line. A program that runs no
+   logger of its own gets these lines on its error stream ("lumbo: ...").
+
+   Threads: the exports share one set of objects and take no lock around
+   them; call them from one thread at a time (the caller serialises). A
+   display callback (processing thread) and the raw-data callback
+   (collecting thread) may call the reading exports (lumboGetParam and the
+   other getters, frame and cine access, images, geometry) while no other
+   thread of the program makes a changing call; they must make no changing
+   call themselves (lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
+   lumboStopImage, the setters, the preset loads), which would run beside
+   the program's own calls or destroy the thread or display the callback
+   runs on. Once lumboStopImage or lumboShutdown has returned, no callback
+   runs any more. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
@@ -9,6 +24,82 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Imaging modes, as lumboInitMode and lumboGetCurrentMode number them. */
+enum LumboMode {
+    LUMBO_MODE_B = 0,
+    LUMBO_MODE_M = 1,
+    LUMBO_MODE_COLOR = 2,
+    LUMBO_MODE_PW = 3,
+    LUMBO_MODE_TRIPLEX = 4,
+    LUMBO_MODE_PANORAMIC = 5,
+    LUMBO_MODE_DUAL_B = 6,
+    LUMBO_MODE_QUAD_B = 7,
+    LUMBO_MODE_COMPOUND = 8,
+    LUMBO_MODE_DUAL_COLOR = 9,
+    LUMBO_MODE_DUAL_COMPOUND = 10,
+    LUMBO_MODE_CW = 11,
+    LUMBO_MODE_COLOR_SPLIT = 12,
+    LUMBO_MODE_4D = 13,
+    LUMBO_MODE_TRIPLEX_CW = 14,
+    LUMBO_MODE_COLOR_M = 15,
+    LUMBO_MODE_ELASTOGRAPHY = 16,
+    LUMBO_MODE_ANATOMICAL_M = 17,
+    LUMBO_MODE_ELASTOGRAPHY_COMPARATIVE = 18,
+    LUMBO_MODE_VECTOR_DOPPLER = 19,
+    LUMBO_MODE_BIPLANE = 20,
+    LUMBO_MODE_FIBRO = 21,
+    LUMBO_MODE_RESLICE_3D = 22,
+    LUMBO_MODE_OA = 23,
+    LUMBO_MODE_CONTRAST = 24,
+    LUMBO_MODE_HEX_OA = 25,
+    LUMBO_MODE_QUAD_OA = 26,
+    LUMBO_MODE_GPS_VOLUME = 27,
+    /* One past the last: lumboInitMode refuses this and above, and below 0. */
+    LUMBO_MODE_COUNT = 28
+};
+
+/* Display kinds. A display index (the first argument of the display
+   exports) counts the displays a mode has, 0 first, in the order of the
+   configuration's displays.xml: with the shipped one, display 0 is the B
+   (or, in the compound modes, the compound) picture, and M, PW and CW add
+   their strip display after it. */
+enum LumboDisplayKind {
+    LUMBO_DISPLAY_B = 0,
+    LUMBO_DISPLAY_M = 1,
+    LUMBO_DISPLAY_COMPOUND = 2,
+    LUMBO_DISPLAY_SPECTRUM = 3,
+    LUMBO_DISPLAY_LIVE_3D = 5
+};
+
+/* Each side of a display, in pixels, is 1 to this (lumboSetDisplayDimensions). */
+#define LUMBO_MAX_DISPLAY_SIDE 8192
+
+/* The probe code of a connector that holds no probe (lumboGetProbeID). */
+#define LUMBO_EMPTY_CONNECTOR 31
+
+/* Parameter types, as lumboGetParamType writes them (-1: no such parameter),
+   with the getter and setter of each. */
+enum LumboParamType {
+    LUMBO_PARAM_INTEGER = 0,       /* lumboGetParamI, lumboSetParamI */
+    LUMBO_PARAM_FLOAT = 1,         /* read as text: lumboGetParamS */
+    LUMBO_PARAM_STRING = 2,        /* lumboGetParamS, lumboSetParamS */
+    LUMBO_PARAM_GAIN_CURVE = 3,    /* lumboGetParamGC, lumboSetParamGC */
+    LUMBO_PARAM_RECTANGLE = 4,     /* lumboGetParamR, lumboSetParamR */
+    LUMBO_PARAM_CURVE = 5,         /* lumboGetParamC, lumboSetParamC */
+    LUMBO_PARAM_COLOR = 6,         /* read as text: lumboGetParamS */
+    LUMBO_PARAM_BOOLEAN = 7,       /* read as text: lumboGetParamS */
+    LUMBO_PARAM_ARRAY = 8,         /* lumboGetParamA, lumboSetParamA */
+    LUMBO_PARAM_POINT = 9,         /* lumboGetParamP, lumboSetParamP */
+    LUMBO_PARAM_SCAN_CONVERSION = 10
+};
+
+/* Gains (lumboSetParamI), with the shipped configuration: "Gain V Offset"
+   (0 by default, 0 or more) delays the hardware's B gain curve by that many
+   points of its gain table, counted from the line's start: the gain of the
+   face is held that much deeper, so B darkens as it rises (each change
+   re-sequences). "Color Gain" is read by the colour sequencer and acted on
+   by nothing in the system: the colour picture does not change with it. */
 
 typedef struct LumboRect {
     int left;
@@ -24,22 +115,44 @@ typedef struct LumboPoint {
 
 /* User data, the frame's data in the cine ring (after its tag), the block's
    index within its data type, the frame's full tag (counter low, extra word
-   high). Called on the collector thread with the ring's lock held. */
+   high). Called on the collector thread with the ring's lock held. Kept
+   until lumboShutdown or the next lumboInit, which forget it. */
 typedef void (*LumboRawDataCallback)(void* user, void* data, int blockIndex, unsigned int tag);
 /* User data, the frame's hardware counter, its extra word. Called on the
-   processing thread once a display has processed a frame. */
+   processing thread once a display has processed a frame. Kept by the
+   display across lumboInitMode and preset loads, as long as the mode has
+   that display (made from the same description of displays.xml); a display
+   new to the mode starts without one. lumboShutdown and lumboInit forget
+   it. */
 typedef void (*LumboDisplayCallback)(void* user, int frameCounter, int frameExtra);
-/* The argument given with it; called just before the hardware starts. */
+/* The argument given with it; called on the caller's thread just before
+   the hardware starts. Forgotten by lumboShutdown and lumboInit. */
 typedef void (*LumboPreRunCallback)(int argument);
 
 /* 1 when a driver exists and its card is open. */
 int lumboIsConnected(void);
-/* Starts the SDK on the hardware of generation usmVersion (2, 3 or 4; the
-   board's own generation wins where the driver factory knows it) with
-   the configuration under settingsPath (ending in a separator) and the
-   firmware in firmwarePath; a second call releases the first. 1 when the
-   hardware was reached and its firmware loaded; after a failed firmware
-   load the parameters and presets still answer. */
+/* Starts the SDK; a second call releases the first (displays, callbacks
+   and sizes included).
+   cineSize: bytes of cine memory for the collected frames, shared among the
+     mode's data blocks (0: none; a few MB hold a few seconds of B; a mode
+     whose frames do not fit is refused by lumboInitMode).
+   firmwarePath: folder of the hardware's firmware images (ending in a
+     separator); settingsPath: the configuration folder (the installed
+     share/lumbo/defaults/, or a copy: the SDK writes user presets into it),
+     with or without its trailing separator.
+   reservedText, reservedValue: not read. lutPath: folder of look-up tables
+     ("" for none).
+   usmVersion: hardware generation, 2, 3 or 4 (the simulated board's own
+     generation wins where the driver factory knows it); pciVersion: the PCI
+     card revision (selects its firmware image); systemFlag: generation 2
+     only, non-zero for system type 3; channels: receive channels (64).
+   The simulated board used when no card is present is the one the file
+   named by the environment variable KVZ_SIMULATED_BOARD describes, read at
+   each call. 1 when the hardware was reached and its firmware loaded. 0
+   when the settings folder does not hold the configuration (nothing
+   started), when no driver or hardware answers, or when the firmware did
+   not load: then the parameters and presets still answer, and
+   lumboRunImage refuses. */
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
@@ -47,9 +160,13 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
 void lumboShutdown(void);
 
 /* Imaging control. lumboInitMode builds the sequencer and displays of the
-   mode for the selected probe (stopping and restarting imaging around it);
-   lumboRunImage gives 0 before it, and 1 without starting anything when
-   the card is closed. */
+   mode (a LumboMode) for the selected probe (stopping and restarting
+   imaging around it); a display made again keeps its size and callback, a
+   display new to the mode is 0 x 0 until lumboSetDisplayDimensions sizes it
+   (it makes no picture till then; lumboRunImage logs a warning naming it).
+   lumboRunImage gives 0 before lumboInitMode and when the firmware did not
+   load, and 1 without starting anything when the card is closed.
+   lumboStopImage returns once no callback runs any more. */
 int lumboInitMode(int mode);
 int lumboGetCurrentMode(void);
 int lumboRunImage(void);
@@ -96,8 +213,10 @@ void lumboSetSleepDelay(int milliseconds);
 /* Blocks count over every data type in ascending type order. */
 int lumboGetFrameCount(int block);
 void* lumboGetFrameAddress(int block, int frame);
+/* Bytes of one frame slot: the frame's data plus its 4-byte tag. */
 int lumboGetFrameSize(int block);
 void* lumboGetCineStart(int block);
+/* Zeroes the cine memory and empties every ring (frame counts become 0). */
 int lumboClearCine(void);
 /* -1 without sequencer. */
 double lumboGetFrameRate(void);
@@ -109,7 +228,11 @@ int lumboGetDisplayFrameCount(int display);
 long lumboGetDisplayDroppedFrames(int display);
 int lumboProcessCineImage(int display, int frame);
 
-/* xrgb set: 32-bit XRGB of any display; clear: 8-bit grey of a B display. */
+/* The image exports copy into the buffer *buffer points to (width x height
+   bytes, or x 4 for XRGB, at the display's size); 0 for a display that does
+   not exist or lacks that image, a NULL buffer, or before the display has
+   processed its first frame.
+   xrgb set: 32-bit XRGB of any display; clear: 8-bit grey of a B display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
 int lumboGetBwImagePrescan(int display, unsigned char** buffer);
 int lumboGetPrescanBDimensions(int display, int* width, int* height);
@@ -122,6 +245,8 @@ int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
 /* map: 256 XRGB entries, one per colour level. */
 int lumboImportColorMap(int display, const uint32_t* map);
 int lumboGetDisplayDimensions(int display, int* width, int* height);
+/* Each side 1 to LUMBO_MAX_DISPLAY_SIDE pixels; kept across lumboInitMode
+   as the display callback is. */
 int lumboSetDisplayDimensions(int display, int width, int height);
 int lumboGetMicronsPerPixel(int display, int* x, int* y);
 int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer);
@@ -164,7 +289,8 @@ int lumboActivateProbeConnector(int connector);
 /* A preset file's path, or a preset file name of the presets folders
    (".xml" may be left off); the preset must suit the selected probe. 0,
    with nothing changed, for anything else. Imaging stops around the load
-   and restarts; frozen imaging stays frozen. */
+   and restarts; frozen imaging stays frozen. The displays are made again,
+   keeping their sizes and callbacks as lumboInitMode does. */
 int lumboLoadPreset(const char* path);
 /* The master preset of the selected probe, as lumboLoadPreset. */
 int lumboLoadMasterPreset(void);
@@ -175,9 +301,11 @@ int lumboSavePreset(const char* name, int useCurrent);
 
 /* Parameters by name. -1 when no integer parameter has the name. */
 int lumboGetParam(const char* name);
+/* 0 (value -1) when no integer parameter has the name. */
 int lumboGetParamI(const char* name, int* value);
 /* The text is always terminated; 0 when it had to be cut. */
 int lumboGetParamS(const char* name, char* buffer, int size);
+/* Writes a LumboParamType, -1 when no parameter has the name (result 0). */
 int lumboGetParamType(const char* name, int* type);
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum);
 int lumboGetParamR(const char* name, LumboRect* rect);
@@ -195,7 +323,7 @@ int lumboGetListParam(char* buffer, int size, int index);
    it refused it or no parameter of that name and type exists. Each change
    runs the strategies, re-sequences the hardware when the sequencer reads a
    changed variable (stopping and restarting imaging around it) and updates
-   the displays. M-line and gate positions are kept on the probe, gate
+   the displays (the same displays: sizes and callbacks stay). M-line and gate positions are kept on the probe, gate
    depths within the image depth; depth, sector and sampling frequency refit
    the image rectangle. */
 int lumboSetParamI(const char* name, int value);

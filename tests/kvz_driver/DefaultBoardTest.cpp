@@ -153,3 +153,41 @@ INSTANTIATE_TEST_SUITE_P(Files, DescribedBoardTest, ::testing::ValuesIn(kDescrib
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A program that starts again in one process: each new driver reads the
+// variable afresh, and the board's record of accesses does not pile up.
+int startTwice(const std::string& first, const std::string& second)
+{
+    setenv("KVZ_SIMULATED_BOARD", first.c_str(), 1);
+    KvzDriverBase* driver = KvzDriverFactory::newDriver(3);
+    if (!driver || !KvzDriverFactory::defaultBoard() || !driver->InitHW(true))
+        return kNoBoard;
+    const auto firstBoard = KvzDriverFactory::defaultBoard();
+    const size_t recorded = firstBoard->trace().size();
+    driver->closeHW();
+    KvzDriverFactory::destroyInstance();
+    // The same file again: the same board, its record started anew.
+    if (recorded == 0 || !KvzDriverFactory::newDriver(3) || KvzDriverFactory::defaultBoard() != firstBoard ||
+        firstBoard->trace().size() >= recorded)
+        return kStillThere;
+    KvzDriverFactory::destroyInstance();
+    setenv("KVZ_SIMULATED_BOARD", second.c_str(), 1);
+    if (!KvzDriverFactory::newDriver(3))
+        return kNoBoard;
+    const auto board = KvzDriverFactory::defaultBoard();
+    KvzDriverFactory::destroyInstance();
+    return board && board->config().probeCodes[0] == 3 ? kFine : kOtherBoard;
+}
+
+TEST(DefaultBoardTest, EachNewDriverReadsTheBoardFileNamedThen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder scratch;
+    const std::string linear = scratch.store("linear.txt", "connector 0 1\n").string();
+    const std::string phased = scratch.store("phased.txt", "connector 0 3\n").string();
+    EXPECT_EXIT(std::exit(startTwice(linear, phased)), ::testing::ExitedWithCode(kFine), "");
+}
+
+} // namespace

@@ -174,8 +174,10 @@ TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
     auto* b32 = reinterpret_cast<std::uint32_t**>(&buffer);
     auto* b8 = reinterpret_cast<unsigned char**>(&buffer);
 
+    // No display has processed a frame: its image would be its empty buffer.
+    EXPECT_EQ(lumboGetBwImage(B, &buffer, 0), 0);
+    EXPECT_EQ(image.front(), 0xABABABABu);
     // Grey without XRGB: B only; the compound display has no B-only image.
-    EXPECT_EQ(lumboGetBwImage(B, &buffer, 0), 1);
     for (int index : {M, BX, PW}) {
         image.assign(image.size(), 0xABABABAB);
         EXPECT_EQ(lumboGetBwImage(index, &buffer, 0), 0) << index;
@@ -185,20 +187,18 @@ TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
         EXPECT_EQ(lumboGetPrescanBDimensions(index, &w, &h), 0) << index;
         EXPECT_EQ(w, -5);
     }
-    // XRGB: every kind, the display's own answer.
-    for (int index : {B, M, BX, PW}) {
-        std::vector<std::uint32_t> direct(image.size());
-        std::uint32_t* directBuffer = direct.data();
-        const int expected = at(index)->GetImage(&directBuffer) ? 1 : 0;
-        EXPECT_EQ(lumboGetBwImage(index, &buffer, 1), expected) << index;
-    }
+    // XRGB: every kind, none before its first frame.
+    for (int index : {B, M, BX, PW})
+        EXPECT_EQ(lumboGetBwImage(index, &buffer, 1), 0) << index;
     // Colour: B only.
     for (int index : {M, BX, PW}) {
         EXPECT_EQ(lumboGetColorImage(index, b32), 0) << index;
         EXPECT_EQ(lumboGetColorData(index, b8, 1, 0, 1), 0) << index;
         EXPECT_EQ(lumboImportColorMap(index, image.data()), 0) << index;
     }
-    EXPECT_EQ(lumboGetColorData(B, b8, 1, 0, 1), 1);
+    EXPECT_EQ(lumboGetColorData(B, b8, 1, 0, 1), 0) << "no frame yet";
+    unsigned char* own = nullptr;
+    EXPECT_EQ(lumboGetColorData(B, &own, 1, 0, 0), 1) << "the display's own buffer needs no frame";
     // 256 levels, as the export documents.
     const std::vector<std::uint32_t> map(256, 0x00FF0000);
     EXPECT_EQ(lumboImportColorMap(B, map.data()), 1);

@@ -139,7 +139,7 @@ TEST_F(ImagingControlTest, PreRunCallbackComesBetweenTheCollectorAndTheHardware)
     EXPECT_EQ(lumboIsImaging(), 1);
 }
 
-TEST_F(ImagingControlTest, ModeSwitchWhileImagingRestartsAndAModeWithoutSequencerStaysStopped)
+TEST_F(ImagingControlTest, ModeSwitchWhileImagingRestartsAndAModeTheSystemLacksIsRefused)
 {
     bMode();
     ASSERT_EQ(lumboRunImage(), 1);
@@ -150,12 +150,13 @@ TEST_F(ImagingControlTest, ModeSwitchWhileImagingRestartsAndAModeWithoutSequence
     EXPECT_EQ(lumboIsImaging(), 1) << "restarted in the new mode";
     EXPECT_TRUE(defaults.board->acquiring());
 
-    // A mode without a sequencer leaves imaging stopped until a mode has one.
-    lumboInitMode(1000);
-    EXPECT_EQ(LumboState::Get().sequencer, nullptr);
-    EXPECT_EQ(lumboIsImaging(), 0);
-    EXPECT_FALSE(defaults.board->acquiring());
-    EXPECT_EQ(lumboRunImage(), 0);
+    // A mode the system does not have is refused and changes nothing.
+    for (int mode : {1000, -1, int(LUMBO_MODE_COUNT)}) {
+        EXPECT_EQ(lumboInitMode(mode), 0) << mode;
+        EXPECT_EQ(lumboGetCurrentMode(), 1);
+        EXPECT_EQ(lumboIsImaging(), 1);
+    }
+    EXPECT_EQ(lumboStopImage(), 1);
     ASSERT_EQ(lumboInitMode(0), 1);
     EXPECT_EQ(lumboRunImage(), 1);
 }

@@ -39,8 +39,10 @@ TEST_F(ParameterReadingTest, ValuesOfEachTypeReachTheCaller)
     EXPECT_EQ(lumboGetParam("no such"), -1);
     EXPECT_EQ(lumboGetParam("b map"), -1) << "not an integer";
     int value = 0;
-    EXPECT_EQ(lumboGetParamI("no such", &value), 1);
+    EXPECT_EQ(lumboGetParamI("no such", &value), 0);
     EXPECT_EQ(value, -1);
+    EXPECT_EQ(lumboGetParamI("b-depth", &value), 1);
+    EXPECT_EQ(value, 40);
 
     int type = 99;
     ASSERT_EQ(lumboGetParamType("b-image rect", &type), 1);

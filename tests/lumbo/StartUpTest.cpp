@@ -142,6 +142,10 @@ TEST_F(StartUpTest, WithoutThePciImageParametersStillAnswer)
     EXPECT_GT(lumboGetNumParams(), 0);
     EXPECT_EQ(lumboSelectProbe(1), 1);
     EXPECT_EQ(lumboGetCurrentProbeID(), 1);
+    // The card is open, but a board without its firmware does not image.
+    EXPECT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+    EXPECT_EQ(lumboRunImage(), 0);
+    EXPECT_EQ(lumboIsImaging(), 0);
 }
 
 // A settings file's value outside the range the store declares for it is

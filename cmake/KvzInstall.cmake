@@ -1,0 +1,53 @@
+# The imaging SDK installed for programs of their own (cmake --install):
+# its public header under include/lumbo, the SDK's library and every library
+# of the project it loads, each with a versioned soname and a run path
+# relative to itself, the shipped configuration under share/lumbo, a
+# pkg-config file and a CMake package.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(LUMBO_VERSION 1.0.0)
+set(LUMBO_SOVERSION 1)
+
+# The project's shared libraries <target> links, directly or through others.
+function(_kvz_shared_closure target out)
+  set(_seen ${${out}})
+  get_target_property(_links ${target} LINK_LIBRARIES)
+  foreach(_link IN LISTS _links)
+    if(NOT TARGET ${_link} OR _link IN_LIST _seen)
+      continue()
+    endif()
+    get_target_property(_imported ${_link} IMPORTED)
+    get_target_property(_type ${_link} TYPE)
+    if(_imported OR NOT _type STREQUAL "SHARED_LIBRARY")
+      continue()
+    endif()
+    list(APPEND _seen ${_link})
+    _kvz_shared_closure(${_link} _seen)
+  endforeach()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+if(TARGET lumbo)
+  set(_kvz_sdk_libraries lumbo)
+  _kvz_shared_closure(lumbo _kvz_sdk_libraries)
+  set_target_properties(${_kvz_sdk_libraries} PROPERTIES
+    VERSION ${LUMBO_VERSION} SOVERSION ${LUMBO_SOVERSION} INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${_kvz_sdk_libraries} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lumbo
+          NAMELINK_COMPONENT lumbo)
+  install(FILES ${PROJECT_SOURCE_DIR}/src/lumbo/lumbo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumbo
+          COMPONENT lumbo)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/lumbo/defaults/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumbo/defaults
+          COMPONENT lumbo)
+
+  set(LUMBO_LIBRARY_FILE liblumbo.so.${LUMBO_SOVERSION})
+  set(LUMBO_SONAME ${LUMBO_LIBRARY_FILE})
+  set(_kvz_package ${CMAKE_BINARY_DIR}/lumbo-package)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/lumbo/lumboConfig.cmake.in ${_kvz_package}/lumboConfig.cmake @ONLY)
+  write_basic_package_version_file(${_kvz_package}/lumboConfigVersion.cmake VERSION ${LUMBO_VERSION}
+                                   COMPATIBILITY SameMajorVersion)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/lumbo/lumbo.pc.in ${_kvz_package}/lumbo.pc @ONLY)
+  install(FILES ${_kvz_package}/lumboConfig.cmake ${_kvz_package}/lumboConfigVersion.cmake
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/lumbo COMPONENT lumbo)
+  install(FILES ${_kvz_package}/lumbo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT lumbo)
+endif()

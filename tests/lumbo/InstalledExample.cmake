@@ -1,0 +1,59 @@
+# Installs the imaging SDK from the build folder BUILD into a fresh prefix
+# under WORK, builds the example EXAMPLE against it as a program of its own
+# would (with pkg-config, and with find_package), and runs both builds.
+# CC and CFLAGS: the compiler and the flags the SDK itself was built with
+# (a sanitized SDK needs its run-time in the program too).
+cmake_minimum_required(VERSION 3.25)
+set(_prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nfailed (${_result}):\n${_out}\n${_err}")
+  endif()
+  message(STATUS "${_out}")
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${_prefix} --component lumbo)
+foreach(_file include/lumbo/lumbo.h lib/pkgconfig/lumbo.pc lib/cmake/lumbo/lumboConfig.cmake
+              lib/cmake/lumbo/lumboConfigVersion.cmake share/lumbo/defaults/config/displays.xml)
+  if(NOT EXISTS ${_prefix}/${_file})
+    message(FATAL_ERROR "not installed: ${_file}")
+  endif()
+endforeach()
+
+# With pkg-config.
+set(ENV{PKG_CONFIG_PATH} ${_prefix}/lib/pkgconfig)
+execute_process(COMMAND pkg-config --cflags --libs lumbo OUTPUT_VARIABLE _flags RESULT_VARIABLE _found
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _found EQUAL 0)
+  message(FATAL_ERROR "pkg-config does not find lumbo in ${_prefix}/lib/pkgconfig")
+endif()
+separate_arguments(_flags UNIX_COMMAND "${_flags}")
+separate_arguments(_cflags UNIX_COMMAND "${CFLAGS}")
+run(${CC} ${_cflags} ${EXAMPLE}/lumbo_example.c ${_flags} -o ${WORK}/example-pkg-config)
+
+# With find_package.
+run(${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK}/example-build -DCMAKE_PREFIX_PATH=${_prefix}
+    -DCMAKE_C_COMPILER=${CC} "-DCMAKE_C_FLAGS=${CFLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CFLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK}/example-build)
+
+# Each on a copy of the installed configuration: the SDK writes into it.
+# RUN_ONE: only the first is run (a checked build images slowly; the
+# second was linked all the same).
+set(_programs example-pkg-config example-build/lumbo_example)
+if(RUN_ONE)
+  list(REMOVE_AT _programs 1)
+endif()
+foreach(_program IN LISTS _programs)
+  get_filename_component(_name ${_program} NAME)
+  file(COPY ${_prefix}/share/lumbo/defaults/ DESTINATION ${WORK}/${_name}-settings)
+  run(${WORK}/${_program} ${WORK}/${_name}-settings ${WORK}/${_name}.pgm)
+  file(SIZE ${WORK}/${_name}.pgm _size)
+  if(_size LESS 76800)
+    message(FATAL_ERROR "${_name} saved a picture of ${_size} bytes")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
