@@ -11,6 +11,7 @@
 #include "lumbo-image/Modes.h"
 #include "lumbo-image/PhantomTargets.h"
 #include "lumbo-image/ProbeGeometry.h"
+#include "lumbo-image/PulsedWaveCheck.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo-image/SoundScale.h"
 #include "lumbo/lumbo.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -498,6 +500,48 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
     for (const int level : {120, 130, 140})
         slow.add(level);
     EXPECT_NEAR(slow.level(), 130, 0.1);
+}
+
+// A spectral strip is read where it lights enough of itself to show the
+// flow: a band of a readable spectrum gives its peak, a dozen lit pixels of
+// half a million or what the wall filter leaves about no shift give none.
+TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
+{
+    constexpr int kWidth = 1000, kHeight = 530;
+    struct Strip {
+        const char* name;
+        int firstRow, lastRow; // the band lit, every column
+        int pixels;            // or this many pixels of the row before the first
+        bool black, readable;
+        double peak;
+    };
+    const Strip strips[] = {
+        {"black", 0, -1, 0, true, false, -1},
+        {"a dozen pixels", 0, -1, 13, false, false, 99},
+        {"about no shift alone", 260, 270, 0, true, false, -1},
+        {"a band", 100, 160, 0, false, true, 130},
+    };
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        lumbo_image::RgbImage image;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        // A band brightest in its middle row, in grey.
+        for (int y = strip.firstRow; y <= strip.lastRow; ++y) {
+            const std::uint32_t grey = 255 - 3 * std::abs(y - (strip.firstRow + strip.lastRow) / 2);
+            for (int x = 0; x < kWidth; ++x)
+                image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
+        }
+        for (int x = 0; x < strip.pixels; ++x)
+            image.pixels[static_cast<std::size_t>(99) * kWidth + x * 50] = 0x404040;
+        const lumbo_image::SpectrumRows rows = lumbo_image::readSpectrum(image);
+        EXPECT_EQ(rows.black(), strip.black);
+        EXPECT_EQ(rows.readable(), strip.readable) << rows.lit;
+        if (!strip.black) {
+            EXPECT_NEAR(rows.peak, strip.peak, 0.5);
+        }
+    }
 }
 
 // Where nothing but speckle lies, away from every target of the phantom.
