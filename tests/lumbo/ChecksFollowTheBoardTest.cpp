@@ -6,6 +6,7 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 
+#include "lumbo-image/FlowCheck.h"
 #include "lumbo-image/ModeChecks.h"
 #include "lumbo-image/ModeRun.h"
 #include "lumbo-image/Modes.h"
@@ -392,6 +393,10 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 {
     // Down and to the right, in the right half of the linear probe's picture.
     constexpr const char* kAnywhere = "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 400000\n";
+    // The same vessel 30 % slower and faster: the pictures of the one fail
+    // against either.
+    constexpr const char* kAnywhereOff[] = {"speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 280000\n",
+                                            "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 520000\n"};
     struct Board {
         int probe;
         const char* mode;
@@ -458,6 +463,12 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // No figure taken from no pixel.
         EXPECT_EQ(flow.text.find("inf"), std::string::npos) << flow.text;
         EXPECT_EQ(flow.text.find("nan"), std::string::npos) << flow.text;
+        if (board.phantom == kAnywhere)
+            for (const char* off : kAnywhereOff) {
+                const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(off));
+                EXPECT_FALSE(wrong.passed) << off << wrong.text;
+                EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
+            }
     }
 }
 
