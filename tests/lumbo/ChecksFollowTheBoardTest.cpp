@@ -112,6 +112,10 @@ constexpr const char* kRowAt115 =
 // lies, still meets its faster flow.
 constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
 
+// A 1 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
+// past what the pulse rate its depth allows shows.
+constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 1000000\n";
+
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -313,6 +317,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the moving wall at 49.0 to 51.0 mm lies below the 40 mm imaged", false},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
                                                                "below the 20 mm imaged", false},
+                      // The pulse period no shorter than the gate's line: the flow wraps.
+                      Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
+                           "not checked: the board's 1.000 m/s shifts by 4592 Hz, beyond the 4274 Hz the pulse rate "
+                           "shows",
+                           false},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
