@@ -131,7 +131,7 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (rows.black())
         return {false, "spectrum: black"};
     if (!rows.readable())
-        return {false, format("spectrum: too faint to read, %.4f %% of the strip lit, under the %.0f %% a spectrum "
+        return {false, format("spectrum: too faint to read, %.4f %% of the strip lit, under the %.1f %% a spectrum "
                               "to read a speed from lights (board's fastest in the gate at %.1f, %.1f mm%s %.3f)",
                               rows.lit * 100, kLeastLitShare * 100, gateX / 1000, gateZ / 1000, drawn.c_str(),
                               fastest / 1e6)};

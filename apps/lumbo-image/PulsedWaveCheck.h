@@ -19,10 +19,11 @@ struct GatePlace {
 
 GatePlace dopplerGate(const ProbeGeometry& probe);
 
-// A spectrum lights a share of its strip: a readable one, a tenth to a
-// fifth of it; the receiver's noise alone a few pixels in 100,000. Below
-// this share the strip shows too little of the flow to read a speed from.
-constexpr double kLeastLitShare = 0.01;
+// A spectrum lights a share of its strip: a readable one near the face a
+// fifth to two fifths of it, deep ones down to a hundredth (read right at
+// 0.7 %); the receiver's noise alone a few pixels in 100,000. Below this
+// share the strip shows too little of the flow to read a speed from.
+constexpr double kLeastLitShare = 0.005;
 
 // What a spectral strip shows away from the rows about no shift, which hold
 // what the wall filter leaves of still tissue: the share of the strip's
