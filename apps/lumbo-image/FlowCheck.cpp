@@ -25,34 +25,59 @@ namespace {
 // flow is measured this far (µm) from the vessel's ends and from the
 // picture's and the box's edges.
 constexpr double kFlowClear = 3000;
-// The flow is measured over the vessel within this of a point of its axis, µm.
-constexpr double kFlowDisc = 1000;
+// The flow is measured over the vessel's core, within this share of its
+// radius from its axis, all along the stretch of it that lies clear of its
+// ends and edges: a colour pixel holds one noisy estimate of the flow, and
+// the pixels about one point hold few of them, too few to read oblique flow
+// by; nearer the wall the flow is slower than the wall filter passes.
+constexpr double kCoreShare = 0.5;
 // How much of a still vessel may show colour, as noise colours the tissue.
 constexpr double kStillShare = 0.10;
 
-// The point of the vessel's axis where its flow is measured: the one nearest
-// its middle that lies kFlowClear clear of its ends and of the picture's and
-// the box's edges; `along` from (x1, z1).
+// The stretch of the vessel's axis where its flow is measured: the points
+// kFlowClear clear of its ends and of the picture's and the box's edges
+// that run on unbroken from the one nearest its middle, named by that one;
+// `along` from (x1, z1), `from` to `to` the stretch.
 struct FlowPoint {
     double x = 0, z = 0, along = 0;
+    double from = 0, to = 0;
     bool found = false;
+
+    // Whether (x, z) of the vessel lies in its core along the stretch.
+    bool inCore(const PhantomVessel& vessel, double x, double z) const
+    {
+        const double length = vessel.length();
+        const double t = ((x - vessel.x1) * (vessel.x2 - vessel.x1) + (z - vessel.z1) * (vessel.z2 - vessel.z1)) / length;
+        return t >= from && t <= to && vessel.offAxis(x, z) <= kCoreShare * vessel.radius;
+    }
 };
 
 FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const BeamBox& box,
                     const ProbeGeometry& probe)
 {
+    constexpr double kStep = 250;
     FlowPoint best;
     const double length = vessel.length();
     if (!(length > 0))
         return best;
     const double dx = (vessel.x2 - vessel.x1) / length, dz = (vessel.z2 - vessel.z1) / length;
-    for (double t = kFlowClear; t <= length - kFlowClear; t += 250) {
+    const auto clear = [&](double t) {
         const double x = vessel.x1 + t * dx, z = vessel.z1 + t * dz;
-        if (!field.holds(x, z, kFlowClear) || !box.holds(probe.place(x, z), kFlowClear, probe))
+        return t >= kFlowClear && t <= length - kFlowClear && field.holds(x, z, kFlowClear) &&
+               box.holds(probe.place(x, z), kFlowClear, probe);
+    };
+    for (double t = kFlowClear; t <= length - kFlowClear; t += kStep) {
+        if (!clear(t))
             continue;
         if (!best.found || std::abs(t - length / 2) < std::abs(best.along - length / 2))
-            best = {x, z, t, true};
+            best = {vessel.x1 + t * dx, vessel.z1 + t * dz, t, t, t, true};
     }
+    if (!best.found)
+        return best;
+    while (clear(best.from - kStep))
+        best.from -= kStep;
+    while (clear(best.to + kStep))
+        best.to += kStep;
     return best;
 }
 
@@ -61,10 +86,15 @@ struct FlowTally {
     int inside = 0, coloured = 0;          // the vessel's pixels, and those coloured
     int passed = 0, colouredPassed = 0;    // those whose flow the wall filter passes
     int outside = 0, colouredOutside = 0;  // the tissue's
-    int disc = 0, colouredDisc = 0;        // the vessel's about the flow point
+    int core = 0, colouredCore = 0;        // the vessel's core along the stretch
     double truth = 0;                      // the board's speed along the lines there, summed
     double fastest = 0;                    // and the fastest, unsigned
     ColourMean levels;                     // the velocity levels of the coloured ones
+    // The core where its flow shifts the echoes far enough past the wall
+    // filter's cut-off for the colour's speed to be held to the board's.
+    int held = 0, colouredHeld = 0;
+    double heldTruth = 0;
+    ColourMean heldLevels;
 };
 
 // The cut-off (Hz) of the wall filter the colour processing runs with: the
@@ -190,14 +220,23 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
             ++tally.passed;
             tally.colouredPassed += shown;
         }
-        if (std::hypot(lateral - point.x, depth - point.z) > kFlowDisc)
+        if (!point.inCore(vessel, lateral, depth))
             return;
-        ++tally.disc;
+        ++tally.core;
         tally.truth += speed;
         tally.fastest = std::max(tally.fastest, std::abs(speed));
+        const int level = velocity[static_cast<std::size_t>(y) * merged.width + x];
         if (shown) {
-            ++tally.colouredDisc;
-            tally.levels.add(velocity[static_cast<std::size_t>(y) * merged.width + x]);
+            ++tally.colouredCore;
+            tally.levels.add(level);
+        }
+        if (std::abs(speed) * hzPerSpeed < kWallFilterReach * cutoff)
+            return;
+        ++tally.held;
+        tally.heldTruth += speed;
+        if (shown) {
+            ++tally.colouredHeld;
+            tally.heldLevels.add(level);
         }
     });
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
@@ -208,8 +247,8 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         return {share <= kStillShare,
                 format("flow: the board's vessel is still, %.0f %% of it coloured%s, at most %.0f %%", share * 100,
                        around.c_str(), kStillShare * 100)};
-    const double truth = tally.disc ? tally.truth / tally.disc : 0.0;
-    if (!tally.disc || truth == 0)
+    const double truth = tally.core ? tally.truth / tally.core : 0.0;
+    if (!tally.core || truth == 0)
         return notChecked("flow", "too little of the vessel lies in the colour box");
     const double nyquist = nyquistSpeed(frequency, lumboGetParam("Color PRP"));
     if (nyquist <= 0)
@@ -227,18 +266,28 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         return notChecked("flow", format("the board's %.3f m/s along the colour lines at %.1f, %.1f mm shifts the "
                                          "echoes by %.0f Hz, below the wall filter's %.0f Hz",
                                          std::abs(truth) / 1e6, point.x / 1000, point.z / 1000, shift, cutoff));
-    const bool speedHeld = shift >= kWallFilterReach * cutoff;
-    if (!tally.colouredDisc)
-        return {false, format("flow: %.0f %% of the vessel coloured%s, none of it within %.0f mm of %.1f, %.1f mm",
-                              share * 100, around.c_str(), kFlowDisc / 1000, point.x / 1000, point.z / 1000)};
-    double estimated = colourSpeed(tally.levels.level());
+    // On a curved array the lines meet the vessel at angles that change
+    // along it: the speed is held where the flow along them is fast enough,
+    // the rest of the core only to its colour and direction.
+    const bool speedHeld = tally.colouredHeld > 0;
+    if (!tally.colouredCore)
+        return {false, format("flow: %.0f %% of the vessel coloured%s, none of its core, within %.1f mm of its axis "
+                              "about %.1f, %.1f mm",
+                              share * 100, around.c_str(), kCoreShare * vessel.radius / 1000, point.x / 1000,
+                              point.z / 1000)};
     const bool aliased = tally.fastest > nyquist;
-    if (aliased)
-        for (const double unwrapped : {estimated - 2 * nyquist, estimated + 2 * nyquist})
-            if (std::abs(unwrapped - truth) < std::abs(estimated - truth))
-                estimated = unwrapped;
+    const auto unwrap = [&](double estimated, double board) {
+        if (aliased)
+            for (const double unwrapped : {estimated - 2 * nyquist, estimated + 2 * nyquist})
+                if (std::abs(unwrapped - board) < std::abs(estimated - board))
+                    estimated = unwrapped;
+        return estimated;
+    };
+    const double heldTruth = speedHeld ? tally.heldTruth / tally.held : truth;
+    const double estimated = speedHeld ? unwrap(colourSpeed(tally.heldLevels.level()), heldTruth)
+                                       : unwrap(colourSpeed(tally.levels.level()), truth);
     const bool towards = estimated > 0;
-    const double error = std::abs(estimated - truth) / std::abs(truth);
+    const double error = std::abs(estimated - heldTruth) / std::abs(heldTruth);
     const std::string wrapped =
         aliased ? format("; past the %.3f m/s the pulse rate shows along the lines, unwrapped", nyquist / 1e6) : "";
     // Blood near the vessel's wall flows too slowly for the wall filter to
@@ -257,7 +306,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
             format("flow: %.0f %% of the vessel coloured%s%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, "
                    "%s)%s",
                    share * 100, faster.c_str(), around.c_str(), towards ? "towards" : "away from",
-                   estimated / 1e6, point.x / 1000, point.z / 1000, truth / 1e6, against.c_str(),
+                   estimated / 1e6, point.x / 1000, point.z / 1000, heldTruth / 1e6, against.c_str(),
                    wrapped.c_str())};
 }
 

@@ -45,7 +45,7 @@ struct BeamBox {
 BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe);
 
 // Colour Doppler: how much of the vessel in the colour box shows flow,
-// which way it flows and how fast about its middle against the board's own
+// which way it flows and how fast along its core against the board's own
 // flow there, seen along the colour lines; measured clear of where blood
 // comes into the vessel or the picture. Held to the rules of the pulsed-wave check: flow along the lines
 // past the Nyquist speed is unwrapped once, a vessel the lines meet nearly

@@ -2,9 +2,11 @@
 
 #include "DopplerLimits.h"
 #include "EchoPlace.h"
+#include "sysutil/sysutil.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace lumbo_image {
 
@@ -38,6 +40,28 @@ void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedFi
     lumboSetParamR("Color Rect", left, top, left + width, top + height);
 }
 
+// The shortest pulse period (µs) the gate's line allows, as the sequencer
+// times that line: the echoes from the gate's far end are in, with the
+// line's fixed overhead and the longest pulse train it may transmit, before
+// the next pulse leaves. The sequencer refuses anything shorter.
+int shortestPeriod(int gateStart, int gateSize)
+{
+    constexpr int kClock = 40000000; // the sequencer's ticks a second
+    const int sound = lumboGetParam("soundvelocity");
+    const double sampleSize = sysutil::GetSampleSize(kClock, sound);
+    if (sampleSize <= 0)
+        return 0;
+    const double steer = lumboGetParam("M Steer Angle") * std::numbers::pi / 180000;
+    const int samples = sysutil::CalcNumRFSamples(std::max(gateSize, 0), sound, 0) +
+                        static_cast<int>(std::lround(std::max(gateStart, 0) / sampleSize) / std::cos(steer));
+    const int frequency = lumboGetParam("PW Tx Freq");
+    const int pulses = std::max(lumboGetParam("PW Max Pulses"), lumboGetParam("PW Num Pulses"));
+    const int train = frequency > 0 ? static_cast<int>(std::ceil(static_cast<double>(kClock) / frequency)) * pulses : 0;
+    const int ticks = sysutil::CalcLineDuration(samples, kClock, lumboGetParam("B tempo delay zero value")) + train;
+    // A microsecond over for the rounding of the Doppler samples to whole pairs.
+    return (ticks + 39) / 40 + 1;
+}
+
 // The spectral scale a sonographer sets for the flow: the vessel's peak
 // speed along the gate's line kept within this share of the scale. A
 // spectrum spreads a few hundred Hz about its shift; flow near the top of
@@ -47,16 +71,24 @@ void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedFi
 constexpr double kScaleShare = 0.6;
 
 // A shorter pulse period where the vessel's flow along the gate's line
-// comes near the scale; a scale that holds it well is kept.
+// comes near the scale; a scale that holds it well is kept. Never shorter
+// than the gate's depth allows, nor outside the setting's range: flow
+// faster than that scale shows wraps, as on any board.
 void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
 {
     const double frequency = lumboGetParam("PW Tx Freq");
-    const double period = lumboGetParam("PW PRP");
+    const int period = lumboGetParam("PW PRP");
     const double along = vessel.peak * std::abs(vessel.cosineTowardsArray(at.dirX, at.dirZ));
     const double shown = nyquistSpeed(frequency, period);
-    if (shown <= 0 || along <= kScaleShare * shown)
-        return;
-    lumboSetParamI("PW PRP", static_cast<int>(std::floor(period * kScaleShare * shown / along)));
+    int wanted = period;
+    if (shown > 0 && along > kScaleShare * shown)
+        wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
+    wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
+    int least = 0, most = 0;
+    if (lumboGetParamMinMax("PW PRP", &least, &most) && least <= most)
+        wanted = std::clamp(wanted, least, most);
+    if (wanted != period)
+        lumboSetParamI("PW PRP", wanted);
 }
 
 } // namespace

@@ -27,6 +27,41 @@ GatePlace dopplerGate(const ProbeGeometry& probe)
     return gate;
 }
 
+SpectrumRows readSpectrum(const RgbImage& image)
+{
+    SpectrumRows rows;
+    if (image.empty())
+        return rows;
+    std::vector<double> power(static_cast<std::size_t>(image.height), 0.0);
+    const int middle = image.height / 2;
+    const auto offMiddle = [&](int y) { return std::abs(y - middle) > image.height / 32; };
+    long lit = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int level = image.level(x, y);
+            power[static_cast<std::size_t>(y)] += level;
+            lit += level > 0 && offMiddle(y);
+        }
+    rows.lit = static_cast<double>(lit) / (static_cast<double>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        if (offMiddle(y) && power[static_cast<std::size_t>(y)] > 0 &&
+            (rows.strongest < 0 ||
+             power[static_cast<std::size_t>(y)] > power[static_cast<std::size_t>(rows.strongest)]))
+            rows.strongest = y;
+    if (rows.black())
+        return rows;
+    const double half = power[static_cast<std::size_t>(rows.strongest)] / 2;
+    double weight = 0, centre = 0;
+    for (const int step : {-1, 1})
+        for (int y = step < 0 ? rows.strongest : rows.strongest + 1;
+             y >= 0 && y < image.height && power[static_cast<std::size_t>(y)] >= half; y += step) {
+            weight += power[static_cast<std::size_t>(y)];
+            centre += power[static_cast<std::size_t>(y)] * y;
+        }
+    rows.peak = centre / weight;
+    return rows;
+}
+
 Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     constexpr int kBins = 128;
@@ -86,35 +121,21 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond the %.0f Hz the pulse "
                                              "rate shows",
                                              fastest / 1e6, expectedShift, 0.5 / prp));
-    std::vector<double> power(static_cast<std::size_t>(image.height), 0.0);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            power[static_cast<std::size_t>(y)] += image.level(x, y);
-    // The rows right at no shift hold what the wall filter leaves of still tissue.
+    const SpectrumRows rows = readSpectrum(image);
     const int middle = image.height / 2;
-    int peak = -1;
-    for (int y = 0; y < image.height; ++y)
-        if (std::abs(y - middle) > image.height / 32 &&
-            (peak < 0 || power[static_cast<std::size_t>(y)] > power[static_cast<std::size_t>(peak)]))
-            peak = y;
-    const bool black = peak < 0 || power[static_cast<std::size_t>(peak)] <= 0;
     if (vessel.peak <= 0)
-        return {black, black ? std::string("spectrum: the board's vessel is still, black, as it should be")
+        return {rows.black(),
+                rows.black() ? std::string("spectrum: the board's vessel is still, black, as it should be")
                              : format("spectrum: the board's vessel is still, yet the spectrum shows flow at %.0f Hz",
-                                      std::abs(middle - peak) / static_cast<double>(image.height) / prp)};
-    if (black)
+                                      std::abs(middle - rows.strongest) / static_cast<double>(image.height) / prp)};
+    if (rows.black())
         return {false, "spectrum: black"};
-    // The spectral peak: the centre of the rows about the strongest that
-    // hold at least half its power, steadier than the strongest row alone.
-    const double half = power[static_cast<std::size_t>(peak)] / 2;
-    double weight = 0, centre = 0;
-    for (const int step : {-1, 1})
-        for (int y = step < 0 ? peak : peak + 1;
-             y >= 0 && y < image.height && power[static_cast<std::size_t>(y)] >= half; y += step) {
-            weight += power[static_cast<std::size_t>(y)];
-            centre += power[static_cast<std::size_t>(y)] * y;
-        }
-    const double row = centre / weight;
+    if (!rows.readable())
+        return {false, format("spectrum: too faint to read, %.4f %% of the strip lit, under the %.1f %% a spectrum "
+                              "to read a speed from lights (board's fastest in the gate at %.1f, %.1f mm%s %.3f)",
+                              rows.lit * 100, kLeastLitShare * 100, gateX / 1000, gateZ / 1000, drawn.c_str(),
+                              fastest / 1e6)};
+    const double row = rows.peak;
     const double shift = (middle - row) * static_cast<double>(kBins) / image.height / kBins / prp; // Hz
     const double speed = std::abs(shift) * c / (2 * frequency * std::abs(cosine));
     const double error = std::abs(speed - fastest) / fastest;

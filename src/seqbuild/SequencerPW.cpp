@@ -364,8 +364,12 @@ bool SequencerPW::SetSequencingType()
             m_framesSkipped = 5;
             d = (m_lrp / m_prp) * m_teeFramesMultiple;
         }
-        if (p < l0)
+        // The board cannot fire a line again before its echoes are in: a
+        // shorter period is refused rather than sequenced as if it could.
+        if (p < l0) {
             logPrpTooShort(__LINE__, p, l0);
+            ok = false;
+        }
         m_pwLineValue = p;
     } else if (m_live == 2) {
         const int b = sysutil::CalcLineDuration(m_imageRect.bottom, m_samplingFreq, m_tempoDelayZero);
@@ -379,9 +383,10 @@ bool SequencerPW::SetSequencingType()
             m_framesSkipped = 0;
             m_pwLinePeriod = g;
             m_duplexBLineDuration = b;
+        } else if (p < l0) {
+            logPrpTooShort(__LINE__, p, g);
+            ok = false;
         } else {
-            if (p < l0)
-                logPrpTooShort(__LINE__, p, g);
             ok = planGaps(p, b, d);
         }
         if (ok)

@@ -6,11 +6,13 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 
+#include "lumbo-image/FlowCheck.h"
 #include "lumbo-image/ModeChecks.h"
 #include "lumbo-image/ModeRun.h"
 #include "lumbo-image/Modes.h"
 #include "lumbo-image/PhantomTargets.h"
 #include "lumbo-image/ProbeGeometry.h"
+#include "lumbo-image/PulsedWaveCheck.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo-image/SoundScale.h"
 #include "lumbo/lumbo.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -108,6 +111,10 @@ constexpr const char* kRowAt115 =
 // through 46 mm wide enough that the gate, drawn 1.8 mm shallower than it
 // lies, still meets its faster flow.
 constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
+
+// A 1 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
+// past what the pulse rate its depth allows shows.
+constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 1000000\n";
 
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
@@ -265,14 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of the 3 in the picture", true},
                       Case{"OwnWall", 1, kOwnPhantom, 0, "m", "period 0.700 s (board 0.700", true},
                       Case{"OwnVessel", 1, kOwnPhantom, 0, "pw", "fastest in the gate at 1.1, 24.0 mm 0.300", true},
-                      Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.18", true},
+                      Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.17", true},
                       Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of the 7 in the picture", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
-                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
+                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.29", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
@@ -310,6 +317,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the moving wall at 49.0 to 51.0 mm lies below the 40 mm imaged", false},
                       Case{"ShallowWall", 1, nullptr, 20, "m", "not checked: the moving wall at 49.0 to 51.0 mm lies "
                                                                "below the 20 mm imaged", false},
+                      // The pulse period no shorter than the gate's line: the flow wraps.
+                      Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
+                           "not checked: the board's 1.000 m/s shifts by 4592 Hz, beyond the 4274 Hz the pulse rate "
+                           "shows",
+                           false},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
@@ -390,6 +402,10 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 {
     // Down and to the right, in the right half of the linear probe's picture.
     constexpr const char* kAnywhere = "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 400000\n";
+    // The same vessel 30 % slower and faster: the pictures of the one fail
+    // against either.
+    constexpr const char* kAnywhereOff[] = {"speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 280000\n",
+                                            "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 520000\n"};
     struct Board {
         int probe;
         const char* mode;
@@ -456,6 +472,12 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // No figure taken from no pixel.
         EXPECT_EQ(flow.text.find("inf"), std::string::npos) << flow.text;
         EXPECT_EQ(flow.text.find("nan"), std::string::npos) << flow.text;
+        if (board.phantom == kAnywhere)
+            for (const char* off : kAnywhereOff) {
+                const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(off));
+                EXPECT_FALSE(wrong.passed) << off << wrong.text;
+                EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
+            }
     }
 }
 
@@ -498,6 +520,48 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
     for (const int level : {120, 130, 140})
         slow.add(level);
     EXPECT_NEAR(slow.level(), 130, 0.1);
+}
+
+// A spectral strip is read where it lights enough of itself to show the
+// flow: a band of a readable spectrum gives its peak, a dozen lit pixels of
+// half a million or what the wall filter leaves about no shift give none.
+TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
+{
+    constexpr int kWidth = 1000, kHeight = 530;
+    struct Strip {
+        const char* name;
+        int firstRow, lastRow; // the band lit, every column
+        int pixels;            // or this many pixels of the row before the first
+        bool black, readable;
+        double peak;
+    };
+    const Strip strips[] = {
+        {"black", 0, -1, 0, true, false, -1},
+        {"a dozen pixels", 0, -1, 13, false, false, 99},
+        {"about no shift alone", 260, 270, 0, true, false, -1},
+        {"a band", 100, 160, 0, false, true, 130},
+    };
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        lumbo_image::RgbImage image;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        // A band brightest in its middle row, in grey.
+        for (int y = strip.firstRow; y <= strip.lastRow; ++y) {
+            const std::uint32_t grey = 255 - 3 * std::abs(y - (strip.firstRow + strip.lastRow) / 2);
+            for (int x = 0; x < kWidth; ++x)
+                image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
+        }
+        for (int x = 0; x < strip.pixels; ++x)
+            image.pixels[static_cast<std::size_t>(99) * kWidth + x * 50] = 0x404040;
+        const lumbo_image::SpectrumRows rows = lumbo_image::readSpectrum(image);
+        EXPECT_EQ(rows.black(), strip.black);
+        EXPECT_EQ(rows.readable(), strip.readable) << rows.lit;
+        if (!strip.black) {
+            EXPECT_NEAR(rows.peak, strip.peak, 0.5);
+        }
+    }
 }
 
 // Where nothing but speckle lies, away from every target of the phantom.

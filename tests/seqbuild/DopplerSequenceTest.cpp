@@ -94,24 +94,59 @@ TEST_F(DopplerSequenceTest, InterruptedDuplexFillsTheGapWithBLines)
 TEST_F(DopplerSequenceTest, PeriodsNoPlanCanBeBuiltOnAreRefused)
 {
     struct Case {
+        int live;
         int prp;
         int lrp;
         const wchar_t* error;
     };
     const Case cases[] = {
-        {100, 50, L"PW PRP 4000 is too short for line duration 4500"}, // M LRP below the
-                                                                       // PRP
-        {0, 1000, L"PW PRP 0 is too short for line duration 2000"},
+        {2, 100, 50, L"PW PRP 4000 is too short for line duration 4500"}, // M LRP below the
+                                                                          // PRP
+        {2, 0, 1000, L"PW PRP 0 is too short for line duration 2000"},
     };
     bLine(4500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prp);
+        setInt("PW Live", c.live);
         setInt("PW PRP", c.prp);
         setInt("M LRP", c.lrp);
         LogCapture log;
         EXPECT_FALSE(sequence(2000));
         EXPECT_GE(countLines(log.stop(), c.error), 1);
         EXPECT_TRUE(seq.m_raylines.empty());
+    }
+}
+
+// A period shorter than the Doppler line would fire the next pulse before
+// the gate's echoes are in: it is refused, alone and in duplex, and the
+// sequence built before stays as it was.
+TEST_F(DopplerSequenceTest, PeriodShorterThanTheDopplerLineIsRefused)
+{
+    struct Case {
+        int live;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {1, L"PW PRP 1600 is too short for line duration 2000"},
+        {2, L"PW PRP 1600 is too short for line duration 2250"},
+    };
+    bLine(4500);
+    setInt("PW PRP", 40);
+    setInt("M LRP", 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.live);
+        setInt("PW Live", c.live);
+        read();
+        seq.m_pwDecimation = 0;
+        seq.m_updateMask = -1;
+        ASSERT_TRUE(seq.Calculate(true));
+        const auto before = plan(seq.m_raylines.size());
+        seq.m_pwSamples += 2000 - seq.CalcOriginalPWDuration();
+        seq.m_updateMask = 0x2;
+        LogCapture log;
+        EXPECT_FALSE(seq.Calculate(true));
+        EXPECT_EQ(countLines(log.stop(), c.error), 1);
+        EXPECT_EQ(plan(seq.m_raylines.size()), before);
     }
 }
 
