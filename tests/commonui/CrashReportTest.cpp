@@ -224,7 +224,9 @@ TEST_F(CrashReport, IntegerDivisionWritesLogDumpIniAndStartsTheProgram)
                          "Version Information:\r\n", "   Company:    Kestrava Medical\r\n",
                          "\r\n===== [end of " + base + ".log] =====\r\n"});
     EXPECT_EQ(text.find("access violation"), std::string::npos);
-    EXPECT_NE(text.find("/libutility.so\r\n"), std::string::npos) << "every module is listed";
+    // The system's libraries carry a versioned soname: the module is the file
+    // behind it.
+    EXPECT_NE(text.find("/libutility.so.1.0.0\r\n"), std::string::npos) << "every module is listed";
 
     // The dump is the memory dumper's report, of the profile's dump type.
     const std::string dump = readFileBytes(log.parent_path() / (base + ".dmp"));
