@@ -95,6 +95,9 @@ bool startSdk(const std::string& root, const std::string& name, int probe, int d
                      probe, name.c_str());
         return false;
     }
+    // The probe's own master preset over the shared one, as a scanner loads
+    // it on selecting the probe: its transmit frequencies lie in its band.
+    lumboLoadMasterPreset();
     // The configuration's own depth when none is asked for; it has none when
     // its presets did not load.
     if (!depth && lumboGetParam("b-depth") <= 0) {

@@ -16,7 +16,13 @@ constexpr double kGainStep = 385.0;       // µm of depth per gain point
 constexpr double kGainRange = 48.0;       // dB over the 12-bit analog code
 constexpr double kDigitalRange = 24.0;    // dB over 1024 codes of the digital half, bits 16-29
 constexpr double kDigitalFull = 1024.0;
-constexpr double kNoise = 2.0;            // counts, after the analog gain, before the digital
+// The front end's noise, as a real one's: each element's own at its input,
+// ahead of the analog gain (counts at 0 dB of it, root mean square), which
+// the receive aperture sums as noise sums; and the converter's after that
+// gain, before the digital. A 3.5 MHz probe's speckle stays above the sum
+// to about 150 mm of the 0.5 dB/cm/MHz phantom.
+constexpr double kElementNoise = 0.3;
+constexpr double kConverterNoise = 0.1;
 constexpr double kFocusMargin = 2000;     // µm beyond a line's samples that its focusing covers
 
 uint64_t mix(uint64_t v)
@@ -29,14 +35,28 @@ uint64_t mix(uint64_t v)
     return v;
 }
 
-// Signal plus noise as converted, times the digital gain, rounded to 16
-// bits; the samples clipped. Free of branches, so that it runs a vector at
-// a time.
+// The seeded noise from `at` on, `count` samples, handed to `each` in runs
+// (the first sample's index, the run's noise, its length): it wraps at the
+// table's end.
+template <typename Each>
+void seededNoise(const std::vector<float>& noise, size_t at, size_t count, const Each& each)
+{
+    for (size_t k = 0; k < count; at = 0) {
+        const size_t run = std::min(count - k, noise.size() - at);
+        each(k, noise.data() + at, run);
+        k += run;
+    }
+}
+
+// Signal plus the converter's noise as converted, times the digital gain,
+// rounded to 16 bits; the samples clipped. Free of branches, so that it
+// runs a vector at a time.
 uint32_t quantise(const float* rf, const float* noise, const float* digital, int32_t* samples, size_t n)
 {
     uint32_t clips = 0;
+    constexpr auto converter = static_cast<float>(kConverterNoise);
     for (size_t k = 0; k < n; ++k) {
-        const float v = (rf[k] + noise[k]) * digital[k];
+        const float v = (rf[k] + converter * noise[k]) * digital[k];
         clips += static_cast<uint32_t>(v > 32767.0f) + static_cast<uint32_t>(v < -32768.0f);
         const float c = std::min(std::max(v, -32768.0f), 32767.0f);
         samples[k] = static_cast<int32_t>(c + std::copysign(0.5f, c));
@@ -55,7 +75,7 @@ PciSimulatedEchoes::PciSimulatedEchoes(const PciSimulatedPhantom& phantom, PciSi
     for (size_t k = 0; k < kNoiseSamples; ++k) {
         const uint64_t r = mix(seed + k);
         const double uniforms = static_cast<double>((r & 0xFFFF) + ((r >> 16) & 0xFFFF)) / 65535.0;
-        noise_[k] = static_cast<float>(kNoise * 2.45 * (uniforms - 1.0));
+        noise_[k] = static_cast<float>(2.45 * (uniforms - 1.0)); // of unit deviation
     }
 }
 
@@ -220,19 +240,41 @@ void PciSimulatedEchoes::synthesise(const PciSimulatedBeam& beam, const PciSimul
     rf_.assign(count, 0.0f);
     if (beam.valid && count > 0)
         addEchoes(beam, count);
+    // Each line reads the phantom's noise from its own seeded offsets on,
+    // one for the elements' noise and one for the converter's.
+    const uint64_t lineSeed = mix(phantom_.seed() * 0x9E3779B97F4A7C15ULL + lineIndex);
+    addInputNoise(beam, lineSeed & (kNoiseSamples - 1));
     applyGain(beam, line, coefficient);
-    // Each line reads the phantom's noise from its own seeded offset on.
     samples_.resize(count);
-    size_t at = mix(phantom_.seed() * 0x9E3779B97F4A7C15ULL + lineIndex) & (kNoiseSamples - 1);
-    for (size_t k = 0; k < count; at = 0) {
-        const size_t run = std::min(count - k, kNoiseSamples - at);
-        clipped += quantise(rf_.data() + k, noise_.data() + at, digital_.data() + k, samples_.data() + k, run);
-        k += run;
-    }
+    seededNoise(noise_, (lineSeed >> 32) & (kNoiseSamples - 1), count, [&](size_t k, const float* noise, size_t run) {
+        clipped += quantise(rf_.data() + k, noise, digital_.data() + k, samples_.data() + k, run);
+    });
     // Two 16-bit samples a word, the earlier one in the low half.
     for (size_t w = 0; w < line.samples; ++w)
         out[w] = static_cast<uint16_t>(samples_[2 * w]) |
                  static_cast<uint32_t>(static_cast<uint16_t>(samples_[2 * w + 1])) << 16;
+}
+
+void PciSimulatedEchoes::addInputNoise(const PciSimulatedBeam& beam, size_t at)
+{
+    // The aperture's share of an element's noise at each sample's depth: by
+    // the focus record's channels open there, else the shoot's elements
+    // alike; a noise line hears one element's.
+    share_.resize(rf_.size());
+    const PciSimulatedFocusing* focusing = beam.focusing.get();
+    if (focusing) {
+        const double umPerTick = phantom_.sound() * 1e6 * kTick / 2.0;
+        for (size_t k = 0; k < share_.size(); ++k)
+            share_[k] = focusing->noiseShare((beam.firstTick + static_cast<double>(k) * beam.decimation) * umPerTick);
+    } else {
+        const double channels = beam.valid ? std::max(1.0, std::round(beam.aperture / probe_.pitch)) : 1.0;
+        std::fill(share_.begin(), share_.end(), static_cast<float>(1 / std::sqrt(channels)));
+    }
+    constexpr auto element = static_cast<float>(kElementNoise);
+    seededNoise(noise_, at, rf_.size(), [&](size_t k, const float* noise, size_t run) {
+        for (size_t j = 0; j < run; ++j)
+            rf_[k + j] += element * share_[k + j] * noise[j];
+    });
 }
 
 void PciSimulatedEchoes::applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,

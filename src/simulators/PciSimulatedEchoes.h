@@ -57,6 +57,9 @@ public:
 private:
     // The scatterers' echoes along a valid beam into rf_.
     void addEchoes(const PciSimulatedBeam& beam, size_t count);
+    // Each element's input noise into rf_ as the line's receive aperture
+    // sums it, from the seeded noise at `at` on.
+    void addInputNoise(const PciSimulatedBeam& beam, size_t at);
     // rf_ times the analog half of the line's gain curve at each sample's
     // depth; the digital half of each sample's point into digital_.
     void applyGain(const PciSimulatedBeam& beam, const PciSimulatedRayline& line,
@@ -91,7 +94,9 @@ private:
     // The digital gain each sample takes after the converter.
     std::vector<float> digital_;
     std::vector<int32_t> samples_;
-    // Receiver noise drawn once from the phantom's seed, in counts.
+    // The aperture's share of an element's noise, sample by sample.
+    std::vector<float> share_;
+    // Receiver noise drawn once from the phantom's seed, of unit deviation.
     static constexpr size_t kNoiseSamples = 1u << 16;
     std::vector<float> noise_;
     // The still scatterers of the last compressed frame.

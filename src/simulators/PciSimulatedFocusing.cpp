@@ -110,17 +110,21 @@ PciSimulatedFocusing::Depth PciSimulatedFocusing::receiveAt(double along, const 
 {
     const double depth = along / (medium_.sound * kRoundTripTick / 2);
     size_t n = 0;
+    double sum = 0, squares = 0;
     for (const Receiver& r : receive) {
         if (r.channel.weight == 0 || r.channel.startDepth > depth)
             continue;
         row.across[n] = r.across;
         row.delay[n] = r.channel.delayAt(depth) - r.along * kReceiveTicksPerUs / medium_.sound;
         row.weight[n] = r.channel.weight;
+        sum += r.channel.weight;
+        squares += double(r.channel.weight) * r.channel.weight;
         ++n;
     }
     Depth d;
     if (n == 0)
         return d;
+    d.noiseShare = static_cast<float>(std::sqrt(squares) / sum);
     // The channels only join as the depth grows: a row seen at the depth
     // before serves again while none has joined.
     if (held_.empty() || heldCount_ != n) {

@@ -53,6 +53,16 @@ public:
             return 0.0f;
         return transmit_->at(std::abs(across) * d.transmitScale) * d.receive->at(receiveAcross * d.receiveScale);
     }
+    // The noise of one element's input as the channels open at a depth sum
+    // it, against a focused echo: the sum is scaled so that an echo in focus
+    // reads the same through any aperture, so N equal channels carry 1/√N
+    // of an element's noise (√N of it against the echo's N); apodised ones
+    // sqrt(Σw²)/Σw. 1 where no channel listens yet.
+    float noiseShare(double along) const
+    {
+        const double at = std::min(std::max((along - nearest_) / kStep + 0.5, 0.0), last_);
+        return depths_[static_cast<size_t>(at)].noiseShare;
+    }
     // How far beside the axis any depth hears anything (µm).
     double reach() const { return reach_; }
     // Where the shoot's delays focus (µm along the axis); 0: nowhere ahead.
@@ -67,6 +77,7 @@ private:
         float transmitReach = 0; // µm across beyond which a pattern is 0
         float receiveReach = 0;
         const PciSimulatedAperture* receive = nullptr;
+        float noiseShare = 1;
     };
     // A pattern's scale (q per µm) at a range, and how far across it reaches.
     struct Spread {

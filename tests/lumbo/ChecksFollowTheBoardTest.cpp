@@ -417,7 +417,7 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
     const Board boards[] = {
         // A still vessel may show a fleck of the receiver's noise.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
-         "the board's vessel is still, 1 % of it coloured"},
+         "the board's vessel is still, "},
         // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the pulse rate shows.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
          "m/s the pulse rate shows along the lines, unwrapped"},

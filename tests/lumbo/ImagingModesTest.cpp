@@ -5,8 +5,10 @@
 #include "ThreadCount.h"
 
 #include "lumbo-image/ModeChecks.h"
+#include "lumbo-image/PointSpots.h"
 #include "lumbo-image/ModeRun.h"
 #include "lumbo-image/Modes.h"
+#include "lumbo-image/TimeStrip.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -94,6 +97,23 @@ TEST_P(EachModeTest, ShowsWhatThePhantomHolds)
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_TRUE(check.applied) << check.text;
     }
+    if (GetParam() != "pw")
+        return;
+    // The spectrum in grey, not a white slab on black: the shipped grey map
+    // spreads the lit strip over many levels and leaves little at white.
+    const lumbo_image::GreyImage strip = lumbo_image::greyOf(lumbo_image::grabStrip(1).image);
+    std::set<unsigned char> levels;
+    std::size_t lit = 0, white = 0;
+    for (unsigned char v : strip.pixels) {
+        if (v == 0)
+            continue;
+        ++lit;
+        white += v == 255;
+        levels.insert(v);
+    }
+    ASSERT_GT(lit, strip.pixels.size() / 20);
+    EXPECT_GE(levels.size(), 64u);
+    EXPECT_LE(white, lit / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedModes, EachModeTest, ::testing::ValuesIn(shownModes()),

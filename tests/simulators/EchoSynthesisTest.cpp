@@ -90,63 +90,99 @@ TEST(EchoSynthesisTest, PointOnTheBeamEchoesAtItsRangeInEveryDirection)
     }
 }
 
-} // namespace
+// Noise root mean square over a stretch of samples.
+double rms(const std::vector<uint32_t>& words, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t k = from; k < to; ++k)
+        sum += double(sampleOf(words, k)) * sampleOf(words, k);
+    return std::sqrt(sum / double(to - from));
+}
 
-// The gain word's two halves: the analog half raises the echo before the
-// converter's noise is added, the digital half (bits 16-29, 1024 codes over
-// 24 dB) raises echo and noise alike after it; both at the word's point.
-TEST(EchoSynthesisTest, DigitalGainRaisesEchoAndNoiseAfterTheConverter)
+// A point on the axis of a beam of `channels` elements (no focus record),
+// synthesised with one gain word; the words and the clipped samples.
+std::vector<uint32_t> pointLine(double amplitude, int channels, uint32_t gainWord, bool valid = true)
 {
     std::ostringstream text;
-    text << "point 0 " << kRange << ' ' << kAmplitude / 20 << '\n';
+    text << "point 0 " << kRange << ' ' << amplitude << '\n';
     PciSimulatedPhantom phantom;
     std::string error;
-    ASSERT_TRUE(phantom.parse(text.str(), error)) << error;
+    EXPECT_TRUE(phantom.parse(text.str(), error)) << error;
     PciSimulatedBeam beam;
-    beam.valid = true;
-    beam.aperture = 32 * 300;
+    beam.valid = valid;
+    beam.aperture = channels * 300;
     beam.frequency = 5e6;
-    const auto synthesise = [&](uint32_t gainWord) {
-        PciSimulatedEchoes echoes(phantom, {128, 300, 60000}, 3);
-        simulators::PciSimulatedRayline line;
-        line.samples = 1024;
-        std::vector<uint32_t> words(line.samples);
-        uint64_t clipped = 0;
-        echoes.synthesise(beam, line, 0, {gainWord}, words.data(), clipped);
-        EXPECT_EQ(clipped, 0u);
-        return words;
-    };
-    const std::vector<uint32_t> plain = synthesise(0);
-    const size_t echo = static_cast<size_t>(std::lround(kRange / kUmPerTick));
-    const size_t quiet = echo / 2; // noise alone
-    ASSERT_GT(std::abs(sampleOf(plain, echo)), 20);
+    PciSimulatedEchoes echoes(phantom, {128, 300, 60000}, 3);
+    simulators::PciSimulatedRayline line;
+    line.samples = 1024;
+    std::vector<uint32_t> words(line.samples);
+    uint64_t clipped = 0;
+    echoes.synthesise(beam, line, 0, {gainWord}, words.data(), clipped);
+    EXPECT_EQ(clipped, 0u);
+    return words;
+}
 
-    const double times = std::pow(10.0, 24.0 / 20); // 24 dB either way
+const size_t kEcho = static_cast<size_t>(std::lround(kRange / kUmPerTick));
+const size_t kQuiet = kEcho / 2; // noise alone about here
+
+double peakOf(const std::vector<uint32_t>& words)
+{
+    double peak = 0;
+    for (size_t k = kEcho - 8; k < kEcho + 8; ++k)
+        peak = std::max(peak, std::abs(double(sampleOf(words, k))));
+    return peak;
+}
+
+} // namespace
+
+// The gain word's two halves: the elements' noise comes in with the echo
+// ahead of the analog half (bits 0-11, 48 dB), which raises both alike; the
+// digital half (bits 16-29, 1024 codes over 24 dB) raises echo and noise
+// alike after the converter; both at the word's point. At the analog gain's
+// ceiling the noise is still the elements', not the converter's.
+TEST(EchoSynthesisTest, AnalogAndDigitalGainRaiseEchoAndTheElementsNoiseAlike)
+{
+    constexpr uint32_t kBase = 2048u | 512u << 16; // analog 24 dB, digital 12 dB
+    const std::vector<uint32_t> plain = pointLine(kAmplitude / 400, 32, kBase);
+    ASSERT_GT(peakOf(plain), 20);
+    ASSERT_GT(rms(plain, kQuiet - 200, kQuiet + 200), 1.5);
+
+    const double times = std::pow(10.0, 24.0 / 20);
     struct Case {
         const char* what;
         uint32_t word;
-        double echoTimes, noiseTimes;
+        double times;
     };
     const Case cases[] = {
-        {"digital 1024", 1024u << 16, times, times},
-        {"digital 512", 512u << 16, std::sqrt(times), std::sqrt(times)},
-        {"analog 2048", 2048u, times, 1},
+        {"digital 1024", 2048u | 1024u << 16, std::sqrt(times)},
+        {"digital 0", 2048u, 1 / std::sqrt(times)},
+        {"analog 4095", 4095u | 512u << 16, times},
+        {"analog 3072", 3072u | 512u << 16, std::sqrt(times)},
     };
     for (const Case& c : cases) {
-        const std::vector<uint32_t> raised = synthesise(c.word);
-        double plainPeak = 0;
-        double raisedPeak = 0;
-        double plainNoise = 0;
-        double raisedNoise = 0;
-        for (size_t k = echo - 8; k < echo + 8; ++k) {
-            plainPeak = std::max(plainPeak, std::abs(double(sampleOf(plain, k))));
-            raisedPeak = std::max(raisedPeak, std::abs(double(sampleOf(raised, k))));
-        }
-        for (size_t k = quiet - 100; k < quiet + 100; ++k) {
-            plainNoise += std::abs(double(sampleOf(plain, k)));
-            raisedNoise += std::abs(double(sampleOf(raised, k)));
-        }
-        EXPECT_NEAR(raisedPeak / plainPeak, c.echoTimes, 0.1 * c.echoTimes) << c.what;
-        EXPECT_NEAR(raisedNoise / plainNoise, c.noiseTimes, 0.15 * c.noiseTimes) << c.what;
+        const std::vector<uint32_t> raised = pointLine(kAmplitude / 400, 32, c.word);
+        EXPECT_NEAR(peakOf(raised) / peakOf(plain), c.times, 0.1 * c.times) << c.what;
+        EXPECT_NEAR(rms(raised, kQuiet - 200, kQuiet + 200) / rms(plain, kQuiet - 200, kQuiet + 200), c.times,
+                    0.15 * c.times)
+            << c.what;
     }
+}
+
+// The receive aperture sums its elements' noise as noise sums: four times
+// the channels hear a focused echo alike and half the noise against it (N
+// channels carry √N of the noise where the echo carries N); a noise line
+// hears one element's. Without gain the converter's own noise is below a
+// count.
+TEST(EchoSynthesisTest, ApertureSumsTheElementsNoiseAsNoiseSums)
+{
+    constexpr uint32_t kGain = 4095u | 1024u << 16; // every dB of both halves
+    const std::vector<uint32_t> narrow = pointLine(kAmplitude / 1000, 8, kGain);
+    const std::vector<uint32_t> wide = pointLine(kAmplitude / 1000, 32, kGain);
+    const std::vector<uint32_t> noiseLine = pointLine(kAmplitude / 1000, 32, kGain, false);
+    EXPECT_NEAR(peakOf(wide) / peakOf(narrow), 1.0, 0.1);
+    const double narrowNoise = rms(narrow, kQuiet - 200, kQuiet + 200);
+    const double wideNoise = rms(wide, kQuiet - 200, kQuiet + 200);
+    EXPECT_NEAR(narrowNoise / wideNoise, 2.0, 0.25);
+    EXPECT_NEAR(rms(noiseLine, kQuiet - 200, kQuiet + 200) / wideNoise, std::sqrt(32.0), 0.15 * std::sqrt(32.0));
+    EXPECT_LT(rms(pointLine(0, 32, 0), 0, 2048), 0.5);
 }

@@ -205,4 +205,28 @@ TEST(FocusingTest, SideLobesRiseWithoutReceiveApodisation)
     EXPECT_GT(flatLobe, 0.01);
 }
 
+// The channels open at a depth sum each element's noise as noise sums, the
+// echo being summed to read alike through any aperture: N equal channels
+// carry 1/√N of one element's noise, apodised ones √Σw² / Σw, more than
+// equal ones of the same count; the aperture opening at f/2 carries more of
+// it near the face.
+TEST(FocusingTest, OpenChannelsShareTheElementsNoiseAsNoiseSums)
+{
+    const auto flatRow = focusing(30000, flat);
+    EXPECT_NEAR(flatRow->noiseShare(65000), 1 / 8.0, 0.002);
+    // At 20 mm the elements within 5 mm of the axis listen.
+    int open = 0;
+    for (double x : row(64))
+        open += std::abs(x) <= 5000;
+    EXPECT_NEAR(flatRow->noiseShare(20000), 1 / std::sqrt(double(open)), 0.01);
+    double sum = 0, squares = 0;
+    for (int h = 0; h < 64; ++h) {
+        sum += std::lround(tapered(h));
+        squares += std::pow(std::lround(tapered(h)), 2);
+    }
+    const double taperedShare = focusing(30000, tapered)->noiseShare(65000);
+    EXPECT_NEAR(taperedShare, std::sqrt(squares) / sum, 0.002);
+    EXPECT_GT(taperedShare, 1.15 / 8);
+}
+
 } // namespace
