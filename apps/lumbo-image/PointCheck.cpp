@@ -22,6 +22,12 @@ constexpr double kSearch = 3000;
 // How far compound B may draw a point from where B draws it (µm).
 constexpr double kAgainstB = 300;
 
+// A point drawn off where it is measured from, and how far it may be.
+struct HeldOff {
+    const PhantomPointTarget* point = nullptr;
+    double off = 0, allowed = 0;
+};
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -239,7 +245,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     }
     if (points.empty())
         points = inPicture;
-    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points);
+    const BeamWidth beam = BeamWidth::current();
+    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points,
+                                                      [&](double along) { return beam.at(along); });
     const PointAgreement agreement = comparePoints(drawn, reference);
     if (!agreement.whole) {
         // The first point lost, in either picture, and how far its spot
@@ -258,32 +266,44 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                               points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
                               searched / 1000)};
     }
-    // Held to B, and with it to the board's places: each spot no further
-    // from its point than B may draw it (pointAllowance) and 0.3 mm more.
-    const BeamWidth beam = BeamWidth::current();
-    double worst = -1, farthestOff = 0, farthestAllowed = 0;
-    const PhantomPointTarget* farthest = nullptr;
+    // Held to B, and with it to the board's places: each spot as near where
+    // B draws it as B's own allowances leave room for, and 0.3 mm more.
+    double worstB = -1, worstBoard = -1;
+    HeldOff fromB, fromBoard;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
-        const double allowed = allowance.offset + allowance.crowding + kAgainstB;
+        const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
+        const double leeway = againstBLeeway(allowance, width, drawn[i], reference[i]);
+        const double offB =
+            std::hypot(drawn[i].lateral - reference[i].lateral, drawn[i].depth - reference[i].depth);
+        if (offB / (kAgainstB + leeway) > worstB) {
+            worstB = offB / (kAgainstB + leeway);
+            fromB = {&point, offB, kAgainstB + leeway};
+        }
+        const double allowed = allowance.offset + kAgainstB + leeway;
         const double off = std::hypot(drawn[i].lateral - point.x, drawn[i].depth - point.z);
-        if (off / allowed > worst) {
-            worst = off / allowed;
-            farthest = &point;
-            farthestOff = off;
-            farthestAllowed = allowed;
+        if (off / allowed > worstBoard) {
+            worstBoard = off / allowed;
+            fromBoard = {&point, off, allowed};
         }
     }
-    return {agreement.offset <= kAgainstB && agreement.fainter <= 3.0 && worst <= 1,
+    return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
             format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "0.3), at most %.1f dB fainter (at most 3), the farthest from where the board puts it at %.1f, "
-                   "%.1f mm, %.2f mm off (at most %.2f)%s",
-                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0), farthest->x / 1000,
-                   farthest->z / 1000, farthestOff / 1000, farthestAllowed / 1000,
+                   "%.2f, at %.1f, %.1f mm), at most %.1f dB fainter (at most 3); from the board's places "
+                   "%.2f mm off at %.1f, %.1f mm (at most %.2f)%s",
+                   points.size(), fromB.off / 1000, fromB.allowed / 1000, fromB.point->x / 1000,
+                   fromB.point->z / 1000, std::max(agreement.fainter, 0.0), fromBoard.off / 1000,
+                   fromBoard.point->x / 1000, fromBoard.point->z / 1000, fromBoard.allowed / 1000,
                    edgePoints(phantom, field).c_str())};
+}
+
+double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
+{
+    const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
+    return crowding + specklePull(width, drawn.peak, drawn.speckle) + specklePull(width, b.peak, b.speckle);
 }
 
 } // namespace lumbo_image

@@ -76,13 +76,21 @@ constexpr double kWidthShowsDb = 12.0;
 // its width, has its width left out, counted.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 
+// How much further than 0.3 mm compound B may draw a point from where B
+// draws it (µm), by B's own allowances: the pull of the speckle about the
+// spot in either picture in a beam `width` µm wide (compound's steered
+// frames see a deep spot through other beams, and its top moves within
+// the beam's width as B's does), and the crowding of a neighbour whose
+// spot does not part from it in either.
+double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b);
+
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
-// 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
-// drawn along other lines than it was fired on splits and dims the points.
-// With B, each lies where the board puts it, as far off as B may draw it
-// (pointAllowance) and 0.3 mm more; a point either picture lost is named
-// with how far it was searched for.
+// 0.3 mm and againstBLeeway) and none comes out more than 3 dB fainter than
+// in B: an angle drawn along other lines than it was fired on splits and
+// dims the points. With B, each lies where the board puts it, as far off as
+// B may draw it (pointAllowance) and as much more; a point either picture
+// lost is named with how far it was searched for.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 

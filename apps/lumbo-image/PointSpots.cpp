@@ -322,7 +322,8 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
 
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
-                                    const std::vector<PhantomPointTarget>& points)
+                                    const std::vector<PhantomPointTarget>& points,
+                                    const std::function<double(double)>& beamWidth)
 {
     std::vector<DrawnPoint> drawn;
     const PixelMap map = pixelMap(display);
@@ -342,9 +343,20 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         // along its line: searched for there too.
         const double along = ProbeGeometry::current().place(point.x, point.z).along;
         const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
-        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, reach), mx, my, others);
-        drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
-                         seed.valid && spot.found, point.x, point.z});
+        const double radius = searchRadius(phantom, point, reach);
+        const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others);
+        DrawnPoint at{map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
+                      seed.valid && spot.found, point.x, point.z};
+        const double width = beamWidth && at.found ? beamWidth(along) : 0;
+        if (width > 0) {
+            const ImagedField field = ImagedField::current();
+            at.speckle = speckleAround(image, spot.x, spot.y, 1.25 * width, 2.5 * width, mx, my, others,
+                                       [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); });
+            for (const PixelSpot& other : others)
+                if (std::hypot((other.x - seed.x) * mx, (other.y - seed.y) * my) <= 4 * radius)
+                    at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
+        }
+        drawn.push_back(at);
     }
     return drawn;
 }
