@@ -37,7 +37,7 @@ double speckleContrast(int display, const PlainRegion& region)
 
 Check checkSpeckle(int display, double bContrast, const simulators::PciSimulatedPhantom& phantom)
 {
-    const Aim<PlainRegion> region = plainRegion(phantom, ImagedField::current());
+    const Aim<PlainRegion> region = plainRegion(phantom, ImagedField::compound());
     if (!region.target)
         return notChecked("speckle", region.missing);
     const double contrast = speckleContrast(display, *region.target);

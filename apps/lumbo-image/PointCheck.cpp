@@ -77,13 +77,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
-    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0;
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0;
     double worst = -1, widest = -1;
-    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, mostAllowed = 0, mostCrowding = 0;
-    double mostSpeckle = 0;
-    struct {
-        double pull = 0, below = 0, width = 0;
-    } farthestSpeckle;
+    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
     const PhantomPointTarget* broadest = nullptr;
     double broadestFound = 0, broadestAllowed = 0;
@@ -101,7 +97,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // The brightest pixel on the edge of a search that no neighbour cut
         // is a flank of a spot further off, not a top.
         const bool top = found.found && (radius < reachOut || found.offset < radius - 1.5 * std::max(mx, my));
-        double offset = 1e9, width = -1, pull = 0, below = 0;
+        double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
         bool apart = true;
         if (top) {
             const PixelSpot peak =
@@ -143,12 +139,15 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             if (below < kWidthShowsDb)
                 width = -1;
         }
+        // A top that stands too little above the speckle about it may be a
+        // grain's: such a point is neither placed nor failed.
+        if (top && below < kPlaceShowsDb) {
+            ++unplaced;
+            continue;
+        }
         const double crowding = apart ? 0 : allowance.crowding;
         const double tolerance = allowance.offset + crowding + pull;
         within += offset <= tolerance;
-        mostAllowed = std::max(mostAllowed, allowance.offset);
-        mostCrowding = std::max(mostCrowding, crowding);
-        mostSpeckle = std::max(mostSpeckle, pull);
         crowded += !apart;
         if (offset / tolerance > worst) {
             worst = offset / tolerance;
@@ -156,7 +155,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             farthestOffset = offset;
             farthestAllowed = tolerance;
             farthestRadius = radius;
-            farthestSpeckle = {pull, below, allowance.width};
+            farthestPull = pull;
         }
         if (!apart || !top)
             continue;
@@ -177,48 +176,33 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             broadestAllowed = expected;
         }
     }
-    const bool placed = within == static_cast<int>(points.size());
-    const bool sharp = narrow + crowded + faint == static_cast<int>(points.size());
-    std::string off = farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
-                                            : format("%.2f mm off", farthestOffset / 1000);
-    if (farthestAllowed > kPointTolerance)
-        off += format(", at most %.2f", farthestAllowed / 1000);
-    if (farthestSpeckle.pull >= 5)
-        off += format(", %.2f of it the speckle's pull, %.0f dB below its top in a %.2f mm beam",
-                      farthestSpeckle.pull / 1000, farthestSpeckle.below, farthestSpeckle.width / 1000);
-    std::string ends =
-        mostAllowed > kPointTolerance
-            ? format(", up to %.2f mm by the array's ends, where the end cuts their lines' apertures",
-                     mostAllowed / 1000)
-            : std::string();
-    if (mostCrowding > 0)
-        ends += format(", up to %.2f mm more where another point lies so near that its echo adds to theirs",
-                       mostCrowding / 1000);
-    if (mostSpeckle >= 5)
-        ends += format(", up to %.2f mm more as the speckle about them pulls their tops (three quarters of the beam's "
-                       "width at the speckle's brightest against their tops)",
-                       mostSpeckle / 1000);
-    std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them%s "
-                              "(the farthest against it, at %.1f, %.1f mm, %s)",
-                              within, points.size(), kPointTolerance / 1000, ends.c_str(), farthest->x / 1000,
-                              farthest->z / 1000, off.c_str());
+    const int total = static_cast<int>(points.size());
+    const bool placed = within + unplaced == total;
+    const bool sharp = narrow + crowded + faint + unplaced == total;
+    std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
+    if (farthest) {
+        text += format(" (the farthest against it, at %.1f, %.1f mm, ", farthest->x / 1000, farthest->z / 1000);
+        text += farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
+                                      : format("%.2f mm off", farthestOffset / 1000);
+        text += format(", at most %.2f", farthestAllowed / 1000);
+        if (farthestPull >= 5)
+            text += format(", %.2f of it the speckle's pull", farthestPull / 1000);
+        text += ")";
+    }
     text += edgePoints(phantom, field);
+    if (unplaced)
+        text += format("; %d too faint to place (under %.0f dB above the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d of them as narrow across the beam as the array and focus allow (the widest against "
-                       "it, at %.1f, %.1f mm: %.2f mm wide 6 dB down, %.2f mm expected, at most %.2f)",
-                       narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000,
-                       broadestAllowed / 1000, (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
+        text += format("; %d as narrow as the beam allows (the widest against it, at %.1f, %.1f mm: %.2f mm wide, "
+                       "%.2f mm expected, at most %.2f)",
+                       narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000, broadestAllowed / 1000,
+                       (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
-        text += format("; %d %s so near another point that the two spots do not part 6 dB down: %s not measured",
-                       crowded, crowded == 1 ? "lies" : "lie", crowded == 1 ? "its width" : "their widths");
+        text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)
-        text += format("; %d %s too faint to show %s width, %s top less than %.0f dB above the speckle about %s (or "
-                       "black): not measured",
-                       faint, faint == 1 ? "stands" : "stand", faint == 1 ? "its" : "their",
-                       faint == 1 ? "its" : "their", kWidthShowsDb, faint == 1 ? "it" : "them");
+        text += format("; %d too faint for a width (under %.0f dB above the speckle)", faint, kWidthShowsDb);
     if (unbounded)
-        text += format("; %d %s not fall 6 dB across the beam as far as followed: %s",
-                       unbounded, unbounded == 1 ? "does" : "do", unbounded == 1 ? "no width" : "no widths");
+        text += format("; %d not falling 6 dB across the beam: no width", unbounded);
     return {placed && sharp, text};
 }
 

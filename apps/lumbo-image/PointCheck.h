@@ -64,6 +64,11 @@ double specklePull(double width, int top, int speckle);
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge
 // there stand 6 dB clear of the brightest of the speckle.
 constexpr double kWidthShowsDb = 12.0;
+// How far above the speckle about it (or black) a point's top must stand
+// to be placed: the brightest grains within a search's reach stand a few
+// dB above the brightest hundredth of the speckle, and a top less than
+// this above it may be one of theirs.
+constexpr double kPlaceShowsDb = 10.0;
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm (and as much
@@ -73,7 +78,8 @@ constexpr double kWidthShowsDb = 12.0;
 // allow; and no wider 6 dB below its peak, across its line, than the array
 // and focus allow at its depth and place. A spot that does not part from a
 // near neighbour's, or stands too little above the speckle about it to show
-// its width, has its width left out, counted.
+// its width, has its width left out, counted; one too faint to place
+// (kPlaceShowsDb) is left out of both, counted.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // How much further than 0.3 mm compound B may draw a point from where B

@@ -267,16 +267,34 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
     const double floor = peak - 6.0 / kDbPerGrey;
     if (floor <= 0)
         return -1;
-    // µm a step of a tenth of a pixel, along the direction.
-    const double step = 0.1 * std::hypot(dirX * micronsX, dirY * micronsY);
+    // µm between two pixel positions.
+    const auto apart = [&](double du, double dv) { return std::hypot(du * micronsX, dv * micronsY); };
+    // Along the beam, a quarter turn from the direction across it.
+    const double alongX = -dirY, alongY = dirX;
+    // The crest is followed a tenth of a pixel across at a time, moving
+    // along the beam by up to half a pixel to the brightest level there:
+    // a spot leaning off its line, or bent by the fan, keeps its top on
+    // the crest and not on a straight line across it.
+    constexpr double kAcrossStep = 0.1, kAlongStep = 0.1, kAlongReach = 0.5, kAlongMost = 3.0;
     double width = 0;
     for (int side : {-1, 1}) {
-        double walked = 0, last = peak;
+        double walked = 0, last = peak, shift = 0, lastU = x, lastV = y;
         bool fell = false;
         for (int k = 1; walked < reach; ++k) {
-            const double level = grey(x + side * 0.1 * k * dirX, y + side * 0.1 * k * dirY);
+            const double u0 = x + side * kAcrossStep * k * dirX, v0 = y + side * kAcrossStep * k * dirY;
+            double level = -1, best = shift;
+            for (double s = std::max(shift - kAlongReach, -kAlongMost); s <= std::min(shift + kAlongReach, kAlongMost) + 1e-9;
+                 s += kAlongStep) {
+                const double at = grey(u0 + s * alongX, v0 + s * alongY);
+                if (at > level) {
+                    level = at;
+                    best = s;
+                }
+            }
             if (level < 0)
                 break;
+            const double u = u0 + best * alongX, v = v0 + best * alongY;
+            const double step = apart(u - lastU, v - lastV);
             if (level <= floor) {
                 // Where between the last step and this one it crossed.
                 walked += step * (last - floor) / std::max(last - level, 1e-9);
@@ -284,6 +302,9 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
                 break;
             }
             last = level;
+            shift = best;
+            lastU = u;
+            lastV = v;
             walked += step;
         }
         if (!fell)
