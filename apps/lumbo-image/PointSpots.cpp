@@ -261,7 +261,30 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
                   double reach)
 {
     const auto grey = [&](double u, double v) { return greyBetween(image, u, v); };
-    const double peak = grey(x, y);
+    // Along the beam, a quarter turn from the direction across it.
+    const double alongX = -dirY, alongY = dirX;
+    // The crest is followed a tenth of a pixel across at a time, moving
+    // along the beam by up to half a pixel to the brightest level there:
+    // a spot leaning off its line, or bent by the fan, keeps its top on
+    // the crest and not on a straight line across it.
+    constexpr double kAcrossStep = 0.1, kAlongStep = 0.1, kAlongReach = 0.5, kAlongMost = 6.0;
+    struct Crest {
+        double level = -1, shift = 0;
+    };
+    const auto crestAt = [&](double u0, double v0, double shift) {
+        Crest crest{-1, shift};
+        const double from = std::max(shift - kAlongReach, -kAlongMost), to = std::min(shift + kAlongReach, kAlongMost);
+        for (double s = from; s <= to + 1e-9; s += kAlongStep) {
+            const double at = grey(u0 + s * alongX, v0 + s * alongY);
+            if (at > crest.level)
+                crest = {at, s};
+        }
+        return crest;
+    };
+    // The top itself on the crest: between rows the crest is brightest on
+    // one.
+    const Crest top = crestAt(x, y, 0);
+    const double peak = top.level;
     if (peak <= 0)
         return 0;
     const double floor = peak - 6.0 / kDbPerGrey;
@@ -269,47 +292,33 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
         return -1;
     // µm between two pixel positions.
     const auto apart = [&](double du, double dv) { return std::hypot(du * micronsX, dv * micronsY); };
-    // Along the beam, a quarter turn from the direction across it.
-    const double alongX = -dirY, alongY = dirX;
-    // The crest is followed a tenth of a pixel across at a time, moving
-    // along the beam by up to half a pixel to the brightest level there:
-    // a spot leaning off its line, or bent by the fan, keeps its top on
-    // the crest and not on a straight line across it.
-    constexpr double kAcrossStep = 0.1, kAlongStep = 0.1, kAlongReach = 0.5, kAlongMost = 3.0;
+    const double topU = x + top.shift * alongX, topV = y + top.shift * alongY;
     double width = 0;
     for (int side : {-1, 1}) {
-        double walked = 0, last = peak, shift = 0, lastU = x, lastV = y;
+        double last = peak, lastU = topU, lastV = topV, shift = top.shift;
         bool fell = false;
-        for (int k = 1; walked < reach; ++k) {
+        for (int k = 1; apart(lastU - topU, lastV - topV) < reach; ++k) {
             const double u0 = x + side * kAcrossStep * k * dirX, v0 = y + side * kAcrossStep * k * dirY;
-            double level = -1, best = shift;
-            for (double s = std::max(shift - kAlongReach, -kAlongMost); s <= std::min(shift + kAlongReach, kAlongMost) + 1e-9;
-                 s += kAlongStep) {
-                const double at = grey(u0 + s * alongX, v0 + s * alongY);
-                if (at > level) {
-                    level = at;
-                    best = s;
-                }
-            }
-            if (level < 0)
+            const Crest crest = crestAt(u0, v0, shift);
+            if (crest.level < 0)
                 break;
-            const double u = u0 + best * alongX, v = v0 + best * alongY;
-            const double step = apart(u - lastU, v - lastV);
-            if (level <= floor) {
-                // Where between the last step and this one it crossed.
-                walked += step * (last - floor) / std::max(last - level, 1e-9);
+            const double u = u0 + crest.shift * alongX, v = v0 + crest.shift * alongY;
+            if (crest.level <= floor) {
+                // Where between the last step and this one it crossed, and
+                // that far from the top in a straight line: the crest's
+                // steps of a tenth of a pixel are not its length.
+                const double share = (last - floor) / std::max(last - crest.level, 1e-9);
+                width += apart(lastU + share * (u - lastU) - topU, lastV + share * (v - lastV) - topV);
                 fell = true;
                 break;
             }
-            last = level;
-            shift = best;
+            last = crest.level;
+            shift = crest.shift;
             lastU = u;
             lastV = v;
-            walked += step;
         }
         if (!fell)
             return -1;
-        width += walked;
     }
     return width;
 }
