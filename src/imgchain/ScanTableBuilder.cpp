@@ -36,6 +36,16 @@ bool ScanTableBuilder::add(int column, int row, double line, double sample)
     return true;
 }
 
+bool ScanTableBuilder::addWithin(int column, int row, double line, double margin, double sample)
+{
+    const double last = m_tables.m_numLines - 1.0;
+    if (!(line >= -margin && line <= last + margin) || last < 0 || !inFrame(sample, m_tables.m_numSamples))
+        return false;
+    const double within = std::clamp(line, 0.0, last);
+    record(column, row, static_cast<int>(within), weightOf(within), sample);
+    return true;
+}
+
 bool ScanTableBuilder::addMirrored(int column, int row, double line, double sample)
 {
     if (!lineInFrame(line) || !inFrame(sample, m_tables.m_numSamples))

@@ -15,6 +15,9 @@ public:
 
     // line and sample: fractional positions relative to the image rectangle.
     bool add(int column, int row, double line, double sample);
+    // A line position up to `margin` lines beyond the first and the last,
+    // which show those lines themselves.
+    bool addWithin(int column, int row, double line, double margin, double sample);
     // Lines counted from the other end of the frame.
     bool addMirrored(int column, int row, double line, double sample);
     // A line position already split into a base line and a weight (0 to 255).
