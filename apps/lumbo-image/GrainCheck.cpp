@@ -44,7 +44,7 @@ Check checkSpeckle(int display, double bContrast, const simulators::PciSimulated
     if (contrast < 0 || bContrast < 0)
         return {false, "speckle: no plain region to measure"};
     return {contrast < bContrast,
-            format("speckle contrast %.2f of a plain region at %.0f to %.0f, %.0f to %.0f mm (B %.2f)", contrast,
+            format("speckle contrast %.2f at %.0f to %.0f, %.0f to %.0f mm (B %.2f)", contrast,
                    region.target->x1 / 1000, region.target->x2 / 1000, region.target->z1 / 1000,
                    region.target->z2 / 1000, bContrast)};
 }

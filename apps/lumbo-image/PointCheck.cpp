@@ -32,9 +32,7 @@ struct HeldOff {
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more %s so near the picture's edges that %s: not checked", edge,
-                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot is cut" : "their spots are cut")
-                : std::string();
+    return edge ? format("; %d more cut by the picture's edges, not checked", edge) : std::string();
 }
 
 } // namespace
@@ -181,7 +179,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const bool sharp = narrow + crowded + faint + unplaced == total;
     std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
     if (farthest) {
-        text += format(" (the farthest against it, at %.1f, %.1f mm, ", farthest->x / 1000, farthest->z / 1000);
+        text += format(" (farthest at %.1f, %.1f mm: ", farthest->x / 1000, farthest->z / 1000);
         text += farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
                                       : format("%.2f mm off", farthestOffset / 1000);
         text += format(", at most %.2f", farthestAllowed / 1000);
@@ -191,16 +189,15 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     }
     text += edgePoints(phantom, field);
     if (unplaced)
-        text += format("; %d too faint to place (under %.0f dB above the speckle)", unplaced, kPlaceShowsDb);
+        text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d as narrow as the beam allows (the widest against it, at %.1f, %.1f mm: %.2f mm wide, "
-                       "%.2f mm expected, at most %.2f)",
+        text += format("; %d narrow enough (widest at %.1f, %.1f mm: %.2f mm wide, %.2f expected, at most %.2f)",
                        narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000, broadestAllowed / 1000,
                        (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)
-        text += format("; %d too faint for a width (under %.0f dB above the speckle)", faint, kWidthShowsDb);
+        text += format("; %d too faint for a width (under %.0f dB over the speckle)", faint, kWidthShowsDb);
     if (unbounded)
         text += format("; %d not falling 6 dB across the beam: no width", unbounded);
     return {placed && sharp, text};
@@ -276,8 +273,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     }
     return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
             format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "%.2f, at %.1f, %.1f mm), at most %.1f dB fainter (at most 3); from the board's places "
-                   "%.2f mm off at %.1f, %.1f mm (at most %.2f)%s",
+                   "%.2f at %.1f, %.1f mm), %.1f dB fainter (at most 3), %.2f mm off the board's at %.1f, %.1f mm "
+                   "(at most %.2f)%s",
                    points.size(), fromB.off / 1000, fromB.allowed / 1000, fromB.point->x / 1000,
                    fromB.point->z / 1000, std::max(agreement.fainter, 0.0), fromBoard.off / 1000,
                    fromBoard.point->x / 1000, fromBoard.point->z / 1000, fromBoard.allowed / 1000,

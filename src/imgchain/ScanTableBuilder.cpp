@@ -36,14 +36,14 @@ bool ScanTableBuilder::add(int column, int row, double line, double sample)
     return true;
 }
 
-bool ScanTableBuilder::addWithin(int column, int row, double line, double margin, double sample)
+bool ScanTableBuilder::addWithin(int column, int row, double line, double before, double after, double sample)
 {
     const double last = m_tables.m_numLines - 1.0;
-    if (!(line >= -margin && line <= last + margin) || last < 0 || !inFrame(sample, m_tables.m_numSamples))
-        return false;
-    const double within = std::clamp(line, 0.0, last);
-    record(column, row, static_cast<int>(within), weightOf(within), sample);
-    return true;
+    if (line < 0.0 && line >= -before)
+        line = 0.0;
+    else if (after > 0.0 && line > last)
+        line = line <= last + after ? last : -1.0;
+    return add(column, row, line, sample);
 }
 
 bool ScanTableBuilder::addMirrored(int column, int row, double line, double sample)

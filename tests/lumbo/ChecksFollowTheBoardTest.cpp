@@ -282,23 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
                            true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
-                           "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 1.18 mm by "
-                           "the array's ends, where the end cuts their lines' apertures",
-                           true},
-                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "3 of them as narrow across the beam",
+                           "8 of the 8 in the picture in place", true},
+                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow enough (",
                            true},
                       Case{"BesideTheConvexCentreDeep", 2, kBesideTheConvexCentre, 120, "b",
-                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                           "5 of the 5 in the picture in place", true},
                       Case{"CrowdedConvexRow", 2, kCrowdedConvexRow, 80, "b",
-                           "lie so near another point that the two spots do not part 6 dB down", true},
+                           "not parting from a neighbour: no width", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
-                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                           "5 of the 5 in the picture in place", true},
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
-                           "1 of the 1 in the picture within 0.25 mm of where the board puts them, up to 0.39 mm by "
-                           "the array's ends, where the end cuts their lines' apertures",
-                           true},
+                           "1 of the 1 in the picture in place", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
-                           "; 1 more lies so near the picture's edges that its spot is cut: not checked", true},
+                           "; 1 more cut by the picture's edges, not checked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:
@@ -335,10 +331,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&row, 80, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("more as the speckle about them pulls their tops"), std::string::npos)
-        << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(of it the speckle's pull, \d+ dB below its top in a )"
-                                                             R"(1\.\d\d mm beam)")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(, 0\.\d\d of it the speckle's pull\))")))
         << checks[0].text;
     // The pictures as they are, held to the row moved.
     for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{0, 1000}}) {
@@ -348,8 +341,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
                      std::to_string(static_cast<int>(point.z) + dz) + " 6000\n";
         const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved.c_str()));
         EXPECT_FALSE(aside.passed) << dx << ", " << dz << ": " << aside.text;
-        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest against it, at [-\d.]+, [\d.]+ mm, )"
-                                                             R"(\d\.\d\d mm off)")))
+        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest at [-\d.]+, [\d.]+ mm: \d\.\d\d mm off)")))
             << aside.text;
     }
 
@@ -359,7 +351,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&deep, 120, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("of the 9 in the picture within 0.25 mm"), std::string::npos) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("of the 9 in the picture in place"), std::string::npos) << checks[0].text;
     // No width but one measured in the picture.
     EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
 }
@@ -480,7 +472,7 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(: \d+\.\d\d mm wide 6 dB down, 1\.\d\d mm expected)")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(: \d+\.\d\d mm wide, 1\.\d\d expected)")))
         << checks[0].text;
 }
 
