@@ -257,33 +257,49 @@ bool partsFrom(const GreyImage& image, double x, double y, double toX, double to
     return false;
 }
 
+namespace {
+
+// The level of a spot's crest down the column through pixel position u,
+// about row `row`: the rows interpolated across columns, the brightest
+// within a row of `row` and the parabola through it and the rows either
+// side, which in grey levels, being logarithmic, is exact for the echo's
+// Gaussian envelope. Between two rows the pixels of a thin crest read up
+// to several dB dimmer than its top; this does not. -1 off the picture.
+struct CrestPoint {
+    double level = -1;
+    double row = 0;
+};
+
+CrestPoint crestDown(const GreyImage& image, double u, double row)
+{
+    const int u0 = static_cast<int>(std::floor(u));
+    const double fu = u - u0;
+    const auto level = [&](int v) {
+        return image.contains(u0, v) && image.contains(u0 + 1, v)
+                   ? (1 - fu) * image.at(u0, v) + fu * image.at(u0 + 1, v)
+                   : -1.0;
+    };
+    const int near = static_cast<int>(std::lround(row));
+    int best = near;
+    for (int v = near - 1; v <= near + 1; ++v)
+        if (level(v) > level(best))
+            best = v;
+    const double top = level(best), above = level(best - 1), below = level(best + 1);
+    if (top < 0)
+        return {};
+    const double curve = above + below - 2 * top;
+    if (above < 0 || below < 0 || !(curve < 0))
+        return {top, double(best)};
+    const double p = std::clamp((above - below) / (2 * curve), -0.5, 0.5);
+    return {top - (above - below) * p / 4, best + p};
+}
+
+} // namespace
+
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach)
 {
-    const auto grey = [&](double u, double v) { return greyBetween(image, u, v); };
-    // Along the beam, a quarter turn from the direction across it.
-    const double alongX = -dirY, alongY = dirX;
-    // The crest is followed a tenth of a pixel across at a time, moving
-    // along the beam by up to half a pixel to the brightest level there:
-    // a spot leaning off its line, or bent by the fan, keeps its top on
-    // the crest and not on a straight line across it.
-    constexpr double kAcrossStep = 0.1, kAlongStep = 0.1, kAlongReach = 0.5, kAlongMost = 6.0;
-    struct Crest {
-        double level = -1, shift = 0;
-    };
-    const auto crestAt = [&](double u0, double v0, double shift) {
-        Crest crest{-1, shift};
-        const double from = std::max(shift - kAlongReach, -kAlongMost), to = std::min(shift + kAlongReach, kAlongMost);
-        for (double s = from; s <= to + 1e-9; s += kAlongStep) {
-            const double at = grey(u0 + s * alongX, v0 + s * alongY);
-            if (at > crest.level)
-                crest = {at, s};
-        }
-        return crest;
-    };
-    // The top itself on the crest: between rows the crest is brightest on
-    // one.
-    const Crest top = crestAt(x, y, 0);
+    const CrestPoint top = crestDown(image, x, y);
     const double peak = top.level;
     if (peak <= 0)
         return 0;
@@ -292,30 +308,33 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
         return -1;
     // µm between two pixel positions.
     const auto apart = [&](double du, double dv) { return std::hypot(du * micronsX, dv * micronsY); };
-    const double topU = x + top.shift * alongX, topV = y + top.shift * alongY;
+    // The crest is followed a tenth of a pixel across at a time, each step
+    // down its column to the crest's top within a row of the last: a spot
+    // leaning off its line, or bent by the fan, keeps its top on the crest
+    // and not on a straight line across it.
+    constexpr double kStep = 0.1;
     double width = 0;
     for (int side : {-1, 1}) {
-        double last = peak, lastU = topU, lastV = topV, shift = top.shift;
+        double last = peak, lastU = x, lastV = top.row;
         bool fell = false;
-        for (int k = 1; apart(lastU - topU, lastV - topV) < reach; ++k) {
-            const double u0 = x + side * kAcrossStep * k * dirX, v0 = y + side * kAcrossStep * k * dirY;
-            const Crest crest = crestAt(u0, v0, shift);
+        for (int k = 1; apart(lastU - x, lastV - top.row) < reach; ++k) {
+            // Across the beam from the last point on the crest.
+            const double u = lastU + side * kStep * dirX, v = lastV + side * kStep * dirY;
+            const CrestPoint crest = crestDown(image, u, v);
             if (crest.level < 0)
                 break;
-            const double u = u0 + crest.shift * alongX, v = v0 + crest.shift * alongY;
             if (crest.level <= floor) {
                 // Where between the last step and this one it crossed, and
                 // that far from the top in a straight line: the crest's
                 // steps of a tenth of a pixel are not its length.
                 const double share = (last - floor) / std::max(last - crest.level, 1e-9);
-                width += apart(lastU + share * (u - lastU) - topU, lastV + share * (v - lastV) - topV);
+                width += apart(lastU + share * (u - lastU) - x, lastV + share * (crest.row - lastV) - top.row);
                 fell = true;
                 break;
             }
             last = crest.level;
-            shift = crest.shift;
             lastU = u;
-            lastV = v;
+            lastV = crest.row;
         }
         if (!fell)
             return -1;

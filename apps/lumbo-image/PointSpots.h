@@ -60,13 +60,14 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma);
 
-// The spot's width 6 dB below its peak (µm), along its crest from pixel
-// (x, y) across the beam, the direction (dirX, dirY): walked in steps of a
-// tenth of a pixel across, each moved along the beam to the crest's
-// brightest level within half a pixel of the last, between neighbouring
-// pixels, up to `reach` µm either way; -1 when either side stays that
-// bright so far or to the picture's edge, or the peak lies less than 6 dB
-// above black: no width shows.
+// The spot's width 6 dB below its peak (µm), along its crest across the
+// beam, the direction (dirX, dirY): from the crest's top (its brightest
+// point within a pixel across and an echo's length along the beam of pixel
+// (x, y)), walked in steps of a tenth of a pixel across, each moved along
+// the beam to the crest's brightest level within half a pixel of the last,
+// between neighbouring pixels, up to `reach` µm either way; -1 when either
+// side stays that bright so far or to the picture's edge, or the peak lies
+// less than 6 dB above black: no width shows.
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach);
 

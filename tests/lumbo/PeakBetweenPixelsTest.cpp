@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,16 +100,19 @@ TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
 
 // A spot whose crest leans off the line across its beam (an aperture the
 // array's end cuts, a fan's edge) is as wide along its crest as a spot
-// that does not lean: a straight walk across leaves its thin echo within a
-// few tenths of a millimetre (the pixels cut a thin leaning crest a few
+// that does not lean, wherever about its top the walk starts: a straight
+// walk across leaves its thin echo within a few tenths of a millimetre (the pixels cut a thin leaning crest a few
 // per cent short).
 TEST(SpotWidthTest, FollowsACrestThatLeansOffTheWayAcross)
 {
     for (const double lean : {0.0, 0.17, 0.34}) {
         const TiltedSpot leaning{"", lean, 30.4, 22.3};
-        EXPECT_NEAR(lumbo_image::widthAt6Db(drawnSpot(leaning), 30.4, 22.3, 1, 0, kPitch, kPitch, 8000),
-                    2.3548 * kBeamSigma, 0.1 * 2.3548 * kBeamSigma)
-            << "leaning " << lean;
+        // From the top, and from a top fitted a pixel beside it along the
+        // beam or across it, where the crest is dimmer.
+        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.0, -1.0}, std::pair{0.7, 0.0}})
+            EXPECT_NEAR(lumbo_image::widthAt6Db(drawnSpot(leaning), 30.4 + dx, 22.3 + dy, 1, 0, kPitch, kPitch, 8000),
+                        2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma)
+                << "leaning " << lean << ", from " << dx << ", " << dy << " pixels off its top";
     }
 }
 
