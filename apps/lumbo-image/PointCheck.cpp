@@ -32,7 +32,7 @@ struct HeldOff {
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more cut by the picture's edges, not checked", edge) : std::string();
+    return edge ? format("; %d more at the edges unchecked", edge) : std::string();
 }
 
 } // namespace
@@ -179,20 +179,19 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const bool sharp = narrow + crowded + faint + unplaced == total;
     std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
     if (farthest) {
-        text += format(" (farthest at %.1f, %.1f mm: ", farthest->x / 1000, farthest->z / 1000);
-        text += farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
-                                      : format("%.2f mm off", farthestOffset / 1000);
-        text += format(", at most %.2f", farthestAllowed / 1000);
+        text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
+                                      : format(" (farthest %.2f mm off", farthestOffset / 1000);
+        text += format(" at %.1f, %.1f, at most %.2f", farthest->x / 1000, farthest->z / 1000, farthestAllowed / 1000);
         if (farthestPull >= 5)
-            text += format(", %.2f of it the speckle's pull", farthestPull / 1000);
+            text += format(" with %.2f of speckle pull", farthestPull / 1000);
         text += ")";
     }
     text += edgePoints(phantom, field);
     if (unplaced)
         text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d narrow enough (widest at %.1f, %.1f mm: %.2f mm wide, %.2f expected, at most %.2f)",
-                       narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000, broadestAllowed / 1000,
+        text += format("; %d narrow enough (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
+                       broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
                        (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
@@ -271,14 +270,16 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
             fromBoard = {&point, off, allowed};
         }
     }
+    // Where the farthest lies is said where it is too far.
+    const auto where = [](bool far, const HeldOff& held) {
+        return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
+    };
     return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
-            format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "%.2f at %.1f, %.1f mm), %.1f dB fainter (at most 3), %.2f mm off the board's at %.1f, %.1f mm "
-                   "(at most %.2f)%s",
-                   points.size(), fromB.off / 1000, fromB.allowed / 1000, fromB.point->x / 1000,
-                   fromB.point->z / 1000, std::max(agreement.fainter, 0.0), fromBoard.off / 1000,
-                   fromBoard.point->x / 1000, fromBoard.point->z / 1000, fromBoard.allowed / 1000,
-                   edgePoints(phantom, field).c_str())};
+            format("points against B: the %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
+                   "off the board's%s (at most %.2f)%s",
+                   points.size(), fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   std::max(agreement.fainter, 0.0), agreement.fainter > 3.0 ? " (at most 3)" : "", fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
+                   fromBoard.allowed / 1000, edgePoints(phantom, field).c_str())};
 }
 
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)

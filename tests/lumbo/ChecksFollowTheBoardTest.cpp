@@ -257,7 +257,7 @@ TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
     });
     ASSERT_NE(against, checks.end());
     EXPECT_TRUE(against->passed) << against->text;
-    EXPECT_NE(against->text.find("the 2 in the picture"), std::string::npos) << against->text;
+    EXPECT_NE(against->text.find("points against B: the 2 at most"), std::string::npos) << against->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.3", true},
-                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
+                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 at most",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: the ", true},
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
                            "1 of the 1 in the picture in place", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
-                           "; 1 more cut by the picture's edges, not checked", true},
+                           "; 1 more at the edges unchecked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:
@@ -331,7 +331,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&row, 80, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(, 0\.\d\d of it the speckle's pull\))")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"( with 0\.\d\d of speckle pull\))")))
         << checks[0].text;
     // The pictures as they are, held to the row moved.
     for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{0, 1000}}) {
@@ -341,7 +341,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
                      std::to_string(static_cast<int>(point.z) + dz) + " 6000\n";
         const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved.c_str()));
         EXPECT_FALSE(aside.passed) << dx << ", " << dz << ": " << aside.text;
-        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest at [-\d.]+, [\d.]+ mm: \d\.\d\d mm off)")))
+        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest \d\.\d\d mm off at [-\d.]+, [\d.]+, )")))
             << aside.text;
     }
 
@@ -472,7 +472,7 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(: \d+\.\d\d mm wide, 1\.\d\d expected)")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(widest \d+\.\d\d mm wide at )")))
         << checks[0].text;
 }
 
