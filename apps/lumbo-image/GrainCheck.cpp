@@ -37,16 +37,19 @@ double speckleContrast(int display, const PlainRegion& region)
 
 Check checkSpeckle(int display, double bContrast, const simulators::PciSimulatedPhantom& phantom)
 {
-    const Aim<PlainRegion> region = plainRegion(phantom, ImagedField::current());
+    const Aim<PlainRegion> region = plainRegion(phantom, ImagedField::compound());
     if (!region.target)
         return notChecked("speckle", region.missing);
     const double contrast = speckleContrast(display, *region.target);
     if (contrast < 0 || bContrast < 0)
         return {false, "speckle: no plain region to measure"};
-    return {contrast < bContrast,
-            format("speckle contrast %.2f of a plain region at %.0f to %.0f, %.0f to %.0f mm (B %.2f)", contrast,
-                   region.target->x1 / 1000, region.target->x2 / 1000, region.target->z1 / 1000,
-                   region.target->z2 / 1000, bContrast)};
+    // Where it was taken is said where it is not evener than B's.
+    const bool evener = contrast < bContrast;
+    return {evener, format("speckle contrast %.2f (B %.2f)", contrast, bContrast) +
+                        (evener ? std::string()
+                                : format(" at %.0f to %.0f, %.0f to %.0f mm", region.target->x1 / 1000,
+                                         region.target->x2 / 1000, region.target->z1 / 1000,
+                                         region.target->z2 / 1000))};
 }
 
 } // namespace lumbo_image

@@ -4,6 +4,7 @@
 // files and checks what they show against the phantom's known targets and
 // motion.
 #include "ModeChecks.h"
+#include "PointCheck.h"
 #include "ModeRun.h"
 #include "Modes.h"
 #include "Pictures.h"
@@ -94,8 +95,24 @@ void usage(std::FILE* out)
                  "board by default); the SDK keeps its profile (unless KESTRAVA_PROFILE_DIR\n"
                  "names one to use) and the sound system's client its runtime files (unless\n"
                  "the session's runtime folder holds a running sound server) in a private\n"
-                 "folder of the run, removed at its end.\n",
-                 kLeastDepth, kMostDepth);
+                 "folder of the run, removed at its end.\n"
+                 "Each mode's line, one a mode, begins with its name, then the pictures saved of\n"
+                 "the images shown (those not saved: unsaved while the saver was busy, between\n"
+                 "two pictures taken, or before the mode showed; a strip's, before a whole\n"
+                 "sweep), then what each check found, \"FAILED\" after a check that failed.\n"
+                 "Points: in place within 0.25 mm of where the board puts them, and further by\n"
+                 "the array's ends (where the end cuts their lines' apertures), where another\n"
+                 "point lies so near that the two spots do not part 6 dB down (its echo adds\n"
+                 "to theirs), and by the speckle's pull: three quarters of the beam's width\n"
+                 "times the brightest hundredth of the speckle about a point against its top,\n"
+                 "in amplitude. A point under %.0f dB over that speckle (or black) is too faint to\n"
+                 "place, under %.0f dB too faint for a width; widths are taken 6 dB down along\n"
+                 "the spot's crest across the beam, at most 1.5 times what the array and focus\n"
+                 "allow there and two pixels. Compound: each point at most 0.3 mm from where B\n"
+                 "draws it, and further by B's own allowances (the speckle's pull in either\n"
+                 "picture, neighbours whose spots do not part), at most 3 dB fainter, and its\n"
+                 "speckle, where all its frames overlap, evener than B's.\n",
+                 kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb);
     printModes(out);
 }
 

@@ -111,16 +111,21 @@ public:
             return m_seconds;
         m_sweep.done();
         const int advanced = m_sweep.columnsAdvanced();
-        if (advanced >= std::max(m_sweep.width() / 8, 1))
+        if (advanced >= std::max(m_sweep.width() / 8, 1)) {
             m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begun).count() *
                         m_sweep.width() / advanced;
+            m_fillLeft = m_seconds * std::max(1.0 - double(advanced) / m_sweep.width(), 0.0);
+        }
         return m_seconds;
     }
+    // What was left of the strip's first fill when the pace became known.
+    double fillLeft() const { return m_fillLeft; }
 
 private:
     Sweep m_sweep;
     std::chrono::steady_clock::time_point m_begun;
     double m_seconds = 0;
+    double m_fillLeft = 0;
 };
 
 // Takes the mode's pictures as its images come and offers them to the
@@ -173,10 +178,9 @@ public:
                    counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown)";
         const std::string text = counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown";
         const std::pair<int, const char*> parts[] = {
-            {m_busy, "not saved while the saver was busy"},
-            {m_between, "came between two pictures taken"},
-            {m_early, m_mode.layout == Layout::StripBesideB ? "came before the strip had gone round once"
-                                                            : "came before the display showed the mode"}};
+            {m_busy, "unsaved, the saver busy"},
+            {m_between, "between pictures"},
+            {m_early, m_mode.layout == Layout::StripBesideB ? "before a whole sweep" : "before the mode showed"}};
         std::string rest;
         for (const auto& [count, what] : parts)
             if (count)
@@ -269,7 +273,8 @@ int savedStatus(PictureSaver& saver, const ImagingMode& mode, int frames, Progre
 
 // The newest image whenever the saver has room, while the mode images.
 Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& label,
-               const std::filesystem::path& folder, int frames, bool sweeps)
+               const std::filesystem::path& folder, int frames, bool sweeps,
+               std::chrono::steady_clock::time_point started)
 {
     Progress progress(mode, frames);
     // Pictures are encoded and written on the saver's thread; an image that
@@ -283,13 +288,17 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     for (int taken = 0; taken < frames && saver.failure().empty() && session.nextImage();) {
         if (!announced && pace.seconds() > 0) {
             progress.clear();
-            std::printf("%-8s %s at %d mm: saving %s, one a picture, about %.1f s each: about %s\n", mode.name,
-                        mode.title, label.depthMm, counted(frames, "whole sweep", "whole sweeps").c_str(),
-                        pace.seconds(), duration(frames * pace.seconds()).c_str());
+            // The strip fills once before its first picture's sweep begins;
+            // the time already spent starting the mode counts too.
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("%-8s %s at %d mm: saving %s, one a picture, about %.1f s each: about %s with the "
+                        "start-up and the strip's first fill\n",
+                        mode.name, mode.title, label.depthMm, counted(frames, "whole sweep", "whole sweeps").c_str(),
+                        pace.seconds(), duration(spent + pace.fillLeft() + frames * pace.seconds()).c_str());
             std::fflush(stdout);
             announced = true;
         }
-        if (sweeps)
+        if (sweeps && announced)
             progress.showSweeps(saver.saved(), pace.seconds());
         // A display that announces images but never has one is stuck.
         if (!taker.take()) {
@@ -397,6 +406,7 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& runLabel, bool every)
 {
+    const auto started = std::chrono::steady_clock::now();
     // Compound B is held to the speckle and the points of plain B, measured first.
     const BReference b = mode.layout == Layout::Compound ? bReference(run) : BReference{};
     std::error_code error;
@@ -426,7 +436,7 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
     // every line acquired is in one of its sweeps.
     const bool strip = mode.layout == Layout::StripBesideB;
     const Taken taken = every && !strip ? takeFromCine(mode, session, label, folder, frames)
-                                        : takeLive(mode, session, label, folder, frames, every && strip);
+                                        : takeLive(mode, session, label, folder, frames, every && strip, started);
     if (taken.status)
         return taken.status;
     bool passed = true;

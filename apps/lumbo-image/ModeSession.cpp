@@ -1,5 +1,6 @@
 #include "ModeSession.h"
 
+#include "BeamWidth.h"
 #include "DisplayGeometry.h"
 #include "PhantomPoint.h"
 #include "PhantomTargets.h"
@@ -249,9 +250,11 @@ BReference bReference(const RunTargets& run, std::chrono::seconds patience)
             return {};
     b.stop();
     const ImagedField field = ImagedField::current();
-    const Aim<PlainRegion> region = plainRegion(*run.phantom, field);
+    // Where compound's frames overlap, as compound's own check takes it.
+    const Aim<PlainRegion> region = plainRegion(*run.phantom, ImagedField::compound());
     return {region.target ? speckleContrast(0, *region.target) : -1,
-            drawnPoints(0, grabGrey(0), *run.phantom, pointsInPicture(*run.phantom, field))};
+            drawnPoints(0, grabGrey(0), *run.phantom, pointsInPicture(*run.phantom, field),
+                        [beam = BeamWidth::current()](double along) { return beam.at(along); })};
 }
 
 } // namespace lumbo_image

@@ -4,6 +4,8 @@
 #include "Check.h"
 #include "PhantomPoint.h"
 
+#include <numbers>
+
 namespace lumbo_image {
 
 bool spotInPicture(const ImagedField& field, const PhantomPointTarget& point)
@@ -219,12 +221,12 @@ Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, con
         for (double offset = 0; offset < 40000; offset += kStep)
             for (const double x : {offset, -offset - kWidth}) {
                 const PlainRegion region{x, x + kWidth, z, z + kHeight};
-                if (field.holds(region.x1, region.z1, 500) && field.holds(region.x2, region.z1, 500) &&
-                    field.holds(region.x1, region.z2, 500) && field.holds(region.x2, region.z2, 500) &&
+                if (field.overlapHolds(region.x1, region.z1, 500) && field.overlapHolds(region.x2, region.z1, 500) &&
+                    field.overlapHolds(region.x1, region.z2, 500) && field.overlapHolds(region.x2, region.z2, 500) &&
                     clear(region))
                     return {region, {}};
             }
-    return {std::nullopt, "no plain speckle region of 10 by 7 mm lies in the picture"};
+    return {std::nullopt, "no plain speckle of 10 by 7 mm in the picture"};
 }
 
 ImagedField ImagedField::current()
@@ -238,6 +240,34 @@ ImagedField ImagedField::current()
     field.lastLine = std::max(rect.left, rect.right);
     field.depth = lumboGetParam("b-depth") * 1000.0;
     return field;
+}
+
+ImagedField ImagedField::compound()
+{
+    ImagedField field = current();
+    // The main frames steer symmetrically about the unsteered one: the
+    // widest pair bounds where they all overlap.
+    const int main = lumboGetParam("BXIQ Num Angles") - std::max(lumboGetParam("BXIQ Num Side Frames"), 0);
+    const int widest = std::min(main / 2, 4);
+    if (widest >= 1) {
+        const double steer = lumboGetParam(format("BXIQ Angle %d", widest).c_str()) * std::numbers::pi / 180000;
+        field.steers = {-steer, steer};
+    }
+    return field;
+}
+
+bool ImagedField::overlapHolds(double x, double z, double margin) const
+{
+    if (!holds(x, z, margin))
+        return false;
+    for (const double steer : steers) {
+        const BeamPlace at = probe.place(x, z, steer);
+        const double lines = margin / probe.lineSpacing(std::max(at.along, 0.0));
+        if (!(at.along >= margin && at.along <= depth - margin && at.line >= firstLine + lines &&
+              at.line <= lastLine - lines))
+            return false;
+    }
+    return true;
 }
 
 bool ImagedField::holds(double x, double z, double margin) const

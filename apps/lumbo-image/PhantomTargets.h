@@ -23,12 +23,18 @@ struct ImagedField {
     double firstLine = 0;
     double lastLine = -1;
     double depth = 0; // µm
+    // The steerings of compound B's frames, radians; none for a plain picture.
+    std::vector<double> steers;
 
     // The current probe's field at the current depth.
     static ImagedField current();
+    // The same, with the steerings of the presets' compound frames.
+    static ImagedField compound();
     bool valid() const { return probe.valid() && lastLine > firstLine && depth > 0; }
     // Whether (x, z) lies in the picture at least `margin` µm inside its edges.
     bool holds(double x, double z, double margin = 0) const;
+    // Whether every steered frame holds it so too: where they all overlap.
+    bool overlapHolds(double x, double z, double margin = 0) const;
 };
 
 using PhantomPointTarget = simulators::PciSimulatedPhantom::Point;
@@ -83,7 +89,8 @@ WallOnLine wallOnLine(const PhantomWall& wall, const ProbeGeometry& probe);
 int depthHolding(const WallOnLine& wall);
 
 // A stretch of the phantom with speckle alone, µm: no point, cyst, vessel
-// or wall within 2 mm of it.
+// or wall within 2 mm of it, where every frame of the field overlaps
+// (a compound picture's frames even the speckle out there alone).
 struct PlainRegion {
     double x1 = 0, x2 = 0, z1 = 0, z2 = 0;
     bool holds(double x, double z) const { return x >= x1 && x <= x2 && z >= z1 && z <= z2; }

@@ -22,13 +22,17 @@ constexpr double kSearch = 3000;
 // How far compound B may draw a point from where B draws it (µm).
 constexpr double kAgainstB = 300;
 
+// A point drawn off where it is measured from, and how far it may be.
+struct HeldOff {
+    const PhantomPointTarget* point = nullptr;
+    double off = 0, allowed = 0;
+};
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more %s so near the picture's edges that %s: not checked", edge,
-                         edge == 1 ? "lies" : "lie", edge == 1 ? "its spot is cut" : "their spots are cut")
-                : std::string();
+    return edge ? format("; %d more at the edges unchecked", edge) : std::string();
 }
 
 } // namespace
@@ -71,13 +75,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
-    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0;
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0;
     double worst = -1, widest = -1;
-    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, mostAllowed = 0, mostCrowding = 0;
-    double mostSpeckle = 0;
-    struct {
-        double pull = 0, below = 0, width = 0;
-    } farthestSpeckle;
+    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
     const PhantomPointTarget* broadest = nullptr;
     double broadestFound = 0, broadestAllowed = 0;
@@ -95,7 +95,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // The brightest pixel on the edge of a search that no neighbour cut
         // is a flank of a spot further off, not a top.
         const bool top = found.found && (radius < reachOut || found.offset < radius - 1.5 * std::max(mx, my));
-        double offset = 1e9, width = -1, pull = 0, below = 0;
+        double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
         bool apart = true;
         if (top) {
             const PixelSpot peak =
@@ -137,12 +137,15 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             if (below < kWidthShowsDb)
                 width = -1;
         }
+        // A top that stands too little above the speckle about it may be a
+        // grain's: such a point is neither placed nor failed.
+        if (top && below < kPlaceShowsDb) {
+            ++unplaced;
+            continue;
+        }
         const double crowding = apart ? 0 : allowance.crowding;
         const double tolerance = allowance.offset + crowding + pull;
         within += offset <= tolerance;
-        mostAllowed = std::max(mostAllowed, allowance.offset);
-        mostCrowding = std::max(mostCrowding, crowding);
-        mostSpeckle = std::max(mostSpeckle, pull);
         crowded += !apart;
         if (offset / tolerance > worst) {
             worst = offset / tolerance;
@@ -150,7 +153,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             farthestOffset = offset;
             farthestAllowed = tolerance;
             farthestRadius = radius;
-            farthestSpeckle = {pull, below, allowance.width};
+            farthestPull = pull;
         }
         if (!apart || !top)
             continue;
@@ -171,48 +174,31 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             broadestAllowed = expected;
         }
     }
-    const bool placed = within == static_cast<int>(points.size());
-    const bool sharp = narrow + crowded + faint == static_cast<int>(points.size());
-    std::string off = farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
-                                            : format("%.2f mm off", farthestOffset / 1000);
-    if (farthestAllowed > kPointTolerance)
-        off += format(", at most %.2f", farthestAllowed / 1000);
-    if (farthestSpeckle.pull >= 5)
-        off += format(", %.2f of it the speckle's pull, %.0f dB below its top in a %.2f mm beam",
-                      farthestSpeckle.pull / 1000, farthestSpeckle.below, farthestSpeckle.width / 1000);
-    std::string ends =
-        mostAllowed > kPointTolerance
-            ? format(", up to %.2f mm by the array's ends, where the end cuts their lines' apertures",
-                     mostAllowed / 1000)
-            : std::string();
-    if (mostCrowding > 0)
-        ends += format(", up to %.2f mm more where another point lies so near that its echo adds to theirs",
-                       mostCrowding / 1000);
-    if (mostSpeckle >= 5)
-        ends += format(", up to %.2f mm more as the speckle about them pulls their tops (three quarters of the beam's "
-                       "width at the speckle's brightest against their tops)",
-                       mostSpeckle / 1000);
-    std::string text = format("points: %d of the %zu in the picture within %.2f mm of where the board puts them%s "
-                              "(the farthest against it, at %.1f, %.1f mm, %s)",
-                              within, points.size(), kPointTolerance / 1000, ends.c_str(), farthest->x / 1000,
-                              farthest->z / 1000, off.c_str());
+    const int total = static_cast<int>(points.size());
+    const bool placed = within + unplaced == total;
+    const bool sharp = narrow + crowded + faint + unplaced == total;
+    std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
+    if (farthest) {
+        text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
+                                      : format(" (farthest %.2f mm off", farthestOffset / 1000);
+        text += format(" at %.1f, %.1f, at most %.2f", farthest->x / 1000, farthest->z / 1000, farthestAllowed / 1000);
+        if (farthestPull >= 5)
+            text += format(" with %.2f of speckle pull", farthestPull / 1000);
+        text += ")";
+    }
     text += edgePoints(phantom, field);
+    if (unplaced)
+        text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d of them as narrow across the beam as the array and focus allow (the widest against "
-                       "it, at %.1f, %.1f mm: %.2f mm wide 6 dB down, %.2f mm expected, at most %.2f)",
-                       narrow, broadest->x / 1000, broadest->z / 1000, broadestFound / 1000,
-                       broadestAllowed / 1000, (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
+        text += format("; %d narrow enough (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
+                       broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
+                       (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
-        text += format("; %d %s so near another point that the two spots do not part 6 dB down: %s not measured",
-                       crowded, crowded == 1 ? "lies" : "lie", crowded == 1 ? "its width" : "their widths");
+        text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)
-        text += format("; %d %s too faint to show %s width, %s top less than %.0f dB above the speckle about %s (or "
-                       "black): not measured",
-                       faint, faint == 1 ? "stands" : "stand", faint == 1 ? "its" : "their",
-                       faint == 1 ? "its" : "their", kWidthShowsDb, faint == 1 ? "it" : "them");
+        text += format("; %d too faint for a width (under %.0f dB over the speckle)", faint, kWidthShowsDb);
     if (unbounded)
-        text += format("; %d %s not fall 6 dB across the beam as far as followed: %s",
-                       unbounded, unbounded == 1 ? "does" : "do", unbounded == 1 ? "no width" : "no widths");
+        text += format("; %d not falling 6 dB across the beam: no width", unbounded);
     return {placed && sharp, text};
 }
 
@@ -239,7 +225,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     }
     if (points.empty())
         points = inPicture;
-    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points);
+    const BeamWidth beam = BeamWidth::current();
+    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points,
+                                                      [&](double along) { return beam.at(along); });
     const PointAgreement agreement = comparePoints(drawn, reference);
     if (!agreement.whole) {
         // The first point lost, in either picture, and how far its spot
@@ -258,32 +246,46 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                               points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
                               searched / 1000)};
     }
-    // Held to B, and with it to the board's places: each spot no further
-    // from its point than B may draw it (pointAllowance) and 0.3 mm more.
-    const BeamWidth beam = BeamWidth::current();
-    double worst = -1, farthestOff = 0, farthestAllowed = 0;
-    const PhantomPointTarget* farthest = nullptr;
+    // Held to B, and with it to the board's places: each spot as near where
+    // B draws it as B's own allowances leave room for, and 0.3 mm more.
+    double worstB = -1, worstBoard = -1;
+    HeldOff fromB, fromBoard;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
-        const double allowed = allowance.offset + allowance.crowding + kAgainstB;
+        const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
+        const double leeway = againstBLeeway(allowance, width, drawn[i], reference[i]);
+        const double offB =
+            std::hypot(drawn[i].lateral - reference[i].lateral, drawn[i].depth - reference[i].depth);
+        if (offB / (kAgainstB + leeway) > worstB) {
+            worstB = offB / (kAgainstB + leeway);
+            fromB = {&point, offB, kAgainstB + leeway};
+        }
+        const double allowed = allowance.offset + kAgainstB + leeway;
         const double off = std::hypot(drawn[i].lateral - point.x, drawn[i].depth - point.z);
-        if (off / allowed > worst) {
-            worst = off / allowed;
-            farthest = &point;
-            farthestOff = off;
-            farthestAllowed = allowed;
+        if (off / allowed > worstBoard) {
+            worstBoard = off / allowed;
+            fromBoard = {&point, off, allowed};
         }
     }
-    return {agreement.offset <= kAgainstB && agreement.fainter <= 3.0 && worst <= 1,
-            format("points against B: the %zu in the picture at most %.2f mm from where B draws them (at most "
-                   "0.3), at most %.1f dB fainter (at most 3), the farthest from where the board puts it at %.1f, "
-                   "%.1f mm, %.2f mm off (at most %.2f)%s",
-                   points.size(), agreement.offset / 1000, std::max(agreement.fainter, 0.0), farthest->x / 1000,
-                   farthest->z / 1000, farthestOff / 1000, farthestAllowed / 1000,
-                   edgePoints(phantom, field).c_str())};
+    // Where the farthest lies is said where it is too far.
+    const auto where = [](bool far, const HeldOff& held) {
+        return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
+    };
+    return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
+            format("points against B: the %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
+                   "off the board's%s (at most %.2f)%s",
+                   points.size(), fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   std::max(agreement.fainter, 0.0), agreement.fainter > 3.0 ? " (at most 3)" : "", fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
+                   fromBoard.allowed / 1000, edgePoints(phantom, field).c_str())};
+}
+
+double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
+{
+    const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
+    return crowding + specklePull(width, drawn.peak, drawn.speckle) + specklePull(width, b.peak, b.speckle);
 }
 
 } // namespace lumbo_image

@@ -64,6 +64,11 @@ double specklePull(double width, int top, int speckle);
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge
 // there stand 6 dB clear of the brightest of the speckle.
 constexpr double kWidthShowsDb = 12.0;
+// How far above the speckle about it (or black) a point's top must stand
+// to be placed: the brightest grains within a search's reach stand a few
+// dB above the brightest hundredth of the speckle, and a top less than
+// this above it may be one of theirs.
+constexpr double kPlaceShowsDb = 10.0;
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm (and as much
@@ -73,16 +78,25 @@ constexpr double kWidthShowsDb = 12.0;
 // allow; and no wider 6 dB below its peak, across its line, than the array
 // and focus allow at its depth and place. A spot that does not part from a
 // near neighbour's, or stands too little above the speckle about it to show
-// its width, has its width left out, counted.
+// its width, has its width left out, counted; one too faint to place
+// (kPlaceShowsDb) is left out of both, counted.
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
+
+// How much further than 0.3 mm compound B may draw a point from where B
+// draws it (µm), by B's own allowances: the pull of the speckle about the
+// spot in either picture in a beam `width` µm wide (compound's steered
+// frames see a deep spot through other beams, and its top moves within
+// the beam's width as B's does), and the crowding of a neighbour whose
+// spot does not part from it in either.
+double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b);
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
-// 0.3 mm) and none comes out more than 3 dB fainter than in B: an angle
-// drawn along other lines than it was fired on splits and dims the points.
-// With B, each lies where the board puts it, as far off as B may draw it
-// (pointAllowance) and 0.3 mm more; a point either picture lost is named
-// with how far it was searched for.
+// 0.3 mm and againstBLeeway) and none comes out more than 3 dB fainter than
+// in B: an angle drawn along other lines than it was fired on splits and
+// dims the points. With B, each lies where the board puts it, as far off as
+// B may draw it (pointAllowance) and as much more; a point either picture
+// lost is named with how far it was searched for.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 

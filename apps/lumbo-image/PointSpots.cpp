@@ -257,38 +257,87 @@ bool partsFrom(const GreyImage& image, double x, double y, double toX, double to
     return false;
 }
 
+namespace {
+
+// The level of a spot's crest down the column through pixel position u,
+// about row `row`: the rows interpolated across columns, the brightest
+// within a row of `row` and the parabola through it and the rows either
+// side, which in grey levels, being logarithmic, is exact for the echo's
+// Gaussian envelope. Between two rows the pixels of a thin crest read up
+// to several dB dimmer than its top; this does not. -1 off the picture.
+struct CrestPoint {
+    double level = -1;
+    double row = 0;
+};
+
+CrestPoint crestDown(const GreyImage& image, double u, double row)
+{
+    const int u0 = static_cast<int>(std::floor(u));
+    const double fu = u - u0;
+    const auto level = [&](int v) {
+        return image.contains(u0, v) && image.contains(u0 + 1, v)
+                   ? (1 - fu) * image.at(u0, v) + fu * image.at(u0 + 1, v)
+                   : -1.0;
+    };
+    const int near = static_cast<int>(std::lround(row));
+    int best = near;
+    for (int v = near - 1; v <= near + 1; ++v)
+        if (level(v) > level(best))
+            best = v;
+    const double top = level(best), above = level(best - 1), below = level(best + 1);
+    if (top < 0)
+        return {};
+    const double curve = above + below - 2 * top;
+    if (above < 0 || below < 0 || !(curve < 0))
+        return {top, double(best)};
+    const double p = std::clamp((above - below) / (2 * curve), -0.5, 0.5);
+    return {top - (above - below) * p / 4, best + p};
+}
+
+} // namespace
+
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach)
 {
-    const auto grey = [&](double u, double v) { return greyBetween(image, u, v); };
-    const double peak = grey(x, y);
+    const CrestPoint top = crestDown(image, x, y);
+    const double peak = top.level;
     if (peak <= 0)
         return 0;
     const double floor = peak - 6.0 / kDbPerGrey;
     if (floor <= 0)
         return -1;
-    // µm a step of a tenth of a pixel, along the direction.
-    const double step = 0.1 * std::hypot(dirX * micronsX, dirY * micronsY);
+    // µm between two pixel positions.
+    const auto apart = [&](double du, double dv) { return std::hypot(du * micronsX, dv * micronsY); };
+    // The crest is followed a tenth of a pixel across at a time, each step
+    // down its column to the crest's top within a row of the last: a spot
+    // leaning off its line, or bent by the fan, keeps its top on the crest
+    // and not on a straight line across it.
+    constexpr double kStep = 0.1;
     double width = 0;
     for (int side : {-1, 1}) {
-        double walked = 0, last = peak;
+        double last = peak, lastU = x, lastV = top.row;
         bool fell = false;
-        for (int k = 1; walked < reach; ++k) {
-            const double level = grey(x + side * 0.1 * k * dirX, y + side * 0.1 * k * dirY);
-            if (level < 0)
+        for (int k = 1; apart(lastU - x, lastV - top.row) < reach; ++k) {
+            // Across the beam from the last point on the crest.
+            const double u = lastU + side * kStep * dirX, v = lastV + side * kStep * dirY;
+            const CrestPoint crest = crestDown(image, u, v);
+            if (crest.level < 0)
                 break;
-            if (level <= floor) {
-                // Where between the last step and this one it crossed.
-                walked += step * (last - floor) / std::max(last - level, 1e-9);
+            if (crest.level <= floor) {
+                // Where between the last step and this one it crossed, and
+                // that far from the top in a straight line: the crest's
+                // steps of a tenth of a pixel are not its length.
+                const double share = (last - floor) / std::max(last - crest.level, 1e-9);
+                width += apart(lastU + share * (u - lastU) - x, lastV + share * (crest.row - lastV) - top.row);
                 fell = true;
                 break;
             }
-            last = level;
-            walked += step;
+            last = crest.level;
+            lastU = u;
+            lastV = crest.row;
         }
         if (!fell)
             return -1;
-        width += walked;
     }
     return width;
 }
@@ -322,7 +371,8 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
 
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
-                                    const std::vector<PhantomPointTarget>& points)
+                                    const std::vector<PhantomPointTarget>& points,
+                                    const std::function<double(double)>& beamWidth)
 {
     std::vector<DrawnPoint> drawn;
     const PixelMap map = pixelMap(display);
@@ -342,9 +392,20 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         // along its line: searched for there too.
         const double along = ProbeGeometry::current().place(point.x, point.z).along;
         const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
-        const Spot spot = spotNear(image, seed.x, seed.y, searchRadius(phantom, point, reach), mx, my, others);
-        drawn.push_back({map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
-                         seed.valid && spot.found, point.x, point.z});
+        const double radius = searchRadius(phantom, point, reach);
+        const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others);
+        DrawnPoint at{map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
+                      seed.valid && spot.found, point.x, point.z};
+        const double width = beamWidth && at.found ? beamWidth(along) : 0;
+        if (width > 0) {
+            const ImagedField field = ImagedField::current();
+            at.speckle = speckleAround(image, spot.x, spot.y, 1.25 * width, 2.5 * width, mx, my, others,
+                                       [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); });
+            for (const PixelSpot& other : others)
+                if (std::hypot((other.x - seed.x) * mx, (other.y - seed.y) * my) <= 4 * radius)
+                    at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
+        }
+        drawn.push_back(at);
     }
     return drawn;
 }

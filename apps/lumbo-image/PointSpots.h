@@ -60,11 +60,14 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma);
 
-// The spot's width 6 dB below its peak (µm), across the direction (dirX,
-// dirY) from pixel (x, y), walked in steps of a tenth of a pixel between
-// neighbouring pixels, up to `reach` µm either way; -1 when either side
-// stays that bright so far or to the picture's edge, or the peak lies less
-// than 6 dB above black: no width shows.
+// The spot's width 6 dB below its peak (µm), along its crest across the
+// beam, the direction (dirX, dirY): from the crest's top (its brightest
+// point within a pixel across and an echo's length along the beam of pixel
+// (x, y)), walked in steps of a tenth of a pixel across, each moved along
+// the beam to the crest's brightest level within half a pixel of the last,
+// between neighbouring pixels, up to `reach` µm either way; -1 when either
+// side stays that bright so far or to the picture's edge, or the peak lies
+// less than 6 dB above black: no width shows.
 double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
                   double reach);
 
@@ -89,6 +92,10 @@ struct DrawnPoint {
     int peak = -1;
     bool found = false;
     double x = 0, z = 0;
+    // The speckle about its spot (speckleAround, clear of a beam's width),
+    // and whether the spot falls 6 dB on the way to every near point.
+    int speckle = -1;
+    bool apart = true;
 };
 
 // How far from where a point lies its spot is searched for in
@@ -98,10 +105,13 @@ constexpr double kSpotSearch = 2000;
 // The board's point targets `points` as a display draws them: each spot
 // searched within 2 mm of where the point lies (and as much further as a
 // board of another speed of sound draws it off along its line), or half
-// the way to the nearest other point.
+// the way to the nearest other point; with the speckle about each and
+// whether it parts from its neighbours, in a beam as wide as `beamWidth`
+// gives at the point's depth (µm; none without).
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
-                                    const std::vector<PhantomPointTarget>& points);
+                                    const std::vector<PhantomPointTarget>& points,
+                                    const std::function<double(double)>& beamWidth = {});
 
 // How far one drawing of the points strays from another: the largest
 // distance between the two spots of a point (µm) and the most any point's

@@ -1,5 +1,7 @@
 #include "ProbeGeometry.h"
 
+#include <algorithm>
+
 namespace lumbo_image {
 
 ProbeGeometry ProbeGeometry::current()
@@ -36,6 +38,32 @@ BeamPlace ProbeGeometry::place(double x, double z) const
         at.dirX = x / reach;
         at.dirZ = dz / reach;
     }
+    return at;
+}
+
+BeamPlace ProbeGeometry::place(double x, double z, double steer) const
+{
+    if (steer == 0)
+        return place(x, z);
+    BeamPlace at;
+    at.dirX = std::sin(steer);
+    at.dirZ = std::cos(steer);
+    if (!convex()) {
+        at.line = middle() + (x - z * std::tan(steer)) / m_pitch;
+        at.along = z / at.dirZ;
+        return at;
+    }
+    // From the centre of the curve: the element at angle φ sends its line
+    // at φ + steer, and the point at angle α and distance ρ from the centre
+    // lies on it where sin(α − φ − steer) = −R sin(steer) / ρ.
+    const double dz = z + m_radius;
+    const double reach = std::hypot(x, dz);
+    const double sine = std::clamp(m_radius * std::sin(steer) / std::max(reach, 1e-9), -1.0, 1.0);
+    const double element = std::atan2(x, dz) - steer + std::asin(sine);
+    at.line = middle() + element * m_radius / m_pitch;
+    at.dirX = std::sin(element + steer);
+    at.dirZ = std::cos(element + steer);
+    at.along = (x - m_radius * std::sin(element)) * at.dirX + (dz - m_radius * std::cos(element)) * at.dirZ;
     return at;
 }
 

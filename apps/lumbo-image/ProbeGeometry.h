@@ -34,6 +34,9 @@ public:
     double pitch() const { return m_pitch; }
 
     BeamPlace place(double x, double z) const;
+    // The same through a line steered `steer` radians off its element's
+    // normal, as a compound frame fires it: the element it leaves from.
+    BeamPlace place(double x, double z, double steer) const;
     // The phantom position `along` µm down the line.
     void position(double line, double along, double& x, double& z) const;
     // Micrometres across the field between neighbouring lines, `along` µm

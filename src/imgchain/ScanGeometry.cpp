@@ -153,6 +153,13 @@ void ScanGeometry::mapLinear(ScanTableBuilder& builder) const
     const double cosSteer = std::cos(steer);
     const double tanSteer = std::tan(steer);
     const double y0 = rectLD.top * sampleSize * cosSteer;
+    // The lines run through the elements' centres: at the array's ends the
+    // field reaches half a pitch beyond the first and the last line, as the
+    // elements do, on either side alike. A box of lines inside the array
+    // keeps to its own lines.
+    const double edge = lineStep > 0 ? 0.5 * pitch / lineStep : 0.0;
+    const double before = rectLD.left <= 0 ? edge : 0.0;
+    const double after = rectLD.right >= lineDensity - 1 ? edge : 0.0;
     for (int row = 0; row < height; ++row) {
         const double Y = y(row);
         if (Y < y0)
@@ -160,7 +167,7 @@ void ScanGeometry::mapLinear(ScanTableBuilder& builder) const
         const double sample = (steer != 0.0 ? (Y - y0) / sampleSize / cosSteer : (Y - y0) / sampleSize) + shift;
         const double lateral = steer != 0.0 ? Y * tanSteer - x0 : -x0;
         for (int column = 0; column < width; ++column)
-            builder.add(column, row, (x(column) + lateral) / lineStep, sample);
+            builder.addWithin(column, row, (x(column) + lateral) / lineStep, before, after, sample);
     }
 }
 

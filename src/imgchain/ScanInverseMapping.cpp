@@ -64,7 +64,7 @@ bool ScanInverseMapping::locate(int px, int py, bool rejectOutside, Position& ou
     if (m_extension == 0.0) {
         if (m_shape == ScanShape::Phased)
             return false;
-        found = m_shape == ScanShape::Linear ? linear(X, Y, out) : curved(X, Y, rejectOutside, out);
+        found = m_shape == ScanShape::Linear ? linear(X, Y, rejectOutside, out) : curved(X, Y, rejectOutside, out);
     } else {
         if (m_shape == ScanShape::Concave)
             return false;
@@ -104,7 +104,7 @@ bool ScanInverseMapping::curved(double X, double Y, bool rejectOutside, Position
     return split(lineF * 16.0, out.line, out.lineFrac) && split(sampleF * 16.0, out.sample, out.sampleFrac);
 }
 
-bool ScanInverseMapping::linear(double X, double Y, Position& out) const
+bool ScanInverseMapping::linear(double X, double Y, bool rejectOutside, Position& out) const
 {
     const double aperture = (m_elements - 1) * m_pitch;
     const double v = aperture / ((m_lineDensity - 1.0) * 16.0);
@@ -115,7 +115,18 @@ bool ScanInverseMapping::linear(double X, double Y, Position& out) const
         h += Y * m_sinSteer / m_cosSteer;
         d /= m_cosSteer;
     }
-    return split(h / v, out.line, out.lineFrac) && split(d / u16, out.sample, out.sampleFrac);
+    double sixteenths = h / v;
+    if (rejectOutside) {
+        // As the tables draw it: half a pitch beyond the first and the last
+        // line's element shows that line, and no further.
+        const double last = (m_lineDensity - 1.0 - m_left) * 16.0, first = -m_left * 16.0;
+        const double margin = 0.5 * m_pitch / v;
+        if (!(sixteenths >= first - margin && sixteenths <= last + margin))
+            sixteenths = -16.0;
+        else
+            sixteenths = std::clamp(sixteenths, first, last);
+    }
+    return split(sixteenths, out.line, out.lineFrac) && split(d / u16, out.sample, out.sampleFrac);
 }
 
 bool ScanInverseMapping::extendedPhased(double X, double Y, bool above, Position& out) const

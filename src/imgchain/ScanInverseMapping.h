@@ -29,7 +29,7 @@ public:
 
 private:
     bool curved(double X, double Y, bool rejectOutside, Position& out) const;
-    bool linear(double X, double Y, Position& out) const;
+    bool linear(double X, double Y, bool rejectOutside, Position& out) const;
     bool extendedPhased(double X, double Y, bool above, Position& out) const;
     bool extendedArray(double X, double Y, bool rejectOutside, Position& out) const;
 

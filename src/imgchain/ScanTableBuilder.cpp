@@ -36,6 +36,16 @@ bool ScanTableBuilder::add(int column, int row, double line, double sample)
     return true;
 }
 
+bool ScanTableBuilder::addWithin(int column, int row, double line, double before, double after, double sample)
+{
+    const double last = m_tables.m_numLines - 1.0;
+    if (line < 0.0 && line >= -before)
+        line = 0.0;
+    else if (after > 0.0 && line > last)
+        line = line <= last + after ? last : -1.0;
+    return add(column, row, line, sample);
+}
+
 bool ScanTableBuilder::addMirrored(int column, int row, double line, double sample)
 {
     if (!lineInFrame(line) || !inFrame(sample, m_tables.m_numSamples))

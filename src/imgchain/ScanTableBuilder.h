@@ -15,6 +15,10 @@ public:
 
     // line and sample: fractional positions relative to the image rectangle.
     bool add(int column, int row, double line, double sample);
+    // A line position up to `before` lines before the first, or `after`
+    // beyond the last, shows that line itself; with no `after`, past the
+    // last line fades to the frame's border as add() has it.
+    bool addWithin(int column, int row, double line, double before, double after, double sample);
     // Lines counted from the other end of the frame.
     bool addMirrored(int column, int row, double line, double sample);
     // A line position already split into a base line and a weight (0 to 255).

@@ -349,6 +349,7 @@ int PWProcessor::SkipPackets(int packets, int firstLine)
         // Later lines' windows reach back into the gap and find nothing there.
         m_ringI[std::size_t(m_ringPos)] = 0.0;
         m_ringQ[std::size_t(m_ringPos)] = 0.0;
+        m_filled = std::min(m_filled + 1, kRingLength);
         if (++m_lineCounter >= d) {
             m_lineCounter = 0;
             blankLine(firstLine);
@@ -392,6 +393,7 @@ bool PWProcessor::ProcessIQ(const double* in, bool playAudio, int firstLine, boo
     x[1] *= m_linearGain;
     m_ringI[std::size_t(m_ringPos)] = x[0];
     m_ringQ[std::size_t(m_ringPos)] = x[1];
+    m_filled = std::min(m_filled + 1, kRingLength);
 
     if (playAudio) {
         audioChain(x);
@@ -407,7 +409,16 @@ bool PWProcessor::ProcessIQ(const double* in, bool playAudio, int firstLine, boo
     if (++m_lineCounter >= d) {
         m_lineCounter = 0;
         completed = true;
-        FFT(fftLength(d), m_ringI.data(), m_ringQ.data(), m_line.data());
+        // A line whose window reaches back before the first sample would
+        // see the flow start within it, its edge lighting every bin: such a
+        // line is left blank, as the strip is before it starts.
+        const int n = fftLength(d);
+        if (m_filled < n) {
+            blankLine(firstLine);
+            advanceRing();
+            return true;
+        }
+        FFT(n, m_ringI.data(), m_ringQ.data(), m_line.data());
         AdjustFFT(m_line.data());
         const int c = m_holder.GetCurrentLine();
         unsigned char* lines = m_holder.GetBlock(kLineBlock);
@@ -710,6 +721,7 @@ void PWProcessor::ScanConvertFFT(int startLine, int endLine)
 void PWProcessor::ResetDoppler()
 {
     m_ringPos = 0;
+    m_filled = 0;
     m_lineCounter = m_mgLineCounter = 0;
     m_cwDecimCounter = 0;
     m_duplexCount = 0;

@@ -155,6 +155,8 @@ protected:
     std::vector<std::int16_t> m_rowBin;
     std::vector<std::array<std::int16_t, 2>> m_rowWeights;
     int m_ringPos = 0;
+    // Samples the ring has taken since the start, up to its length.
+    int m_filled = 0;
     int m_lineCounter = 0;
     int m_mgLineCounter = 0;
     int m_cwDecimCounter = 0;

@@ -220,8 +220,11 @@ TEST_P(ScanConversionGeometry, EveryPixelShowsTheBeamAndDepthUnderIt)
         int checked = 0;
         forEachEntry(t, [&](int column, int row, std::uint32_t k) {
             const Base base = baseOf(t, k);
-            // Pixels between the last line or sample and the zero border.
-            if (base.line >= s.lines() - 1 || base.sample >= s.samples() - 1)
+            // Pixels between the last line or sample and the zero border,
+            // and those of the half pitch before the first line's element,
+            // which show that line.
+            if (base.line >= s.lines() - 1 || base.sample >= s.samples() - 1 ||
+                (base.line == 0 && t.pixelWeights()[2 * k + 1] == 0))
                 return;
             const std::size_t at = std::size_t(row) * s.width + column;
             const double line = (lineImage[at] + 0.5) * perLevel;
@@ -242,6 +245,37 @@ TEST_P(ScanConversionGeometry, EveryPixelShowsTheBeamAndDepthUnderIt)
                 ASSERT_EQ(lineImage[i] | sampleImage[i], 0) << "pixel " << i << " outside the sector written";
             }
         }
+    }
+}
+
+// A linear array's lines run through its elements' centres; its field is
+// drawn out to the array's ends, as far on the right of its centre as on the
+// left, plain and steered.
+TEST(ScanConversionField, ALinearFieldLiesAsWideEitherSideAsTheArray)
+{
+    for (const int steer : {0, 10000}) {
+        ScanSetup s = with(linear(), steer);
+        s.prms.m_microns = UPoint(25, 300); // a pixel an eighth of the 200 um pitch across
+        s.prms.m_origin = UPoint(1000, 0);
+        s.width = 2000;
+        ScanConverter converter;
+        ASSERT_TRUE(converter.CalcTables(&s.probe, s.prms, s.width, s.height));
+        const ScanConvertTables& t = converter.tables();
+        const int row = 60;
+        int left = s.width, right = -1;
+        forEachEntry(t, [&](int column, int at, std::uint32_t) {
+            if (at == row) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+            }
+        });
+        ASSERT_LE(left, right) << "steer " << steer;
+        // The field's edges between pixels, and the array's centre there.
+        const double shift = -s.y(row) * std::tan(radians(steer));
+        const double from = s.x(left) - 12.5 - shift, to = s.x(right) + 12.5 - shift;
+        const double half = 192 * 200 / 2.0;
+        EXPECT_NEAR(from, -half, 50) << "steer " << steer;
+        EXPECT_NEAR(to, half, 50) << "steer " << steer;
     }
 }
 

@@ -55,9 +55,14 @@ TEST(ScanInverseMapping, RejectsPixelsOffTheImageAsLineMinusOne)
     EXPECT_FALSE(locate(c, 80, 60).rejected());
     EXPECT_FALSE(locate(c, 80, -83 + 50, false).rejected()) << "kept when not asked to reject";
 
-    // Line 0 of the linear array lies 19.1 mm left of the centre, 63.67 pixels.
+    // Line 0 of the linear array lies 19.1 mm left of the centre, 63.67
+    // pixels, and the array's end half a pitch (0.1 mm) further: a pixel
+    // there shows line 0, one further left is off the image.
     const ScanSetup l = linear();
-    EXPECT_TRUE(locate(l, 16, 60).rejected()) << "a fraction of a line left of line 0 is not line 0";
+    EXPECT_TRUE(locate(l, 15, 60).rejected()) << "beyond the array's end is not line 0";
+    const Located end = locate(l, 16, 60);
+    EXPECT_EQ(end.line, 0);
+    EXPECT_EQ(end.lineFrac, 0u);
     const Located first = locate(l, 17, 60);
     EXPECT_EQ(first.line, 0);
     EXPECT_NEAR(first.linePosition(), 200.0 / (38200.0 / 63), 1.0 / 16);

@@ -366,3 +366,33 @@ TEST(SpectralLine, ResetRestartsTheLinePeriodAndEmptiesTheRings)
     EXPECT_EQ(nullptr, pw.GetTraceData(-1));
     EXPECT_EQ(pw.GetTraceData(3), pw.getTraceData()[3]);
 }
+
+// The strip's first lines come before the ring holds a whole window of
+// samples: the flow starting within the window would light every bin.
+// They are left blank, and the first whole window's line is like the rest.
+TEST(SpectralLine, TheFirstLinesCarryNoTickAcrossTheBins)
+{
+    SpectralProbe pw;
+    const prmsPwDoppler p = pwSettings();
+    configure(pw, p); // a line every 16 packets, each over 64
+    DopplerTone tone(p, 500.0);
+    int lines = 0;
+    for (long k = 0; lines < 8; ++k)
+        lines += pw.Process(tone.packet(k), false, 0, false);
+    const unsigned char* settled = pw.line(7);
+    const int bin = tone.bin();
+    ASSERT_EQ(bin, peakBin(settled, 128));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(0, *std::max_element(pw.line(c), pw.line(c) + 128)) << "line " << c;
+    const unsigned char* first = pw.line(3);
+    EXPECT_NEAR(first[bin], settled[bin], 8);
+    // The bins well clear of the tone's and of the baseline's.
+    double lit = 0;
+    int bins = 0;
+    for (int i = 0; i < 128; ++i)
+        if (std::abs(i - bin) > 32 && std::abs(i - 64) > 32) {
+            lit += first[i] - settled[i];
+            ++bins;
+        }
+    EXPECT_LE(lit / bins, 10) << "the first whole line lights the bins far from the tone's";
+}

@@ -264,7 +264,7 @@ TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
     });
     ASSERT_NE(against, checks.end());
     EXPECT_TRUE(against->passed) << against->text;
-    EXPECT_NE(against->text.find("the 2 in the picture"), std::string::npos) << against->text;
+    EXPECT_NE(against->text.find("points against B: the 2 at most"), std::string::npos) << against->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.29", true},
-                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 in the picture",
+                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 at most",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: the ", true},
@@ -289,23 +289,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
                            true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
-                           "8 of the 8 in the picture within 0.25 mm of where the board puts them, up to 1.18 mm by "
-                           "the array's ends, where the end cuts their lines' apertures",
-                           true},
-                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "3 of them as narrow across the beam",
+                           "8 of the 8 in the picture in place", true},
+                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow enough (",
                            true},
                       Case{"BesideTheConvexCentreDeep", 2, kBesideTheConvexCentre, 120, "b",
-                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                           "5 of the 5 in the picture in place", true},
                       Case{"CrowdedConvexRow", 2, kCrowdedConvexRow, 80, "b",
-                           "lie so near another point that the two spots do not part 6 dB down", true},
+                           "not parting from a neighbour: no width", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
-                           "5 of the 5 in the picture within 0.25 mm of where the board puts them", true},
+                           "5 of the 5 in the picture in place", true},
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
-                           "1 of the 1 in the picture within 0.25 mm of where the board puts them, up to 0.39 mm by "
-                           "the array's ends, where the end cuts their lines' apertures",
-                           true},
+                           "1 of the 1 in the picture in place", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
-                           "; 1 more lies so near the picture's edges that its spot is cut: not checked", true},
+                           "; 1 more at the edges unchecked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:
@@ -347,10 +343,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&row, 80, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("more as the speckle about them pulls their tops"), std::string::npos)
-        << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(of it the speckle's pull, \d+ dB below its top in a )"
-                                                             R"(1\.\d\d mm beam)")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"( with 0\.\d\d of speckle pull\))")))
         << checks[0].text;
     // The pictures as they are, held to the row moved.
     for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{0, 1000}}) {
@@ -360,8 +353,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
                      std::to_string(static_cast<int>(point.z) + dz) + " 6000\n";
         const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved.c_str()));
         EXPECT_FALSE(aside.passed) << dx << ", " << dz << ": " << aside.text;
-        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest against it, at [-\d.]+, [\d.]+ mm, )"
-                                                             R"(\d\.\d\d mm off)")))
+        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest \d\.\d\d mm off at [-\d.]+, [\d.]+, )")))
             << aside.text;
     }
 
@@ -371,7 +363,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&deep, 120, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("of the 9 in the picture within 0.25 mm"), std::string::npos) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("of the 9 in the picture in place"), std::string::npos) << checks[0].text;
     // No width but one measured in the picture.
     EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
 }
@@ -502,7 +494,7 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(: \d+\.\d\d mm wide 6 dB down, 1\.\d\d mm expected)")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(widest \d+\.\d\d mm wide at )")))
         << checks[0].text;
 }
 

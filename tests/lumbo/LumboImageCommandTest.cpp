@@ -693,7 +693,7 @@ TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsS
                          [&](const std::string&) { return std::filesystem::exists(late / "m" / "frame-0001.png"); });
     EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
     const std::regex announced("\nm        M at 60 mm: saving 1 whole sweep, one a picture, about [0-9.]+ s each: about "
-                               "[0-9]+ s\n");
+                               "[0-9]+ s with the start-up and the strip's first fill\n");
     EXPECT_TRUE(std::regex_search(run.out, announced)) << run.out;
     EXPECT_NE(run.out.find("m        M at 60 mm: 1 picture saved, each of a whole sweep"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("; wall: "), std::string::npos) << run.out;

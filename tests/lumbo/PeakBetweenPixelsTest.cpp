@@ -5,6 +5,7 @@
 // where a point lies between two rows each row is brightest where it cuts
 // the echo's arc, several pixels beside the point.
 #include "lumbo-image/PhantomPoint.h"
+#include "lumbo-image/PointCheck.h"
 #include "lumbo-image/PointSpots.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +96,52 @@ TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
               -1);
     // Followed less far than it spreads.
     EXPECT_EQ(lumbo_image::widthAt6Db(drawnSpot(straight), 30.4, 22.3, 1, 0, kPitch, kPitch, 500), -1);
+}
+
+// A spot whose crest leans off the line across its beam (an aperture the
+// array's end cuts, a fan's edge) is as wide along its crest as a spot
+// that does not lean, wherever about its top the walk starts: a straight
+// walk across leaves its thin echo within a few tenths of a millimetre (the pixels cut a thin leaning crest a few
+// per cent short).
+TEST(SpotWidthTest, FollowsACrestThatLeansOffTheWayAcross)
+{
+    for (const double lean : {0.0, 0.17, 0.34}) {
+        const TiltedSpot leaning{"", lean, 30.4, 22.3};
+        // From the top, and from a top fitted a pixel beside it along the
+        // beam or across it, where the crest is dimmer.
+        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.0, -1.0}, std::pair{0.7, 0.0}})
+            EXPECT_NEAR(lumbo_image::widthAt6Db(drawnSpot(leaning), 30.4 + dx, 22.3 + dy, 1, 0, kPitch, kPitch, 8000),
+                        2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma)
+                << "leaning " << lean << ", from " << dx << ", " << dy << " pixels off its top";
+    }
+}
+
+// Compound B may draw a point further from B's spot by B's own allowances:
+// the speckle's pull in either picture, in the beam's width, and a
+// neighbour's crowding where either spot does not part from it.
+TEST(AgainstBLeewayTest, TheSpecklesPullInEitherPictureAndCrowdingWhereSpotsDoNotPart)
+{
+    const lumbo_image::PointAllowance allowance{250, 2000, 900};
+    // Speckle 6 dB (22 grey levels) below a top pulls it by half three
+    // quarters of the beam's width; black far below pulls it hardly at all.
+    const int sixDb = static_cast<int>(std::lround(6 / lumbo_image::kDbPerGrey));
+    const double pull = 2000 * 0.75 * std::pow(10.0, -sixDb * lumbo_image::kDbPerGrey / 20);
+    struct Case {
+        const char* name;
+        lumbo_image::DrawnPoint compound, b;
+        double leeway;
+    };
+    const Case cases[] = {
+        {"apart in black", {0, 0, 200, true, 0, 0, -1, true}, {0, 0, 200, true, 0, 0, -1, true}, 0},
+        {"speckle in compound", {0, 0, 200, true, 0, 0, 200 - sixDb, true}, {0, 0, 200, true, 0, 0, -1, true}, pull},
+        {"speckle in both", {0, 0, 150, true, 0, 0, 150 - sixDb, true}, {0, 0, 200, true, 0, 0, 200 - sixDb, true},
+         2 * pull},
+        {"compound's spot not parting", {0, 0, 200, true, 0, 0, -1, false}, {0, 0, 200, true, 0, 0, -1, true}, 900},
+        {"B's spot not parting", {0, 0, 200, true, 0, 0, -1, true}, {0, 0, 200, true, 0, 0, -1, false}, 900},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(lumbo_image::againstBLeeway(allowance, 2000, c.compound, c.b), c.leeway, 0.01 * 2000 + 1)
+            << c.name;
 }
 
 // The speckle about a spot: the brightest hundredth of the pixels in the

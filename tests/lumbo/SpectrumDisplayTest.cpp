@@ -293,7 +293,11 @@ TEST(SpectrumDisplayTest, LostFramesLeaveTheirTimeBlankOnTheStrip)
             if (std::abs(peak - tone.bin()) > 1)
                 ++wrong;
         }
+        // Blank too: the first columns, whose window reaches back before the
+        // first packet.
         std::vector<int> gap;
+        for (int j = 0; (j + 1) * kLine < kWindow; ++j)
+            gap.push_back(j);
         for (int j = kLostFrom / kLine; j < (kLostFrom + kLost) / kLine; ++j)
             gap.push_back(j);
         EXPECT_EQ(blank, gap);
