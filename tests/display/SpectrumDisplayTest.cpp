@@ -25,18 +25,20 @@ protected:
 
 TEST_F(SpectrumDisplayTest, LiveLinesBecomeColumnsFromTheLeft)
 {
-    write(5 * kSamplesPerLine + 3);
+    write(8 * kSamplesPerLine + 3);
     processPass();
-    EXPECT_EQ(display->GetCurrentLine(), 5);
+    EXPECT_EQ(display->GetCurrentLine(), 8);
     EXPECT_FALSE(display->NeedsUpdate());
-    for (int x = 0; x < 4; ++x) {
+    // The first three lines' windows of 64 samples reach back before the
+    // first: their columns are blank alike; every later one shows its own.
+    for (int x = 0; x < 7; ++x) {
         bool differs = false;
         for (int y = 0; y < kH; ++y)
             differs = differs || display->pixel(x, y) != display->pixel(x + 1, y);
-        EXPECT_TRUE(differs) << x;
+        EXPECT_EQ(differs, x >= 2) << x;
     }
-    // Column 5 waits for its line.
-    EXPECT_TRUE(display->marked(5, 0));
+    // Column 8 waits for its line.
+    EXPECT_TRUE(display->marked(8, 0));
 }
 
 TEST_F(SpectrumDisplayTest, InterleavedLinesSkipTheEmptySlots)
