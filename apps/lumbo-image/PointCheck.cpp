@@ -32,7 +32,7 @@ struct HeldOff {
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more at the edges unchecked", edge) : std::string();
+    return edge ? format("; %d at the edges unchecked", edge) : std::string();
 }
 
 } // namespace
@@ -177,7 +177,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const int total = static_cast<int>(points.size());
     const bool placed = within + unplaced == total;
     const bool sharp = narrow + crowded + faint + unplaced == total;
-    std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
+    std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
         text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
                                       : format(" (farthest %.2f mm off", farthestOffset / 1000);
@@ -190,7 +190,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (unplaced)
         text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d narrow enough (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
+        text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
                        broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
                        (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
@@ -275,7 +275,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
     };
     return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
-            format("points against B: the %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
+            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
                    "off the board's%s (at most %.2f)%s",
                    points.size(), fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
                    std::max(agreement.fainter, 0.0), agreement.fainter > 3.0 ? " (at most 3)" : "", fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
