@@ -28,6 +28,13 @@ struct HeldOff {
     double off = 0, allowed = 0;
 };
 
+// Whether a drawn spot's top stands far enough above the speckle about it
+// (or black) to be placed.
+bool placeable(const DrawnPoint& drawn)
+{
+    return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+}
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -250,36 +257,66 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
+    int unplaced = 0;
+    double fainter = 0;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
-        const double leeway = againstBLeeway(allowance, width, drawn[i], reference[i]);
-        const double offB =
-            std::hypot(drawn[i].lateral - reference[i].lateral, drawn[i].depth - reference[i].depth);
-        if (offB / (kAgainstB + leeway) > worstB) {
-            worstB = offB / (kAgainstB + leeway);
-            fromB = {&point, offB, kAgainstB + leeway};
+        const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        if (!held.placed) {
+            ++unplaced;
+            continue;
         }
-        const double allowed = allowance.offset + kAgainstB + leeway;
-        const double off = std::hypot(drawn[i].lateral - point.x, drawn[i].depth - point.z);
-        if (off / allowed > worstBoard) {
-            worstBoard = off / allowed;
-            fromBoard = {&point, off, allowed};
+        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        if (held.offB / held.allowedB > worstB) {
+            worstB = held.offB / held.allowedB;
+            fromB = {&point, held.offB, held.allowedB};
+        }
+        if (held.offBoard / held.allowedBoard > worstBoard) {
+            worstBoard = held.offBoard / held.allowedBoard;
+            fromBoard = {&point, held.offBoard, held.allowedBoard};
         }
     }
+    const std::string faint =
+        unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
+                 : std::string();
+    const std::string dimmer = format("%.1f dB fainter%s", fainter, fainter > 3.0 ? " (at most 3)" : "");
+    if (!fromB.point)
+        return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
+                                           edgePoints(phantom, field).c_str())};
     // Where the farthest lies is said where it is too far.
     const auto where = [](bool far, const HeldOff& held) {
         return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
     };
-    return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
-            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
-                   "off the board's%s (at most %.2f)%s",
-                   points.size(), fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
-                   std::max(agreement.fainter, 0.0), agreement.fainter > 3.0 ? " (at most 3)" : "", fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
-                   fromBoard.allowed / 1000, edgePoints(phantom, field).c_str())};
+    return {worstB <= 1 && fainter <= 3.0 && worstBoard <= 1,
+            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
+                   "(at most %.2f)%s%s",
+                   points.size() - unplaced, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
+                   fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
+}
+
+PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
+                       double x, double z)
+{
+    PointHeld held;
+    held.placed = placeable(b);
+    if (!held.placed)
+        return held;
+    const double leeway = againstBLeeway(allowance, width, drawn, b);
+    held.offB = std::hypot(drawn.lateral - b.lateral, drawn.depth - b.depth);
+    held.allowedB = kAgainstB + leeway;
+    // To the board, as far as B may draw it there and 0.3 mm: compound's
+    // own pull is spent on the way to B's spot, not again beyond it, or
+    // points moved a millimetre would pass under a deep beam.
+    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
+    held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
+    held.allowedBoard = allowance.offset + bOwn + kAgainstB;
+    return held;
 }
 
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)

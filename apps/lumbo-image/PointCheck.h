@@ -90,13 +90,31 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 // spot does not part from it in either.
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b);
 
+// One point of compound B held to B's drawing of it and to the board's
+// place (x, z µm): how far off each, and how far it may be: from B's spot
+// 0.3 mm and againstBLeeway, from the board's place 0.3 mm more than B may
+// draw it there (pointAllowance, B's spot's crowding and speckle pull). A point whose top
+// in B stands under kPlaceShowsDb above the speckle about it is not placed
+// (B does not place it either): the speckle's pull there spans the beam's
+// width, and holding it would hold nothing. One B places is held in
+// compound however faint it comes out there, and its dimming shows.
+struct PointHeld {
+    bool placed = false;
+    double offB = 0, allowedB = 0;
+    double offBoard = 0, allowedBoard = 0;
+};
+
+PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
+                       double x, double z);
+
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
 // 0.3 mm and againstBLeeway) and none comes out more than 3 dB fainter than
 // in B: an angle drawn along other lines than it was fired on splits and
 // dims the points. With B, each lies where the board puts it, as far off as
 // B may draw it (pointAllowance) and as much more; a point either picture
-// lost is named with how far it was searched for.
+// lost is named with how far it was searched for, one too faint for B to
+// place (holdAgainstB) is counted, neither failed nor held.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 

@@ -144,6 +144,34 @@ TEST(AgainstBLeewayTest, TheSpecklesPullInEitherPictureAndCrowdingWhereSpotsDoNo
             << c.name;
 }
 
+// Under a deep beam 2 mm wide, with speckle 12 dB under the tops in both
+// pictures: compound's spot a little off B's passes where the board puts
+// the point, and the same spots fail a point moved a millimetre any way. A
+// point B cannot place (its top 8 dB over the speckle) is not held; one B
+// places is held however faint compound draws it.
+TEST(AgainstBLeewayTest, TheSameSpotsFailPointsMovedAMillimetre)
+{
+    const lumbo_image::PointAllowance allowance{250, 2000, 900};
+    const int twelveDb = static_cast<int>(std::lround(12 / lumbo_image::kDbPerGrey));
+    const int eightDb = static_cast<int>(std::lround(8 / lumbo_image::kDbPerGrey));
+    const lumbo_image::DrawnPoint compound{0, 100000, 180, true, 0, 100000, 180 - twelveDb, true};
+    const lumbo_image::DrawnPoint b{-100, 100200, 190, true, 0, 100000, 190 - twelveDb, true};
+    const auto held = lumbo_image::holdAgainstB(allowance, 2000, compound, b, 0, 100000);
+    ASSERT_TRUE(held.placed);
+    EXPECT_LE(held.offB, held.allowedB);
+    EXPECT_LE(held.offBoard, held.allowedBoard);
+    for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{-1000, 0}, std::pair{0, 1000}, std::pair{0, -1000}}) {
+        const auto moved = lumbo_image::holdAgainstB(allowance, 2000, compound, b, dx, 100000 + dz);
+        EXPECT_GT(moved.offBoard, moved.allowedBoard) << "moved " << dx << ", " << dz << " µm";
+    }
+    lumbo_image::DrawnPoint faint = b;
+    faint.speckle = faint.peak - eightDb;
+    EXPECT_FALSE(lumbo_image::holdAgainstB(allowance, 2000, compound, faint, 0, 100000).placed);
+    faint = compound;
+    faint.speckle = faint.peak - eightDb;
+    EXPECT_TRUE(lumbo_image::holdAgainstB(allowance, 2000, faint, b, 0, 100000).placed);
+}
+
 // The speckle about a spot: the brightest hundredth of the pixels in the
 // ring about it, none near another point nor outside the picture's field.
 TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
