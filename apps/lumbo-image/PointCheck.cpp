@@ -67,6 +67,44 @@ double specklePull(double width, int top, int speckle)
     return width * 3 / 4 * std::pow(10.0, -below / 20);
 }
 
+SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
+{
+    SpotMeasure spot;
+    const int mx = search.micronsX, my = search.micronsY;
+    const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my);
+    // The brightest pixel on the edge of a search that no neighbour cut
+    // is a flank of a spot further off, not a top.
+    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
+    if (!spot.top)
+        return spot;
+    const PixelSpot peak = peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
+                                             std::min(search.radius, kPeakReach), mx, my, search.echoSigma);
+    const double x = peak.x, y = peak.y;
+    spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
+    // Across the line through the point, as far as the spot parts from the
+    // others' within its reach.
+    const double reach = 4 * search.radius;
+    for (const PixelSpot& there : search.neighbours)
+        spot.apart = spot.apart && (!there.valid || partsFrom(image, x, y, there.x, there.y));
+    // Spots that do not part while the points lie further apart than such
+    // spots may overlap are too wide: measured as such.
+    spot.apart = spot.apart || !search.crowdable;
+    if (spot.apart)
+        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, reach);
+    // The speckle about the spot, clear of its main lobe (as wide as the
+    // beam, or as the spot is drawn where that is wider) and of the other
+    // points' spots.
+    const double lobe = std::max(search.beamWidth, spot.width);
+    const int speckle = search.inField && lobe > 0 ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe,
+                                                                   mx, my, search.others, search.inField)
+                                                   : -1;
+    spot.pull = specklePull(search.beamWidth, found.grey, speckle);
+    spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
+    if (spot.below < kWidthShowsDb)
+        spot.width = -1;
+    return spot;
+}
+
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     const ImagedField field = ImagedField::current();
@@ -95,55 +133,34 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // further off along their lines: searched for there too.
         const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
         const double radius = searchRadius(phantom, point, reachOut);
-        const FoundPoint found = brightestNear(image, at, radius, mx, my);
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
-        // The brightest pixel on the edge of a search that no neighbour cut
-        // is a flank of a spot further off, not a top.
-        const bool top = found.found && (radius < reachOut || found.offset < radius - 1.5 * std::max(mx, my));
-        double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
-        bool apart = true;
-        if (top) {
-            const PixelSpot peak =
-                peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my,
-                                  beam.echoSigma());
-            const double x = peak.x, y = peak.y;
-            offset = std::hypot((x - at.x) * mx, (y - at.y) * my);
-            // Across the line through the point, as far as the spot parts
-            // from the others' within its reach.
-            const double reach = 4 * radius;
-            for (const auto& other : phantom.points()) {
-                const double distance = std::hypot(other.x - point.x, other.z - point.z);
-                if (!(distance > 0) || distance > reach)
-                    continue;
-                const PixelSpot there = pixelOf(display, other.x, other.z);
-                apart = apart && (!there.valid || partsFrom(image, x, y, there.x, there.y));
-            }
-            // Spots that do not part while the points lie further apart
-            // than such spots may overlap are too wide: measured as such.
-            apart = apart || !(allowance.crowding > 0);
-            if (apart)
-                width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, reach);
-            // The speckle about the spot, clear of its main lobe (as wide as
-            // the beam, or as the spot is drawn where that is wider) and of
-            // the other points' spots.
-            std::vector<PixelSpot> others;
-            for (const PixelSpot& other : places)
-                if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
-                    others.push_back(other);
-            const double beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
-            const double lobe = std::max(beamWidth, width);
-            const int speckle =
-                map.valid && lobe > 0
-                    ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, others,
-                                    [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); })
-                    : -1;
-            pull = specklePull(beamWidth, found.grey, speckle);
-            below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
-            if (below < kWidthShowsDb)
-                width = -1;
+        SpotSearch search;
+        search.at = at;
+        search.dirX = place.dirX;
+        search.dirZ = place.dirZ;
+        search.radius = radius;
+        search.cut = radius < reachOut;
+        search.micronsX = mx;
+        search.micronsY = my;
+        search.echoSigma = beam.echoSigma();
+        search.beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
+        search.crowdable = allowance.crowding > 0;
+        // The spots a point's must part from: the others' within its reach.
+        for (const auto& other : phantom.points()) {
+            const double distance = std::hypot(other.x - point.x, other.z - point.z);
+            if (distance > 0 && distance <= 4 * radius)
+                search.neighbours.push_back(pixelOf(display, other.x, other.z));
         }
+        for (const PixelSpot& other : places)
+            if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
+                search.others.push_back(other);
+        if (map.valid)
+            search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
+        const SpotMeasure spot = measureSpot(image, search);
+        const bool top = spot.top, apart = spot.apart;
+        const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         // A top that stands too little above the speckle about it may be a
         // grain's: such a point is neither placed nor failed.
         if (top && below < kPlaceShowsDb) {

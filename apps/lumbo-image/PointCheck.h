@@ -8,6 +8,7 @@
 #include "ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -69,6 +70,38 @@ constexpr double kWidthShowsDb = 12.0;
 // dB above the brightest hundredth of the speckle, and a top less than
 // this above it may be one of theirs.
 constexpr double kPlaceShowsDb = 10.0;
+
+// Where a point's spot is searched for in a picture: about pixel `at`,
+// within `radius` µm (`cut` where a neighbour or the board's speed of sound
+// cut the search short of its reach, so that its edge may hold a top), its
+// line along (dirX, dirZ); with the beam's width there, whether a
+// neighbour may crowd it (PointAllowance::crowding), the spots it must
+// part from, the other points' spots kept out of the speckle about it, and
+// the pixels the picture's field holds (none: no speckle taken).
+struct SpotSearch {
+    PixelSpot at;
+    double dirX = 0, dirZ = 1;
+    double radius = 0;
+    bool cut = false;
+    int micronsX = 0, micronsY = 0;
+    double echoSigma = 0;
+    double beamWidth = 0;
+    bool crowdable = false;
+    std::vector<PixelSpot> neighbours, others;
+    std::function<bool(int, int)> inField;
+};
+
+// What a point's spot shows: whether a top was found, how far it lies from
+// `at` (µm), its width 6 dB down across the beam (-1: none shows), the
+// speckle's pull on it and how far its top stands above that speckle (dB),
+// and whether it parts from its neighbours.
+struct SpotMeasure {
+    bool top = false;
+    double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
+    bool apart = true;
+};
+
+SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm (and as much
