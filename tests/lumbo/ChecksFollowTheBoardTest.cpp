@@ -269,11 +269,11 @@ TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, ChecksFollowTheBoardTest,
-    ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of the 3 in the picture", true},
+    ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of 3 in place", true},
                       Case{"OwnWall", 1, kOwnPhantom, 0, "m", "period 0.700 s (board 0.700", true},
                       Case{"OwnVessel", 1, kOwnPhantom, 0, "pw", "fastest in the gate at 1.1, 24.0 mm 0.300", true},
                       Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.17", true},
-                      Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of the 7 in the picture", true},
+                      Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of 7 in place", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: ", true},
-                      Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                      Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
                       // The gate lies deeper in the board than the picture draws it.
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
                            true},
