@@ -242,7 +242,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
     // The tissue about the vessel, when the box holds any.
     const std::string around =
-        tally.outside ? format(" (%.0f %% of the tissue around)", 100.0 * tally.colouredOutside / tally.outside) : "";
+        tally.outside ? format(" (%.0f %% of tissue)", 100.0 * tally.colouredOutside / tally.outside) : "";
     if (vessel.peak <= 0)
         return {share <= kStillShare,
                 format("flow: the board's vessel is still, %.0f %% of it coloured%s, at most %.0f %%", share * 100,

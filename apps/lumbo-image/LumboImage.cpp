@@ -97,9 +97,10 @@ void usage(std::FILE* out)
                  "the session's runtime folder holds a running sound server) in a private\n"
                  "folder of the run, removed at its end.\n"
                  "Each mode's line, one a mode, begins with its name, then the pictures saved of\n"
-                 "the images shown (those not saved: unsaved while the saver was busy, between\n"
-                 "two pictures taken, or before the mode showed; a strip's, before a whole\n"
-                 "sweep), then what each check found, \"FAILED\" after a check that failed.\n"
+                 "the images shown (those not saved: \"busy\", unsaved while the saver was busy;\n"
+                 "\"between\" two pictures taken; \"early\", before the mode showed or, a strip's,\n"
+                 "before a whole sweep), then what each check found, \"FAILED\" after a check\n"
+                 "that failed.\n"
                  "Points: in place within 0.25 mm of where the board puts them, and further by\n"
                  "the array's ends (where the end cuts their lines' apertures), where another\n"
                  "point lies so near that the two spots do not part 6 dB down (its echo adds\n"
@@ -110,8 +111,10 @@ void usage(std::FILE* out)
                  "the spot's crest across the beam, at most 1.5 times what the array and focus\n"
                  "allow there and two pixels. Compound: each point at most 0.3 mm from where B\n"
                  "draws it, and further by B's own allowances (the speckle's pull in either\n"
-                 "picture, neighbours whose spots do not part), at most 3 dB fainter, and its\n"
-                 "speckle, where all its frames overlap, evener than B's.\n",
+                 "picture, neighbours whose spots do not part), at most 0.3 mm further from the\n"
+                 "board's place than B may draw it, at most 3 dB fainter, and its speckle,\n"
+                 "where all its frames overlap, evener than B's; a point too faint for B to\n"
+                 "place is not held.\n",
                  kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb);
     printModes(out);
 }

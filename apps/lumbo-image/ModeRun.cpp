@@ -178,9 +178,9 @@ public:
                    counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown)";
         const std::string text = counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown";
         const std::pair<int, const char*> parts[] = {
-            {m_busy, "unsaved, the saver busy"},
-            {m_between, "between pictures"},
-            {m_early, m_mode.layout == Layout::StripBesideB ? "before a whole sweep" : "before the mode showed"}};
+            {m_busy, "busy"},
+            {m_between, "between"},
+            {m_early, "early"}};
         std::string rest;
         for (const auto& [count, what] : parts)
             if (count)

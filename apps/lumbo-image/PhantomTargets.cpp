@@ -226,7 +226,7 @@ Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, con
                     clear(region))
                     return {region, {}};
             }
-    return {std::nullopt, "no plain speckle of 10 by 7 mm in the picture"};
+    return {std::nullopt, "no plain 10 by 7 mm"};
 }
 
 ImagedField ImagedField::current()

@@ -28,11 +28,18 @@ struct HeldOff {
     double off = 0, allowed = 0;
 };
 
+// Whether a drawn spot's top stands far enough above the speckle about it
+// (or black) to be placed.
+bool placeable(const DrawnPoint& drawn)
+{
+    return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+}
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     const int edge = pointsAtPictureEdges(phantom, field);
-    return edge ? format("; %d more at the edges unchecked", edge) : std::string();
+    return edge ? format("; %d at the edges unchecked", edge) : std::string();
 }
 
 } // namespace
@@ -58,6 +65,44 @@ double specklePull(double width, int top, int speckle)
         return 0;
     const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
     return width * 3 / 4 * std::pow(10.0, -below / 20);
+}
+
+SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
+{
+    SpotMeasure spot;
+    const int mx = search.micronsX, my = search.micronsY;
+    const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my);
+    // The brightest pixel on the edge of a search that no neighbour cut
+    // is a flank of a spot further off, not a top.
+    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
+    if (!spot.top)
+        return spot;
+    const PixelSpot peak = peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
+                                             std::min(search.radius, kPeakReach), mx, my, search.echoSigma);
+    const double x = peak.x, y = peak.y;
+    spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
+    // Across the line through the point, as far as the spot parts from the
+    // others' within its reach.
+    const double reach = 4 * search.radius;
+    for (const PixelSpot& there : search.neighbours)
+        spot.apart = spot.apart && (!there.valid || partsFrom(image, x, y, there.x, there.y));
+    // Spots that do not part while the points lie further apart than such
+    // spots may overlap are too wide: measured as such.
+    spot.apart = spot.apart || !search.crowdable;
+    if (spot.apart)
+        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, reach);
+    // The speckle about the spot, clear of its main lobe (as wide as the
+    // beam, or as the spot is drawn where that is wider) and of the other
+    // points' spots.
+    const double lobe = std::max(search.beamWidth, spot.width);
+    const int speckle = search.inField && lobe > 0 ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe,
+                                                                   mx, my, search.others, search.inField)
+                                                   : -1;
+    spot.pull = specklePull(search.beamWidth, found.grey, speckle);
+    spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
+    if (spot.below < kWidthShowsDb)
+        spot.width = -1;
+    return spot;
 }
 
 Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
@@ -88,55 +133,34 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // further off along their lines: searched for there too.
         const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
         const double radius = searchRadius(phantom, point, reachOut);
-        const FoundPoint found = brightestNear(image, at, radius, mx, my);
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
-        // The brightest pixel on the edge of a search that no neighbour cut
-        // is a flank of a spot further off, not a top.
-        const bool top = found.found && (radius < reachOut || found.offset < radius - 1.5 * std::max(mx, my));
-        double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
-        bool apart = true;
-        if (top) {
-            const PixelSpot peak =
-                peakBetweenPixels(image, found.x, found.y, place.dirX, place.dirZ, std::min(radius, kPeakReach), mx, my,
-                                  beam.echoSigma());
-            const double x = peak.x, y = peak.y;
-            offset = std::hypot((x - at.x) * mx, (y - at.y) * my);
-            // Across the line through the point, as far as the spot parts
-            // from the others' within its reach.
-            const double reach = 4 * radius;
-            for (const auto& other : phantom.points()) {
-                const double distance = std::hypot(other.x - point.x, other.z - point.z);
-                if (!(distance > 0) || distance > reach)
-                    continue;
-                const PixelSpot there = pixelOf(display, other.x, other.z);
-                apart = apart && (!there.valid || partsFrom(image, x, y, there.x, there.y));
-            }
-            // Spots that do not part while the points lie further apart
-            // than such spots may overlap are too wide: measured as such.
-            apart = apart || !(allowance.crowding > 0);
-            if (apart)
-                width = widthAt6Db(image, x, y, place.dirZ, -place.dirX, mx, my, reach);
-            // The speckle about the spot, clear of its main lobe (as wide as
-            // the beam, or as the spot is drawn where that is wider) and of
-            // the other points' spots.
-            std::vector<PixelSpot> others;
-            for (const PixelSpot& other : places)
-                if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
-                    others.push_back(other);
-            const double beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
-            const double lobe = std::max(beamWidth, width);
-            const int speckle =
-                map.valid && lobe > 0
-                    ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, others,
-                                    [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); })
-                    : -1;
-            pull = specklePull(beamWidth, found.grey, speckle);
-            below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
-            if (below < kWidthShowsDb)
-                width = -1;
+        SpotSearch search;
+        search.at = at;
+        search.dirX = place.dirX;
+        search.dirZ = place.dirZ;
+        search.radius = radius;
+        search.cut = radius < reachOut;
+        search.micronsX = mx;
+        search.micronsY = my;
+        search.echoSigma = beam.echoSigma();
+        search.beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
+        search.crowdable = allowance.crowding > 0;
+        // The spots a point's must part from: the others' within its reach.
+        for (const auto& other : phantom.points()) {
+            const double distance = std::hypot(other.x - point.x, other.z - point.z);
+            if (distance > 0 && distance <= 4 * radius)
+                search.neighbours.push_back(pixelOf(display, other.x, other.z));
         }
+        for (const PixelSpot& other : places)
+            if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
+                search.others.push_back(other);
+        if (map.valid)
+            search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
+        const SpotMeasure spot = measureSpot(image, search);
+        const bool top = spot.top, apart = spot.apart;
+        const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         // A top that stands too little above the speckle about it may be a
         // grain's: such a point is neither placed nor failed.
         if (top && below < kPlaceShowsDb) {
@@ -177,7 +201,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const int total = static_cast<int>(points.size());
     const bool placed = within + unplaced == total;
     const bool sharp = narrow + crowded + faint + unplaced == total;
-    std::string text = format("points: %d of the %zu in the picture in place", within, points.size());
+    std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
         text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
                                       : format(" (farthest %.2f mm off", farthestOffset / 1000);
@@ -190,7 +214,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (unplaced)
         text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
     if (broadest)
-        text += format("; %d narrow enough (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
+        text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
                        broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
                        (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
@@ -250,36 +274,66 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
+    int unplaced = 0;
+    double fainter = 0;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
-        const double leeway = againstBLeeway(allowance, width, drawn[i], reference[i]);
-        const double offB =
-            std::hypot(drawn[i].lateral - reference[i].lateral, drawn[i].depth - reference[i].depth);
-        if (offB / (kAgainstB + leeway) > worstB) {
-            worstB = offB / (kAgainstB + leeway);
-            fromB = {&point, offB, kAgainstB + leeway};
+        const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        if (!held.placed) {
+            ++unplaced;
+            continue;
         }
-        const double allowed = allowance.offset + kAgainstB + leeway;
-        const double off = std::hypot(drawn[i].lateral - point.x, drawn[i].depth - point.z);
-        if (off / allowed > worstBoard) {
-            worstBoard = off / allowed;
-            fromBoard = {&point, off, allowed};
+        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        if (held.offB / held.allowedB > worstB) {
+            worstB = held.offB / held.allowedB;
+            fromB = {&point, held.offB, held.allowedB};
+        }
+        if (held.offBoard / held.allowedBoard > worstBoard) {
+            worstBoard = held.offBoard / held.allowedBoard;
+            fromBoard = {&point, held.offBoard, held.allowedBoard};
         }
     }
+    const std::string faint =
+        unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
+                 : std::string();
+    const std::string dimmer = format("%.1f dB fainter%s", fainter, fainter > 3.0 ? " (at most 3)" : "");
+    if (!fromB.point)
+        return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
+                                           edgePoints(phantom, field).c_str())};
     // Where the farthest lies is said where it is too far.
     const auto where = [](bool far, const HeldOff& held) {
         return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
     };
-    return {worstB <= 1 && agreement.fainter <= 3.0 && worstBoard <= 1,
-            format("points against B: the %zu at most %.2f mm from B's%s (at most %.2f), %.1f dB fainter%s, %.2f mm "
-                   "off the board's%s (at most %.2f)%s",
-                   points.size(), fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
-                   std::max(agreement.fainter, 0.0), agreement.fainter > 3.0 ? " (at most 3)" : "", fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
-                   fromBoard.allowed / 1000, edgePoints(phantom, field).c_str())};
+    return {worstB <= 1 && fainter <= 3.0 && worstBoard <= 1,
+            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
+                   "(at most %.2f)%s%s",
+                   points.size() - unplaced, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
+                   fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
+}
+
+PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
+                       double x, double z)
+{
+    PointHeld held;
+    held.placed = placeable(b);
+    if (!held.placed)
+        return held;
+    const double leeway = againstBLeeway(allowance, width, drawn, b);
+    held.offB = std::hypot(drawn.lateral - b.lateral, drawn.depth - b.depth);
+    held.allowedB = kAgainstB + leeway;
+    // To the board, as far as B may draw it there and 0.3 mm: compound's
+    // own pull is spent on the way to B's spot, not again beyond it, or
+    // points moved a millimetre would pass under a deep beam.
+    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
+    held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
+    held.allowedBoard = allowance.offset + bOwn + kAgainstB;
+    return held;
 }
 
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)

@@ -8,6 +8,7 @@
 #include "ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -70,6 +71,38 @@ constexpr double kWidthShowsDb = 12.0;
 // this above it may be one of theirs.
 constexpr double kPlaceShowsDb = 10.0;
 
+// Where a point's spot is searched for in a picture: about pixel `at`,
+// within `radius` µm (`cut` where a neighbour or the board's speed of sound
+// cut the search short of its reach, so that its edge may hold a top), its
+// line along (dirX, dirZ); with the beam's width there, whether a
+// neighbour may crowd it (PointAllowance::crowding), the spots it must
+// part from, the other points' spots kept out of the speckle about it, and
+// the pixels the picture's field holds (none: no speckle taken).
+struct SpotSearch {
+    PixelSpot at;
+    double dirX = 0, dirZ = 1;
+    double radius = 0;
+    bool cut = false;
+    int micronsX = 0, micronsY = 0;
+    double echoSigma = 0;
+    double beamWidth = 0;
+    bool crowdable = false;
+    std::vector<PixelSpot> neighbours, others;
+    std::function<bool(int, int)> inField;
+};
+
+// What a point's spot shows: whether a top was found, how far it lies from
+// `at` (µm), its width 6 dB down across the beam (-1: none shows), the
+// speckle's pull on it and how far its top stands above that speckle (dB),
+// and whether it parts from its neighbours.
+struct SpotMeasure {
+    bool top = false;
+    double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
+    bool apart = true;
+};
+
+SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
+
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm (and as much
 // further as a board of another speed of sound draws it off) or half the
@@ -90,13 +123,31 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom);
 // spot does not part from it in either.
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b);
 
+// One point of compound B held to B's drawing of it and to the board's
+// place (x, z µm): how far off each, and how far it may be: from B's spot
+// 0.3 mm and againstBLeeway, from the board's place 0.3 mm more than B may
+// draw it there (pointAllowance, B's spot's crowding and speckle pull). A point whose top
+// in B stands under kPlaceShowsDb above the speckle about it is not placed
+// (B does not place it either): the speckle's pull there spans the beam's
+// width, and holding it would hold nothing. One B places is held in
+// compound however faint it comes out there, and its dimming shows.
+struct PointHeld {
+    bool placed = false;
+    double offB = 0, allowedB = 0;
+    double offBoard = 0, allowedBoard = 0;
+};
+
+PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
+                       double x, double z);
+
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
 // 0.3 mm and againstBLeeway) and none comes out more than 3 dB fainter than
 // in B: an angle drawn along other lines than it was fired on splits and
 // dims the points. With B, each lies where the board puts it, as far off as
 // B may draw it (pointAllowance) and as much more; a point either picture
-// lost is named with how far it was searched for.
+// lost is named with how far it was searched for, one too faint for B to
+// place (holdAgainstB) is counted, neither failed nor held.
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                           const simulators::PciSimulatedPhantom& phantom);
 

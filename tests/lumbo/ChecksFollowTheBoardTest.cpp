@@ -264,44 +264,44 @@ TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
     });
     ASSERT_NE(against, checks.end());
     EXPECT_TRUE(against->passed) << against->text;
-    EXPECT_NE(against->text.find("points against B: the 2 at most"), std::string::npos) << against->text;
+    EXPECT_NE(against->text.find("points against B: 2 at most"), std::string::npos) << against->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, ChecksFollowTheBoardTest,
-    ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of the 3 in the picture", true},
+    ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of 3 in place", true},
                       Case{"OwnWall", 1, kOwnPhantom, 0, "m", "period 0.700 s (board 0.700", true},
                       Case{"OwnVessel", 1, kOwnPhantom, 0, "pw", "fastest in the gate at 1.1, 24.0 mm 0.300", true},
                       Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.17", true},
-                      Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of the 7 in the picture", true},
+                      Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of 7 in place", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.29", true},
-                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: the 7 at most",
+                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 at most",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
-                           "points against B: the ", true},
-                      Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of the 5 in the picture", true},
+                           "points against B: ", true},
+                      Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
                       // The gate lies deeper in the board than the picture draws it.
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
                            true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
-                           "8 of the 8 in the picture in place", true},
-                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow enough (",
+                           "8 of 8 in place", true},
+                      Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
                            true},
                       Case{"BesideTheConvexCentreDeep", 2, kBesideTheConvexCentre, 120, "b",
-                           "5 of the 5 in the picture in place", true},
+                           "5 of 5 in place", true},
                       Case{"CrowdedConvexRow", 2, kCrowdedConvexRow, 80, "b",
                            "not parting from a neighbour: no width", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
-                           "5 of the 5 in the picture in place", true},
+                           "5 of 5 in place", true},
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
-                           "1 of the 1 in the picture in place", true},
+                           "1 of 1 in place", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
-                           "; 1 more at the edges unchecked", true},
+                           "; 1 at the edges unchecked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
                       Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:
@@ -363,7 +363,7 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&deep, 120, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_NE(checks[0].text.find("of the 9 in the picture in place"), std::string::npos) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("of 9 in place"), std::string::npos) << checks[0].text;
     // No width but one measured in the picture.
     EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
 }

@@ -144,6 +144,96 @@ TEST(AgainstBLeewayTest, TheSpecklesPullInEitherPictureAndCrowdingWhereSpotsDoNo
             << c.name;
 }
 
+// Under a deep beam 2 mm wide, with speckle 12 dB under the tops in both
+// pictures: compound's spot a little off B's passes where the board puts
+// the point, and the same spots fail a point moved a millimetre any way. A
+// point B cannot place (its top 8 dB over the speckle) is not held; one B
+// places is held however faint compound draws it.
+TEST(AgainstBLeewayTest, TheSameSpotsFailPointsMovedAMillimetre)
+{
+    const lumbo_image::PointAllowance allowance{250, 2000, 900};
+    const int twelveDb = static_cast<int>(std::lround(12 / lumbo_image::kDbPerGrey));
+    const int eightDb = static_cast<int>(std::lround(8 / lumbo_image::kDbPerGrey));
+    const lumbo_image::DrawnPoint compound{0, 100000, 180, true, 0, 100000, 180 - twelveDb, true};
+    const lumbo_image::DrawnPoint b{-100, 100200, 190, true, 0, 100000, 190 - twelveDb, true};
+    const auto held = lumbo_image::holdAgainstB(allowance, 2000, compound, b, 0, 100000);
+    ASSERT_TRUE(held.placed);
+    EXPECT_LE(held.offB, held.allowedB);
+    EXPECT_LE(held.offBoard, held.allowedBoard);
+    for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{-1000, 0}, std::pair{0, 1000}, std::pair{0, -1000}}) {
+        const auto moved = lumbo_image::holdAgainstB(allowance, 2000, compound, b, dx, 100000 + dz);
+        EXPECT_GT(moved.offBoard, moved.allowedBoard) << "moved " << dx << ", " << dz << " µm";
+    }
+    lumbo_image::DrawnPoint faint = b;
+    faint.speckle = faint.peak - eightDb;
+    EXPECT_FALSE(lumbo_image::holdAgainstB(allowance, 2000, compound, faint, 0, 100000).placed);
+    faint = compound;
+    faint.speckle = faint.peak - eightDb;
+    EXPECT_TRUE(lumbo_image::holdAgainstB(allowance, 2000, faint, b, 0, 100000).placed);
+}
+
+// A faint point 3 mm below a bright one on its line, over speckle of grey
+// 0 to 59 (its top 25 dB above it, or 5 dB): found where the board puts it
+// it passes, drawn 1 mm across or further down from there it fails, and too
+// faint it is not placed.
+TEST(FaintSpotTest, BesideABrightOneItIsPlacedOrFailedWhereItCanBe)
+{
+    constexpr double kAcross = 2.3548 * kBeamSigma;
+    const double faintY = 20 + 3000.0 / kPitch;
+    const auto picture = [&](double faintTop) {
+        GreyImage image;
+        image.width = 64;
+        image.height = 72;
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        for (int v = 0; v < image.height; ++v)
+            for (int u = 0; u < image.width; ++u) {
+                // Both echoes added in amplitude, the speckle under them.
+                double amplitude = 0;
+                for (const auto& [y, top] : {std::pair{20.0, 250.0}, std::pair{faintY, faintTop}}) {
+                    const double along = (v - y) * kPitch, across = (u - 32) * kPitch;
+                    amplitude += std::pow(10.0, (top - 255) * lumbo_image::kDbPerGrey / 20) *
+                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                          across * across / (4 * kBeamSigma * kBeamSigma));
+                }
+                const double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
+            }
+        return image;
+    };
+    const auto measured = [&](const GreyImage& image, double x, double y) {
+        lumbo_image::SpotSearch search;
+        search.at = {x, y, true};
+        search.radius = std::hypot(x - 32, y - 20) * kPitch / 2;
+        search.cut = true;
+        search.micronsX = search.micronsY = kPitch;
+        search.echoSigma = kEchoSigma;
+        search.beamWidth = kAcross;
+        search.crowdable = true;
+        search.neighbours = search.others = {{32, 20, true}};
+        search.inField = [](int, int) { return true; };
+        return lumbo_image::measureSpot(image, search);
+    };
+    const lumbo_image::PointAllowance allowance{250, kAcross, 330};
+    const auto tolerance = [&](const lumbo_image::SpotMeasure& spot) {
+        return allowance.offset + (spot.apart ? 0 : allowance.crowding) + spot.pull;
+    };
+    const GreyImage faint = picture(150);
+    const lumbo_image::SpotMeasure inPlace = measured(faint, 32, faintY);
+    ASSERT_TRUE(inPlace.top);
+    EXPECT_GE(inPlace.below, lumbo_image::kPlaceShowsDb);
+    EXPECT_LE(inPlace.offset, tolerance(inPlace));
+    for (const auto& [dx, dy] : {std::pair{1000.0 / kPitch, 0.0}, std::pair{0.0, 1000.0 / kPitch}}) {
+        const lumbo_image::SpotMeasure off = measured(faint, 32 + dx, faintY + dy);
+        ASSERT_TRUE(off.top) << dx << ", " << dy;
+        EXPECT_GE(off.below, lumbo_image::kPlaceShowsDb);
+        EXPECT_GT(off.offset, tolerance(off)) << "drawn 1 mm off, " << dx << ", " << dy << " pixels";
+    }
+    const lumbo_image::SpotMeasure tooFaint = measured(picture(80), 32, faintY);
+    ASSERT_TRUE(tooFaint.top);
+    EXPECT_LT(tooFaint.below, lumbo_image::kPlaceShowsDb);
+}
+
 // The speckle about a spot: the brightest hundredth of the pixels in the
 // ring about it, none near another point nor outside the picture's field.
 TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
