@@ -63,6 +63,9 @@ constexpr IntParam<Sc> kColorScanParams[] = {
     {"Color Sampling Freq", 5000000, LUMBO_FIELD(Sc, m_samplingFreq)},
     {"Color Deviation Angle", 0, LUMBO_FIELD(Sc, m_deviationAngle)},
     {"B Extension Angle", 0, LUMBO_FIELD(Sc, m_extensionAngle)},
+    // The colour is drawn over B at B's depths: at another speed of sound
+    // it would lie shallower or deeper than the tissue it came from.
+    {"Sound Velocity", 1540, LUMBO_FIELD(Sc, m_soundVelocity)},
 };
 
 using Fc = prmsFilterColor;

@@ -117,6 +117,10 @@ TEST_F(BDisplayParamsTest, EveryTableVariableReachesItsField)
     EXPECT_EQ(r.rf.m_userTgc, UGainCurve(3));
     EXPECT_EQ(r.rf.m_autoGainCurve, (std::vector<int>{90, 80}));
     EXPECT_EQ(r.colourSc.m_imageRect, URect(16, 16, 40, 64));
+    // Colour is drawn over B: at another speed of sound it would lie off the
+    // tissue it came from, further the deeper it lies.
+    EXPECT_EQ(r.colourSc.m_soundVelocity, r.sc.m_soundVelocity);
+    EXPECT_NE(r.colourSc.m_soundVelocity, 1540);
 }
 
 TEST_F(BDisplayParamsTest, UnboundVariablesGiveTheDefaults)

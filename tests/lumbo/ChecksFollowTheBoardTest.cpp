@@ -398,6 +398,15 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
     // against either.
     constexpr const char* kAnywhereOff[] = {"speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 280000\n",
                                             "speckle 1 2 300\nvessel 2000 14000 17000 28000 3000 520000\n"};
+    // Sloping 17° to the face, nearly across the lines: the flow along them
+    // lies a little past three times the wall filter's cut-off, where the
+    // colour's speed is held. Its pictures fail against 30 % slower and
+    // faster.
+    constexpr const char* kOblique = "speckle 1 2 300\nvessel -20000 34000 20000 22000 3000 700000\n";
+    constexpr const char* kObliqueOff[] = {"speckle 1 2 300\nvessel -20000 34000 20000 22000 3000 490000\n",
+                                           "speckle 1 2 300\nvessel -20000 34000 20000 22000 3000 910000\n"};
+    const std::pair<const char*, const char* const*> offBoards[] = {{kAnywhere, kAnywhereOff},
+                                                                     {kOblique, kObliqueOff}};
     struct Board {
         int probe;
         const char* mode;
@@ -436,6 +445,7 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
          "not checked: the board's phantom has no speckle"},
         {1, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
         {2, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
+        {2, "colour", kOblique, true, true, " % off)"},
         {2, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, black"},
     };
@@ -464,12 +474,13 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // No figure taken from no pixel.
         EXPECT_EQ(flow.text.find("inf"), std::string::npos) << flow.text;
         EXPECT_EQ(flow.text.find("nan"), std::string::npos) << flow.text;
-        if (board.phantom == kAnywhere)
-            for (const char* off : kAnywhereOff) {
-                const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(off));
-                EXPECT_FALSE(wrong.passed) << off << wrong.text;
-                EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
-            }
+        for (const auto& [shown, offs] : offBoards)
+            if (board.phantom == shown)
+                for (const char* off : {offs[0], offs[1]}) {
+                    const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(off));
+                    EXPECT_FALSE(wrong.passed) << off << wrong.text;
+                    EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
+                }
     }
 }
 
