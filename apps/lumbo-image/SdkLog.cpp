@@ -1,5 +1,7 @@
 #include "SdkLog.h"
 
+#include "sysutil/kvzLogger.h"
+
 namespace lumbo_image {
 
 SdkLog::SdkLog(bool verbose, std::string copy, std::string original)
@@ -28,17 +30,8 @@ void SdkLog::write(const LogInput& source, const wchar_t* line)
     for (auto at = text.find(m_copy); !m_copy.empty() && at != std::string::npos;
          at = text.find(m_copy, at + m_original.size()))
         text.replace(at, m_copy.size(), m_original);
-    // Without --verbose an error is its message alone: the time, level
-    // and source before it are for the SDK's developers.
-    if (!m_verbose) {
-        std::size_t bar = 0;
-        for (int field = 0; field < 3 && bar != std::string::npos; ++field)
-            bar = text.find('|', bar ? bar + 1 : 0);
-        if (bar != std::string::npos)
-            text.erase(0, bar + 1);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
+    // Without --verbose an error is its message alone.
+    text = m_verbose ? kvzLogger::withoutLineEnd(std::move(text)) : kvzLogger::messageText(std::move(text));
     if (!text.empty())
         std::fprintf(stderr, "%s%s\n", m_verbose ? "" : "lumbo-image: the SDK says: ", text.c_str());
 }

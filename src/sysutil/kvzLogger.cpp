@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace kvzLogger {
 
@@ -124,6 +125,23 @@ void logMouse(unsigned id, int x, int y)
 {
     if (LogDispatcher* dispatcher = LogDispatcher::instance())
         dispatcher->logMouse(id, x, y);
+}
+
+std::string messageText(std::string line)
+{
+    std::size_t bar = 0;
+    for (int field = 0; field < 3 && bar != std::string::npos; ++field)
+        bar = line.find('|', bar ? bar + 1 : 0);
+    if (bar != std::string::npos)
+        line.erase(0, bar + 1);
+    return withoutLineEnd(std::move(line));
+}
+
+std::string withoutLineEnd(std::string line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
 }
 
 } // namespace kvzLogger

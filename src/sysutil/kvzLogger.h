@@ -87,4 +87,12 @@ void logAction(const wchar_t* type, const wchar_t* id, unsigned count, int param
 void logKeyboard(unsigned key);
 void logMouse(unsigned id, int x, int y);
 
+// The message of a formatted log line, in UTF-8 as given: the time, level
+// and source before it (its first three '|' fields) and the line end
+// dropped. Those fields are for the system's developers; a program's user
+// reads the message.
+std::string messageText(std::string line);
+// The line without its trailing line end.
+std::string withoutLineEnd(std::string line);
+
 } // namespace kvzLogger
