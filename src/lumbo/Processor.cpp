@@ -45,7 +45,8 @@ void Processor::Finish()
 void Processor::Settle()
 {
     std::unique_lock lock(m_wakeMutex);
-    if (m_thread.get_id() == std::this_thread::get_id())
+    // Without its thread no pass runs, and a wake-up given would wait forever.
+    if (!m_running || m_thread.get_id() == std::this_thread::get_id())
         return;
     // A wake-up already given is the pass over the last frames collected:
     // it runs, so that the displays show them, before this returns.
