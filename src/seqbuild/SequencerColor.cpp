@@ -250,22 +250,13 @@ void SequencerColor::UpdateLineShootAndFocus()
     CalcFocusTable();
 }
 
-int SequencerColor::bGainDepth() const
-{
-    int depth = static_cast<int>((m_imageRect.bottom - m_imageRect.top) *
-                                 sysutil::GetSampleSize(m_samplingFreq, m_soundVelocity) / 385.0);
-    if (depth < 0)
-        depth = 1;
-    return std::min(depth, 2040);
-}
-
 void SequencerColor::CalcTGCTable()
 {
     SequencerPW::CalcTGCTable();
     if (!m_gainTable)
         return;
     m_gainTable->setPWGainOffset(0);
-    m_gainTable->addCurve(m_colorAnalogTGC, bGainDepth(), 0, 0);
+    m_gainTable->addCurve(m_colorAnalogTGC, dopplerGainDepth(), 0, 0);
     for (int entry : {10, 14, 14, 11})
         m_gainTable->addCopy(entry);
     // Entry -> the entry whose first point its last point meets.

@@ -78,8 +78,6 @@ protected:
     int colorPRPTicks() const { return 40 * m_colorPRP; }
     // A colour line of the converted box at the given place, or past it.
     bool beyondColorBox(int line) const { return line > m_colorLineRect.right; }
-    // The gain table depth of the B image, in points of the gain curves.
-    int bGainDepth() const;
     // Error-level log line shared by the colour family.
     static void logError(const char* function, int line, const wchar_t* format, int a, int b = 0, int c = 0);
 

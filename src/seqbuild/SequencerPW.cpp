@@ -576,19 +576,23 @@ bool SequencerPW::raylineTableCorrectDuplex(const std::vector<SeqRLPrms>& record
     return true;
 }
 
+int SequencerPW::dopplerGainDepth() const
+{
+    int depth = static_cast<int>((m_imageRect.bottom - m_imageRect.top) *
+                                 sysutil::GetSampleSize(m_samplingFreq, m_soundVelocity) / 385);
+    if (depth < 0)
+        depth = 1;
+    return std::min(std::max(depth, m_gainCurveDepth / 385), 2040);
+}
+
 void SequencerPW::CalcTGCTable()
 {
     SequencerB::CalcTGCTable();
     if (!m_gainTable)
         return;
     m_gainTable->addCopy(std::max(0, static_cast<int>(m_zoneSampleCounts.size()) - 1));
-    int depth = static_cast<int>((m_imageRect.bottom - m_imageRect.top) *
-                                 sysutil::GetSampleSize(m_samplingFreq, m_soundVelocity) / 385);
-    if (depth < 0)
-        depth = 1;
-    depth = std::min(depth, 2040);
     m_gainTable->setPWGainOffset(m_continuousWave ? 0 : m_analogGainOffset);
-    m_gainTable->addCurve(m_pwAnalogTGC, depth, 0, 0);
+    m_gainTable->addCurve(m_pwAnalogTGC, dopplerGainDepth(), 0, 0);
     m_gainTable->addCopy(10);
     m_gainTable->addCopy(11);
     // Each line's gain ends where the next line's begins.

@@ -135,6 +135,10 @@ protected:
     void useDuplexBLineDuration();
     int prpTicks() const;
     void logPrpTooShort(int line, int ticks, int duration) const;
+    // The points of the Doppler gain curves: they span the depth B's gain
+    // curve spans, or the picture where it is deeper, so that a gate is
+    // given the same gain at the same depth whatever the picture's depth.
+    int dopplerGainDepth() const;
     // A Doppler line of a checked sequence at the given time (at the given
     // place in the list): header, samples and, after the first (last 0),
     // one PW PRP since the last, which it records. False (logged) on a fault.

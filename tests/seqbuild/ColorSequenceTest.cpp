@@ -4,6 +4,7 @@
 #include "seqbuild/GainTable.h"
 #include "seqbuild/SequencerColor.h"
 #include "seqbuild/ShootTable.h"
+#include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,26 @@ TEST_F(ColorSequenceTest, GainEntriesJoinTheLinesAroundThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(seq.GetTGCLine(20, c.type, c.next, 0), c.entry) << c.type << " " << c.next;
+}
+
+// Colour's gain curve, like the spectral one, is laid over the depth B's
+// gain curve spans, not over the picture.
+TEST_F(ColorSequenceTest, ColourGainAtADepthDoesNotFollowThePicture)
+{
+    ASSERT_TRUE(calculate());
+    seq.m_gainCurveDepth = 120000;
+    seq.m_colorAnalogTGC = UCurve(20, 40, 80, 50);
+    const double sample = sysutil::GetSampleSize(seq.m_samplingFreq, seq.m_soundVelocity);
+    const auto gainAt = [&](double depthUm) {
+        seq.m_imageRect.top = 0;
+        seq.m_imageRect.bottom = static_cast<int>(depthUm / sample);
+        seq.CalcTGCTable();
+        return seq.m_gainTable->getAnalogTGC(14)->GetPoints();
+    };
+    const std::vector<int32_t> shallow = gainAt(30000), deep = gainAt(120000);
+    ASSERT_EQ(shallow.size(), deep.size());
+    for (size_t i = 0; i + 1 < shallow.size(); ++i)
+        ASSERT_EQ(shallow[i], deep[i]) << i;
 }
 
 TEST_F(ColorSequenceTest, BlocksShareTheCineAndCountTheLines)

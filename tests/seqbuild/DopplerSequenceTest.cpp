@@ -3,6 +3,7 @@
 #include "ecg/EcgTestBench.h"
 #include "seqbuild/GainTable.h"
 #include "seqbuild/SequencerPW.h"
+#include "sysutil/sysutil.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,32 @@ TEST_F(DopplerSequenceTest, GainEntriesFollowTheLineAndTheNext)
     EXPECT_EQ(last(10), first(10));
     EXPECT_EQ(last(11), first(11));
     EXPECT_EQ(last(13), first(10));
+}
+
+// The Doppler gain curves span the depth B's gain curve spans: a gate is
+// given the same gain at the same depth in a shallow picture as in a deep
+// one. A picture deeper than that curve stretches them over itself.
+TEST_F(DopplerSequenceTest, DopplerGainAtADepthDoesNotFollowThePicture)
+{
+    bLine(3000);
+    ASSERT_TRUE(sequence(2000));
+    seq.m_gainCurveDepth = 120000;
+    const double sample = sysutil::GetSampleSize(seq.m_samplingFreq, seq.m_soundVelocity);
+    const auto gainAt = [&](int entry, double depthUm) {
+        seq.m_imageRect.top = 0;
+        seq.m_imageRect.bottom = static_cast<int>(depthUm / sample);
+        seq.CalcTGCTable();
+        return seq.m_gainTable->getAnalogTGC(entry)->GetPoints();
+    };
+    seq.m_pwAnalogTGC = UCurve(10, 50, 90, 50);
+    const std::vector<int32_t> shallow = gainAt(11, 40000), deep = gainAt(11, 120000), deeper = gainAt(11, 160000);
+    ASSERT_EQ(shallow.size(), deep.size());
+    ASSERT_GT(shallow.size(), 100u);
+    // The last point meets the next line's gain; the rest is the curve.
+    for (size_t i = 0; i + 1 < shallow.size(); ++i)
+        ASSERT_EQ(shallow[i], deep[i]) << i;
+    EXPECT_LT(shallow[shallow.size() / 4], shallow[shallow.size() * 3 / 4]);
+    EXPECT_GT(deeper.size(), deep.size() * 5 / 4);
 }
 
 TEST_F(DopplerSequenceTest, PowerFollowsThePeriodAndTheBoardLimits)
