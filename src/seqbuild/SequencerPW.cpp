@@ -393,7 +393,11 @@ bool SequencerPW::SetSequencingType()
             useDuplexBLineDuration();
     }
     m_linesBeforeSkip = d;
-    SetVariableInt("Frames Before Skip", d);
+    // The displays take this as the Doppler frames of each group, the gap
+    // to bridge coming after every group's last: in an interrupted duplex a
+    // group is the interrupt ratio times the frames skipped, and the
+    // sequence holds as many groups as the B lines take.
+    SetVariableInt("Frames Before Skip", m_framesSkipped > 0 && m_live == 2 ? m_interruptRatio * m_framesSkipped : d);
     SetVariableInt("Frames Skipped", m_framesSkipped);
     return ok;
 }

@@ -78,7 +78,10 @@ TEST_F(DopplerSequenceTest, InterruptedDuplexFillsTheGapWithBLines)
     EXPECT_EQ(seq.m_duplexBLineDuration, 4877);
     EXPECT_EQ(seq.m_blankFill, 984);
     EXPECT_EQ(Value("Frames Skipped"), 10);
-    EXPECT_EQ(Value("Frames Before Skip"), 10 * 16);
+    // The displays bridge a gap after each group's ten Doppler frames; the
+    // data block holds all sixteen groups' frames.
+    EXPECT_EQ(Value("Frames Before Skip"), 10);
+    EXPECT_EQ(seq.DataBlockByType(udtPWRF, 0)->GetFramesPerSequence(), 10u * 16);
     EXPECT_EQ(seq.GetMaxFrameIndex(), 15999);
     // A group: the silent fill, ten Doppler lines, eight B lines; 16 groups.
     ASSERT_EQ(seq.m_raylines.size(), 16u * 19);
