@@ -1,8 +1,10 @@
 # The imaging SDK installed for programs of their own (cmake --install):
-# its public header under include/lumbo, the SDK's library and every library
-# of the project it loads, each with a versioned soname and a run path
-# relative to itself, the shipped configuration under share/lumbo, a
-# pkg-config file and a CMake package.
+# its public header under include/lumbo; the SDK's library alone in lib,
+# with its versioned soname and its development link; every library of the
+# project it loads in a folder of the SDK's own, lib/lumbo, with its
+# versioned soname only (no program links them by name), found through run
+# paths relative to the libraries; the shipped configuration under
+# share/lumbo, a pkg-config file and a CMake package.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -29,12 +31,14 @@ function(_kvz_shared_closure target out)
 endfunction()
 
 if(TARGET lumbo)
-  set(_kvz_sdk_libraries lumbo)
+  set(LUMBO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/lumbo)
+  set(_kvz_sdk_libraries "")
   _kvz_shared_closure(lumbo _kvz_sdk_libraries)
-  set_target_properties(${_kvz_sdk_libraries} PROPERTIES
-    VERSION ${LUMBO_VERSION} SOVERSION ${LUMBO_SOVERSION} INSTALL_RPATH "$ORIGIN")
-  install(TARGETS ${_kvz_sdk_libraries} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lumbo
-          NAMELINK_COMPONENT lumbo)
+  set_target_properties(lumbo ${_kvz_sdk_libraries} PROPERTIES VERSION ${LUMBO_VERSION} SOVERSION ${LUMBO_SOVERSION})
+  set_target_properties(lumbo PROPERTIES INSTALL_RPATH "$ORIGIN/lumbo")
+  set_target_properties(${_kvz_sdk_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS lumbo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lumbo NAMELINK_COMPONENT lumbo)
+  install(TARGETS ${_kvz_sdk_libraries} LIBRARY DESTINATION ${LUMBO_PRIVATE_LIBDIR} COMPONENT lumbo NAMELINK_SKIP)
   install(FILES ${PROJECT_SOURCE_DIR}/src/lumbo/lumbo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lumbo
           COMPONENT lumbo)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/lumbo/defaults/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lumbo/defaults

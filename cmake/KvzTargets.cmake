@@ -1,28 +1,56 @@
 # Where the project's CMake helpers lie, for the scripts they run at build time.
 set(KVZ_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
-# kvz_add_library(<name> [DEPS <targets>...])
+# kvz_add_library(<name> [EXPORTS <version script>] [DEPS <targets>...])
 # A shared library made of every .cpp (and .c) file in src/<name>.
+# EXPORTS: a library for outside programs, which sees only the names the
+# linker version script leaves global. Its sources are compiled once, into
+# the object library <name>_objects, which the shared library is linked from
+# and which its own tests and benchmarks link whole (kvz_whole_library).
 function(kvz_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPORTS" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT _srcs)
     message(STATUS "${name}: no sources yet")
     return()
   endif()
-  add_library(${name} SHARED ${_srcs})
+  if(ARG_EXPORTS)
+    set(_objects ${name}_objects)
+    add_library(${_objects} OBJECT ${_srcs})
+    target_include_directories(${_objects} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${_objects} PUBLIC ${ARG_DEPS})
+    kvz_precompile(${_objects})
+    add_library(${name} SHARED $<TARGET_OBJECTS:${_objects}>)
+    get_filename_component(_script ${ARG_EXPORTS} ABSOLUTE)
+    target_link_options(${name} PRIVATE LINKER:--version-script=${_script})
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${_script})
+  else()
+    add_library(${name} SHARED ${_srcs})
+    kvz_precompile(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  kvz_precompile(${name})
+endfunction()
+
+# kvz_whole_library(<variable> <library>)
+# Sets <variable> to what a library's own tests and benchmarks link: the
+# library, or the objects of one that exports only a few names.
+function(kvz_whole_library out lib)
+  if(TARGET ${lib}_objects)
+    set(${out} ${lib}_objects PARENT_SCOPE)
+  else()
+    set(${out} ${lib} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # kvz_test_executable(<executable> <library> SOURCES <files>... [DEPS <targets>...])
-# A GoogleTest executable linked against the library it tests.
+# A GoogleTest executable linked against the library it tests, whole.
 function(kvz_test_executable exe lib)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${exe} ${ARG_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  kvz_whole_library(_whole ${lib})
+  target_link_libraries(${exe} PRIVATE ${_whole} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   kvz_test_includes(${exe})
   kvz_precompile(${exe})
 endfunction()

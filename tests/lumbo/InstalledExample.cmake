@@ -1,6 +1,7 @@
 # Installs the imaging SDK from the build folder BUILD into a fresh prefix
 # under WORK, builds the example EXAMPLE against it as a program of its own
-# would (with pkg-config, and with find_package), and runs both builds.
+# would (with pkg-config, and with find_package), and runs both builds: the
+# libraries the SDK loads are found through its run path alone.
 # CC and CFLAGS: the compiler and the flags the SDK itself was built with
 # (a sanitized SDK needs its run-time in the program too).
 cmake_minimum_required(VERSION 3.25)
@@ -23,6 +24,20 @@ foreach(_file include/lumbo/lumbo.h lib/pkgconfig/lumbo.pc lib/cmake/lumbo/lumbo
     message(FATAL_ERROR "not installed: ${_file}")
   endif()
 endforeach()
+
+# The SDK's library alone in lib, under its soname and its development link;
+# the libraries it loads in lib/lumbo under their sonames only, so that none
+# is linked by name or meets another of its name in the prefix.
+file(GLOB _public LIST_DIRECTORIES false RELATIVE ${_prefix}/lib ${_prefix}/lib/*)
+list(SORT _public)
+if(NOT _public STREQUAL "liblumbo.so;liblumbo.so.1;liblumbo.so.1.0.0")
+  message(FATAL_ERROR "lib holds ${_public}, not the SDK's library alone")
+endif()
+file(GLOB _private LIST_DIRECTORIES false RELATIVE ${_prefix}/lib/lumbo ${_prefix}/lib/lumbo/*)
+list(FILTER _private EXCLUDE REGEX "^lib[A-Za-z0-9_]+\\.so\\.1(\\.0\\.0)?$")
+if(_private OR NOT EXISTS ${_prefix}/lib/lumbo/libfoundation.so.1)
+  message(FATAL_ERROR "lib/lumbo holds unversioned or foreign files (${_private}) or lacks the SDK's libraries")
+endif()
 
 # With pkg-config.
 set(ENV{PKG_CONFIG_PATH} ${_prefix}/lib/pkgconfig)

@@ -1,5 +1,7 @@
 # Compares the names a shared library defines for the dynamic linker with a
-# list, one name a line. Run with -D LIBRARY=<file> -D EXPECTED=<list>.
+# list, one name a line. Run with -D LIBRARY=<file> -D EXPECTED=<list>, or
+# with -D HEADER=<file> -D PREFIX=<name start>: the functions the public
+# header declares whose names begin so.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE _out RESULT_VARIABLE _status)
 if(NOT _status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -11,7 +13,15 @@ foreach(_line IN LISTS _lines)
   list(APPEND _names ${_name})
 endforeach()
 list(SORT _names)
-file(STRINGS ${EXPECTED} _expected)
+if(HEADER)
+  file(READ ${HEADER} _text)
+  string(REGEX MATCHALL "[ *]${PREFIX}[A-Za-z0-9_]*[ ]*\\(" _calls "${_text}")
+  list(TRANSFORM _calls REPLACE "^[ *]([A-Za-z0-9_]+).*$" "\\1")
+  list(REMOVE_DUPLICATES _calls)
+  set(_expected ${_calls})
+else()
+  file(STRINGS ${EXPECTED} _expected)
+endif()
 list(SORT _expected)
 if(NOT _names STREQUAL _expected)
   message(FATAL_ERROR "${LIBRARY} exports\n  ${_names}\nnot\n  ${_expected}")
