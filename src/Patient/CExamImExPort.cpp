@@ -12,7 +12,7 @@
 #include "platform/gui/TreeViewTypes.h"
 #include "platform/gui/CursorPosition.h"
 #include "widgets/CManageDllResourceState.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -10,7 +10,7 @@
 #include "platform/FileName.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzLogger.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 #include "widgets/StudyMediaPaths.h"
 
 #include <filesystem>

@@ -17,7 +17,7 @@
 #include "platform/gui/GdiplusGraphics.h"
 #include "platform/gui/MessageBox.h"
 #include "widgets/CManageDllResourceState.h"
-#include "widgets/PrintAvailability.h"
+#include "widgets/print/PrintAvailability.h"
 
 #include <algorithm>
 

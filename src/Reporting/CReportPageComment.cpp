@@ -2,7 +2,7 @@
 
 #include "Reporting/CReportWnd.h"
 #include "platform/CSize.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/WideFormat.h"
 #include "platform/gui/CComboBox.h"
 #include "platform/gui/ComboBoxMessages.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 
 #include "Reporting/FetalColumns.h"
 #include "foundation/kvzXMLNode.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #include "platform/gui/ComboBoxMessages.h"
 #include "Presets/CXMLSettings.h"
 #include "sysutil/sysutil.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 #include <algorithm>
 #include <cmath>

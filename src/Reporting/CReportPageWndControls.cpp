@@ -10,7 +10,7 @@
 #include "platform/gui/CEdit.h"
 #include "platform/gui/CListCtrl.h"
 #include "platform/gui/MessageBox.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "Reporting/CReportBitmap.h"
 #include "platform/CSize.h"
-#include "platform/Printers.h"
+#include "platform/print/SystemPrinters.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/CPen.h"
 #include "sysutil/sysutil.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 #include "widgets/CThumbNailer.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Reporting/CReportWnd.h"
 #include "foundation/kvzXMLNode.h"
 #include "platform/CSize.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 
 #include <algorithm>
 

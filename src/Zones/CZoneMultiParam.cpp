@@ -5,7 +5,7 @@
 #include "platform/gui/CClientDC.h"
 #include "platform/gui/CDC.h"
 #include "platform/gui/SysColor.h"
-#include "widgets/CHyperlink.h"
+#include "widgets/web/CHyperlink.h"
 
 #include <algorithm>
 #include <cwchar>

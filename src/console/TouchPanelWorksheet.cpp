@@ -14,7 +14,7 @@
 #include "console/TouchOverlay.h"
 #include "platform/gui/AppMainWindow.h"
 #include "sysutil/sysutil.h"
-#include "widgets/CQPrint.h"
+#include "widgets/print/CQPrint.h"
 #include "widgets/CXListCtrl.h"
 
 #include <algorithm>

@@ -7,7 +7,8 @@
 
 // The printers of the system as printing needs them: which one is the
 // default, whether a queue takes jobs, the user's own orientation and paper
-// for it, and where a job to it goes.
+// for it, and where a job to it goes. The system's own printers, over CUPS,
+// are reached through platform/print/SystemPrinters.h.
 namespace platform {
 
 // Device-mode orientations and paper sizes.
@@ -66,10 +67,5 @@ public:
     // The names of every printer, local and connected, in the system's order.
     virtual std::vector<std::wstring> names() = 0;
 };
-
-// The printers the system uses: CUPS unless another set was installed
-// (tests install simulated printers). Installing null goes back to CUPS.
-std::shared_ptr<IPrinters> GetPrinters();
-void SetPrinters(std::shared_ptr<IPrinters> printers);
 
 } // namespace platform

@@ -20,7 +20,7 @@
 #include "sysutil/sysutil.h"
 #include "utility/FileSize.h"
 #include "widgets/CFileQueue.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -18,7 +18,7 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CFileQueue.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <algorithm>
 #include <string>

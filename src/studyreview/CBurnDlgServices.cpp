@@ -8,13 +8,13 @@
 #include "commonui/CStatusFtpTransfer.h"
 #include "commonui/LocalizedText.h"
 #include "platform/FileName.h"
-#include "platform/Printers.h"
+#include "platform/print/SystemPrinters.h"
 #include "platform/gui/MessageBox.h"
 #include "studyreview/IImagePrinter.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CFileQueue.h"
 #include "widgets/CShellPidl.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "utility/FileSize.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <QSize>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzLogger.h"
 #include "utility/FileSize.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <filesystem>
 #include <set>

@@ -7,9 +7,9 @@
 #include "foundation/KvzTString.h"
 #include "platform/FakeDriveSystem.h"
 #include "platform/FileName.h"
-#include "platform/SimulatedDiscKit.h"
+#include "platform/disc/SimulatedDiscKit.h"
 #include "platform/gui/MessageBox.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <deque>
 #include <filesystem>

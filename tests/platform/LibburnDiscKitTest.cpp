@@ -1,9 +1,9 @@
 #include "ScratchFolder.h"
 #include "VideoProbe.h"
 
-#include "platform/DiscMediaCodes.h"
-#include "platform/LibburnDiscKit.h"
-#include "platform/SystemDiscKit.h"
+#include "platform/disc/DiscMediaCodes.h"
+#include "platform/disc/LibburnDiscKit.h"
+#include "platform/disc/SystemDiscKit.h"
 
 #include <libburn/libburn.h>
 

@@ -1,5 +1,5 @@
-#include "platform/CupsPrinters.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/CupsPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
 #include "LoopbackListener.h"
 
 #include <gtest/gtest.h>

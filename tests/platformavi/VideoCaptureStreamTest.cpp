@@ -1,6 +1,6 @@
-#include "platform/avi/VideoCaptureError.h"
-#include "platform/avi/VideoCaptureStream.h"
-#include "platform/avi/VideoInputDevices.h"
+#include "platform/capture/VideoCaptureError.h"
+#include "platform/capture/VideoCaptureStream.h"
+#include "platform/capture/VideoInputDevices.h"
 #include "Eventually.h"
 
 #include <gtest/gtest.h>

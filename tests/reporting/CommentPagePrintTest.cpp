@@ -5,7 +5,8 @@
 #include "Reporting/CReportPageComment.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
+#include "platform/print/SystemPrinters.h"
 #include "platform/gui/GuiMessagePump.h"
 
 #include <gtest/gtest.h>

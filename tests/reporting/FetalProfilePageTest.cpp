@@ -9,7 +9,8 @@
 #include "foundation/kvzXMLFile.h"
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
+#include "platform/print/SystemPrinters.h"
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/GuiMessagePump.h"
 

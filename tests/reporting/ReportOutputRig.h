@@ -7,7 +7,8 @@
 #include "Reporting/ReportClock.h"
 #include "Reporting/ReportPdfOutput.h"
 #include "platform/ProfileStore.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
+#include "platform/print/SystemPrinters.h"
 #include "sysutil/sysutil.h"
 #include "../platform/FakeDriveSystem.h"
 

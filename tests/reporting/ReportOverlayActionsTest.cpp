@@ -4,7 +4,7 @@
 #include "Reporting/CReportPageOBGraphWnd.h"
 #include "platform/gui/CListCtrl.h"
 #include "platform/gui/InputMessages.h"
-#include "widgets/PrintAvailability.h"
+#include "widgets/print/PrintAvailability.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,11 @@
 #include "dicom/CDicomPrint.h"
 #include "dicom/CDicomStore.h"
 #include "platform/FakeDriveSystem.h"
-#include "platform/SimulatedDiscKit.h"
+#include "platform/disc/SimulatedDiscKit.h"
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
+#include "platform/print/SystemPrinters.h"
 #include "commonui/CStatusFtpTransfer.h"
 #include "Patient/Patient.h"
 #include "platform/DateTime.h"
@@ -19,7 +20,7 @@
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CFileQueue.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <QAbstractButton>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "commonui/IStateChangeConsumer.h"
 #include "platform/FakeDriveSystem.h"
-#include "platform/SimulatedDiscKit.h"
+#include "platform/disc/SimulatedDiscKit.h"
 #include "platform/gui/CButton.h"
 #include "platform/gui/ComboBoxMessages.h"
 #include "platform/gui/MessageBox.h"
@@ -12,7 +12,7 @@
 #include "studyreview/StudyreviewResourceState.h"
 #include "sysutil/sysutil.h"
 #include "utility/FileSize.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <QAbstractButton>
 #include <QProcess>

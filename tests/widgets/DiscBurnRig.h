@@ -9,11 +9,11 @@
 #include "commonui/LocalizedText.h"
 #include "foundation/KvzTString.h"
 #include "platform/DriveTable.h"
-#include "platform/SimulatedDiscKit.h"
+#include "platform/disc/SimulatedDiscKit.h"
 #include "platform/Utf8.h"
 #include "platform/gui/MessageBox.h"
 #include "widgets/CFileQueue.h"
-#include "widgets/CStarDiscBurn.h"
+#include "widgets/disc/CStarDiscBurn.h"
 
 #include <QImage>
 

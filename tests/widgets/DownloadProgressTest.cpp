@@ -1,7 +1,7 @@
 #include "widgets/CDownloadBindStatusCallback.h"
 
 #include "platform/ScratchFolder.h"
-#include "platform/UrlDownload.h"
+#include "platform/net/UrlDownload.h"
 #include "platform/Window.h"
 #include "platform/MessageQueue.h"
 #include "sysutil/LogLineCapture.h"

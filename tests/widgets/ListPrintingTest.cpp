@@ -4,12 +4,13 @@
 #include "platform/ProfileStore.h"
 #include "platform/ResourceModules.h"
 #include "platform/ScratchFolder.h"
-#include "platform/SimulatedPrinters.h"
+#include "platform/print/SimulatedPrinters.h"
+#include "platform/print/SystemPrinters.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/TopLevelWindows.h"
 #include "sysutil/sysutil.h"
-#include "widgets/CQPrint.h"
-#include "widgets/PrintAvailability.h"
+#include "widgets/print/CQPrint.h"
+#include "widgets/print/PrintAvailability.h"
 
 #include <gtest/gtest.h>
 

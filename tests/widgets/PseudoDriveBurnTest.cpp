@@ -1,6 +1,6 @@
 #include "DiscBurnRig.h"
 
-#include "platform/LibburnDiscKit.h"
+#include "platform/disc/LibburnDiscKit.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,15 +13,15 @@
 #include "platform/ScratchFolder.h"
 #include "platform/Utf8.h"
 #include "platform/VideoProbe.h"
-#include "platform/avi/VideoInputDevices.h"
+#include "platform/capture/VideoInputDevices.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/kvzPath.h"
 #include "sysutil/sysutil.h"
 #include "widgets/CLessoraDlg.h"
-#include "widgets/CTutorialCreator.h"
-#include "widgets/CWebCamWnd.h"
+#include "widgets/capture/CTutorialCreator.h"
+#include "widgets/capture/CWebCamWnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,15 +8,15 @@
 
 #include "platform/ProfileStore.h"
 #include "platform/ScratchFolder.h"
-#include "platform/avi/VideoCaptureStream.h"
-#include "platform/avi/VideoInputDevices.h"
+#include "platform/capture/VideoCaptureStream.h"
+#include "platform/capture/VideoInputDevices.h"
 #include "platform/gui/AppMainWindow.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/GuiMessagePump.h"
 #include "platform/gui/MessageBox.h"
 #include "sysutil/sysutil.h"
-#include "widgets/CWebCamWnd.h"
-#include "widgets/VideoCapture.h"
+#include "widgets/capture/CWebCamWnd.h"
+#include "widgets/capture/VideoCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "Zones/CZoneMultiParam.h"
 #include "platformgui/DrawingProbe.h"
 #include "sysutil/kvzPath.h"
-#include "widgets/CHyperlink.h"
+#include "widgets/web/CHyperlink.h"
 
 #include <gtest/gtest.h>
 

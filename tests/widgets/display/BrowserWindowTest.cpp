@@ -1,4 +1,4 @@
-#include "widgets/CWebBrowser2.h"
+#include "widgets/web/CWebBrowser2.h"
 
 #include "platform/ScratchFolder.h"
 #include "widgets/LoopbackHttpServer.h"

@@ -1,4 +1,4 @@
-#include "widgets/CHyperlink.h"
+#include "widgets/web/CHyperlink.h"
 
 #include "platform/ScratchFolder.h"
 #include "platform/Window.h"
