@@ -39,6 +39,20 @@ if(_private OR NOT EXISTS ${_prefix}/lib/lumbo/libfoundation.so.1)
   message(FATAL_ERROR "lib/lumbo holds unversioned or foreign files (${_private}) or lacks the SDK's libraries")
 endif()
 
+# Everything the SDK loads is found through its run paths, and none of it is
+# what imaging has no use for: the web engine and Qt Quick under it, the
+# print system, the disc burner, FFmpeg's filters with their speech
+# synthesiser.
+execute_process(COMMAND ldd ${_prefix}/lib/liblumbo.so.1 OUTPUT_VARIABLE _loaded RESULT_VARIABLE _status)
+if(NOT _status EQUAL 0 OR _loaded MATCHES "not found")
+  message(FATAL_ERROR "liblumbo.so.1 does not load:\n${_loaded}")
+endif()
+string(REGEX MATCHALL "(libQt5WebEngine|libQt5Quick|libcups|libburn|libisofs|libisoburn|libavfilter|libflite)[^ \n]*"
+       _heavy "${_loaded}")
+if(_heavy)
+  message(FATAL_ERROR "liblumbo.so.1 loads ${_heavy}")
+endif()
+
 # With pkg-config.
 set(ENV{PKG_CONFIG_PATH} ${_prefix}/lib/pkgconfig)
 execute_process(COMMAND pkg-config --cflags --libs lumbo OUTPUT_VARIABLE _flags RESULT_VARIABLE _found
