@@ -15,6 +15,7 @@
 #include "lumbo-image/PulsedWaveCheck.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo-image/SoundScale.h"
+#include "lumbo-image/SpectrumEnvelope.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -112,9 +113,10 @@ constexpr const char* kRowAt115 =
 // lies, still meets its faster flow.
 constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
 
-// A 1 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
-// past what the pulse rate its depth allows shows.
-constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 1000000\n";
+// A 2 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
+// past what the pulse rate its depth allows shows, even with the baseline
+// moved to give the flow most of the strip.
+constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 2000000\n";
 
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
@@ -222,6 +224,8 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     ASSERT_EQ(defaults.startSdk(), 1);
     ASSERT_EQ(lumboActivateProbeConnector(c.probe - 1), 1);
     ASSERT_EQ(lumboSelectProbe(c.probe), 1);
+    // The probe's own transmit and gains, as the imaging program loads them.
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
     std::string why;
     ASSERT_TRUE(lumbo_image::imageDownTo(c.depth ? c.depth : lumboGetParam("b-depth"), why)) << why;
     const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
@@ -232,14 +236,14 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_EQ(check.applied, c.applied) << check.text;
-        // A spectrum reads the vessel's speed closer than its check allows
+        // A spectrum's envelope reads the vessel's speed within 5 %, closer than its check allows
         // where the gate lies where the picture draws it; a board of another
         // speed of sound puts it off the vessel's axis, where the fastest in
         // the gate stands above the spectrum's peak.
-        const std::size_t off = check.text.rfind(" % off)");
+        const std::size_t off = check.text.rfind(" % off; the band");
         if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
             check.text.find("(drawn at ") == std::string::npos) {
-            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 3) << check.text;
+            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 5) << check.text;
         }
         texts += check.text + "\n";
     }
@@ -315,8 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                "below the 20 mm imaged", false},
                       // The pulse period no shorter than the gate's line: the flow wraps.
                       Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
-                           "not checked: the board's 1.000 m/s shifts by 4592 Hz, beyond the 4274 Hz the pulse rate "
-                           "shows",
+                           "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
@@ -525,24 +528,33 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
     EXPECT_NEAR(slow.level(), 130, 0.1);
 }
 
-// A spectral strip is read where it lights enough of itself to show the
-// flow: a band of a readable spectrum gives its peak, a dozen lit pixels of
-// half a million or what the wall filter leaves about no shift give none.
-TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
+// A spectral strip is read where a band stands clear of the strip's own
+// noise: a band gives its envelope near its top, and one that runs off the
+// scale's end and comes back across the baseline is seen to wrap; a dozen
+// lit pixels, specks of noise over the whole strip or what the wall filter
+// leaves about no shift give no reading.
+TEST(SpectrumEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
 {
     constexpr int kWidth = 1000, kHeight = 530;
+    struct Band {
+        int firstRow, lastRow; // lit every column, brightest in its middle row
+    };
     struct Strip {
         const char* name;
-        int firstRow, lastRow; // the band lit, every column
-        int pixels;            // or this many pixels of the row before the first
-        bool black, readable;
-        double peak;
+        std::vector<Band> bands;
+        int pixels;       // this many pixels of row 99 lit
+        double specks;    // or this share of every pixel, 22-40 grey
+        bool black, clear, wraps;
+        double peak;      // rows above the baseline
     };
     const Strip strips[] = {
-        {"black", 0, -1, 0, true, false, -1},
-        {"a dozen pixels", 0, -1, 13, false, false, 99},
-        {"about no shift alone", 260, 270, 0, true, false, -1},
-        {"a band", 100, 160, 0, false, true, 130},
+        {"black", {}, 0, 0, true, false, false, -1},
+        {"a dozen pixels", {}, 13, 0, false, false, false, 0},
+        {"specks of noise", {}, 0, 0.02, false, false, false, 0},
+        {"about no shift alone", {{260, 270}}, 0, 0, true, false, false, -1},
+        {"a band", {{100, 160}}, 0, 0, false, true, false, 137.5},
+        {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, 137.5},
+        {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, 0},
     };
     for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.name);
@@ -550,19 +562,28 @@ TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
         image.width = kWidth;
         image.height = kHeight;
         image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-        // A band brightest in its middle row, in grey.
-        for (int y = strip.firstRow; y <= strip.lastRow; ++y) {
-            const std::uint32_t grey = 255 - 3 * std::abs(y - (strip.firstRow + strip.lastRow) / 2);
-            for (int x = 0; x < kWidth; ++x)
-                image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
-        }
+        const auto put = [&](int x, int y, std::uint32_t grey) {
+            image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
+        };
+        for (const Band& band : strip.bands)
+            for (int y = band.firstRow; y <= band.lastRow; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    put(x, y, 255 - 3 * std::abs(y - (band.firstRow + band.lastRow) / 2));
         for (int x = 0; x < strip.pixels; ++x)
-            image.pixels[static_cast<std::size_t>(99) * kWidth + x * 50] = 0x404040;
-        const lumbo_image::SpectrumRows rows = lumbo_image::readSpectrum(image);
-        EXPECT_EQ(rows.black(), strip.black);
-        EXPECT_EQ(rows.readable(), strip.readable) << rows.lit;
-        if (!strip.black) {
-            EXPECT_NEAR(rows.peak, strip.peak, 0.5);
+            put(x * 50, 99, 0x40);
+        std::uint32_t random = 12345;
+        for (int y = 0; y < kHeight && strip.specks > 0; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                random = random * 1664525u + 1013904223u;
+                if ((random >> 8) % 10000 < strip.specks * 10000)
+                    put(x, y, 22 + (random >> 4) % 19);
+            }
+        const lumbo_image::SpectrumEnvelope read = lumbo_image::readEnvelope(image, {kHeight / 2.0, 128, 1});
+        EXPECT_EQ(read.black, strip.black);
+        EXPECT_EQ(read.clear(), strip.clear) << read.band << " over " << read.noise;
+        EXPECT_EQ(read.wraps, strip.wraps);
+        if (strip.clear && !strip.wraps) {
+            EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
     }
 }
