@@ -118,6 +118,11 @@ constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel
 // moved to give the flow most of the strip.
 constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 2000000\n";
 
+// A vessel at 45° whose flow pulses, 0.6 m/s at its systole every 800 ms
+// down to a tenth of it.
+constexpr const char* kPulsingVessel =
+    "sound 1540\nspeckle 1 2 300\nvessel -12000 52000 2000 38000 3000 600000 800 0.9\n";
+
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -321,11 +326,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
                            "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
+                      Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
+                           "peak systolic 0.6", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class PulsingFlowTest : public ChecksFollowTheBoardTest {};
+
+// A pulsing vessel's strip, held to the board it was imaged on, passes; held
+// to the same vessel 30 % faster or slower, or pulsing 30 % faster, it fails.
+TEST_F(PulsingFlowTest, HoldsSystoleDiastoleAndPeriodToTheBoard)
+{
+    defaults.board->setPhantom(phantomOf(kPulsingVessel));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(60, why)) << why;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kPulsingVessel);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 60, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    for (const char* off : {"vessel -12000 52000 2000 38000 3000 780000 800 0.9\n",
+                            "vessel -12000 52000 2000 38000 3000 420000 800 0.9\n",
+                            "vessel -12000 52000 2000 38000 3000 600000 560 0.9\n"}) {
+        const lumbo_image::Check held =
+            lumbo_image::checkSpectrum(1, phantomOf((std::string("sound 1540\nspeckle 1 2 300\n") + off).c_str()));
+        EXPECT_FALSE(held.passed) << off << held.text;
+    }
+}
 
 class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};
 
