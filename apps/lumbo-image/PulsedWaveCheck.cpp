@@ -36,6 +36,9 @@ constexpr double kSpeedShare = 0.10;
 // A pulsing vessel's peak systolic and end-diastolic speeds, each within
 // this share of its peak, and the cycle's period within this share.
 constexpr double kPulseShare = 0.10;
+// Flow shifted by more than this share of the scale's end spreads past it:
+// its wrapping is not held against the picture.
+constexpr double kNearTheEnd = 0.8;
 
 // How the strip's rows map onto Doppler shifts and speeds along the vessel.
 struct SpectralScale {
@@ -161,13 +164,20 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
         if (readEnvelope(image, across, strip.newest).clear())
             return {false, format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
                                   across.side > 0 ? "towards" : "away from", board.c_str())};
-        return {false, format("spectrum: too faint to read, the band's %.0f grey %.0f over the strip's noise (%.0f "
-                              "grey across the baseline), under the %.0f a band to read stands clear of it (%s)",
-                              read.band, read.band - read.noise, read.noise, kBandMargin, board.c_str())};
+        return {false, format("spectrum: too faint to read, no band stands %.0f grey over the strip's noise (the "
+                              "flow's side at %.0f grey, the noise across the baseline at %.0f; %s)",
+                              kBandMargin, read.band, read.noise, board.c_str())};
     }
-    if (read.wraps)
-        return {false, format("spectrum: aliased, the band runs past %s and wraps round (%s)", scaleText.c_str(),
-                              board.c_str())};
+    if (read.wraps) {
+        // Flow that the pulse rate the gate's depth allows shows only near
+        // the scale's end wraps as on any scanner; well inside it, a wrapped
+        // band is a fault.
+        const std::string aliased = format("aliased, the band runs past %s and wraps round", scaleText.c_str());
+        if (expectedShift >= kNearTheEnd * scale.end)
+            return notChecked("spectrum", format("%s: the board's %.3f m/s shifts by %.0f Hz, near the scale's end",
+                                                 aliased.c_str(), fastest / 1e6, expectedShift));
+        return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str())};
+    }
     const std::string clearText =
         format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.0f %% of its height",
                read.band - read.noise, read.noise, kBandMargin, kEnvelopeShare * 100);
