@@ -25,7 +25,7 @@ constexpr double kBandMargin = 12;
 // third at 45° on the convex probe), so that a lower edge reads that
 // spread and not the flow (half the height read 15-20 % fast at every gate,
 // the margin alone 26-44 %).
-constexpr double kEnvelopeShare = 0.97;
+constexpr double kEnvelopeShare = 0.975;
 
 // Where a strip's shifts lie: the row of no shift, the rows a whole pulse
 // rate spans (the strip's height) and which way the flow shows, +1 above
