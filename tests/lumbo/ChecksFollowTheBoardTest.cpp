@@ -622,6 +622,33 @@ TEST(SpectrumEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
     }
 }
 
+// The spectrum's gate goes to the first flowing vessel, steady or pulsing,
+// before a still one the board lists first, so that a gate by a still
+// vessel is not taken where the speed of sound shifts the picture; colour
+// takes the first vessel of steady flow.
+TEST(VesselInPictureTest, TheGateGoesToAFlowingVesselPulsingOrNot)
+{
+    lumbo_image::ImagedField field;
+    field.probe = ProbeGeometry(128, 300, 0);
+    field.firstLine = 0;
+    field.lastLine = 127;
+    field.depth = 100000;
+    using lumbo_image::VesselChoice;
+    const auto centreX = [&](const char* board, VesselChoice choice) {
+        const auto aim = lumbo_image::vesselInPicture(phantomOf(board), field, choice);
+        return aim.target ? aim.target->centreX() : -1e9;
+    };
+    const char* stillFirst = "sound 1540\nvessel -15000 85000 -5000 95000 3000 0\n"
+                             "vessel 5000 85000 15000 95000 3000 400000\n";
+    EXPECT_EQ(centreX(stillFirst, VesselChoice::PulsingToo), 10000);
+    EXPECT_EQ(centreX(stillFirst, VesselChoice::Steady), -10000);
+    const char* pulsing = "sound 1540\nvessel -15000 85000 -5000 95000 3000 400000 800 0.9\n";
+    EXPECT_EQ(centreX(pulsing, VesselChoice::PulsingToo), -10000);
+    EXPECT_EQ(lumbo_image::vesselInPicture(phantomOf(pulsing), field).missing,
+              "the vessel's flow pulses: no one speed to hold it to");
+    EXPECT_EQ(centreX("sound 1540\nvessel -15000 85000 -5000 95000 3000 0\n", VesselChoice::PulsingToo), -10000);
+}
+
 // Where nothing but speckle lies, away from every target of the phantom.
 TEST(PlainRegionTest, KeepsClearOfEveryTarget)
 {
