@@ -23,8 +23,10 @@ constexpr double kBandMargin = 12;
 // margin over it): about a dB under the column's brightest. The beam's
 // aperture broadens a spectrum to either side of its shift (by about a
 // third at 45° on the convex probe), so that a lower edge reads that
-// spread and not the flow (half the height read 15-20 % fast at every gate,
-// the margin alone 26-44 %).
+// spread and not the flow (on the convex probe at 20, 60 and 100 mm: four
+// fifths of the height read 21, 16 and 11 % fast, nine tenths 12, 6 and
+// 4 %, the margin alone 26-44 %; this share 4 % fast at 20 mm to 4 % slow at
+// 110 mm).
 constexpr double kEnvelopeShare = 0.975;
 
 // Where a strip's shifts lie: the row of no shift, the rows a whole pulse

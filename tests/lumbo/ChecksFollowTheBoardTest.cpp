@@ -123,6 +123,16 @@ constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30
 constexpr const char* kPulsingVessel =
     "sound 1540\nspeckle 1 2 300\nvessel -12000 52000 2000 38000 3000 600000 800 0.9\n";
 
+// A 1 m/s vessel at 45° through 85 mm: on the convex probe in a 100 mm
+// picture its shift lies near the scale of the pulse rate its depth allows,
+// and shows whole with the baseline moved.
+constexpr const char* kFastVesselAt85 = "sound 1540\nspeckle 1 2 300\nvessel -5000 80000 5000 90000 3000 1000000\n";
+
+// A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
+// probe's Doppler reaches: its strip shows specks of noise and no band.
+constexpr const char* kBeyondTheSmallProbesReach =
+    "sound 1540\nspeckle 1 2 300\nvessel -5000 95000 5000 105000 3000 400000\n";
+
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
 
@@ -326,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
                            "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
+                      Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
+                           "fastest in the gate at 0.6, 85.0 mm 1.000", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            "peak systolic 0.6", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -333,6 +345,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class FaintSpectrumTest : public ChecksFollowTheBoardTest {};
+
+// Where the flow's echo lies under the board's noise, the strip is too faint
+// to read and fails: no speed is read off the noise's specks.
+TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
+{
+    defaults.board->setPhantom(phantomOf(kBeyondTheSmallProbesReach));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kBeyondTheSmallProbesReach);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 120, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 12 grey over the strip's noise", 0), 0u)
+        << checks[0].text;
+}
 
 class PulsingFlowTest : public ChecksFollowTheBoardTest {};
 
