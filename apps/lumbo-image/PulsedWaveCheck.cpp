@@ -179,7 +179,7 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
         return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str())};
     }
     const std::string clearText =
-        format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.0f %% of its height",
+        format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.1f %% of its height",
                read.band - read.noise, read.noise, kBandMargin, kEnvelopeShare * 100);
     if (vessel.pulses) {
         bool passed = false;
