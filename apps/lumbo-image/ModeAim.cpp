@@ -168,9 +168,12 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     const int size = lumboGetParam("M SV Size");
     aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
         static_cast<int>(std::lround(at.along - size / 2.0)));
-    // Continuous wave has no pulse period to set its scale by.
+    // Continuous wave has no pulse period to set its scale by: its strip
+    // keeps the baseline in the middle.
     if (mode.number == 3)
         aimSpectralScale(*vessel.target, at);
+    else if (int baseline = 0; lumboGetParamI("PW Baseline", &baseline) && baseline != 0)
+        lumboSetParamI("PW Baseline", 0);
     return search;
 }
 

@@ -151,9 +151,9 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     const SpectrumEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
-                                       : format("spectrum: the board's vessel is still, yet the spectrum shows flow "
-                                                "at %.0f Hz",
-                                                std::max(read.peak, 0.0) * scale.hzPerRow)};
+                                       : format("spectrum: the board's vessel is still, yet the strip is lit off the "
+                                                "rows about no shift (%.0f grey, the noise across the baseline %.0f)",
+                                                read.band, read.noise)};
     if (read.black)
         return {false, "spectrum: black"};
     const std::string board = format("board's fastest in the gate at %.1f, %.1f mm%s %.3f", gateX / 1000, gateZ / 1000,

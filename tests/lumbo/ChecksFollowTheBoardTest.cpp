@@ -511,7 +511,7 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, black"},
         {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
-         false, true, "the board's vessel is still, yet the spectrum shows flow"},
+         false, true, "the board's vessel is still, yet the strip is lit off the rows about no shift"},
         {1, "pw", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         {1, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
