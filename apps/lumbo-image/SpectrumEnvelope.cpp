@@ -66,6 +66,7 @@ SpectrumEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, in
     const double clutter = height / 32.0;
     // Distance from the baseline towards the flow's side, rows.
     const auto towards = [&](int y) { return (scale.baselineRow - y) * scale.side; };
+    const auto inStrip = [&](int y) { return y >= 0 && y < height; };
     const int flowEnd = scale.side > 0 ? 0 : height - 1;       // the scale's end on the flow's side
     const int otherEnd = scale.side > 0 ? height - 1 : 0;      // and across the baseline
     const double flowExtent = towards(flowEnd), otherExtent = -towards(otherEnd);
@@ -99,13 +100,13 @@ SpectrumEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, in
     for (int k = 1; k <= width; ++k) {
         const int x = newest >= 0 ? (newest + k) % width : k - 1;
         double top = 0;
-        for (int y = flowEnd; towards(y) > clutter; y += step)
+        for (int y = flowEnd; inStrip(y) && towards(y) > clutter; y += step)
             top = std::max(top, levels.at(x, y));
         // The envelope where the column's level rises to its share of the
         // band's height over the noise.
         const double edge = std::max(threshold, read.noise + kEnvelopeShare * (top - read.noise));
         double envelope = std::numeric_limits<double>::quiet_NaN();
-        for (int y = flowEnd; towards(y) > clutter && std::isnan(envelope); y += step) {
+        for (int y = flowEnd; inStrip(y) && towards(y) > clutter && std::isnan(envelope); y += step) {
             const double level = levels.at(x, y);
             if (level >= edge) {
                 // Between this row and the one beyond it, where the level crosses the edge.
@@ -115,7 +116,7 @@ SpectrumEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, in
             }
         }
         bool back = false;
-        for (int y = otherEnd; -towards(y) > farAcross && !back; y -= step)
+        for (int y = otherEnd; otherExtent > clutter && inStrip(y) && -towards(y) > farAcross && !back; y -= step)
             back = levels.at(x, y) >= threshold;
         brightest.push_back(top);
         read.envelope.push_back(envelope);
