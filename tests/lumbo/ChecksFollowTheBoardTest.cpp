@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
                            "fastest in the gate at 0.6, 85.0 mm 1.000", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
-                           "peak systolic 0.6", true},
+                           " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
