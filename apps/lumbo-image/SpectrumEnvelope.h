@@ -14,9 +14,12 @@ namespace lumbo_image {
 
 // How far a band must stand over the strip's noise, in grey levels of the
 // strip's log-compressed map (about 5 a dB with the shipped map), to be read
-// as flow, and where its envelope is taken. The noise is the level its
-// brightest hundredth reaches, averaged over about a bin and a few columns.
-constexpr double kBandMargin = 12;
+// as flow: 2 dB. The noise is the level its brightest hundredth reaches,
+// averaged over about a bin and a few columns. Measured: strips of noise
+// alone (the small linear probe's gates at 90-112 mm) stand 0-1 over it, a
+// 1.5 mm vessel at 112 mm on the linear probe 5; the faintest band read
+// right, the small linear probe's gate at 70 mm, 16-20.
+constexpr double kBandMargin = 10;
 
 // Each column's envelope lies where its level, coming in from the scale's
 // end, first reaches this share of its height over the noise (and the

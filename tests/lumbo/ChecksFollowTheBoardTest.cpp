@@ -364,7 +364,7 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 120, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 12 grey over the strip's noise", 0), 0u)
+    EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
         << checks[0].text;
 }
 
