@@ -70,15 +70,23 @@ int shortestPeriod(int gateStart, int gateSize)
 // scale read 5 % slow, on a 3,570 Hz scale right).
 constexpr double kScaleShare = 0.6;
 
+// The share of the strip's height the flow's side of the baseline may take
+// at most: the rest, across the baseline, shows the strip's own noise.
+constexpr double kMostFlowSide = 0.875;
+
 // A shorter pulse period where the vessel's flow along the gate's line
 // comes near the scale; a scale that holds it well is kept. Never shorter
-// than the gate's depth allows, nor outside the setting's range: flow
-// faster than that scale shows wraps, as on any board.
+// than the gate's depth allows, nor outside the setting's range. Where that
+// period still leaves the flow near the scale's end, the baseline moves
+// away from the flow's side to give it more of the strip; flow faster than
+// that scale shows wraps, as on any board. A pulsing vessel's peak is its
+// systole's.
 void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
 {
     const double frequency = lumboGetParam("PW Tx Freq");
     const int period = lumboGetParam("PW PRP");
-    const double along = vessel.peak * std::abs(vessel.cosineTowardsArray(at.dirX, at.dirZ));
+    const double cosine = vessel.cosineTowardsArray(at.dirX, at.dirZ);
+    const double along = vessel.peak * std::abs(cosine);
     const double shown = nyquistSpeed(frequency, period);
     int wanted = period;
     if (shown > 0 && along > kScaleShare * shown)
@@ -89,6 +97,16 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
         wanted = std::clamp(wanted, least, most);
     if (wanted != period)
         lumboSetParamI("PW PRP", wanted);
+    // The share of the pulse rate the flow's side then needs, half of it
+    // with the baseline in the strip's middle.
+    constexpr int kBins = 128;
+    const double half = nyquistSpeed(frequency, wanted);
+    const double side = half > 0 ? std::clamp(along / (kScaleShare * 2 * half), 0.5, kMostFlowSide) : 0.5;
+    const int moved = static_cast<int>(std::ceil((side - 0.5) * kBins));
+    // "PW Baseline" counts bins below the middle: flow towards the array shows above it.
+    int baseline = 0;
+    if (lumboGetParamI("PW Baseline", &baseline))
+        lumboSetParamI("PW Baseline", cosine >= 0 ? moved : -moved);
 }
 
 } // namespace
@@ -142,16 +160,20 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
         search = {shown.depth - shown.swing - 3000, shown.depth + shown.swing + 3000};
         return search;
     }
-    const Aim<PhantomVessel> vessel = vesselInPicture(*run.phantom, field);
+    const Aim<PhantomVessel> vessel =
+        vesselInPicture(*run.phantom, field, mode.number == 3 ? VesselChoice::PulsingToo : VesselChoice::Steady);
     if (!vessel.target)
         return search;
     const BeamPlace at = field.probe.place(vessel.target->centreX(), vessel.target->centreZ());
     const int size = lumboGetParam("M SV Size");
     aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
         static_cast<int>(std::lround(at.along - size / 2.0)));
-    // Continuous wave has no pulse period to set its scale by.
+    // Continuous wave has no pulse period to set its scale by: its strip
+    // keeps the baseline in the middle.
     if (mode.number == 3)
         aimSpectralScale(*vessel.target, at);
+    else if (int baseline = 0; lumboGetParamI("PW Baseline", &baseline) && baseline != 0)
+        lumboSetParamI("PW Baseline", 0);
     return search;
 }
 

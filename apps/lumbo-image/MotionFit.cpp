@@ -1,5 +1,7 @@
 #include "MotionFit.h"
 
+#include <algorithm>
+
 namespace lumbo_image {
 
 SineFit fitAtPeriod(const std::vector<double>& values, double period)
@@ -69,6 +71,12 @@ SineFit fitSine(const std::vector<double>& values, double shortest, double longe
         }
     }
     return best;
+}
+
+SineFit fitAbout(const std::vector<double>& values, double expected)
+{
+    return fitSine(values, std::max(4.0, 0.25 * expected),
+                   std::min(3.0 * expected, 0.9 * static_cast<double>(values.size())));
 }
 
 } // namespace lumbo_image

@@ -27,4 +27,8 @@ SineFit fitAtPeriod(const std::vector<double>& values, double period);
 // in steps of a thousandth and then refined.
 SineFit fitSine(const std::vector<double>& values, double shortest, double longest);
 
+// The best fit about an expected period (in samples): from a quarter of it
+// to three times it, within nine tenths of the series.
+SineFit fitAbout(const std::vector<double>& values, double expected);
+
 } // namespace lumbo_image

@@ -4,7 +4,7 @@ namespace lumbo_image {
 
 PhantomVessel::PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v)
     : x1(v.x1), z1(v.z1), x2(v.x2), z2(v.z2), radius(v.radius), peak(v.peak),
-      pulses(v.period > 0 && v.pulsatility > 0)
+      periodSeconds(v.period), pulsatility(v.pulsatility), pulses(v.period > 0 && v.pulsatility > 0)
 {
 }
 

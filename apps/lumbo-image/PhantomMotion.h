@@ -18,6 +18,10 @@ struct PhantomVessel {
     double x1, z1, x2, z2;
     double radius;
     double peak;
+    // With a period the flow pulses, from the peak at times 0, period, ...
+    // down to (1 - pulsatility) of it half a period later.
+    double periodSeconds;
+    double pulsatility;
     // Its flow changes with time: no one speed to hold a picture to.
     bool pulses;
 

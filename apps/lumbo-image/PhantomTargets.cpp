@@ -127,16 +127,19 @@ Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, cons
     return {std::nullopt, anyMoving ? "the moving wall lies beside the picture" : "the board has no moving wall"};
 }
 
-Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
+                                   VesselChoice choice)
 {
     constexpr double kClear = 1000; // of the picture's edges
     const auto& vessels = phantom.motion().vessels();
     if (vessels.empty())
         return {std::nullopt, "the board has no vessel"};
+    const bool pulsingToo = choice == VesselChoice::PulsingToo;
     bool pulsing = false;
+    std::optional<PhantomVessel> still;
     for (const auto& v : vessels) {
         PhantomVessel vessel(v);
-        if (vessel.pulses) {
+        if (vessel.pulses && !pulsingToo) {
             pulsing = true;
             continue;
         }
@@ -152,8 +155,13 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
         vessel.z1 = whole.z1 + shown.from * dz;
         vessel.x2 = whole.x1 + shown.to * dx;
         vessel.z2 = whole.z1 + shown.to * dz;
-        return {vessel, {}};
+        if (!pulsingToo || vessel.peak > 0)
+            return {vessel, {}};
+        if (!still)
+            still = vessel;
     }
+    if (still)
+        return {still, {}};
     return {std::nullopt, pulsing ? "the vessel's flow pulses: no one speed to hold it to"
                                   : format("no stretch of %.0f mm of a vessel's axis lies %.0f mm inside the picture",
                                            kLeastStretch / 1000, kClear / 1000)};

@@ -68,10 +68,16 @@ struct Aim {
 // deep enough for it).
 Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
+// Which vessels a mode aims at: the first of steady flow, or (a spectrum
+// follows a pulsing flow through its cycle) the first flowing one, steady
+// or pulsing, before any still one whatever the board's order.
+enum class VesselChoice { Steady, PulsingToo };
+
 // The first vessel of steady flow with a stretch of its axis of at least a
 // millimetre in the picture, a millimetre inside its edges, cut to that
 // stretch.
-Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
+Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
+                                   VesselChoice choice = VesselChoice::Steady);
 
 // Where a moving wall lies along the M line through its middle: the line,
 // the depth along it of the wall at rest and how far the wall's echo swings

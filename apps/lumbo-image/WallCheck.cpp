@@ -18,9 +18,7 @@ namespace {
 // The wall's sine over a series of one reading a line.
 SineFit fitWall(const std::vector<double>& values, double linesPerSecond, double periodSeconds)
 {
-    const double shortest = std::max(4.0, 0.25 * linesPerSecond * periodSeconds);
-    return fitSine(values, shortest,
-                   std::min(3.0 * linesPerSecond * periodSeconds, 0.9 * static_cast<double>(values.size())));
+    return fitAbout(values, linesPerSecond * periodSeconds);
 }
 
 } // namespace

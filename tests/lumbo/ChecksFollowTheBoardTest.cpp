@@ -15,6 +15,7 @@
 #include "lumbo-image/PulsedWaveCheck.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo-image/SoundScale.h"
+#include "lumbo-image/SpectrumEnvelope.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -112,9 +113,25 @@ constexpr const char* kRowAt115 =
 // lies, still meets its faster flow.
 constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
 
-// A 1 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
-// past what the pulse rate its depth allows shows.
-constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 1000000\n";
+// A 2 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
+// past what the pulse rate its depth allows shows, even with the baseline
+// moved to give the flow most of the strip.
+constexpr const char* kFastDeepVessel = "sound 1540\nspeckle 1 2 300\nvessel -30000 45000 30000 105000 3000 2000000\n";
+
+// A vessel at 45° whose flow pulses, 0.6 m/s at its systole every 800 ms
+// down to a tenth of it.
+constexpr const char* kPulsingVessel =
+    "sound 1540\nspeckle 1 2 300\nvessel -12000 52000 2000 38000 3000 600000 800 0.9\n";
+
+// A 1 m/s vessel at 45° through 85 mm: on the convex probe in a 100 mm
+// picture its shift lies near the scale of the pulse rate its depth allows,
+// and shows whole with the baseline moved.
+constexpr const char* kFastVesselAt85 = "sound 1540\nspeckle 1 2 300\nvessel -5000 80000 5000 90000 3000 1000000\n";
+
+// A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
+// probe's Doppler reaches: its strip shows specks of noise and no band.
+constexpr const char* kBeyondTheSmallProbesReach =
+    "sound 1540\nspeckle 1 2 300\nvessel -5000 95000 5000 105000 3000 400000\n";
 
 // A wall wholly to the right of the small linear probe's 16 mm array.
 constexpr const char* kWallBesideTheSmallProbe = "sound 1540\nspeckle 1 2 300\nwall 10000 18000 30000 4000 800 700\n";
@@ -222,6 +239,8 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     ASSERT_EQ(defaults.startSdk(), 1);
     ASSERT_EQ(lumboActivateProbeConnector(c.probe - 1), 1);
     ASSERT_EQ(lumboSelectProbe(c.probe), 1);
+    // The probe's own transmit and gains, as the imaging program loads them.
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
     std::string why;
     ASSERT_TRUE(lumbo_image::imageDownTo(c.depth ? c.depth : lumboGetParam("b-depth"), why)) << why;
     const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
@@ -232,14 +251,14 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_EQ(check.applied, c.applied) << check.text;
-        // A spectrum reads the vessel's speed closer than its check allows
+        // A spectrum's envelope reads the vessel's speed within 5 %, closer than its check allows
         // where the gate lies where the picture draws it; a board of another
         // speed of sound puts it off the vessel's axis, where the fastest in
         // the gate stands above the spectrum's peak.
-        const std::size_t off = check.text.rfind(" % off)");
+        const std::size_t off = check.text.rfind(" % off; the band");
         if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
             check.text.find("(drawn at ") == std::string::npos) {
-            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 3) << check.text;
+            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 5) << check.text;
         }
         texts += check.text + "\n";
     }
@@ -315,14 +334,66 @@ INSTANTIATE_TEST_SUITE_P(
                                                                "below the 20 mm imaged", false},
                       // The pulse period no shorter than the gate's line: the flow wraps.
                       Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
-                           "not checked: the board's 1.000 m/s shifts by 4592 Hz, beyond the 4274 Hz the pulse rate "
-                           "shows",
+                           "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
+                      Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
+                           "fastest in the gate at 0.6, 85.0 mm 1.000", true},
+                      Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
+                           " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
                                                                 "outside the picture", false},
                       Case{"WallBesideTheSmallProbe", 3, kWallBesideTheSmallProbe, 0, "m",
                            "not checked: the moving wall lies beside the picture", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class FaintSpectrumTest : public ChecksFollowTheBoardTest {};
+
+// Where the flow's echo lies under the board's noise, the strip is too faint
+// to read and fails: no speed is read off the noise's specks.
+TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
+{
+    defaults.board->setPhantom(phantomOf(kBeyondTheSmallProbesReach));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kBeyondTheSmallProbesReach);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 120, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
+        << checks[0].text;
+}
+
+class PulsingFlowTest : public ChecksFollowTheBoardTest {};
+
+// A pulsing vessel's strip, held to the board it was imaged on, passes; held
+// to the same vessel 30 % faster or slower, or pulsing 30 % faster, it fails.
+TEST_F(PulsingFlowTest, HoldsSystoleDiastoleAndPeriodToTheBoard)
+{
+    defaults.board->setPhantom(phantomOf(kPulsingVessel));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(60, why)) << why;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kPulsingVessel);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 60, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    for (const char* off : {"vessel -12000 52000 2000 38000 3000 780000 800 0.9\n",
+                            "vessel -12000 52000 2000 38000 3000 420000 800 0.9\n",
+                            "vessel -12000 52000 2000 38000 3000 600000 560 0.9\n"}) {
+        const lumbo_image::Check held =
+            lumbo_image::checkSpectrum(1, phantomOf((std::string("sound 1540\nspeckle 1 2 300\n") + off).c_str()));
+        EXPECT_FALSE(held.passed) << off << held.text;
+    }
+}
 
 class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};
 
@@ -440,7 +511,7 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, black"},
         {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
-         false, true, "the board's vessel is still, yet the spectrum shows flow"},
+         false, true, "the board's vessel is still, yet the strip is lit off the rows about no shift"},
         {1, "pw", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         {1, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
@@ -525,24 +596,33 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
     EXPECT_NEAR(slow.level(), 130, 0.1);
 }
 
-// A spectral strip is read where it lights enough of itself to show the
-// flow: a band of a readable spectrum gives its peak, a dozen lit pixels of
-// half a million or what the wall filter leaves about no shift give none.
-TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
+// A spectral strip is read where a band stands clear of the strip's own
+// noise: a band gives its envelope near its top, and one that runs off the
+// scale's end and comes back across the baseline is seen to wrap; a dozen
+// lit pixels, specks of noise over the whole strip or what the wall filter
+// leaves about no shift give no reading.
+TEST(SpectrumEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
 {
     constexpr int kWidth = 1000, kHeight = 530;
+    struct Band {
+        int firstRow, lastRow; // lit every column, brightest in its middle row
+    };
     struct Strip {
         const char* name;
-        int firstRow, lastRow; // the band lit, every column
-        int pixels;            // or this many pixels of the row before the first
-        bool black, readable;
-        double peak;
+        std::vector<Band> bands;
+        int pixels;       // this many pixels of row 99 lit
+        double specks;    // or this share of every pixel, 22-40 grey
+        bool black, clear, wraps;
+        double peak;      // rows above the baseline
     };
     const Strip strips[] = {
-        {"black", 0, -1, 0, true, false, -1},
-        {"a dozen pixels", 0, -1, 13, false, false, 99},
-        {"about no shift alone", 260, 270, 0, true, false, -1},
-        {"a band", 100, 160, 0, false, true, 130},
+        {"black", {}, 0, 0, true, false, false, -1},
+        {"a dozen pixels", {}, 13, 0, false, false, false, 0},
+        {"specks of noise", {}, 0, 0.02, false, false, false, 0},
+        {"about no shift alone", {{260, 270}}, 0, 0, true, false, false, -1},
+        {"a band", {{100, 160}}, 0, 0, false, true, false, 137.5},
+        {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, 137.5},
+        {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, 0},
     };
     for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.name);
@@ -550,21 +630,57 @@ TEST(SpectrumRowsTest, ReadsOnlyAStripLitEnoughToShowTheFlow)
         image.width = kWidth;
         image.height = kHeight;
         image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-        // A band brightest in its middle row, in grey.
-        for (int y = strip.firstRow; y <= strip.lastRow; ++y) {
-            const std::uint32_t grey = 255 - 3 * std::abs(y - (strip.firstRow + strip.lastRow) / 2);
-            for (int x = 0; x < kWidth; ++x)
-                image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
-        }
+        const auto put = [&](int x, int y, std::uint32_t grey) {
+            image.pixels[static_cast<std::size_t>(y) * kWidth + x] = grey << 16 | grey << 8 | grey;
+        };
+        for (const Band& band : strip.bands)
+            for (int y = band.firstRow; y <= band.lastRow; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    put(x, y, 255 - 3 * std::abs(y - (band.firstRow + band.lastRow) / 2));
         for (int x = 0; x < strip.pixels; ++x)
-            image.pixels[static_cast<std::size_t>(99) * kWidth + x * 50] = 0x404040;
-        const lumbo_image::SpectrumRows rows = lumbo_image::readSpectrum(image);
-        EXPECT_EQ(rows.black(), strip.black);
-        EXPECT_EQ(rows.readable(), strip.readable) << rows.lit;
-        if (!strip.black) {
-            EXPECT_NEAR(rows.peak, strip.peak, 0.5);
+            put(x * 50, 99, 0x40);
+        std::uint32_t random = 12345;
+        for (int y = 0; y < kHeight && strip.specks > 0; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                random = random * 1664525u + 1013904223u;
+                if ((random >> 8) % 10000 < strip.specks * 10000)
+                    put(x, y, 22 + (random >> 4) % 19);
+            }
+        const lumbo_image::SpectrumEnvelope read = lumbo_image::readEnvelope(image, {kHeight / 2.0, 128, 1});
+        EXPECT_EQ(read.black, strip.black);
+        EXPECT_EQ(read.clear(), strip.clear) << read.band << " over " << read.noise;
+        EXPECT_EQ(read.wraps, strip.wraps);
+        if (strip.clear && !strip.wraps) {
+            EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
     }
+}
+
+// The spectrum's gate goes to the first flowing vessel, steady or pulsing,
+// before a still one the board lists first, so that a gate by a still
+// vessel is not taken where the speed of sound shifts the picture; colour
+// takes the first vessel of steady flow.
+TEST(VesselInPictureTest, TheGateGoesToAFlowingVesselPulsingOrNot)
+{
+    lumbo_image::ImagedField field;
+    field.probe = ProbeGeometry(128, 300, 0);
+    field.firstLine = 0;
+    field.lastLine = 127;
+    field.depth = 100000;
+    using lumbo_image::VesselChoice;
+    const auto centreX = [&](const char* board, VesselChoice choice) {
+        const auto aim = lumbo_image::vesselInPicture(phantomOf(board), field, choice);
+        return aim.target ? aim.target->centreX() : -1e9;
+    };
+    const char* stillFirst = "sound 1540\nvessel -15000 85000 -5000 95000 3000 0\n"
+                             "vessel 5000 85000 15000 95000 3000 400000\n";
+    EXPECT_EQ(centreX(stillFirst, VesselChoice::PulsingToo), 10000);
+    EXPECT_EQ(centreX(stillFirst, VesselChoice::Steady), -10000);
+    const char* pulsing = "sound 1540\nvessel -15000 85000 -5000 95000 3000 400000 800 0.9\n";
+    EXPECT_EQ(centreX(pulsing, VesselChoice::PulsingToo), -10000);
+    EXPECT_EQ(lumbo_image::vesselInPicture(phantomOf(pulsing), field).missing,
+              "the vessel's flow pulses: no one speed to hold it to");
+    EXPECT_EQ(centreX("sound 1540\nvessel -15000 85000 -5000 95000 3000 0\n", VesselChoice::PulsingToo), -10000);
 }
 
 // Where nothing but speckle lies, away from every target of the phantom.
