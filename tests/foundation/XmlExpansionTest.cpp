@@ -55,8 +55,8 @@ std::vector<ExpansionCase> expansionCases()
                              + entity("a2", repeated("&a1;", 10)) + entity("a3", repeated("&a2;", 10))
                              + entity("a4", repeated("&a3;", 10)) + entity("a5", repeated("&a4;", 10));
     const std::string x64k(65536, 'x');
-    // A default is counted where it is declared and again in each element
-    // that takes it.
+    // A default is counted where it is declared, in the copy the document's
+    // type keeps of it, and again in each element that takes it.
     auto withDefault = [&](std::size_t references) {
         return "<!DOCTYPE r [" + entity("e", x64k) + "<!ATTLIST r a CDATA \"" + repeated("&e;", references)
              + "\">]><r/>";
@@ -83,8 +83,8 @@ std::vector<ExpansionCase> expansionCases()
         // 1,000 expansions of 64k.
         {"past the parser's count of expansions",
          "<!DOCTYPE r [" + entity("e", x64k) + "]><r a=\"" + repeated("&e;", 3996) + "\"/>", false},
-        {"attribute default under it", withDefault(7), true},
-        {"attribute default past it", withDefault(8), false},
+        {"attribute default under it", withDefault(4), true},
+        {"attribute default past it", withDefault(5), false},
         {"six levels of ten in a default", laughs + entity("a6", repeated("&a5;", 10))
                                                + "<!ATTLIST r a CDATA \"&a6;\">]><r/>", false},
         {"default copied under it", copiedDefault(100), true},
