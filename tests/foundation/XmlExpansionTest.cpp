@@ -1,3 +1,4 @@
+#include "XmlEntityText.h"
 #include "XmlTestFiles.h"
 
 #include "foundation/CEntity.h"
@@ -18,19 +19,7 @@ namespace {
 
 constexpr std::size_t kLimit = kvzxml::kExpandedTextFloor;
 
-std::string repeated(const std::string& text, std::size_t times)
-{
-    std::string out;
-    out.reserve(text.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
 
-std::string entity(const std::string& name, const std::string& value)
-{
-    return "<!ENTITY " + name + " \"" + value + "\">";
-}
 
 struct ExpansionCase {
     const char* name;
