@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::size_t kLimit = kvzxml::kExpandedTextFloor;
 
-
-
 struct ExpansionCase {
     const char* name;
     std::string document;
