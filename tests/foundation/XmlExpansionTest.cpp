@@ -178,3 +178,27 @@ TEST(XmlExpansionTest, NoShippedFileComesNearTheLimit)
     }
     EXPECT_GT(files, 70u);
 }
+
+// What a stylesheet loads of its own (document(), imports) is loaded once,
+// and held to the same bound: the document past it gives nothing, the one
+// within it reads whole.
+TEST(XmlExpansionTest, DocumentsAStylesheetLoadsAreHeldToTheSameLimit)
+{
+    XmlTempDir dir;
+    const std::string declared = "<!DOCTYPE r [" + entity("e", std::string(65536, 'x')) + "]>";
+    writeBytes(dir.file("long.xml"), declared + "<r>" + repeated("&e;", 999) + "</r>");
+    writeBytes(dir.file("short.xml"), declared + "<r>" + repeated("&e;", 2) + "</r>");
+    const std::wstring source = dir.file("source.xml");
+    writeBytes(source, "<s/>");
+    const std::string head = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    writeBytes(dir.file("named.xsl"), head + "<xsl:template name=\"n\"><n long=\"{string-length(document('long.xml')/r)}\""
+                                             " short=\"{string-length(document('short.xml')/r)}\"/></xsl:template>"
+                                             "</xsl:stylesheet>");
+    const std::wstring sheet = dir.file("sheet.xsl");
+    writeBytes(sheet, head + "<xsl:import href=\"named.xsl\"/><xsl:template match=\"/\"><xsl:call-template name=\"n\"/>"
+                             "</xsl:template></xsl:stylesheet>");
+    const CEntity result = CEntity::Transform(source.c_str(), sheet.c_str());
+    ASSERT_EQ(result.IsValid(), 1);
+    EXPECT_EQ(result.GetAttribute(L"long"), L"0");
+    EXPECT_EQ(result.GetAttribute(L"short"), std::to_wstring(2 * 65536));
+}
