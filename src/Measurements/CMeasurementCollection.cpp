@@ -146,12 +146,8 @@ void CMeasurementCollection::ReorderCustom(kvzXMLFile& file, const std::wstring&
         return;
     std::vector<kvzXMLNode> orders;
     custom.getRootElement().getChildrenByName(orders, L"order", true);
-    // The tag's id attribute, cut to the size the stored files were written for.
-    auto idOf = [](const kvzXMLNode& node) {
-        wchar_t buffer[100] = {};
-        node.getAttribute(buffer, 100, L"id");
-        return std::wstring(buffer);
-    };
+    // The tag's id attribute, whole: a measurement is found by all of it.
+    auto idOf = [](const kvzXMLNode& node) { return node.getAttribute(L"id", L""); };
     for (const kvzXMLNode& order : orders) {
         kvzXMLNode package = file.findEqualNode(m_schema, file, order.getParent(), false);
         if (!package.isValid())

@@ -1,6 +1,7 @@
 #include "Presets/Workbook.h"
 
 #include "Presets/SheetCells.h"
+#include "foundation/kvzXMLExpansion.h"
 #include "platform/Utf8.h"
 
 #include <libxml/parser.h>
@@ -27,8 +28,16 @@ bool member(unzFile zip, const std::string& name, std::string& out)
     return unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
 }
 
-Document parse(const std::string& text)
+// The member named, parsed; none when it is no XML or its entities would
+// expand past what any file may come to (refusal then says why, naming it).
+Document parse(const std::string& name, const std::string& text, std::wstring& refusal)
 {
+    const std::wstring why = text.empty() ? std::wstring() : kvzxml::expansionRefusal(text);
+    if (!why.empty()) {
+        if (refusal.empty())
+            refusal = platform::fromUtf8(name) + L" is refused: " + why;
+        return Document(nullptr, &xmlFreeDoc);
+    }
     return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOBLANKS),
                     &xmlFreeDoc);
@@ -172,10 +181,10 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
     std::string text;
     std::wstring refusal;
     bool ok = member(zip, "xl/workbook.xml", text);
-    const Document book = parse(ok ? text : std::string());
+    const Document book = parse("xl/workbook.xml", ok ? text : std::string(), refusal);
     std::map<std::string, std::string> targets;
     if (ok && member(zip, "xl/_rels/workbook.xml.rels", text)) {
-        const Document rels = parse(text);
+        const Document rels = parse("xl/_rels/workbook.xml.rels", text, refusal);
         const xmlNode* root = rels ? xmlDocGetRootElement(rels.get()) : nullptr;
         for (const xmlNode* r = root ? root->children : nullptr; r; r = r->next)
             if (named(r, "Relationship"))
@@ -183,14 +192,14 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
     }
     std::vector<std::string> shared;
     if (ok && member(zip, "xl/sharedStrings.xml", text)) {
-        const Document strings = parse(text);
+        const Document strings = parse("xl/sharedStrings.xml", text, refusal);
         const xmlNode* root = strings ? xmlDocGetRootElement(strings.get()) : nullptr;
         for (const xmlNode* si = root ? root->children : nullptr; si; si = si->next)
             if (named(si, "si"))
                 shared.push_back(texts(si));
     }
     const xmlNode* root = book ? xmlDocGetRootElement(book.get()) : nullptr;
-    ok = ok && root;
+    ok = ok && root && refusal.empty();
     try {
         for (const xmlNode* list = root ? root->children : nullptr; ok && list; list = list->next) {
             if (!named(list, "sheets"))
@@ -200,7 +209,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                     continue;
                 const auto target = targets.find(attribute(entry, "id"));
                 ok = target != targets.end() && member(zip, target->second, text);
-                const Document data = parse(ok ? text : std::string());
+                const Document data = parse(ok ? target->second : std::string(), ok ? text : std::string(), refusal);
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
                 ok = ok && data && readSheet(data.get(), shared, sheet, refusal);
                 if (ok)

@@ -42,19 +42,25 @@ void keepFirst(void* user, xmlErrorPtr error)
         text->pop_back();
 }
 
+// libxslt's own loader. xsltDocDefaultLoader names whichever loader is set,
+// ours once it is set, so it is kept before.
+xsltDocLoaderFunc g_libxsltLoader = nullptr;
+
 // Imports, includes and document() of stylesheets parse with the same safe
-// options as every other document.
+// options as every other document (and through the same file loader, which
+// holds them to the same bound).
 xmlDocPtr safeStylesheetLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt, xsltLoadType type)
 {
     options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID);
     options |= XML_PARSE_NONET;
-    return xsltDocDefaultLoader(uri, dict, options, ctxt, type);
+    return g_libxsltLoader(uri, dict, options, ctxt, type);
 }
 
 void secureXslt()
 {
     static const bool done = [] {
         secureLibxml();
+        g_libxsltLoader = xsltDocDefaultLoader;
         xsltSetLoaderFunc(safeStylesheetLoader);
         return true;
     }();

@@ -8,6 +8,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/uri.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -125,11 +126,30 @@ int parseOptions()
 
 namespace {
 
+// Whether the local file libxml2 is about to read of its own (a
+// stylesheet's import or document(), a schema's include), named by a path
+// or a file URL, stays within the bound every document is held to.
+bool admittedToLoad(const char* url)
+{
+    std::string path = std::string(url).rfind("file://", 0) == 0 ? std::string(url + 7) : std::string(url);
+    if (char* unescaped = xmlURIUnescapeString(path.c_str(), 0, nullptr)) {
+        path = unescaped;
+        xmlFree(unescaped);
+    }
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    if (!in)
+        return true; // the loader itself says it cannot be read
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kvzxml::expansionRefusal(bytes, kvzxml::XStr(platform::fromUtf8(path)).get()).empty();
+}
+
 xmlParserInputPtr noExternalLoads(const char* url, const char*, xmlParserCtxtPtr ctxt)
 {
     // Documents and schemas name their imports by relative file names; a URL
     // with a scheme other than a local file is never fetched.
     if (url && std::string(url).find("://") != std::string::npos && std::string(url).rfind("file://", 0) != 0)
+        return nullptr;
+    if (url && !admittedToLoad(url))
         return nullptr;
     return xmlNoNetExternalEntityLoader(url, nullptr, ctxt);
 }

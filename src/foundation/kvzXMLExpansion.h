@@ -22,11 +22,33 @@ inline constexpr std::size_t kExpandedTextFloor = std::size_t{1} << 20;
 inline constexpr std::size_t kExpandedTextFactor = 4;
 std::size_t expandedTextLimit(std::size_t fileBytes);
 
-// Why the document in bytes would expand past expandedTextLimit, or empty
-// when it stays within it or is no XML (the parse proper then says why).
-// Decided by a parse that stands every declared entity in for one
-// character and adds up what that entity would expand to, so the long text
-// is never built.
-std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId);
+// The most entities (general and parameter) a document may declare, and the
+// most attributes it may declare of one element. The parse proper keeps its
+// declarations in tables whose cost grows faster than their number, and
+// copies every default of an element at the end of each of its attribute
+// lists; our files declare a handful, if any.
+inline constexpr std::size_t kMaxEntityDeclarations = 2048;
+inline constexpr std::size_t kMaxAttributeDefinitions = 256;
+
+// What the check of a document found. Refused: past the bound, why says
+// why. NotXml: the check's parser, the XML file classes' own, cannot read
+// the document; why gives the line and the parser's message.
+enum class ExpansionVerdict { Admitted, Refused, NotXml };
+struct ExpansionCheck {
+    ExpansionVerdict verdict = ExpansionVerdict::Admitted;
+    std::wstring why;
+};
+
+// Whether the document in bytes stays within expandedTextLimit and the
+// parse proper's kEntityExpansionLimit. Decided by a parse that stands every
+// declared entity in for one character and adds up what that entity would
+// expand to, so the long text is never built.
+ExpansionCheck checkExpansion(const std::string& bytes, const XMLCh* systemId);
+
+// Why the document in bytes is refused, or empty when it is admitted: for
+// readers whose own parser is another, a document the check cannot read
+// (an encoding that parser reads and this one does not, say) is refused
+// too, since it was never measured.
+std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId = nullptr);
 
 } // namespace kvzxml

@@ -94,14 +94,23 @@ void configureBuilder(DOMLSParser* builder, SecurityManager* security)
 }
 
 // A file whose entities would expand past the limit is refused before the
-// parse proper builds any of its text; one line says which and why.
+// parse proper builds any of its text; one line says which and why. A file
+// the check cannot read is not read at all: the parse proper, the same
+// parser, would stop at the same place, having built what it found there.
 bool refused(const std::string& bytes, const std::wstring& path, std::wstring& error)
 {
-    const std::wstring why = expansionRefusal(bytes, XStr(fileUri(path)).get());
-    if (why.empty())
+    const ExpansionCheck check = checkExpansion(bytes, XStr(fileUri(path)).get());
+    switch (check.verdict) {
+    case ExpansionVerdict::Admitted:
         return false;
-    error = L"refused: " + why;
-    platform::wprint(L"File %s is refused: %s\n", path.c_str(), why.c_str());
+    case ExpansionVerdict::NotXml:
+        error = L"not XML: " + check.why;
+        return true;
+    case ExpansionVerdict::Refused:
+        break;
+    }
+    error = L"refused: " + check.why;
+    platform::wprint(L"File %s is refused: %s\n", path.c_str(), check.why.c_str());
     return true;
 }
 
@@ -313,8 +322,11 @@ bool kvzXMLFile::checkDocument(const std::wstring& path)
         parser.setSecurityManager(&security);
         XStr systemId(fileUri(path));
         std::wstring error;
-        if (refused(bytes, path, error))
+        if (refused(bytes, path, error)) {
+            if (error.rfind(L"not XML", 0) == 0)
+                throw std::runtime_error("not XML");
             return false;
+        }
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.get());
         parser.parse(source);
         return true;

@@ -1,6 +1,9 @@
 #include "seqbuild/XmlQuery.h"
 
+#include "foundation/kvzXMLExpansion.h"
+
 #include <QAbstractMessageHandler>
+#include <QFile>
 #include <QXmlResultItems>
 
 namespace {
@@ -13,10 +16,17 @@ protected:
 
 } // namespace
 
-XmlQuery::XmlQuery(const QString& path) : m_file(path), m_silent(std::make_unique<XmlQuerySilentHandler>())
+XmlQuery::XmlQuery(const QString& path) : m_silent(std::make_unique<XmlQuerySilentHandler>())
 {
     m_query.setMessageHandler(m_silent.get());
-    m_open = m_file.open(QIODevice::ReadOnly) && m_query.setFocus(&m_file);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_bytes = file.readAll();
+    if (!kvzxml::expansionRefusal(m_bytes.toStdString()).empty())
+        return;
+    m_buffer.setBuffer(&m_bytes);
+    m_open = m_buffer.open(QIODevice::ReadOnly) && m_query.setFocus(&m_buffer);
 }
 
 XmlQuery::~XmlQuery() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 #include <QXmlItem>
 #include <QXmlQuery>
@@ -10,8 +11,9 @@
 
 class QAbstractMessageHandler;
 
-// XQuery over one XML file, quietly: a file that is missing or not well
-// formed, or a query that fails, gives no result and no message. Both SDKs
+// XQuery over one XML file, quietly: a file that is missing, not well
+// formed or refused by the XML classes' bound on what its entities expand
+// to, or a query that fails, gives no result and no message. Both SDKs
 // read probe descriptions and presets with it.
 class XmlQuery {
 public:
@@ -36,7 +38,8 @@ public:
     int Count(const QString& query);
 
 private:
-    QFile m_file;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
     std::unique_ptr<QAbstractMessageHandler> m_silent;
     QXmlQuery m_query;
     bool m_open = false;

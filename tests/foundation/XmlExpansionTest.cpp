@@ -1,3 +1,4 @@
+#include "XmlEntityText.h"
 #include "XmlTestFiles.h"
 
 #include "foundation/CEntity.h"
@@ -17,20 +18,6 @@
 namespace {
 
 constexpr std::size_t kLimit = kvzxml::kExpandedTextFloor;
-
-std::string repeated(const std::string& text, std::size_t times)
-{
-    std::string out;
-    out.reserve(text.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
-std::string entity(const std::string& name, const std::string& value)
-{
-    return "<!ENTITY " + name + " \"" + value + "\">";
-}
 
 struct ExpansionCase {
     const char* name;
@@ -55,8 +42,8 @@ std::vector<ExpansionCase> expansionCases()
                              + entity("a2", repeated("&a1;", 10)) + entity("a3", repeated("&a2;", 10))
                              + entity("a4", repeated("&a3;", 10)) + entity("a5", repeated("&a4;", 10));
     const std::string x64k(65536, 'x');
-    // A default is counted where it is declared and again in each element
-    // that takes it.
+    // A default is counted where it is declared, in the copy the document's
+    // type keeps of it, and again in each element that takes it.
     auto withDefault = [&](std::size_t references) {
         return "<!DOCTYPE r [" + entity("e", x64k) + "<!ATTLIST r a CDATA \"" + repeated("&e;", references)
              + "\">]><r/>";
@@ -83,8 +70,8 @@ std::vector<ExpansionCase> expansionCases()
         // 1,000 expansions of 64k.
         {"past the parser's count of expansions",
          "<!DOCTYPE r [" + entity("e", x64k) + "]><r a=\"" + repeated("&e;", 3996) + "\"/>", false},
-        {"attribute default under it", withDefault(7), true},
-        {"attribute default past it", withDefault(8), false},
+        {"attribute default under it", withDefault(4), true},
+        {"attribute default past it", withDefault(5), false},
         {"six levels of ten in a default", laughs + entity("a6", repeated("&a5;", 10))
                                                + "<!ATTLIST r a CDATA \"&a6;\">]><r/>", false},
         {"default copied under it", copiedDefault(100), true},
@@ -190,4 +177,28 @@ TEST(XmlExpansionTest, NoShippedFileComesNearTheLimit)
         }
     }
     EXPECT_GT(files, 70u);
+}
+
+// What a stylesheet loads of its own (document(), imports) is loaded once,
+// and held to the same bound: the document past it gives nothing, the one
+// within it reads whole.
+TEST(XmlExpansionTest, DocumentsAStylesheetLoadsAreHeldToTheSameLimit)
+{
+    XmlTempDir dir;
+    const std::string declared = "<!DOCTYPE r [" + entity("e", std::string(65536, 'x')) + "]>";
+    writeBytes(dir.file("long.xml"), declared + "<r>" + repeated("&e;", 999) + "</r>");
+    writeBytes(dir.file("short.xml"), declared + "<r>" + repeated("&e;", 2) + "</r>");
+    const std::wstring source = dir.file("source.xml");
+    writeBytes(source, "<s/>");
+    const std::string head = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
+    writeBytes(dir.file("named.xsl"), head + "<xsl:template name=\"n\"><n long=\"{string-length(document('long.xml')/r)}\""
+                                             " short=\"{string-length(document('short.xml')/r)}\"/></xsl:template>"
+                                             "</xsl:stylesheet>");
+    const std::wstring sheet = dir.file("sheet.xsl");
+    writeBytes(sheet, head + "<xsl:import href=\"named.xsl\"/><xsl:template match=\"/\"><xsl:call-template name=\"n\"/>"
+                             "</xsl:template></xsl:stylesheet>");
+    const CEntity result = CEntity::Transform(source.c_str(), sheet.c_str());
+    ASSERT_EQ(result.IsValid(), 1);
+    EXPECT_EQ(result.GetAttribute(L"long"), L"0");
+    EXPECT_EQ(result.GetAttribute(L"short"), std::to_wstring(2 * 65536));
 }

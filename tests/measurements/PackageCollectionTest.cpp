@@ -132,6 +132,22 @@ TEST_F(MeasurementsFile, CustomFileAddsToolsAndItsOrderElementReordersThem)
     EXPECT_EQ(ids.substr(0, 3), "CBA") << ids;
 }
 
+// Ids longer than any buffer, alike in their first 120 characters, are told
+// apart whole; the tool of an empty id stays where it is.
+TEST_F(MeasurementsFile, CustomOrderComparesIdsOfAnyLengthWhole)
+{
+    const std::string stem(120, 'm');
+    const std::string one = stem + "1", two = stem + "2", three = stem + std::string(1000, '3');
+    auto tool = [](const std::string& id) { return "<measurement id=\"" + id + "\" name=\"T\" type=\"21\"/>"; };
+    base("<application id=\"2\" name=\"Vascular\"><package name=\"Carotid\">"
+         "<measurement id=\"\" name=\"Empty\" type=\"21\"/>"
+         + tool(one) + tool(two) + tool(three) + "</package></application>");
+    custom("<application name=\"Vascular\"><package name=\"Carotid\"><order><measurement id=\"" + three
+           + "\"/><measurement id=\"" + two + "\"/><measurement id=\"" + one
+           + "\"/></order></package></application>");
+    EXPECT_EQ(mergedIds("Carotid"), three + two + one);
+}
+
 TEST_F(MeasurementsFile, MissingCustomFileMergesNothing)
 {
     base(kThreeTools);

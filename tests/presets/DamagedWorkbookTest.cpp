@@ -2,9 +2,11 @@
 #include "Presets/Workbook.h"
 #include "platform/MutationRun.h"
 #include "platform/ScratchFolder.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -107,6 +109,44 @@ TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
     SheetCells rows(table);
     for (std::size_t row = 0; row < 100000; ++row)
         ASSERT_TRUE(rows.put(row, 0, L"English") && rows.put(row, 1, L"Translated")) << row;
+}
+
+// A workbook's members are held to what the XML classes hold every file to:
+// a shared string of one entity of 64k referenced 999 times (65 million
+// characters once read) is refused at once, naming the member; the same
+// entity referenced a few times reads whole.
+TEST(DamagedWorkbookTest, SharedStringsExpandingPastTheBoundAreRefused)
+{
+    ScratchFolder folder;
+    auto write = [&](const std::string& name, int references) {
+        runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+strings = '<!DOCTYPE sst [<!ENTITY e "' + 'x' * 65536 + '">]><sst><si><t>' + '&e;' * )" + std::to_string(references)
+                              + R"( + '</t></si></sst>'
+with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Main" id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
+    z.writestr('xl/sharedStrings.xml', strings)
+    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>')
+)");
+    };
+    write("long.xlsx", 999);
+    write("short.xlsx", 3);
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/long.xlsx"), sheets, error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L"xl/sharedStrings.xml is refused: its entities and attribute defaults expand to more than"),
+              std::wstring::npos)
+        << platform::toUtf8(error);
+
+    error.clear();
+    ASSERT_TRUE(Workbook::read(folder.wide(L"/short.xlsx"), sheets, error)) << platform::toUtf8(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].rows[0][0], std::wstring(3 * 65536, L'x'));
 }
 
 TEST(DamagedWorkbookTest, DamagedWorkbooksOfBothKindsAreReadOrRefused)

@@ -1,0 +1,412 @@
+#include "foundation/kvzXMLExpansionCounter.h"
+
+#include "foundation/kvzXMLExpansion.h"
+#include "platform/WideFormat.h"
+
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include <algorithm>
+
+using namespace xercesc;
+
+namespace kvzxml {
+
+namespace {
+
+// The private-use characters that stand in for the declared entities, one
+// each: kMaxEntityDeclarations fits in the range.
+constexpr char16_t kFirstStandIn = 0xE000;
+static_assert(kMaxEntityDeclarations <= 0xF8FF - 0xE000 + 1);
+
+// The walks of the entities' texts may take this many times the limit in
+// characters read.
+constexpr std::size_t kWorkFactor = 4;
+
+constexpr std::size_t kMost = SIZE_MAX / 2;
+
+std::size_t sum(std::size_t a, std::size_t b)
+{
+    return std::min(a + std::min(b, kMost), kMost);
+}
+
+bool isPredefined(std::u16string_view name)
+{
+    return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
+}
+
+std::size_t length(const XMLCh* text)
+{
+    return text ? std::char_traits<char16_t>::length(text) : 0;
+}
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool startsName(char16_t c)
+{
+    return !isSpace(c) && c != u'/' && c != u'!' && c != u'?' && c != u'>' && c != u'<' && c != u'=' && c != u'&';
+}
+
+// The end of the name that starts at text[at].
+std::size_t nameEnd(std::u16string_view text, std::size_t at)
+{
+    while (at < text.size() && !isSpace(text[at]) && text[at] != u'=' && text[at] != u'/' && text[at] != u'>')
+        ++at;
+    return at;
+}
+
+} // namespace
+
+ExpansionCounter::ExpansionCounter(std::size_t limit, const Literals* literals)
+    : m_limit(limit), m_literals(literals)
+{
+}
+
+ExpansionCounter::ExpansionCounter(Literals& found, std::size_t last) : m_limit(kMost), m_found(&found), m_last(last) {}
+
+void ExpansionCounter::add(std::size_t characters)
+{
+    m_text = sum(m_text, characters);
+    if (m_text > m_limit)
+        throw ExpansionRefused{
+            platform::wformat(L"its entities and attribute defaults expand to more than %zu characters", m_limit)};
+}
+
+void ExpansionCounter::addWork(std::size_t characters)
+{
+    m_work = sum(m_work, characters);
+    if (m_work > kWorkFactor * m_limit)
+        throw ExpansionRefused{
+            platform::wformat(L"its entities take more than %zu characters to expand", kWorkFactor * m_limit)};
+}
+
+void ExpansionCounter::addExpansions(std::size_t expansions)
+{
+    m_expansions = sum(m_expansions, expansions);
+    if (m_expansions > kEntityExpansionLimit)
+        throw ExpansionRefused{platform::wformat(L"its entities expand more than %zu times", kEntityExpansionLimit)};
+}
+
+void ExpansionCounter::error(const unsigned int code, const XMLCh* const domain, const XMLErrorReporter::ErrTypes type,
+                             const XMLCh* const text, const XMLCh* const systemId, const XMLCh* const publicId,
+                             const XMLFileLoc line, const XMLFileLoc column)
+{
+    // The parse proper stops at the same expansion: the file is refused
+    // as it would be, not read for what it is.
+    if (code == XMLErrs::EntityExpansionLimitExceeded && !m_found)
+        throw ExpansionRefused{platform::wformat(L"its entities expand more than %zu times", kEntityExpansionLimit)};
+    SAXParser::error(code, domain, type, text, systemId, publicId, line, column);
+}
+
+std::size_t ExpansionCounter::entityNamed(const XMLCh* name) const
+{
+    const auto found = m_index.find(std::u16string(name ? name : u""));
+    return found == m_index.end() ? kUnknown : found->second;
+}
+
+void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored)
+{
+    if (++m_declarations > kMaxEntityDeclarations)
+        throw ExpansionRefused{platform::wformat(L"it declares more than %zu entities", kMaxEntityDeclarations)};
+    add(length(decl.getName()) + decl.getValueLen() + length(decl.getSystemId()) + length(decl.getPublicId()));
+    if (isPEDecl || isIgnored || decl.isExternal() || decl.getIsSpecialChar() || !decl.getValue())
+        return;
+    const std::u16string name(decl.getName());
+    if (m_index.count(name))
+        return;
+    const std::size_t entity = m_values.size();
+    m_index.emplace(name, entity);
+    m_values.emplace_back(decl.getValue(), decl.getValueLen());
+    m_onWalk.push_back(false);
+    m_totals.push_back({kUnknown, 0});
+    // The scan proper reads each reference's text from the declaration.
+    const XMLCh standIn[] = {static_cast<XMLCh>(kFirstStandIn + entity), 0};
+    const_cast<DTDEntityDecl&>(decl).setValue(m_found ? u"" : standIn);
+}
+
+void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& def, const bool)
+{
+    add(length(def.getFullName()));
+    Defaults& defaults = m_elements[std::u16string(element.getFullName())];
+    if (++defaults.definitions > kMaxAttributeDefinitions)
+        throw ExpansionRefused{
+            platform::wformat(L"it declares more than %zu attributes of one element", kMaxAttributeDefinitions)};
+    if (!def.getValue())
+        return;
+    m_defaults = true;
+    const std::size_t value = measureValue(def.getValue(), length(def.getValue()), true);
+    add(value);
+    const std::u16string name(def.getFullName());
+    if (defaults.byName.count(name))
+        return; // the first definition holds
+    const std::size_t taken = sum(name.size(), value);
+    defaults.byName.emplace(name, taken);
+    defaults.total = sum(defaults.total, taken);
+}
+
+void ExpansionCounter::endAttList(const DTDElementDecl& element)
+{
+    // The document's type holds a copy of every default of the element,
+    // made again at the end of each of its attribute lists.
+    const auto found = m_elements.find(std::u16string(element.getFullName()));
+    if (found != m_elements.end())
+        add(sum(found->second.total, found->second.definitions));
+}
+
+void ExpansionCounter::elementDecl(const DTDElementDecl& decl, const bool)
+{
+    add(length(decl.getFullName()));
+}
+
+void ExpansionCounter::doctypeComment(const XMLCh* const comment)
+{
+    add(length(comment));
+}
+
+void ExpansionCounter::doctypePI(const XMLCh* const target, const XMLCh* const data)
+{
+    add(length(target) + length(data));
+}
+
+void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t size)
+{
+    add(size);
+}
+
+void ExpansionCounter::notationDecl(const XMLNotationDecl&, const bool)
+{
+    add(1);
+}
+
+void ExpansionCounter::contentStarts()
+{
+    if (m_content)
+        return;
+    if (m_values.empty() && !m_defaults)
+        throw NothingToExpand{};
+    m_content = true;
+    // Totals worked out in the declarations knew only the defaults declared
+    // before them; the elements written inside entities take them all.
+    for (Expansion& total : m_totals)
+        total = {kUnknown, 0};
+}
+
+void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned int, const XMLCh* const,
+                                    const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool,
+                                    const bool)
+{
+    contentStarts();
+    add(length(decl.getFullName()));
+    for (XMLSize_t i = 0; i < count; ++i) {
+        const XMLAttr* attribute = attributes.elementAt(i);
+        add(length(attribute->getQName()));
+        // A default's entities were expanded once, where it was declared.
+        add(measureValue(attribute->getValue(), length(attribute->getValue()), attribute->getSpecified()));
+    }
+}
+
+void ExpansionCounter::startEntityReference(const XMLEntityDecl& decl)
+{
+    if (m_depth++ > 0 || m_found)
+        return;
+    const std::size_t entity = entityNamed(decl.getName());
+    if (entity == kUnknown) {
+        add(1);
+        addExpansions(1);
+        return;
+    }
+    const Expansion total = expansion(entity);
+    add(total.characters);
+    addExpansions(sum(1, total.expansions));
+}
+
+void ExpansionCounter::endEntityReference(const XMLEntityDecl&)
+{
+    if (m_depth > 0)
+        --m_depth;
+}
+
+void ExpansionCounter::docCharacters(const XMLCh* const, const XMLSize_t size, const bool)
+{
+    // Inside a reference the text is its stand-in, counted at its start.
+    if (m_depth == 0)
+        add(size);
+}
+
+void ExpansionCounter::ignorableWhitespace(const XMLCh* const, const XMLSize_t size, const bool)
+{
+    if (m_depth == 0)
+        add(size);
+}
+
+void ExpansionCounter::docComment(const XMLCh* const comment)
+{
+    add(length(comment));
+}
+
+void ExpansionCounter::docPI(const XMLCh* const target, const XMLCh* const data)
+{
+    add(length(target) + length(data));
+}
+
+// An attribute value or default as the scan delivers it: each stand-in
+// counts as its entity's whole expansion, and as the expansions it takes
+// where expands is set; the document's own private-use characters count
+// as themselves.
+std::size_t ExpansionCounter::measureValue(const XMLCh* text, std::size_t size, bool expands)
+{
+    const std::size_t value = m_value++;
+    const std::size_t entities = m_values.size();
+    if (m_found) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t slot = static_cast<std::size_t>(text[i]) - kFirstStandIn;
+            if (text[i] < kFirstStandIn || slot >= entities)
+                continue;
+            if (!m_found->empty() && m_found->back().value == value && m_found->back().slot == slot)
+                ++m_found->back().count;
+            else
+                m_found->push_back({value, static_cast<std::uint16_t>(slot), 1});
+        }
+        if (value >= m_last)
+            throw NothingToExpand{};
+        return size;
+    }
+    std::size_t total = 0;
+    std::vector<Literal> own;
+    while (m_literals && m_literalAt < m_literals->size() && (*m_literals)[m_literalAt].value < value)
+        ++m_literalAt;
+    while (m_literals && m_literalAt < m_literals->size() && (*m_literals)[m_literalAt].value == value)
+        own.push_back((*m_literals)[m_literalAt++]);
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(text[i]) - kFirstStandIn;
+        if (text[i] < kFirstStandIn || slot >= entities) {
+            ++total;
+            continue;
+        }
+        m_ambiguous = true;
+        auto literal = std::find_if(own.begin(), own.end(), [&](const Literal& l) { return l.slot == slot && l.count; });
+        if (literal != own.end()) {
+            --literal->count;
+            ++total;
+            continue;
+        }
+        const Expansion expanded = expansion(slot);
+        total = sum(total, expanded.characters);
+        if (expands)
+            addExpansions(sum(1, expanded.expansions));
+    }
+    return total;
+}
+
+// What the defaults of the element whose start tag begins at text[tag]
+// ('<') add, less the attributes the tag gives itself.
+std::size_t ExpansionCounter::defaultsTaken(std::u16string_view text, std::size_t tag)
+{
+    const std::size_t end = nameEnd(text, tag + 1);
+    const auto found = m_elements.find(std::u16string(text.substr(tag + 1, end - tag - 1)));
+    if (found == m_elements.end() || found->second.byName.empty())
+        return 0;
+    std::size_t taken = found->second.total;
+    char16_t quote = 0;
+    for (std::size_t at = end; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            break;
+        } else if (startsName(c)) {
+            const std::size_t after = nameEnd(text, at);
+            const auto given = found->second.byName.find(std::u16string(text.substr(at, after - at)));
+            if (given != found->second.byName.end())
+                taken -= std::min(taken, given->second);
+            at = after - 1;
+        }
+        addWork(1);
+    }
+    return taken;
+}
+
+// The characters the entity's replacement text comes to with every entity
+// it names expanded in turn and every element it holds given its defaults,
+// and the expansions that takes. A reference back to an entity being
+// expanded counts as its own text: the parse proper refuses it. An entity
+// whose names all resolved is walked once; later references take its
+// total, so nested entities cost their number, not their expansion.
+ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
+{
+    if (m_totals[entity].characters != kUnknown)
+        return m_totals[entity];
+    struct Step {
+        std::size_t entity;
+        std::size_t at = 0;
+        Expansion total;
+        bool settled = true; // every name resolved, none back on the walk
+    };
+    std::vector<Step> walk{Step{entity, 0, {}, true}};
+    m_onWalk[entity] = true;
+    auto count = [&](std::size_t characters) {
+        walk.back().total.characters = sum(walk.back().total.characters, characters);
+        addWork(characters);
+    };
+    try {
+        while (true) {
+            Step& step = walk.back();
+            const std::u16string_view text = m_values[step.entity];
+            const std::size_t mark = text.find_first_of(u"&<", step.at);
+            const std::size_t semi = mark == text.npos || text[mark] == u'<' ? mark : text.find(u';', mark);
+            if (semi == text.npos) {
+                count(text.size() - step.at);
+                const Step done = step;
+                m_onWalk[done.entity] = false;
+                if (done.settled)
+                    m_totals[done.entity] = done.total;
+                walk.pop_back();
+                if (walk.empty())
+                    return done.total;
+                Expansion& outer = walk.back().total;
+                outer.characters = sum(outer.characters, done.total.characters);
+                outer.expansions = sum(outer.expansions, sum(1, done.total.expansions));
+                walk.back().settled = walk.back().settled && done.settled;
+                continue;
+            }
+            if (text[mark] == u'<') {
+                count(mark + 1 - step.at);
+                step.at = mark + 1;
+                if (m_content && mark + 1 < text.size() && startsName(text[mark + 1]))
+                    count(defaultsTaken(text, mark));
+                continue;
+            }
+            count(mark - step.at);
+            step.at = semi + 1;
+            const std::u16string_view name = text.substr(mark + 1, semi - mark - 1);
+            addWork(name.size() + 2);
+            const auto found = m_index.find(std::u16string(name));
+            if (found != m_index.end() && m_totals[found->second].characters != kUnknown) {
+                count(m_totals[found->second].characters);
+                step.total.expansions = sum(step.total.expansions, sum(1, m_totals[found->second].expansions));
+            } else if (found != m_index.end() && !m_onWalk[found->second]) {
+                m_onWalk[found->second] = true;
+                walk.push_back(Step{found->second, 0, {}, true});
+            } else if ((!name.empty() && name[0] == u'#') || isPredefined(name)) {
+                count(1);
+            } else {
+                step.settled = false;
+                count(name.size() + 2);
+            }
+        }
+    } catch (...) {
+        for (const Step& step : walk)
+            m_onWalk[step.entity] = false;
+        throw;
+    }
+}
+
+} // namespace kvzxml

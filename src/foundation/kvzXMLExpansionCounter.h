@@ -1,0 +1,119 @@
+#pragma once
+
+#include <xercesc/parsers/SAXParser.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kvzxml {
+
+// A SAX read of a document in which every declared general entity stands
+// for one private-use character (or for nothing, when the read only looks
+// for the document's own private-use characters), adding up what the parse
+// proper would build: text, attribute values, attribute defaults where
+// declared, cloned at the end of each ATTLIST and taken by every element
+// (those written inside entities included), declarations, comments, and
+// every expansion of every entity. Past a bound it throws ExpansionRefused.
+class ExpansionCounter : public xercesc::SAXParser {
+public:
+    // Private-use characters of the document's own, per attribute value or
+    // default (numbered in document order): they are no stand-ins.
+    struct Literal {
+        std::size_t value;
+        std::uint16_t slot;
+        std::uint32_t count;
+    };
+    using Literals = std::vector<Literal>;
+
+    // Counts against limit; literals, when given, names the document's own
+    // private-use characters.
+    ExpansionCounter(std::size_t limit, const Literals* literals);
+    // Only finds the document's own private-use characters in attribute
+    // values and defaults, up to and with value number last.
+    ExpansionCounter(Literals& found, std::size_t last);
+
+    // Whether an attribute value or default held a character that is a
+    // stand-in or the document's own: counted as a stand-in, so a refusal
+    // may be too strict.
+    bool ambiguous() const { return m_ambiguous; }
+    // The number of attribute values and defaults read so far.
+    std::size_t values() const { return m_value; }
+
+    void entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override;
+    void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& def, const bool) override;
+    void endAttList(const xercesc::DTDElementDecl& element) override;
+    void elementDecl(const xercesc::DTDElementDecl& decl, const bool) override;
+    void doctypeComment(const XMLCh* const comment) override;
+    void doctypePI(const XMLCh* const target, const XMLCh* const data) override;
+    void doctypeWhitespace(const XMLCh* const, const XMLSize_t size) override;
+    void notationDecl(const xercesc::XMLNotationDecl&, const bool) override;
+    void startElement(const xercesc::XMLElementDecl& decl, const unsigned int, const XMLCh* const,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count,
+                      const bool, const bool) override;
+    void startEntityReference(const xercesc::XMLEntityDecl& decl) override;
+    void endEntityReference(const xercesc::XMLEntityDecl& decl) override;
+    void docCharacters(const XMLCh* const chars, const XMLSize_t size, const bool) override;
+    void ignorableWhitespace(const XMLCh* const chars, const XMLSize_t size, const bool) override;
+    void docComment(const XMLCh* const comment) override;
+    void docPI(const XMLCh* const target, const XMLCh* const data) override;
+    void error(const unsigned int code, const XMLCh* const domain, const xercesc::XMLErrorReporter::ErrTypes type,
+               const XMLCh* const text, const XMLCh* const systemId, const XMLCh* const publicId,
+               const XMLFileLoc line, const XMLFileLoc column) override;
+
+private:
+    // What an element takes from its attribute defaults.
+    struct Defaults {
+        std::size_t definitions = 0;
+        std::size_t total = 0;
+        std::unordered_map<std::u16string, std::size_t> byName;
+    };
+    struct Expansion {
+        std::size_t characters = 0;
+        std::size_t expansions = 0; // the entities it expands in turn
+    };
+    static constexpr std::size_t kUnknown = SIZE_MAX;
+
+    void add(std::size_t characters);
+    void addWork(std::size_t characters);
+    void addExpansions(std::size_t expansions);
+    std::size_t measureValue(const XMLCh* text, std::size_t size, bool expands);
+    Expansion expansion(std::size_t entity);
+    std::size_t defaultsTaken(std::u16string_view text, std::size_t tag);
+    void contentStarts();
+    std::size_t entityNamed(const XMLCh* name) const;
+
+    const std::size_t m_limit;
+    const Literals* m_literals = nullptr;
+    Literals* m_found = nullptr;
+    const std::size_t m_last = SIZE_MAX;
+    std::size_t m_literalAt = 0;
+    std::size_t m_text = 0;
+    std::size_t m_work = 0;
+    std::size_t m_expansions = 0;
+    std::size_t m_declarations = 0;
+    std::size_t m_value = 0;
+    std::size_t m_depth = 0;
+    bool m_defaults = false;
+    bool m_content = false;
+    bool m_ambiguous = false;
+    std::unordered_map<std::u16string, std::size_t> m_index;
+    std::vector<std::u16string> m_values;
+    std::vector<bool> m_onWalk;
+    std::vector<Expansion> m_totals;
+    std::unordered_map<std::u16string, Defaults> m_elements;
+};
+
+// Thrown past the bound, with why.
+struct ExpansionRefused {
+    std::wstring why;
+};
+
+// Thrown where nothing is left to count: no entity and no attribute default
+// before the root element, or the last value a search for literals needs.
+struct NothingToExpand {};
+
+} // namespace kvzxml

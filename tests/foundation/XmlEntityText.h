@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Texts of the documents the expansion tests build.
+inline std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+inline std::string entity(const std::string& name, const std::string& value)
+{
+    return "<!ENTITY " + name + " \"" + value + "\">";
+}
