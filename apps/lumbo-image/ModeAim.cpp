@@ -17,7 +17,7 @@ namespace {
 // echoes come back in from there; within the B image.
 void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
-    const Aim<PhantomVessel> vessel = vesselInPicture(phantom, field);
+    const Aim<PhantomVessel> vessel = flowInPicture(phantom, field);
     const int colourRate = lumboGetParam("Color Sampling Freq");
     const int bRate = lumboGetParam("b-sampl freq");
     LumboRect box{};

@@ -127,7 +127,12 @@ Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, cons
     return {std::nullopt, anyMoving ? "the moving wall lies beside the picture" : "the board has no moving wall"};
 }
 
-Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+namespace {
+
+// The first vessel, of steady flow unless `takePulsing`, or of any flow,
+// with a stretch of its axis in the picture, cut to that stretch.
+Aim<PhantomVessel> firstVesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
+                                        bool takePulsing)
 {
     constexpr double kClear = 1000; // of the picture's edges
     const auto& vessels = phantom.motion().vessels();
@@ -136,7 +141,7 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
     bool pulsing = false;
     for (const auto& v : vessels) {
         PhantomVessel vessel(v);
-        if (vessel.pulses) {
+        if (vessel.pulses && !takePulsing) {
             pulsing = true;
             continue;
         }
@@ -157,6 +162,18 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
     return {std::nullopt, pulsing ? "the vessel's flow pulses: no one speed to hold it to"
                                   : format("no stretch of %.0f mm of a vessel's axis lies %.0f mm inside the picture",
                                            kLeastStretch / 1000, kClear / 1000)};
+}
+
+} // namespace
+
+Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    return firstVesselInPicture(phantom, field, false);
+}
+
+Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    return firstVesselInPicture(phantom, field, true);
 }
 
 WallOnLine wallOnLine(const PhantomWall& wall, const ProbeGeometry& probe)

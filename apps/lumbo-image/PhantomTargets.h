@@ -72,6 +72,9 @@ Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, cons
 // millimetre in the picture, a millimetre inside its edges, cut to that
 // stretch.
 Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
+// The same of any flow, steady or pulsing: where the colour box goes, in
+// the board's order of its vessels whatever the speed of sound.
+Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
 // Where a moving wall lies along the M line through its middle: the line,
 // the depth along it of the wall at rest and how far the wall's echo swings

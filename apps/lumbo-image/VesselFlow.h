@@ -1,0 +1,33 @@
+// The colour check of one vessel of the board that the colour box holds:
+// how much of it shows flow, which way it flows and how fast along its core
+// against the board's own flow there, seen along the colour lines;
+// measured clear of where blood comes into the vessel or the picture.
+#pragma once
+
+#include "Check.h"
+#include "ColourPicture.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <string>
+
+namespace lumbo_image {
+
+// Held to the rules of the pulsed-wave check: flow along the lines past
+// the Nyquist speed is unwrapped once, a vessel the lines meet nearly
+// across and a board without blood are not checked, and a still vessel
+// passes when it shows no colour. Flow along the lines slower than the
+// colour wall filter passes is not checked either, and flow within a few
+// times its cut-off is held to its colour and direction but not its speed.
+// A pulsing vessel is held to its colour where it flows faster than the
+// wall filter passes all through its cycle, and to its direction; a
+// picture shows one moment of the cycle, so not to a speed. The text
+// leaves out the check's name; `around` names the tissue's colour.
+Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
+                      const simulators::PciSimulatedPhantom& phantom, const std::string& around);
+
+// The cut-off (Hz) of the wall filter the colour processing runs with: the
+// configuration's setting for the B display, which draws the colour; 0
+// where it gives none (no filter).
+double colourWallCutoff();
+
+} // namespace lumbo_image
