@@ -484,6 +484,83 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
     }
 }
 
+// Every vessel the colour box holds is held on its own pixels and named, a
+// vessel beside the box is named outside it, and colour in a vessel is no
+// colour in the tissue: two vessels side by side at 25-35 mm on the convex
+// probe, one flowing towards the array and one away; on the linear probe a
+// second vessel to the right of the box. A pulsing vessel is held to its
+// colour and direction.
+TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
+{
+    struct Board {
+        int probe;
+        const char* phantom;
+        std::vector<const char*> says;
+    };
+    const Board boards[] = {
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
+         {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
+          "vessel 2 at 13.0, 26.0 mm outside the colour box"}},
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
+         {"all through its cycle", "towards the array at ", "as the board's flows; the flow pulses"}},
+        {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
+         {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at -14.0, 30.0 mm: ", "towards the array",
+          "vessel 2 at 8.0, 30.0 mm: ", "away from the array"}},
+    };
+    ASSERT_EQ(defaults.startSdk(), 1);
+    int probe = 0;
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.phantom);
+        if (board.probe != probe) {
+            probe = board.probe;
+            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+            ASSERT_EQ(lumboSelectProbe(probe), 1);
+            std::string why;
+            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
+        }
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board.phantom);
+        defaults.board->setPhantom(phantom);
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"),
+                                              {&phantom, lumboGetParam("b-depth"), false}, checks));
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_TRUE(flow.applied) << flow.text;
+        for (const char* said : board.says)
+            EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
+        // The vessel flowing away, drawn blue, counted as tissue showed as
+        // a tenth of it coloured.
+        const std::smatch tissue = [&] {
+            std::smatch match;
+            std::regex_search(flow.text, match, std::regex("([0-9]+) % of (the )?tissue"));
+            return match;
+        }();
+        ASSERT_FALSE(tissue.empty()) << flow.text;
+        EXPECT_LE(std::stoi(tissue[1]), 6) << flow.text;
+    }
+}
+
+// A colour gain that colours about a quarter of the vessel: too few pixels
+// to read a speed from, however near the board's their mean lies.
+TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
+{
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+    ASSERT_TRUE(defaults.edit("config/displays.xml", "<variable id=\"Doppler Gain\" type=\"integer\" value=\"55\"/>",
+                              "<variable id=\"Doppler Gain\" type=\"integer\" value=\"15\"/>"));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, lumboGetParam("b-depth"), false}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_FALSE(flow.passed) << flow.text;
+    EXPECT_NE(flow.text.find("too little coloured to read a speed"), std::string::npos) << flow.text;
+    EXPECT_EQ(flow.text.find("m/s"), std::string::npos) << flow.text;
+    lumboShutdown();
+}
+
 // A preset that fires two elements and listens at F/40 draws the points as
 // blobs: the B check fails, naming the width found and the width the array
 // and focus allow there (of the points that stand clear enough of the
