@@ -419,9 +419,11 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // A still vessel may show a fleck of the receiver's noise.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, "},
-        // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the pulse rate shows.
+        // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the
+        // shipped pulse rate shows; the aim shortens the colour pulse period
+        // to show it whole, drawn the way it flows.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
-         "m/s the pulse rate shows along the lines, unwrapped"},
+         "towards the array, 0.4"},
         {1, "colour", "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
          "not checked: the colour lines meet the vessel at 79°"},
         // The blood of a second vessel flows through the still one.
