@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace lumbo_image {
@@ -106,6 +107,46 @@ double slowestShare(const simulators::PciSimulatedMotion::Vessel& board)
     return board.period > 0 ? 1 - std::clamp(board.pulsatility, 0.0, 1.0) : 1.0;
 }
 
+// The board's flow as the colour lines sample it: a pixel between two
+// acquired colour lines shows their estimates interpolated, each line's of
+// the flow on it at that depth (blood alone: the still tissue beside a line
+// is filtered away). Where the lines lie further apart than the vessel's
+// core is wide, as deep on a convex array, the pixels about the axis show
+// the slower flow on the lines either side of it.
+class ColourLines {
+public:
+    ColourLines(const ProbeGeometry& probe, int density)
+        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0)
+    {
+    }
+
+    // The speed along the lines the pixel at `at` shows of the vessel; its
+    // own where no line beside it meets the vessel.
+    double speed(const PhantomVessel& vessel, const BeamPlace& at, double own) const
+    {
+        if (!(m_spacing > 0))
+            return own;
+        const double u = at.line / m_spacing;
+        const double first = std::floor(u);
+        const double share = u - first;
+        double sum = 0, weights = 0;
+        for (const auto& [index, weight] : {std::pair{first, 1 - share}, std::pair{first + 1, share}}) {
+            double x = 0, z = 0;
+            m_probe.position(index * m_spacing, at.along, x, z);
+            if (weight <= 0 || !vessel.contains(x, z))
+                continue;
+            const BeamPlace line = m_probe.place(x, z);
+            sum += weight * vessel.speedTowardsArray(x, z, line.dirX, line.dirZ);
+            weights += weight;
+        }
+        return weights > 0 ? sum / weights : own;
+    }
+
+private:
+    const ProbeGeometry& m_probe;
+    double m_spacing; // in lines of the array's elements
+};
+
 } // namespace
 
 double colourWallCutoff()
@@ -148,6 +189,7 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
     const double cutoff = colourWallCutoff();
     const double hzPerSpeed = dopplerShift(1.0, frequency); // once, not per pixel
     const double slowest = slowestShare(board);
+    const ColourLines lines(probe, lumboGetParam("Color Line Density"));
     FlowTally tally;
     picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         if (!vessel.contains(lateral, depth))
@@ -176,7 +218,7 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
         if (std::abs(speed) * hzPerSpeed < kWallFilterReach * cutoff)
             return;
         ++tally.held;
-        tally.heldTruth += speed;
+        tally.heldTruth += lines.speed(vessel, at, speed);
         if (shown) {
             ++tally.colouredHeld;
             tally.heldLevels.add(level);

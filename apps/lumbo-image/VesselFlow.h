@@ -18,6 +18,8 @@ namespace lumbo_image {
 // passes when it shows no colour. Flow along the lines slower than the
 // colour wall filter passes is not checked either, and flow within a few
 // times its cut-off is held to its colour and direction but not its speed.
+// The speed is held to the board's flow as the colour lines sample it:
+// a pixel between two lines shows their estimates interpolated.
 // A pulsing vessel is held to its colour where it flows faster than the
 // wall filter passes all through its cycle, and to its direction; a
 // picture shows one moment of the cycle, so not to a speed. The text
