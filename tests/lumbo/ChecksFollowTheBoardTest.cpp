@@ -531,14 +531,14 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
         // The vessel flowing away, drawn blue, counted as tissue showed as
-        // a tenth of it coloured.
+        // 11-12 % of it coloured; the tissue alone shows 1-6 %.
         const std::smatch tissue = [&] {
             std::smatch match;
             std::regex_search(flow.text, match, std::regex("([0-9]+) % of (the )?tissue"));
             return match;
         }();
         ASSERT_FALSE(tissue.empty()) << flow.text;
-        EXPECT_LE(std::stoi(tissue[1]), 6) << flow.text;
+        EXPECT_LE(std::stoi(tissue[1]), 8) << flow.text;
     }
 }
 
