@@ -100,6 +100,14 @@ struct FlowTally {
     ColourMean heldLevels;
 };
 
+// A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
+// at its peak, whether it is coloured, and drawn flowing the other way.
+struct VesselPixel {
+    double shift;
+    bool shown;
+    bool otherWay;
+};
+
 // The share of its peak a vessel's flow falls to at the slowest of its
 // cycle: 1 − pulsatility for a pulsing one, all of it for a steady one.
 double slowestShare(const simulators::PciSimulatedMotion::Vessel& board)
@@ -191,20 +199,15 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
     const double slowest = slowestShare(board);
     const ColourLines lines(probe, lumboGetParam("Color Line Density"));
     FlowTally tally;
+    std::vector<VesselPixel> pixels;
     picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         if (!vessel.contains(lateral, depth))
             return;
         const bool shown = picture.coloured(x, y);
         ++tally.inside;
         tally.coloured += shown;
-        // A pulsing vessel's colour is held where the wall filter passes
-        // its flow all through the cycle.
         const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
-        if (std::abs(speed) * slowest * hzPerSpeed >= cutoff) {
-            ++tally.passed;
-            tally.colouredPassed += shown;
-            tally.otherWay += shown && (picture.level(x, y) > 127) != (speed > 0);
-        }
+        pixels.push_back({std::abs(speed) * hzPerSpeed, shown, shown && (picture.level(x, y) > 127) != (speed > 0)});
         if (!point.inCore(vessel, lateral, depth))
             return;
         ++tally.core;
@@ -247,6 +250,21 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
         return skipped(format("the board's %.3f m/s along the colour lines at %.1f, %.1f mm shifts the echoes by "
                               "%.0f Hz, below the wall filter's %.0f Hz",
                               std::abs(truth) / 1e6, point.x / 1000, point.z / 1000, shift, cutoff));
+    // A picture shows a pulsing vessel at one moment of its cycle, which the
+    // speed its core's colour reads tells: its colour is held where the
+    // wall filter passes the flow of that moment, at least the slowest of
+    // the cycle.
+    const double moment =
+        !vessel.pulses ? 1.0
+        : tally.colouredCore
+            ? std::clamp(std::abs(colourSpeed(tally.levels.level()) / truth), slowest, 1.0)
+            : slowest;
+    for (const VesselPixel& pixel : pixels)
+        if (pixel.shift * moment >= cutoff) {
+            ++tally.passed;
+            tally.colouredPassed += pixel.shown;
+            tally.otherWay += pixel.otherWay;
+        }
     // At its slowest a pulsing vessel may flow slower than the wall filter
     // passes all over: a picture of that moment shows none of it.
     const bool unheldPulse = vessel.pulses && tally.passed == 0;
@@ -265,7 +283,9 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
     const std::string faster =
         tally.passed < tally.inside && !unheldPulse
             ? format(", %.0f %% of where it flows faster than the wall filter passes%s", flowing * 100,
-                     vessel.pulses ? " all through its cycle" : "")
+                     vessel.pulses ? format(" at this moment, %.0f %% of its peak as its colour reads it", moment * 100)
+                                         .c_str()
+                                   : "")
             : std::string();
     // Flow past the top of the scale wraps to the other way's colours.
     const std::string reversed =
@@ -284,9 +304,9 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
         const bool towards = colourSpeed(tally.levels.level()) > 0;
         const std::string held =
             tally.passed ? std::string()
-                         : format("; at its slowest, %.0f %% of its peak, the wall filter takes all of its flow: the "
-                                  "coverage is not held",
-                                  slowest * 100);
+                         : format("; at this moment, %.0f %% of its peak as its colour reads it, the wall filter takes "
+                                  "all of its flow: the coverage is not held",
+                                  moment * 100);
         return {towards == (truth > 0),
                 format("%s, %s the array at %.1f, %.1f mm, %s; the flow pulses: its speed is not held to one of "
                        "the board's%s",

@@ -20,9 +20,10 @@ namespace lumbo_image {
 // times its cut-off is held to its colour and direction but not its speed.
 // The speed is held to the board's flow as the colour lines sample it:
 // a pixel between two lines shows their estimates interpolated.
-// A pulsing vessel is held to its colour where it flows faster than the
-// wall filter passes all through its cycle, and to its direction; a
-// picture shows one moment of the cycle, so not to a speed. The text
+// A picture shows a pulsing vessel at one moment of its cycle: it is held
+// to its colour where the flow of that moment, as its core's colour reads
+// it and no slower than the cycle's slowest, outruns the wall filter, and
+// to its direction; not to a speed. The text
 // leaves out the check's name; `around` names the tissue's colour.
 Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
                       const simulators::PciSimulatedPhantom& phantom, const std::string& around);

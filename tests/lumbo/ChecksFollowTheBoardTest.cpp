@@ -504,7 +504,7 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
          {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
           "vessel 2 at 13.0, 26.0 mm outside the colour box"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
-         {"all through its cycle", "towards the array at ", "as the board's flows; the flow pulses"}},
+         {"wall filter passes at this moment, ", "towards the array at ", "as the board's flows; the flow pulses"}},
         {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
          {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at -14.0, 30.0 mm: ", "towards the array",
           "vessel 2 at 8.0, 30.0 mm: ", "away from the array"}},
