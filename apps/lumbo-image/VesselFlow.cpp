@@ -289,8 +289,9 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
             : std::string();
     // Flow past the top of the scale wraps to the other way's colours.
     const std::string reversed =
-        tally.otherWay ? format(", %d of the %d pixels coloured where it outruns the wall filter drawn flowing the other way", tally.otherWay,
-                                tally.colouredPassed)
+        tally.otherWay ? format(", %d of the %d pixels coloured where it outruns the wall filter drawn flowing the "
+                                "other way",
+                                tally.otherWay, tally.colouredPassed)
                        : std::string();
     const std::string coverage =
         format("%.0f %% of the vessel coloured%s%s%s", share * 100, faster.c_str(), reversed.c_str(), around.c_str());

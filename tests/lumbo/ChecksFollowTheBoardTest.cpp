@@ -491,15 +491,19 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 // colour in the tissue: two vessels side by side at 25-35 mm on the convex
 // probe, one flowing towards the array and one away; on the linear probe a
 // second vessel to the right of the box. A pulsing vessel is held to its
-// colour and direction.
+// colour and direction; no vessel's colour wraps on a probe's own scale.
 TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
 {
     struct Board {
         int probe;
         const char* phantom;
         std::vector<const char*> says;
+        const char* never = "unwrapped";
     };
     const Board boards[] = {
+        // The L64's 0.28 m/s along its lines, flowing away: its shipped
+        // colour scale showed 0.241 m/s, and the check unwrapped a yellow core.
+        {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"away from the array, -0.2"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
          {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
           "vessel 2 at 13.0, 26.0 mm outside the colour box"}},
@@ -530,6 +534,7 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         EXPECT_TRUE(flow.applied) << flow.text;
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
+        EXPECT_EQ(flow.text.find(board.never), std::string::npos) << flow.text;
         // The vessel flowing away, drawn blue, counted as tissue showed as
         // 11-12 % of it coloured; the tissue alone shows 1-6 %.
         const std::smatch tissue = [&] {
