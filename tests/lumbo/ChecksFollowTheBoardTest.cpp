@@ -501,8 +501,9 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         const char* never = "unwrapped";
     };
     const Board boards[] = {
-        // The L64's 0.28 m/s along its lines, flowing away: its shipped
-        // colour scale showed 0.241 m/s, and the check unwrapped a yellow core.
+        // 0.28 m/s along the L64's lines, flowing away: a colour scale below
+        // it drew a yellow core, which the check unwrapped; the aim raises
+        // the scale over it.
         {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"away from the array, -0.2"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
          {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
@@ -544,6 +545,36 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         }();
         ASSERT_FALSE(tissue.empty()) << flow.text;
         EXPECT_LE(std::stoi(tissue[1]), 8) << flow.text;
+    }
+}
+
+// Deep on the convex probe the colour lines lie 2.5 mm apart, wider than
+// the vessel's core: the speed is held to the flow as the lines sample it,
+// and the same picture held to a board 30 % faster still fails (30 % slower,
+// its shift lies within three times the wall filter's cut-off, where the
+// speed is not held).
+TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
+{
+    constexpr const char* kDeep = "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 400000\n";
+    constexpr const char* kOff[] = {"speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 520000\n"};
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kDeep);
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, 120, true}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text;
+    const std::size_t off = flow.text.rfind(" % off)");
+    ASSERT_NE(off, std::string::npos) << flow.text;
+    EXPECT_LE(std::stoi(flow.text.substr(flow.text.rfind(", ", off) + 2)), 10) << flow.text;
+    for (const char* board : kOff) {
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board));
+        EXPECT_FALSE(wrong.passed) << board << wrong.text;
     }
 }
 
