@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -157,22 +158,28 @@ private:
 
 } // namespace
 
-double colourWallCutoff()
+ColourWallFilter colourWallFilter()
 {
+    ColourWallFilter filter;
     kvzXMLFile file;
     if (!file.open(kvzPath::getPath(kvzPath::Settings, L"displays.xml"), true))
-        return 0;
+        return filter;
     for (kvzXMLNode display = file.getRootElement().getFirstChild(); display.isValid();
          display = display.getNextElement()) {
         if (display.getAttribute(L"type", L"") != L"B")
             continue;
         std::vector<kvzXMLNode> variables;
         display.getChildrenByName(variables, L"variable", true);
-        for (const kvzXMLNode& variable : variables)
-            if (variable.getAttribute(L"id", L"") == L"Color WF Freq")
-                return std::max(variable.getAttributeInt(L"value", 0), 0);
+        for (const kvzXMLNode& variable : variables) {
+            const std::wstring id = variable.getAttribute(L"id", L"");
+            if (id == L"Color WF Freq")
+                filter.cutoff = std::max(variable.getAttributeInt(L"value", 0), 0);
+            else if (id == L"Color WF Order Color")
+                filter.order = std::max(variable.getAttributeInt(L"value", filter.order), 1);
+        }
+        return filter;
     }
-    return 0;
+    return filter;
 }
 
 Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
@@ -194,7 +201,8 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
         return skipped(format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)));
     const double frequency = lumboGetParam("Color Tx Freq");
-    const double cutoff = colourWallCutoff();
+    const ColourWallFilter filter = colourWallFilter();
+    const double cutoff = filter.cutoff;
     const double hzPerSpeed = dopplerShift(1.0, frequency); // once, not per pixel
     const double slowest = slowestShare(board);
     const ColourLines lines(probe, lumboGetParam("Color Line Density"));
@@ -218,7 +226,7 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
             ++tally.colouredCore;
             tally.levels.add(level);
         }
-        if (std::abs(speed) * hzPerSpeed < kWallFilterReach * cutoff)
+        if (std::abs(speed) * hzPerSpeed < filter.reach() * cutoff)
             return;
         ++tally.held;
         tally.heldTruth += lines.speed(vessel, at, speed);
@@ -337,7 +345,7 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
         speedHeld ? format("%.0f %% off", error * 100)
                   : format("its %.0f Hz within %.0f times the wall filter's %.0f Hz, which takes its slower part "
                            "away: the speed is not held to the board's",
-                           shift, kWallFilterReach, cutoff);
+                           shift, filter.reach(), cutoff);
     return {towards == (truth > 0) && (!speedHeld || error <= 0.15),
             format("%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, %s)%s", coverage.c_str(),
                    towards ? "towards" : "away from", estimated / 1e6, point.x / 1000, point.z / 1000,

@@ -6,6 +6,7 @@
 
 #include "Check.h"
 #include "ColourPicture.h"
+#include "DopplerLimits.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <string>
@@ -16,8 +17,9 @@ namespace lumbo_image {
 // the Nyquist speed is unwrapped once, a vessel the lines meet nearly
 // across and a board without blood are not checked, and a still vessel
 // passes when it shows no colour. Flow along the lines slower than the
-// colour wall filter passes is not checked either, and flow within a few
-// times its cut-off is held to its colour and direction but not its speed.
+// colour wall filter passes is not checked either, and behind a filter of
+// the second order or more, flow within a few times its cut-off is held to
+// its colour and direction but not its speed.
 // The speed is held to the board's flow as the colour lines sample it:
 // a pixel between two lines shows their estimates interpolated.
 // A picture shows a pulsing vessel at one moment of its cycle: it is held
@@ -28,9 +30,18 @@ namespace lumbo_image {
 Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
                       const simulators::PciSimulatedPhantom& phantom, const std::string& around);
 
-// The cut-off (Hz) of the wall filter the colour processing runs with: the
-// configuration's setting for the B display, which draws the colour; 0
-// where it gives none (no filter).
-double colourWallCutoff();
+// The wall filter the colour velocity is estimated through, as the
+// configuration sets it for the B display, which draws the colour: its
+// cut-off (Hz; 0 where it gives none, no filter) and its order (2 where it
+// gives none, as the display takes it).
+struct ColourWallFilter {
+    double cutoff = 0;
+    int order = 2;
+
+    // How many times its cut-off a flow's Doppler shift must lie for the
+    // colour to show the flow's own speed.
+    double reach() const { return order >= 2 ? kWallFilterReach : 1.0; }
+};
+ColourWallFilter colourWallFilter();
 
 } // namespace lumbo_image

@@ -432,9 +432,10 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         {1, "colour", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
-        // wall filter's cut-off, and below it.
+        // wall filter's cut-off, where the shipped first-order filter keeps
+        // the speed, and below it.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
-         "Hz within 3 times the wall filter's 300 Hz, which takes its slower part away: the speed is not held"},
+         " % off)"},
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
          "Hz, below the wall filter's 300 Hz"},
         // The pulsed-wave check holds a still vessel to a black spectrum
@@ -550,13 +551,14 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
 
 // Deep on the convex probe the colour lines lie 2.5 mm apart, wider than
 // the vessel's core: the speed is held to the flow as the lines sample it,
-// and the same picture held to a board 30 % faster still fails (30 % slower,
-// its shift lies within three times the wall filter's cut-off, where the
-// speed is not held).
+// and the same picture held to a board 30 % faster or slower still fails
+// (30 % slower, its shift lies within three times the wall filter's
+// cut-off, where the shipped first-order filter keeps its speed).
 TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
 {
     constexpr const char* kDeep = "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 400000\n";
-    constexpr const char* kOff[] = {"speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 520000\n"};
+    constexpr const char* kOff[] = {"speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 520000\n",
+                                    "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 280000\n"};
     const simulators::PciSimulatedPhantom phantom = phantomOf(kDeep);
     defaults.board->setPhantom(phantom);
     ASSERT_EQ(defaults.startSdk(), 1);
