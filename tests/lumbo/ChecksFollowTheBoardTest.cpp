@@ -580,6 +580,28 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     }
 }
 
+// Behind a wall filter of the second order, slow flow's colour reads fast:
+// 0.1 m/s at 45°, within three times the cut-off, is held to its colour and
+// direction, not to a speed.
+TEST_F(ColourCheckTest, SecondOrderWallFilterLeavesSlowFlowsSpeedUnheld)
+{
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Color WF Order Color" type="integer" value="1")",
+                              R"(id="Color WF Order Color" type="integer" value="2")"));
+    constexpr const char* kSlow = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n";
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kSlow);
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"),
+                                          {&phantom, lumboGetParam("b-depth"), false}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text;
+    EXPECT_NE(flow.text.find("Hz within 3 times the wall filter's 300 Hz"), std::string::npos) << flow.text;
+    EXPECT_EQ(flow.text.find(" % off)"), std::string::npos) << flow.text;
+}
+
 // A colour gain that colours about a quarter of the vessel: too few pixels
 // to read a speed from, however near the board's their mean lies.
 TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
