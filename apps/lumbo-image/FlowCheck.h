@@ -44,15 +44,10 @@ struct BeamBox {
 
 BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe);
 
-// Colour Doppler: how much of the vessel in the colour box shows flow,
-// which way it flows and how fast along its core against the board's own
-// flow there, seen along the colour lines; measured clear of where blood
-// comes into the vessel or the picture. Held to the rules of the pulsed-wave check: flow along the lines
-// past the Nyquist speed is unwrapped once, a vessel the lines meet nearly
-// across and a board without blood are not checked, and a still vessel
-// passes when it shows no colour. Flow along the lines slower than the
-// colour wall filter passes is not checked either, and flow within a few
-// times its cut-off is held to its colour and direction but not its speed.
+// Colour Doppler: every vessel of the board that the colour box holds, each
+// held on its own pixels (coverage, direction and speed, as
+// checkVesselFlow holds one), and each named with those the box leaves
+// out; colour in any vessel is no colour in the tissue.
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom);
 
 } // namespace lumbo_image

@@ -12,12 +12,62 @@ namespace lumbo_image {
 
 namespace {
 
+// The colour scale set for the flow: its fastest along the colour lines
+// kept within this share of the scale's top. Each pixel's colour is the
+// mean shift of a short ensemble, spread about the flow's own; flow near
+// the top wraps in the pixels spread past it, drawn the other way.
+constexpr double kColourScaleShare = 0.6;
+
+// The shortest colour pulse period (µs) the box allows, as the sequencer
+// times a colour line: the echoes from the box's bottom are in, with the
+// line's fixed overhead, before the next pulse leaves.
+int shortestColourPeriod(int bottomSample)
+{
+    const int ticks = sysutil::CalcLineDuration(std::max(bottomSample, 0), lumboGetParam("Color Sampling Freq"),
+                                                lumboGetParam("B tempo delay zero value"));
+    return (ticks + 39) / 40 + 1;
+}
+
+// The fastest flow of the vessel along the colour lines, µm/s, its axis
+// followed in tenths: a curved array's lines meet it at changing angles.
+double fastestAlongLines(const PhantomVessel& vessel, const ProbeGeometry& probe)
+{
+    double fastest = 0;
+    for (int k = 0; k <= 10; ++k) {
+        const double x = vessel.x1 + (vessel.x2 - vessel.x1) * k / 10, z = vessel.z1 + (vessel.z2 - vessel.z1) * k / 10;
+        const BeamPlace at = probe.place(x, z);
+        fastest = std::max(fastest, vessel.peak * std::abs(vessel.cosineTowardsArray(at.dirX, at.dirZ)));
+    }
+    return fastest;
+}
+
+// The colour scale for the vessel: a shorter colour pulse period where its
+// flow along the lines comes near the top of the scale, as the spectral
+// scale; never shorter than the box's depth allows, and lengthened to that
+// where the box lies deeper than the period reaches. Flow faster than that
+// scale shows wraps, as on any board.
+void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int bottomSample)
+{
+    const int period = lumboGetParam("Color PRP");
+    const double along = fastestAlongLines(vessel, probe);
+    const double shown = nyquistSpeed(lumboGetParam("Color Tx Freq"), period);
+    int wanted = period;
+    if (shown > 0 && along > kColourScaleShare * shown)
+        wanted = static_cast<int>(std::floor(period * kColourScaleShare * shown / along));
+    wanted = std::max(wanted, shortestColourPeriod(bottomSample));
+    int least = 0, most = 0;
+    if (lumboGetParamMinMax("Color PRP", &least, &most) && least <= most)
+        wanted = std::clamp(wanted, least, most);
+    if (wanted != period)
+        lumboSetParamI("Color PRP", wanted);
+}
+
 // The colour box, its size kept, centred on the vessel's echoes: across on
 // the line through the vessel's middle, down on the colour sample its
 // echoes come back in from there; within the B image.
 void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
-    const Aim<PhantomVessel> vessel = vesselInPicture(phantom, field);
+    const Aim<PhantomVessel> vessel = flowInPicture(phantom, field);
     const int colourRate = lumboGetParam("Color Sampling Freq");
     const int bRate = lumboGetParam("b-sampl freq");
     LumboRect box{};
@@ -38,6 +88,7 @@ void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedFi
     const int left = place(at.line, width, std::min(image.left, image.right), std::max(image.left, image.right));
     const int top = place(echoSample(phantom, at.along, colourRate), height, first, last);
     lumboSetParamR("Color Rect", left, top, left + width, top + height);
+    aimColourScale(*vessel.target, field.probe, top + height);
 }
 
 // The shortest pulse period (µs) the gate's line allows, as the sequencer

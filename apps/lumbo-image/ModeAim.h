@@ -3,9 +3,9 @@
 // for no depth, puts its line through the wall's middle and spans the
 // picture's depths with its strip, so that strip and picture beside it show
 // the same depths; the Doppler modes put their gate on the vessel's axis at
-// its middle, and colour its box about that middle; pulsed wave shortens its
-// pulse period where the vessel's flow along the gate's line comes near the
-// top of its scale. Positions go through the probe's own geometry.
+// its middle, and colour its box about that middle; pulsed wave and colour
+// shorten their pulse periods where the vessel's flow along their lines
+// comes near the top of their scales. Positions go through the probe's own geometry.
 #pragma once
 
 #include "Modes.h"

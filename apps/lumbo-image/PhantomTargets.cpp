@@ -134,7 +134,8 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
     const auto& vessels = phantom.motion().vessels();
     if (vessels.empty())
         return {std::nullopt, "the board has no vessel"};
-    const bool pulsingToo = choice == VesselChoice::PulsingToo;
+    const bool pulsingToo = choice != VesselChoice::Steady;
+    const bool stillLast = choice == VesselChoice::PulsingToo;
     bool pulsing = false;
     std::optional<PhantomVessel> still;
     for (const auto& v : vessels) {
@@ -155,7 +156,7 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
         vessel.z1 = whole.z1 + shown.from * dz;
         vessel.x2 = whole.x1 + shown.to * dx;
         vessel.z2 = whole.z1 + shown.to * dz;
-        if (!pulsingToo || vessel.peak > 0)
+        if (!stillLast || vessel.peak > 0)
             return {vessel, {}};
         if (!still)
             still = vessel;
@@ -165,6 +166,11 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
     return {std::nullopt, pulsing ? "the vessel's flow pulses: no one speed to hold it to"
                                   : format("no stretch of %.0f mm of a vessel's axis lies %.0f mm inside the picture",
                                            kLeastStretch / 1000, kClear / 1000)};
+}
+
+Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    return vesselInPicture(phantom, field, VesselChoice::AnyFlow);
 }
 
 WallOnLine wallOnLine(const PhantomWall& wall, const ProbeGeometry& probe)

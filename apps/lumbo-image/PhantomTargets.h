@@ -68,16 +68,21 @@ struct Aim {
 // deep enough for it).
 Aim<PhantomWall> movingWall(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
-// Which vessels a mode aims at: the first of steady flow, or (a spectrum
+// Which vessels a mode aims at: the first of steady flow; or (a spectrum
 // follows a pulsing flow through its cycle) the first flowing one, steady
-// or pulsing, before any still one whatever the board's order.
-enum class VesselChoice { Steady, PulsingToo };
+// or pulsing, before any still one whatever the board's order; or (the
+// colour box, which holds every vessel in it) the first of any flow, in the
+// board's order.
+enum class VesselChoice { Steady, PulsingToo, AnyFlow };
 
 // The first vessel of steady flow with a stretch of its axis of at least a
 // millimetre in the picture, a millimetre inside its edges, cut to that
 // stretch.
 Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
                                    VesselChoice choice = VesselChoice::Steady);
+// The same of any flow, steady or pulsing: where the colour box goes, in
+// the board's order of its vessels whatever the speed of sound.
+Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
 // Where a moving wall lies along the M line through its middle: the line,
 // the depth along it of the wall at rest and how far the wall's echo swings

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
-                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.29", true},
+                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.28", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 at most",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
@@ -490,9 +490,11 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // A still vessel may show a fleck of the receiver's noise.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, "},
-        // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the pulse rate shows.
+        // 0.7 m/s at 45°: 0.48 m/s along the lines, past the 0.385 m/s the
+        // shipped pulse rate shows; the aim shortens the colour pulse period
+        // to show it whole, drawn the way it flows.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
-         "m/s the pulse rate shows along the lines, unwrapped"},
+         "towards the array, 0.4"},
         {1, "colour", "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
          "not checked: the colour lines meet the vessel at 79°"},
         // The blood of a second vessel flows through the still one.
@@ -501,9 +503,10 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         {1, "colour", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
-        // wall filter's cut-off, and below it.
+        // wall filter's cut-off, where the shipped first-order filter keeps
+        // the speed, and below it.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
-         "Hz within 3 times the wall filter's 300 Hz, which takes its slower part away: the speed is not held"},
+         " % off)"},
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
          "Hz, below the wall filter's 300 Hz"},
         // The pulsed-wave check holds a still vessel to a black spectrum
@@ -553,6 +556,142 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
                     EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
                 }
     }
+}
+
+// Every vessel the colour box holds is held on its own pixels and named, a
+// vessel beside the box is named outside it, and colour in a vessel is no
+// colour in the tissue: two vessels side by side at 25-35 mm on the convex
+// probe, one flowing towards the array and one away; on the linear probe a
+// second vessel to the right of the box. A pulsing vessel is held to its
+// colour and direction; no vessel's colour wraps on a probe's own scale.
+TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
+{
+    struct Board {
+        int probe;
+        const char* phantom;
+        std::vector<const char*> says;
+        const char* never = "unwrapped";
+    };
+    const Board boards[] = {
+        // 0.28 m/s along the L64's lines, flowing away: a colour scale below
+        // it drew a yellow core, which the check unwrapped; the aim raises
+        // the scale over it.
+        {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"away from the array, -0.2"}},
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
+         {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
+          "vessel 2 at 13.0, 26.0 mm outside the colour box"}},
+        {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
+         {"wall filter passes at this moment, ", "towards the array at ", "as the board's flows; the flow pulses"}},
+        {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
+         {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at -14.0, 30.0 mm: ", "towards the array",
+          "vessel 2 at 8.0, 30.0 mm: ", "away from the array"}},
+    };
+    ASSERT_EQ(defaults.startSdk(), 1);
+    int probe = 0;
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.phantom);
+        if (board.probe != probe) {
+            probe = board.probe;
+            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+            ASSERT_EQ(lumboSelectProbe(probe), 1);
+            std::string why;
+            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
+        }
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board.phantom);
+        defaults.board->setPhantom(phantom);
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"),
+                                              {&phantom, lumboGetParam("b-depth"), false}, checks));
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_TRUE(flow.applied) << flow.text;
+        for (const char* said : board.says)
+            EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
+        EXPECT_EQ(flow.text.find(board.never), std::string::npos) << flow.text;
+        // The vessel flowing away, drawn blue, counted as tissue showed as
+        // 11-12 % of it coloured; the tissue alone shows 1-6 %.
+        const std::smatch tissue = [&] {
+            std::smatch match;
+            std::regex_search(flow.text, match, std::regex("([0-9]+) % of (the )?tissue"));
+            return match;
+        }();
+        ASSERT_FALSE(tissue.empty()) << flow.text;
+        EXPECT_LE(std::stoi(tissue[1]), 8) << flow.text;
+    }
+}
+
+// Deep on the convex probe the colour lines lie 2.5 mm apart, wider than
+// the vessel's core: the speed is held to the flow as the lines sample it,
+// and the same picture held to a board 30 % faster or slower still fails
+// (30 % slower, its shift lies within three times the wall filter's
+// cut-off, where the shipped first-order filter keeps its speed).
+TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
+{
+    constexpr const char* kDeep = "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 400000\n";
+    constexpr const char* kOff[] = {"speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 520000\n",
+                                    "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 280000\n"};
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kDeep);
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, 120, true}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text;
+    const std::size_t off = flow.text.rfind(" % off)");
+    ASSERT_NE(off, std::string::npos) << flow.text;
+    EXPECT_LE(std::stoi(flow.text.substr(flow.text.rfind(", ", off) + 2)), 10) << flow.text;
+    for (const char* board : kOff) {
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board));
+        EXPECT_FALSE(wrong.passed) << board << wrong.text;
+    }
+}
+
+// Behind a wall filter of the second order, slow flow's colour reads fast:
+// 0.1 m/s at 45°, within three times the cut-off, is held to its colour and
+// direction, not to a speed.
+TEST_F(ColourCheckTest, SecondOrderWallFilterLeavesSlowFlowsSpeedUnheld)
+{
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Color WF Order Color" type="integer" value="1")",
+                              R"(id="Color WF Order Color" type="integer" value="2")"));
+    constexpr const char* kSlow = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n";
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kSlow);
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"),
+                                          {&phantom, lumboGetParam("b-depth"), false}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text;
+    EXPECT_NE(flow.text.find("Hz within 3 times the wall filter's 300 Hz"), std::string::npos) << flow.text;
+    EXPECT_EQ(flow.text.find(" % off)"), std::string::npos) << flow.text;
+}
+
+// A colour gain that colours about a quarter of the vessel: too few pixels
+// to read a speed from, however near the board's their mean lies.
+TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
+{
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+    ASSERT_TRUE(defaults.edit("config/displays.xml", "<variable id=\"Doppler Gain\" type=\"integer\" value=\"55\"/>",
+                              "<variable id=\"Doppler Gain\" type=\"integer\" value=\"15\"/>"));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    const simulators::PciSimulatedPhantom phantom = defaults.board->phantom();
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, lumboGetParam("b-depth"), false}, checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_FALSE(flow.passed) << flow.text;
+    EXPECT_NE(flow.text.find("too little coloured to read a speed"), std::string::npos) << flow.text;
+    EXPECT_EQ(flow.text.find("m/s"), std::string::npos) << flow.text;
+    lumboShutdown();
 }
 
 // A preset that fires two elements and listens at F/40 draws the points as
