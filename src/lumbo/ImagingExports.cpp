@@ -8,6 +8,7 @@
 #include "imgchain/EDisplayType.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
@@ -274,6 +275,7 @@ void lumbo::SetupModeAndProbe(bool withSequencer)
 
 int lumboInitMode(int mode)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     // A number no mode has would be taken by the mode variables as it
     // stands and imaged as some other mode.
@@ -304,12 +306,14 @@ int lumboInitMode(int mode)
 
 int lumboGetCurrentMode(void)
 {
+    LUMBO_EXPORT(0);
     const LumboState& state = LumboState::Get();
     return state.modeVariables ? static_cast<int>(state.modeVariables->GetModeID()) : 0;
 }
 
 int lumboRunImage(void)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
@@ -344,6 +348,7 @@ int lumboRunImage(void)
 
 int lumboStopImage(void)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))
@@ -366,6 +371,7 @@ int lumboStopImage(void)
 
 int lumboIsImaging(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isRunning() ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "lumbo/ErrorStream.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
@@ -152,6 +153,7 @@ void loadColourMaps()
 
 int lumboIsConnected(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isHWOpened() ? 1 : 0;
 }
@@ -159,6 +161,7 @@ int lumboIsConnected(void)
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue, int channels)
 {
+    LUMBO_EXPORT(0);
     (void)reservedText;
     (void)reservedValue;
     ensureApplication();
@@ -227,6 +230,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
 
 void lumboShutdown(void)
 {
+    LUMBO_EXPORT();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     LumboState& state = LumboState::Get();
     // Imaging stops before anything its threads read goes away.

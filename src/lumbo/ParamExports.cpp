@@ -3,6 +3,7 @@
 #include "Presets/CModeVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
@@ -96,6 +97,7 @@ int copyVariable(CVariable<T>* (CVariableCollection::*find)(const char*) const, 
 
 int lumboGetParam(const char* name)
 {
+    LUMBO_EXPORT(-1);
     const CModeVariableCollection* m = modes();
     // Before start-up there are no parameters, computed ones included.
     if (!name || !m)
@@ -109,6 +111,8 @@ int lumboGetParam(const char* name)
 
 int lumboGetParamI(const char* name, int* value)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, value);
     const CModeVariableCollection* m = modes();
     int pseudo = 0;
     const bool exists = name && m && (pseudoParameter(name, pseudo) || m->FindIntVariable(name));
@@ -122,6 +126,8 @@ int lumboGetParamI(const char* name, int* value)
 
 int lumboGetParamS(const char* name, char* buffer, int size)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const CModeVariableCollection* m = modes();
     if (!m)
         return 0;
@@ -137,6 +143,8 @@ int lumboGetParamS(const char* name, char* buffer, int size)
 
 int lumboGetParamType(const char* name, int* type)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, type);
     const CModeVariableCollection* m = modes();
     if (!m || !name)
         return 0;
@@ -148,6 +156,8 @@ int lumboGetParamType(const char* name, int* type)
 
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, minimum, maximum);
     const CModeVariableCollection* m = modes();
     const CVariable<int>* variable = m && name ? m->FindIntVariable(name) : nullptr;
     int index = 0;
@@ -165,6 +175,8 @@ int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
 
 int lumboGetParamR(const char* name, LumboRect* rect)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, rect);
     return copyVariable<URect, LumboRect>(&CVariableCollection::FindRectVariable, name, rect,
                                           [](const URect& r, LumboRect* out) {
                                               *out = LumboRect{r.left, r.top, r.right, r.bottom};
@@ -173,12 +185,16 @@ int lumboGetParamR(const char* name, LumboRect* rect)
 
 int lumboGetParamP(const char* name, LumboPoint* point)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, point);
     return copyVariable<UPoint, LumboPoint>(&CVariableCollection::FindPointVariable, name, point,
                                             [](const UPoint& p, LumboPoint* out) { *out = LumboPoint{p.x, p.y}; });
 }
 
 int lumboGetParamC(const char* name, int* values)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, values);
     return copyVariable<UCurve, int>(&CVariableCollection::FindCurveVariable, name, values,
                                      [](const UCurve& c, int* out) {
                                          out[0] = c.startLevel;
@@ -190,6 +206,8 @@ int lumboGetParamC(const char* name, int* values)
 
 int lumboGetParamGC(const char* name, int* values)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, values);
     return copyVariable<UGainCurve, int>(&CVariableCollection::FindGainVariable, name, values,
                                          [](const UGainCurve& g, int* out) {
                                              std::copy(g.points.begin(), g.points.end(), out);
@@ -198,6 +216,8 @@ int lumboGetParamGC(const char* name, int* values)
 
 int lumboGetParamA(const char* name, int* values, int* count)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, count);
     const CModeVariableCollection* m = modes();
     const CVariable<std::vector<int>>* variable = m && name ? m->FindArrayVariable(name) : nullptr;
     if (!count)
@@ -217,11 +237,14 @@ int lumboGetParamA(const char* name, int* values, int* count)
 
 int lumboGetNumParams(void)
 {
+    LUMBO_EXPORT(0);
     return static_cast<int>(LumboState::Get().parameters.size());
 }
 
 int lumboGetListParam(char* buffer, int size, int index)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const std::vector<std::string>& names = LumboState::Get().parameters;
     if (index < 0 || index >= static_cast<int>(names.size()))
         return 0;

@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
@@ -218,6 +219,7 @@ int clampGateDepth(int value)
 
 int lumboSetParamI(const char* name, int value)
 {
+    LUMBO_EXPORT(0);
     if (!name || !paramSetExportsModes())
         return 0;
     if (isOneOf(name, kPositionNames))
@@ -238,6 +240,7 @@ int lumboSetParamI(const char* name, int value)
 
 int lumboSetParamS(const char* name, const char* value)
 {
+    LUMBO_EXPORT(0);
     if (!value)
         return 0;
     return setParam(name, QString::fromLocal8Bit(value).toStdWString());
@@ -245,6 +248,7 @@ int lumboSetParamS(const char* name, const char* value)
 
 int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
 {
+    LUMBO_EXPORT(0);
     URect rect(left, top, right, bottom);
     const ImageRectNames* entry = name ? imageRectEntry(name, &ImageRectNames::rect) : nullptr;
     if (entry && !fitImageRect(*entry, rect))
@@ -254,16 +258,19 @@ int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
 
 int lumboSetParamP(const char* name, int x, int y)
 {
+    LUMBO_EXPORT(0);
     return setParam(name, UPoint(x, y));
 }
 
 int lumboSetParamC(const char* name, int startLevel, int kneeLevel, int endLevel, int kneePosition)
 {
+    LUMBO_EXPORT(0);
     return setParam(name, UCurve(startLevel, kneeLevel, endLevel, kneePosition));
 }
 
 int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7)
 {
+    LUMBO_EXPORT(0);
     UGainCurve curve;
     curve.points = {p0, p1, p2, p3, p4, p5, p6, p7};
     return setParam(name, curve);
@@ -271,6 +278,7 @@ int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, in
 
 int lumboSetParamA(const char* name, const int* values, int count)
 {
+    LUMBO_EXPORT(0);
     if (count < 0 || (count > 0 && !values))
         return 0;
     return setParam(name, std::vector<int>(values, values + count));
@@ -278,6 +286,7 @@ int lumboSetParamA(const char* name, const int* values, int count)
 
 int lumboCycleParam(const char* name, int up, int wrap)
 {
+    LUMBO_EXPORT(0);
     if (!name || !paramSetExportsModes())
         return 0;
     if (isOneOf(name, kStringListNames)) {

@@ -1,6 +1,7 @@
 // The connector and preset exports: each change they make runs the change
 // road of the parameter setters (strategies, re-sequencing when the
 // sequencer reads a changed variable, displays updated).
+#include "lumbo/ExportGuard.h"
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
@@ -85,6 +86,7 @@ int loadPreset(const QString& file)
 
 int lumboGetProbeID(int connector)
 {
+    LUMBO_EXPORT(-1);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !state.systemVariables)
@@ -101,18 +103,21 @@ int lumboGetProbeID(int connector)
 
 int lumboActivateProbeConnector(int connector)
 {
+    LUMBO_EXPORT(0);
     const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
     return system && lumbo::setVariable(*system, "probe connector", connector) ? 1 : 0;
 }
 
 int lumboLoadPreset(const char* path)
 {
+    LUMBO_EXPORT(0);
     const std::optional<QString> file = presetFile(path ? QString::fromLocal8Bit(path) : QString());
     return file ? loadPreset(*file) : 0;
 }
 
 int lumboLoadMasterPreset(void)
 {
+    LUMBO_EXPORT(0);
     const CString master = CModeVariableCollection::FindMasterSetup(LumboState::Get().CurrentProbeCode(), nullptr);
     if (master.IsEmpty())
         return 0;
@@ -122,6 +127,7 @@ int lumboLoadMasterPreset(void)
 
 int lumboSavePreset(const char* name, int useCurrent)
 {
+    LUMBO_EXPORT(0);
     CModeVariableCollection* modes = LumboState::Get().modeVariables.get();
     if (!modes)
         return 0;

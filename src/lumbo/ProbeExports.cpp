@@ -1,8 +1,10 @@
 #include "lumbo/lumbo.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/ProbeDescription.h"
 #include "seqbuild/XmlQuery.h"
 #include "sysutil/KvzProbe.h"
@@ -45,11 +47,13 @@ std::vector<int> presetProbes(XmlQuery& preset)
 
 int lumboGetCurrentProbeID(void)
 {
+    LUMBO_EXPORT(-1);
     return LumboState::Get().CurrentProbeCode();
 }
 
 int lumboSelectProbe(int code)
 {
+    LUMBO_EXPORT(0);
     // Read into an empty probe: a field the description lacks must not stay
     // from the probe selected before (motor steps would make a linear probe
     // a motor probe).
@@ -66,6 +70,8 @@ int lumboSelectProbe(int code)
 
 int lumboGetProbeName(char* buffer, int size, int code)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     KvzProbe probe;
     if (!lumboReadProbe(code, probe) || probe.getName().empty())
         return 0;
@@ -74,6 +80,8 @@ int lumboGetProbeName(char* buffer, int size, int code)
 
 int lumboGetProbeInfo(LumboProbeInfo* info)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, info);
     const KvzProbe& probe = LumboState::Get().currentProbe;
     if (!info || probe.getId() == -1)
         return 0;
@@ -91,6 +99,7 @@ int lumboGetProbeInfo(LumboProbeInfo* info)
 
 int lumboIsMasterPreset(const char* path)
 {
+    LUMBO_EXPORT(0);
     if (!path)
         return 0;
     XmlQuery preset(QString::fromLocal8Bit(path));
@@ -99,6 +108,8 @@ int lumboIsMasterPreset(const char* path)
 
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, first, second, third);
     if (!path)
         return 0;
     XmlQuery preset(QString::fromLocal8Bit(path));
@@ -114,6 +125,8 @@ int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 
 int lumboFindMasterPreset(char* buffer, int size, int code)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const QDir folder(QString::fromStdWString(kvzPath::getPath(kvzPath::Imaging, L"")));
     const QStringList files =
         folder.entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);

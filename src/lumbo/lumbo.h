@@ -5,17 +5,22 @@
    A refused call logs its reason as an error line. A program that runs no
    logger of its own gets these lines on its error stream ("lumbo: ...").
 
-   Threads: the exports share one set of objects and take no lock around
-   them; call them from one thread at a time (the caller serialises). A
-   display callback (processing thread) and the raw-data callback
-   (collecting thread) may call the reading exports (lumboGetParam and the
-   other getters, frame and cine access, images, geometry) while no other
-   thread of the program makes a changing call; they must make no changing
-   call themselves (lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
-   lumboStopImage, the setters, the preset loads), which would run beside
-   the program's own calls or destroy the thread or display the callback
-   runs on. Once lumboStopImage or lumboShutdown has returned, no callback
-   runs any more. */
+   Threads: the exports may be called from any number of threads; the SDK
+   runs one call at a time (a call waits for the one in progress to
+   return), so two threads' calls never interleave. A display callback
+   (processing thread) and the raw-data callback (collecting thread) may
+   call the reading exports (lumboGetParam and the other getters, frame and
+   cine access, images, geometry). Where another thread's call waits for
+   the callback's thread (lumboStopImage letting the last frames be shown,
+   a change waiting for the processing pass), the callback's call runs
+   meanwhile; elsewhere it waits for the other call to return, and is
+   refused (0, or the export's failure value, with its reason) when that
+   call has held the SDK for more than 250 ms. A callback must
+   make no changing call (lumboInit, lumboShutdown, lumboInitMode,
+   lumboRunImage, lumboStopImage, the setters, the preset loads), which
+   would destroy the thread or display the callback runs on. Once
+   lumboStopImage or lumboShutdown has returned, no callback runs any
+   more. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
