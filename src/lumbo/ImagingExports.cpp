@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
+#include "Presets/CSystemVariableCollection.h"
 #include "actions/ActionEnums.h"
 #include "Strategy/StrategyCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
@@ -22,7 +23,9 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 #include "utility/uData.h"
+#include "platform/WideFormat.h"
 #include "variables/CProbeCollection.h"
+#include "variables/CVariable.h"
 #include "variables/VariableReader.h"
 
 #include <chrono>
@@ -268,6 +271,27 @@ bool openDriver(KvzDriverBase*& driver)
 
 } // namespace
 
+std::wstring lumbo::ProbeOffConnector()
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    const int code = state.CurrentProbeCode();
+    if (!driver || !state.systemVariables || code == -1)
+        return {};
+    const CVariable<int>* active = state.systemVariables->FindIntVariable("probe connector");
+    const int connector = active ? active->GetValue() : 0;
+    int codes[3] = {LUMBO_EMPTY_CONNECTOR, LUMBO_EMPTY_CONNECTOR, LUMBO_EMPTY_CONNECTOR};
+    driver->readProbeCodes(codes);
+    const int there = connector >= 0 && connector <= 2 ? codes[connector] : LUMBO_EMPTY_CONNECTOR;
+    if (there == code)
+        return {};
+    return there == LUMBO_EMPTY_CONNECTOR
+               ? platform::wformat(L"the selected probe %d is not on the active connector %d, which is empty", code,
+                                   connector)
+               : platform::wformat(L"the selected probe %d is not on the active connector %d, which holds probe %d",
+                                   code, connector, there);
+}
+
 void lumbo::SetupModeAndProbe(bool withSequencer)
 {
     setupModeAndProbe(withSequencer);
@@ -343,7 +367,11 @@ int lumboRunImage(void)
     if (state.preRunCallback)
         state.preRunCallback(state.preRunArgument);
     const auto address = reinterpret_cast<std::uintptr_t>(state.sequencer->GetFirstDMAAddr());
-    return driver->run(static_cast<uint32_t>(address), motor != 0) ? 1 : 0;
+    if (driver->run(static_cast<uint32_t>(address), motor != 0))
+        return 1;
+    const std::wstring offConnector = lumbo::ProbeOffConnector();
+    return lumbo::Refuse("lumboRunImage", L"lumboRunImage: the hardware did not start: %s",
+                         offConnector.empty() ? L"the sequence did not load onto it" : offConnector.c_str());
 }
 
 int lumboStopImage(void)

@@ -166,6 +166,12 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     (void)reservedValue;
     ensureApplication();
     lumbo::ErrorStream::EnsureSomeoneListens();
+    // Arguments out of their ranges change nothing, a running start-up
+    // included.
+    if (cineSize < 0)
+        return lumbo::Refuse(__func__, L"%S: a cine memory of %d bytes: it is 0 (none) or more", __func__, cineSize);
+    if (channels != 32 && channels != 64)
+        return lumbo::Refuse(__func__, L"%S: %d receive channels: the hardware has 32 or 64", __func__, channels);
     lumboShutdown();
     const std::string settings = settingsFolder(settingsPath);
     if (settings.empty())

@@ -193,12 +193,17 @@ void* lumboGetFrameAddress(int block, int frame)
 {
     LUMBO_READING_EXPORT(nullptr);
     DataBlock* data = blockAt(block);
-    if (!data || data->GetSize() == 0 || !data->GetCineBlock() || frame < 0)
+    if (!data || data->GetSize() == 0 || !data->GetCineBlock()) {
+        lumbo::Refuse(__func__, L"%S: the mode has no cine block %d", __func__, block);
         return nullptr;
+    }
     CineBlock& cine = *data->GetCineBlock();
     CriticalSectionLock lock(cine.GetCriticalSection());
-    if (frame >= cine.GetFrameCount())
+    if (frame < 0 || frame >= cine.GetFrameCount()) {
+        lumbo::Refuse(__func__, L"%S: cine block %d holds frames 0 to %d, not %d", __func__, block,
+                      cine.GetFrameCount() - 1, frame);
         return nullptr;
+    }
     return const_cast<void*>(static_cast<const void*>(cine.GetFrame(static_cast<unsigned>(frame)).data));
 }
 
@@ -265,8 +270,16 @@ long lumboGetDisplayDroppedFrames(int display)
 int lumboProcessCineImage(int display, int frame)
 {
     LUMBO_EXPORT(0);
-    CDisplay* d = displayAt(display);
-    return d && d->ProcessCineFrame(frame) ? 1 : 0;
+    CDisplay* d = existing(__func__, display, displayAt(display));
+    if (!d)
+        return 0;
+    // -1: the frame the ring stands at.
+    const int frames = d->GetDisplayFrameCount() + 1;
+    if (frame < -1 || frame >= frames)
+        return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
+                             frames - 1, frame);
+    return d->ProcessCineFrame(frame) ? 1 : lumbo::Refuse(__func__, L"%S: display %d could not process frame %d",
+                                                            __func__, display, frame);
 }
 
 int lumboGetBwImage(int display, void** buffer, int xrgb)

@@ -6,6 +6,7 @@
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
 #include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/DataBlock.h"
@@ -146,12 +147,16 @@ int lumboGetParamType(const char* name, int* type)
     LUMBO_EXPORT(0);
     LUMBO_OUT(0, type);
     const CModeVariableCollection* m = modes();
-    if (!m || !name)
-        return 0;
-    const CVariableBase* variable = m->FindVariable(name, true);
-    if (type)
-        *type = variable ? static_cast<int>(m->GetVariableType(name)) : -1;
-    return variable ? 1 : 0;
+    // A parameter whose value the mode chooses (an alias of the mode's own
+    // variable) has its declared type in every mode, one that gives it no
+    // variable of its own included.
+    const CVariableBase* variable = m && name ? m->FindVariable(name, true) : nullptr;
+    if (!variable && m && name)
+        variable = m->FindVariable(name, false);
+    *type = variable ? static_cast<int>(variable->GetType()) : -1;
+    if (!variable)
+        return lumbo::Refuse(__func__, L"%S: no parameter is named \"%S\"", __func__, name ? name : "");
+    return 1;
 }
 
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
@@ -159,17 +164,13 @@ int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
     LUMBO_EXPORT(0);
     LUMBO_OUT(0, minimum, maximum);
     const CModeVariableCollection* m = modes();
-    const CVariable<int>* variable = m && name ? m->FindIntVariable(name) : nullptr;
-    int index = 0;
-    int count = 0;
     int low = 0;
     int high = 0;
-    if (!variable || !variable->GetRangeIndex(index, count) || count == 0 || !variable->GetRangeMinMax(low, high))
-        return 0;
-    if (minimum)
-        *minimum = low;
-    if (maximum)
-        *maximum = high;
+    if (!m || !lumbo::IntRange(*m, name, low, high))
+        return lumbo::Refuse(__func__, L"%S: no integer parameter with a range is named \"%S\"", __func__,
+                             name ? name : "");
+    *minimum = low;
+    *maximum = high;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
+#include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
 #include "seqbuild/ProbeDescription.h"
@@ -59,12 +60,17 @@ int lumboSelectProbe(int code)
     // a motor probe).
     KvzProbe probe;
     if (!lumboReadProbe(code, probe))
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: probes.xml of the settings folder describes no probe %d", __func__, code);
     KvzProbe& current = LumboState::Get().currentProbe;
     current = probe;
     if (KvzDriverBase* driver = KvzDriverFactory::getInstance())
         driver->setProbe(current);
     VariableReader::m_probe = &current;
+    // Selected all the same: the program may plug it, or move to its
+    // connector, before it images.
+    if (const std::wstring why = lumbo::ProbeOffConnector(); !why.empty())
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"%S: %s: lumboRunImage will not start until it is (lumboActivateProbeConnector)", __func__, why.c_str());
     return 1;
 }
 
