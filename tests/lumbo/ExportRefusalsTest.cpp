@@ -16,10 +16,7 @@
 
 namespace {
 
-using lumbo_test::StartedOnTestProbes;
-
-constexpr int kRefusalsWidth = 160;
-constexpr int kRefusalsHeight = 120;
+using lumbo_test::BModeOnTestProbes;
 
 void countRefusalsImage(void* user, int, int)
 {
@@ -42,23 +39,13 @@ Said said(const std::function<int()>& call)
     return {result, testing::internal::GetCapturedStderr(), output};
 }
 
-// Started, the linear probe on connector 0 selected, B imaging on a sized
-// display until its first picture.
-class ExportRefusalsTest : public StartedOnTestProbes {
+// B set up, its pictures counted.
+class ExportRefusalsTest : public BModeOnTestProbes {
 protected:
-    ExportRefusalsTest() : StartedOnTestProbes({.autoRun = true, .probeCodes = {1, 2, 31}}) {}
     void SetUp() override
     {
-        StartedOnTestProbes::SetUp();
-        ASSERT_EQ(lumboSelectProbe(1), 1);
-        ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
-        ASSERT_EQ(lumboSetDisplayDimensions(0, kRefusalsWidth, kRefusalsHeight), 1);
+        BModeOnTestProbes::SetUp();
         lumboSetDisplayCallback(0, countRefusalsImage, &images);
-    }
-    void TearDown() override
-    {
-        lumboStopImage();
-        StartedOnTestProbes::TearDown();
     }
     void imageUntilAPicture()
     {
@@ -81,7 +68,7 @@ TEST_F(ExportRefusalsTest, EveryRefusalGivesZeroAndSaysWhyOnTheErrorStreamOnly)
     int a = 0;
     int b = 0;
     int four[4] = {};
-    std::vector<std::uint32_t> picture(std::size_t(kRefusalsWidth) * kRefusalsHeight);
+    std::vector<std::uint32_t> picture(std::size_t(kWidth) * kHeight);
     uint32_t* colour = picture.data();
     auto* bytes = reinterpret_cast<unsigned char*>(picture.data());
     const std::string otherProbesPreset = defaults.settings() + "presets/imaging/master-probe-2.xml";
@@ -215,7 +202,7 @@ TEST_F(ExportRefusalsTest, ARepeatedRefusalIsSaidOnceWithItsCount)
 {
     EXPECT_EQ(lumbo::ErrorStream::RepeatLine(20724), "lumbo: ... 20,724 more like it");
     EXPECT_EQ(lumbo::ErrorStream::RepeatLine(7), "lumbo: ... 7 more like it");
-    std::vector<unsigned char> grey(std::size_t(kRefusalsWidth) * kRefusalsHeight);
+    std::vector<unsigned char> grey(std::size_t(kWidth) * kHeight);
     void* buffer = grey.data();
     const Said polled = said([&] {
         int refused = 0;
@@ -253,7 +240,7 @@ TEST_F(ExportRefusalsTest, ImageGettersWriteExactlyTheSizesTheHeaderGives)
     int width = 0;
     int height = 0;
     ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
-    ASSERT_EQ(width, kRefusalsWidth);
+    ASSERT_EQ(width, kWidth);
     const std::size_t pixels = std::size_t(width) * height;
     std::vector<unsigned char> grey(pixels);
     void* buffer = grey.data();

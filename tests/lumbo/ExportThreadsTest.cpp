@@ -15,10 +15,7 @@
 
 namespace {
 
-using lumbo_test::StartedOnTestProbes;
-
-constexpr int kThreadsWidth = 160;
-constexpr int kThreadsHeight = 120;
+using lumbo_test::BModeOnTestProbes;
 
 // Runs each job on a thread of its own; a job that has not ended after two
 // minutes is a deadlock, which would hang the suite: the run ends there.
@@ -50,7 +47,7 @@ struct SdkThreadCalls {
 void imageFromSdkThread(void* user, int, int)
 {
     auto& seen = *static_cast<SdkThreadCalls*>(user);
-    std::vector<unsigned char> picture(std::size_t(kThreadsWidth) * kThreadsHeight);
+    std::vector<unsigned char> picture(std::size_t(BModeOnTestProbes::kWidth) * BModeOnTestProbes::kHeight);
     void* buffer = picture.data();
     if (lumboGetBwImage(0, &buffer, 0))
         ++seen.copied;
@@ -65,15 +62,11 @@ void rawFromSdkThread(void* user, void*, int, unsigned int)
     ++seen.raw;
 }
 
-class ExportThreadsTest : public StartedOnTestProbes {
+class ExportThreadsTest : public BModeOnTestProbes {
 protected:
-    ExportThreadsTest() : StartedOnTestProbes({.autoRun = true, .probeCodes = {1, 2, 31}}) {}
     void SetUp() override
     {
-        StartedOnTestProbes::SetUp();
-        ASSERT_EQ(lumboSelectProbe(1), 1);
-        ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
-        ASSERT_EQ(lumboSetDisplayDimensions(0, kThreadsWidth, kThreadsHeight), 1);
+        BModeOnTestProbes::SetUp();
         lumboSetDisplayCallback(0, imageFromSdkThread, &seen);
         lumboSetRawDataCallback(rawFromSdkThread, &seen);
     }
