@@ -115,7 +115,8 @@ Display* imageSource(const char* exportName, int index, Display* display, const 
     }
     // The display's own buffer is lent before its first frame as well.
     if (!lent && !display->HasImage()) {
-        lumbo::Refuse(exportName, L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
+        lumbo::Refuse(exportName,
+                      L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
                       exportName, index);
         return nullptr;
     }

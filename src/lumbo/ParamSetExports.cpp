@@ -69,8 +69,8 @@ int refuseValue(const char* exportName, const CModeVariableCollection& m, const 
         return lumbo::Refuse(exportName, L"%S: no parameter is named \"%S\"", exportName, name);
     const int type = static_cast<int>(m.GetVariableType(name));
     if (type != kTypeOf<T>)
-        return lumbo::Refuse(exportName, L"%S: \"%S\" is a parameter of type %d (lumboGetParamType), not %d", exportName,
-                             name, type, kTypeOf<T>);
+        return lumbo::Refuse(exportName, L"%S: \"%S\" is a parameter of type %d (lumboGetParamType), not %d",
+                             exportName, name, type, kTypeOf<T>);
     if (variable->IsEquation())
         return lumbo::Refuse(exportName, L"%S: \"%S\" is computed from other parameters", exportName, name);
     if constexpr (std::is_same_v<T, int>) {
