@@ -258,6 +258,6 @@ int lumboGetListParam(char* buffer, int size, int index)
     if (index < 0 || index >= static_cast<int>(names.size()))
         return lumbo::Refuse(__func__, L"%S: the list holds parameters 0 to %d, not %d", __func__,
                              static_cast<int>(names.size()) - 1, index);
-    return lumbo::CopyTerminated(QString::fromStdString(names[static_cast<std::size_t>(index)]).toLocal8Bit(), buffer,
+    return lumbo::CopyTerminated(__func__, QString::fromStdString(names[static_cast<std::size_t>(index)]).toLocal8Bit(), buffer,
                                  size);
 }

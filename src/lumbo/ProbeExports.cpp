@@ -80,8 +80,8 @@ int lumboGetProbeName(char* buffer, int size, int code)
     LUMBO_OUT(0, buffer);
     KvzProbe probe;
     if (!lumboReadProbe(code, probe) || probe.getName().empty())
-        return 0;
-    return lumbo::CopyTerminated(QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
+        return lumbo::Refuse(__func__, L"%S: probes.xml of the settings folder names no probe %d", __func__, code);
+    return lumbo::CopyTerminated(__func__, QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
 }
 
 int lumboGetProbeInfo(LumboProbeInfo* info)
@@ -89,8 +89,8 @@ int lumboGetProbeInfo(LumboProbeInfo* info)
     LUMBO_EXPORT(0);
     LUMBO_OUT(0, info);
     const KvzProbe& probe = LumboState::Get().currentProbe;
-    if (!info || probe.getId() == -1)
-        return 0;
+    if (probe.getId() == -1)
+        return lumbo::Refuse(__func__, L"%S: no probe is selected (lumboSelectProbe first)", __func__);
     info->elements = probe.m_numberOfElements;
     info->pitch = probe.m_pitch;
     info->radius = probe.m_radius;
@@ -117,10 +117,10 @@ int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
     LUMBO_EXPORT(0);
     LUMBO_OUT(0, first, second, third);
     if (!path)
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: no preset file was given", __func__);
     XmlQuery preset(QString::fromLocal8Bit(path));
     if (!preset.IsOpen())
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: %S is no preset file that can be read", __func__, path);
     const std::array<int*, 3> out{first, second, third};
     const std::vector<int> codes = presetProbes(preset);
     for (std::size_t i = 0; i < codes.size(); ++i)
@@ -144,7 +144,7 @@ int lumboFindMasterPreset(char* buffer, int size, int code)
         const auto master = preset.Text("//preset/@master/string()");
         if (!master || master->trimmed().toInt() != 1 || std::find(codes.begin(), codes.end(), code) == codes.end())
             continue;
-        return lumbo::CopyTerminated(name.toLocal8Bit(), buffer, size);
+        return lumbo::CopyTerminated(__func__, name.toLocal8Bit(), buffer, size);
     }
-    return 0;
+    return lumbo::Refuse(__func__, L"%S: the presets folder holds no master preset of probe %d", __func__, code);
 }
