@@ -65,9 +65,13 @@ void ErrorStream::writeRepeats()
 
 std::string ErrorStream::RepeatLine(long long repeats)
 {
-    std::string count = std::to_string(repeats);
-    for (auto at = static_cast<long long>(count.size()) - 3; at > 0; at -= 3)
-        count.insert(static_cast<std::size_t>(at), ",");
+    const std::string digits = std::to_string(repeats);
+    std::string count;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            count += ',';
+        count += digits[i];
+    }
     return "lumbo: ... " + count + " more like it";
 }
 

@@ -256,8 +256,8 @@ int lumboProcessCineImage(int display, int frame);
    display; clear, width x height bytes of grey of a B display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
 /* The B picture before scan conversion: width x height bytes as
-   lumboGetPrescanBDimensions gives them for the display (lines by samples),
-   which is 0 before the display's first frame. */
+   lumboGetPrescanBDimensions gives them for the display (lines by samples;
+   it too refuses before the display's first frame). */
 int lumboGetBwImagePrescan(int display, unsigned char** buffer);
 int lumboGetPrescanBDimensions(int display, int* width, int* height);
 /* width x height 32-bit XRGB pixels: B with colour laid over it, or the
@@ -265,9 +265,9 @@ int lumboGetPrescanBDimensions(int display, int* width, int* height);
 int lumboGetColorImage(int display, uint32_t** buffer);
 int lumboGetColorImageOnly(int display, uint32_t** buffer);
 /* The colour levels, width x height bytes: the velocity image (velocity
-   set) or the other colour image (velocity clear). With copy set they are copied
-   into *buffer. With copy clear the SDK lends its own image instead: *buffer
-   is set to it, before the first frame as well. Lent memory stays the
+   set) or the other colour image (velocity clear). With copy set they are
+   copied into *buffer. With copy clear the SDK lends its own image instead:
+   *buffer is set to it, before the first frame as well. Lent memory stays the
    SDK's: each frame the display processes writes it over (read it in the
    display callback, or while imaging is stopped), and it goes when the
    display is sized or made again (lumboSetDisplayDimensions, lumboInitMode,
@@ -311,7 +311,8 @@ int lumboSelectProbe(int code);
 int lumboGetProbeName(char* buffer, int size, int code);
 int lumboGetProbeInfo(LumboProbeInfo* info);
 int lumboIsMasterPreset(const char* path);
-/* Writes the preset's probe codes, as far as it lists them. */
+/* Writes the preset's probe codes, as far as it lists them (all three
+   places are needed). */
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third);
 /* The file name of the first master preset of the Imaging folder for the code. */
 int lumboFindMasterPreset(char* buffer, int size, int code);

@@ -218,6 +218,7 @@ TEST_F(ExportRefusalsTest, AnUnsizedDisplayIsSaidWhenImagingStarts)
 TEST_F(ExportRefusalsTest, ARepeatedRefusalIsSaidOnceWithItsCount)
 {
     EXPECT_EQ(lumbo::ErrorStream::RepeatLine(20724), "lumbo: ... 20,724 more like it");
+    EXPECT_EQ(lumbo::ErrorStream::RepeatLine(1000), "lumbo: ... 1,000 more like it");
     EXPECT_EQ(lumbo::ErrorStream::RepeatLine(7), "lumbo: ... 7 more like it");
     std::vector<unsigned char> grey(std::size_t(kWidth) * kHeight);
     void* buffer = grey.data();
