@@ -1,6 +1,7 @@
 #include "lumbo/Collector.h"
 
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 #include "platform/ThreadCpuClocks.h"
 #include "seqbuild/CineMemory.h"
 #include "seqbuild/FrameCollection.h"
@@ -65,6 +66,7 @@ void Collector::Start()
     m_running = true;
     m_thread = std::thread([this] {
         const platform::ThreadCpuClocks::Enrolment cpu("collector");
+        const ExportGuard::SdkThread sdkThread;
         run();
     });
 }
@@ -73,8 +75,10 @@ void Collector::Wait()
 {
     // From the collecting thread itself (a raw-data callback) there is
     // nothing to wait for: the run ends when the callback returns.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        const ExportGuard::AwaitingSdkThreads awaiting;
         m_thread.join();
+    }
 }
 
 void Collector::SetRawDataCallback(RawDataCallback callback, void* user)

@@ -7,6 +7,7 @@
 #include "lumbo/CDisplayBX.h"
 #include "lumbo/CDisplayM.h"
 #include "lumbo/CDisplaySpectrum.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -153,7 +154,11 @@ CDisplay* Displays::OfKind(EDisplayType kind, int n) const
 
 bool Displays::Lock(bool wait)
 {
-    return kvzMutex::mtx_lock(m_lock, wait ? -1 : 0);
+    if (!wait)
+        return kvzMutex::mtx_lock(m_lock, 0);
+    // A processing pass holds the lock while it calls the display callbacks.
+    const ExportGuard::AwaitingSdkThreads awaiting;
+    return kvzMutex::mtx_lock(m_lock, -1);
 }
 
 void Displays::Unlock()

@@ -3,7 +3,9 @@
 #include "hwdriver/DmaControllerBase.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/CineMemory.h"
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 int lumboSetMotorHomeParams(int value)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
         return 0;
@@ -24,6 +27,7 @@ int lumboSetMotorHomeParams(int value)
 
 int lumboSignalBnc(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
         return 0;
@@ -33,12 +37,14 @@ int lumboSignalBnc(void)
 
 int lumboPollBnc(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->pollBnc() ? 1 : 0;
 }
 
 int lumboAckBnc(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
         return 0;
@@ -49,11 +55,10 @@ int lumboAckBnc(void)
 int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* expectedPlus, double* expectedMinus,
                          int* settleMs, double* tolerance)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, measuredPlus, measuredMinus, expectedPlus, expectedMinus, settleMs, tolerance);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !driver->isHWOpened())
-        return 0;
-    // The sweep writes through every pointer: a missing one sweeps nothing.
-    if (!measuredPlus || !measuredMinus || !expectedPlus || !expectedMinus || !settleMs || !tolerance)
         return 0;
     driver->readPowerValues(measuredPlus, measuredMinus, expectedPlus, expectedMinus, settleMs, tolerance);
     return 1;
@@ -61,24 +66,28 @@ int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* ex
 
 int lumboSetPowerTestParams(int settleMs, int count, const int* levels)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver ? driver->setPowerTestParams(settleMs, count, levels) : 0;
 }
 
 int lumboTestElectronicComponent(int component)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->testComponent(component) ? 1 : 0;
 }
 
 int lumboSetWatchdog(int value)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->loadTimerValue(value) ? 1 : 0;
 }
 
 int lumboSetCustomDMA(int enable, int physicalAddress, int length)
 {
+    LUMBO_EXPORT(0);
     const lumbo::LumboState& state = lumbo::LumboState::Get();
     DmaControllerBase* controller = state.collector ? state.collector->GetDmaMemory().getDmaController() : nullptr;
     if (!controller)

@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
+#include "Presets/CSystemVariableCollection.h"
 #include "actions/ActionEnums.h"
 #include "Strategy/StrategyCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
@@ -8,6 +9,7 @@
 #include "imgchain/EDisplayType.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
@@ -21,7 +23,9 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/sysutil.h"
 #include "utility/uData.h"
+#include "platform/WideFormat.h"
 #include "variables/CProbeCollection.h"
+#include "variables/CVariable.h"
 #include "variables/VariableReader.h"
 
 #include <chrono>
@@ -267,6 +271,27 @@ bool openDriver(KvzDriverBase*& driver)
 
 } // namespace
 
+std::wstring lumbo::ProbeOffConnector()
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    const int code = state.CurrentProbeCode();
+    if (!driver || !state.systemVariables || code == -1)
+        return {};
+    const CVariable<int>* active = state.systemVariables->FindIntVariable("probe connector");
+    const int connector = active ? active->GetValue() : 0;
+    int codes[3] = {LUMBO_EMPTY_CONNECTOR, LUMBO_EMPTY_CONNECTOR, LUMBO_EMPTY_CONNECTOR};
+    driver->readProbeCodes(codes);
+    const int there = connector >= 0 && connector <= 2 ? codes[connector] : LUMBO_EMPTY_CONNECTOR;
+    if (there == code)
+        return {};
+    return there == LUMBO_EMPTY_CONNECTOR
+               ? platform::wformat(L"the selected probe %d is not on the active connector %d, which is empty", code,
+                                   connector)
+               : platform::wformat(L"the selected probe %d is not on the active connector %d, which holds probe %d",
+                                   code, connector, there);
+}
+
 void lumbo::SetupModeAndProbe(bool withSequencer)
 {
     setupModeAndProbe(withSequencer);
@@ -274,6 +299,7 @@ void lumbo::SetupModeAndProbe(bool withSequencer)
 
 int lumboInitMode(int mode)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     // A number no mode has would be taken by the mode variables as it
     // stands and imaged as some other mode.
@@ -304,12 +330,14 @@ int lumboInitMode(int mode)
 
 int lumboGetCurrentMode(void)
 {
+    LUMBO_EXPORT(0);
     const LumboState& state = LumboState::Get();
     return state.modeVariables ? static_cast<int>(state.modeVariables->GetModeID()) : 0;
 }
 
 int lumboRunImage(void)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
@@ -339,11 +367,16 @@ int lumboRunImage(void)
     if (state.preRunCallback)
         state.preRunCallback(state.preRunArgument);
     const auto address = reinterpret_cast<std::uintptr_t>(state.sequencer->GetFirstDMAAddr());
-    return driver->run(static_cast<uint32_t>(address), motor != 0) ? 1 : 0;
+    if (driver->run(static_cast<uint32_t>(address), motor != 0))
+        return 1;
+    const std::wstring offConnector = lumbo::ProbeOffConnector();
+    return lumbo::Refuse("lumboRunImage", L"lumboRunImage: the hardware did not start: %s",
+                         offConnector.empty() ? L"the sequence did not load onto it" : offConnector.c_str());
 }
 
 int lumboStopImage(void)
 {
+    LUMBO_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))
@@ -366,6 +399,7 @@ int lumboStopImage(void)
 
 int lumboIsImaging(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isRunning() ? 1 : 0;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+
 namespace lumbo {
+
+// Why the selected probe cannot image: it is not the probe on the active
+// connector (naming both); empty when it is, or before start-up.
+std::wstring ProbeOffConnector();
 
 // Applies the current mode and probe again: strategies, displays and the
 // TEE temperature limit; with the sequencer, also a new sequencer of the

@@ -11,6 +11,7 @@
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "lumbo/ErrorStream.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
@@ -152,6 +153,7 @@ void loadColourMaps()
 
 int lumboIsConnected(void)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isHWOpened() ? 1 : 0;
 }
@@ -159,10 +161,17 @@ int lumboIsConnected(void)
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue, int channels)
 {
+    LUMBO_EXPORT(0);
     (void)reservedText;
     (void)reservedValue;
     ensureApplication();
     lumbo::ErrorStream::EnsureSomeoneListens();
+    // Arguments out of their ranges change nothing, a running start-up
+    // included.
+    if (cineSize < 0)
+        return lumbo::Refuse(__func__, L"%S: a cine memory of %d bytes: it is 0 (none) or more", __func__, cineSize);
+    if (channels != 32 && channels != 64)
+        return lumbo::Refuse(__func__, L"%S: %d receive channels: the hardware has 32 or 64", __func__, channels);
     lumboShutdown();
     const std::string settings = settingsFolder(settingsPath);
     if (settings.empty())
@@ -227,6 +236,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
 
 void lumboShutdown(void)
 {
+    LUMBO_EXPORT();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     LumboState& state = LumboState::Get();
     // Imaging stops before anything its threads read goes away.

@@ -6,6 +6,7 @@
 #include "lumbo/CDisplaySpectrum.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
@@ -70,6 +71,25 @@ lumbo::CDisplayB* colourDisplayAt(int index)
     return display && display->GetInfo().m_type == DISPLAY_B ? dynamic_cast<lumbo::CDisplayB*>(display) : nullptr;
 }
 
+// A colour display while its mode images colour: in B there is no colour
+// image to hand out.
+lumbo::CDisplayB* colourImageAt(int index)
+{
+    lumbo::CDisplayB* display = colourDisplayAt(index);
+    return display && display->IsColorOn() ? display : nullptr;
+}
+
+// The display asked for, or null with the reason logged: no display of that
+// index, or none of the kind the export serves.
+template <typename Display>
+Display* existing(const char* exportName, int index, Display* display)
+{
+    if (!display)
+        lumbo::Refuse(exportName, L"%S: display %d does not exist, or this mode gives it nothing of the kind",
+                      exportName, index);
+    return display;
+}
+
 // Runs op on the display, when there is one; 1 then, whatever op answers.
 template <typename Display, typename Op>
 int forward(Display* display, Op op)
@@ -80,22 +100,23 @@ int forward(Display* display, Op op)
     return 1;
 }
 
-// The display whose image is asked for into the caller's buffer, or null
-// (the reason logged): a bad index, a wrong kind, no buffer, or no frame
-// processed yet, whose image would be the display's empty buffer.
+// The display whose image is asked for, or null (the reason logged): a bad
+// index, a wrong kind, no buffer (with `lent`, no place for the address of
+// the display's own), or no frame processed yet, whose image would be the
+// display's empty buffer.
 template <typename Display>
-Display* imageSource(const char* exportName, int index, Display* display, const void* const* buffer)
+Display* imageSource(const char* exportName, int index, Display* display, const void* const* buffer, bool lent = false)
 {
-    if (!display) {
-        lumbo::Refuse(exportName, L"%S: display %d does not exist or has no such image", exportName, index);
+    if (!existing(exportName, index, display))
         return nullptr;
-    }
-    if (!buffer || !*buffer) {
+    if (!buffer || (!lent && !*buffer)) {
         lumbo::Refuse(exportName, L"%S: no buffer was given for the image of display %d", exportName, index);
         return nullptr;
     }
-    if (!display->HasImage()) {
-        lumbo::Refuse(exportName, L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
+    // The display's own buffer is lent before its first frame as well.
+    if (!lent && !display->HasImage()) {
+        lumbo::Refuse(exportName,
+                      L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
                       exportName, index);
         return nullptr;
     }
@@ -103,9 +124,18 @@ Display* imageSource(const char* exportName, int index, Display* display, const 
 }
 
 template <typename Display, typename T>
-Display* imageSource(const char* exportName, int index, Display* display, T** buffer)
+Display* imageSource(const char* exportName, int index, Display* display, T** buffer, bool lent = false)
 {
-    return imageSource(exportName, index, display, reinterpret_cast<const void* const*>(buffer));
+    return imageSource(exportName, index, display, reinterpret_cast<const void* const*>(buffer), lent);
+}
+
+// The getter's own answer: 0, with the reason logged, when the display had
+// nothing to give.
+int imageResult(const char* exportName, int index, bool given)
+{
+    if (given)
+        return 1;
+    return lumbo::Refuse(exportName, L"%S: display %d has no such image yet", exportName, index);
 }
 
 // Hands a rectangle out only when the display filled it.
@@ -113,8 +143,7 @@ int rectOut(bool ok, const URect& rect, LumboRect* out)
 {
     if (!ok)
         return 0;
-    if (out)
-        *out = {rect.left, rect.top, rect.right, rect.bottom};
+    *out = {rect.left, rect.top, rect.right, rect.bottom};
     return 1;
 }
 
@@ -124,30 +153,35 @@ extern "C" {
 
 void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user)
 {
+    LUMBO_EXPORT();
     if (lumbo::Collector* c = collector())
         c->SetRawDataCallback(callback, user);
 }
 
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user)
 {
+    LUMBO_EXPORT();
     if (CDisplay* d = displayAt(display))
         d->SetCallback(callback, user);
 }
 
 void lumboSetPreRunCallback(LumboPreRunCallback callback, int argument)
 {
+    LUMBO_EXPORT();
     LumboState::Get().preRunCallback = callback;
     LumboState::Get().preRunArgument = argument;
 }
 
 void lumboSetSleepDelay(int milliseconds)
 {
+    LUMBO_EXPORT();
     if (lumbo::Collector* c = collector())
         c->SetSleepDelay(milliseconds);
 }
 
 int lumboGetFrameCount(int block)
 {
+    LUMBO_READING_EXPORT(0);
     DataBlock* data = blockAt(block);
     if (!data || data->GetSize() == 0 || !data->GetCineBlock())
         return 0;
@@ -158,30 +192,39 @@ int lumboGetFrameCount(int block)
 
 void* lumboGetFrameAddress(int block, int frame)
 {
+    LUMBO_READING_EXPORT(nullptr);
     DataBlock* data = blockAt(block);
-    if (!data || data->GetSize() == 0 || !data->GetCineBlock() || frame < 0)
+    if (!data || data->GetSize() == 0 || !data->GetCineBlock()) {
+        lumbo::Refuse(__func__, L"%S: the mode has no cine block %d", __func__, block);
         return nullptr;
+    }
     CineBlock& cine = *data->GetCineBlock();
     CriticalSectionLock lock(cine.GetCriticalSection());
-    if (frame >= cine.GetFrameCount())
+    if (frame < 0 || frame >= cine.GetFrameCount()) {
+        lumbo::Refuse(__func__, L"%S: cine block %d holds frames 0 to %d, not %d", __func__, block,
+                      cine.GetFrameCount() - 1, frame);
         return nullptr;
+    }
     return const_cast<void*>(static_cast<const void*>(cine.GetFrame(static_cast<unsigned>(frame)).data));
 }
 
 int lumboGetFrameSize(int block)
 {
+    LUMBO_READING_EXPORT(0);
     DataBlock* data = blockAt(block);
     return data ? static_cast<int>(data->GetFrameSize()) : 0;
 }
 
 void* lumboGetCineStart(int block)
 {
+    LUMBO_READING_EXPORT(nullptr);
     DataBlock* data = blockAt(block);
     return data && data->GetCineBlock() ? data->GetCineBlock()->GetStartAddr() : nullptr;
 }
 
 int lumboClearCine(void)
 {
+    LUMBO_EXPORT(0);
     lumbo::Collector* c = collector();
     if (!c)
         return 0;
@@ -199,109 +242,137 @@ int lumboClearCine(void)
 
 double lumboGetFrameRate(void)
 {
+    LUMBO_EXPORT(-1.0);
     Sequencer* seq = sequencer();
     return seq ? seq->GetFR(false) : -1.0;
 }
 
 int lumboGetDataFrameRate(void)
 {
+    LUMBO_EXPORT(-1);
     Sequencer* seq = sequencer();
     return seq ? static_cast<int>(seq->GetFR(true)) : -1;
 }
 
 int lumboGetDisplayFrameCount(int display)
 {
+    LUMBO_READING_EXPORT(0);
     CDisplay* d = displayAt(display);
     return d ? d->GetDisplayFrameCount() : 0;
 }
 
 long lumboGetDisplayDroppedFrames(int display)
 {
+    LUMBO_READING_EXPORT(-1);
     CDisplay* d = displayAt(display);
     return d ? d->GetDroppedFrameCount() : -1;
 }
 
 int lumboProcessCineImage(int display, int frame)
 {
-    CDisplay* d = displayAt(display);
-    return d && d->ProcessCineFrame(frame) ? 1 : 0;
+    LUMBO_EXPORT(0);
+    CDisplay* d = existing(__func__, display, displayAt(display));
+    if (!d)
+        return 0;
+    // -1: the frame the ring stands at.
+    const int frames = d->GetDisplayFrameCount() + 1;
+    if (frame < -1 || frame >= frames)
+        return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
+                             frames - 1, frame);
+    return d->ProcessCineFrame(frame) ? 1 : lumbo::Refuse(__func__, L"%S: display %d could not process frame %d",
+                                                            __func__, display, frame);
 }
 
 int lumboGetBwImage(int display, void** buffer, int xrgb)
 {
+    LUMBO_READING_EXPORT(0);
     if (xrgb) {
-        CDisplay* d = imageSource("lumboGetBwImage", display, displayAt(display), buffer);
-        return d && d->GetImage(reinterpret_cast<uint32_t**>(buffer)) ? 1 : 0;
+        CDisplay* d = imageSource(__func__, display, displayAt(display), buffer);
+        return d && imageResult(__func__, display, d->GetImage(reinterpret_cast<uint32_t**>(buffer)));
     }
-    return forward(imageSource("lumboGetBwImage", display, bDisplayAt(display), buffer),
-                   [&](auto& d) { d.GetBImage(reinterpret_cast<uint8_t**>(buffer), true); });
+    lumbo::CDisplayB* b = imageSource(__func__, display, bDisplayAt(display), buffer);
+    return b && imageResult(__func__, display, b->GetBImage(reinterpret_cast<uint8_t**>(buffer), true));
 }
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)
 {
-    return forward(imageSource("lumboGetBwImagePrescan", display, bDisplayAt(display), buffer),
-                   [&](auto& d) { d.GetBRawData(buffer, true); });
+    LUMBO_READING_EXPORT(0);
+    lumbo::CDisplayB* b = imageSource(__func__, display, bDisplayAt(display), buffer);
+    return b && imageResult(__func__, display, b->GetBRawData(buffer, true));
 }
 
 int lumboGetPrescanBDimensions(int display, int* width, int* height)
 {
-    return forward(bDisplayAt(display), [&](auto& d) { d.GetBRawDataSize(width, height); });
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, width, height);
+    lumbo::CDisplayB* b = existing(__func__, display, bDisplayAt(display));
+    return b && imageResult(__func__, display, b->GetBRawDataSize(width, height));
 }
 
 int lumboGetColorImage(int display, uint32_t** buffer)
 {
-    lumbo::CDisplayB* b = imageSource("lumboGetColorImage", display, colourDisplayAt(display), buffer);
-    return b && b->GetColorImage(buffer) ? 1 : 0;
+    LUMBO_READING_EXPORT(0);
+    lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
+    return b && imageResult(__func__, display, b->GetColorImage(buffer));
 }
 
 int lumboGetColorImageOnly(int display, uint32_t** buffer)
 {
-    lumbo::CDisplayB* b = imageSource("lumboGetColorImageOnly", display, colourDisplayAt(display), buffer);
-    return b && b->GetColorImageOnly(buffer) ? 1 : 0;
+    LUMBO_READING_EXPORT(0);
+    lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
+    return b && imageResult(__func__, display, b->GetColorImageOnly(buffer));
 }
 
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
 {
-    // Without copy the SDK hands out its own buffer: only the pointer's
-    // place is needed then.
-    if (!copy && !buffer)
-        return lumbo::Refuse("lumboGetColorData", L"lumboGetColorData: no place was given for the buffer's address");
-    return forward(copy ? imageSource("lumboGetColorData", display, colourDisplayAt(display), buffer)
-                        : colourDisplayAt(display),
-                   [&](auto& d) { d.GetColorData(buffer, velocity != 0, unused != 0, copy != 0); });
+    LUMBO_READING_EXPORT(0);
+    // Without copy the SDK lends its own buffer: only the pointer's place
+    // is needed then.
+    lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer, copy == 0);
+    return b && imageResult(__func__, display, b->GetColorData(buffer, velocity != 0, unused != 0, copy != 0));
 }
 
 int lumboGetColorVV(int display, unsigned char** buffer)
 {
-    lumbo::CDisplayB* b = imageSource("lumboGetColorVV", display, colourDisplayAt(display), buffer);
-    return b && b->GetColorVV(buffer) ? 1 : 0;
+    LUMBO_READING_EXPORT(0);
+    lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
+    return b && imageResult(__func__, display, b->GetColorVV(buffer));
 }
 
 int lumboGetColorBox(int display, int x[4], int y[4])
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, x, y);
+    lumbo::CDisplayB* b = existing(__func__, display, colourImageAt(display));
     return b && b->GetColorBox(x, y) ? 1 : 0;
 }
 
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit)
 {
-    lumbo::CDisplayB* b = colourDisplayAt(display);
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, box);
+    lumbo::CDisplayB* b = existing(__func__, display, colourImageAt(display));
     URect rect;
     return b ? rectOut(b->GetNewColorBox(x, y, &rect, fit != 0), rect, box) : 0;
 }
 
 int lumboImportColorMap(int display, const uint32_t* map)
 {
-    return forward(colourDisplayAt(display), [&](auto& d) { d.ImportColorMap(map); });
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, map);
+    return forward(existing(__func__, display, colourDisplayAt(display)), [&](auto& d) { d.ImportColorMap(map); });
 }
 
 int lumboGetDisplayDimensions(int display, int* width, int* height)
 {
-    return forward(displayAt(display), [&](auto& d) { d.GetDimensions(width, height); });
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, width, height);
+    return forward(existing(__func__, display, displayAt(display)), [&](auto& d) { d.GetDimensions(width, height); });
 }
 
 int lumboSetDisplayDimensions(int display, int width, int height)
 {
+    LUMBO_EXPORT(0);
     CDisplay* d = displayAt(display);
     if (!d)
         return lumbo::Refuse("lumboSetDisplayDimensions", L"lumboSetDisplayDimensions: display %d does not exist",
@@ -318,36 +389,47 @@ int lumboSetDisplayDimensions(int display, int width, int height)
 
 int lumboGetMicronsPerPixel(int display, int* x, int* y)
 {
-    return forward(displayAt(display), [&](auto& d) { d.GetMicronsPerPixel(x, y); });
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, x, y);
+    return forward(existing(__func__, display, displayAt(display)), [&](auto& d) { d.GetMicronsPerPixel(x, y); });
 }
 
 int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer)
 {
-    return forward(displayAt(display),
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, x, y);
+    return forward(existing(__func__, display, displayAt(display)),
                    [&](auto& d) { d.GetPixelCoordinates(line, sample, x, y, colourBox != 0, steer); });
 }
 
 int lumboGetUltrasoundCoordinates(int display, int x, int y, int* line, int* sample, int colourBox, int steer)
 {
-    return forward(displayAt(display),
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, line, sample);
+    return forward(existing(__func__, display, displayAt(display)),
                    [&](auto& d) { d.GetUltrasoundCoordinates(x, y, line, sample, colourBox != 0, steer); });
 }
 
 int lumboGetROI(int display, int x[4], int y[4])
 {
-    CDisplay* d = displayAt(display);
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, x, y);
+    CDisplay* d = existing(__func__, display, displayAt(display));
     return d && d->GetROI(x, y) ? 1 : 0;
 }
 
 int lumboGetHorizontalArcRect(int display, LumboRect* rect, int colourBox, int atTop, int depth)
 {
-    CDisplay* d = displayAt(display);
+    LUMBO_READING_EXPORT(0);
+    LUMBO_OUT(0, rect);
+    CDisplay* d = existing(__func__, display, displayAt(display));
     URect local;
     return d ? rectOut(d->GetHorizontalArcRect(&local, colourBox != 0, atTop != 0, depth), local, rect) : 0;
 }
 
 int lumboGetLinePosition(int display)
 {
+    LUMBO_READING_EXPORT(-1);
     CDisplay* d = displayAt(display);
     if (!d)
         return -1;

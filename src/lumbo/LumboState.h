@@ -21,7 +21,7 @@ class Displays;
 
 // The SDK's process-wide objects: one set per process, created by the
 // start-up export and released by the shut-down export. The exports are
-// serialised by the caller, so the set takes no lock; the displays read it
+// serialised (ExportGuard), so the set takes no lock; the displays read it
 // (current mode, mode variables, Doppler audio) while they are built and
 // while their parameters are rebuilt. The driver stays with the driver
 // factory and is reached through it.

@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
 #include "seqbuild/MotorMoves.h"
 
@@ -25,6 +26,7 @@ void prepareMotor(KvzDriverBase& driver)
 
 int lumboSetMotorActive(int active)
 {
+    LUMBO_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver)
         return 0;
@@ -34,6 +36,7 @@ int lumboSetMotorActive(int active)
 
 double lumboGoToPosition(double angle)
 {
+    LUMBO_EXPORT(0.0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     const double perStep = degreesPerStep();
     if (!driver || perStep == 0.0)
@@ -48,6 +51,7 @@ double lumboGoToPosition(double angle)
 
 double lumboStepMotor(int direction, int steps)
 {
+    LUMBO_EXPORT(0.0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     const double perStep = degreesPerStep();
     if (!driver || perStep == 0.0 || steps <= 0)

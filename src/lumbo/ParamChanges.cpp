@@ -8,6 +8,7 @@
 #include "lumbo/lumbo.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/Sequencer.h"
+#include "variables/CVariable.h"
 
 namespace lumbo {
 
@@ -26,6 +27,14 @@ void applyChanges(VariableChangeSet& changed)
     }
     if (state.displays)
         state.displays->UpdateAll();
+}
+
+bool IntRange(const CVariableCollection& variables, const char* name, int& least, int& most)
+{
+    const CVariable<int>* variable = name ? variables.FindIntVariable(name) : nullptr;
+    int index = 0;
+    int count = 0;
+    return variable && variable->GetRangeIndex(index, count) && count != 0 && variable->GetRangeMinMax(least, most);
 }
 
 bool resequence(bool stopFirst)

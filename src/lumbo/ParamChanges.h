@@ -17,6 +17,10 @@ void applyChanges(VariableChangeSet& changed);
 // failed.
 bool resequence(bool stopFirst);
 
+// The least and most values the integer parameter's ranges allow; false
+// when it has none (or no such parameter).
+bool IntRange(const CVariableCollection& variables, const char* name, int& least, int& most);
+
 // Sets one variable of the collection into a change set of its own and runs
 // the change road; false, with nothing changed, when the variable refuses
 // the value or there is none of that name and type.

@@ -3,8 +3,10 @@
 #include "Presets/CModeVariableCollection.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Collector.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
 #include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/DataBlock.h"
@@ -79,15 +81,22 @@ bool pseudoParameter(const std::string& name, int& value)
     return true;
 }
 
+// No parameter of the name and the getter's type: logged, 0.
+int refuseName(const char* exportName, const char* name, const wchar_t* kind)
+{
+    return lumbo::Refuse(exportName, L"%S: no %s parameter is named \"%S\"", exportName, kind, name ? name : "");
+}
+
 // Copies a variable's value out through the caller's pointer.
 template <typename T, typename Out>
-int copyVariable(CVariable<T>* (CVariableCollection::*find)(const char*) const, const char* name, Out* out,
+int copyVariable(const char* exportName, const wchar_t* kind,
+                 CVariable<T>* (CVariableCollection::*find)(const char*) const, const char* name, Out* out,
                  void (*copy)(const T&, Out*))
 {
     const CModeVariableCollection* m = modes();
     const CVariable<T>* variable = m && name ? (m->*find)(name) : nullptr;
-    if (!variable || !out)
-        return 0;
+    if (!variable)
+        return refuseName(exportName, name, kind);
     copy(variable->GetValue(), out);
     return 1;
 }
@@ -96,6 +105,7 @@ int copyVariable(CVariable<T>* (CVariableCollection::*find)(const char*) const, 
 
 int lumboGetParam(const char* name)
 {
+    LUMBO_EXPORT(-1);
     const CModeVariableCollection* m = modes();
     // Before start-up there are no parameters, computed ones included.
     if (!name || !m)
@@ -109,63 +119,75 @@ int lumboGetParam(const char* name)
 
 int lumboGetParamI(const char* name, int* value)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, value);
     const CModeVariableCollection* m = modes();
     int pseudo = 0;
     const bool exists = name && m && (pseudoParameter(name, pseudo) || m->FindIntVariable(name));
     if (value)
         *value = lumboGetParam(name);
     if (!exists)
-        return lumbo::Refuse("lumboGetParamI", L"lumboGetParamI: no integer parameter is named \"%S\"",
-                             name ? name : "");
+        return refuseName(__func__, name, L"integer");
     return 1;
 }
 
 int lumboGetParamS(const char* name, char* buffer, int size)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const CModeVariableCollection* m = modes();
     if (!m)
-        return 0;
-    if (!buffer || size <= 0)
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: the SDK is not started (lumboInit first)", __func__);
+    if (size <= 0)
+        return lumbo::Refuse(__func__, L"%S: a buffer of %d bytes holds no text", __func__, size);
     const QByteArray text = QString::fromStdWString(name ? m->GetVariableValue(name) : std::wstring()).toLocal8Bit();
     // Always terminated: a text that does not fit is cut and reported.
     const int length = std::min<int>(static_cast<int>(text.size()), size - 1);
     std::memcpy(buffer, text.constData(), static_cast<std::size_t>(length));
     std::memset(buffer + length, 0, static_cast<std::size_t>(size - length));
-    return text.size() < size ? 1 : 0;
+    if (text.size() >= size)
+        return lumbo::Refuse(__func__, L"%S: \"%S\" is %d bytes long, cut to fit the %d bytes given", __func__, name,
+                             static_cast<int>(text.size()) + 1, size);
+    return 1;
 }
 
 int lumboGetParamType(const char* name, int* type)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, type);
     const CModeVariableCollection* m = modes();
-    if (!m || !name)
-        return 0;
-    const CVariableBase* variable = m->FindVariable(name, true);
-    if (type)
-        *type = variable ? static_cast<int>(m->GetVariableType(name)) : -1;
-    return variable ? 1 : 0;
+    // A parameter whose value the mode chooses (an alias of the mode's own
+    // variable) has its declared type in every mode, one that gives it no
+    // variable of its own included.
+    const CVariableBase* variable = m && name ? m->FindVariable(name, true) : nullptr;
+    if (!variable && m && name)
+        variable = m->FindVariable(name, false);
+    *type = variable ? static_cast<int>(variable->GetType()) : -1;
+    if (!variable)
+        return lumbo::Refuse(__func__, L"%S: no parameter is named \"%S\"", __func__, name ? name : "");
+    return 1;
 }
 
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, minimum, maximum);
     const CModeVariableCollection* m = modes();
-    const CVariable<int>* variable = m && name ? m->FindIntVariable(name) : nullptr;
-    int index = 0;
-    int count = 0;
     int low = 0;
     int high = 0;
-    if (!variable || !variable->GetRangeIndex(index, count) || count == 0 || !variable->GetRangeMinMax(low, high))
-        return 0;
-    if (minimum)
-        *minimum = low;
-    if (maximum)
-        *maximum = high;
+    if (!m || !lumbo::IntRange(*m, name, low, high))
+        return lumbo::Refuse(__func__, L"%S: \"%S\" is no integer parameter with a range", __func__,
+                             name ? name : "");
+    *minimum = low;
+    *maximum = high;
     return 1;
 }
 
 int lumboGetParamR(const char* name, LumboRect* rect)
 {
-    return copyVariable<URect, LumboRect>(&CVariableCollection::FindRectVariable, name, rect,
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, rect);
+    return copyVariable<URect, LumboRect>(__func__, L"rectangle", &CVariableCollection::FindRectVariable, name, rect,
                                           [](const URect& r, LumboRect* out) {
                                               *out = LumboRect{r.left, r.top, r.right, r.bottom};
                                           });
@@ -173,13 +195,17 @@ int lumboGetParamR(const char* name, LumboRect* rect)
 
 int lumboGetParamP(const char* name, LumboPoint* point)
 {
-    return copyVariable<UPoint, LumboPoint>(&CVariableCollection::FindPointVariable, name, point,
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, point);
+    return copyVariable<UPoint, LumboPoint>(__func__, L"point", &CVariableCollection::FindPointVariable, name, point,
                                             [](const UPoint& p, LumboPoint* out) { *out = LumboPoint{p.x, p.y}; });
 }
 
 int lumboGetParamC(const char* name, int* values)
 {
-    return copyVariable<UCurve, int>(&CVariableCollection::FindCurveVariable, name, values,
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, values);
+    return copyVariable<UCurve, int>(__func__, L"curve", &CVariableCollection::FindCurveVariable, name, values,
                                      [](const UCurve& c, int* out) {
                                          out[0] = c.startLevel;
                                          out[1] = c.kneeLevel;
@@ -190,7 +216,9 @@ int lumboGetParamC(const char* name, int* values)
 
 int lumboGetParamGC(const char* name, int* values)
 {
-    return copyVariable<UGainCurve, int>(&CVariableCollection::FindGainVariable, name, values,
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, values);
+    return copyVariable<UGainCurve, int>(__func__, L"gain curve", &CVariableCollection::FindGainVariable, name, values,
                                          [](const UGainCurve& g, int* out) {
                                              std::copy(g.points.begin(), g.points.end(), out);
                                          });
@@ -198,33 +226,38 @@ int lumboGetParamGC(const char* name, int* values)
 
 int lumboGetParamA(const char* name, int* values, int* count)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, count);
     const CModeVariableCollection* m = modes();
     const CVariable<std::vector<int>>* variable = m && name ? m->FindArrayVariable(name) : nullptr;
-    if (!count)
-        return 0;
     if (!variable) {
         *count = -1;
-        return 0;
+        return refuseName(__func__, name, L"array");
     }
     const std::vector<int>& array = variable->GetValue();
     const int capacity = *count;
     *count = static_cast<int>(array.size());
     if (capacity < *count || (!values && !array.empty()))
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: \"%S\" holds %d values, more than the %d given room", __func__, name,
+                             *count, values ? capacity : 0);
     std::copy(array.begin(), array.end(), values);
     return 1;
 }
 
 int lumboGetNumParams(void)
 {
+    LUMBO_EXPORT(0);
     return static_cast<int>(LumboState::Get().parameters.size());
 }
 
 int lumboGetListParam(char* buffer, int size, int index)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const std::vector<std::string>& names = LumboState::Get().parameters;
     if (index < 0 || index >= static_cast<int>(names.size()))
-        return 0;
-    return lumbo::CopyTerminated(QString::fromStdString(names[static_cast<std::size_t>(index)]).toLocal8Bit(), buffer,
+        return lumbo::Refuse(__func__, L"%S: the list holds parameters 0 to %d, not %d", __func__,
+                             static_cast<int>(names.size()) - 1, index);
+    return lumbo::CopyTerminated(__func__, QString::fromStdString(names[static_cast<std::size_t>(index)]).toLocal8Bit(), buffer,
                                  size);
 }

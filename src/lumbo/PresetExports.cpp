@@ -1,6 +1,7 @@
 // The connector and preset exports: each change they make runs the change
 // road of the parameter setters (strategies, re-sequencing when the
 // sequencer reads a changed variable, displays updated).
+#include "lumbo/ExportGuard.h"
 #include "lumbo/lumbo.h"
 
 #include "Presets/CModeVariableCollection.h"
@@ -11,6 +12,7 @@
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
+#include "lumbo/Refusal.h"
 #include "platform/CString.h"
 #include "sysutil/kvzPath.h"
 #include "variables/VariableChangeSet.h"
@@ -30,6 +32,19 @@ constexpr int kEmptyConnector = 31;
 bool plainFileName(const QString& name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\');
+}
+
+// A folder that takes new files, or one that does not exist yet and can be
+// made in its parent.
+bool canWriteInto(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
+    const QFileInfo place(folder);
+    if (place.exists())
+        return place.isDir() && place.isWritable();
+    const QFileInfo parent(place.absolutePath());
+    return parent.isDir() && parent.isWritable();
 }
 
 // The preset file the caller means: a path to an existing file as given,
@@ -60,11 +75,12 @@ int loadPreset(const QString& file)
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !state.modeVariables || !state.displays)
-        return 0;
+        return lumbo::Refuse("lumboLoadPreset", L"lumboLoadPreset: the SDK is not started (lumboInit first)");
     const CString path(file.toStdWString());
     const int code = state.CurrentProbeCode();
     if (!CPreset::IsPresetValid(code, state.hardwareGeneration, path).first)
-        return 0;
+        return lumbo::Refuse("lumboLoadPreset", L"lumboLoadPreset: %s is no preset for the selected probe %d",
+                             file.toStdWString().c_str(), code);
 
     const bool wasImaging = driver->isRunning();
     if (wasImaging)
@@ -85,6 +101,7 @@ int loadPreset(const QString& file)
 
 int lumboGetProbeID(int connector)
 {
+    LUMBO_EXPORT(-1);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !state.systemVariables)
@@ -101,37 +118,68 @@ int lumboGetProbeID(int connector)
 
 int lumboActivateProbeConnector(int connector)
 {
+    LUMBO_EXPORT(0);
     const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
-    return system && lumbo::setVariable(*system, "probe connector", connector) ? 1 : 0;
+    if (!system)
+        return lumbo::Refuse(__func__, L"%S: the SDK is not started (lumboInit first)", __func__);
+    if (lumbo::setVariable(*system, "probe connector", connector))
+        return 1;
+    int least = 0;
+    int most = 0;
+    if (lumbo::IntRange(*system, "probe connector", least, most))
+        return lumbo::Refuse(__func__, L"%S: there is no connector %d (connectors are %d to %d)", __func__, connector,
+                             least, most);
+    return lumbo::Refuse(__func__, L"%S: the system refused connector %d", __func__, connector);
 }
 
 int lumboLoadPreset(const char* path)
 {
+    LUMBO_EXPORT(0);
     const std::optional<QString> file = presetFile(path ? QString::fromLocal8Bit(path) : QString());
-    return file ? loadPreset(*file) : 0;
+    if (!file)
+        return lumbo::Refuse(__func__, L"%S: no preset file \"%S\" exists, as a path or in the presets folders",
+                             __func__, path ? path : "");
+    return loadPreset(*file);
 }
 
 int lumboLoadMasterPreset(void)
 {
-    const CString master = CModeVariableCollection::FindMasterSetup(LumboState::Get().CurrentProbeCode(), nullptr);
-    if (master.IsEmpty())
-        return 0;
-    const std::optional<QString> file = presetFile(QString::fromStdWString(master.str()));
-    return file ? loadPreset(*file) : 0;
+    LUMBO_EXPORT(0);
+    const int code = LumboState::Get().CurrentProbeCode();
+    const CString master = CModeVariableCollection::FindMasterSetup(code, nullptr);
+    const std::optional<QString> file =
+        master.IsEmpty() ? std::nullopt : presetFile(QString::fromStdWString(master.str()));
+    if (!file)
+        return lumbo::Refuse(__func__, L"%S: the presets folders hold no master preset of probe %d", __func__, code);
+    return loadPreset(*file);
 }
 
 int lumboSavePreset(const char* name, int useCurrent)
 {
+    LUMBO_EXPORT(0);
     CModeVariableCollection* modes = LumboState::Get().modeVariables.get();
     if (!modes)
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: the SDK is not started (lumboInit first)", __func__);
     QString title;
     if (!useCurrent) {
         title = name ? QString::fromLocal8Bit(name) : QString();
+        if (!plainFileName(title))
+            return lumbo::Refuse(__func__, L"%S: \"%S\" is no plain preset name (no folder, no \"..\")", __func__,
+                                 name ? name : "");
         // A user preset written over a master would leave the probe without
         // one: no master to load, and none for later saves to build on.
-        if (!plainFileName(title) || CModeVariableCollection::IsMasterSetup(CString(title.toStdWString())))
-            return 0;
+        if (CModeVariableCollection::IsMasterSetup(CString(title.toStdWString())))
+            return lumbo::Refuse(__func__, L"%S: \"%S\" is a master preset's name", __func__, name);
     }
-    return modes->Save(CString(title.toStdWString()), modes->GetAppID()) ? 1 : 0;
+    // A folder the file cannot be written into is said here, on the error
+    // stream, before the preset library tries (which would say it on the
+    // program's standard output).
+    const QString folder = QString::fromStdWString(kvzPath::getPath(kvzPath::UserImaging, L""));
+    if (!canWriteInto(folder))
+        return lumbo::Refuse(__func__, L"%S: the user presets folder %s cannot be written into", __func__,
+                             folder.toStdWString().c_str());
+    if (!modes->Save(CString(title.toStdWString()), modes->GetAppID()))
+        return lumbo::Refuse(__func__, L"%S: the preset \"%s\" could not be saved", __func__,
+                             title.toStdWString().c_str());
+    return 1;
 }

@@ -1,8 +1,11 @@
 #include "lumbo/lumbo.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/ExportText.h"
+#include "lumbo/ImagingSetup.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/Refusal.h"
 #include "seqbuild/ProbeDescription.h"
 #include "seqbuild/XmlQuery.h"
 #include "sysutil/KvzProbe.h"
@@ -45,38 +48,49 @@ std::vector<int> presetProbes(XmlQuery& preset)
 
 int lumboGetCurrentProbeID(void)
 {
+    LUMBO_EXPORT(-1);
     return LumboState::Get().CurrentProbeCode();
 }
 
 int lumboSelectProbe(int code)
 {
+    LUMBO_EXPORT(0);
     // Read into an empty probe: a field the description lacks must not stay
     // from the probe selected before (motor steps would make a linear probe
     // a motor probe).
     KvzProbe probe;
     if (!lumboReadProbe(code, probe))
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: probes.xml of the settings folder describes no probe %d", __func__, code);
     KvzProbe& current = LumboState::Get().currentProbe;
     current = probe;
     if (KvzDriverBase* driver = KvzDriverFactory::getInstance())
         driver->setProbe(current);
     VariableReader::m_probe = &current;
+    // Selected all the same: the program may plug it, or move to its
+    // connector, before it images.
+    if (const std::wstring why = lumbo::ProbeOffConnector(); !why.empty())
+        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_WARN, 0)(
+            L"%S: %s: lumboRunImage will not start until it is (lumboActivateProbeConnector)", __func__, why.c_str());
     return 1;
 }
 
 int lumboGetProbeName(char* buffer, int size, int code)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     KvzProbe probe;
     if (!lumboReadProbe(code, probe) || probe.getName().empty())
-        return 0;
-    return lumbo::CopyTerminated(QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
+        return lumbo::Refuse(__func__, L"%S: probes.xml of the settings folder names no probe %d", __func__, code);
+    return lumbo::CopyTerminated(__func__, QString::fromStdWString(probe.getName()).toLocal8Bit(), buffer, size);
 }
 
 int lumboGetProbeInfo(LumboProbeInfo* info)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, info);
     const KvzProbe& probe = LumboState::Get().currentProbe;
-    if (!info || probe.getId() == -1)
-        return 0;
+    if (probe.getId() == -1)
+        return lumbo::Refuse(__func__, L"%S: no probe is selected (lumboSelectProbe first)", __func__);
     info->elements = probe.m_numberOfElements;
     info->pitch = probe.m_pitch;
     info->radius = probe.m_radius;
@@ -91,6 +105,7 @@ int lumboGetProbeInfo(LumboProbeInfo* info)
 
 int lumboIsMasterPreset(const char* path)
 {
+    LUMBO_EXPORT(0);
     if (!path)
         return 0;
     XmlQuery preset(QString::fromLocal8Bit(path));
@@ -99,11 +114,13 @@ int lumboIsMasterPreset(const char* path)
 
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, first, second, third);
     if (!path)
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: no preset file was given", __func__);
     XmlQuery preset(QString::fromLocal8Bit(path));
     if (!preset.IsOpen())
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: %S is no preset file that can be read", __func__, path);
     const std::array<int*, 3> out{first, second, third};
     const std::vector<int> codes = presetProbes(preset);
     for (std::size_t i = 0; i < codes.size(); ++i)
@@ -114,6 +131,8 @@ int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 
 int lumboFindMasterPreset(char* buffer, int size, int code)
 {
+    LUMBO_EXPORT(0);
+    LUMBO_OUT(0, buffer);
     const QDir folder(QString::fromStdWString(kvzPath::getPath(kvzPath::Imaging, L"")));
     const QStringList files =
         folder.entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -125,7 +144,7 @@ int lumboFindMasterPreset(char* buffer, int size, int code)
         const auto master = preset.Text("//preset/@master/string()");
         if (!master || master->trimmed().toInt() != 1 || std::find(codes.begin(), codes.end(), code) == codes.end())
             continue;
-        return lumbo::CopyTerminated(name.toLocal8Bit(), buffer, size);
+        return lumbo::CopyTerminated(__func__, name.toLocal8Bit(), buffer, size);
     }
-    return 0;
+    return lumbo::Refuse(__func__, L"%S: the presets folder holds no master preset of probe %d", __func__, code);
 }

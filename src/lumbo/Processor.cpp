@@ -1,6 +1,7 @@
 #include "lumbo/Processor.h"
 
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 
 #include "platform/ThreadCpuClocks.h"
 
@@ -18,6 +19,7 @@ void Processor::Start()
     m_running = true;
     m_thread = std::thread([this] {
         const platform::ThreadCpuClocks::Enrolment cpu("processing");
+        const ExportGuard::SdkThread sdkThread;
         run();
     });
 }
@@ -37,13 +39,16 @@ void Processor::Finish()
         m_wake.notify_one();
     }
     m_idle.notify_all();
-    if (m_thread.joinable())
+    if (m_thread.joinable()) {
+        const ExportGuard::AwaitingSdkThreads awaiting;
         m_thread.join();
+    }
     m_running = false;
 }
 
 void Processor::Settle()
 {
+    const ExportGuard::AwaitingSdkThreads awaiting;
     std::unique_lock lock(m_wakeMutex);
     // Without its thread no pass runs, and a wake-up given would wait forever.
     if (!m_running || m_thread.get_id() == std::this_thread::get_id())

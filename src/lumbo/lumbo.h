@@ -1,21 +1,30 @@
 /* The imaging SDK's plain exports: frames, cine and images for an outside
    program. Usable from C and C++; results are 1 for success and 0 for
-   failure unless said otherwise; every buffer is the caller's.
+   failure unless said otherwise; every buffer is the caller's, except the
+   memory lumboGetColorData lends.
 
    A refused call logs its reason as an error line. A program that runs no
-   logger of its own gets these lines on its error stream ("lumbo: ...").
+   logger of its own gets these lines, and the SDK's warnings, on its error
+   stream ("lumbo: ..."); nothing goes to its standard output. A line said
+   again and again is written once, and the count of its repeats ("lumbo:
+   ... 20,724 more like it") when another line comes or at exit.
 
-   Threads: the exports share one set of objects and take no lock around
-   them; call them from one thread at a time (the caller serialises). A
-   display callback (processing thread) and the raw-data callback
-   (collecting thread) may call the reading exports (lumboGetParam and the
-   other getters, frame and cine access, images, geometry) while no other
-   thread of the program makes a changing call; they must make no changing
-   call themselves (lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
-   lumboStopImage, the setters, the preset loads), which would run beside
-   the program's own calls or destroy the thread or display the callback
-   runs on. Once lumboStopImage or lumboShutdown has returned, no callback
-   runs any more. */
+   Threads: the exports may be called from any number of threads; the SDK
+   runs one call at a time (a call waits for the one in progress to
+   return), so two threads' calls never interleave. A display callback
+   (processing thread) and the raw-data callback (collecting thread) may
+   call the reading exports (lumboGetParam and the other getters, frame and
+   cine access, images, geometry). Where another thread's call waits for
+   the callback's thread (lumboStopImage letting the last frames be shown,
+   a change waiting for the processing pass), the callback's call runs
+   meanwhile; elsewhere it waits for the other call to return, and is
+   refused (0, or the export's failure value, with its reason) when that
+   call has held the SDK for more than 250 ms. A callback must
+   make no changing call (lumboInit, lumboShutdown, lumboInitMode,
+   lumboRunImage, lumboStopImage, the setters, the preset loads), which
+   would destroy the thread or display the callback runs on. Once
+   lumboStopImage or lumboShutdown has returned, no callback runs any
+   more. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
@@ -95,7 +104,7 @@ enum LumboParamType {
 };
 
 /* Gains (lumboSetParamI), with the shipped configuration: "Gain V Offset"
-   (0 by default, 0 or more) delays the hardware's B gain curve by that many
+   (0 by default, 0 to 65535) delays the hardware's B gain curve by that many
    points of its gain table, counted from the line's start: the gain of the
    face is held that much deeper, so B darkens as it rises (each change
    re-sequences). "Color Gain" is read by the colour sequencer and acted on
@@ -135,7 +144,8 @@ int lumboIsConnected(void);
    and sizes included).
    cineSize: bytes of cine memory for the collected frames, shared among the
      mode's data blocks (0: none; a few MB hold a few seconds of B; a mode
-     whose frames do not fit is refused by lumboInitMode).
+     whose frames do not fit is refused by lumboInitMode); below 0 is
+     refused.
    firmwarePath: folder of the hardware's firmware images (ending in a
      separator); settingsPath: the configuration folder (the installed
      share/lumbo/defaults/, or a copy: the SDK writes user presets into it),
@@ -145,7 +155,9 @@ int lumboIsConnected(void);
    usmVersion: hardware generation, 2, 3 or 4 (the simulated board's own
      generation wins where the driver factory knows it); pciVersion: the PCI
      card revision (selects its firmware image); systemFlag: generation 2
-     only, non-zero for system type 3; channels: receive channels (64).
+     only, non-zero for system type 3; channels: receive channels, 32 or
+     64 (any other count is refused). A call refused for its arguments
+     changes nothing: a start-up before it stays.
    The simulated board used when no card is present is the one the file
    named by the environment variable KVZ_SIMULATED_BOARD describes, read at
    each call. 1 when the hardware was reached and its firmware loaded. 0
@@ -164,8 +176,10 @@ void lumboShutdown(void);
    imaging around it); a display made again keeps its size and callback, a
    display new to the mode is 0 x 0 until lumboSetDisplayDimensions sizes it
    (it makes no picture till then; lumboRunImage logs a warning naming it).
-   lumboRunImage gives 0 before lumboInitMode and when the firmware did not
-   load, and 1 without starting anything when the card is closed.
+   lumboRunImage gives 0 before lumboInitMode, when the firmware did not
+   load and when the hardware does not start (the selected probe not on the
+   active connector, for one: lumboSelectProbe warns of that), and 1
+   without starting anything when the card is closed.
    lumboStopImage returns once no callback runs any more. */
 int lumboInitMode(int mode);
 int lumboGetCurrentMode(void);
@@ -226,19 +240,41 @@ int lumboGetDisplayFrameCount(int display);
    were stepped over unprocessed, since the display was made; -1 without
    that display. */
 long lumboGetDisplayDroppedFrames(int display);
+/* Processes the display's cine frame 0 to lumboGetDisplayFrameCount (-1:
+   the frame the cine stands at); any other is refused. */
 int lumboProcessCineImage(int display, int frame);
 
-/* The image exports copy into the buffer *buffer points to (width x height
-   bytes, or x 4 for XRGB, at the display's size); 0 for a display that does
-   not exist or lacks that image, a NULL buffer, or before the display has
-   processed its first frame.
-   xrgb set: 32-bit XRGB of any display; clear: 8-bit grey of a B display. */
+/* Every export that writes through a pointer refuses a NULL one (0, with
+   its reason). The image exports copy into the buffer *buffer points to,
+   of the size each states, width and height being the display's
+   (lumboGetDisplayDimensions); 0 for a display that does not exist or lacks
+   that image in the current mode (the colour ones in a mode without
+   colour), a NULL buffer, or before the display has processed its first
+   frame. Sizes hold as long as no other call changes the display or the
+   parameters in between.
+   lumboGetBwImage: xrgb set, width x height 32-bit XRGB pixels of any
+   display; clear, width x height bytes of grey of a B display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
+/* The B picture before scan conversion: width x height bytes as
+   lumboGetPrescanBDimensions gives them for the display (lines by samples;
+   it too refuses before the display's first frame). */
 int lumboGetBwImagePrescan(int display, unsigned char** buffer);
 int lumboGetPrescanBDimensions(int display, int* width, int* height);
+/* width x height 32-bit XRGB pixels: B with colour laid over it, or the
+   colour alone. */
 int lumboGetColorImage(int display, uint32_t** buffer);
 int lumboGetColorImageOnly(int display, uint32_t** buffer);
+/* The colour levels, width x height bytes: the velocity image (velocity
+   set) or the other colour image (velocity clear). With copy set they are
+   copied into *buffer. With copy clear the SDK lends its own image instead:
+   *buffer is set to it, before the first frame as well. Lent memory stays the
+   SDK's: each frame the display processes writes it over (read it in the
+   display callback, or while imaging is stopped), and it goes when the
+   display is sized or made again (lumboSetDisplayDimensions, lumboInitMode,
+   a preset load, lumboShutdown); never free it. */
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy);
+/* width x height x 2 bytes: both colour images, width x height bytes
+   each, as lumboGetColorData gives them with velocity clear, then set. */
 int lumboGetColorVV(int display, unsigned char** buffer);
 int lumboGetColorBox(int display, int x[4], int y[4]);
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
@@ -275,7 +311,8 @@ int lumboSelectProbe(int code);
 int lumboGetProbeName(char* buffer, int size, int code);
 int lumboGetProbeInfo(LumboProbeInfo* info);
 int lumboIsMasterPreset(const char* path);
-/* Writes the preset's probe codes, as far as it lists them. */
+/* Writes the preset's probe codes, as far as it lists them (all three
+   places are needed). */
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third);
 /* The file name of the first master preset of the Imaging folder for the code. */
 int lumboFindMasterPreset(char* buffer, int size, int code);
@@ -305,7 +342,8 @@ int lumboGetParam(const char* name);
 int lumboGetParamI(const char* name, int* value);
 /* The text is always terminated; 0 when it had to be cut. */
 int lumboGetParamS(const char* name, char* buffer, int size);
-/* Writes a LumboParamType, -1 when no parameter has the name (result 0). */
+/* Writes a LumboParamType, -1 when no parameter has the name (result 0);
+   every name lumboGetListParam gives has one, in every mode. */
 int lumboGetParamType(const char* name, int* type);
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum);
 int lumboGetParamR(const char* name, LumboRect* rect);
@@ -319,8 +357,13 @@ int lumboGetParamA(const char* name, int* values, int* count);
 int lumboGetNumParams(void);
 int lumboGetListParam(char* buffer, int size, int index);
 
-/* Changing parameters by name: 1 when the parameter took the value, 0 when
-   it refused it or no parameter of that name and type exists. Each change
+/* Changing parameters by name: 1 when the parameter took the value, 0 (with
+   the reason: no such parameter, one of another type, a value outside its
+   range) when it refused it or no parameter of that name and type exists.
+   An integer with a range (lumboGetParamMinMax) takes only values within
+   it: "Power" 0 to 15 (the 16 transmit levels), "Gain V Offset" 0 to
+   65535. Every point of a curve (lumboSetParamC) is a percentage, 0 to
+   100. Each change
    runs the strategies, re-sequences the hardware when the sequencer reads a
    changed variable (stopping and restarting imaging around it) and updates
    the displays (the same displays: sizes and callbacks stay). M-line and gate positions are kept on the probe, gate

@@ -198,7 +198,9 @@ TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
     }
     EXPECT_EQ(lumboGetColorData(B, b8, 1, 0, 1), 0) << "no frame yet";
     unsigned char* own = nullptr;
-    EXPECT_EQ(lumboGetColorData(B, &own, 1, 0, 0), 1) << "the display's own buffer needs no frame";
+    // Without colour in the mode there is no colour buffer to lend.
+    EXPECT_EQ(lumboGetColorData(B, &own, 1, 0, 0), 0);
+    EXPECT_EQ(own, nullptr);
     // 256 levels, as the export documents.
     const std::vector<std::uint32_t> map(256, 0x00FF0000);
     EXPECT_EQ(lumboImportColorMap(B, map.data()), 1);

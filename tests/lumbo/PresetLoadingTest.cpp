@@ -23,7 +23,7 @@ using lumbo::LumboState;
 // The depth in microns the sequencer reads, computed from "b-depth" in mm.
 constexpr const char* kDepth = "B Image Depth";
 
-void onRaw(void* user, void*, int, unsigned) { ++*static_cast<std::atomic<int>*>(user); }
+void countPresetRaw(void* user, void*, int, unsigned) { ++*static_cast<std::atomic<int>*>(user); }
 
 bool framesArrive(const std::atomic<int>& count, int more)
 {
@@ -70,7 +70,7 @@ protected:
     {
         ASSERT_EQ(lumboSelectProbe(1), 1);
         ASSERT_EQ(lumboInitMode(0), 1);
-        lumboSetRawDataCallback(onRaw, &frames);
+        lumboSetRawDataCallback(countPresetRaw, &frames);
         ASSERT_EQ(lumboRunImage(), 1);
         ASSERT_TRUE(framesArrive(frames, 3));
     }

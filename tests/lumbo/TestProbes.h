@@ -56,4 +56,27 @@ protected:
     ShippedDefaults defaults;
 };
 
+// Started on a board that images, the linear probe on connector 0 selected
+// and B set up on display 0 of kWidth x kHeight; imaging stopped after.
+class BModeOnTestProbes : public StartedOnTestProbes {
+public:
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+protected:
+    BModeOnTestProbes() : StartedOnTestProbes({.autoRun = true, .probeCodes = {1, 2, 31}}) {}
+    void SetUp() override
+    {
+        StartedOnTestProbes::SetUp();
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+        ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+        ASSERT_EQ(lumboSetDisplayDimensions(0, kWidth, kHeight), 1);
+    }
+    void TearDown() override
+    {
+        lumboStopImage();
+        StartedOnTestProbes::TearDown();
+    }
+};
+
 } // namespace lumbo_test

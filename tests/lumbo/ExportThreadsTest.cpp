@@ -1,0 +1,131 @@
+#include "TestProbes.h"
+#include "WaitFor.h"
+
+#include "lumbo/lumbo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lumbo_test::BModeOnTestProbes;
+
+// Runs each job on a thread of its own; a job that has not ended after two
+// minutes is a deadlock, which would hang the suite: the run ends there.
+void runTogether(const std::vector<std::function<void()>>& jobs)
+{
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (const auto& job : jobs)
+        threads.emplace_back([&finished, &job] {
+            job();
+            ++finished;
+        });
+    if (!waitFor(finished, static_cast<int>(jobs.size()))) {
+        std::fprintf(stderr, "calls from two threads at once never ended: deadlocked\n");
+        std::abort();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// What the callbacks saw, and their own calls of the exports from the
+// SDK's threads.
+struct SdkThreadCalls {
+    std::atomic<int> images{0};
+    std::atomic<int> raw{0};
+    std::atomic<int> copied{0};
+};
+
+void imageFromSdkThread(void* user, int, int)
+{
+    auto& seen = *static_cast<SdkThreadCalls*>(user);
+    std::vector<unsigned char> picture(std::size_t(BModeOnTestProbes::kWidth) * BModeOnTestProbes::kHeight);
+    void* buffer = picture.data();
+    if (lumboGetBwImage(0, &buffer, 0))
+        ++seen.copied;
+    lumboGetParam("b-depth");
+    ++seen.images;
+}
+
+void rawFromSdkThread(void* user, void*, int, unsigned int)
+{
+    auto& seen = *static_cast<SdkThreadCalls*>(user);
+    lumboGetFrameCount(0);
+    ++seen.raw;
+}
+
+class ExportThreadsTest : public BModeOnTestProbes {
+protected:
+    void SetUp() override
+    {
+        BModeOnTestProbes::SetUp();
+        lumboSetDisplayCallback(0, imageFromSdkThread, &seen);
+        lumboSetRawDataCallback(rawFromSdkThread, &seen);
+    }
+
+    SdkThreadCalls seen;
+};
+
+TEST_F(ExportThreadsTest, TwoThreadsChangingParametersWhileImagingBothFinish)
+{
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(seen.images, 1));
+    std::atomic<int> depthsTaken{0};
+    std::atomic<int> gainsTaken{0};
+    runTogether({[&] {
+                     for (int i = 0; i < 6; ++i)
+                         depthsTaken += lumboSetParamI("b-depth", i % 2 ? 40 : 60);
+                 },
+                 [&] {
+                     for (int i = 0; i < 6; ++i)
+                         gainsTaken += lumboSetParamI("Gain V Offset", i % 3);
+                 }});
+    EXPECT_EQ(depthsTaken, 6);
+    EXPECT_EQ(gainsTaken, 6);
+    // The calls left the SDK as one thread's calls would: imaging, at the
+    // last values, its pictures coming.
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), 40);
+    EXPECT_EQ(lumboGetParam("Gain V Offset"), 2);
+    const int images = seen.images;
+    EXPECT_TRUE(waitFor(seen.images, images + 2));
+    EXPECT_EQ(lumboStopImage(), 1);
+}
+
+TEST_F(ExportThreadsTest, RunningAndStoppingBesideDepthChangesFinishes)
+{
+    std::atomic<int> depthsTaken{0};
+    runTogether({[&] {
+                     for (int i = 0; i < 6; ++i) {
+                         EXPECT_EQ(lumboRunImage(), 1);
+                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                         EXPECT_EQ(lumboStopImage(), 1);
+                     }
+                 },
+                 [&] {
+                     for (int i = 0; i < 6; ++i)
+                         depthsTaken += lumboSetParamI("b-depth", i % 2 ? 40 : 80);
+                 }});
+    EXPECT_EQ(depthsTaken, 6);
+    EXPECT_EQ(lumboIsImaging(), 0);
+    // Stopped means stopped: no callback after the last stop returned.
+    const int images = seen.images;
+    const int raw = seen.raw;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(seen.images, images);
+    EXPECT_EQ(seen.raw, raw);
+    // And imaging starts again as from one thread.
+    ASSERT_EQ(lumboRunImage(), 1);
+    EXPECT_TRUE(waitFor(seen.copied, seen.copied + 2));
+    EXPECT_EQ(lumboStopImage(), 1);
+}
+
+} // namespace
