@@ -540,7 +540,7 @@ TEST(LumboImageCommandTest, AWallImagedAtAnotherSpeedOfSoundFailsNamingWhatTheSt
     EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(wall: period 1\.00\d s \(board 1\.000, 0\.\d %\), )"
                                                       R"(displacement 1\.0[5-9] mm \(board 1\.00\), )"
                                                       R"(at 53\.[1-3] mm \(board 50\.0, 3\.[1-3] mm off\) on M line )"
-                                                      R"(100 FAILED)")))
+                                                      R"(100(, \d+ of its \d+ lines lost, left at their time)? FAILED)")))
         << run.out;
     const auto said = run.out.find("the board's sound 1540 m/s, the presets' 1640: depths drawn 6.5 % deep\n");
     EXPECT_NE(said, std::string::npos) << run.out;
