@@ -47,6 +47,9 @@ public:
 
     // The display's image after `count` images of the mode; with
     // `wholeField` the display is widened to hold the whole field of view.
+    // A compound image is made anew, once imaging stopped, from the newest
+    // frames in the cine, one of each angle: live, a loaded machine may have
+    // dropped an angle's every frame, or made it older than the rest.
     lumbo_image::GreyImage image(int mode, int count, bool wholeField = false)
     {
         EXPECT_EQ(lumboInitMode(mode), 1);
@@ -60,6 +63,9 @@ public:
         EXPECT_TRUE(waitFor(m_count, before + count)) << m_count;
         EXPECT_EQ(lumboStopImage(), 1);
         lumboSetDisplayCallback(0, nullptr, nullptr);
+        if (mode == kCompoundMode) {
+            EXPECT_EQ(lumboProcessCineImage(0, lumboGetDisplayFrameCount(0)), 1);
+        }
         return lumbo_image::greyOf(lumbo_image::grabRgb(0));
     }
 
