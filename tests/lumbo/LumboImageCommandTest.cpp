@@ -348,8 +348,10 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     // The small probe's B and compound as wide, its prescan's room for more
-    // lines than it has elements drawing nothing.
-    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1",
+    // lines than it has elements drawing nothing. Both checked on pictures
+    // of every frame from the cine: live, a loaded machine may have dropped
+    // each frame of one of compound's angles.
+    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1", "--every",
                       "--output=" + (scratch.path() / "small").string()},
                      board);
     EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
