@@ -1,5 +1,7 @@
 #include "MLines.h"
 
+#include <limits>
+
 namespace lumbo_image {
 
 double strongestEcho(const std::int16_t* line, int samples)
