@@ -1,5 +1,7 @@
 #include "MLines.h"
 
+#include <limits>
+
 namespace lumbo_image {
 
 double strongestEcho(const std::int16_t* line, int samples)
@@ -42,8 +44,17 @@ void WallTrace::follow(const void* mLines, int frameBytes, int windowStart, int 
                   m_first;
     }
     m_depths.clear();
-    m_gaps = 0;
+    m_lost = 0;
     m_counter = -1;
+}
+
+void WallTrace::keep(double depth)
+{
+    if (m_kept == 0)
+        return;
+    if (m_depths.size() >= m_kept)
+        m_depths.pop_front();
+    m_depths.push_back(depth);
 }
 
 void WallTrace::onFrame(void* user, void* data, int, unsigned tag)
@@ -52,19 +63,27 @@ void WallTrace::onFrame(void* user, void* data, int, unsigned tag)
     std::lock_guard lock(trace->m_mutex);
     if (!trace->m_start || static_cast<const char*>(data) < trace->m_start || trace->m_samples <= 0)
         return;
+    // The counter counts on from the last line, or wraps to 0. Lines lost
+    // before a higher one are kept at their time (as many as are held); a
+    // lower one but 0 wrapped within the lines lost, how many unknown, and
+    // the lines before it can no longer be placed.
     const int counter = static_cast<int>(tag & 0xFFFF);
-    if (trace->m_counter >= 0 && counter != trace->m_counter + 1 && counter != 0)
-        ++trace->m_gaps;
+    const int expected = trace->m_counter + 1;
+    const bool searched = trace->m_count > 0;
+    if (trace->m_counter >= 0 && counter > expected) {
+        trace->m_lost += counter - expected;
+        const auto held = std::min<std::size_t>(static_cast<std::size_t>(counter - expected), trace->m_kept);
+        for (std::size_t k = 0; searched && k < held; ++k)
+            trace->keep(std::numeric_limits<double>::quiet_NaN());
+    } else if (trace->m_counter >= 0 && counter < expected && counter != 0) {
+        trace->m_depths.clear();
+    }
     trace->m_counter = counter;
-    if (trace->m_count <= 0)
+    if (!searched)
         return;
     const auto* samples = static_cast<const std::int16_t*>(data) + trace->m_first;
-    if (trace->m_depths.size() >= trace->m_kept && !trace->m_depths.empty())
-        trace->m_depths.pop_front();
-    if (trace->m_kept > 0)
-        trace->m_depths.push_back(trace->m_windowStart +
-                                  (trace->m_first + strongestEcho(samples, trace->m_count)) *
-                                      trace->m_micronsPerSample);
+    trace->keep(trace->m_windowStart +
+                (trace->m_first + strongestEcho(samples, trace->m_count)) * trace->m_micronsPerSample);
 }
 
 bool WallTrace::searching() const
@@ -85,10 +104,10 @@ std::size_t WallTrace::lines() const
     return m_depths.size();
 }
 
-int WallTrace::gaps() const
+long WallTrace::lost() const
 {
     std::lock_guard lock(m_mutex);
-    return m_gaps;
+    return m_lost;
 }
 
 } // namespace lumbo_image

@@ -20,7 +20,11 @@ double strongestEcho(const std::int16_t* line, int samples);
 // The depths of the strongest echo along M lines as they come, µm, one line
 // period apart: every line of the newest ones, where the strip drops the
 // lines that come while it draws and the cine memory keeps only the last
-// second of them.
+// second of them. Lines the collector never handed on (held up on a busy
+// machine for longer than the acquisition memory holds, it takes up the
+// newer lap) are told from the lines' counter and kept at their time, not
+// a number, as the strip leaves them black: the lines read keep their
+// times whatever the machine's pace.
 class WallTrace {
 public:
     // From now on, the lines of the cine block that starts at `mLines`,
@@ -33,12 +37,19 @@ public:
     static void onFrame(void* user, void* data, int, unsigned tag);
     // Whether the lines are searched at all: the search lies in their window.
     bool searching() const;
+    // Oldest first; not a number for a line lost.
     std::vector<double> depths() const;
-    // The lines held: the newest, at most the `kept` followed.
+    // The lines held, those lost among them: the newest, at most the
+    // `kept` followed.
     std::size_t lines() const;
-    int gaps() const;
+    // Lines lost since following began, each kept at its time while held.
+    // (A stretch lost within which the counter wrapped is of no length the
+    // counter tells: the lines before it are forgotten instead.)
+    long lost() const;
 
 private:
+    void keep(double depth);
+
     mutable std::mutex m_mutex;
     const char* m_start = nullptr;
     int m_samples = 0;
@@ -48,7 +59,7 @@ private:
     int m_count = 0;
     std::size_t m_kept = 0;
     std::deque<double> m_depths;
-    int m_gaps = 0;
+    long m_lost = 0;
     int m_counter = -1;
 };
 

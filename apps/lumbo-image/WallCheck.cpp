@@ -44,17 +44,18 @@ std::vector<double> stripWallRows(const Strip& strip, int top, int bottom)
     return rows;
 }
 
-Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<double>& stripRows,
-                const PhantomWall& wall, const WallOnLine& onLine)
+Check checkWall(const std::vector<double>& lines, const std::vector<double>& stripRows, const PhantomWall& wall,
+                const WallOnLine& onLine)
 {
     const int linePeriod = lumboGetParam("M LRP"); // µs
     if (linePeriod <= 0 || lines.empty())
         return {false, "wall: no M lines"};
-    if (gaps)
-        return {false, format("wall: %d gaps between the M lines", gaps)};
     const double linesPerSecond = 1e6 / linePeriod;
     const std::size_t used = std::min(lines.size(), static_cast<std::size_t>(5 * linesPerSecond));
     const std::vector<double> depth(lines.end() - static_cast<std::ptrdiff_t>(used), lines.end());
+    const auto lost = std::count_if(depth.begin(), depth.end(), [](double d) { return std::isnan(d); });
+    const std::string lostText =
+        lost ? format(", %ld of its %zu lines lost, left at their time", static_cast<long>(lost), used) : std::string();
     const SineFit fit = fitWall(depth, linesPerSecond, wall.periodSeconds);
     if (!fit.valid)
         return {false, "wall: no motion found"};
@@ -71,9 +72,9 @@ Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<do
     const std::string off = depthError > 500.0 ? format(", %.1f mm off", depthError / 1000) : std::string();
     return {periodError <= 0.02 && swingError <= 200.0 && depthError <= 500.0,
             format("wall: period %.3f s (board %.3f, %.1f %%), displacement %.2f mm (board %.2f), at %.1f mm "
-                   "(board %.1f%s) on M line %.0f",
+                   "(board %.1f%s) on M line %.0f%s",
                    period, wall.periodSeconds, periodError * 100, fit.amplitude / 1000, onLine.swing / 1000,
-                   fit.mean / 1000, onLine.depth / 1000, off.c_str(), onLine.line)};
+                   fit.mean / 1000, onLine.depth / 1000, off.c_str(), onLine.line, lostText.c_str())};
 }
 
 Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrace* trace)
@@ -99,7 +100,7 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
         return {false, "wall: the M line's depths are not in the picture"};
     const std::vector<double> rows =
         stripWallRows(grabStrip(1), static_cast<int>(std::floor(top.y)), static_cast<int>(std::ceil(bottom.y)));
-    return checkWall(trace->depths(), trace->gaps(), rows, *wall.target, onLine);
+    return checkWall(trace->depths(), rows, *wall.target, onLine);
 }
 
 } // namespace lumbo_image

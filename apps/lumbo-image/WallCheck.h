@@ -20,9 +20,11 @@ std::vector<double> stripWallRows(const Strip& strip, int top, int bottom);
 
 // M: the moving wall's swing and depth along the newest five seconds of M
 // lines and its period along the strip's rows, against the wall as the
-// board moves it, seen along the M line.
-Check checkWall(const std::vector<double>& lines, int gaps, const std::vector<double>& stripRows,
-                const PhantomWall& wall, const WallOnLine& onLine);
+// board moves it, seen along the M line. A line lost (not a number) is
+// left out at its time, as a black column of the strip is, and the lines
+// lost are named: the figures are those of the lines that came.
+Check checkWall(const std::vector<double>& lines, const std::vector<double>& stripRows, const PhantomWall& wall,
+                const WallOnLine& onLine);
 
 // The wall the M line was aimed at, checked on the lines followed: searched
 // for where its echo shows at the configured speed of sound, the figures

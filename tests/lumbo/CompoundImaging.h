@@ -47,6 +47,9 @@ public:
 
     // The display's image after `count` images of the mode; with
     // `wholeField` the display is widened to hold the whole field of view.
+    // A compound image is made anew, once imaging stopped, from the newest
+    // frames in the cine, one of each angle: live, a loaded machine may have
+    // dropped an angle's every frame, or made it older than the rest.
     lumbo_image::GreyImage image(int mode, int count, bool wholeField = false)
     {
         EXPECT_EQ(lumboInitMode(mode), 1);
@@ -59,12 +62,17 @@ public:
         EXPECT_EQ(lumboRunImage(), 1);
         EXPECT_TRUE(waitFor(m_count, before + count)) << m_count;
         EXPECT_EQ(lumboStopImage(), 1);
+        if (mode == kCompoundMode) {
+            EXPECT_EQ(lumboProcessCineImage(0, lumboGetDisplayFrameCount(0)), 1);
+        }
         lumboSetDisplayCallback(0, nullptr, nullptr);
         return lumbo_image::greyOf(lumbo_image::grabRgb(0));
     }
 
     // Restarted with the angles left uncompounded: the image of each
-    // angle's last frame after two whole cycles of `angles` angles, by angle.
+    // angle's newest frame in the cine after two whole cycles of the
+    // angles, by angle, drawn anew from the cine once imaging stopped (so
+    // that every angle is drawn, whatever a loaded machine dropped live).
     std::map<int, lumbo_image::GreyImage> eachAngle(int connector, int code, int angles = 3)
     {
         lumboShutdown();
@@ -72,10 +80,7 @@ public:
                                   "\"BX Compound Method\" type=\"integer\" value=\"0\""));
         start(connector, code);
         m_recording = true;
-        // A loaded machine drops frames: two more cycles, four times at
-        // most, until every angle was drawn.
-        for (int cycles = 0; cycles < 5 && (cycles == 0 || recorded() < angles); ++cycles)
-            image(kCompoundMode, 2 * angles);
+        image(kCompoundMode, 2 * angles);
         m_recording = false;
         std::lock_guard lock(m_mutex);
         return m_byAngle;
@@ -84,18 +89,12 @@ public:
     ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 
 private:
-    int recorded()
-    {
-        std::lock_guard lock(m_mutex);
-        return static_cast<int>(m_byAngle.size());
-    }
-
     static void onImage(void* user, int, int angle)
     {
         auto* self = static_cast<CompoundImaging*>(user);
         if (self->m_recording) {
-            // On the processing thread, the display's lock held: the image
-            // is still that of this frame.
+            // While the display processes (the display's lock held): the
+            // image is still that of this frame.
             lumbo_image::GreyImage image = lumbo_image::greyOf(lumbo_image::grabRgb(0));
             std::lock_guard lock(self->m_mutex);
             self->m_byAngle[angle] = std::move(image);

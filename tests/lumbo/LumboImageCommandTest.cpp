@@ -348,8 +348,10 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
 
     const std::string board = scratch.store("board.txt", "connector 2 3\n").string();
     // The small probe's B and compound as wide, its prescan's room for more
-    // lines than it has elements drawing nothing.
-    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1",
+    // lines than it has elements drawing nothing. Both checked on pictures
+    // of every frame from the cine: live, a loaded machine may have dropped
+    // each frame of one of compound's angles.
+    run = runProgram({"--probe=3", "--mode=b", "--mode=compound", "--frames=1", "--every",
                       "--output=" + (scratch.path() / "small").string()},
                      board);
     EXPECT_NE(run.out.find("points: "), std::string::npos) << run.out << run.err;
@@ -540,7 +542,7 @@ TEST(LumboImageCommandTest, AWallImagedAtAnotherSpeedOfSoundFailsNamingWhatTheSt
     EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(wall: period 1\.00\d s \(board 1\.000, 0\.\d %\), )"
                                                       R"(displacement 1\.0[5-9] mm \(board 1\.00\), )"
                                                       R"(at 53\.[1-3] mm \(board 50\.0, 3\.[1-3] mm off\) on M line )"
-                                                      R"(100 FAILED)")))
+                                                      R"(100(, \d+ of its \d+ lines lost, left at their time)? FAILED)")))
         << run.out;
     const auto said = run.out.find("the board's sound 1540 m/s, the presets' 1640: depths drawn 6.5 % deep\n");
     EXPECT_NE(said, std::string::npos) << run.out;

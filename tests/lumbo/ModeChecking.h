@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumbo-image/CineReplay.h"
 #include "lumbo-image/ModeChecks.h"
 #include "lumbo-image/ModeRun.h"
 #include "lumbo-image/Modes.h"
@@ -14,6 +15,11 @@
 
 // Images the mode as lumbo-image does, once the SDK has started on the
 // board (compound B held to plain B, imaged first), and gives its checks.
+// A compound image is made of the newest frame of each of its angles: live,
+// on a loaded machine, an angle's frames may all have been dropped and
+// others be older than the rest. Its checks read the pictures made anew
+// from every frame in the cine, in the order acquired, as lumbo-image
+// --every makes them, whatever the display dropped while imaging.
 // Use through ASSERT_NO_FATAL_FAILURE.
 inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_image::RunTargets& run,
                           std::vector<lumbo_image::Check>& checks)
@@ -28,40 +34,16 @@ inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_imag
     ASSERT_TRUE(session.start(error)) << error;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(session.nextImage()) << i;
-    // A compound image holds the newest frame of each of its angles: on a
-    // loaded machine frames are dropped, and an angle whose frames were
-    // dropped from the start is still black in it. Images come for a few
-    // cycles, and until a whole cycle of them came with none dropped.
     if (mode.layout == lumbo_image::Layout::Compound) {
-        const int angles = std::max(lumboGetParam("BXIQ Num Angles"), 1);
-        long dropped = session.droppedFrames();
-        for (int clean = 0, images = 0; (clean <= angles || images < 4 * angles) && images < 200; ++images) {
-            ASSERT_TRUE(session.nextImage()) << images;
-            clean = session.droppedFrames() == dropped ? clean + 1 : 0;
-            dropped = session.droppedFrames();
-        }
-    }
-    ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
-    if (mode.layout == lumbo_image::Layout::Compound) {
-        // Thread-checked runs on a loaded machine have now and then shown
-        // one point of a compound image far fainter than B, even so (not
-        // when run on their own; not traced): the checks are taken again
-        // on the images of two more cycles, twice at most, while the mode
-        // goes on imaging.
-        const int angles = std::max(lumboGetParam("BXIQ Num Angles"), 1);
-        checks = lumbo_image::checkMode(mode, session.inputs(b));
-        const auto passed = [&] {
-            return std::all_of(checks.begin(), checks.end(), [](const auto& check) { return check.passed; });
-        };
-        for (int look = 0; look < 2 && !passed(); ++look) {
-            for (int i = 0; i < 2 * angles; ++i)
-                ASSERT_TRUE(session.nextImage()) << i;
-            checks = lumbo_image::checkMode(mode, session.inputs(b));
-        }
-        session.stop();
+        // Two whole cycles of the angles, each picture with every angle in.
+        const int pictures = 2 * std::max(lumboGetParam("BXIQ Num Angles"), 1);
+        lumbo_image::CineReplay cine(mode, session);
+        ASSERT_TRUE(cine.acquire(pictures, error)) << error;
+        ASSERT_EQ(cine.replay(pictures, [](int) { return true; }), pictures);
     } else {
+        ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
         session.stop();
-        checks = lumbo_image::checkMode(mode, session.inputs(b));
     }
+    checks = lumbo_image::checkMode(mode, session.inputs(b));
     ASSERT_FALSE(checks.empty());
 }
