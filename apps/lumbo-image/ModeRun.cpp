@@ -312,13 +312,13 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
             break;
         taken = taker.offered();
         if (!sweeps)
-            progress.show(saver.saved(), session.images() / session.seconds());
+            progress.show(saver.saved(), session.imagesPerSecond());
     }
     Taken result;
     if ((result.status = savedStatus(saver, mode, frames, progress)))
         return result;
     result.saved = saver.saved();
-    const double rate = session.images() / session.seconds();
+    const double rate = session.imagesPerSecond();
     const long dropped = session.droppedFrames();
     // Interrupted once every picture was saved, the mode is checked on what it drew.
     const bool swept = result.saved == frames && (session.wholeSweep() || interrupted());
