@@ -240,12 +240,25 @@ bool start(const Options& options, const std::string& root)
 
 std::filesystem::path earlierPicture(const std::filesystem::path& folder);
 
+// The line of each mode named, an interrupt having stopped the run before
+// any of them began.
+int noneBegun(const Options& options)
+{
+    for (const ImagingMode* mode : options.modes)
+        lumbo_image::notBegun(*mode);
+    return lumbo_image::kInterrupted;
+}
+
 int image(const Options& options, const std::string& root, const std::filesystem::path& output,
           const lumbo_image::SdkLog& log)
 {
     const auto begun = std::chrono::steady_clock::now();
+    // Interrupted before the SDK started (while the program loaded, even),
+    // each mode named says it was not begun.
+    if (lumbo_image::interrupted() && !options.list)
+        return noneBegun(options);
     if (!start(options, root))
-        return 1;
+        return lumbo_image::interrupted() && !options.list ? noneBegun(options) : 1;
     // What the SDK changed of the configuration while it started would be
     // imaged in silence as if the user had written it.
     if (!options.list && log.errors() > 0) {
@@ -274,14 +287,20 @@ int image(const Options& options, const std::string& root, const std::filesystem
         std::printf("%s\n", lumbo_image::SoundScale::of(*phantom).said().c_str());
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
+        // Every mode named has its line, those after an interrupt too.
+        if (lumbo_image::interrupted()) {
+            status = lumbo_image::notBegun(*mode);
+            continue;
+        }
         const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label, options.every);
-        // Stopped while the mode was still being set up, too.
-        if (modeStatus == lumbo_image::kInterrupted || lumbo_image::interrupted())
-            return lumbo_image::kInterrupted;
         if (modeStatus == lumbo_image::kNotSaved)
             return 1;
-        status = std::max(status, modeStatus);
+        // Stopped while the mode was still being set up, or while it was checked.
+        status = modeStatus == lumbo_image::kInterrupted || lumbo_image::interrupted() ? lumbo_image::kInterrupted
+                                                                                        : std::max(status, modeStatus);
     }
+    if (status == lumbo_image::kInterrupted)
+        return status;
     if (!earlierPicture(output).empty())
         std::printf("pictures in %s\n", output.c_str());
     return status;
