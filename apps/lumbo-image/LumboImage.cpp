@@ -112,9 +112,11 @@ void usage(std::FILE* out)
                  "allow there and two pixels. Compound: each point at most 0.3 mm from where B\n"
                  "draws it, and further by B's own allowances (the speckle's pull in either\n"
                  "picture, neighbours whose spots do not part), at most 0.3 mm further from the\n"
-                 "board's place than B may draw it, at most 3 dB fainter, and its speckle,\n"
-                 "where all its frames overlap, evener than B's; a point too faint for B to\n"
-                 "place is not held.\n",
+                 "board's place than B may draw it, at most 3 dB fainter and as much more as\n"
+                 "the speckle about it may add to its top in B and take from it in compound\n"
+                 "(the speckle's brightest hundredth against B's top, in amplitude), and its\n"
+                 "speckle, where all its frames overlap, evener than B's; a point too faint\n"
+                 "for B to place is not held.\n",
                  kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb);
     printModes(out);
 }

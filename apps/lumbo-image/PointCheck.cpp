@@ -21,6 +21,9 @@ constexpr double kPeakReach = 1500;
 constexpr double kSearch = 3000;
 // How far compound B may draw a point from where B draws it (µm).
 constexpr double kAgainstB = 300;
+// How much fainter compound B may draw a point than B does (dB), and
+// further by the speckle about it.
+constexpr double kFainterDb = 3;
 
 // A point drawn off where it is measured from, and how far it may be.
 struct HeldOff {
@@ -275,7 +278,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
     int unplaced = 0;
-    double fainter = 0;
+    double fainter = 0, worstFaint = -1;
+    HeldOff dimmest;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
@@ -287,8 +291,11 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
             ++unplaced;
             continue;
         }
-        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
-        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        fainter = std::max(fainter, held.fainter);
+        if (held.fainter - held.allowedFainter > worstFaint) {
+            worstFaint = held.fainter - held.allowedFainter;
+            dimmest = {&point, held.fainter, held.allowedFainter};
+        }
         if (held.offB / held.allowedB > worstB) {
             worstB = held.offB / held.allowedB;
             fromB = {&point, held.offB, held.allowedB};
@@ -301,7 +308,11 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     const std::string faint =
         unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
                  : std::string();
-    const std::string dimmer = format("%.1f dB fainter%s", fainter, fainter > 3.0 ? " (at most 3)" : "");
+    // The dimmest against what it may be, where one is too faint.
+    const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
+                                                       dimmest.point->x / 1000, dimmest.point->z / 1000,
+                                                       dimmest.allowed)
+                                              : format("%.1f dB fainter", fainter);
     if (!fromB.point)
         return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
                                            edgePoints(phantom, field).c_str())};
@@ -309,7 +320,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     const auto where = [](bool far, const HeldOff& held) {
         return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
     };
-    return {worstB <= 1 && fainter <= 3.0 && worstBoard <= 1,
+    return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
                    "(at most %.2f)%s%s",
                    points.size() - unplaced, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
@@ -333,6 +344,14 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
     held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
     held.allowedBoard = allowance.offset + bOwn + kAgainstB;
+    // The speckle in either picture against B's top, in amplitude: against
+    // compound's own top it would grow as compound dims the point, and
+    // excuse the dimming it should show.
+    const auto share = [&](int speckle) {
+        return speckle > 0 ? std::min(std::pow(10.0, -(b.peak - speckle) * kDbPerGrey / 20), 0.5) : 0.0;
+    };
+    held.fainter = (b.peak - drawn.peak) * kDbPerGrey;
+    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(b.speckle)) - 20 * std::log10(1 - share(drawn.speckle));
     return held;
 }
 

@@ -130,11 +130,18 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // in B stands under kPlaceShowsDb above the speckle about it is not placed
 // (B does not place it either): the speckle's pull there spans the beam's
 // width, and holding it would hold nothing. One B places is held in
-// compound however faint it comes out there, and its dimming shows.
+// compound however faint it comes out there, and its dimming shows: how
+// much fainter than in B (dB) and how much it may be, 3 dB and the share
+// of the speckle about it in either picture, which adds to a top or takes
+// from it as its echo falls in phase or out: B's top raised by up to
+// 20·log10(1 + s), compound's lowered by up to −20·log10(1 − s), s the
+// brightest hundredth of the speckle about the spot in that picture
+// against B's top, in amplitude (at most half).
 struct PointHeld {
     bool placed = false;
     double offB = 0, allowedB = 0;
     double offBoard = 0, allowedBoard = 0;
+    double fainter = 0, allowedFainter = 0;
 };
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,

@@ -154,6 +154,9 @@ struct EchoTop {
     bool found = false;
 };
 
+// The most of a fitted top's place across the beam its lean may take.
+constexpr double kMostLean = 0.3;
+
 EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, double across, int micronsX,
                 int micronsY, double echoSigma, double floorDb)
 {
@@ -163,6 +166,7 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     const double sigma = echoSigma / 1000;
     const double alongCurve = 20 / std::log(10.0) / (2 * sigma * sigma) / kDbPerGrey; // greys a mm²
     LeastSquares<5> fit;
+    LeastSquares<4> straight; // the same without the lean
     std::map<int, int> perRow;
     for (const auto& [x, y] : spotPixels(image, px, py, floor, boxX, boxY)) {
         const int grey = image.at(x, y);
@@ -176,6 +180,7 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
         // term a beam that leans off its line (an aperture the array's end
         // cuts).
         fit.add({1.0, a, b, -b * b, -a * b}, grey + alongCurve * a * a);
+        straight.add({1.0, a, b, -b * b}, grey + alongCurve * a * a);
         ++perRow[y];
     }
     // The rows must fix where along the beam the point lies: a spot in one
@@ -185,6 +190,20 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     double c[5] = {};
     if (rows < 2 || !fit.solve(c))
         return {};
+    // With a lean the top across the beam follows the slope along it
+    // through the lean over what the curvatures fix (r² against
+    // 4·alongCurve·q): where the lean takes more than kMostLean of that, a
+    // speckle grain's slope along the beam moves the top across by up to
+    // half a millimetre (on the convex probe's fan), and a spot so fitted
+    // without the lean lies as near its place as with it on a board
+    // without speckle. Such a spot is fitted without the lean.
+    if (c[3] > 0 && c[4] * c[4] > kMostLean * 4 * alongCurve * c[3]) {
+        double d[4] = {};
+        if (!straight.solve(d))
+            return {};
+        std::copy(d, d + 4, c);
+        c[4] = 0;
+    }
     // The top: where the fitted level's slope along and across vanishes.
     const double q = c[3], r = c[4], det = 4 * alongCurve * q - r * r;
     if (!(q > 0) || !(det > 0))
