@@ -107,9 +107,12 @@ void usage(std::FILE* out)
                  "to theirs), and by the speckle's pull: three quarters of the beam's width\n"
                  "times the brightest hundredth of the speckle about a point against its top,\n"
                  "in amplitude. A point under %.0f dB over that speckle (or black) is too faint to\n"
-                 "place, under %.0f dB too faint for a width; widths are taken 6 dB down along\n"
-                 "the spot's crest across the beam, at most 1.5 times what the array and focus\n"
-                 "allow there and two pixels. Compound: each point at most 0.3 mm from where B\n"
+                 "place, under %.0f dB too faint for a width; one beside a point %.0f dB brighter\n"
+                 "on the board, whose skirt (read on that one's other side) reaches within %.0f dB\n"
+                 "of its top, is \"on a brighter neighbour\": neither placed nor failed, in B\n"
+                 "and compound alike. Widths are taken 6 dB down along the spot's crest across\n"
+                 "the beam, at most 1.5 times what the array and focus allow there and two\n"
+                 "pixels. Compound: each point at most 0.3 mm from where B\n"
                  "draws it, and further by B's own allowances (the speckle's pull in either\n"
                  "picture, neighbours whose spots do not part), at most 0.3 mm further from the\n"
                  "board's place than B may draw it, at most 3 dB fainter and as much more as\n"
@@ -117,7 +120,8 @@ void usage(std::FILE* out)
                  "(the speckle's brightest hundredth against B's top, in amplitude), and its\n"
                  "speckle, where all its frames overlap, evener than B's; a point too faint\n"
                  "for B to place is not held.\n",
-                 kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb);
+                 kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb,
+                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kSkirtDb);
     printModes(out);
 }
 

@@ -38,6 +38,14 @@ bool placeable(const DrawnPoint& drawn)
     return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
 }
 
+// The points whose tops may be a far brighter neighbour's skirt, said
+// where there are any.
+std::string onBrighterText(int count)
+{
+    return count ? format("; %d on a brighter neighbour (its skirt within %.0f dB of their tops)", count, kSkirtDb)
+                 : std::string();
+}
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -80,6 +88,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
     if (!spot.top)
         return spot;
+    spot.onBrighter = onBrighterSkirt(image, found.x, found.y, found.grey, search.brighter);
     const PixelSpot peak = peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
                                              std::min(search.radius, kPeakReach), mx, my, search.echoSigma);
     const double x = peak.x, y = peak.y;
@@ -123,7 +132,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
-    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0;
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0;
     double worst = -1, widest = -1;
     double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
@@ -159,13 +168,19 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         for (const PixelSpot& other : places)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
                 search.others.push_back(other);
+        search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         const SpotMeasure spot = measureSpot(image, search);
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
-        // A top that stands too little above the speckle about it may be a
-        // grain's: such a point is neither placed nor failed.
+        // A top that may be a far brighter neighbour's skirt, or stands too
+        // little above the speckle about it to be told from a grain: such
+        // a point is neither placed nor failed.
+        if (top && spot.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
         if (top && below < kPlaceShowsDb) {
             ++unplaced;
             continue;
@@ -202,8 +217,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced == total;
-    const bool sharp = narrow + crowded + faint + unplaced == total;
+    const bool placed = within + unplaced + onSkirt == total;
+    const bool sharp = narrow + crowded + faint + unplaced + onSkirt == total;
     std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
         text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
@@ -216,6 +231,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     text += edgePoints(phantom, field);
     if (unplaced)
         text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
+    text += onBrighterText(onSkirt);
     if (broadest)
         text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
                        broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
@@ -277,7 +293,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
-    int unplaced = 0;
+    int unplaced = 0, onSkirt = 0;
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -287,6 +303,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
         const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        if (held.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
         if (!held.placed) {
             ++unplaced;
             continue;
@@ -306,8 +326,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         }
     }
     const std::string faint =
-        unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
-                 : std::string();
+        (unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
+                  : std::string()) +
+        onBrighterText(onSkirt);
     // The dimmest against what it may be, where one is too faint.
     const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
@@ -323,7 +344,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
                    "(at most %.2f)%s%s",
-                   points.size() - unplaced, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
                    fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
 }
@@ -332,7 +353,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
                        double x, double z)
 {
     PointHeld held;
-    held.placed = placeable(b);
+    held.onBrighter = drawn.onBrighter || b.onBrighter;
+    held.placed = placeable(b) && !held.onBrighter;
     if (!held.placed)
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);

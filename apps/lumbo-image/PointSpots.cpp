@@ -388,6 +388,28 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
     return *hundredth;
 }
 
+std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
+                                          const PhantomPointTarget& point, double reach)
+{
+    std::vector<PixelSpot> brighter;
+    const double ratio = std::pow(10.0, kBrighterNeighbourDb / 20);
+    for (const auto& other : phantom.points()) {
+        const double distance = std::hypot(other.x - point.x, other.z - point.z);
+        if (distance > 0 && distance <= reach && std::abs(other.amplitude) >= ratio * std::abs(point.amplitude))
+            brighter.push_back(pixelOf(display, other.x, other.z));
+    }
+    return brighter;
+}
+
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
+{
+    const int floor = top - static_cast<int>(std::lround(kSkirtDb / kDbPerGrey));
+    return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
+        const int u = static_cast<int>(std::lround(2 * place.x - x)), v = static_cast<int>(std::lround(2 * place.y - y));
+        return place.valid && image.contains(u, v) && image.at(u, v) >= floor;
+    });
+}
+
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
                                     const std::vector<PhantomPointTarget>& points,
@@ -424,6 +446,9 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                 if (std::hypot((other.x - seed.x) * mx, (other.y - seed.y) * my) <= 4 * radius)
                     at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
         }
+        at.onBrighter = at.found && onBrighterSkirt(image, static_cast<int>(std::lround(spot.x)),
+                                                    static_cast<int>(std::lround(spot.y)), spot.peak,
+                                                    brighterNeighbours(display, phantom, point, 4 * radius));
         drawn.push_back(at);
     }
     return drawn;

@@ -84,6 +84,23 @@ bool partsFrom(const GreyImage& image, double x, double y, double toX, double to
 int speckleAround(const GreyImage& image, double x, double y, double inner, double outer, int micronsX, int micronsY,
                   const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField);
 
+// How much brighter on the board a neighbour must be for its skirt to hide
+// a point (dB), and how near the point's top the skirt must reach there.
+constexpr double kBrighterNeighbourDb = 20.0;
+constexpr double kSkirtDb = 3.0;
+
+// The places (pixels) of the board's points within `reach` µm of `point`
+// that are kBrighterNeighbourDb brighter than it.
+std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
+                                          const PhantomPointTarget& point, double reach);
+
+// Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
+// neighbour's skirt: the neighbour's level there, read on its other side
+// (the pixel mirrored through its place, as a point's spot is as wide on
+// either side of it), reaches within kSkirtDb of that top. A spot 40 dB
+// fainter than a neighbour 2 mm away lies under the lobes of its beam.
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey; `x` and `z`
 // are where the board puts the point.
@@ -96,6 +113,8 @@ struct DrawnPoint {
     // and whether the spot falls 6 dB on the way to every near point.
     int speckle = -1;
     bool apart = true;
+    // Its top may be a far brighter neighbour's skirt (onBrighterSkirt).
+    bool onBrighter = false;
 };
 
 // How far from where a point lies its spot is searched for in

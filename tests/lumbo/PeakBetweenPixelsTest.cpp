@@ -339,4 +339,49 @@ TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
               -1);
 }
 
+// A faint point beside one far brighter on the board, in the same row: 2 mm
+// away the bright one's skirt (its top clipped white) stands as bright as
+// the faint one's top, which may be the skirt's, and is not placed; 8 mm
+// away the faint one stands clear of it and is placed where it lies.
+TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
+{
+    const auto picture = [&](double faintX) {
+        GreyImage image;
+        image.width = 96;
+        image.height = 48;
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        for (int v = 0; v < image.height; ++v)
+            for (int u = 0; u < image.width; ++u) {
+                double amplitude = 0;
+                for (const auto& [x, top] : {std::pair{14.0, 300.0}, std::pair{faintX, 200.0}}) {
+                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
+                    amplitude += std::pow(10.0, (top - 255) * lumbo_image::kDbPerGrey / 20) *
+                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                          across * across / (4 * kBeamSigma * kBeamSigma));
+                }
+                const double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
+            }
+        return image;
+    };
+    for (const double mm : {2.0, 8.0}) {
+        const double x = 14 + mm * 1000 / kPitch;
+        lumbo_image::SpotSearch search;
+        search.at = {x, 24, true};
+        search.radius = mm * 1000 / 2;
+        search.cut = true;
+        search.micronsX = search.micronsY = kPitch;
+        search.echoSigma = kEchoSigma;
+        search.beamWidth = 2.3548 * kBeamSigma;
+        search.neighbours = search.others = search.brighter = {{14, 24, true}};
+        search.inField = [](int, int) { return true; };
+        const lumbo_image::SpotMeasure spot = lumbo_image::measureSpot(picture(x), search);
+        ASSERT_TRUE(spot.top) << mm << " mm";
+        EXPECT_EQ(spot.onBrighter, mm < 3) << mm << " mm";
+        if (mm > 3)
+            EXPECT_LE(spot.offset, 250 + spot.pull) << mm << " mm";
+    }
+}
+
 } // namespace
