@@ -87,7 +87,7 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
 // How much brighter on the board a neighbour must be for its skirt to hide
 // a point (dB), and how near the point's top the skirt must reach there.
 constexpr double kBrighterNeighbourDb = 20.0;
-constexpr double kSkirtDb = 3.0;
+constexpr double kSkirtDb = 6.0;
 
 // The places (pixels) of the board's points within `reach` µm of `point`
 // that are kBrighterNeighbourDb brighter than it.

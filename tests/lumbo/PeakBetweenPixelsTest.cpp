@@ -379,8 +379,9 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
         const lumbo_image::SpotMeasure spot = lumbo_image::measureSpot(picture(x), search);
         ASSERT_TRUE(spot.top) << mm << " mm";
         EXPECT_EQ(spot.onBrighter, mm < 3) << mm << " mm";
-        if (mm > 3)
+        if (mm > 3) {
             EXPECT_LE(spot.offset, 250 + spot.pull) << mm << " mm";
+        }
     }
 }
 
