@@ -89,8 +89,13 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     if (!spot.top)
         return spot;
     spot.onBrighter = onBrighterSkirt(image, found.x, found.y, found.grey, search.brighter);
-    const PixelSpot peak = peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
-                                             std::min(search.radius, kPeakReach), mx, my, search.echoSigma);
+    // A top clipped white spreads as wide as the beam there, and further.
+    const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
+    const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
+    const PixelSpot peak = clipped.valid ? clipped
+                                         : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
+                                                             std::min(search.radius, kPeakReach), mx, my,
+                                                             search.echoSigma);
     const double x = peak.x, y = peak.y;
     spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
     // Across the line through the point, as far as the spot parts from the

@@ -220,6 +220,21 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
 
 } // namespace
 
+PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
+{
+    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+        return {};
+    const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
+    if (static_cast<int>(white.size()) <= kClippedPixels)
+        return {};
+    double sumX = 0, sumY = 0;
+    for (const auto& [x, y] : white) {
+        sumX += x;
+        sumY += y;
+    }
+    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+}
+
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma)
 {

@@ -60,6 +60,16 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma);
 
+// The middle of a spot's top where the display clips it white: the pixels
+// 4-connected to its brightest one (px, py) within two greys of it, within
+// `boxX`, `boxY` pixels either way, where that brightest one lies within
+// kClippedGreys of white and they are more than a spot's unclipped top
+// holds (kClippedPixels); not valid otherwise. A flat top has no peak of
+// its own to fit.
+constexpr int kClippedGreys = 7;
+constexpr int kClippedPixels = 12;
+PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
+
 // The spot's width 6 dB below its peak (µm), along its crest across the
 // beam, the direction (dirX, dirY): from the crest's top (its brightest
 // point within a pixel across and an echo's length along the beam of pixel

@@ -54,12 +54,9 @@ GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
     return image;
 }
 
-class PeakBetweenPixelsTest : public ::testing::TestWithParam<TiltedSpot> {};
-
-TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
+// The picture's brightest pixel, the first of them.
+std::pair<int, int> brightestPixel(const GreyImage& image)
 {
-    const TiltedSpot spot = GetParam();
-    const GreyImage image = drawnSpot(spot);
     int bx = 0, by = 0;
     for (int v = 0; v < image.height; ++v)
         for (int u = 0; u < image.width; ++u)
@@ -67,6 +64,16 @@ TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
                 bx = u;
                 by = v;
             }
+    return {bx, by};
+}
+
+class PeakBetweenPixelsTest : public ::testing::TestWithParam<TiltedSpot> {};
+
+TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
+{
+    const TiltedSpot spot = GetParam();
+    const GreyImage image = drawnSpot(spot);
+    const auto [bx, by] = brightestPixel(image);
     const double ay = std::sqrt(1 - spot.dirX * spot.dirX);
     const lumbo_image::PixelSpot top =
         lumbo_image::peakBetweenPixels(image, bx, by, spot.dirX, ay, 1500, kPitch, kPitch, kEchoSigma);
@@ -383,6 +390,22 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
             EXPECT_LE(spot.offset, 250 + spot.pull) << mm << " mm";
         }
     }
+}
+
+// A point so bright that the display clips its top white over a millimetre
+// across its beam is placed at the middle of its white: its brightest pixel
+// is any of them.
+TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
+{
+    const TiltedSpot spot{"", 0.0, 30.4, 22.3};
+    const GreyImage image = drawnSpot(spot, 290);
+    const auto [bx, by] = brightestPixel(image);
+    ASSERT_EQ(image.at(bx, by), 255);
+    const lumbo_image::PixelSpot middle = lumbo_image::clippedMiddle(image, bx, by, 20, 20);
+    ASSERT_TRUE(middle.valid);
+    EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
+    // An unclipped top is left to the fit.
+    EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
 }
 
 } // namespace
