@@ -57,9 +57,9 @@ bool CineReplay::acquire(int frames, std::string& error)
     m_rate = m_session.imageFrames().framesPerSecond();
     m_session.stop();
     // The last frames collected may still be being processed.
-    for (int images = imageCount().count();;) {
+    for (int images = m_session.images();;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const int now = imageCount().count();
+        const int now = m_session.images();
         if (now == images)
             break;
         images = now;

@@ -1,5 +1,8 @@
 #include "ImageCount.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lumbo_image {
 
 int ImageCount::waitNewer(int seen, std::chrono::milliseconds limit)
@@ -15,19 +18,35 @@ int ImageCount::count()
     return m_images;
 }
 
+void ImageCount::timeFromNow()
+{
+    std::lock_guard lock(m_mutex);
+    m_timedFrom = m_images;
+    m_from = m_newest = Clock::now();
+}
+
+double ImageCount::perSecond()
+{
+    std::lock_guard lock(m_mutex);
+    const double seconds = std::chrono::duration<double>(m_newest - m_from).count();
+    return m_images > m_timedFrom && seconds > 0 ? (m_images - m_timedFrom) / seconds : 0.0;
+}
+
 void ImageCount::arrived()
 {
+    const auto now = Clock::now();
     {
         std::lock_guard lock(m_mutex);
         ++m_images;
+        m_newest = now;
     }
     m_arrived.notify_all();
 }
 
-ImageCount& imageCount()
+ImageCount& imageCount(int display)
 {
-    static ImageCount count;
-    return count;
+    static std::array<ImageCount, 8> counts;
+    return counts[static_cast<std::size_t>(std::clamp(display, 0, static_cast<int>(counts.size()) - 1))];
 }
 
 } // namespace lumbo_image

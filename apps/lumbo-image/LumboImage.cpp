@@ -107,15 +107,21 @@ void usage(std::FILE* out)
                  "to theirs), and by the speckle's pull: three quarters of the beam's width\n"
                  "times the brightest hundredth of the speckle about a point against its top,\n"
                  "in amplitude. A point under %.0f dB over that speckle (or black) is too faint to\n"
-                 "place, under %.0f dB too faint for a width; widths are taken 6 dB down along\n"
-                 "the spot's crest across the beam, at most 1.5 times what the array and focus\n"
-                 "allow there and two pixels. Compound: each point at most 0.3 mm from where B\n"
+                 "place, under %.0f dB too faint for a width; one beside a point %.0f dB brighter\n"
+                 "on the board, whose skirt (read on that one's other side) reaches within %.0f dB\n"
+                 "of its top, is \"on a brighter neighbour\": neither placed nor failed, in B\n"
+                 "and compound alike. Widths are taken 6 dB down along the spot's crest across\n"
+                 "the beam, at most 1.5 times what the array and focus allow there and two\n"
+                 "pixels. Compound: each point at most 0.3 mm from where B\n"
                  "draws it, and further by B's own allowances (the speckle's pull in either\n"
                  "picture, neighbours whose spots do not part), at most 0.3 mm further from the\n"
-                 "board's place than B may draw it, at most 3 dB fainter, and its speckle,\n"
-                 "where all its frames overlap, evener than B's; a point too faint for B to\n"
-                 "place is not held.\n",
-                 kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb);
+                 "board's place than B may draw it, at most 3 dB fainter and as much more as\n"
+                 "the speckle about it may add to its top in B and take from it in compound\n"
+                 "(the speckle's brightest hundredth against B's top, in amplitude), and its\n"
+                 "speckle, where all its frames overlap, evener than B's; a point too faint\n"
+                 "for B to place is not held.\n",
+                 kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb,
+                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kSkirtDb);
     printModes(out);
 }
 
@@ -240,12 +246,25 @@ bool start(const Options& options, const std::string& root)
 
 std::filesystem::path earlierPicture(const std::filesystem::path& folder);
 
+// The line of each mode named, an interrupt having stopped the run before
+// any of them began.
+int noneBegun(const Options& options)
+{
+    for (const ImagingMode* mode : options.modes)
+        lumbo_image::notBegun(*mode);
+    return lumbo_image::kInterrupted;
+}
+
 int image(const Options& options, const std::string& root, const std::filesystem::path& output,
           const lumbo_image::SdkLog& log)
 {
     const auto begun = std::chrono::steady_clock::now();
+    // Interrupted before the SDK started (while the program loaded, even),
+    // each mode named says it was not begun.
+    if (lumbo_image::interrupted() && !options.list)
+        return noneBegun(options);
     if (!start(options, root))
-        return 1;
+        return lumbo_image::interrupted() && !options.list ? noneBegun(options) : 1;
     // What the SDK changed of the configuration while it started would be
     // imaged in silence as if the user had written it.
     if (!options.list && log.errors() > 0) {
@@ -274,14 +293,20 @@ int image(const Options& options, const std::string& root, const std::filesystem
         std::printf("%s\n", lumbo_image::SoundScale::of(*phantom).said().c_str());
     int status = 0;
     for (const ImagingMode* mode : options.modes) {
+        // Every mode named has its line, those after an interrupt too.
+        if (lumbo_image::interrupted()) {
+            status = lumbo_image::notBegun(*mode);
+            continue;
+        }
         const int modeStatus = lumbo_image::runMode(*mode, run, output / mode->name, options.frames, label, options.every);
-        // Stopped while the mode was still being set up, too.
-        if (modeStatus == lumbo_image::kInterrupted || lumbo_image::interrupted())
-            return lumbo_image::kInterrupted;
         if (modeStatus == lumbo_image::kNotSaved)
             return 1;
-        status = std::max(status, modeStatus);
+        // Stopped while the mode was still being set up, or while it was checked.
+        status = modeStatus == lumbo_image::kInterrupted || lumbo_image::interrupted() ? lumbo_image::kInterrupted
+                                                                                        : std::max(status, modeStatus);
     }
+    if (status == lumbo_image::kInterrupted)
+        return status;
     if (!earlierPicture(output).empty())
         std::printf("pictures in %s\n", output.c_str());
     return status;

@@ -3,6 +3,7 @@
 #include "CineReplay.h"
 #include "PictureSaver.h"
 #include "Pictures.h"
+#include "StoppingSignals.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -229,10 +230,14 @@ void catchInterrupt()
         interrupted() = true;
     };
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     // A closed terminal stops the run as Ctrl-C does, cleaning up.
-    sigaction(SIGHUP, &action, nullptr);
+    const sigset_t stopping = stoppingSignals();
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&stopping, signal) == 1)
+            sigaction(signal, &action, nullptr);
+    // lumbo-image held them back while this program loaded: one that came
+    // meanwhile is taken now.
+    sigprocmask(SIG_UNBLOCK, &stopping, nullptr);
     // Past a file-size limit a write fails with its reason instead of
     // ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -312,13 +317,13 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
             break;
         taken = taker.offered();
         if (!sweeps)
-            progress.show(saver.saved(), session.images() / session.seconds());
+            progress.show(saver.saved(), session.imagesPerSecond());
     }
     Taken result;
     if ((result.status = savedStatus(saver, mode, frames, progress)))
         return result;
     result.saved = saver.saved();
-    const double rate = session.images() / session.seconds();
+    const double rate = session.imagesPerSecond();
     const long dropped = session.droppedFrames();
     // Interrupted once every picture was saved, the mode is checked on what it drew.
     const bool swept = result.saved == frames && (session.wholeSweep() || interrupted());
@@ -402,6 +407,13 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
 }
 
 } // namespace
+
+int notBegun(const ImagingMode& mode)
+{
+    std::printf("%-8s %s: not imaged: stopped by an interrupt before it began\n", mode.name, mode.title);
+    std::fflush(stdout);
+    return kInterrupted;
+}
 
 int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesystem::path& folder, int frames,
             const PictureLabel& runLabel, bool every)

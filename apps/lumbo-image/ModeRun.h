@@ -22,6 +22,10 @@ constexpr int kNotSaved = -2;
 // stops and cleans up, and the status it then ends with.
 void catchInterrupt();
 
+// The line of a mode named that the run did not begin, an interrupt having
+// stopped it first; kInterrupted.
+int notBegun(const ImagingMode& mode);
+
 // Saves `frames` pictures of the mode into `folder`, checks them and prints
 // a line with the image rate and the checks, each picture labelled with
 // `label`: 0 when every check passed, 1 when one failed or the mode did not

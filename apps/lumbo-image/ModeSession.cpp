@@ -27,7 +27,7 @@ WallTrace& wallTrace()
 }
 
 ModeSession::ModeSession(const ImagingMode& mode, const RunTargets& run, std::chrono::seconds patience)
-    : m_mode(mode), m_run(run), m_patience(patience)
+    : m_mode(mode), m_run(run), m_patience(patience), m_images(imageCount(mainDisplay(mode)))
 {
 }
 
@@ -207,6 +207,9 @@ bool ModeSession::fitToDrawnField(std::string& error)
         error = "no image came";
         return false;
     }
+    // The rate is timed from the first image, which came as imaging began,
+    // over the frames acquired while the display is resized too.
+    m_images.timeFromNow();
     int shown = 0, height = 0;
     if (!lumboGetDisplayDimensions(0, &shown, &height))
         return true;

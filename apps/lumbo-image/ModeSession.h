@@ -67,6 +67,9 @@ public:
     bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60), bool stripOnly = false);
 
     int images() { return m_images.count() - m_first; }
+    // The mode's images a second: those of its own display since its first
+    // image (ImageCount::perSecond).
+    double imagesPerSecond() { return m_images.perSecond(); }
     // Whether the mode's display shows the mode yet: colour once its first
     // colour frames have been processed (the first alone shows none) and two
     // images have been drawn since, as the display draws a little behind the
@@ -101,7 +104,7 @@ private:
     const ImagingMode& m_mode;
     RunTargets m_run;
     std::chrono::seconds m_patience;
-    ImageCount& m_images = imageCount();
+    ImageCount& m_images;
     BlockFrames m_imageFrames;
     BlockFrames m_colourFrames;
     // The images drawn when the colour frames were first seen to be enough.

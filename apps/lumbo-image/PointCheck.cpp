@@ -21,6 +21,9 @@ constexpr double kPeakReach = 1500;
 constexpr double kSearch = 3000;
 // How far compound B may draw a point from where B draws it (µm).
 constexpr double kAgainstB = 300;
+// How much fainter compound B may draw a point than B does (dB), and
+// further by the speckle about it.
+constexpr double kFainterDb = 3;
 
 // A point drawn off where it is measured from, and how far it may be.
 struct HeldOff {
@@ -33,6 +36,14 @@ struct HeldOff {
 bool placeable(const DrawnPoint& drawn)
 {
     return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+}
+
+// The points whose tops may be a far brighter neighbour's skirt, said
+// where there are any.
+std::string onBrighterText(int count)
+{
+    return count ? format("; %d on a brighter neighbour (its skirt within %.0f dB of their tops)", count, kSkirtDb)
+                 : std::string();
 }
 
 // The board's points that the check leaves out, said where there are any.
@@ -77,8 +88,14 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
     if (!spot.top)
         return spot;
-    const PixelSpot peak = peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
-                                             std::min(search.radius, kPeakReach), mx, my, search.echoSigma);
+    spot.onBrighter = onBrighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    // A top clipped white spreads as wide as the beam there, and further.
+    const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
+    const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
+    const PixelSpot peak = clipped.valid ? clipped
+                                         : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
+                                                             std::min(search.radius, kPeakReach), mx, my,
+                                                             search.echoSigma);
     const double x = peak.x, y = peak.y;
     spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
     // Across the line through the point, as far as the spot parts from the
@@ -120,7 +137,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
-    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0;
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0;
     double worst = -1, widest = -1;
     double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
@@ -156,13 +173,19 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         for (const PixelSpot& other : places)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
                 search.others.push_back(other);
+        search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         const SpotMeasure spot = measureSpot(image, search);
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
-        // A top that stands too little above the speckle about it may be a
-        // grain's: such a point is neither placed nor failed.
+        // A top that may be a far brighter neighbour's skirt, or stands too
+        // little above the speckle about it to be told from a grain: such
+        // a point is neither placed nor failed.
+        if (top && spot.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
         if (top && below < kPlaceShowsDb) {
             ++unplaced;
             continue;
@@ -199,8 +222,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced == total;
-    const bool sharp = narrow + crowded + faint + unplaced == total;
+    const bool placed = within + unplaced + onSkirt == total;
+    const bool sharp = narrow + crowded + faint + unplaced + onSkirt == total;
     std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
         text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
@@ -213,6 +236,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     text += edgePoints(phantom, field);
     if (unplaced)
         text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
+    text += onBrighterText(onSkirt);
     if (broadest)
         text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
                        broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
@@ -274,8 +298,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
-    int unplaced = 0;
-    double fainter = 0;
+    int unplaced = 0, onSkirt = 0;
+    double fainter = 0, worstFaint = -1;
+    HeldOff dimmest;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
@@ -283,12 +308,19 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
         const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        if (held.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
         if (!held.placed) {
             ++unplaced;
             continue;
         }
-        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
-        fainter = std::max(fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        fainter = std::max(fainter, held.fainter);
+        if (held.fainter - held.allowedFainter > worstFaint) {
+            worstFaint = held.fainter - held.allowedFainter;
+            dimmest = {&point, held.fainter, held.allowedFainter};
+        }
         if (held.offB / held.allowedB > worstB) {
             worstB = held.offB / held.allowedB;
             fromB = {&point, held.offB, held.allowedB};
@@ -299,9 +331,14 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         }
     }
     const std::string faint =
-        unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
-                 : std::string();
-    const std::string dimmer = format("%.1f dB fainter%s", fainter, fainter > 3.0 ? " (at most 3)" : "");
+        (unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
+                  : std::string()) +
+        onBrighterText(onSkirt);
+    // The dimmest against what it may be, where one is too faint.
+    const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
+                                                       dimmest.point->x / 1000, dimmest.point->z / 1000,
+                                                       dimmest.allowed)
+                                              : format("%.1f dB fainter", fainter);
     if (!fromB.point)
         return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
                                            edgePoints(phantom, field).c_str())};
@@ -309,10 +346,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     const auto where = [](bool far, const HeldOff& held) {
         return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
     };
-    return {worstB <= 1 && fainter <= 3.0 && worstBoard <= 1,
+    return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
                    "(at most %.2f)%s%s",
-                   points.size() - unplaced, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
                    fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
 }
@@ -321,7 +358,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
                        double x, double z)
 {
     PointHeld held;
-    held.placed = placeable(b);
+    held.onBrighter = drawn.onBrighter || b.onBrighter;
+    held.placed = placeable(b) && !held.onBrighter;
     if (!held.placed)
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);
@@ -333,6 +371,14 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
     held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
     held.allowedBoard = allowance.offset + bOwn + kAgainstB;
+    // The speckle in either picture against B's top, in amplitude: against
+    // compound's own top it would grow as compound dims the point, and
+    // excuse the dimming it should show.
+    const auto share = [&](int speckle) {
+        return speckle > 0 ? std::min(std::pow(10.0, -(b.peak - speckle) * kDbPerGrey / 20), 0.5) : 0.0;
+    };
+    held.fainter = (b.peak - drawn.peak) * kDbPerGrey;
+    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(b.speckle)) - 20 * std::log10(1 - share(drawn.speckle));
     return held;
 }
 

@@ -88,17 +88,21 @@ struct SpotSearch {
     double beamWidth = 0;
     bool crowdable = false;
     std::vector<PixelSpot> neighbours, others;
+    // Neighbours far brighter on the board, whose skirt may hide the spot.
+    std::vector<PixelSpot> brighter;
     std::function<bool(int, int)> inField;
 };
 
 // What a point's spot shows: whether a top was found, how far it lies from
 // `at` (µm), its width 6 dB down across the beam (-1: none shows), the
 // speckle's pull on it and how far its top stands above that speckle (dB),
-// and whether it parts from its neighbours.
+// whether it parts from its neighbours, and whether its top may be a far
+// brighter neighbour's skirt (onBrighterSkirt): such a top places nothing.
 struct SpotMeasure {
     bool top = false;
     double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
     bool apart = true;
+    bool onBrighter = false;
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
@@ -130,11 +134,21 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // in B stands under kPlaceShowsDb above the speckle about it is not placed
 // (B does not place it either): the speckle's pull there spans the beam's
 // width, and holding it would hold nothing. One B places is held in
-// compound however faint it comes out there, and its dimming shows.
+// compound however faint it comes out there, and its dimming shows: how
+// much fainter than in B (dB) and how much it may be, 3 dB and the share
+// of the speckle about it in either picture, which adds to a top or takes
+// from it as its echo falls in phase or out: B's top raised by up to
+// 20·log10(1 + s), compound's lowered by up to −20·log10(1 − s), s the
+// brightest hundredth of the speckle about the spot in that picture
+// against B's top, in amplitude (at most half).
+// A point whose top may be a far brighter neighbour's skirt in either
+// picture is not held either (`onBrighter`).
 struct PointHeld {
     bool placed = false;
+    bool onBrighter = false;
     double offB = 0, allowedB = 0;
     double offBoard = 0, allowedBoard = 0;
+    double fainter = 0, allowedFainter = 0;
 };
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,

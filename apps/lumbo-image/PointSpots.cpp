@@ -154,6 +154,9 @@ struct EchoTop {
     bool found = false;
 };
 
+// The most of a fitted top's place across the beam its lean may take.
+constexpr double kMostLean = 0.3;
+
 EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, double across, int micronsX,
                 int micronsY, double echoSigma, double floorDb)
 {
@@ -163,6 +166,7 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     const double sigma = echoSigma / 1000;
     const double alongCurve = 20 / std::log(10.0) / (2 * sigma * sigma) / kDbPerGrey; // greys a mm²
     LeastSquares<5> fit;
+    LeastSquares<4> straight; // the same without the lean
     std::map<int, int> perRow;
     for (const auto& [x, y] : spotPixels(image, px, py, floor, boxX, boxY)) {
         const int grey = image.at(x, y);
@@ -176,6 +180,7 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
         // term a beam that leans off its line (an aperture the array's end
         // cuts).
         fit.add({1.0, a, b, -b * b, -a * b}, grey + alongCurve * a * a);
+        straight.add({1.0, a, b, -b * b}, grey + alongCurve * a * a);
         ++perRow[y];
     }
     // The rows must fix where along the beam the point lies: a spot in one
@@ -185,6 +190,20 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     double c[5] = {};
     if (rows < 2 || !fit.solve(c))
         return {};
+    // With a lean the top across the beam follows the slope along it
+    // through the lean over what the curvatures fix (r² against
+    // 4·alongCurve·q): where the lean takes more than kMostLean of that, a
+    // speckle grain's slope along the beam moves the top across by up to
+    // half a millimetre (on the convex probe's fan), and a spot so fitted
+    // without the lean lies as near its place as with it on a board
+    // without speckle. Such a spot is fitted without the lean.
+    if (c[3] > 0 && c[4] * c[4] > kMostLean * 4 * alongCurve * c[3]) {
+        double d[4] = {};
+        if (!straight.solve(d))
+            return {};
+        std::copy(d, d + 4, c);
+        c[4] = 0;
+    }
     // The top: where the fitted level's slope along and across vanishes.
     const double q = c[3], r = c[4], det = 4 * alongCurve * q - r * r;
     if (!(q > 0) || !(det > 0))
@@ -200,6 +219,21 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
 }
 
 } // namespace
+
+PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
+{
+    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+        return {};
+    const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
+    if (static_cast<int>(white.size()) <= kClippedPixels)
+        return {};
+    double sumX = 0, sumY = 0;
+    for (const auto& [x, y] : white) {
+        sumX += x;
+        sumY += y;
+    }
+    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+}
 
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma)
@@ -369,6 +403,28 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
     return *hundredth;
 }
 
+std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
+                                          const PhantomPointTarget& point, double reach)
+{
+    std::vector<PixelSpot> brighter;
+    const double ratio = std::pow(10.0, kBrighterNeighbourDb / 20);
+    for (const auto& other : phantom.points()) {
+        const double distance = std::hypot(other.x - point.x, other.z - point.z);
+        if (distance > 0 && distance <= reach && std::abs(other.amplitude) >= ratio * std::abs(point.amplitude))
+            brighter.push_back(pixelOf(display, other.x, other.z));
+    }
+    return brighter;
+}
+
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
+{
+    const int floor = top - static_cast<int>(std::lround(kSkirtDb / kDbPerGrey));
+    return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
+        const int u = static_cast<int>(std::lround(2 * place.x - x)), v = static_cast<int>(std::lround(2 * place.y - y));
+        return place.valid && image.contains(u, v) && image.at(u, v) >= floor;
+    });
+}
+
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                                     const simulators::PciSimulatedPhantom& phantom,
                                     const std::vector<PhantomPointTarget>& points,
@@ -405,6 +461,9 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                 if (std::hypot((other.x - seed.x) * mx, (other.y - seed.y) * my) <= 4 * radius)
                     at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
         }
+        at.onBrighter = at.found && onBrighterSkirt(image, static_cast<int>(std::lround(spot.x)),
+                                                    static_cast<int>(std::lround(spot.y)), spot.peak,
+                                                    brighterNeighbours(display, phantom, point, 4 * radius));
         drawn.push_back(at);
     }
     return drawn;

@@ -60,6 +60,16 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
                             int micronsX, int micronsY, double echoSigma);
 
+// The middle of a spot's top where the display clips it white: the pixels
+// 4-connected to its brightest one (px, py) within two greys of it, within
+// `boxX`, `boxY` pixels either way, where that brightest one lies within
+// kClippedGreys of white and they are more than a spot's unclipped top
+// holds (kClippedPixels); not valid otherwise. A flat top has no peak of
+// its own to fit.
+constexpr int kClippedGreys = 7;
+constexpr int kClippedPixels = 12;
+PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
+
 // The spot's width 6 dB below its peak (µm), along its crest across the
 // beam, the direction (dirX, dirY): from the crest's top (its brightest
 // point within a pixel across and an echo's length along the beam of pixel
@@ -84,6 +94,23 @@ bool partsFrom(const GreyImage& image, double x, double y, double toX, double to
 int speckleAround(const GreyImage& image, double x, double y, double inner, double outer, int micronsX, int micronsY,
                   const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField);
 
+// How much brighter on the board a neighbour must be for its skirt to hide
+// a point (dB), and how near the point's top the skirt must reach there.
+constexpr double kBrighterNeighbourDb = 20.0;
+constexpr double kSkirtDb = 6.0;
+
+// The places (pixels) of the board's points within `reach` µm of `point`
+// that are kBrighterNeighbourDb brighter than it.
+std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
+                                          const PhantomPointTarget& point, double reach);
+
+// Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
+// neighbour's skirt: the neighbour's level there, read on its other side
+// (the pixel mirrored through its place, as a point's spot is as wide on
+// either side of it), reaches within kSkirtDb of that top. A spot 40 dB
+// fainter than a neighbour 2 mm away lies under the lobes of its beam.
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey; `x` and `z`
 // are where the board puts the point.
@@ -96,6 +123,8 @@ struct DrawnPoint {
     // and whether the spot falls 6 dB on the way to every near point.
     int speckle = -1;
     bool apart = true;
+    // Its top may be a far brighter neighbour's skirt (onBrighterSkirt).
+    bool onBrighter = false;
 };
 
 // How far from where a point lies its spot is searched for in

@@ -199,6 +199,30 @@ TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
     EXPECT_EQ(lumbo_test::threadCountSettled(threadsBefore), threadsBefore);
 }
 
+// A display keeps its callback from one mode to the next: M after B counts
+// its strip's images alone, never B's display with them, so that its rate
+// stays at the sequencer's or under it (a loaded machine draws fewer).
+TEST_F(ImagingModesTest, AModeCountsItsOwnDisplaysImagesOnly)
+{
+    start();
+    std::string error;
+    {
+        lumbo_image::ModeSession b(*lumbo_image::findMode("b"));
+        ASSERT_TRUE(b.start(error)) << error;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(b.nextImage()) << i;
+    }
+    lumbo_image::ModeSession m(*lumbo_image::findMode("m"));
+    ASSERT_TRUE(m.start(error)) << error;
+    while (m.images() < 30)
+        ASSERT_TRUE(m.nextImage()) << m.images();
+    const double rate = m.imagesPerSecond();
+    const double sequencer = lumboGetFrameRate();
+    m.stop();
+    EXPECT_GT(rate, 0);
+    EXPECT_LE(rate, 1.1 * sequencer) << "the sequencer's " << sequencer << " frames/s";
+}
+
 // A configuration that lacks a mode's own display.
 TEST_F(ImagingModesTest, AModeWithoutItsDisplayIsNotSetUp)
 {

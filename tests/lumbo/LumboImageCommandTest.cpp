@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -686,7 +687,10 @@ TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsS
     ProgramRun run = interruptedRun({"--mode=b", "--frames=1", "--output=" + early.string()},
                                     [](const std::string& out) { return out.find("pictures go to") != std::string::npos; });
     EXPECT_EQ(run.status, 128 + SIGINT) << run.out << run.err;
-    EXPECT_NE(run.out.find("\nb        B: stopped by an interrupt during set-up\n"), std::string::npos) << run.out;
+    // While the SDK starts, or while the mode is set up once it has.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\nb        B: (stopped by an interrupt during set-up|not imaged: "
+                                                      "stopped by an interrupt before it began)\n")))
+        << run.out;
     EXPECT_EQ(run.out.find("did not image"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("interrupted before a picture was saved"), std::string::npos) << run.err;
 
@@ -702,6 +706,49 @@ TEST(LumboImageCommandTest, AnInterruptDuringSetUpOrAfterTheLastPictureIsSaidAsS
     EXPECT_EQ(run.out.find("stopped by an interrupt"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("interrupted; the pictures saved so far are in " + late.string()), std::string::npos)
         << run.err;
+}
+
+// Whether the process holds Ctrl-C's signal back, as lumbo-image does while
+// its program proper loads its libraries.
+bool holdsInterrupt(qint64 process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigBlk:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
+// Ctrl-C while the program still loads, before any line of its own: it
+// stops once it can, with the interrupt's status and a line for every mode
+// named, never ended by the signal unannounced.
+TEST(LumboImageCommandTest, AnInterruptWhileTheProgramLoadsGivesEveryModeItsLine)
+{
+    ScratchFolder scratch;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    environment.remove("KESTRAVA_PROFILE_DIR");
+    process.setProcessEnvironment(environment);
+    process.start(LUMBO_IMAGE_PROGRAM, {"--mode=b", "--mode=m", "--frames=1",
+                                        "--output=" + QString::fromStdString((scratch.path() / "out").string())});
+    ASSERT_TRUE(process.waitForStarted());
+    bool held = false;
+    for (int wait = 0; wait < 10000 && !held && process.state() == QProcess::Running; ++wait) {
+        held = holdsInterrupt(process.processId());
+        if (!held)
+            process.waitForFinished(1);
+    }
+    ASSERT_TRUE(held) << "the signal was never held back";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const std::string out = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(process.exitCode(), 128 + SIGINT) << out;
+    EXPECT_NE(out.find("\nb        B: not imaged: stopped by an interrupt before it began\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nm        M: not imaged: stopped by an interrupt before it began\n"), std::string::npos) << out;
+    EXPECT_NE(process.readAllStandardError().toStdString().find("interrupted before a picture was saved"),
+              std::string::npos);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -53,12 +54,9 @@ GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
     return image;
 }
 
-class PeakBetweenPixelsTest : public ::testing::TestWithParam<TiltedSpot> {};
-
-TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
+// The picture's brightest pixel, the first of them.
+std::pair<int, int> brightestPixel(const GreyImage& image)
 {
-    const TiltedSpot spot = GetParam();
-    const GreyImage image = drawnSpot(spot);
     int bx = 0, by = 0;
     for (int v = 0; v < image.height; ++v)
         for (int u = 0; u < image.width; ++u)
@@ -66,6 +64,16 @@ TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
                 bx = u;
                 by = v;
             }
+    return {bx, by};
+}
+
+class PeakBetweenPixelsTest : public ::testing::TestWithParam<TiltedSpot> {};
+
+TEST_P(PeakBetweenPixelsTest, PlacesThePointNotTheRowsBrightestPixel)
+{
+    const TiltedSpot spot = GetParam();
+    const GreyImage image = drawnSpot(spot);
+    const auto [bx, by] = brightestPixel(image);
     const double ay = std::sqrt(1 - spot.dirX * spot.dirX);
     const lumbo_image::PixelSpot top =
         lumbo_image::peakBetweenPixels(image, bx, by, spot.dirX, ay, 1500, kPitch, kPitch, kEchoSigma);
@@ -82,6 +90,51 @@ INSTANTIATE_TEST_SUITE_P(Spots, PeakBetweenPixelsTest,
                                            TiltedSpot{"OnARowTilted", 0.124, 30.30, 22.05},
                                            TiltedSpot{"StraightDown", 0.0, 30.40, 22.30}),
                          [](const ::testing::TestParamInfo<TiltedSpot>& info) { return info.param.name; });
+
+// A point 23° off the convex probe's centre line, at 54 mm along its line,
+// in speckle 17 dB under its top: the pixels about its brightest one as the
+// probe draws it (153 µm each way), the point at (14.88, 5.26). A grain
+// beside the crest tilts a fit that lets the crest lean by 3.5°, and its
+// top then lies 0.66 mm across the beam; fitted without the lean the spot
+// lies 0.34 mm off, within the 0.50 mm the point check allows there (0.33
+// by the array's end, 0.17 of the speckle's pull).
+TEST(SpeckledSpotTest, AGrainBesideTheCrestDoesNotLeanItsTopAway)
+{
+    constexpr int kRows = 11, kColumns = 29;
+    const unsigned char patch[kRows][kColumns] = {
+        {108, 98, 121, 142, 146, 134, 122, 117, 96, 61, 25, 34, 32, 81, 103, 114, 111, 94, 59, 31, 32, 32, 15, 14, 17,
+         22, 46, 79, 102},
+        {132, 133, 120, 104, 127, 148, 153, 137, 114, 109, 103, 81, 54, 36, 18, 70, 100, 113, 110, 92, 59, 20, 19, 26,
+         17, 13, 30, 34, 46},
+        {74, 116, 136, 141, 131, 115, 130, 153, 162, 151, 121, 108, 113, 106, 87, 52, 27, 55, 95, 110, 108, 91, 61, 30,
+         18, 32, 31, 9, 39},
+        {83, 62, 66, 114, 137, 146, 140, 126, 136, 163, 176, 168, 142, 116, 120, 124, 109, 77, 47, 43, 87, 102, 101,
+         88, 67, 38, 21, 43, 50},
+        {108, 104, 94, 67, 54, 109, 134, 146, 145, 134, 145, 174, 191, 185, 162, 129, 124, 134, 123, 97, 70, 52, 72, 84,
+         89, 81, 69, 44, 26},
+        {79, 104, 119, 119, 104, 76, 66, 104, 127, 142, 144, 135, 148, 180, 196, 193, 173, 135, 127, 136, 127, 111, 92,
+         76, 67, 67, 73, 72, 65},
+        {60, 69, 81, 108, 124, 126, 112, 86, 66, 97, 118, 129, 132, 130, 142, 176, 195, 191, 171, 136, 121, 128, 124,
+         116, 109, 100, 82, 59, 59},
+        {114, 74, 69, 75, 84, 109, 126, 128, 114, 92, 73, 84, 109, 115, 110, 117, 130, 164, 181, 181, 161, 129, 109, 113,
+         116, 114, 117, 114, 98},
+        {129, 130, 117, 77, 71, 81, 87, 108, 125, 129, 114, 94, 84, 60, 98, 102, 88, 95, 118, 146, 159, 158, 144, 119,
+         92, 99, 109, 115, 120},
+        {98, 120, 132, 132, 122, 90, 68, 81, 91, 110, 126, 129, 119, 97, 88, 65, 79, 91, 67, 66, 105, 127, 136, 134, 128,
+         108, 83, 87, 104},
+        {54, 68, 92, 115, 128, 130, 124, 104, 68, 79, 95, 113, 129, 132, 124, 100, 87, 76, 48, 77, 55, 44, 89, 109, 114,
+         112, 114, 103, 86},
+    };
+    GreyImage image;
+    image.width = kColumns;
+    image.height = kRows;
+    for (const auto& row : patch)
+        image.pixels.insert(image.pixels.end(), std::begin(row), std::end(row));
+    const lumbo_image::PixelSpot top =
+        lumbo_image::peakBetweenPixels(image, 14, 5, -0.394, 0.919, 1500, 153, 153, kEchoSigma);
+    ASSERT_TRUE(top.valid);
+    EXPECT_LT(std::hypot(top.x - 14.88, top.y - 5.26) * 153, 500.0) << "placed at " << top.x << ", " << top.y;
+}
 
 // A spot's width 6 dB down shows only where it falls that far above black.
 TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
@@ -172,6 +225,38 @@ TEST(AgainstBLeewayTest, TheSameSpotsFailPointsMovedAMillimetre)
     EXPECT_TRUE(lumbo_image::holdAgainstB(allowance, 2000, faint, b, 0, 100000).placed);
 }
 
+// How much fainter compound may draw a point than B: 3 dB over black, and
+// more by the speckle about it in either picture, which adds to a top or
+// takes from it: 3.5 dB fainter passes with speckle 12 dB under B's top and
+// fails over black; an angle drawn off its lines dims a point 8 dB, which
+// fails even with that speckle, and the speckle is held against B's top,
+// so that the dimmer compound draws a point the more of its dimming shows.
+TEST(AgainstBLeewayTest, CompoundFainterBy3DbAndTheSpecklesShare)
+{
+    const lumbo_image::PointAllowance allowance{250, 2000, 0};
+    const int twelveDb = static_cast<int>(std::lround(12 / lumbo_image::kDbPerGrey));
+    const auto grey = [](double db) { return static_cast<int>(std::lround(db / lumbo_image::kDbPerGrey)); };
+    struct Case {
+        const char* name;
+        double fainterDb;
+        bool speckle, passes;
+    };
+    const Case cases[] = {
+        {"2.5 dB over black", 2.5, false, true},       {"3.5 dB over black", 3.5, false, false},
+        {"3.5 dB over speckle", 3.5, true, true},      {"8 dB over speckle", 8, true, false},
+    };
+    for (const Case& c : cases) {
+        const lumbo_image::DrawnPoint b{0, 60000, 200, true, 0, 60000, c.speckle ? 200 - twelveDb : -1, true};
+        const lumbo_image::DrawnPoint compound{0, 60000, 200 - grey(c.fainterDb), true, 0, 60000,
+                                               c.speckle ? 200 - twelveDb : -1, true};
+        const auto held = lumbo_image::holdAgainstB(allowance, 2000, compound, b, 0, 60000);
+        ASSERT_TRUE(held.placed) << c.name;
+        EXPECT_NEAR(held.fainter, c.fainterDb, lumbo_image::kDbPerGrey) << c.name;
+        EXPECT_EQ(held.fainter <= held.allowedFainter, c.passes)
+            << c.name << ": " << held.fainter << " dB fainter, at most " << held.allowedFainter;
+    }
+}
+
 // A faint point 3 mm below a bright one on its line, over speckle of grey
 // 0 to 59 (its top 25 dB above it, or 5 dB): found where the board puts it
 // it passes, drawn 1 mm across or further down from there it fails, and too
@@ -259,6 +344,68 @@ TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
     EXPECT_EQ(lumbo_image::speckleAround(image, 32, 32, 4 * kPitch, 24 * kPitch, kPitch, kPitch, others,
                                          [](int, int) { return false; }),
               -1);
+}
+
+// A faint point beside one far brighter on the board, in the same row: 2 mm
+// away the bright one's skirt (its top clipped white) stands as bright as
+// the faint one's top, which may be the skirt's, and is not placed; 8 mm
+// away the faint one stands clear of it and is placed where it lies.
+TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
+{
+    const auto picture = [&](double faintX) {
+        GreyImage image;
+        image.width = 96;
+        image.height = 48;
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        for (int v = 0; v < image.height; ++v)
+            for (int u = 0; u < image.width; ++u) {
+                double amplitude = 0;
+                for (const auto& [x, top] : {std::pair{14.0, 300.0}, std::pair{faintX, 200.0}}) {
+                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
+                    amplitude += std::pow(10.0, (top - 255) * lumbo_image::kDbPerGrey / 20) *
+                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                          across * across / (4 * kBeamSigma * kBeamSigma));
+                }
+                const double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
+            }
+        return image;
+    };
+    for (const double mm : {2.0, 8.0}) {
+        const double x = 14 + mm * 1000 / kPitch;
+        lumbo_image::SpotSearch search;
+        search.at = {x, 24, true};
+        search.radius = mm * 1000 / 2;
+        search.cut = true;
+        search.micronsX = search.micronsY = kPitch;
+        search.echoSigma = kEchoSigma;
+        search.beamWidth = 2.3548 * kBeamSigma;
+        search.neighbours = search.others = search.brighter = {{14, 24, true}};
+        search.inField = [](int, int) { return true; };
+        const lumbo_image::SpotMeasure spot = lumbo_image::measureSpot(picture(x), search);
+        ASSERT_TRUE(spot.top) << mm << " mm";
+        EXPECT_EQ(spot.onBrighter, mm < 3) << mm << " mm";
+        if (mm > 3) {
+            EXPECT_LE(spot.offset, 250 + spot.pull) << mm << " mm";
+        }
+    }
+}
+
+// A point so bright that the display clips its top white over a millimetre
+// across its beam is placed at the middle of its white: its brightest pixel
+// is any of them.
+TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
+{
+    const TiltedSpot spot{"", 0.0, 30.4, 22.3};
+    const GreyImage image = drawnSpot(spot, 290);
+    const auto [bx, by] = brightestPixel(image);
+    ASSERT_EQ(image.at(bx, by), 255);
+    const lumbo_image::PixelSpot middle = lumbo_image::clippedMiddle(image, bx, by, 20, 20);
+    ASSERT_TRUE(middle.valid);
+    EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
+    // An unclipped top is left to the fit.
+    EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
 }
 
 } // namespace
