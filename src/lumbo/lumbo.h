@@ -156,7 +156,10 @@ int lumboIsConnected(void);
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
-/* Stops imaging and releases everything; safe at any time. */
+/* Stops imaging and releases everything; safe at any time. A program may
+   also end without it, in any state (returning from main, exit(), or with
+   lumboShutdown registered by atexit before or after lumboInit): the SDK
+   shuts itself down at exit and the program's exit status stands. */
 void lumboShutdown(void);
 
 /* Imaging control. lumboInitMode builds the sequencer and displays of the
