@@ -7,12 +7,14 @@
    before lumboInit), atexit-after (registered after it) */
 #include "lumbo/lumbo.h"
 
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
-static volatile int images;
+/* Counted on the SDK's processing thread, read on this one. */
+static atomic_int images;
 
 static void imageReady(void* user, int frameCounter, int frameExtra)
 {

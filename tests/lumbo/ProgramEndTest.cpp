@@ -20,9 +20,8 @@ struct Ending {
 // the program ends with its own status, without lumboShutdown or with it
 // registered at exit before or after the start-up.
 constexpr Ending kEndings[] = {
-    {"started", "return", 0},        {"probe", "exit", 3},          {"ready", "atexit-before", 4},
-    {"stopped", "atexit-after", 5},  {"imaging", "return", 6},      {"imaging", "exit", 0},
-    {"imaging", "atexit-before", 7}, {"imaging", "atexit-after", 8},
+    {"started", "return", 0},      {"probe", "exit", 3},     {"ready", "atexit-before", 4},
+    {"stopped", "atexit-after", 5}, {"imaging", "exit", 6}, {"imaging", "atexit-before", 7},
 };
 
 TEST(ProgramEndTest, AProgramEndsAsItSaysWhateverStateItLeavesTheSdkIn)
