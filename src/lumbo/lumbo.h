@@ -97,9 +97,13 @@ enum LumboParamType {
 /* Gains (lumboSetParamI), with the shipped configuration: "Gain V Offset"
    (0 by default, 0 or more) delays the hardware's B gain curve by that many
    points of its gain table, counted from the line's start: the gain of the
-   face is held that much deeper, so B darkens as it rises (each change
-   re-sequences). "Color Gain" is read by the colour sequencer and acted on
-   by nothing in the system: the colour picture does not change with it. */
+   face is held that much deeper, so B darkens as it rises. "Color Gain" is
+   read by the colour sequencer and acted on by nothing in the system: the
+   colour picture does not change with it.
+   While imaging, a change that reaches only the hardware's gain curve or
+   amplifier gain (as these two do) goes to the running board and pictures
+   keep coming; a change that lays the acquisition out anew (depth, sector,
+   pulse rates, focus) stops imaging and starts it again. */
 
 typedef struct LumboRect {
     int left;
@@ -169,7 +173,11 @@ void lumboShutdown(void);
    (it makes no picture till then; lumboRunImage logs a warning naming it).
    lumboRunImage gives 0 before lumboInitMode and when the firmware did not
    load, and 1 without starting anything when the card is closed.
-   lumboStopImage returns once no callback runs any more. */
+   lumboStopImage returns once no callback runs any more. A mode refused
+   (0, its reason logged: the configuration does not offer it, the probe
+   cannot acquire it, or the SDK or displays.xml gives it no display of its
+   own) changes nothing: the mode before goes on, imaging if it was, its
+   displays keeping their sizes and callbacks. */
 int lumboInitMode(int mode);
 int lumboGetCurrentMode(void);
 int lumboRunImage(void);
