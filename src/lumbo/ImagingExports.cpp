@@ -183,9 +183,7 @@ void putBack(const ModeBefore& before)
 {
     LumboState& state = LumboState::Get();
     state.imagingMode = before.number;
-    state.modeVariables->SetModeID(static_cast<imagingMode>(before.number));
-    VariableChangeSet changed;
-    state.modeVariables->SetVariable("base mode", before.baseMode, &changed, CVariableCollection::UPDATE_SEND);
+    lumbo::SetModeVariables(before.number, before.baseMode);
     if (!before.setUp || !setupModeAndProbe(true, &before.given))
         dropMode();
 }
@@ -218,6 +216,14 @@ bool openDriver(KvzDriverBase*& driver)
 void lumbo::SetupModeAndProbe(bool withSequencer)
 {
     setupModeAndProbe(withSequencer);
+}
+
+void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
+{
+    CModeVariableCollection& modes = *LumboState::Get().modeVariables;
+    modes.SetModeID(static_cast<imagingMode>(mode));
+    VariableChangeSet changed;
+    modes.SetVariable("base mode", baseMode, &changed, CVariableCollection::UPDATE_SEND);
 }
 
 int lumboInitMode(int mode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace lumbo {
 
 // Applies the current mode and probe again: strategies, displays and the
@@ -7,5 +9,9 @@ namespace lumbo {
 // mode with its tables loaded and its cine blocks given to the displays.
 // Needs the displays; callers stop imaging first.
 void SetupModeAndProbe(bool withSequencer);
+
+// Puts the mode variables in a mode and its base mode ("B", "Compound")
+// without setting anything up.
+void SetModeVariables(int mode, const std::wstring& baseMode);
 
 } // namespace lumbo

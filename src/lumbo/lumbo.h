@@ -280,7 +280,10 @@ typedef struct LumboProbeInfo {
     unsigned char temperatureSensor;
 } LumboProbeInfo;
 
-/* -1 while no probe is selected. */
+/* -1 while no probe is selected. Selecting a probe loads none of its
+   settings: load its master preset (lumboLoadMasterPreset) right after
+   selecting it, before imaging, or it images with the shared settings
+   (Doppler at the shared 5 MHz, not the probe's own frequency). */
 int lumboGetCurrentProbeID(void);
 int lumboSelectProbe(int code);
 int lumboGetProbeName(char* buffer, int size, int code);
@@ -303,7 +306,9 @@ int lumboActivateProbeConnector(int connector);
    and restarts; frozen imaging stays frozen. The displays are made again,
    keeping their sizes and callbacks as lumboInitMode does. */
 int lumboLoadPreset(const char* path);
-/* The master preset of the selected probe, as lumboLoadPreset. */
+/* The master preset of the selected probe, as lumboLoadPreset: load it
+   after each lumboSelectProbe. The mode set up goes on as it was (colour
+   stays colour, its box the mode's) with the preset's values. */
 int lumboLoadMasterPreset(void);
 /* Saves the current settings as the preset "name.xml" of the user presets
    folder (a plain name: no folder, no ".."), or, with useCurrent set, over
