@@ -59,6 +59,9 @@ int main(int argc, char** argv)
         ++connector;
     if (connector == 3 || !lumboActivateProbeConnector(connector) || !lumboSelectProbe(CONVEX))
         return fail("selecting the convex probe");
+    /* The probe's own settings (its Doppler frequency among them). */
+    if (!lumboLoadMasterPreset())
+        return fail("loading the probe's master preset");
 
     if (!lumboInitMode(LUMBO_MODE_B) || !lumboSetDisplayDimensions(0, WIDTH, HEIGHT))
         return fail("setting up B");

@@ -60,25 +60,31 @@ std::unique_ptr<CDisplay> Displays::Make(EDisplayType kind)
     }
 }
 
-bool Displays::Create(int, const KvzProbe* probe)
+bool Displays::CanMake(EDisplayType kind)
+{
+    return kind == DISPLAY_B || kind == DISPLAY_LIVE_3D || kind == DISPLAY_M || kind == DISPLAY_COMPOUND ||
+           kind == DISPLAY_SPECTRUM;
+}
+
+std::vector<Displays::Given> Displays::GivenByCaller() const
+{
+    std::vector<Given> given;
+    for (std::size_t i = 0; i < m_displays.size() && i < m_madeFrom.size(); ++i) {
+        Given g{m_madeFrom[i], 0, 0, m_displays[i]->GetCallback()};
+        m_displays[i]->GetDimensions(&g.width, &g.height);
+        given.push_back(g);
+    }
+    return given;
+}
+
+bool Displays::Create(int, const KvzProbe* probe, const std::vector<Given>* given)
 {
     // The processor thread may be in a pass over the old displays.
     Lock(true);
     // What the caller gave a display (its size, its callback) stays with
     // the display its description makes again: a program sizes a display
     // once, not after every change of mode.
-    struct Kept {
-        const Description* entry;
-        int width;
-        int height;
-        std::pair<CDisplay::Callback, void*> callback;
-    };
-    std::vector<Kept> kept;
-    for (std::size_t i = 0; i < m_displays.size() && i < m_madeFrom.size(); ++i) {
-        Kept k{m_madeFrom[i], 0, 0, m_displays[i]->GetCallback()};
-        m_displays[i]->GetDimensions(&k.width, &k.height);
-        kept.push_back(k);
-    }
+    const std::vector<Given> kept = given ? *given : GivenByCaller();
     DestroyDisplays();
     for (Description& entry : m_descriptions) {
         const CVariable<bool>* exists = entry.variables->ReadBoolean("Exists");
@@ -88,8 +94,8 @@ bool Displays::Create(int, const KvzProbe* probe)
         if (!display)
             continue;
         display->Initialize(entry.info, probe, entry.variables.get());
-        for (const Kept& k : kept) {
-            if (k.entry != &entry)
+        for (const Given& k : kept) {
+            if (k.description != &entry)
                 continue;
             if (k.width > 0 && k.height > 0)
                 display->SetDimensions(k.width, k.height);

@@ -4,6 +4,7 @@
 #include "imgchain/DisplayInfo.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAssignedVariableCollection;
@@ -27,10 +28,25 @@ public:
     // Appends the descriptions of displays.xml in the Settings folder, bound
     // to the SDK's mode variables; a missing file adds none. Always true.
     bool Load();
+    // What the caller gave a display: its size and its callback, with the
+    // description the display was made from.
+    struct Given {
+        const void* description;
+        int width;
+        int height;
+        std::pair<void (*)(void*, int, int), void*> callback;
+    };
+    // What the caller gave each of the current displays.
+    std::vector<Given> GivenByCaller() const;
+
     // Rebuilds the displays for the current variables; true when any exists.
     // A display made again from the description of one before keeps that
-    // one's size and callback; RemoveAll forgets them.
-    bool Create(int imagingMode, const KvzProbe* probe);
+    // one's size and callback; RemoveAll forgets them. With `given`, the
+    // displays take what that names in place of what those before had (a
+    // mode set up again after another was refused).
+    bool Create(int imagingMode, const KvzProbe* probe, const std::vector<Given>* given = nullptr);
+    // The kinds of display the SDK makes.
+    static bool CanMake(EDisplayType kind);
     // The newest frames of every display in index order; called with the
     // lock held.
     bool Process();

@@ -11,6 +11,7 @@
 #include "lumbo/Displays.h"
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ImagingSetup.h"
+#include "lumbo/ModeFit.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
 #include "lumbo/SettingLimits.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,7 +126,8 @@ void assignCineBlocks()
 }
 
 // False when the mode's sequencer was asked for and could not be set up.
-bool setupModeAndProbe(bool withSequencer)
+// `given`: what the displays take in place of what those before had.
+bool setupModeAndProbe(bool withSequencer, const std::vector<Displays::Given>* given = nullptr)
 {
     LumboState& state = LumboState::Get();
     const KvzProbe* probe = currentProbeEntry();
@@ -133,7 +136,7 @@ bool setupModeAndProbe(bool withSequencer)
         state.strategies->Create();
     // No processing pass may see the new displays before their cine blocks.
     state.displays->Lock(true);
-    state.displays->Create(state.imagingMode, probe);
+    state.displays->Create(state.imagingMode, probe, given);
     const bool sequenced = !withSequencer || setupSequencer();
     if (withSequencer && state.sequencer)
         assignCineBlocks();
@@ -150,67 +153,6 @@ bool setupModeAndProbe(bool withSequencer)
     return sequenced;
 }
 
-// The display kind whose images a mode is about, for the modes that image
-// into a display other than B; DISPLAY_UNKNOWN for the others.
-EDisplayType displayOfMode(int mode)
-{
-    switch (mode) {
-    case 1:  // "M"
-    case 17: // "Anatomical M"
-        return DISPLAY_M;
-    case 3:  // "Pulsed Wave Doppler"
-    case 4:  // "Triplex"
-    case 11: // "Continuous Wave Doppler"
-    case 14: // "Triplex CW"
-        return DISPLAY_SPECTRUM;
-    case 8:  // "Compound"
-    case 10: // "Dual Compound"
-        return DISPLAY_COMPOUND;
-    default:
-        return DISPLAY_UNKNOWN;
-    }
-}
-
-const wchar_t* displayName(EDisplayType kind)
-{
-    switch (kind) {
-    case DISPLAY_M: return L"M";
-    case DISPLAY_SPECTRUM: return L"Spectrum";
-    case DISPLAY_COMPOUND: return L"Compound";
-    default: return L"B";
-    }
-}
-
-// A mode whose own display the descriptions do not create would image as
-// another mode (its data on a B display, or on none): it is not set up.
-// The data of the mode's blocks that no display takes, as "2 B images":
-// empty when every block the displays are given has a display.
-std::wstring unshownData()
-{
-    const LumboState& state = LumboState::Get();
-    const Displays& displays = *state.displays;
-    const struct {
-        uData type;
-        EDisplayType kind; // DISPLAY_UNKNOWN: a display of any kind
-        const wchar_t* what;
-    } kinds[] = {{udtRF, DISPLAY_UNKNOWN, L"B images"},
-                 {udtColorRF, DISPLAY_UNKNOWN, L"colour images"},
-                 {udtMRF, DISPLAY_M, L"M lines"},
-                 {udtPWRF, DISPLAY_SPECTRUM, L"Doppler spectra"}};
-    for (const auto& kind : kinds) {
-        unsigned blocks = 0;
-        while (state.sequencer->GetBlockByType(kind.type, blocks))
-            ++blocks;
-        unsigned shown = 0;
-        while (shown < blocks && (kind.kind == DISPLAY_UNKNOWN ? displays.At(static_cast<int>(shown))
-                                                               : displays.OfKind(kind.kind, static_cast<int>(shown))))
-            ++shown;
-        if (shown < blocks)
-            return std::to_wstring(blocks) + L" " + kind.what + L", " + std::to_wstring(shown) + L" shown";
-    }
-    return {};
-}
-
 // Stopped here: no collecting pass reads the sequencer's blocks.
 void dropMode()
 {
@@ -223,27 +165,31 @@ void dropMode()
     }
 }
 
-bool hasDisplayOfMode(int mode)
+// The mode set up before a change, to be put back when the change is refused.
+struct ModeBefore {
+    int number;
+    std::wstring baseMode;
+    bool setUp;
+    std::vector<Displays::Given> given;
+};
+
+ModeBefore modeBefore()
 {
     LumboState& state = LumboState::Get();
-    const EDisplayType kind = displayOfMode(mode);
-    if (state.displays->Count() > 0 && (kind == DISPLAY_UNKNOWN || state.displays->OfKind(kind, 0))) {
-        // A mode of more images than displays would show only some of them,
-        // as if it were another mode.
-        const std::wstring unshown = state.sequencer ? unshownData() : std::wstring();
-        if (unshown.empty())
-            return true;
-        kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-            L"Imaging mode %d acquires %s by the displays displays.xml gives it: the mode is not set up", mode,
-            unshown.c_str());
+    return {state.imagingMode, state.modeVariables->GetStringVariable("base mode", L""), state.sequencer != nullptr,
+            state.displays->GivenByCaller()};
+}
+
+// A refused mode changes nothing: the mode before is set up again, its
+// displays with the sizes and callbacks they had. Imaging stays stopped
+// here; the caller restarts it.
+void putBack(const ModeBefore& before)
+{
+    LumboState& state = LumboState::Get();
+    state.imagingMode = before.number;
+    lumbo::SetModeVariables(before.number, before.baseMode);
+    if (!before.setUp || !setupModeAndProbe(true, &before.given))
         dropMode();
-        return false;
-    }
-    kvzLogger::kvzLogHelper(__FILE__, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
-        L"Imaging mode %d needs a %s display, and displays.xml gives it none in this mode: the mode is not set up",
-        mode, displayName(kind));
-    dropMode();
-    return false;
 }
 
 // A display never sized makes no picture; its frames still reach the cine
@@ -297,6 +243,14 @@ void lumbo::SetupModeAndProbe(bool withSequencer)
     setupModeAndProbe(withSequencer);
 }
 
+void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
+{
+    CModeVariableCollection& modes = *LumboState::Get().modeVariables;
+    modes.SetModeID(static_cast<imagingMode>(mode));
+    VariableChangeSet changed;
+    modes.SetVariable("base mode", baseMode, &changed, CVariableCollection::UPDATE_SEND);
+}
+
 int lumboInitMode(int mode)
 {
     LUMBO_EXPORT(0);
@@ -306,26 +260,36 @@ int lumboInitMode(int mode)
     if (mode < 0 || mode >= imagingModeCount)
         return lumbo::Refuse("lumboInitMode", L"lumboInitMode: the system has no imaging mode %d (modes are 0 to %d)",
                              mode, imagingModeCount - 1);
-    state.imagingMode = mode;
     if (!state.collector || !state.displays || !state.modeVariables)
         return 0;
+    // What can be told before anything changes is refused with imaging
+    // going on.
+    if (const std::wstring why = lumbo::WhyModeCannotImage(mode, *state.modeVariables, state.currentProbe);
+        !why.empty())
+        return lumbo::Refuse("lumboInitMode", L"lumboInitMode: %s: the mode is not set up", why.c_str());
+    const ModeBefore before = modeBefore();
     const bool wasImaging = lumboIsImaging() != 0;
     if (wasImaging)
         lumboStopImage();
-    if (!state.modeVariables->SetModeID(static_cast<imagingMode>(mode)))
-        return 0;
-    if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
-        driver->phaseAlign(0);
-    if (!setupModeAndProbe(true)) {
-        // Settings that cannot image leave nothing to collect or show.
-        state.displays->RemoveAll();
-        return 0;
+    state.imagingMode = mode;
+    bool accepted = state.modeVariables->SetModeID(static_cast<imagingMode>(mode));
+    if (accepted) {
+        if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
+            driver->phaseAlign(0);
+        // Settings that cannot image say why as the sequencer is set up.
+        accepted = setupModeAndProbe(true);
     }
-    if (!hasDisplayOfMode(mode))
-        return 0;
-    if (wasImaging)
+    if (accepted) {
+        const std::wstring why = lumbo::WhyDisplaysCannotShow(mode, *state.displays, state.sequencer.get());
+        if (!why.empty())
+            lumbo::Refuse("lumboInitMode", L"lumboInitMode: %s: the mode is not set up", why.c_str());
+        accepted = why.empty();
+    }
+    if (!accepted)
+        putBack(before);
+    if (wasImaging && state.sequencer)
         lumboRunImage();
-    return 1;
+    return accepted ? 1 : 0;
 }
 
 int lumboGetCurrentMode(void)

@@ -14,4 +14,8 @@ std::wstring ProbeOffConnector();
 // Needs the displays; callers stop imaging first.
 void SetupModeAndProbe(bool withSequencer);
 
+// Puts the mode variables in a mode and its base mode ("B", "Compound")
+// without setting anything up.
+void SetModeVariables(int mode, const std::wstring& baseMode);
+
 } // namespace lumbo

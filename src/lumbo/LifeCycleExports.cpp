@@ -15,6 +15,7 @@
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
+#include "lumbo/ShutdownAtExit.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CProbeCollection.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -164,6 +166,9 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     LUMBO_EXPORT(0);
     (void)reservedText;
     (void)reservedValue;
+    // Whatever the start-up ends with, the objects it made are shut down
+    // at exit before the static objects below them go.
+    const lumbo::ShutdownAtExit atExit(lumboShutdown);
     ensureApplication();
     lumbo::ErrorStream::EnsureSomeoneListens();
     // Arguments out of their ranges change nothing, a running start-up
@@ -236,6 +241,14 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
 
 void lumboShutdown(void)
 {
+    // Past the exit's own shut-down (a program's atexit registered before
+    // the start-up runs after it) the objects below the SDK may be gone.
+    if (lumbo::ShutdownAtExit::Ended())
+        return;
+    if (lumbo::ShutdownAtExit::PastThreadLocals()) {
+        std::thread(lumboShutdown).join();
+        return;
+    }
     LUMBO_EXPORT();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     LumboState& state = LumboState::Get();

@@ -14,8 +14,11 @@ namespace lumbo {
 
 LumboState& LumboState::Get()
 {
-    static LumboState state;
-    return state;
+    // Never destroyed: at exit the C library would destroy it in an order
+    // of its own, after the board and the driver its memories are locked
+    // with. The exit's shut-down releases what it holds (ProcessExit).
+    static LumboState* const state = new LumboState;
+    return *state;
 }
 
 LumboState::LumboState() = default;

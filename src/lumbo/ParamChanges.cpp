@@ -37,6 +37,29 @@ bool IntRange(const CVariableCollection& variables, const char* name, int& least
     return variable && variable->GetRangeIndex(index, count) && count != 0 && variable->GetRangeMinMax(least, most);
 }
 
+namespace {
+
+// A motor probe's sweep is switched off by a load: its run sets it again.
+bool loadsWhileImaging(const Sequencer& sequencer, KvzDriverBase& driver)
+{
+    const int pending = sequencer.PendingUpdates();
+    return pending != -1 && Sequencer::LoadsWhileRunning(pending) && !driver.isMotorProbe();
+}
+
+// Calculating lays the cine blocks out anew under the displays that a
+// processing pass may be reading.
+bool calculateAndLoad(Sequencer& sequencer, Displays* displays, bool running)
+{
+    if (displays)
+        displays->Lock(true);
+    const bool ok = sequencer.Calculate(false) && (running ? sequencer.LoadWhileRunning() : sequencer.Load(false));
+    if (displays)
+        displays->Unlock();
+    return ok;
+}
+
+} // namespace
+
 bool resequence(bool stopFirst)
 {
     LumboState& state = LumboState::Get();
@@ -44,22 +67,23 @@ bool resequence(bool stopFirst)
     const bool imaging = driver && driver->isRunning();
     if (!state.sequencer)
         return false;
-    if (imaging && stopFirst)
-        lumboStopImage();
     Sequencer& sequencer = *state.sequencer;
     // The tables stay those of the last settings that could image.
-    if (state.sequencerVariables && !settingsCanImage(sequencer, *state.sequencerVariables)) {
-        if (imaging)
-            lumboRunImage();
+    if (state.sequencerVariables && !settingsCanImage(sequencer, *state.sequencerVariables))
         return false;
-    }
-    // Calculating lays the cine blocks out anew under the displays that a
-    // processing pass may be reading.
-    if (state.displays)
-        state.displays->Lock(true);
-    const bool ok = sequencer.GetVariables(false) && sequencer.Calculate(false) && sequencer.Load(false);
-    if (state.displays)
-        state.displays->Unlock();
+    if (!sequencer.GetVariables(false))
+        return false;
+    // A change that marks no table (a value nothing reads) loads nothing
+    // (stopped, a load of nothing asks whether the board could take one),
+    // and a gain goes to the running board: imaging goes on, pictures keep
+    // coming while a slider moves.
+    if (sequencer.PendingUpdates() == 0)
+        return imaging || sequencer.Load(false);
+    if (imaging && loadsWhileImaging(sequencer, *driver))
+        return calculateAndLoad(sequencer, state.displays.get(), true);
+    if (imaging && stopFirst)
+        lumboStopImage();
+    const bool ok = calculateAndLoad(sequencer, state.displays.get(), false);
     if (imaging)
         lumboRunImage();
     return ok;

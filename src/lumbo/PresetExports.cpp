@@ -66,6 +66,24 @@ std::optional<QString> presetFile(const QString& given)
     return std::nullopt;
 }
 
+// A preset's plain values are those of the modes without values of their
+// own ("Color Mode" -1 beside colour's 1), and reach whichever mode the
+// variables are in as they load: loaded in B, which has no values of its
+// own, they leave each mode's own values as the preset gives them, and the
+// mode set up goes on as it was (colour stays colour).
+bool loadSetupInB(CModeVariableCollection& modes, const CString& path, int code, int generation)
+{
+    constexpr int kModeB = 0;
+    const int mode = static_cast<int>(modes.GetModeID());
+    const std::wstring baseMode = modes.GetStringVariable("base mode", L"");
+    if (mode == kModeB)
+        return modes.LoadSetup(path, code, generation);
+    lumbo::SetModeVariables(kModeB, baseMode);
+    const bool loaded = modes.LoadSetup(path, code, generation);
+    lumbo::SetModeVariables(mode, baseMode);
+    return loaded;
+}
+
 // Loads a preset around a stop and a restart; the current mode and probe
 // are then applied again. A file that is no preset for the selected probe
 // changes nothing: the preset library would load the probe's master preset
@@ -85,7 +103,7 @@ int loadPreset(const QString& file)
     const bool wasImaging = driver->isRunning();
     if (wasImaging)
         lumboStopImage();
-    const bool loaded = state.modeVariables->LoadSetup(path, code, state.hardwareGeneration);
+    const bool loaded = loadSetupInB(*state.modeVariables, path, code, state.hardwareGeneration);
     // The preset's depth is the depth acquired, not only the one shown.
     lumbo::FitImageRectsToDepths(*state.modeVariables);
     lumbo::setVariable(*state.modeVariables, "b-filter type", 1);

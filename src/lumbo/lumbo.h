@@ -106,9 +106,13 @@ enum LumboParamType {
 /* Gains (lumboSetParamI), with the shipped configuration: "Gain V Offset"
    (0 by default, 0 to 65535) delays the hardware's B gain curve by that many
    points of its gain table, counted from the line's start: the gain of the
-   face is held that much deeper, so B darkens as it rises (each change
-   re-sequences). "Color Gain" is read by the colour sequencer and acted on
-   by nothing in the system: the colour picture does not change with it. */
+   face is held that much deeper, so B darkens as it rises. "Color Gain" is
+   read by the colour sequencer and acted on by nothing in the system: the
+   colour picture does not change with it.
+   While imaging, a change that reaches only the hardware's gain curve or
+   amplifier gain (as these two do) goes to the running board and pictures
+   keep coming; a change that lays the acquisition out anew (depth, sector,
+   pulse rates, focus) stops imaging and starts it again. */
 
 typedef struct LumboRect {
     int left;
@@ -168,7 +172,10 @@ int lumboIsConnected(void);
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
-/* Stops imaging and releases everything; safe at any time. */
+/* Stops imaging and releases everything; safe at any time. A program may
+   also end without it, in any state (returning from main, exit(), or with
+   lumboShutdown registered by atexit before or after lumboInit): the SDK
+   shuts itself down at exit and the program's exit status stands. */
 void lumboShutdown(void);
 
 /* Imaging control. lumboInitMode builds the sequencer and displays of the
@@ -180,7 +187,11 @@ void lumboShutdown(void);
    load and when the hardware does not start (the selected probe not on the
    active connector, for one: lumboSelectProbe warns of that), and 1
    without starting anything when the card is closed.
-   lumboStopImage returns once no callback runs any more. */
+   lumboStopImage returns once no callback runs any more. A mode refused
+   (0, its reason logged: the configuration does not offer it, the probe
+   cannot acquire it, or the SDK or displays.xml gives it no display of its
+   own) changes nothing: the mode before goes on, imaging if it was, its
+   displays keeping their sizes and callbacks. */
 int lumboInitMode(int mode);
 int lumboGetCurrentMode(void);
 int lumboRunImage(void);
@@ -305,7 +316,10 @@ typedef struct LumboProbeInfo {
     unsigned char temperatureSensor;
 } LumboProbeInfo;
 
-/* -1 while no probe is selected. */
+/* -1 while no probe is selected. Selecting a probe loads none of its
+   settings: load its master preset (lumboLoadMasterPreset) right after
+   selecting it, before imaging, or it images with the shared settings
+   (Doppler at the shared 5 MHz, not the probe's own frequency). */
 int lumboGetCurrentProbeID(void);
 int lumboSelectProbe(int code);
 int lumboGetProbeName(char* buffer, int size, int code);
@@ -329,7 +343,9 @@ int lumboActivateProbeConnector(int connector);
    and restarts; frozen imaging stays frozen. The displays are made again,
    keeping their sizes and callbacks as lumboInitMode does. */
 int lumboLoadPreset(const char* path);
-/* The master preset of the selected probe, as lumboLoadPreset. */
+/* The master preset of the selected probe, as lumboLoadPreset: load it
+   after each lumboSelectProbe. The mode set up goes on as it was (colour
+   stays colour, its box the mode's) with the preset's values. */
 int lumboLoadMasterPreset(void);
 /* Saves the current settings as the preset "name.xml" of the user presets
    folder (a plain name: no folder, no ".."), or, with useCurrent set, over

@@ -98,6 +98,16 @@ public:
     // One cycle of GetVariables, Calculate and Load; false, without loading,
     // as soon as a newer variable update is pending.
     bool UpdateSequencing(bool force);
+    // The bits of m_updateMask that the variables read since the last
+    // complete load have marked.
+    int PendingUpdates() const { return m_updateMask; }
+    // Whether what the bits mark goes to a board that images: its gain curve
+    // and its amplifier gain, read afresh with every line it fires. Every
+    // other table lays the sequence, the shots or the front end out anew.
+    static bool LoadsWhileRunning(int bits) { return (bits & ~(kUpdateGain | kUpdateVCA)) == 0; }
+    // Loads those tables into the running board; false, loading nothing,
+    // when anything else is marked.
+    bool LoadWhileRunning();
     bool Reload() { return UpdateSequencing(true); }
 
     void SetSyncSignals(int input, int output, int output2);
@@ -210,5 +220,7 @@ private:
     bool SynchronizeGroup(unsigned group, int mostSequences, bool dmaGroup) const;
     void logPhaseAlignment(KvzDriverBase& driver) const;
     bool loadSequence(KvzDriverBase& driver);
+    bool loadVCA();
+    bool loadGainTable(KvzDriverBase& driver);
     bool canLoad(KvzDriverBase* driver) const;
 };

@@ -75,10 +75,8 @@ bool Sequencer::Load(bool force)
         loadLog(__LINE__)(L"Load power failed");
         return false;
     }
-    if (isMarked(mask, kUpdateVCA) && !LoadVCA()) {
-        loadLog(__LINE__)(L"Load VCA failed");
+    if (isMarked(mask, kUpdateVCA) && !loadVCA())
         return false;
-    }
     if (isMarked(mask, kUpdateShoots | kUpdateShootsAndFocus) &&
         !driver->loadShootTable(m_shootTable->getData(), m_shootTable->getTableSize())) {
         loadLog(__LINE__)(L"loadShootTable failed with a %d table size", m_shootTable->getTableSize());
@@ -92,10 +90,8 @@ bool Sequencer::Load(bool force)
             return false;
         }
     }
-    if (isMarked(mask, kUpdateGain) && !driver->loadGainTable(m_gainTable->getTGCData(), m_gainTable->getSize())) {
-        loadLog(__LINE__)(L"Load gain table failed with table size %d", m_gainTable->getSize());
+    if (isMarked(mask, kUpdateGain) && !loadGainTable(*driver))
         return false;
-    }
     if (isMarked(mask, kUpdateSequence) && !loadSequence(*driver))
         return false;
     if (isMarked(mask, kUpdateCWLoad) && !LoadCW(true)) {
@@ -109,6 +105,36 @@ bool Sequencer::Load(bool force)
     driver->setMotorActive(false);
     m_updateMask = 0;
     return true;
+}
+
+bool Sequencer::LoadWhileRunning()
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    const int mask = m_updateMask;
+    if (!driver || !driver->isHWOpened() || !m_gainTable || mask == -1 || !LoadsWhileRunning(mask))
+        return false;
+    if (isMarked(mask, kUpdateVCA) && !loadVCA())
+        return false;
+    if (isMarked(mask, kUpdateGain) && !loadGainTable(*driver))
+        return false;
+    m_updateMask = 0;
+    return true;
+}
+
+bool Sequencer::loadVCA()
+{
+    if (LoadVCA())
+        return true;
+    loadLog(__LINE__)(L"Load VCA failed");
+    return false;
+}
+
+bool Sequencer::loadGainTable(KvzDriverBase& driver)
+{
+    if (driver.loadGainTable(m_gainTable->getTGCData(), m_gainTable->getSize()))
+        return true;
+    loadLog(__LINE__)(L"Load gain table failed with table size %d", m_gainTable->getSize());
+    return false;
 }
 
 void Sequencer::logPhaseAlignment(KvzDriverBase& driver) const

@@ -412,8 +412,13 @@ void PciSimulatedBoard::writeBlock(uint32_t offset, const uint32_t* words, size_
 
 void PciSimulatedBoard::noteMemoryWrite(const uint32_t* cell, size_t count)
 {
-    ++changes_;
     ++tableWrites_;
+    // A gain curve written while the board images acts from the next pass
+    // on: the pass fired with the curve before is still delivered, as the
+    // hardware delivers the frame it was acquiring.
+    const bool gain = cell >= coefficient_.data() && cell < coefficient_.data() + coefficient_.size();
+    if (!gain)
+        ++changes_;
     if (cell < rayline_.data() || cell >= rayline_.data() + rayline_.size())
         return;
     // A load starts over at bank 0, word 0: the table is what it wrote since.

@@ -324,7 +324,8 @@ private:
     std::array<uint32_t, 4> frameCounters_{};
     uint64_t passes_ = 0;
     uint64_t passesThisRun_ = 0;
-    // Bumped by every table write, phantom and run: a pass made before is stale.
+    // Bumped by every table write but the gain curve's, by the phantom and
+    // the run: a pass made before is stale.
     uint64_t changes_ = 0;
     uint64_t tableWrites_ = 0;
     // The copy of the tables the passes read, and the writes it holds.

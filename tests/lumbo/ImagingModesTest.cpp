@@ -3,6 +3,7 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 #include "ThreadCount.h"
+#include "WaitFor.h"
 
 #include "lumbo-image/ModeChecks.h"
 #include "lumbo-image/PointSpots.h"
@@ -63,6 +64,12 @@ struct Delivered {
     }
 };
 
+// The pictures a display callback was told of.
+struct Images {
+    std::atomic<int> count{0};
+    static void onImage(void* user, int, int) { ++static_cast<Images*>(user)->count; }
+};
+
 class ImagingModesTest : public ::testing::Test {
 protected:
     void TearDown() override { lumboShutdown(); }
@@ -80,6 +87,8 @@ protected:
     // The raw-data callback's record outlives the test body: a failed check
     // leaves imaging running until the shut-down in TearDown.
     Delivered delivered;
+    // Likewise the display callbacks' counts.
+    Images b, m;
 };
 
 class EachModeTest : public ImagingModesTest, public ::testing::WithParamInterface<std::string> {};
@@ -238,15 +247,63 @@ TEST_F(ImagingModesTest, AModeWithoutItsDisplayIsNotSetUp)
 
     start();
     ASSERT_EQ(lumboInitMode(0), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 96, 72), 1);
     ASSERT_EQ(lumboRunImage(), 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(lumboInitMode(1), 0) << "M without an M display";
-    EXPECT_EQ(lumboIsImaging(), 0);
-    EXPECT_EQ(lumboRunImage(), 0) << "nothing to run";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("needs a display of the kind \"M\""), std::string::npos) << said;
+    // B goes on: no B display shows the M data.
+    EXPECT_EQ(lumboGetCurrentMode(), 0);
+    EXPECT_EQ(lumboIsImaging(), 1);
     int width = 0, height = 0;
-    EXPECT_EQ(lumboGetDisplayDimensions(0, &width, &height), 0) << "no B display shows the M data";
-    // Other modes still image.
-    ASSERT_EQ(lumboInitMode(0), 1);
-    EXPECT_EQ(lumboRunImage(), 1);
+    EXPECT_EQ(lumboGetDisplayDimensions(1, &width, &height), 0) << "no second display";
+    ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
+    EXPECT_EQ(width * 1000 + height, 96072);
+}
+
+// A mode refused for any reason leaves the one before imaging as it was:
+// its number, its displays' sizes and callbacks, its pictures.
+TEST_F(ImagingModesTest, ARefusedModeChangesNothing)
+{
+    start();
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_M), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 96, 72), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(1, 64, 48), 1);
+    lumboSetDisplayCallback(0, Images::onImage, &b);
+    lumboSetDisplayCallback(1, Images::onImage, &m);
+    ASSERT_EQ(lumboRunImage(), 1);
+
+    struct Refused {
+        int mode;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {LUMBO_MODE_TRIPLEX, "needs a display of the kind \"Spectrum\""},
+        {LUMBO_MODE_DUAL_B, "acquires 2 B images, 1 shown"},
+        {LUMBO_MODE_COLOR_SPLIT, "shows 2 pictures side by side"},
+        {LUMBO_MODE_4D, "has neither"},
+        {LUMBO_MODE_ELASTOGRAPHY, "which the SDK has not"},
+        {LUMBO_MODE_GPS_VOLUME, "which the SDK has not"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.mode);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lumboInitMode(r.mode), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(r.reason), std::string::npos) << said;
+        EXPECT_EQ(lumboGetCurrentMode(), LUMBO_MODE_M);
+        EXPECT_EQ(lumboIsImaging(), 1);
+        for (const auto& [display, size] : {std::pair{0, 96072}, std::pair{1, 64048}}) {
+            int width = 0, height = 0;
+            ASSERT_EQ(lumboGetDisplayDimensions(display, &width, &height), 1);
+            EXPECT_EQ(width * 1000 + height, size) << "display " << display;
+        }
+        EXPECT_GE(lumboGetLinePosition(1), 0) << "display 1 is still the M display";
+        const int bSeen = b.count, mSeen = m.count;
+        EXPECT_TRUE(waitFor(b.count, bSeen + 2)) << "B pictures keep coming to their callback";
+        EXPECT_TRUE(waitFor(m.count, mSeen + 2)) << "M pictures keep coming to their callback";
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ShippedDefaults.h"
+#include "WaitFor.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -22,6 +25,12 @@ std::vector<int> parameterResequencingTestImageRect()
     EXPECT_EQ(lumboGetParamR("b-image rect", &r), 1);
     return {r.left, r.top, r.right, r.bottom};
 }
+
+// The pictures a display callback was told of.
+struct Pictures {
+    std::atomic<int> count{0};
+    static void onPicture(void* user, int, int) { ++static_cast<Pictures*>(user)->count; }
+};
 
 // B mode on the linear probe of the shipped configuration, the board
 // acquiring on its own once started.
@@ -46,6 +55,8 @@ protected:
     }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
+    // Outlives the test body: imaging runs until the shut-down in TearDown.
+    Pictures pictures;
 };
 
 TEST_F(ParameterResequencingTest, TheShippedConfigurationFitsDepthAndSector)
@@ -93,6 +104,42 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), restarted);
     EXPECT_FALSE(tablesWritten());
+}
+
+double meanGrey()
+{
+    std::vector<unsigned char> grey(64 * 64);
+    void* buffer = grey.data();
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
+    return std::accumulate(grey.begin(), grey.end(), 0.0) / static_cast<double>(grey.size());
+}
+
+// A slider moved while imaging: a gain goes to the running board, which
+// images on with it, and a value the mode's sequencer reads into nothing
+// loads nothing.
+TEST_F(ParameterResequencingTest, AGainReachesTheRunningBoardWithoutARestart)
+{
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, 3));
+    const double bright = meanGrey();
+    const uint32_t starts = defaults.board->boardThreadsStarted();
+    defaults.board->clearTrace();
+
+    ASSERT_EQ(lumboSetParamI("Gain V Offset", 800), 1);
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), starts) << "imaging not restarted";
+    EXPECT_TRUE(tablesWritten()) << "the gain table loaded";
+    EXPECT_EQ(lumboIsImaging(), 1);
+    // Frames acquired with the new gain come after those on their way.
+    ASSERT_TRUE(waitFor(pictures.count, pictures.count + 10));
+    EXPECT_LT(meanGrey(), bright - 5) << "the new gain darkens the picture";
+
+    defaults.board->clearTrace();
+    ASSERT_EQ(lumboSetParamI("Color Gain", 1500), 1);
+    EXPECT_EQ(lumboGetParam("Color Gain"), 1500);
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), starts);
+    EXPECT_FALSE(tablesWritten()) << "B reads no colour gain";
 }
 
 TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -135,6 +136,38 @@ TEST_F(PresetLoadingTest, LoadingWhileImagingRestartsWithThePresetOnTheBoard)
     ASSERT_EQ(lumboLoadMasterPreset(), 1);
     EXPECT_EQ(lumboGetParam(kDepth), 40000);
     EXPECT_EQ(lumboIsImaging(), 0);
+}
+
+// The probe's master preset loaded while imaging colour: colour goes on,
+// its box the mode's, and the mode's own values stay.
+TEST_F(PresetLoadingTest, TheMasterPresetLoadedInColourKeepsColour)
+{
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_COLOR), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 160, 120), 1);
+    ASSERT_EQ(lumboSetParamI("b-depth", 80), 1);
+    lumboSetRawDataCallback(onRaw, &frames);
+    ASSERT_EQ(lumboRunImage(), 1);
+    const int colourMode = lumboGetParam("Color Mode");
+    ASSERT_GT(colourMode, 0) << "colour on";
+
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), 40) << "the preset's depth";
+    EXPECT_EQ(lumboGetCurrentMode(), LUMBO_MODE_COLOR);
+    EXPECT_EQ(lumboGetParam("Color Mode"), colourMode);
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_TRUE(framesArrive(frames, 3));
+    int x[4] = {}, y[4] = {};
+    ASSERT_EQ(lumboGetColorBox(0, x, y), 1);
+    EXPECT_GT(*std::max_element(x, x + 4) - *std::min_element(x, x + 4), 10) << "a colour box";
+    EXPECT_GT(*std::max_element(y, y + 4) - *std::min_element(y, y + 4), 10) << "a colour box";
+
+    // B, which has no colour, and back: each mode keeps its own.
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+    EXPECT_LE(lumboGetParam("Color Mode"), 0);
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_COLOR), 1);
+    EXPECT_EQ(lumboGetParam("Color Mode"), colourMode);
 }
 
 TEST_F(PresetLoadingTest, BadPresetsChangeNothing)

@@ -1,0 +1,115 @@
+// A slider or a scripted sweep while imaging: 1,000 changes of one
+// parameter back to back, each value another. Per parameter: the longest
+// and the mean time of a change, the pictures shown meanwhile and the
+// longest wait between two of them, and how often imaging was restarted
+// (the board's runs). Goals: each change at most 30 ms, a picture at least
+// every 250 ms, and no restart for a parameter nothing acts on.
+//   bench_lumbo --benchmark_filter=sweep
+
+#include "ShippedSdk.h"
+
+#include "kvz_driver/KvzDriverFactory.h"
+#include "simulators/PciSimulatedBoard.h"
+
+#include "lumbo/lumbo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChanges = 1000;
+
+struct Sweep {
+    int mode;
+    const char* name;
+    int low;
+    int high;
+};
+
+constexpr Sweep kSweeps[] = {
+    {LUMBO_MODE_B, "Gain V Offset", 0, 600},
+    {LUMBO_MODE_B, "b-depth", 60, 100},
+    {LUMBO_MODE_COLOR, "Color PRP", 200, 400},
+    {LUMBO_MODE_COLOR, "Color Gain", 0, 2000},
+};
+
+// When each picture came.
+struct Pictures {
+    std::mutex mutex;
+    std::vector<Clock::time_point> times;
+    static void onPicture(void* user, int, int)
+    {
+        auto* pictures = static_cast<Pictures*>(user);
+        std::lock_guard lock(pictures->mutex);
+        pictures->times.push_back(Clock::now());
+    }
+    // The longest wait from `from` to `to` without a picture.
+    double longestGapMs(Clock::time_point from, Clock::time_point to)
+    {
+        std::lock_guard lock(mutex);
+        Clock::time_point last = from;
+        double longest = 0;
+        for (const Clock::time_point t : times) {
+            if (t < from || t > to)
+                continue;
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(t - last).count());
+            last = t;
+        }
+        return std::max(longest, std::chrono::duration<double, std::milli>(to - last).count());
+    }
+    long countBetween(Clock::time_point from, Clock::time_point to)
+    {
+        std::lock_guard lock(mutex);
+        return std::count_if(times.begin(), times.end(), [&](Clock::time_point t) { return t >= from && t <= to; });
+    }
+};
+
+void sweep(benchmark::State& state)
+{
+    const Sweep& sweep = kSweeps[state.range(0)];
+    state.SetLabel(sweep.name);
+    ShippedSdk sdk;
+    Pictures pictures;
+    if (!sdk.ready() || !lumboInitMode(sweep.mode) || !lumboSetDisplayDimensions(0, 320, 240)) {
+        state.SkipWithError("the SDK did not start");
+        return;
+    }
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    if (!lumboRunImage()) {
+        state.SkipWithError("imaging did not start");
+        return;
+    }
+    const auto board = KvzDriverFactory::defaultBoard();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (auto _ : state) {
+        const unsigned runsBefore = board ? board->boardThreadsStarted() : 0;
+        double longest = 0;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kChanges; ++i) {
+            const Clock::time_point before = Clock::now();
+            lumboSetParamI(sweep.name, i % 2 ? sweep.high : sweep.low);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        }
+        const Clock::time_point end = Clock::now();
+        const double total = std::chrono::duration<double, std::milli>(end - start).count();
+        state.counters["change_max_ms"] = longest;
+        state.counters["change_mean_ms"] = total / kChanges;
+        state.counters["pictures"] = static_cast<double>(pictures.countBetween(start, end));
+        state.counters["longest_gap_ms"] = pictures.longestGapMs(start, end);
+        state.counters["restarts"] = board ? board->boardThreadsStarted() - runsBefore : -1;
+    }
+    lumboStopImage();
+}
+
+BENCHMARK(sweep)->Name("sweep/parameter")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

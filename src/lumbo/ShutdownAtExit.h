@@ -1,0 +1,37 @@
+#pragma once
+
+namespace lumbo {
+
+// A program may end without shutting the SDK down: it returns from main,
+// calls exit(), or registers lumboShutdown with atexit before or after the
+// start-up. The objects of the libraries below (the driver factory, the
+// board, the loggers) are static, and the C library destroys them at exit
+// in the reverse order of their making; the SDK's threads and memories,
+// left to that order, would outlive what they use. A guard held over the
+// start-up has the shut-down run at exit ahead of the destruction of every
+// static object made until the guard goes; once the process is ending, a
+// later shut-down finds nothing to do.
+class ShutdownAtExit {
+public:
+    using Shutdown = void (*)();
+
+    explicit ShutdownAtExit(Shutdown shutdown);
+    // Registers the shut-down to run at exit, once per process.
+    ~ShutdownAtExit();
+    ShutdownAtExit(const ShutdownAtExit&) = delete;
+    ShutdownAtExit& operator=(const ShutdownAtExit&) = delete;
+
+    // True once the exit's shut-down has run: what it released is gone, and
+    // so may be the static objects below the SDK.
+    static bool Ended();
+    // True on the start-up's thread once its thread-local objects are
+    // destroyed, as they are before the exit handlers run: the mutexes the
+    // shut-down takes keep their records there, so a shut-down called from
+    // an exit handler runs on a thread of its own.
+    static bool PastThreadLocals();
+
+private:
+    Shutdown m_shutdown;
+};
+
+} // namespace lumbo
