@@ -27,43 +27,45 @@ constexpr int kDepthMm = 40;
 
 // Speckle for the fan to show, and a vessel at 45° crossing the picture's
 // bottom under the middle of the array.
-constexpr const char* kVesselAcrossTheBottom =
-    "sound 1480\nspeckle 1 2 300\nvessel -9000 49000 9000 31000 3000 400000\n";
+constexpr const char* kVesselAcrossTheBottom = "speckle 1 2 300\nvessel -9000 49000 9000 31000 3000 400000\n";
 
 // Each column's grey extent, widened by the columns beside it: the first and
 // last rows holding an echo. A speckle dark at the fan's edge shortens one
 // column, never two neighbours alike.
-struct Fan {
-    std::vector<int> first;
-    std::vector<int> last;
-
-    explicit Fan(const RgbImage& b)
-        : first(static_cast<std::size_t>(b.width), b.height), last(static_cast<std::size_t>(b.width), -1)
+class Fan {
+public:
+    explicit Fan(const RgbImage& b) : m_first(column(b.width, b.height)), m_last(column(b.width, -1))
     {
-        std::vector<int> top(first), bottom(last);
+        std::vector<int> top = m_first, bottom = m_last;
         for (int x = 0; x < b.width; ++x)
             for (int y = 0; y < b.height; ++y)
                 if (b.level(x, y) > 0) {
-                    top[static_cast<std::size_t>(x)] = std::min(top[static_cast<std::size_t>(x)], y);
-                    bottom[static_cast<std::size_t>(x)] = y;
+                    top[at(x)] = std::min(top[at(x)], y);
+                    bottom[at(x)] = y;
                 }
         constexpr int kReach = 2;
         for (int x = 0; x < b.width; ++x)
             for (int n = std::max(0, x - kReach); n <= std::min(b.width - 1, x + kReach); ++n) {
-                first[static_cast<std::size_t>(x)] =
-                    std::min(first[static_cast<std::size_t>(x)], top[static_cast<std::size_t>(n)]);
-                last[static_cast<std::size_t>(x)] =
-                    std::max(last[static_cast<std::size_t>(x)], bottom[static_cast<std::size_t>(n)]);
+                m_first[at(x)] = std::min(m_first[at(x)], top[at(n)]);
+                m_last[at(x)] = std::max(m_last[at(x)], bottom[at(n)]);
             }
     }
+
     // The echo fades to black over the lines' last samples, a row or two
     // above the sector's edge: a pixel that near the grey still lies in
     // the fan.
     bool holds(int x, int y) const
     {
         constexpr int kEdgeRows = 3;
-        return y >= first[static_cast<std::size_t>(x)] - kEdgeRows && y <= last[static_cast<std::size_t>(x)] + kEdgeRows;
+        return y >= m_first[at(x)] - kEdgeRows && y <= m_last[at(x)] + kEdgeRows;
     }
+
+private:
+    static std::size_t at(int x) { return static_cast<std::size_t>(x); }
+    static std::vector<int> column(int width, int value) { return std::vector<int>(at(width), value); }
+
+    std::vector<int> m_first;
+    std::vector<int> m_last;
 };
 
 class ColourInsideTheFanTest : public ::testing::Test {
@@ -79,7 +81,7 @@ TEST_F(ColourInsideTheFanTest, AColourBoxDeeperThanThePictureIsDrawnOnlyInsideTh
                               "\"soundvelocity\" value=\"" + std::to_string(kSound) + "\""));
     simulators::PciSimulatedBoardFile file({});
     std::string error;
-    ASSERT_TRUE(file.parse(kVesselAcrossTheBottom, error)) << error;
+    ASSERT_TRUE(file.parse("sound " + std::to_string(kSound) + "\n" + kVesselAcrossTheBottom, error)) << error;
     defaults.board->setPhantom(file.phantom());
 
     const lumbo_test::ShippedProbe& probe = lumbo_test::kShippedConvex;
