@@ -59,6 +59,9 @@ public:
     void UseHelperThread(bool use);
 
     const std::uint8_t* GetImage() const { return m_outImage.Ptr(); }
+    // Non-zero where the image shows echoes: the sector its lines and
+    // samples cover. Null until the tables are built for the image's size.
+    const std::uint8_t* GetImageMask() const { return m_scanConverter.MaskFor(m_width, m_height); }
     const std::uint8_t* GetRawData() const { return m_rawLines.Ptr(); }
     void GetRawDataSize(int& lines, int& samples) const;
     std::pair<const std::int16_t*, int> GetRfDrawLine() const;

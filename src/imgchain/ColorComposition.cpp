@@ -86,7 +86,8 @@ bool ColorProcessor::MergeToXRGBColor(const std::uint8_t* bImage, std::int32_t* 
     return true;
 }
 
-bool ColorProcessor::GetXRGBColorOnly(std::int32_t* destination, const ColorMap& map) const
+bool ColorProcessor::GetXRGBColorOnly(std::int32_t* destination, const ColorMap& map,
+                                      const std::uint8_t* mask) const
 {
     const std::uint8_t* X = m_imageX.Ptr();
     const std::uint8_t* Y = m_imageY.Ptr();
@@ -96,7 +97,7 @@ bool ColorProcessor::GetXRGBColorOnly(std::int32_t* destination, const ColorMap&
     const int threshold = m_filterParams.m_threshold;
     const long count = long(m_width) * m_height;
     for (long i = 0; i < count; ++i) {
-        bool blank = !box.contains(i);
+        bool blank = !box.contains(i) || (mask && mask[i] == 0);
         if (!blank) {
             switch (m_dopplerMode) {
             case DOPPLER_POWER: blank = X[i] == 0; break;

@@ -40,12 +40,14 @@ public:
     void CalcAll() override;
     virtual void ClearBuffers();
     // Colour over the B image (grey table of 256 entries, mask bytes or null),
-    // and the colour alone on black. False, writing nothing, without the
-    // buffers or for a map that is not 256 rows high.
+    // and the colour alone on black; no colour where a mask byte is 0. False,
+    // writing nothing, without the buffers or for a map that is not 256 rows
+    // high.
     virtual bool MergeToXRGBColor(const std::uint8_t* bImage, std::int32_t* destination,
                                   const std::int32_t* greyTable, const ColorMap& map,
                                   const std::uint8_t* mask) const;
-    virtual bool GetXRGBColorOnly(std::int32_t* destination, const ColorMap& map) const;
+    virtual bool GetXRGBColorOnly(std::int32_t* destination, const ColorMap& map,
+                                  const std::uint8_t* mask = nullptr) const;
 
     void SetScParams(const prmsScanConvert& params);
     void SetFilterParams(const prmsFilterColor& params);

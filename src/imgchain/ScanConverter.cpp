@@ -209,6 +209,12 @@ bool ScanConverter::ScanConvertColor(const std::uint8_t* frame, std::uint8_t* im
     return true;
 }
 
+const std::uint8_t* ScanConverter::MaskFor(int width, int height) const
+{
+    const ScanConvertTables& t = *m_tables;
+    return t.m_width == width && t.m_height == height ? t.m_mask.Ptr() : nullptr;
+}
+
 void ScanConverter::ApplyMask(std::uint8_t* image) const
 {
     const ScanConvertTables& t = *m_tables;

@@ -49,6 +49,9 @@ public:
                           std::uint8_t wrapThreshold) const;
     // Clears every pixel outside the converted area.
     void ApplyMask(std::uint8_t* image) const;
+    // 255 where a pixel of a width x height image shows data, 0 elsewhere;
+    // null unless the tables were built for that size.
+    const std::uint8_t* MaskFor(int width, int height) const;
     // The bounding box of the converted area: (width, 0, height, 0) when empty.
     void getSCBoundraies(int* left, int* right, int* top, int* bottom) const;
 

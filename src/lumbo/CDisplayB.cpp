@@ -524,8 +524,11 @@ bool CDisplayB::GetColorImage(std::uint32_t** buffer)
     kvzMutexHandleLock lock(m_mutex);
     if (!m_bProcessor.GetImage() || !m_colorProcessor.GetImageY())
         return false;
+    // Colour only where B shows echoes: a colour box set deeper or wider
+    // than the B sector (a preset's, or one kept from another depth or speed
+    // of sound) would otherwise paint flow where the picture shows nothing.
     return m_colorProcessor.MergeToXRGBColor(m_bProcessor.GetImage(), reinterpret_cast<std::int32_t*>(*buffer),
-                                             m_chromaTable, m_colorMap, nullptr);
+                                             m_chromaTable, m_colorMap, m_bProcessor.GetImageMask());
 }
 
 bool CDisplayB::GetColorImageOnly(std::uint32_t** buffer)
@@ -533,7 +536,8 @@ bool CDisplayB::GetColorImageOnly(std::uint32_t** buffer)
     kvzMutexHandleLock lock(m_mutex);
     if (!m_colorProcessor.GetImageY())
         return false;
-    return m_colorProcessor.GetXRGBColorOnly(reinterpret_cast<std::int32_t*>(*buffer), m_colorMap);
+    return m_colorProcessor.GetXRGBColorOnly(reinterpret_cast<std::int32_t*>(*buffer), m_colorMap,
+                                             m_bProcessor.GetImageMask());
 }
 
 bool CDisplayB::ImportColorMap(const std::uint32_t* values)

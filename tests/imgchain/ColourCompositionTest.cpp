@@ -167,7 +167,7 @@ TEST_F(Composition, FlowTintsTheEchoWithoutAnyTest)
     EXPECT_EQ(out[0], grey[100]);
 }
 
-TEST_F(Composition, MaskKeepsGreyWhereItIsZero)
+TEST_F(Composition, MaskKeepsGreyWhereItIsZeroAndBlackAlone)
 {
     mode(DOPPLER_VELOCITY);
     fill(0, 200, 255);
@@ -176,5 +176,8 @@ TEST_F(Composition, MaskKeepsGreyWhereItIsZero)
     mask[12] = 0;
     ASSERT_TRUE(p.MergeToXRGBColor(b, out, grey, map(), mask));
     EXPECT_EQ(out[12], grey[100]);
+    EXPECT_EQ(out[13], colour(0, 200));
+    ASSERT_TRUE(p.GetXRGBColorOnly(out, map(), mask));
+    EXPECT_EQ(out[12], 0);
     EXPECT_EQ(out[13], colour(0, 200));
 }
