@@ -83,12 +83,12 @@ bool cornerLines(int display, int& lines, int& samples)
 // probe with fewer elements than the line density asks keeps room for
 // lines it never draws); a compound display keeps no prescan: its corners
 // alone.
-bool fieldLines(int display, int& lines, int& samples)
+bool fieldLines(int display, bool prescan, int& lines, int& samples)
 {
     lines = samples = 0;
     int cornered = 0, deepest = 0;
     const bool corners = cornerLines(display, cornered, deepest);
-    if (lumboGetPrescanBDimensions(display, &lines, &samples)) {
+    if (prescan && lumboGetPrescanBDimensions(display, &lines, &samples)) {
         if (corners)
             lines = std::min(lines, cornered);
         return lines >= 2 && samples > 0;
@@ -100,11 +100,11 @@ bool fieldLines(int display, int& lines, int& samples)
 
 } // namespace
 
-int geometricFieldWidth(int display, int width, int height)
+int geometricFieldWidth(int display, bool prescan, int width, int height)
 {
     int lines = 0;
     int samples = 0;
-    if (!fieldLines(display, lines, samples))
+    if (!fieldLines(display, prescan, lines, samples))
         return width;
     // The outer lines' samples down to the picture's foot, each drawn half
     // a line's spacing to its outer side.

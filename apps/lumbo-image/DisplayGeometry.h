@@ -50,7 +50,8 @@ int wholeFieldWidth(int display, int width);
 // set it, each half a line's spacing wide, with six pixels to spare (a
 // multiple of 8 pixels). The corners of the image rectangle reach below the
 // picture on a curved probe, so they would give it broad margins. The given
-// width when the display has no field yet.
-int geometricFieldWidth(int display, int width, int height);
+// width when the display has no field yet. `prescan` says whether the
+// display keeps a prescan image (a compound display keeps none).
+int geometricFieldWidth(int display, bool prescan, int width, int height);
 
 } // namespace lumbo_image

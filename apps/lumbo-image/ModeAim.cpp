@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace lumbo_image {
 
@@ -43,8 +44,10 @@ double fastestAlongLines(const PhantomVessel& vessel, const ProbeGeometry& probe
 
 // The colour scale for the vessel: a shorter colour pulse period where its
 // flow along the lines comes near the top of the scale, as the spectral
-// scale; never shorter than the box's depth allows, and lengthened to that
-// where the box lies deeper than the period reaches. Flow faster than that
+// scale; never shorter than the box's depth allows (the period has no
+// range of its own: the sequencer refuses what the box's lines cannot
+// time), and lengthened to that where the box lies deeper than the period
+// reaches. Flow faster than that
 // scale shows wraps, as on any board.
 void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int bottomSample)
 {
@@ -55,9 +58,6 @@ void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int
     if (shown > 0 && along > kColourScaleShare * shown)
         wanted = static_cast<int>(std::floor(period * kColourScaleShare * shown / along));
     wanted = std::max(wanted, shortestColourPeriod(bottomSample));
-    int least = 0, most = 0;
-    if (lumboGetParamMinMax("Color PRP", &least, &most) && least <= most)
-        wanted = std::clamp(wanted, least, most);
     if (wanted != period)
         lumboSetParamI("Color PRP", wanted);
 }
@@ -127,7 +127,8 @@ constexpr double kMostFlowSide = 0.875;
 
 // A shorter pulse period where the vessel's flow along the gate's line
 // comes near the scale; a scale that holds it well is kept. Never shorter
-// than the gate's depth allows, nor outside the setting's range. Where that
+// than the gate's depth allows: the period has no range of its own, the
+// sequencer refuses what the gate's line cannot time. Where that
 // period still leaves the flow near the scale's end, the baseline moves
 // away from the flow's side to give it more of the strip; flow faster than
 // that scale shows wraps, as on any board. A pulsing vessel's peak is its
@@ -143,9 +144,6 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
     if (shown > 0 && along > kScaleShare * shown)
         wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
     wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
-    int least = 0, most = 0;
-    if (lumboGetParamMinMax("PW PRP", &least, &most) && least <= most)
-        wanted = std::clamp(wanted, least, most);
     if (wanted != period)
         lumboSetParamI("PW PRP", wanted);
     // The share of the pulse rate the flow's side then needs, half of it
@@ -186,14 +184,17 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     }
     if (mode.layout != Layout::StripBesideB)
         return search;
-    // The configuration's line and gate settings, which the mode's own
-    // line, window and gate follow where it binds them; set directly too
-    // for a mode that does not bind them.
+    // The mode's own line and gate settings. The configuration's line and
+    // gate, which the strip's line, window and gate follow, are computed
+    // from them where the mode binds them (the SDK refuses setting those)
+    // and then already read what the mode's settings took; a mode that does
+    // not bind them has them set to the same directly.
     const auto aim = [](const char* position, const char* depth, int line, int start) {
         lumboSetParamI(position, line);
         lumboSetParamI(depth, start);
-        lumboSetParamI("M Horizontal Line Pos", line);
-        lumboSetParamI("M SV Start", start);
+        for (const auto& [bound, own] : {std::pair{"M Horizontal Line Pos", position}, std::pair{"M SV Start", depth}})
+            if (const int took = lumboGetParam(own); lumboGetParam(bound) != took)
+                lumboSetParamI(bound, took);
     };
     if (mode.number == 1) {
         lumboSetParamI("M SV Size", static_cast<int>(field.depth));

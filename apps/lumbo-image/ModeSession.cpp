@@ -213,7 +213,7 @@ bool ModeSession::fitToDrawnField(std::string& error)
     int shown = 0, height = 0;
     if (!lumboGetDisplayDimensions(0, &shown, &height))
         return true;
-    const int width = geometricFieldWidth(0, shown, height);
+    const int width = geometricFieldWidth(0, m_mode.layout != Layout::Compound, shown, height);
     if (width == shown)
         return true;
     if (!lumboSetDisplayDimensions(0, width, height)) {

@@ -361,6 +361,10 @@ int lumboGetParamS(const char* name, char* buffer, int size);
 /* Writes a LumboParamType, -1 when no parameter has the name (result 0);
    every name lumboGetListParam gives has one, in every mode. */
 int lumboGetParamType(const char* name, int* type);
+/* The allowed values of an integer parameter that has a range of its own
+   (as "Power"); 0 (with the reason) for any other name. The pulse periods
+   ("PW PRP", "Color PRP") have none: the sequencer refuses a period shorter
+   than its lines take, which the depth sets. */
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum);
 int lumboGetParamR(const char* name, LumboRect* rect);
 int lumboGetParamP(const char* name, LumboPoint* point);

@@ -421,6 +421,25 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
 
 }
 
+// A good run asks the SDK for nothing it refuses: every mode's own aim
+// (the strip's line and gate, the pulse periods, the field's prescan) is
+// made in the SDK's terms, so its error stream stays silent.
+TEST(LumboImageCommandTest, ADefaultRunMakesNoCallTheSdkRefuses)
+{
+    ScratchFolder scratch;
+    const ProgramRun run = runProgram({"--frames=1", "--output=" + scratch.path().string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // Every mode imaged: its line, which begins with its name, saved its picture.
+    for (const char* mode : {"b", "m", "colour", "pw", "compound"}) {
+        const auto line = run.out.find("\n" + std::string(mode) + " ");
+        ASSERT_NE(line, std::string::npos) << mode << "\n" << run.out;
+        EXPECT_NE(run.out.substr(line, run.out.find('\n', line + 1) - line).find(": 1 picture saved"),
+                  std::string::npos)
+            << mode << "\n" << run.out;
+    }
+    EXPECT_EQ(run.err.find("the SDK says"), std::string::npos) << run.err;
+}
+
 // Asked to, the run saves every frame acquired, in order, none dropped,
 // from the cine once imaging has frozen: a compound's first picture once
 // its other angles are in, grey pictures saved as 8-bit grey.

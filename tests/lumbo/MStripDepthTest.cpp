@@ -96,8 +96,9 @@ TEST_P(MStripDepthTest, TheStripDrawsEachDepthOnTheRowOfTheBPictureBesideIt)
     // The M line down the whole picture, as the imaging program aims it.
     lumboSetParamI("m-mline pos", line);
     lumboSetParamI("m-mline depth", 0);
-    lumboSetParamI("M Horizontal Line Pos", line);
-    lumboSetParamI("M SV Start", 0);
+    // M computes the strip's line and window start from its own settings.
+    EXPECT_EQ(lumboGetParam("M Horizontal Line Pos"), line);
+    EXPECT_EQ(lumboGetParam("M SV Start"), 0);
     lumboSetParamI("M SV Size", 50000);
     ASSERT_EQ(lumboSetDisplayDimensions(0, kWidth, kHeight), 1);
     ASSERT_EQ(lumboSetDisplayDimensions(0, lumbo_image::wholeFieldWidth(0, kWidth) + 16, kHeight), 1);

@@ -94,8 +94,9 @@ TEST(MStripTimeTest, AStripDrawnLateKeepsTheWallsPeriodAndLeavesLostLinesAtTheir
     const int line = probe.elements / 2;
     lumboSetParamI("m-mline pos", line);
     lumboSetParamI("m-mline depth", 0);
-    lumboSetParamI("M Horizontal Line Pos", line);
-    lumboSetParamI("M SV Start", 0);
+    // M computes the strip's line and window start from its own settings.
+    EXPECT_EQ(lumboGetParam("M Horizontal Line Pos"), line);
+    EXPECT_EQ(lumboGetParam("M SV Start"), 0);
     lumboSetParamI("M SV Size", 40000);
     ASSERT_EQ(lumboSetDisplayDimensions(0, 160, kHeight), 1);
     ASSERT_EQ(lumboSetDisplayDimensions(1, kStripWidth, kHeight), 1);
