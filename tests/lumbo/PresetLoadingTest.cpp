@@ -147,7 +147,7 @@ TEST_F(PresetLoadingTest, TheMasterPresetLoadedInColourKeepsColour)
     ASSERT_EQ(lumboInitMode(LUMBO_MODE_COLOR), 1);
     ASSERT_EQ(lumboSetDisplayDimensions(0, 160, 120), 1);
     ASSERT_EQ(lumboSetParamI("b-depth", 80), 1);
-    lumboSetRawDataCallback(onRaw, &frames);
+    lumboSetRawDataCallback(countPresetRaw, &frames);
     ASSERT_EQ(lumboRunImage(), 1);
     const int colourMode = lumboGetParam("Color Mode");
     ASSERT_GT(colourMode, 0) << "colour on";
