@@ -106,8 +106,21 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // Spots that do not part while the points lie further apart than such
     // spots may overlap are too wide: measured as such.
     spot.apart = spot.apart || !search.crowdable;
+    // Across the beam the crest is followed no further than half way to a
+    // neighbour beside it: a crest still 6 dB bright there runs on into
+    // that neighbour's spot, and the two do not part along it, whatever a
+    // straight line between their tops crossed.
+    double across = reach;
+    for (const PixelSpot& there : search.neighbours) {
+        const double du = there.x - x, dv = there.y - y;
+        const double acrossBeam = du * search.dirZ - dv * search.dirX, alongBeam = du * search.dirX + dv * search.dirZ;
+        if (there.valid && std::abs(acrossBeam) > std::abs(alongBeam))
+            across = std::min(across, std::hypot(du * mx, dv * my) / 2);
+    }
     if (spot.apart)
-        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, reach);
+        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, across);
+    if (spot.apart && spot.width < 0 && across < reach && search.crowdable)
+        spot.apart = false;
     // The speckle about the spot, clear of its main lobe (as wide as the
     // beam, or as the spot is drawn where that is wider) and of the other
     // points' spots.

@@ -169,6 +169,57 @@ TEST(SpotWidthTest, FollowsACrestThatLeansOffTheWayAcross)
     }
 }
 
+// Two points 5 mm apart across the beam, deep where a narrow array's beam
+// is wide: the straight line between their tops dips 9 dB, but a grain of
+// speckle a row below bridges them 3 dB under the top, and the crest walked
+// across runs on into the other spot. The two do not part along it and the
+// spot shows no width of its own; without the bridge it shows the beam's.
+TEST(SpotWidthTest, ACrestRunningIntoANeighbourPartsNotFromIt)
+{
+    constexpr double kOther = 30 + 5000.0 / kPitch;
+    const auto picture = [&](bool bridged) {
+        GreyImage image;
+        image.width = 96;
+        image.height = 48;
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        for (int v = 0; v < image.height; ++v)
+            for (int u = 0; u < image.width; ++u) {
+                double amplitude = 0;
+                for (const double x : {30.0, kOther}) {
+                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
+                    amplitude += std::pow(10.0, (200.0 - 255) * lumbo_image::kDbPerGrey / 20) *
+                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                          across * across / (4 * kBeamSigma * kBeamSigma));
+                }
+                double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+                if (bridged && v == 25 && u >= 34 && u <= kOther - 4)
+                    grey = std::max(grey, 200 - 3 / lumbo_image::kDbPerGrey);
+                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
+            }
+        return image;
+    };
+    lumbo_image::SpotSearch search;
+    search.at = {30, 24, true};
+    search.radius = 2500;
+    search.cut = true;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.crowdable = true;
+    search.neighbours = search.others = {{kOther, 24, true}};
+    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotMeasure alone = lumbo_image::measureSpot(picture(false), search);
+    ASSERT_TRUE(alone.top);
+    EXPECT_TRUE(alone.apart);
+    // 6 dB down where the amplitude's exp(−x²/4σ²) halves: 4√(ln 2) σ wide.
+    EXPECT_NEAR(alone.width, 3.3302 * kBeamSigma, 0.05 * 3.3302 * kBeamSigma);
+    const lumbo_image::SpotMeasure bridged = lumbo_image::measureSpot(picture(true), search);
+    ASSERT_TRUE(bridged.top);
+    EXPECT_FALSE(bridged.apart) << "a width of " << bridged.width << " µm";
+    EXPECT_LT(bridged.width, 0);
+}
+
 // Compound B may draw a point further from B's spot by B's own allowances:
 // the speckle's pull in either picture, in the beam's width, and a
 // neighbour's crowding where either spot does not part from it.
