@@ -457,6 +457,23 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
     // An unclipped top is left to the fit.
     EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
+    // Measured as a point's spot, the clipped one is named so: 6 dB under
+    // white is further under its true top, and wider than the beam.
+    lumbo_image::SpotSearch search;
+    search.at = {30, 22, true};
+    search.radius = 2000;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotMeasure white = lumbo_image::measureSpot(image, search);
+    ASSERT_TRUE(white.top);
+    EXPECT_TRUE(white.clipped);
+    EXPECT_GT(white.width, 1.2 * 2.3548 * kBeamSigma);
+    const lumbo_image::SpotMeasure grey = lumbo_image::measureSpot(drawnSpot(spot), search);
+    ASSERT_TRUE(grey.top);
+    EXPECT_FALSE(grey.clipped);
+    EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
 }
 
 } // namespace
