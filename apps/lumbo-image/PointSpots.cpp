@@ -419,9 +419,15 @@ std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimu
 bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
 {
     const int floor = top - static_cast<int>(std::lround(kSkirtDb / kDbPerGrey));
+    const auto white = [&](int u, int v) { return image.contains(u, v) && image.at(u, v) >= 255 - kClippedGreys; };
     return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
         const int u = static_cast<int>(std::lround(2 * place.x - x)), v = static_cast<int>(std::lround(2 * place.y - y));
-        return place.valid && image.contains(u, v) && image.at(u, v) >= floor;
+        // A white top beside a neighbour drawn white: how much of the white
+        // is the neighbour's, the clipped picture cannot tell (the convex
+        // fan's skirt is not even on either side of a point that near).
+        const bool bothWhite = white(x, y) && white(static_cast<int>(std::lround(place.x)),
+                                                    static_cast<int>(std::lround(place.y)));
+        return place.valid && ((image.contains(u, v) && image.at(u, v) >= floor) || bothWhite);
     });
 }
 

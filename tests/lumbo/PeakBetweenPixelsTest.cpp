@@ -443,6 +443,31 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
     }
 }
 
+// A faint point's top found on a white plateau that a far brighter
+// neighbour spreads further to one side than the other (the convex fan's
+// near field): read through the neighbour's place, the other side lies
+// under the skirt's margin, but both tops are white and the picture cannot
+// say whose the white is. A grey top beside the white neighbour is read
+// on the other side as before.
+TEST(FaintSpotTest, AWhiteTopBesideAWhiteNeighbourIsOnItsSkirt)
+{
+    GreyImage image;
+    image.width = 64;
+    image.height = 16;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
+    // White from column 14 to 40, falling to grey 200 to the left of it.
+    for (int v = 0; v < image.height; ++v)
+        for (int u = 0; u < image.width; ++u)
+            image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                static_cast<unsigned char>(u >= 14 && u <= 40 ? 255 : u < 14 ? 200 : 0);
+    const std::vector<lumbo_image::PixelSpot> brighter{{24, 8, true}};
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, brighter));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 50, 8, 120, brighter));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, {}));
+    // Grey 200 at column 8 is read at column 40, white: on its skirt.
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 8, 8, 200, brighter));
+}
+
 // A point so bright that the display clips its top white over a millimetre
 // across its beam is placed at the middle of its white: its brightest pixel
 // is any of them.
