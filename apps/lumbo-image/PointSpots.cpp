@@ -425,8 +425,8 @@ bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::v
         // A white top beside a neighbour drawn white: how much of the white
         // is the neighbour's, the clipped picture cannot tell (the convex
         // fan's skirt is not even on either side of a point that near).
-        const bool bothWhite = white(x, y) && white(static_cast<int>(std::lround(place.x)),
-                                                    static_cast<int>(std::lround(place.y)));
+        const bool bothWhite = top >= 255 - kClippedGreys && white(static_cast<int>(std::lround(place.x)),
+                                                                   static_cast<int>(std::lround(place.y)));
         return place.valid && ((image.contains(u, v) && image.at(u, v) >= floor) || bothWhite);
     });
 }
