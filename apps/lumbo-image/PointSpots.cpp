@@ -427,7 +427,13 @@ bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::v
         // fan's skirt is not even on either side of a point that near).
         const bool bothWhite = top >= 255 - kClippedGreys && white(static_cast<int>(std::lround(place.x)),
                                                                    static_cast<int>(std::lround(place.y)));
-        return place.valid && ((image.contains(u, v) && image.at(u, v) >= floor) || bothWhite);
+        // The skirt's crest there: an echo a row or two thick, mirrored
+        // through a place between rows, lands on its flank.
+        int skirt = -1;
+        for (int row = v - 1; row <= v + 1; ++row)
+            if (image.contains(u, row))
+                skirt = std::max(skirt, int(image.at(u, row)));
+        return place.valid && (skirt >= floor || bothWhite);
     });
 }
 

@@ -466,6 +466,16 @@ TEST(FaintSpotTest, AWhiteTopBesideAWhiteNeighbourIsOnItsSkirt)
     EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, {}));
     // Grey 200 at column 8 is read at column 40, white: on its skirt.
     EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 8, 8, 200, brighter));
+    // An echo one row thick, the neighbour's place between rows: mirrored,
+    // the top lands a row off the skirt's crest, which is read all the same.
+    GreyImage thin;
+    thin.width = 64;
+    thin.height = 16;
+    thin.pixels.assign(static_cast<std::size_t>(thin.width * thin.height), 0);
+    for (int u = 0; u < thin.width; ++u)
+        thin.pixels[static_cast<std::size_t>(8 * thin.width + u)] = 220;
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 8.6, true}}));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 10.6, true}}));
 }
 
 // A point so bright that the display clips its top white over a millimetre
