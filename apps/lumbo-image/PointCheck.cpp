@@ -92,6 +92,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
+    spot.clipped = clipped.valid;
     const PixelSpot peak = clipped.valid ? clipped
                                          : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
                                                              std::min(search.radius, kPeakReach), mx, my,
@@ -106,8 +107,21 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // Spots that do not part while the points lie further apart than such
     // spots may overlap are too wide: measured as such.
     spot.apart = spot.apart || !search.crowdable;
+    // Across the beam the crest is followed no further than half way to a
+    // neighbour beside it: a crest still 6 dB bright there runs on into
+    // that neighbour's spot, and the two do not part along it, whatever a
+    // straight line between their tops crossed.
+    double across = reach;
+    for (const PixelSpot& there : search.neighbours) {
+        const double du = there.x - x, dv = there.y - y;
+        const double acrossBeam = du * search.dirZ - dv * search.dirX, alongBeam = du * search.dirX + dv * search.dirZ;
+        if (there.valid && std::abs(acrossBeam) > std::abs(alongBeam))
+            across = std::min(across, std::hypot(du * mx, dv * my) / 2);
+    }
     if (spot.apart)
-        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, reach);
+        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, across);
+    if (spot.apart && spot.width < 0 && across < reach && search.crowdable)
+        spot.apart = false;
     // The speckle about the spot, clear of its main lobe (as wide as the
     // beam, or as the spot is drawn where that is wider) and of the other
     // points' spots.
@@ -137,7 +151,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
-    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0;
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
     double worst = -1, widest = -1;
     double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
@@ -204,6 +218,10 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
         if (!apart || !top)
             continue;
+        if (spot.clipped) {
+            ++white;
+            continue;
+        }
         // A spot too faint to fall 6 dB clear of the speckle shows no width;
         // nor one that stays that bright as far as it is followed.
         if (width < 0) {
@@ -223,7 +241,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     }
     const int total = static_cast<int>(points.size());
     const bool placed = within + unplaced + onSkirt == total;
-    const bool sharp = narrow + crowded + faint + unplaced + onSkirt == total;
+    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt == total;
     std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
         text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
@@ -245,6 +263,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)
         text += format("; %d too faint for a width (under %.0f dB over the speckle)", faint, kWidthShowsDb);
+    if (white)
+        text += format("; %d clipped white: no width", white);
     if (unbounded)
         text += format("; %d not falling 6 dB across the beam: no width", unbounded);
     return {placed && sharp, text};

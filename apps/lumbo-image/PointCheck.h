@@ -103,6 +103,9 @@ struct SpotMeasure {
     double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
     bool apart = true;
     bool onBrighter = false;
+    // A top the display clips white: how far down 6 dB below its true top
+    // lies, the picture does not show, and it gives no width.
+    bool clipped = false;
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);

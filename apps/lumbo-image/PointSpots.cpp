@@ -419,9 +419,21 @@ std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimu
 bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
 {
     const int floor = top - static_cast<int>(std::lround(kSkirtDb / kDbPerGrey));
+    const auto white = [&](int u, int v) { return image.contains(u, v) && image.at(u, v) >= 255 - kClippedGreys; };
     return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
         const int u = static_cast<int>(std::lround(2 * place.x - x)), v = static_cast<int>(std::lround(2 * place.y - y));
-        return place.valid && image.contains(u, v) && image.at(u, v) >= floor;
+        // A white top beside a neighbour drawn white: how much of the white
+        // is the neighbour's, the clipped picture cannot tell (the convex
+        // fan's skirt is not even on either side of a point that near).
+        const bool bothWhite = top >= 255 - kClippedGreys && white(static_cast<int>(std::lround(place.x)),
+                                                                   static_cast<int>(std::lround(place.y)));
+        // The skirt's crest there: an echo a row or two thick, mirrored
+        // through a place between rows, lands on its flank.
+        int skirt = -1;
+        for (int row = v - 1; row <= v + 1; ++row)
+            if (image.contains(u, row))
+                skirt = std::max(skirt, int(image.at(u, row)));
+        return place.valid && (skirt >= floor || bothWhite);
     });
 }
 

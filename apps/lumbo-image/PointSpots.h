@@ -107,7 +107,8 @@ std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimu
 // Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
 // neighbour's skirt: the neighbour's level there, read on its other side
 // (the pixel mirrored through its place, as a point's spot is as wide on
-// either side of it), reaches within kSkirtDb of that top. A spot 40 dB
+// either side of it, its crest within a row), reaches within kSkirtDb of that top, or the top and
+// the neighbour are both drawn white. A spot 40 dB
 // fainter than a neighbour 2 mm away lies under the lobes of its beam.
 bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
 

@@ -169,6 +169,57 @@ TEST(SpotWidthTest, FollowsACrestThatLeansOffTheWayAcross)
     }
 }
 
+// Two points 5 mm apart across the beam, deep where a narrow array's beam
+// is wide: the straight line between their tops dips 9 dB, but a grain of
+// speckle a row below bridges them 3 dB under the top, and the crest walked
+// across runs on into the other spot. The two do not part along it and the
+// spot shows no width of its own; without the bridge it shows the beam's.
+TEST(SpotWidthTest, ACrestRunningIntoANeighbourPartsNotFromIt)
+{
+    constexpr double kOther = 30 + 5000.0 / kPitch;
+    const auto picture = [&](bool bridged) {
+        GreyImage image;
+        image.width = 96;
+        image.height = 48;
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        for (int v = 0; v < image.height; ++v)
+            for (int u = 0; u < image.width; ++u) {
+                double amplitude = 0;
+                for (const double x : {30.0, kOther}) {
+                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
+                    amplitude += std::pow(10.0, (200.0 - 255) * lumbo_image::kDbPerGrey / 20) *
+                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                          across * across / (4 * kBeamSigma * kBeamSigma));
+                }
+                double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+                if (bridged && v == 25 && u >= 34 && u <= kOther - 4)
+                    grey = std::max(grey, 200 - 3 / lumbo_image::kDbPerGrey);
+                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
+            }
+        return image;
+    };
+    lumbo_image::SpotSearch search;
+    search.at = {30, 24, true};
+    search.radius = 2500;
+    search.cut = true;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.crowdable = true;
+    search.neighbours = search.others = {{kOther, 24, true}};
+    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotMeasure alone = lumbo_image::measureSpot(picture(false), search);
+    ASSERT_TRUE(alone.top);
+    EXPECT_TRUE(alone.apart);
+    // 6 dB down where the amplitude's exp(−x²/4σ²) halves: 4√(ln 2) σ wide.
+    EXPECT_NEAR(alone.width, 3.3302 * kBeamSigma, 0.05 * 3.3302 * kBeamSigma);
+    const lumbo_image::SpotMeasure bridged = lumbo_image::measureSpot(picture(true), search);
+    ASSERT_TRUE(bridged.top);
+    EXPECT_FALSE(bridged.apart) << "a width of " << bridged.width << " µm";
+    EXPECT_LT(bridged.width, 0);
+}
+
 // Compound B may draw a point further from B's spot by B's own allowances:
 // the speckle's pull in either picture, in the beam's width, and a
 // neighbour's crowding where either spot does not part from it.
@@ -392,6 +443,41 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
     }
 }
 
+// A faint point's top found on a white plateau that a far brighter
+// neighbour spreads further to one side than the other (the convex fan's
+// near field): read through the neighbour's place, the other side lies
+// under the skirt's margin, but both tops are white and the picture cannot
+// say whose the white is. A grey top beside the white neighbour is read
+// on the other side as before.
+TEST(FaintSpotTest, AWhiteTopBesideAWhiteNeighbourIsOnItsSkirt)
+{
+    GreyImage image;
+    image.width = 64;
+    image.height = 16;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
+    // White from column 14 to 40, falling to grey 200 to the left of it.
+    for (int v = 0; v < image.height; ++v)
+        for (int u = 0; u < image.width; ++u)
+            image.pixels[static_cast<std::size_t>(v * image.width + u)] =
+                static_cast<unsigned char>(u >= 14 && u <= 40 ? 255 : u < 14 ? 200 : 0);
+    const std::vector<lumbo_image::PixelSpot> brighter{{24, 8, true}};
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, brighter));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 50, 8, 120, brighter));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, {}));
+    // Grey 200 at column 8 is read at column 40, white: on its skirt.
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 8, 8, 200, brighter));
+    // An echo one row thick, the neighbour's place between rows: mirrored,
+    // the top lands a row off the skirt's crest, which is read all the same.
+    GreyImage thin;
+    thin.width = 64;
+    thin.height = 16;
+    thin.pixels.assign(static_cast<std::size_t>(thin.width * thin.height), 0);
+    for (int u = 0; u < thin.width; ++u)
+        thin.pixels[static_cast<std::size_t>(8 * thin.width + u)] = 220;
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 8.6, true}}));
+    EXPECT_FALSE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 10.6, true}}));
+}
+
 // A point so bright that the display clips its top white over a millimetre
 // across its beam is placed at the middle of its white: its brightest pixel
 // is any of them.
@@ -406,6 +492,23 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
     // An unclipped top is left to the fit.
     EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
+    // Measured as a point's spot, the clipped one is named so: 6 dB under
+    // white is further under its true top, and wider than the beam.
+    lumbo_image::SpotSearch search;
+    search.at = {30, 22, true};
+    search.radius = 2000;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotMeasure white = lumbo_image::measureSpot(image, search);
+    ASSERT_TRUE(white.top);
+    EXPECT_TRUE(white.clipped);
+    EXPECT_GT(white.width, 1.2 * 2.3548 * kBeamSigma);
+    const lumbo_image::SpotMeasure grey = lumbo_image::measureSpot(drawnSpot(spot), search);
+    ASSERT_TRUE(grey.top);
+    EXPECT_FALSE(grey.clipped);
+    EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
 }
 
 } // namespace
