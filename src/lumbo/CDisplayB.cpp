@@ -156,8 +156,10 @@ bool CDisplayB::Process()
     ok = m_bProcessor.Process(m_frames[0].data) && ok;
     if (m_colorOn && HasData(m_frames[1]))
         ok = m_colorProcessor.Process(m_frames[1].data, true, 0) && ok;
-    if (ok)
+    if (ok) {
+        CountLostBeforeTaken();
         CallBack(m_frames[0]);
+    }
     return ok;
 }
 
