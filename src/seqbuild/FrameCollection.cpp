@@ -115,11 +115,16 @@ void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy
     const int expected = block.m_collectorCounter;
     const int lapBefore = ((expected - block.GetMaxFrames()) % range + range) % range;
     const int ahead = (counter - expected + range) % range;
+    // Counted with the frame after them, so that a stop before it leaves
+    // no count that no frame shows.
+    int lost = 0;
     if (counter != expected && counter != lapBefore && counter != 0 && counter < range && ahead < range / 2) {
         block.m_collectorCounter = counter;
-        block.m_collectorLost += ahead;
+        lost = ahead;
     }
     while ((!going || going->load()) && frameCollectionCounter(*read) == block.m_collectorCounter) {
+        block.m_collectorLost += lost;
+        lost = 0;
         if (++block.m_collectorCounter > maxFrameIndex)
             block.m_collectorCounter = 0;
         frameCollectionWrite(block, false, slot, sink);
