@@ -172,10 +172,16 @@ bool CDisplay::AdvanceFrames()
         if (!block)
             continue;
         CriticalSectionLock lock(block->GetCriticalSection());
-        // The frames stepped over count as dropped once a later frame is
-        // shown, from the gap in the hardware counters.
-        if (block->GetNumValidFrames() > 0)
-            block->Increment(m_frameCounts[i]);
+        if (block->GetNumValidFrames() > 0) {
+            const int stepped = block->Increment(m_frameCounts[i]);
+            // One of them was processed; a display that processes its whole
+            // batch has counted it down to that one. The others count at
+            // once, and the gap to the next frame shown counts only the rest.
+            if (i == 0 && stepped > 1) {
+                m_droppedFrames += stepped - 1;
+                m_shownGap.Pass(stepped - 1, block->GetLastFrameId());
+            }
+        }
     }
     return true;
 }
