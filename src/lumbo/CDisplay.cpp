@@ -159,7 +159,10 @@ bool CDisplay::ProcessNext()
 {
     if (m_cineBlocks.empty() || !FetchFrames())
         return false;
-    Process();
+    // A time strip tells its lost lines itself, line by line as it draws;
+    // a frame drawn again from the cine (ProcessCineFrame) tells none.
+    if (Process() && !IsTimeStrip())
+        CountLostBeforeTaken();
     AdvanceFrames();
     return true;
 }

@@ -114,7 +114,7 @@ protected:
     // lost, at most `most` (a strip's width).
     int CountLostBefore(int counter, int lastCounter, int most);
     // The same for the frame of the first block taken last (FetchFrames,
-    // TakeCurrentFrame), with no bound.
+    // TakeCurrentFrame), with no bound: a live frame shown.
     void CountLostBeforeTaken();
     // The first block's current frame and its hardware counter, with the
     // block's lock held.

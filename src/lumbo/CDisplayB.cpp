@@ -156,10 +156,8 @@ bool CDisplayB::Process()
     ok = m_bProcessor.Process(m_frames[0].data) && ok;
     if (m_colorOn && HasData(m_frames[1]))
         ok = m_colorProcessor.Process(m_frames[1].data, true, 0) && ok;
-    if (ok) {
-        CountLostBeforeTaken();
+    if (ok)
         CallBack(m_frames[0]);
-    }
     return ok;
 }
 

@@ -113,8 +113,6 @@ bool CDisplayBX::Process()
         return false;
     kvzMutexHandleLock lock(m_mutex);
     const bool ok = ProcessFrame(m_frames[0].data, m_frames[0].extra);
-    if (ok)
-        CountLostBeforeTaken();
     CallBack(m_frames[0]);
     return ok;
 }
@@ -132,7 +130,8 @@ bool CDisplayBX::ProcessNext()
         TakeCurrentFrame(*block);
     }
     while (HasData(m_frames[0])) {
-        Process();
+        if (Process())
+            CountLostBeforeTaken();
         CriticalSectionLock lock(block->GetCriticalSection());
         if (m_frameCounts[0] <= 1)
             break;
