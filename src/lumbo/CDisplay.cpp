@@ -159,10 +159,7 @@ bool CDisplay::ProcessNext()
 {
     if (m_cineBlocks.empty() || !FetchFrames())
         return false;
-    // A time strip tells its lost lines itself, line by line as it draws;
-    // a frame drawn again from the cine (ProcessCineFrame) tells none.
-    if (Process() && !IsTimeStrip())
-        CountLostBeforeTaken();
+    Process();
     AdvanceFrames();
     return true;
 }

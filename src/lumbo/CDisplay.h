@@ -114,7 +114,8 @@ protected:
     // lost, at most `most` (a strip's width).
     int CountLostBefore(int counter, int lastCounter, int most);
     // The same for the frame of the first block taken last (FetchFrames,
-    // TakeCurrentFrame), with no bound: a live frame shown.
+    // TakeCurrentFrame), with no bound. A frame drawn again from the cine
+    // (ProcessCineFrame) takes none and tells no gap.
     void CountLostBeforeTaken();
     // The first block's current frame and its hardware counter, with the
     // block's lock held.

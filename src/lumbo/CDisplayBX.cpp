@@ -113,6 +113,8 @@ bool CDisplayBX::Process()
         return false;
     kvzMutexHandleLock lock(m_mutex);
     const bool ok = ProcessFrame(m_frames[0].data, m_frames[0].extra);
+    if (ok)
+        CountLostBeforeTaken();
     CallBack(m_frames[0]);
     return ok;
 }
@@ -130,8 +132,7 @@ bool CDisplayBX::ProcessNext()
         TakeCurrentFrame(*block);
     }
     while (HasData(m_frames[0])) {
-        if (Process())
-            CountLostBeforeTaken();
+        Process();
         CriticalSectionLock lock(block->GetCriticalSection());
         if (m_frameCounts[0] <= 1)
             break;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -25,6 +26,10 @@ struct SlowCallback {
     std::mutex mutex;
     std::vector<int> counters;
     std::atomic<int> calls{0};
+    // The display's counts, read in its callback at the call of that number.
+    int readAtCall = 0;
+    std::atomic<long> dropped{-1};
+    std::atomic<long> lost{-1};
 
     void saw(int counter)
     {
@@ -32,15 +37,21 @@ struct SlowCallback {
             std::lock_guard lock(mutex);
             counters.push_back(counter & 0xFFFF);
         }
+        if (calls + 1 == readAtCall) {
+            lost = lumboGetLostFrames(0);
+            dropped = lumboGetDisplayDroppedFrames(0);
+        }
         ++calls;
         std::this_thread::sleep_for(takes);
     }
-    // The frames the counters stepped over between calls.
-    long skipped()
+    // The frames the counters stepped over between calls, up to the call of
+    // number `upTo` (all when 0).
+    long skipped(std::size_t upTo = 0)
     {
         std::lock_guard lock(mutex);
+        const std::size_t end = upTo == 0 ? counters.size() : std::min(upTo, counters.size());
         long skipped = 0;
-        for (std::size_t i = 1; i < counters.size(); ++i)
+        for (std::size_t i = 1; i < end; ++i)
             skipped += ((counters[i] - counters[i - 1] - 1) % kCounterRange + kCounterRange) % kCounterRange;
         return skipped;
     }
@@ -75,19 +86,21 @@ TEST_F(LostFramesTest, ASlowDisplayCountsEveryFrameItNeverShowed)
 {
     // A cine of a few frames, written over many times while each image is
     // drawn: the frames written over count as well as those stepped over.
+    // Read in the fifth callback: a frame stepped over after the last one
+    // shown counts at once, and no callback would show it.
     image(0x400000);
     callback.takes = std::chrono::milliseconds(300);
+    callback.readAtCall = 5;
     lumboSetDisplayCallback(0, slowImage, &callback);
     ASSERT_EQ(lumboRunImage(), 1);
     EXPECT_TRUE(waitFor(callback.calls, 5)) << callback.calls;
     EXPECT_EQ(lumboStopImage(), 1);
     const int kept = lumboGetFrameCount(0);
-    const long dropped = lumboGetDisplayDroppedFrames(0);
     // The callback is given the cine's counter, which skips no frame the
     // collector lost at the source; the display counts those too.
-    EXPECT_EQ(dropped, callback.skipped() + lumboGetLostFrames(0));
+    EXPECT_EQ(callback.dropped, callback.skipped(5) + callback.lost);
     // More than the cine holds: frames were written over unseen.
-    EXPECT_GT(callback.skipped(), kept);
+    EXPECT_GT(callback.skipped(5), kept);
 }
 
 TEST_F(LostFramesTest, ASlowRawDataCallbackShowsInTheBlocksLostFrames)
