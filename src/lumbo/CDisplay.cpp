@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace lumbo {
 
@@ -148,6 +149,8 @@ bool CDisplay::FetchFrames()
             m_frames[i] = current;
             fetched = true;
         }
+        if (i == 0)
+            TakeCounters(*block);
     }
     return fetched;
 }
@@ -172,9 +175,12 @@ bool CDisplay::AdvanceFrames()
         if (block->GetNumValidFrames() > 0) {
             const int stepped = block->Increment(m_frameCounts[i]);
             // One of them was processed; a display that processes its whole
-            // batch has counted it down to that one.
-            if (i == 0 && stepped > 1)
+            // batch has counted it down to that one. The others count at
+            // once, and the gap to the next frame shown counts only the rest.
+            if (i == 0 && stepped > 1) {
                 m_droppedFrames += stepped - 1;
+                m_shownGap.Pass(stepped - 1, block->GetLastFrameId());
+            }
         }
     }
     return true;
@@ -246,6 +252,31 @@ std::pair<CDisplay::Callback, void*> CDisplay::GetCallback()
 {
     kvzMutexHandleLock lock(m_mutex);
     return {m_callback, m_callbackUserData};
+}
+
+int CDisplay::CountLostBefore(int counter, int lastCounter, int most)
+{
+    const int lost = m_shownGap.Before(counter, lastCounter, most);
+    if (lost > 0)
+        m_droppedFrames += lost;
+    return lost;
+}
+
+void CDisplay::CountLostBeforeTaken()
+{
+    CountLostBefore(m_takenCounter, m_lastCounter, std::numeric_limits<int>::max());
+}
+
+void CDisplay::TakeCurrentFrame(CineBlock& block)
+{
+    m_frames[0] = block.GetCurrentFrame();
+    TakeCounters(block);
+}
+
+void CDisplay::TakeCounters(const CineBlock& block)
+{
+    m_takenCounter = block.GetCurrentFrameHWID();
+    m_lastCounter = block.GetLastFrameId();
 }
 
 void CDisplay::CallBack(const CineBlock::Frame& frame) const

@@ -4,6 +4,7 @@
 
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
+#include "lumbo/LineGap.h"
 #include "lumbo/ParamTable.h"
 #include "sysutil/CineBlock.h"
 #include "sysutil/UGainCurve.h"
@@ -68,8 +69,10 @@ public:
     bool AdvanceFrames();
     bool ProcessCineFrame(int frame);
     int GetDisplayFrameCount();
-    // Frames of the first block stepped over unprocessed since the display
-    // was made: those that came while it was still busy with an earlier one.
+    // Frames of the first block the display never showed since it was made,
+    // told from the hardware counters of those it showed: those that came
+    // while it was busy with an earlier one, those written over in the cine
+    // before it came to them, and those the collector lost at the source.
     long GetDroppedFrameCount() const { return m_droppedFrames.load(); }
     int GetDimensions(int* width, int* height);
 
@@ -106,6 +109,18 @@ protected:
     static CineBlock::Frame EmptyFrame() { return {nullptr, -1, 0}; }
     // The callback with the frame's id and extra word, when one is set.
     void CallBack(const CineBlock::Frame& frame) const;
+    // Counts the frames lost before the shown one of `counter` (the first
+    // block's hardware counter, running to lastCounter) as dropped; the
+    // lost, at most `most` (a strip's width).
+    int CountLostBefore(int counter, int lastCounter, int most);
+    // The same for the frame of the first block taken last (FetchFrames,
+    // TakeCurrentFrame), with no bound. A frame drawn again from the cine
+    // (ProcessCineFrame) takes none and tells no gap.
+    void CountLostBeforeTaken();
+    // The first block's current frame and its hardware counter, with the
+    // block's lock held.
+    void TakeCurrentFrame(CineBlock& block);
+    void TakeCounters(const CineBlock& block);
     // The three tint settings, each compared with the value held; true when
     // one changed.
     bool ReadChroma(const char* chromaName, int& chroma, int& saturation, int& hue) const;
@@ -125,6 +140,10 @@ protected:
     std::vector<CineBlock*> m_cineBlocks;
     CineBlock::Frame m_frames[2];
     int m_frameCounts[2] = {0, 0};
+    // The hardware counter of m_frames[0] and the block's last counter.
+    int m_takenCounter = 0;
+    int m_lastCounter = 0;
+    LineGap m_shownGap;
     // Written by the processing thread, read by any.
     std::atomic<long> m_droppedFrames{0};
     // Frames processed since the display was made (processing thread, or the

@@ -156,8 +156,12 @@ bool CDisplayB::Process()
     ok = m_bProcessor.Process(m_frames[0].data) && ok;
     if (m_colorOn && HasData(m_frames[1]))
         ok = m_colorProcessor.Process(m_frames[1].data, true, 0) && ok;
-    if (ok)
+    // Told before the callback, so that the count the callback reads
+    // holds every frame up to this one.
+    if (ok) {
+        CountLostBeforeTaken();
         CallBack(m_frames[0]);
+    }
     return ok;
 }
 

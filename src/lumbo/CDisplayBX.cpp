@@ -113,6 +113,8 @@ bool CDisplayBX::Process()
         return false;
     kvzMutexHandleLock lock(m_mutex);
     const bool ok = ProcessFrame(m_frames[0].data, m_frames[0].extra);
+    if (ok)
+        CountLostBeforeTaken();
     CallBack(m_frames[0]);
     return ok;
 }
@@ -127,7 +129,7 @@ bool CDisplayBX::ProcessNext()
     if (m_frameCounts[0] > kMostFrames) {
         CriticalSectionLock lock(block->GetCriticalSection());
         m_frameCounts[0] -= block->Increment(m_frameCounts[0] - kMostFrames);
-        m_frames[0] = block->GetCurrentFrame();
+        TakeCurrentFrame(*block);
     }
     while (HasData(m_frames[0])) {
         Process();
@@ -138,7 +140,7 @@ bool CDisplayBX::ProcessNext()
         if (stepped == 0)
             break;
         m_frameCounts[0] -= stepped;
-        m_frames[0] = block->GetCurrentFrame();
+        TakeCurrentFrame(*block);
     }
     AdvanceFrames();
     return true;

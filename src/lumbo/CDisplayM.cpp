@@ -79,11 +79,9 @@ bool CDisplayM::Process()
             counter = block->GetCurrentFrameHWID();
             lastCounter = block->GetLastFrameId();
         }
-        const int lost = m_gap.Before(counter, lastCounter, m_width);
-        if (lost > 0) {
+        const int lost = CountLostBefore(counter, lastCounter, m_width);
+        if (lost > 0)
             m_mProcessor.SkipLines(lost);
-            m_droppedFrames += lost;
-        }
         ProcessLine(line);
         if (m_mProcessor.GetImage()) {
             // Counted down, so that stepping over the batch fetched steps

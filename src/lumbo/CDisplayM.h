@@ -2,7 +2,6 @@
 
 #include "imgchain/MProcessor.h"
 #include "lumbo/CDisplay.h"
-#include "lumbo/LineGap.h"
 
 #include <cstdint>
 
@@ -54,7 +53,6 @@ private:
     double m_micronsPerRow = 0;
     double m_faceRow = 0;
     int m_windowStart = 0; // µm
-    LineGap m_gap;
 };
 
 } // namespace lumbo

@@ -132,11 +132,9 @@ void CDisplaySpectrum::ProcessBatch(int width)
         }
         // Frames lost on the way (the cine overrun while drawing lagged, or
         // dropped before it) take their time on the strip as a blank stretch.
-        const int lost = m_gap.Before(counter, lastCounter, kMaxLostFrames);
-        if (lost > 0) {
+        const int lost = CountLostBefore(counter, lastCounter, kMaxLostFrames);
+        if (lost > 0)
             newLines += SkipFrames(lost, start);
-            m_droppedFrames += lost;
-        }
         const bool skip = IsSkipFrame(m_frames[0].id);
         newLines += ProcessFrame(m_frames[0].data, GetCurrentLine() >= start, start, skip);
         CriticalSectionLock blockLock(block->GetCriticalSection());

@@ -2,7 +2,6 @@
 
 #include "imgchain/pqd_pwproc.h"
 #include "lumbo/CDisplay.h"
-#include "lumbo/LineGap.h"
 
 #include <cstdint>
 
@@ -48,7 +47,6 @@ private:
     // The fetched frames of the first block and the strip columns they gave.
     void ProcessBatch(int width);
 
-    LineGap m_gap;
     int m_framesBeforeSkip = 0;
     int m_framesSkipped = 0;
     int m_live = 0;

@@ -98,7 +98,7 @@ void Collector::run()
         std::this_thread::sleep_for(std::chrono::milliseconds(m_sleepDelay.load()));
         if (sequencer->GetDatablocks().empty())
             break;
-        Collect();
+        collect(&m_running);
         Displays* displays = m_displays.load();
         if (displays && displays->Lock(false)) {
             displays->Unlock();
@@ -112,6 +112,11 @@ void Collector::run()
 
 void Collector::Collect()
 {
+    collect(nullptr);
+}
+
+void Collector::collect(const std::atomic<bool>* going)
+{
     Sequencer* sequencer = m_sequencer.load();
     if (!sequencer)
         return;
@@ -119,16 +124,16 @@ void Collector::Collect()
     for (const auto& [type, blocks] : sequencer->GetDatablocks())
         for (std::size_t i = 0; i < blocks.size(); ++i)
             if (blocks[i] && blocks[i]->IsValid())
-                CollectBlock(*blocks[i], static_cast<int>(i), maxFrameIndex);
+                CollectBlock(*blocks[i], static_cast<int>(i), maxFrameIndex, going);
 }
 
-void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex)
+void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex, const std::atomic<bool>* going)
 {
     const auto tell = [this, index](const unsigned char* copy, std::uint32_t tag) {
         if (RawDataCallback callback = m_rawDataCallback.load())
             callback(m_rawDataUser.load(), const_cast<unsigned char*>(copy), index, tag);
     };
-    FrameCollection::CollectBlock(block, maxFrameIndex, m_slot, tell);
+    FrameCollection::CollectBlock(block, maxFrameIndex, m_slot, tell, going);
 }
 
 } // namespace lumbo

@@ -64,7 +64,11 @@ public:
 
 private:
     void run();
-    void CollectBlock(DataBlock& block, int index, int maxFrameIndex);
+    // A pass that, with `going`, ends before the next frame once a stop
+    // cleared it: a slow raw-data callback must not hold a stop up for the
+    // frames still waiting.
+    void collect(const std::atomic<bool>* going);
+    void CollectBlock(DataBlock& block, int index, int maxFrameIndex, const std::atomic<bool>* going);
 
     Processor m_processor;
     std::atomic<Displays*> m_displays{nullptr};

@@ -4,11 +4,20 @@
 
 namespace lumbo {
 
+namespace {
+
+int lineGapRange(int lastCounter)
+{
+    return lastCounter > 0 ? std::min(lastCounter, 0xFFFF) + 1 : 0x10000;
+}
+
+} // namespace
+
 int LineGap::Before(int counter, int lastCounter, int width)
 {
     // The counter travels as a 16-bit word.
     counter &= 0xFFFF;
-    const int range = lastCounter > 0 ? std::min(lastCounter, 0xFFFF) + 1 : 0x10000;
+    const int range = lineGapRange(lastCounter);
     const int last = m_last;
     m_last = counter;
     if (last < 0 || counter == 0)
@@ -18,6 +27,12 @@ int LineGap::Before(int counter, int lastCounter, int width)
     if (lost >= range / 2)
         return 0;
     return std::clamp(lost, 0, std::max(width, 0));
+}
+
+void LineGap::Pass(int frames, int lastCounter)
+{
+    if (m_last >= 0 && frames > 0)
+        m_last = (m_last + frames) % lineGapRange(lastCounter);
 }
 
 } // namespace lumbo

@@ -14,6 +14,9 @@ public:
     // 0 to lastCounter; at most `width`, a whole strip.
     int Before(int counter, int lastCounter, int width);
     void Reset() { m_last = -1; }
+    // Takes `frames` lines after the last one as told already (counted as
+    // lost by the caller), the counter running from 0 to lastCounter.
+    void Pass(int frames, int lastCounter);
 
 private:
     int m_last = -1;

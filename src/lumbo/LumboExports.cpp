@@ -215,6 +215,17 @@ int lumboGetFrameSize(int block)
     return data ? static_cast<int>(data->GetFrameSize()) : 0;
 }
 
+long lumboGetLostFrames(int block)
+{
+    LUMBO_READING_EXPORT(-1);
+    DataBlock* data = blockAt(block);
+    if (!data) {
+        lumbo::Refuse(__func__, L"%S: the mode has no data block %d", __func__, block);
+        return -1;
+    }
+    return data->m_collectorLost.load();
+}
+
 void* lumboGetCineStart(int block)
 {
     LUMBO_READING_EXPORT(nullptr);

@@ -240,6 +240,14 @@ int lumboGetFrameCount(int block);
 void* lumboGetFrameAddress(int block, int frame);
 /* Bytes of one frame slot: the frame's data plus its 4-byte tag. */
 int lumboGetFrameSize(int block);
+/* Frames of the block the hardware acquired that never reached its cine
+   ring, since the block was laid out (lumboInitMode, or a change that lays
+   the acquisition out anew): written over in the acquisition memory before
+   the collector took them, as when a raw-data callback holds the collector
+   up for longer than that memory lasts. The raw-data callback's counters
+   skip exactly these; lumboGetFrameRate still gives the hardware's rate.
+   -1 without that block. */
+long lumboGetLostFrames(int block);
 void* lumboGetCineStart(int block);
 /* Zeroes the cine memory and empties every ring (frame counts become 0). */
 int lumboClearCine(void);
@@ -247,9 +255,11 @@ int lumboClearCine(void);
 double lumboGetFrameRate(void);
 int lumboGetDataFrameRate(void);
 int lumboGetDisplayFrameCount(int display);
-/* Frames of the display's first cine block that came while it was busy and
-   were stepped over unprocessed, since the display was made; -1 without
-   that display. */
+/* Frames of the display's first cine block the display never showed,
+   since it was made, told from the hardware counters of the frames it
+   showed: those that came while it was busy and were stepped over, those
+   written over in the cine before it came to them, and those lost at the
+   source (lumboGetLostFrames). -1 without that display. */
 long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount (-1:
    the frame the cine stands at); any other is refused. */

@@ -88,7 +88,8 @@ void frameCollectionWrite(DataBlock& block, bool first, FrameCollection::SlotCop
 
 } // namespace
 
-void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink)
+void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink,
+                                   const std::atomic<bool>* going)
 {
     unsigned char** read = block.GetReadBufferPtr();
     if (!*read) {
@@ -106,15 +107,24 @@ void FrameCollection::CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy
     // would stop the block for good. A slot the hardware has not reached
     // yet shows the counter of the lap before (or 0, erased); any other
     // counter there is the newer lap's, and the collector takes up the
-    // frames from it, the ones in between lost.
+    // frames from it, the ones in between lost: the next frame written is
+    // the one before that counter's slot, where it would have been the one
+    // before the expected one's.
     const int counter = frameCollectionCounter(*read);
     const int range = maxFrameIndex + 1;
     const int expected = block.m_collectorCounter;
     const int lapBefore = ((expected - block.GetMaxFrames()) % range + range) % range;
-    if (counter != expected && counter != lapBefore && counter != 0 && counter < range &&
-        (counter - expected + range) % range < range / 2)
+    const int ahead = (counter - expected + range) % range;
+    // Counted with the frame after them, so that a stop before it leaves
+    // no count that no frame shows.
+    int lost = 0;
+    if (counter != expected && counter != lapBefore && counter != 0 && counter < range && ahead < range / 2) {
         block.m_collectorCounter = counter;
-    while (frameCollectionCounter(*read) == block.m_collectorCounter) {
+        lost = ahead;
+    }
+    while ((!going || going->load()) && frameCollectionCounter(*read) == block.m_collectorCounter) {
+        block.m_collectorLost += lost;
+        lost = 0;
         if (++block.m_collectorCounter > maxFrameIndex)
             block.m_collectorCounter = 0;
         frameCollectionWrite(block, false, slot, sink);

@@ -2,6 +2,7 @@
 
 #include "sysutil/DataBlock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,7 +28,11 @@ using SlotCopy = std::vector<unsigned char>;
 // an emptied ring, and the block expects counter 2 at slot 2. A block the
 // hardware has lapped goes on from the newer lap's counter. A block
 // without cine ring is read all the same, without writing or telling.
-void CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink);
+// The frames a lap passed over are added to the block's m_collectorLost.
+// With `going`, the collection ends before the next frame once it is false
+// (a stop asked for while a slow sink holds the collector up).
+void CollectBlock(DataBlock& block, int maxFrameIndex, SlotCopy& slot, const FrameSink& sink,
+                  const std::atomic<bool>* going = nullptr);
 
 // Forgets where every block was read, so that the next collection waits
 // for a run's first frame again.

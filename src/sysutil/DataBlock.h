@@ -3,6 +3,7 @@
 #include "sysutil/BlockSetup.h"
 #include "sysutil/uFileHeader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -79,6 +80,10 @@ public:
     static bool SetupCineBlocks(const BlockMap& blocks, uint64_t sequencePeriod, int lastFrameId);
 
     int m_collectorCounter = 0;
+    // Frames the hardware wrote over in the acquisition memory before the
+    // collector took them, since the block was laid out; the collector adds
+    // to it, any thread reads it.
+    std::atomic<long> m_collectorLost{0};
 
 private:
     int64_t step(const unsigned char*& pointer, int64_t n, bool wrap) const;

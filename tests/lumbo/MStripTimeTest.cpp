@@ -62,10 +62,10 @@ void drawLate(void* user, int, int)
     late->stalled = true;
 }
 
-// Follows the strip until it has advanced `columns` columns.
-bool advance(int columns)
+// Follows the strip until it has advanced `columns` columns since the
+// sweep began.
+bool advance(lumbo_image::Sweep& sweep, int columns)
 {
-    lumbo_image::Sweep sweep(1);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end) {
         sweep.done();
@@ -113,16 +113,24 @@ TEST(MStripTimeTest, AStripDrawnLateKeepsTheWallsPeriodAndLeavesLostLinesAtTheir
     // A whole strip drawn late, then the long stall and half a strip after
     // it, so that the strip holds the lines before, the gap and the lines
     // after.
-    EXPECT_TRUE(advance(kStripWidth));
+    lumbo_image::Sweep before(1);
+    EXPECT_TRUE(advance(before, kStripWidth));
     const long droppedBefore = lumboGetDisplayDroppedFrames(1);
     // More lines came than the cine holds, so it holds as many as it can.
     const int kept = lumboGetFrameCount(1);
     ASSERT_GT(late.lines.load(), kept);
+    // Half a strip counted from before the stall: the lines kept, drawn at
+    // once when it ends, are part of it. Counted from after them, the
+    // strip would go on past the gap, which then leaves the strip in part.
+    lumbo_image::Sweep after(1);
+    after.done();
     late.stallUntil = late.lines + kept + kStripWidth / 8;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!late.stalled && std::chrono::steady_clock::now() < end)
+    while (!late.stalled && std::chrono::steady_clock::now() < end) {
+        after.done();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(advance(kStripWidth / 2));
+    }
+    EXPECT_TRUE(advance(after, kStripWidth / 2));
     EXPECT_EQ(lumboStopImage(), 1);
     lumboSetDisplayCallback(1, nullptr, nullptr);
     lumboSetRawDataCallback(nullptr, nullptr);
