@@ -171,12 +171,7 @@ TEST_F(EndToEndImagingTest, TheSettingsDepthIsImagedWhole)
 
 TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
 {
-    // Qt's own process-wide threads (network bearer, D-Bus) start with the
-    // first probe description read and live as long as the process: count
-    // after them.
-    ASSERT_EQ(start(), 1);
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    lumboShutdown();
+    // Every thread the SDK and its Qt start ends with the shut-down.
     const std::size_t threadsBefore = threadCount();
     startImaging(0);
 

@@ -165,10 +165,6 @@ bool waitForFrames(Delivered& delivered, std::size_t count)
 
 TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
 {
-    // Qt's own process-wide threads start with the first probe description
-    // read and live as long as the process: count after them.
-    start();
-    lumboShutdown();
     const std::size_t threadsBefore = lumbo_test::threadCount();
 
     start();

@@ -9,6 +9,7 @@
 #include "lumbo/lumbo.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -127,6 +128,11 @@ static int imageOnce(const char* settings)
     return imaged;
 }
 
+static void* nothing(void* argument)
+{
+    return argument;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -134,6 +140,11 @@ int main(int argc, char** argv)
         return 100;
     }
     const int cycles = atoi(argv[2]);
+    /* ThreadSanitizer's run-time starts a thread of its own with the
+       program's first: one started and joined here counts it before. */
+    pthread_t first;
+    if (pthread_create(&first, NULL, nothing, NULL) != 0 || pthread_join(first, NULL) != 0)
+        return 101;
     long before[kMaxThreads];
     const int beforeCount = threadIds(before);
     int left = 0;
