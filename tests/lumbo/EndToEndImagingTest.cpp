@@ -21,7 +21,6 @@
 namespace {
 
 using lumbo_image::GreyImage;
-using lumbo_test::threadCount;
 using lumbo_test::threadCountSettled;
 
 // What the callbacks saw: display images, and the frame counters of every
@@ -172,7 +171,7 @@ TEST_F(EndToEndImagingTest, TheSettingsDepthIsImagedWhole)
 TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
 {
     // Every thread the SDK and its Qt start ends with the shut-down.
-    const std::size_t threadsBefore = threadCount();
+    const std::size_t threadsBefore = lumbo_test::threadCountBefore();
     startImaging(0);
 
     EXPECT_EQ(received.blocks(), 1u);

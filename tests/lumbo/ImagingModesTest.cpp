@@ -165,7 +165,7 @@ bool waitForFrames(Delivered& delivered, std::size_t count)
 
 TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
 {
-    const std::size_t threadsBefore = lumbo_test::threadCount();
+    const std::size_t threadsBefore = lumbo_test::threadCountBefore();
 
     start();
     lumboSetRawDataCallback(Delivered::onFrame, &delivered);
