@@ -15,12 +15,11 @@
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
+#include "lumbo/SdkApplication.h"
 #include "lumbo/ShutdownAtExit.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CProbeCollection.h"
-
-#include <QCoreApplication>
 
 #include <malloc.h>
 
@@ -40,14 +39,6 @@ constexpr unsigned kDmaBytes = 0x3000000;
 std::wstring widen(const char* text)
 {
     return text ? std::wstring(text, text + std::char_traits<char>::length(text)) : std::wstring();
-}
-
-void ensureApplication()
-{
-    // Qt keeps a reference to the count for the application's lifetime.
-    static int argumentCount = 0;
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argumentCount, nullptr);
 }
 
 // The files without which the SDK cannot image, below the settings folder.
@@ -169,7 +160,6 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     // Whatever the start-up ends with, the objects it made are shut down
     // at exit before the static objects below them go.
     const lumbo::ShutdownAtExit atExit(lumboShutdown);
-    ensureApplication();
     lumbo::ErrorStream::EnsureSomeoneListens();
     // Arguments out of their ranges change nothing, a running start-up
     // included.
@@ -178,6 +168,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     if (channels != 32 && channels != 64)
         return lumbo::Refuse(__func__, L"%S: %d receive channels: the hardware has 32 or 64", __func__, channels);
     lumboShutdown();
+    lumbo::SdkApplication::Ensure();
     const std::string settings = settingsFolder(settingsPath);
     if (settings.empty())
         return 0;
@@ -268,4 +259,5 @@ void lumboShutdown(void)
     // freed for the process: a program that starts again and again would
     // hold tens of MB more with every cycle.
     malloc_trim(0);
+    lumbo::SdkApplication::Release();
 }

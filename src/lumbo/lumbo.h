@@ -172,7 +172,11 @@ int lumboIsConnected(void);
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
-/* Stops imaging and releases everything; safe at any time. A program may
+/* Stops imaging and releases everything; safe at any time. Every thread
+   the SDK started has ended when it returns; called on the thread that
+   called lumboInit, so has every thread of the Qt application lumboInit
+   made for a program without one of its own (a program's own application
+   and what Qt runs for it stay as they are). A program may
    also end without it, in any state (returning from main, exit(), or with
    lumboShutdown registered by atexit before or after lumboInit): the SDK
    shuts itself down at exit and the program's exit status stands. */

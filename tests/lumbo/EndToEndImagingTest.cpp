@@ -21,7 +21,6 @@
 namespace {
 
 using lumbo_image::GreyImage;
-using lumbo_test::threadCount;
 using lumbo_test::threadCountSettled;
 
 // What the callbacks saw: display images, and the frame counters of every
@@ -171,13 +170,8 @@ TEST_F(EndToEndImagingTest, TheSettingsDepthIsImagedWhole)
 
 TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
 {
-    // Qt's own process-wide threads (network bearer, D-Bus) start with the
-    // first probe description read and live as long as the process: count
-    // after them.
-    ASSERT_EQ(start(), 1);
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    lumboShutdown();
-    const std::size_t threadsBefore = threadCount();
+    // Every thread the SDK and its Qt start ends with the shut-down.
+    const std::size_t threadsBefore = lumbo_test::threadCountBefore();
     startImaging(0);
 
     EXPECT_EQ(received.blocks(), 1u);

@@ -165,11 +165,7 @@ bool waitForFrames(Delivered& delivered, std::size_t count)
 
 TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
 {
-    // Qt's own process-wide threads start with the first probe description
-    // read and live as long as the process: count after them.
-    start();
-    lumboShutdown();
-    const std::size_t threadsBefore = lumbo_test::threadCount();
+    const std::size_t threadsBefore = lumbo_test::threadCountBefore();
 
     start();
     lumboSetRawDataCallback(Delivered::onFrame, &delivered);

@@ -24,12 +24,19 @@ constexpr Ending kEndings[] = {
     {"stopped", "atexit-after", 5}, {"imaging", "exit", 6}, {"imaging", "atexit-before", 7},
 };
 
+// The environment of a program of a researcher's own: the simulated board
+// is the one the SDK makes for it.
+QProcessEnvironment outsideProgramEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("KVZ_SIMULATED_BOARD");
+    return environment;
+}
+
 TEST(ProgramEndTest, AProgramEndsAsItSaysWhateverStateItLeavesTheSdkIn)
 {
     const lumbo_test::ShippedDefaults defaults;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The simulated board the SDK makes for a program of its own.
-    environment.remove("KVZ_SIMULATED_BOARD");
+    const QProcessEnvironment environment = outsideProgramEnvironment();
     for (const Ending& ending : kEndings) {
         SCOPED_TRACE(std::string(ending.state) + ", " + ending.how);
         QProcess program;
@@ -41,6 +48,23 @@ TEST(ProgramEndTest, AProgramEndsAsItSaysWhateverStateItLeavesTheSdkIn)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
         EXPECT_EQ(program.exitCode(), ending.status) << said;
     }
+}
+
+// A program without Qt of its own that starts the SDK, selects the convex
+// probe, loads its master preset, images B, stops and shuts down, twice
+// (the second start-up makes Qt's application anew): after each shut-down
+// it has no thread it did not have before the first start-up, the SDK's
+// or Qt's.
+TEST(ProgramEndTest, AShutDownLeavesNoThreadOfTheSdkOrOfQt)
+{
+    const lumbo_test::ShippedDefaults defaults;
+    QProcess program;
+    program.setProcessEnvironment(outsideProgramEnvironment());
+    program.start(LUMBO_SHUTDOWN_CYCLES, {QString::fromStdString(defaults.settings()), "2"});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(program.exitCode(), 0) << said;
 }
 
 } // namespace

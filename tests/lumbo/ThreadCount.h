@@ -18,6 +18,15 @@ inline std::size_t threadCount()
     return count;
 }
 
+// The threads of this process before a test starts the SDK. The thread
+// checker's run-time starts a thread of its own with the process's first:
+// one started and joined here counts it.
+inline std::size_t threadCountBefore()
+{
+    std::thread([] {}).join();
+    return threadCount();
+}
+
 // The thread count once it came down to at most `expected`, or after a
 // test's patience. A joined thread can stay listed for a moment: the join returns
 // when the thread's exit clears its id, before the kernel drops the task.
