@@ -46,7 +46,8 @@ void PendingResequence::Note()
             m_first = now;
         }
         m_last = now;
-        due = now - m_first >= std::chrono::milliseconds(kMostMs);
+        // The thread had its chances: another thread's calls kept the SDK.
+        due = now - m_first >= 2 * std::chrono::milliseconds(kMostMs);
     }
     if (due)
         Complete();

@@ -31,7 +31,8 @@ public:
     PendingResequence& operator=(const PendingResequence&) = delete;
 
     // A change to carry out; carried out at once, with the SDK held, when
-    // the first one pending has waited kMostMs.
+    // the first one pending has waited twice kMostMs (calls back to back
+    // left the thread no moment to take the SDK).
     void Note();
     bool Pending() const;
     // Re-sequences and restarts imaging, then reloads every display's

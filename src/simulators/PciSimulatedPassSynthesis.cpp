@@ -38,7 +38,10 @@ bool PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTab
     phantom_ = phantom;
     const PciSimulatedRaylineTable table(tables->pciVersion, tables->moduleVersion);
     lines_ = table.decode(tables->rayline.data(), tables->rayline.size());
-    echoes_.emplace(*phantom, tables->probe, tables->revision);
+    PciSimulatedEchoes echoes(*phantom, tables->probe, tables->revision);
+    if (echoes_)
+        echoes.KeepPatternsOf(*echoes_);
+    echoes_.emplace(std::move(echoes));
     helperEchoes_.clear();
     beams_.clear();
     starts_.clear();
