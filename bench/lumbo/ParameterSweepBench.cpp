@@ -1,9 +1,12 @@
 // A slider or a scripted sweep while imaging: 1,000 changes of one
-// parameter back to back, each value another. Per parameter: the longest
-// and the mean time of a change, the pictures shown meanwhile and the
-// longest wait between two of them, and how often imaging was restarted
-// (the board's runs). Goals: each change at most 30 ms, a picture at least
-// every 250 ms, and no restart for a parameter nothing acts on.
+// parameter, each value another, back to back (a script) and 2 ms apart (a
+// slider's moves, about 2 s in all). Per parameter: the longest and the
+// mean time of a change, the pictures shown from the first change until
+// 500 ms after the last and the longest wait between two of them (the
+// last change carried out, imaging restarted, within it), and how often
+// imaging was restarted (the board's runs). Goals: each change at most
+// 30 ms, a picture at least every 250 ms, and no restart for a parameter
+// nothing acts on.
 //   bench_lumbo --benchmark_filter=sweep
 
 #include "ShippedSdk.h"
@@ -27,6 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChanges = 1000;
+// After the last change: the pictures it brings come within it.
+constexpr auto kAfter = std::chrono::milliseconds(500);
 
 struct Sweep {
     int mode;
@@ -76,6 +81,7 @@ struct Pictures {
 void sweep(benchmark::State& state)
 {
     const Sweep& sweep = kSweeps[state.range(0)];
+    const auto pause = std::chrono::milliseconds(state.range(1));
     state.SetLabel(sweep.name);
     ShippedSdk sdk;
     Pictures pictures;
@@ -93,14 +99,18 @@ void sweep(benchmark::State& state)
     for (auto _ : state) {
         const unsigned runsBefore = board ? board->boardThreadsStarted() : 0;
         double longest = 0;
+        double total = 0;
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kChanges; ++i) {
             const Clock::time_point before = Clock::now();
             lumboSetParamI(sweep.name, i % 2 ? sweep.high : sweep.low);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            longest = std::max(longest, took);
+            total += took;
+            std::this_thread::sleep_for(pause);
         }
+        std::this_thread::sleep_for(kAfter);
         const Clock::time_point end = Clock::now();
-        const double total = std::chrono::duration<double, std::milli>(end - start).count();
         state.counters["change_max_ms"] = longest;
         state.counters["change_mean_ms"] = total / kChanges;
         state.counters["pictures"] = static_cast<double>(pictures.countBetween(start, end));
@@ -110,6 +120,10 @@ void sweep(benchmark::State& state)
     lumboStopImage();
 }
 
-BENCHMARK(sweep)->Name("sweep/parameter")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(sweep)
+    ->Name("sweep/parameter")
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

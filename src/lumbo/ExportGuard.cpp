@@ -35,7 +35,7 @@ thread_local bool onSdkThread = false;
 
 } // namespace
 
-ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks) : m_state(State::Refused)
+ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks, bool onlyIfFree) : m_state(State::Refused)
 {
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
@@ -56,6 +56,8 @@ ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks) : m_state
         m_state = State::Held;
         return;
     }
+    if (onlyIfFree && lock.depth > 0)
+        return;
     if (!onSdkThread) {
         lock.changed.wait(hold, [&] { return lock.depth == 0; });
     } else {
@@ -78,6 +80,7 @@ ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks) : m_state
     lock.owner = self;
     lock.depth = 1;
     m_state = State::Held;
+    m_outermost = !onSdkThread;
 }
 
 ExportGuard::~ExportGuard()

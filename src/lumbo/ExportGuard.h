@@ -27,13 +27,18 @@ public:
     // besideCallbacks: the export only reads displays and cine rings, and
     // may wait for a display or ring a callback's thread holds: callbacks'
     // calls run meanwhile (as AwaitingSdkThreads), reading beside it.
-    explicit ExportGuard(const char* exportName, bool besideCallbacks = false);
+    // onlyIfFree: refused at once, saying nothing, while another thread
+    // holds the SDK.
+    explicit ExportGuard(const char* exportName, bool besideCallbacks = false, bool onlyIfFree = false);
     ~ExportGuard();
     ExportGuard(const ExportGuard&) = delete;
     ExportGuard& operator=(const ExportGuard&) = delete;
 
     // False when the call was refused (logged, naming the export).
     bool Held() const { return m_state != State::Refused; }
+    // Held by a program's thread that held nothing before: the call is no
+    // export's or callback's within another's.
+    bool Outermost() const { return m_outermost; }
 
     // Marks the calling thread, for the scope's life, as one of the SDK's
     // own threads, on which the callbacks run.
@@ -63,20 +68,38 @@ public:
 private:
     enum class State { Refused, Held, Lent };
     State m_state;
+    bool m_outermost = false;
     std::optional<AwaitingSdkThreads> m_beside;
 };
 
 } // namespace lumbo
 
+namespace lumbo {
+// Carries out a re-sequencing that parameter changes left pending, for an
+// outermost call: what the export reads or changes is laid out for the
+// parameters as they stand.
+void CompletePendingChanges(const ExportGuard& guard);
+} // namespace lumbo
+
 // The first line of every export: holds the SDK for the call, or returns
 // `refused` (nothing, for an export without a result) when the call is
-// refused.
+// refused; a pending re-sequencing is carried out first.
 #define LUMBO_EXPORT(...)                                                                                              \
     const lumbo::ExportGuard lumboExportGuard(__func__);                                                               \
     if (!lumboExportGuard.Held())                                                                                      \
-    return __VA_ARGS__
+        return __VA_ARGS__;                                                                                            \
+    else                                                                                                               \
+        lumbo::CompletePendingChanges(lumboExportGuard)
 // As LUMBO_EXPORT, for an export that only reads displays and cine rings.
 #define LUMBO_READING_EXPORT(...)                                                                                      \
     const lumbo::ExportGuard lumboExportGuard(__func__, true);                                                         \
+    if (!lumboExportGuard.Held())                                                                                      \
+        return __VA_ARGS__;                                                                                            \
+    else                                                                                                               \
+        lumbo::CompletePendingChanges(lumboExportGuard)
+// As LUMBO_EXPORT, for an export that sets or reads parameters: a
+// re-sequencing left pending stays so.
+#define LUMBO_PARAM_EXPORT(...)                                                                                        \
+    const lumbo::ExportGuard lumboExportGuard(__func__);                                                               \
     if (!lumboExportGuard.Held())                                                                                      \
     return __VA_ARGS__

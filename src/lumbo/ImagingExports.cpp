@@ -294,7 +294,7 @@ int lumboInitMode(int mode)
 
 int lumboGetCurrentMode(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     const LumboState& state = LumboState::Get();
     return state.modeVariables ? static_cast<int>(state.modeVariables->GetModeID()) : 0;
 }
@@ -363,7 +363,7 @@ int lumboStopImage(void)
 
 int lumboIsImaging(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isRunning() ? 1 : 0;
 }

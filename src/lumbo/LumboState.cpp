@@ -6,6 +6,7 @@
 #include "imgchain/DopplerAudio.h"
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
+#include "lumbo/PendingResequence.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/Sequencer.h"
 #include "variables/CVariable.h"
@@ -28,7 +29,8 @@ LumboState::~LumboState() = default;
 void LumboState::Reset()
 {
     // The collector's threads read the displays and the sequencer's blocks:
-    // they are joined first.
+    // they are joined first, after the thread that re-sequences.
+    pendingResequence.reset();
     collector.reset();
     displays.reset();
     sequencer.reset();

@@ -18,6 +18,7 @@ namespace lumbo {
 
 class Collector;
 class Displays;
+class PendingResequence;
 
 // The SDK's process-wide objects: one set per process, created by the
 // start-up export and released by the shut-down export. The exports are
@@ -50,6 +51,9 @@ public:
     // first try), so that a mode without sound never looks for a card.
     DopplerAudio* DopplerAudioDevice();
 
+    // A re-sequencing that parameter changes left for later; made with the
+    // first, and gone before everything it re-sequences.
+    std::unique_ptr<PendingResequence> pendingResequence;
     // The collector's processor reads the displays: it goes first.
     std::unique_ptr<Displays> displays;
     std::unique_ptr<Collector> collector;

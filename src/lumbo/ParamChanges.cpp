@@ -4,13 +4,43 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Displays.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/PendingResequence.h"
 #include "lumbo/SettingLimits.h"
 #include "lumbo/lumbo.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "seqbuild/Sequencer.h"
 #include "variables/CVariable.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace lumbo {
+
+namespace {
+
+bool loadsWhileImaging(const Sequencer& sequencer, KvzDriverBase& driver);
+
+// Whether the variables as they stand would stop and restart imaging: it
+// runs, they can image and mark more than the running board takes.
+bool restartsImaging(LumboState& state)
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver || !driver->isRunning() || !state.sequencer || !state.sequencerVariables)
+        return false;
+    Sequencer& sequencer = *state.sequencer;
+    if (!settingsCanImage(sequencer, *state.sequencerVariables) || !sequencer.GetVariables(false))
+        return false;
+    return sequencer.PendingUpdates() != 0 && !loadsWhileImaging(sequencer, *driver);
+}
+
+PendingResequence& pendingResequence(LumboState& state)
+{
+    if (!state.pendingResequence)
+        state.pendingResequence = std::make_unique<PendingResequence>();
+    return *state.pendingResequence;
+}
+
+} // namespace
 
 void applyChanges(VariableChangeSet& changed)
 {
@@ -19,12 +49,20 @@ void applyChanges(VariableChangeSet& changed)
         return;
     if (state.strategies)
         state.strategies->UpdateAssigned(changed);
-    for (const CVariableBase* variable : changed) {
-        if (variable && state.sequencerVariables->IsVariableAssigned(*variable)) {
-            resequence(true);
-            break;
-        }
+    const bool sequenced = std::any_of(changed.begin(), changed.end(), [&](const CVariableBase* variable) {
+        return variable && state.sequencerVariables->IsVariableAssigned(*variable);
+    });
+    // A change that restarts imaging is left for later, with the displays'
+    // settings, which follow the layout; any change meanwhile joins it.
+    const bool pending = state.pendingResequence && state.pendingResequence->Pending();
+    if (sequenced && (pending || restartsImaging(state))) {
+        pendingResequence(state).Note();
+        return;
     }
+    if (sequenced)
+        resequence(true);
+    if (pending)
+        return;
     if (state.displays)
         state.displays->UpdateAll();
 }

@@ -105,7 +105,7 @@ int copyVariable(const char* exportName, const wchar_t* kind,
 
 int lumboGetParam(const char* name)
 {
-    LUMBO_EXPORT(-1);
+    LUMBO_PARAM_EXPORT(-1);
     const CModeVariableCollection* m = modes();
     // Before start-up there are no parameters, computed ones included.
     if (!name || !m)
@@ -119,7 +119,7 @@ int lumboGetParam(const char* name)
 
 int lumboGetParamI(const char* name, int* value)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, value);
     const CModeVariableCollection* m = modes();
     int pseudo = 0;
@@ -133,7 +133,7 @@ int lumboGetParamI(const char* name, int* value)
 
 int lumboGetParamS(const char* name, char* buffer, int size)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, buffer);
     const CModeVariableCollection* m = modes();
     if (!m)
@@ -153,7 +153,7 @@ int lumboGetParamS(const char* name, char* buffer, int size)
 
 int lumboGetParamType(const char* name, int* type)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, type);
     const CModeVariableCollection* m = modes();
     // A parameter whose value the mode chooses (an alias of the mode's own
@@ -170,7 +170,7 @@ int lumboGetParamType(const char* name, int* type)
 
 int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, minimum, maximum);
     const CModeVariableCollection* m = modes();
     int low = 0;
@@ -185,7 +185,7 @@ int lumboGetParamMinMax(const char* name, int* minimum, int* maximum)
 
 int lumboGetParamR(const char* name, LumboRect* rect)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, rect);
     return copyVariable<URect, LumboRect>(__func__, L"rectangle", &CVariableCollection::FindRectVariable, name, rect,
                                           [](const URect& r, LumboRect* out) {
@@ -195,7 +195,7 @@ int lumboGetParamR(const char* name, LumboRect* rect)
 
 int lumboGetParamP(const char* name, LumboPoint* point)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, point);
     return copyVariable<UPoint, LumboPoint>(__func__, L"point", &CVariableCollection::FindPointVariable, name, point,
                                             [](const UPoint& p, LumboPoint* out) { *out = LumboPoint{p.x, p.y}; });
@@ -203,7 +203,7 @@ int lumboGetParamP(const char* name, LumboPoint* point)
 
 int lumboGetParamC(const char* name, int* values)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, values);
     return copyVariable<UCurve, int>(__func__, L"curve", &CVariableCollection::FindCurveVariable, name, values,
                                      [](const UCurve& c, int* out) {
@@ -216,7 +216,7 @@ int lumboGetParamC(const char* name, int* values)
 
 int lumboGetParamGC(const char* name, int* values)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, values);
     return copyVariable<UGainCurve, int>(__func__, L"gain curve", &CVariableCollection::FindGainVariable, name, values,
                                          [](const UGainCurve& g, int* out) {
@@ -226,7 +226,7 @@ int lumboGetParamGC(const char* name, int* values)
 
 int lumboGetParamA(const char* name, int* values, int* count)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, count);
     const CModeVariableCollection* m = modes();
     const CVariable<std::vector<int>>* variable = m && name ? m->FindArrayVariable(name) : nullptr;
@@ -246,13 +246,13 @@ int lumboGetParamA(const char* name, int* values, int* count)
 
 int lumboGetNumParams(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     return static_cast<int>(LumboState::Get().parameters.size());
 }
 
 int lumboGetListParam(char* buffer, int size, int index)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, buffer);
     const std::vector<std::string>& names = LumboState::Get().parameters;
     if (index < 0 || index >= static_cast<int>(names.size()))

@@ -112,7 +112,14 @@ enum LumboParamType {
    While imaging, a change that reaches only the hardware's gain curve or
    amplifier gain (as these two do) goes to the running board and pictures
    keep coming; a change that lays the acquisition out anew (depth, sector,
-   pulse rates, focus) stops imaging and starts it again. */
+   pulse rates, focus) returns at once, its value read back at once, and
+   imaging restarts with it 40 ms after the last such change, or 150 ms
+   after the first while they go on (a slider), so that pictures come
+   between the restarts. Any export other than the parameter setters and
+   getters (lumboSetParam*, lumboCycleParam, lumboGetParam*,
+   lumboIsImaging, lumboGetCurrentMode) restarts with a change still
+   waiting first: displays, cine and frame counts are always those of the
+   parameters as set. */
 
 typedef struct LumboRect {
     int left;

@@ -802,7 +802,7 @@ void PciSimulatedBoard::autoRun(std::stop_token stop)
         if (acquiring_) {
             PassOrder order = orderLocked();
             lock.unlock();
-            PciSimulatedPass pass = synthesise(order, &workers);
+            PciSimulatedPass pass = synthesise(order, &workers, stop);
             lock.lock();
             ahead.emplace(std::move(order), std::move(pass));
         }
@@ -864,10 +864,11 @@ bool PciSimulatedBoard::currentLocked(const PassOrder& order) const
     return order.changes == changes_ && order.pass == passesThisRun_ && order.tables == tables_;
 }
 
-PciSimulatedPass PciSimulatedBoard::synthesise(const PassOrder& order, PciSimulatedWorkers* workers)
+PciSimulatedPass PciSimulatedBoard::synthesise(const PassOrder& order, PciSimulatedWorkers* workers,
+                                               std::stop_token stop)
 {
     std::lock_guard lock(synthesisMutex_);
-    return synthesis_.run(order.tables, order.phantom, order.pass, order.frameCounters, workers);
+    return synthesis_.run(order.tables, order.phantom, order.pass, order.frameCounters, workers, std::move(stop));
 }
 
 void PciSimulatedBoard::deliverLocked(const PciSimulatedPass& pass)

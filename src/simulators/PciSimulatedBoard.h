@@ -258,7 +258,9 @@ private:
     PassOrder orderLocked();
     bool currentLocked(const PassOrder& order) const;
     // Needs no board lock: the board thread runs it while the driver goes on.
-    PciSimulatedPass synthesise(const PassOrder& order, PciSimulatedWorkers* workers = nullptr);
+    // A run's thread gives the plan of new tables up once told to stop.
+    PciSimulatedPass synthesise(const PassOrder& order, PciSimulatedWorkers* workers = nullptr,
+                                std::stop_token stop = {});
     void deliverLocked(const PciSimulatedPass& pass);
     std::chrono::nanoseconds sequencePeriodLocked() const;
     void autoRun(std::stop_token stop);

@@ -92,6 +92,14 @@ std::pair<double, double> PciSimulatedEchoes::elementPlace(double element) const
     return {probe_.radius * std::sin(phi), probe_.radius * std::cos(phi) - probe_.radius};
 }
 
+void PciSimulatedEchoes::KeepPatternsOf(PciSimulatedEchoes& before)
+{
+    // Kept within bounds when tables keep bringing rows of their own.
+    constexpr size_t kMostPatterns = 4096;
+    if (before.probe_.pitch == probe_.pitch && before.patterns_.size() <= kMostPatterns)
+        patterns_.swap(before.patterns_);
+}
+
 PciSimulatedBeam PciSimulatedEchoes::beam(const PciSimulatedRayline& line, const PciSimulatedRayline& previous,
                                           const std::vector<uint32_t>& transmit,
                                           const std::vector<uint32_t>* delay) const

@@ -53,6 +53,11 @@ public:
     // are counted.
     void synthesise(const PciSimulatedBeam& beam, const PciSimulatedRayline& line, size_t lineIndex,
                     const std::vector<uint32_t>& coefficient, uint32_t* out, uint64_t& clipped);
+    // Takes the beam patterns `before` computed, for the same probe: a row
+    // of elements has the same pattern whatever tables fire it, so new
+    // tables (another depth, another pulse rate) decode their beams mostly
+    // from patterns known.
+    void KeepPatternsOf(PciSimulatedEchoes& before);
 
 private:
     // The scatterers' echoes along a valid beam into rf_.

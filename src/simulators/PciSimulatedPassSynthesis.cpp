@@ -30,20 +30,30 @@ std::chrono::nanoseconds PciSimulatedPassSynthesis::period(const std::vector<Pci
     return std::chrono::nanoseconds(ticks * 25);
 }
 
-void PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTables>& tables,
-                                     const std::shared_ptr<const PciSimulatedPhantom>& phantom)
+bool PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTables>& tables,
+                                     const std::shared_ptr<const PciSimulatedPhantom>& phantom,
+                                     const std::stop_token& stop)
 {
     tables_ = tables;
     phantom_ = phantom;
     const PciSimulatedRaylineTable table(tables->pciVersion, tables->moduleVersion);
     lines_ = table.decode(tables->rayline.data(), tables->rayline.size());
-    echoes_.emplace(*phantom, tables->probe, tables->revision);
+    PciSimulatedEchoes echoes(*phantom, tables->probe, tables->revision);
+    if (echoes_)
+        echoes.KeepPatternsOf(*echoes_);
+    echoes_.emplace(std::move(echoes));
     helperEchoes_.clear();
     beams_.clear();
     starts_.clear();
     noiseLines_.clear();
     double start = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
+        // Decoding the beams of new tables is most of a first pass: a stop
+        // (a restart with other tables) does not wait for it.
+        if (stop.stop_requested()) {
+            tables_.reset();
+            return false;
+        }
         // The shoot fired before a line is programmed on the line before it.
         const PciSimulatedRayline& previous = lines_[(i + lines_.size() - 1) % lines_.size()];
         starts_.push_back(start);
@@ -57,16 +67,17 @@ void PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTab
             noiseLines_.push_back("Line " + std::to_string(i) + ": noise only, " + beams_.back().problem);
     }
     period_ = start;
+    return true;
 }
 
 PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciSimulatedTables>& tables,
                                                 const std::shared_ptr<const PciSimulatedPhantom>& phantom,
                                                 uint64_t pass, const std::array<uint32_t, 4>& frameCounters,
-                                                PciSimulatedWorkers* workers)
+                                                PciSimulatedWorkers* workers, std::stop_token stop)
 {
-    if (tables != tables_ || phantom != phantom_)
-        plan(tables, phantom);
     PciSimulatedPass out;
+    if ((tables != tables_ || phantom != phantom_) && !plan(tables, phantom, stop))
+        return out;
     out.noiseLines = noiseLines_;
     size_t words = 0;
     for (const PciSimulatedRayline& line : lines_)

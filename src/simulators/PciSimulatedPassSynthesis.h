@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,13 @@ public:
     // Pass `pass` of a run (0 first) over the phantom, with the frame
     // counters as they stand before it. With `workers`, a pass of many lines
     // is shared among their threads; the bytes are those of one thread.
+    // New tables are planned first (their beams decoded), most of a first
+    // pass: once `stop` is requested the plan is given up and the pass
+    // comes back empty, as a stopped run never delivers it.
     PciSimulatedPass run(const std::shared_ptr<const PciSimulatedTables>& tables,
                          const std::shared_ptr<const PciSimulatedPhantom>& phantom, uint64_t pass,
-                         const std::array<uint32_t, 4>& frameCounters, PciSimulatedWorkers* workers = nullptr);
+                         const std::array<uint32_t, 4>& frameCounters, PciSimulatedWorkers* workers = nullptr,
+                         std::stop_token stop = {});
 
     // A delivered pass's bytes, whose memory the next pass reuses: a pass is
     // too large for the allocator to keep, and fresh pages from the system
@@ -70,8 +75,9 @@ public:
     static std::chrono::nanoseconds period(const std::vector<PciSimulatedRayline>& lines);
 
 private:
-    void plan(const std::shared_ptr<const PciSimulatedTables>& tables,
-              const std::shared_ptr<const PciSimulatedPhantom>& phantom);
+    // False when given up on `stop`: the next pass plans anew.
+    bool plan(const std::shared_ptr<const PciSimulatedTables>& tables,
+              const std::shared_ptr<const PciSimulatedPhantom>& phantom, const std::stop_token& stop);
 
     // The echo lines' words into their places in `bytes`, shared with the
     // workers when there are enough; the samples clipped.

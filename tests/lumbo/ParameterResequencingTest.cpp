@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,10 +94,15 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     EXPECT_FALSE(tablesWritten());
     EXPECT_EQ(lumboIsImaging(), 1);
 
-    // The depth and then the rectangle fitted to it: each reloads.
+    // The depth and then the rectangle fitted to it: in effect at once,
+    // carried out together by the next export that reads the layout.
     ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), 60);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
     const uint32_t restarted = defaults.board->boardThreadsStarted();
-    EXPECT_EQ(restarted, starts + 2) << "stopped and started again";
+    EXPECT_EQ(restarted, starts + 1) << "stopped and started again, once for both";
     EXPECT_TRUE(tablesWritten());
     EXPECT_EQ(lumboIsImaging(), 1);
 
@@ -140,6 +147,42 @@ TEST_F(ParameterResequencingTest, AGainReachesTheRunningBoardWithoutARestart)
     EXPECT_EQ(lumboGetParam("Color Gain"), 1500);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), starts);
     EXPECT_FALSE(tablesWritten()) << "B reads no colour gain";
+}
+
+// A slider dragged through depths while imaging: each change returns at
+// once, imaging restarts a few times rather than twice a change, and with no
+// export called after it the last depth is laid out and imaged.
+TEST_F(ParameterResequencingTest, ABurstOfDepthsWhileImagingEndsAtTheLastDepth)
+{
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    int lines = 0;
+    int samplesBefore = 0;
+    ASSERT_EQ(lumboGetPrescanBDimensions(0, &lines, &samplesBefore), 1);
+    ASSERT_EQ(lumboGetParam("b-depth"), 40);
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, 3));
+    const uint32_t starts = defaults.board->boardThreadsStarted();
+
+    constexpr int kChanges = 60;
+    for (int i = 0; i < kChanges; ++i) {
+        ASSERT_EQ(lumboSetParamI("b-depth", i + 1 == kChanges ? 70 : 50 + 10 * (i % 4)), 1);
+        EXPECT_EQ(lumboGetParam("b-depth"), i + 1 == kChanges ? 70 : 50 + 10 * (i % 4));
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (defaults.board->boardThreadsStarted() == starts && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const uint32_t restarts = defaults.board->boardThreadsStarted() - starts;
+    EXPECT_GE(restarts, 1u) << "carried out with no export called";
+    EXPECT_LT(restarts, 10u) << "changes gathered, not one restart each";
+    const int shown = pictures.count;
+    ASSERT_TRUE(waitFor(pictures.count, shown + 5)) << "pictures after the restart";
+    EXPECT_EQ(defaults.board->boardThreadsStarted() - starts, restarts) << "nothing left to carry out";
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_EQ(lumboGetParam("B Image Depth"), 70000) << "the sequencer's depth";
+    int samples = 0;
+    ASSERT_EQ(lumboGetPrescanBDimensions(0, &lines, &samples), 1);
+    EXPECT_NEAR(samples, samplesBefore * 70.0 / 40.0, samplesBefore * 0.05) << "the pictures span 70 mm";
 }
 
 TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)

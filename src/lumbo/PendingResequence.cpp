@@ -1,0 +1,115 @@
+#include "lumbo/PendingResequence.h"
+
+#include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
+#include "lumbo/LumboState.h"
+#include "lumbo/ParamChanges.h"
+#include "platform/ThreadCpuClocks.h"
+
+#include <algorithm>
+
+namespace lumbo {
+
+namespace {
+
+// The wait before trying again when another thread held the SDK.
+constexpr std::chrono::milliseconds kRetry{2};
+
+} // namespace
+
+PendingResequence::PendingResequence()
+    : m_thread([this] {
+          const platform::ThreadCpuClocks::Enrolment cpu("resequencing");
+          run();
+      })
+{
+}
+
+PendingResequence::~PendingResequence()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void PendingResequence::Note()
+{
+    bool due = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const Clock::time_point now = Clock::now();
+        if (!m_pending) {
+            m_pending = true;
+            m_first = now;
+        }
+        m_last = now;
+        // The thread had its chances: another thread's calls kept the SDK.
+        due = now - m_first >= 2 * std::chrono::milliseconds(kMostMs);
+    }
+    if (due)
+        Complete();
+    else
+        m_changed.notify_all();
+}
+
+bool PendingResequence::Pending() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pending;
+}
+
+void PendingResequence::Complete()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_pending)
+            return;
+        m_pending = false;
+    }
+    resequence(true);
+    if (Displays* displays = LumboState::Get().displays.get())
+        displays->UpdateAll();
+}
+
+void PendingResequence::run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (!m_pending) {
+            m_changed.wait(lock);
+            continue;
+        }
+        const Clock::time_point due = std::min(m_last + std::chrono::milliseconds(kQuietMs),
+                                               m_first + std::chrono::milliseconds(kMostMs));
+        if (Clock::now() < due) {
+            m_changed.wait_until(lock, due);
+            continue;
+        }
+        lock.unlock();
+        bool done = false;
+        {
+            // Never waits for the SDK: a holder may be the one joining this thread.
+            const ExportGuard guard("lumbo resequencing", false, true);
+            if (guard.Held()) {
+                Complete();
+                done = true;
+            }
+        }
+        if (!done)
+            std::this_thread::sleep_for(kRetry);
+        lock.lock();
+    }
+}
+
+void CompletePendingChanges(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    if (PendingResequence* pending = LumboState::Get().pendingResequence.get())
+        pending->Complete();
+}
+
+} // namespace lumbo

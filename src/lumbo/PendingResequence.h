@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace lumbo {
+
+// A parameter change that lays the acquisition out anew (depth, sector,
+// pulse rates, focus), made while imaging, is noted here and carried out
+// later: the value is in effect for every getter at once, and the tables,
+// the restart of imaging and the displays' settings follow once the
+// changes have been quiet for kQuietMs, or at the latest kMostMs after the
+// first change not carried out. A slider or a sweep thus restarts imaging a
+// few times a second, and pictures come between the restarts. Every export
+// but the parameter setters and getters carries a pending one out first
+// (CompletePendingChanges), so that none reads a layout half changed. Its
+// own thread carries it out once due when no export does, taking the SDK
+// only when no other thread holds it.
+class PendingResequence {
+public:
+    static constexpr int kQuietMs = 40;
+    static constexpr int kMostMs = 150;
+
+    PendingResequence();
+    // Joins the thread, leaving a pending change undone: called with the
+    // SDK held, or with no export running.
+    ~PendingResequence();
+    PendingResequence(const PendingResequence&) = delete;
+    PendingResequence& operator=(const PendingResequence&) = delete;
+
+    // A change to carry out; carried out at once, with the SDK held, when
+    // the first one pending has waited twice kMostMs (calls back to back
+    // left the thread no moment to take the SDK).
+    void Note();
+    bool Pending() const;
+    // Re-sequences and restarts imaging, then reloads every display's
+    // settings; nothing when none is pending. With the SDK held.
+    void Complete();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_stop = false;
+    Clock::time_point m_first;
+    Clock::time_point m_last;
+    std::thread m_thread;
+};
+
+} // namespace lumbo
