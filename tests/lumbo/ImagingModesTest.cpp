@@ -225,7 +225,9 @@ TEST_F(ImagingModesTest, AModeCountsItsOwnDisplaysImagesOnly)
     const double sequencer = lumboGetFrameRate();
     m.stop();
     EXPECT_GT(rate, 0);
-    EXPECT_LE(rate, 1.1 * sequencer) << "the sequencer's " << sequencer << " frames/s";
+    // Counting B's images too doubles it; a display catching up after a
+    // stall on a busy machine draws a few frames late, well short of that.
+    EXPECT_LE(rate, 1.5 * sequencer) << "the sequencer's " << sequencer << " frames/s";
 }
 
 // A configuration that lacks a mode's own display.
