@@ -226,6 +226,22 @@ class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { lumboShutdown(); }
 
+    // Images `board` under `probe` with its master preset, as the imaging
+    // program does, down to `depth` mm, and checks `mode` against it.
+    void imageBoard(const char* board, int probe, int depth, const char* mode,
+                    std::vector<lumbo_image::Check>& checks)
+    {
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        defaults.board->setPhantom(phantom);
+        ASSERT_EQ(defaults.startSdk(), 1);
+        ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+        ASSERT_EQ(lumboSelectProbe(probe), 1);
+        ASSERT_EQ(lumboLoadMasterPreset(), 1);
+        std::string why;
+        ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
+    }
+
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 };
 
@@ -352,16 +368,8 @@ class FaintSpectrumTest : public ChecksFollowTheBoardTest {};
 // to read and fails: no speed is read off the noise's specks.
 TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
 {
-    defaults.board->setPhantom(phantomOf(kBeyondTheSmallProbesReach));
-    ASSERT_EQ(defaults.startSdk(), 1);
-    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
-    ASSERT_EQ(lumboSelectProbe(3), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    std::string why;
-    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
-    const simulators::PciSimulatedPhantom phantom = phantomOf(kBeyondTheSmallProbesReach);
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 120, true}, checks));
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kBeyondTheSmallProbesReach, 3, 120, "pw", checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
@@ -374,16 +382,8 @@ class PulsingFlowTest : public ChecksFollowTheBoardTest {};
 // to the same vessel 30 % faster or slower, or pulsing 30 % faster, it fails.
 TEST_F(PulsingFlowTest, HoldsSystoleDiastoleAndPeriodToTheBoard)
 {
-    defaults.board->setPhantom(phantomOf(kPulsingVessel));
-    ASSERT_EQ(defaults.startSdk(), 1);
-    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
-    ASSERT_EQ(lumboSelectProbe(2), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    std::string why;
-    ASSERT_TRUE(lumbo_image::imageDownTo(60, why)) << why;
-    const simulators::PciSimulatedPhantom phantom = phantomOf(kPulsingVessel);
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&phantom, 60, true}, checks));
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kPulsingVessel, 2, 60, "pw", checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
     for (const char* off : {"vessel -12000 52000 2000 38000 3000 780000 800 0.9\n",
@@ -450,12 +450,7 @@ TEST(SoundScaleTest, NamesBothSpeedsAndTheDepthScale)
     EXPECT_FALSE((lumbo_image::SoundScale{1540, 1540}.differs()));
 }
 
-class ColourCheckTest : public ::testing::Test {
-protected:
-    void TearDown() override { lumboShutdown(); }
-
-    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
-};
+class ColourCheckTest : public ChecksFollowTheBoardTest {};
 
 // The colour check holds the picture to the pulsed-wave check's rules, its
 // box aimed at the board's vessel wherever that lies: the boards imaged one
@@ -630,16 +625,8 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     constexpr const char* kDeep = "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 400000\n";
     constexpr const char* kOff[] = {"speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 520000\n",
                                     "speckle 1 2 300\nvessel -10000 110000 10000 90000 3000 280000\n"};
-    const simulators::PciSimulatedPhantom phantom = phantomOf(kDeep);
-    defaults.board->setPhantom(phantom);
-    ASSERT_EQ(defaults.startSdk(), 1);
-    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
-    ASSERT_EQ(lumboSelectProbe(2), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    std::string why;
-    ASSERT_TRUE(lumbo_image::imageDownTo(120, why)) << why;
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, 120, true}, checks));
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kDeep, 2, 120, "colour", checks));
     const lumbo_image::Check& flow = checks.front();
     EXPECT_TRUE(flow.passed) << flow.text;
     const std::size_t off = flow.text.rfind(" % off)");
