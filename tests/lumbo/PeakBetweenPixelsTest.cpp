@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -50,6 +51,37 @@ GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
             const double grey = top + db / lumbo_image::kDbPerGrey;
             image.pixels[static_cast<std::size_t>(v * image.width + u)] =
                 static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
+        }
+    return image;
+}
+
+// A picture of echoes at (x, y) pixels with their tops at grey `top`
+// (above 255 clipped white), added in amplitude over a floor of 0 to 59;
+// `grain` may raise a pixel's grey before the floor is laid under it.
+struct Echo {
+    double x, y, top;
+};
+GreyImage echoPicture(int width, int height, std::initializer_list<Echo> echoes,
+                      const std::function<double(int, int, double)>& grain = {})
+{
+    GreyImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width * height));
+    for (int v = 0; v < height; ++v)
+        for (int u = 0; u < width; ++u) {
+            double amplitude = 0;
+            for (const Echo& echo : echoes) {
+                const double along = (v - echo.y) * kPitch, across = (u - echo.x) * kPitch;
+                amplitude += std::pow(10.0, (echo.top - 255) * lumbo_image::kDbPerGrey / 20) *
+                             std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
+                                      across * across / (4 * kBeamSigma * kBeamSigma));
+            }
+            double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
+            if (grain)
+                grey = grain(u, v, grey);
+            image.pixels[static_cast<std::size_t>(v * width + u)] =
+                static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
         }
     return image;
 }
@@ -178,26 +210,10 @@ TEST(SpotWidthTest, ACrestRunningIntoANeighbourPartsNotFromIt)
 {
     constexpr double kOther = 30 + 5000.0 / kPitch;
     const auto picture = [&](bool bridged) {
-        GreyImage image;
-        image.width = 96;
-        image.height = 48;
-        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
-        for (int v = 0; v < image.height; ++v)
-            for (int u = 0; u < image.width; ++u) {
-                double amplitude = 0;
-                for (const double x : {30.0, kOther}) {
-                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
-                    amplitude += std::pow(10.0, (200.0 - 255) * lumbo_image::kDbPerGrey / 20) *
-                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
-                                          across * across / (4 * kBeamSigma * kBeamSigma));
-                }
-                double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
-                if (bridged && v == 25 && u >= 34 && u <= kOther - 4)
-                    grey = std::max(grey, 200 - 3 / lumbo_image::kDbPerGrey);
-                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
-                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
-            }
-        return image;
+        return echoPicture(96, 48, {{30, 24, 200}, {kOther, 24, 200}}, [&](int u, int v, double grey) {
+            return bridged && v == 25 && u >= 34 && u <= kOther - 4 ? std::max(grey, 200 - 3 / lumbo_image::kDbPerGrey)
+                                                                    : grey;
+        });
     };
     lumbo_image::SpotSearch search;
     search.at = {30, 24, true};
@@ -316,27 +332,7 @@ TEST(FaintSpotTest, BesideABrightOneItIsPlacedOrFailedWhereItCanBe)
 {
     constexpr double kAcross = 2.3548 * kBeamSigma;
     const double faintY = 20 + 3000.0 / kPitch;
-    const auto picture = [&](double faintTop) {
-        GreyImage image;
-        image.width = 64;
-        image.height = 72;
-        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
-        for (int v = 0; v < image.height; ++v)
-            for (int u = 0; u < image.width; ++u) {
-                // Both echoes added in amplitude, the speckle under them.
-                double amplitude = 0;
-                for (const auto& [y, top] : {std::pair{20.0, 250.0}, std::pair{faintY, faintTop}}) {
-                    const double along = (v - y) * kPitch, across = (u - 32) * kPitch;
-                    amplitude += std::pow(10.0, (top - 255) * lumbo_image::kDbPerGrey / 20) *
-                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
-                                          across * across / (4 * kBeamSigma * kBeamSigma));
-                }
-                const double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
-                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
-                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
-            }
-        return image;
-    };
+    const auto picture = [&](double faintTop) { return echoPicture(64, 72, {{32, 20, 250}, {32, faintY, faintTop}}); };
     const auto measured = [&](const GreyImage& image, double x, double y) {
         lumbo_image::SpotSearch search;
         search.at = {x, y, true};
@@ -403,26 +399,7 @@ TEST(SpeckleAroundTest, TakesTheRingClearOfOtherPointsAndTheFieldsEdge)
 // away the faint one stands clear of it and is placed where it lies.
 TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
 {
-    const auto picture = [&](double faintX) {
-        GreyImage image;
-        image.width = 96;
-        image.height = 48;
-        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
-        for (int v = 0; v < image.height; ++v)
-            for (int u = 0; u < image.width; ++u) {
-                double amplitude = 0;
-                for (const auto& [x, top] : {std::pair{14.0, 300.0}, std::pair{faintX, 200.0}}) {
-                    const double along = (v - 24) * kPitch, across = (u - x) * kPitch;
-                    amplitude += std::pow(10.0, (top - 255) * lumbo_image::kDbPerGrey / 20) *
-                                 std::exp(-along * along / (4 * kEchoSigma * kEchoSigma) -
-                                          across * across / (4 * kBeamSigma * kBeamSigma));
-                }
-                const double grey = 255 + 20 * std::log10(std::max(amplitude, 1e-12)) / lumbo_image::kDbPerGrey;
-                image.pixels[static_cast<std::size_t>(v * image.width + u)] =
-                    static_cast<unsigned char>(std::clamp(std::max(grey, double((u * 7 + v * 13) % 60)), 0.0, 255.0));
-            }
-        return image;
-    };
+    const auto picture = [&](double faintX) { return echoPicture(96, 48, {{14, 24, 300}, {faintX, 24, 200}}); };
     for (const double mm : {2.0, 8.0}) {
         const double x = 14 + mm * 1000 / kPitch;
         lumbo_image::SpotSearch search;
