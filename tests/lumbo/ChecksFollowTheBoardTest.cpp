@@ -242,6 +242,25 @@ protected:
         ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
     }
 
+    // Images `board` under `probe` at the depth the probe starts at, the SDK
+    // started, selecting the probe only where another one imaged last, and
+    // checks `mode` against it.
+    void imageOnProbe(int probe, const char* board, const char* mode, std::vector<lumbo_image::Check>& checks)
+    {
+        if (probe != m_probe) {
+            m_probe = probe;
+            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+            ASSERT_EQ(lumboSelectProbe(probe), 1);
+            std::string why;
+            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
+        }
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        defaults.board->setPhantom(phantom);
+        ASSERT_NO_FATAL_FAILURE(
+            imageAndCheck(*lumbo_image::findMode(mode), {&phantom, lumboGetParam("b-depth"), false}, checks));
+    }
+    int m_probe = 0; // the probe imaging last
+
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 };
 
@@ -519,23 +538,10 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
          "the board's vessel is still, black"},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
-    int probe = 0;
     for (const Board& board : boards) {
         SCOPED_TRACE(board.phantom);
-        if (board.probe != probe) {
-            probe = board.probe;
-            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
-            ASSERT_EQ(lumboSelectProbe(probe), 1);
-            std::string why;
-            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
-        }
-        const simulators::PciSimulatedPhantom phantom = phantomOf(board.phantom);
-        defaults.board->setPhantom(phantom);
-        const lumbo_image::RunTargets run{&phantom, lumboGetParam("b-depth"), false};
         std::vector<lumbo_image::Check> checks;
-        const lumbo_image::ImagingMode* mode = lumbo_image::findMode(board.mode);
-        ASSERT_NE(mode, nullptr);
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*mode, run, checks));
+        ASSERT_NO_FATAL_FAILURE(imageOnProbe(board.probe, board.phantom, board.mode, checks));
         const lumbo_image::Check& flow = checks.front();
         EXPECT_EQ(flow.passed, board.passed) << flow.text;
         EXPECT_EQ(flow.applied, board.applied) << flow.text;
@@ -582,21 +588,10 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
           "vessel 2 at 8.0, 30.0 mm: ", "away from the array"}},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
-    int probe = 0;
     for (const Board& board : boards) {
         SCOPED_TRACE(board.phantom);
-        if (board.probe != probe) {
-            probe = board.probe;
-            ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
-            ASSERT_EQ(lumboSelectProbe(probe), 1);
-            std::string why;
-            ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
-        }
-        const simulators::PciSimulatedPhantom phantom = phantomOf(board.phantom);
-        defaults.board->setPhantom(phantom);
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"),
-                                              {&phantom, lumboGetParam("b-depth"), false}, checks));
+        ASSERT_NO_FATAL_FAILURE(imageOnProbe(board.probe, board.phantom, "colour", checks));
         const lumbo_image::Check& flow = checks.front();
         EXPECT_TRUE(flow.passed) << flow.text;
         EXPECT_TRUE(flow.applied) << flow.text;
