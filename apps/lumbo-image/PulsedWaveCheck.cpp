@@ -6,7 +6,7 @@
 #include "PhantomMotion.h"
 #include "PhantomTargets.h"
 #include "SoundScale.h"
-#include "SpectrumEnvelope.h"
+#include "DopplerEnvelope.h"
 #include "TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -50,7 +50,7 @@ struct SpectralScale {
     double speed(double fromBaseline) const { return fromBaseline * hzPerRow * metresPerHz; }
 };
 
-std::string pulsedReading(const SpectrumEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
+std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
                           double fastest, bool& passed)
 {
     // Columns a second: the strip draws a column every whole number of
@@ -148,7 +148,7 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
-    const SpectrumEnvelope read = readEnvelope(image, scale.rows, strip.newest);
+    const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
                                        : format("spectrum: the board's vessel is still, yet the strip is lit off the "

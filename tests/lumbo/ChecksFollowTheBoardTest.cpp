@@ -15,7 +15,7 @@
 #include "lumbo-image/PulsedWaveCheck.h"
 #include "lumbo-image/SdkStart.h"
 #include "lumbo-image/SoundScale.h"
-#include "lumbo-image/SpectrumEnvelope.h"
+#include "lumbo-image/DopplerEnvelope.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -723,7 +723,7 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
 // scale's end and comes back across the baseline is seen to wrap; a dozen
 // lit pixels, specks of noise over the whole strip or what the wall filter
 // leaves about no shift give no reading.
-TEST(SpectrumEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
+TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
 {
     constexpr int kWidth = 1000, kHeight = 530;
     struct Band {
@@ -768,7 +768,7 @@ TEST(SpectrumEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
                 if ((random >> 8) % 10000 < strip.specks * 10000)
                     put(x, y, 22 + (random >> 4) % 19);
             }
-        const lumbo_image::SpectrumEnvelope read = lumbo_image::readEnvelope(image, {kHeight / 2.0, 128, 1});
+        const lumbo_image::DopplerEnvelope read = lumbo_image::readEnvelope(image, {kHeight / 2.0, 128, 1});
         EXPECT_EQ(read.black, strip.black);
         EXPECT_EQ(read.clear(), strip.clear) << read.band << " over " << read.noise;
         EXPECT_EQ(read.wraps, strip.wraps);

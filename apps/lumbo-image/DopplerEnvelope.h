@@ -41,7 +41,7 @@ struct StripScale {
     int side = 1;
 };
 
-struct SpectrumEnvelope {
+struct DopplerEnvelope {
     bool black = true;  // nothing lit away from the rows about no shift
     double noise = 0;   // grey
     double band = 0;    // the band's typical column's brightest level, grey
@@ -57,6 +57,6 @@ struct SpectrumEnvelope {
 
 // Reads a strip whose newest column is `newest` (-1: the columns in their
 // own order).
-SpectrumEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int newest = -1);
+DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int newest = -1);
 
 } // namespace lumbo_image

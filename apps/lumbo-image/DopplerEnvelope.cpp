@@ -1,4 +1,4 @@
-#include "SpectrumEnvelope.h"
+#include "DopplerEnvelope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +55,9 @@ constexpr double kWrapShare = 0.03;
 
 } // namespace
 
-SpectrumEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int newest)
+DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int newest)
 {
-    SpectrumEnvelope read;
+    DopplerEnvelope read;
     if (image.empty() || scale.bins <= 0)
         return read;
     const int width = image.width, height = image.height;
