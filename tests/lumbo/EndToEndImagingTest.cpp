@@ -52,16 +52,34 @@ struct Received {
         std::lock_guard lock(mutex);
         return counters.size();
     }
+    // Each block's counters run one after the other but for frames the SDK
+    // counts lost (a busy machine may let the acquisition memory lap the
+    // collector).
     bool consecutive(std::string& broken)
     {
-        std::lock_guard lock(mutex);
-        for (const auto& [block, list] : counters)
-            for (std::size_t i = 1; i < list.size(); ++i)
-                if (list[i] != list[i - 1] + 1) {
-                    broken = "block " + std::to_string(block) + ": " +
-                             std::to_string(list[i - 1]) + " then " + std::to_string(list[i]);
+        std::map<int, std::vector<unsigned>> seen;
+        {
+            std::lock_guard lock(mutex);
+            seen = counters;
+        }
+        for (const auto& [block, list] : seen) {
+            long skipped = 0;
+            for (std::size_t i = 1; i < list.size(); ++i) {
+                const unsigned gap = (list[i] - list[i - 1] - 1) & 0xFFFF;
+                if (gap > 0x8000) {
+                    broken = "block " + std::to_string(block) + ": " + std::to_string(list[i - 1]) + " then " +
+                             std::to_string(list[i]);
                     return false;
                 }
+                skipped += gap;
+            }
+            const long lost = lumboGetLostFrames(block);
+            if (skipped > lost) {
+                broken = "block " + std::to_string(block) + ": " + std::to_string(skipped) +
+                         " frames skipped, " + std::to_string(lost) + " counted lost";
+                return false;
+            }
+        }
         return true;
     }
 };

@@ -184,18 +184,28 @@ TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
             std::lock_guard lock(delivered.mutex);
             // From the change on, each block's frames come one after the
             // other from where the new run stood: a frame of the old mode
-            // would lie outside the new blocks or break the count.
+            // would lie outside the new blocks or break the count. A busy
+            // machine may let the acquisition memory lap the collector; the
+            // frames it skips then are the ones the SDK counts as lost.
             std::map<int, unsigned> last;
+            std::map<int, long> skipped;
             for (std::size_t i = changed; i < delivered.frames.size(); ++i) {
                 const auto& frame = delivered.frames[i];
                 const int block = blockOf(starts, frame.data);
                 ASSERT_GE(block, 0) << "frame " << i << " outside the mode's blocks";
-                if (last.count(block))
-                    EXPECT_EQ(frame.counter, last[block] + 1) << "block " << block << ", frame " << i;
-                else
-                    EXPECT_LE(frame.counter, changed + 20) << "block " << block << " starts where the run began";
+                if (last.count(block)) {
+                    const unsigned gap = (frame.counter - last[block] - 1) & 0xFFFF;
+                    EXPECT_LE(gap, 0x8000u) << "block " << block << ", frame " << i << " comes before the last";
+                    skipped[block] += gap;
+                } else {
+                    const auto lost = static_cast<std::size_t>(std::max(0L, lumboGetLostFrames(block)));
+                    EXPECT_LE(frame.counter, changed + 20 + lost)
+                        << "block " << block << " starts where the run began";
+                }
                 last[block] = frame.counter;
             }
+            for (const auto& [block, count] : skipped)
+                EXPECT_LE(count, lumboGetLostFrames(block)) << "block " << block << " skipped frames never counted lost";
         }
         ASSERT_EQ(lumboRunImage(), 1);
     }
