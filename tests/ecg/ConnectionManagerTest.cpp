@@ -104,15 +104,18 @@ TEST_F(ConnectionManagerTest, NoSourceAfterThreePasses)
     EXPECT_EQ(module.countOf(0x0800), 3);
 }
 
+// Searching nothing is seen at the sources, not in how soon the probe ends:
+// none of them was asked.
 TEST_F(ConnectionManagerTest, ScanSwitchedOffSearchesNothing)
 {
     UsbEcgSimulator& module = addUsbModule();
+    SerialEcgSimulator& serialModule = addSerialModule(1);
     addBoard();
     EcgTestBench::setProfile(L"Settings\\Status", L"ScanECGSerialPorts", 0);
-    const auto start = Clock::now();
     EXPECT_EQ(probe(), nullptr);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(module.received().empty());
+    EXPECT_TRUE(serialModule.received().empty());
+    EXPECT_EQ(board->scansStarted(), 0);
 }
 
 TEST_F(ConnectionManagerTest, OneProbeRunsAtATime)
@@ -235,14 +238,6 @@ void secondCallback(unsigned char*, uint32_t)
     ++g_second;
 }
 
-bool waitUntil(const std::function<bool()>& test)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (!test() && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return test();
-}
-
 TEST_F(ConnectionManagerTest, LastInstallerWinsAndInstallingWaitsForADelivery)
 {
     addBoard();
@@ -253,7 +248,7 @@ TEST_F(ConnectionManagerTest, LastInstallerWinsAndInstallingWaitsForADelivery)
     g_hold = true;
     monitor.SetWaveformCallback(&firstCallback);
     ASSERT_TRUE(monitor.StartStreaming());
-    ASSERT_TRUE(waitUntil([] { return g_inside.load(); }));
+    ASSERT_TRUE(kvztest::eventually([] { return g_inside.load(); }));
 
     std::atomic<bool> installed{false};
     std::thread other([&] {
@@ -267,7 +262,7 @@ TEST_F(ConnectionManagerTest, LastInstallerWinsAndInstallingWaitsForADelivery)
     EXPECT_TRUE(installed);
 
     const int first = g_first;
-    ASSERT_TRUE(waitUntil([] { return g_second > 1; }));
+    ASSERT_TRUE(kvztest::eventually([] { return g_second > 1; }));
     EXPECT_EQ(g_first, first) << "only the last installer receives";
     monitor.SetWaveformCallback(nullptr);
     monitor.StopStreaming();

@@ -231,21 +231,32 @@ TEST_F(UsbFrameDecodingTest, NothingIsDeliveredWithoutBothCallbacksOrTheStream)
     EXPECT_EQ(EcgRecorder::instance().blocks().size(), 1u);
 }
 
+// Five packets in a row give one status; a busy machine may stretch the row
+// past the interval, and the test then allows the statuses that time held.
 TEST_F(UsbFrameDecodingTest, StatusComesAtMostEvery250Milliseconds)
 {
+    using Status = std::vector<std::pair<int, int>>;
     stream(1000, 1000, 1000, ECG_LEAD_1);
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i)
         module.packet(0x0724, waveform(pairs(2, 1, 1), 0x07));
-    EXPECT_EQ(EcgRecorder::instance().messages(), (std::vector<std::pair<int, int>>{{ECG_INFO_HEART_RATE, 66}}));
+    const auto row = std::chrono::steady_clock::now() - start;
+    const Status statuses = EcgRecorder::instance().messages();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_LE(statuses.size(), static_cast<size_t>(1 + row / std::chrono::milliseconds(250)))
+        << "five packets in " << std::chrono::duration_cast<std::chrono::milliseconds>(row).count() << " ms";
+    EXPECT_EQ(statuses, Status(statuses.size(), {ECG_INFO_HEART_RATE, 66}));
     EXPECT_EQ(EcgRecorder::instance().blocks().size(), 5u);
 
+    // Each status after a wait longer than the interval comes.
+    Status expected = statuses;
     std::this_thread::sleep_for(std::chrono::milliseconds(260));
     module.packet(0x0724, waveform(pairs(2, 1, 1), 0x05));
+    expected.emplace_back(ECG_INFO_LEAD_ERROR, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(260));
     module.packet(0x0724, waveform(pairs(2, 1, 1), 0x00));
-    EXPECT_EQ(EcgRecorder::instance().messages(),
-              (std::vector<std::pair<int, int>>{
-                  {ECG_INFO_HEART_RATE, 66}, {ECG_INFO_LEAD_ERROR, 0}, {ECG_INFO_CABLE_ERROR, 0}}));
+    expected.emplace_back(ECG_INFO_CABLE_ERROR, 0);
+    EXPECT_EQ(EcgRecorder::instance().messages(), expected);
 }
 
 TEST_F(UsbFrameDecodingTest, ContactDataAndModuleReports)

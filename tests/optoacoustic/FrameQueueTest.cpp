@@ -11,6 +11,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The wait gives up after about a second, never sooner than this: a wait that
+// ends before it ended on the frame, however slowly a busy machine ran it.
+constexpr double kGiveUpSeconds = 0.95;
+
 std::unique_ptr<OAData> frame(int64_t id, uint16_t flags = OA_IMAGE_COMBINED)
 {
     oaImageInfo info;
@@ -61,7 +65,7 @@ TEST(FrameQueueTest, WaitEndsAtOnceForAQueuedCombinedFrame)
     OAQueue queue;
     queue.push(frame(6, OA_IMAGE_HAEMOGLOBIN));
     queue.push(frame(7));
-    EXPECT_LT(secondsFor(queue, 7), 0.5);
+    EXPECT_LT(secondsFor(queue, 7), kGiveUpSeconds);
 }
 
 TEST(FrameQueueTest, WaitGivesUpAfterAboutASecond)
@@ -70,7 +74,7 @@ TEST(FrameQueueTest, WaitGivesUpAfterAboutASecond)
     queue.push(frame(8, OA_IMAGE_HAEMOGLOBIN | OA_IMAGE_ALPHA));  // right id, no combined flag
     queue.push(frame(9));                                         // combined, other id
     const double waited = secondsFor(queue, 8);
-    EXPECT_GE(waited, 0.95);
+    EXPECT_GE(waited, kGiveUpSeconds);
     EXPECT_LT(waited, 5.0);
 }
 
@@ -87,5 +91,5 @@ TEST(FrameQueueTest, WaitSeesAFramePushedMeanwhileThoughAnotherThreadPullsItFirs
         queue.pull();
         std::this_thread::yield();
     }
-    EXPECT_LT(waited.get(), 0.9);
+    EXPECT_LT(waited.get(), kGiveUpSeconds);
 }

@@ -3,6 +3,7 @@
 #include "platform/MutationRun.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Utf8.h"
+#include "ProcessorTime.h"
 
 #include <gtest/gtest.h>
 
@@ -135,9 +136,11 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     write("short.xlsx", 3);
     std::vector<Workbook::Sheet> sheets;
     std::wstring error;
-    const auto start = std::chrono::steady_clock::now();
+    // The work is bounded in this thread's processor time, which a busy
+    // machine does not stretch.
+    const auto start = kvztest::threadProcessorTime();
     EXPECT_FALSE(Workbook::read(folder.wide(L"/long.xlsx"), sheets, error));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(kvztest::threadProcessorTime() - start, std::chrono::seconds(5));
     EXPECT_TRUE(sheets.empty());
     EXPECT_NE(error.find(L"xl/sharedStrings.xml is refused: its entities and attribute defaults expand to more than"),
               std::wstring::npos)

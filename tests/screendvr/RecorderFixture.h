@@ -37,6 +37,30 @@ protected:
         }
     }
 
+    // Hands the picture to the sink every period until the condition holds;
+    // whether it does. The recorder takes a picture at its next tick, however
+    // late a busy machine makes it: only a hang reaches the deadline.
+    template<class Condition>
+    static bool feedUntil(const kvz::VideoRecorder::Sink& sink, const QImage& image, Condition condition,
+                          std::chrono::milliseconds period = std::chrono::milliseconds(20))
+    {
+        return kvztest::eventually(
+            [&] {
+                if (condition())
+                    return true;
+                sink(image);
+                return false;
+            },
+            kvztest::kPatience, period);
+    }
+
+    // Feeds the picture until the recorder has created the file (with the
+    // first picture it encodes).
+    bool feedUntilFile(const kvz::VideoRecorder::Sink& sink, const QImage& image, const char* name) const
+    {
+        return feedUntil(sink, image, [&] { return exists(name); });
+    }
+
     // Whether a thread of this process carries the recorder's worker name.
     static bool workerRunning()
     {

@@ -2,7 +2,10 @@
 
 // A window that covers the whole first screen with a known picture, so that
 // grabs of that screen show something (Qt's offscreen platform grabs only
-// what its windows painted), and an event loop run for a while.
+// what its windows painted), and an event loop run for a while or until
+// something has happened.
+
+#include "Eventually.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,6 +23,19 @@ inline void runEventsFor(int milliseconds)
     loop.exec();
 }
 
+// Runs the event loop until the condition holds; whether it does. A busy
+// machine only delays what the loop brings about: only a hang reaches the
+// deadline.
+template<class Condition>
+bool runEventsUntil(Condition condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < kvztest::kPatienceMs)
+        runEventsFor(10);
+    return condition();
+}
+
 class PatternScreen : public QWidget
 {
 public:
@@ -32,10 +48,7 @@ public:
         setWindowFlags(Qt::FramelessWindowHint);
         setGeometry(QGuiApplication::primaryScreen()->geometry());
         show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!windowHandle()->isExposed() && waited.elapsed() < 2000)
-            runEventsFor(10);
+        runEventsUntil([this] { return windowHandle()->isExposed(); });
         repaint();
     }
 

@@ -1,43 +1,41 @@
 #include "ScreenFixture.h"
 #include "screendvr/ScreenGrabber.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 using kvz::ScreenGrabber;
 
 namespace {
 
-// What a sink received, and when.
+// What a sink received.
 struct Received
 {
     std::vector<QImage> images;
-    std::vector<qint64> at;
-    QElapsedTimer clock;
-
-    Received() { clock.start(); }
 
     ScreenGrabber::Sink sink()
     {
-        return [this](const QImage& image) {
-            images.push_back(image);
-            at.push_back(clock.elapsed());
-        };
+        return [this](const QImage& image) { images.push_back(image); };
     }
 
-    qint64 medianGap() const
+    // Runs the event loop until count images came; whether they did.
+    bool waitFor(size_t count)
     {
-        std::vector<qint64> gaps;
-        for (size_t i = 1; i < at.size(); ++i)
-            gaps.push_back(at[i] - at[i - 1]);
-        if (gaps.empty())
-            return -1;
-        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-        return gaps[gaps.size() / 2];
+        return runEventsUntil([&] { return images.size() >= count; });
     }
 };
+
+// The intervals of the timers the grabber holds, as the event loop has them.
+std::vector<int> timerIntervals(ScreenGrabber& grabber)
+{
+    std::vector<int> intervals;
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(&grabber))
+        intervals.push_back(timer.interval);
+    return intervals;
+}
 
 } // namespace
 
@@ -47,10 +45,9 @@ TEST(ScreenGrabberTest, EveryImageShowsTheWindowAtItsPlace)
     ScreenGrabber grabber;
     Received received;
     grabber.start(boost::none, 30, received.sink());
-    runEventsFor(500);
+    ASSERT_TRUE(received.waitFor(2));
     grabber.stop();
 
-    ASSERT_GE(received.images.size(), 2u);
     const QRect area = PatternScreen::markArea();
     for (const QImage& image : received.images) {
         ASSERT_EQ(image.size(), QGuiApplication::primaryScreen()->size());
@@ -61,22 +58,25 @@ TEST(ScreenGrabberTest, EveryImageShowsTheWindowAtItsPlace)
     }
 }
 
+// The interval is read from the event loop's timer: how soon a busy machine
+// delivers the grabs is no measure of it.
 TEST(ScreenGrabberTest, RateSetsTheInterval)
 {
     const struct {
         int rate;
-        qint64 interval;
+        int interval;
     } table[] = {{10, 100}, {30, 33}};
     for (const auto& row : table) {
         ScreenGrabber grabber;
         Received received;
         grabber.start(0, row.rate, received.sink());
-        runEventsFor(700);
+        EXPECT_EQ(timerIntervals(grabber), std::vector<int>{row.interval}) << row.rate;
+        ASSERT_TRUE(received.waitFor(6)) << row.rate;
         grabber.stop();
+        EXPECT_TRUE(timerIntervals(grabber).empty()) << row.rate;
         const size_t count = received.images.size();
         runEventsFor(150);
         EXPECT_EQ(received.images.size(), count) << "grabs after stop";
-        EXPECT_NEAR(received.medianGap(), row.interval, row.interval / 3 + 5) << row.rate;
     }
 }
 
@@ -86,11 +86,10 @@ TEST(ScreenGrabberTest, StartWhileRunningChangesNothing)
     Received first, second;
     grabber.start(0, 10, first.sink());
     grabber.start(boost::none, 30, second.sink());
-    runEventsFor(450);
+    EXPECT_EQ(timerIntervals(grabber), std::vector<int>{100});
+    ASSERT_TRUE(first.waitFor(3));
     grabber.stop();
     EXPECT_TRUE(second.images.empty());
-    EXPECT_GE(first.images.size(), 3u);
-    EXPECT_NEAR(first.medianGap(), 100, 38);
 }
 
 TEST(ScreenGrabberTest, RefusedRatesAndAnEmptySinkDeliverNothing)
@@ -99,6 +98,7 @@ TEST(ScreenGrabberTest, RefusedRatesAndAnEmptySinkDeliverNothing)
     Received received;
     for (int rate : {0, -10})
         grabber.start(0, rate, received.sink());
+    EXPECT_TRUE(timerIntervals(grabber).empty());
     runEventsFor(150);
     EXPECT_TRUE(received.images.empty());
 
@@ -107,6 +107,5 @@ TEST(ScreenGrabberTest, RefusedRatesAndAnEmptySinkDeliverNothing)
     runEventsFor(100);
     grabber.stop();
     grabber.start(0, 100, received.sink());
-    runEventsFor(100);
-    EXPECT_FALSE(received.images.empty());
+    EXPECT_TRUE(received.waitFor(1));
 }

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The recorder creates its file with the first picture it encodes: a test
+// records until the file is there, however long a busy machine takes to grab
+// and encode that picture.
 class ScreendvrToolTest : public RecorderFixture
 {
 protected:
@@ -23,7 +26,7 @@ TEST_F(ScreendvrToolTest, DefaultsRecordScreenZeroWithVp8)
     tool.setFileName(path("screen.webm"));
     EXPECT_EQ(tool.fileName(), path("screen.webm"));
     ASSERT_TRUE(tool.record(true));
-    runEventsFor(1000);
+    ASSERT_TRUE(runEventsUntil([&] { return exists("screen.webm"); }));
     EXPECT_TRUE(tool.record(false));
     EXPECT_FALSE(workerRunning());
 
@@ -67,7 +70,7 @@ TEST_F(ScreendvrToolTest, SecondStartKeepsTheFirstRecording)
     ASSERT_TRUE(tool.record(true));
     tool.setFileName(path("second.webm"));
     EXPECT_TRUE(tool.record(true));
-    runEventsFor(500);
+    ASSERT_TRUE(runEventsUntil([&] { return exists("first.webm") || exists("second.webm"); }));
     EXPECT_TRUE(tool.record(false));
     EXPECT_FALSE(exists("second.webm"));
     EXPECT_EQ(mediatool::probe(path("first.webm"))["codec_name"], "vp8");
@@ -82,7 +85,7 @@ TEST_F(ScreendvrToolTest, DestroyingTheToolFinishesTheFile)
         tool->setVideoFps(10);
         tool->setGrabbingFps(20);
         ASSERT_TRUE(tool->record(true));
-        runEventsFor(800);
+        ASSERT_TRUE(runEventsUntil([&] { return exists("destroyed.mp4"); }));
     }
     EXPECT_FALSE(workerRunning());
     // An MP4 file is readable only with its trailer.

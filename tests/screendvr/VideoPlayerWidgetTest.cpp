@@ -285,10 +285,12 @@ TEST(VideoPlayerWidget, CreateWinWidgetHostsThePlayerInANativeWindow)
     const QString display = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 100);
     QProcess xvfb;
     xvfb.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-    if (!xvfb.waitForStarted(3000))
+    // A missing or failing server ends at once: only a busy machine's slow
+    // start is waited for.
+    if (!xvfb.waitForStarted(kvztest::kPatienceMs))
         GTEST_SKIP() << "Xvfb cannot start";
     const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-    if (!waitUntil([&] { return QFile::exists(socket) || xvfb.state() != QProcess::Running; }, 5000) ||
+    if (!waitUntil([&] { return QFile::exists(socket) || xvfb.state() != QProcess::Running; }) ||
         xvfb.state() != QProcess::Running)
         GTEST_SKIP() << "Xvfb did not come up";
     QProcess child;
@@ -299,7 +301,7 @@ TEST(VideoPlayerWidget, CreateWinWidgetHostsThePlayerInANativeWindow)
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=VideoPlayerWidget.CreateWinWidgetHostsThePlayerInANativeWindow"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(kvztest::kPatienceMs));
     const QByteArray output = child.readAllStandardOutput();
     xvfb.terminate();
     xvfb.waitForFinished(3000);
