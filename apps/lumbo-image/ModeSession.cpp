@@ -96,6 +96,11 @@ bool ModeSession::start(std::string& error)
         m_imagesAtColour = -1;
         lumboSetRawDataCallback(onFrame, this);
     }
+    // The strip's position as the run begins, before its first column.
+    if (m_mode.layout == Layout::StripBesideB) {
+        m_sinceRun.emplace(mainDisplay(m_mode));
+        m_sinceRun->done();
+    }
     if (lumboRunImage() != 1) {
         error = "imaging did not start";
         return false;
@@ -110,6 +115,7 @@ bool ModeSession::nextImage()
     const auto limit = std::chrono::steady_clock::now() + m_patience;
     while (!interrupted() && std::chrono::steady_clock::now() < limit) {
         const int count = m_images.waitNewer(m_seen, std::chrono::milliseconds(100));
+        stripColumns();
         if (count > m_seen) {
             m_seen = count;
             return true;
@@ -120,16 +126,27 @@ bool ModeSession::nextImage()
 
 bool ModeSession::wholeSweep(std::chrono::seconds limit, bool stripOnly)
 {
-    if (m_mode.layout != Layout::StripBesideB)
+    if (!m_sinceRun || m_sinceRun->width() <= 0)
         return true;
-    Sweep sweep(mainDisplay(m_mode));
+    const int width = m_sinceRun->width();
+    // The end of the sweep under way, the first at the earliest.
+    const int swept = std::max(stripColumns(), 1);
+    const int target = (swept + width - 1) / width * width;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!interrupted() && std::chrono::steady_clock::now() < end) {
-        if (sweep.done() && (stripOnly || enoughLines()))
+        if (stripColumns() >= target && (stripOnly || enoughLines()))
             return true;
         m_images.waitNewer(m_images.count(), std::chrono::milliseconds(20));
     }
     return false;
+}
+
+int ModeSession::stripColumns()
+{
+    if (!m_sinceRun)
+        return 0;
+    m_sinceRun->done();
+    return m_sinceRun->columnsAdvanced();
 }
 
 bool ModeSession::showsMode()

@@ -11,10 +11,12 @@
 #include "ModeChecks.h"
 #include "Modes.h"
 #include "PointSpots.h"
+#include "TimeStrip.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,13 @@ public:
     // the patience without one or on an interrupt.
     bool nextImage();
 
-    // Until the time strip has gone round once since now (at once for a
-    // mode without a strip) and, unless `stripOnly`, M has the lines its
-    // check reads; false on a stall or an interrupt.
+    // Until the time strip holds a whole sweep of the run, the one under
+    // way ending (at once for a mode without a strip), and, unless
+    // `stripOnly`, M has the lines its check reads; false on a stall or an
+    // interrupt. The sweeps are counted from the run's first column, so
+    // that the strip read holds the same stretch of the board's time
+    // however late the caller comes to it (a busy machine saves its
+    // pictures and draws its images later).
     bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60), bool stripOnly = false);
 
     int images() { return m_images.count() - m_first; }
@@ -95,6 +101,8 @@ private:
     bool fitToDrawnField(std::string& error);
 
     long dropped() const;
+    // The columns the strip has drawn since the run began, brought up to date.
+    int stripColumns();
     static void onFrame(void* user, void* data, int block, unsigned tag);
 
     // M: five seconds of lines for the wall's period, when its lines
@@ -114,6 +122,8 @@ private:
     long m_droppedBefore = 0;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_started;
+    // The strip's columns since the run began (a mode with a strip alone).
+    std::optional<Sweep> m_sinceRun;
 };
 
 // What the mode session stopped last held of the frames it followed: the

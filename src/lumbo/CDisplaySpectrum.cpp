@@ -109,16 +109,20 @@ bool CDisplaySpectrum::Process()
     // Without a strip there is no column to write to.
     if (width <= 0)
         return false;
-    ProcessBatch(width);
+    bool drawn = ProcessBatch(width);
     // Frames that arrived meanwhile are processed before returning.
     while (FetchFrames()) {
-        ProcessBatch(width);
+        drawn = ProcessBatch(width) || drawn;
         AdvanceFrames();
     }
+    // One image a pass, however many runs of columns it drew: a pass whose
+    // columns cross the strip's end is one picture, not two.
+    if (drawn)
+        CallBack(m_frames[0]);
     return true;
 }
 
-void CDisplaySpectrum::ProcessBatch(int width)
+bool CDisplaySpectrum::ProcessBatch(int width)
 {
     CineBlock* block = m_cineBlocks.front();
     int start = ((GetCurrentLine() % width) + width) % width;
@@ -141,13 +145,14 @@ void CDisplaySpectrum::ProcessBatch(int width)
         m_frameCounts[0] -= block->Increment(1);
         m_frames[0] = block->GetCurrentFrame();
     }
+    const bool drawn = newLines > 0;
     while (newLines > 0) {
         const int lines = std::min(width - start, newLines);
         ScanConvert(start, start + lines);
-        CallBack(m_frames[0]);
         start = (start + lines) % width;
         newLines -= lines;
     }
+    return drawn;
 }
 
 bool CDisplaySpectrum::SetDimensions(int width, int height)

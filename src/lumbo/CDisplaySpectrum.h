@@ -44,8 +44,9 @@ protected:
     PWProcessor m_pwProcessor;
 
 private:
-    // The fetched frames of the first block and the strip columns they gave.
-    void ProcessBatch(int width);
+    // The fetched frames of the first block and the strip columns they gave;
+    // whether any column was drawn.
+    bool ProcessBatch(int width);
 
     int m_framesBeforeSkip = 0;
     int m_framesSkipped = 0;

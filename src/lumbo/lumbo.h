@@ -139,7 +139,9 @@ typedef struct LumboPoint {
    until lumboShutdown or the next lumboInit, which forget it. */
 typedef void (*LumboRawDataCallback)(void* user, void* data, int blockIndex, unsigned int tag);
 /* User data, the frame's hardware counter, its extra word. Called on the
-   processing thread once a display has processed a frame. Kept by the
+   processing thread once a display has processed a frame (a time strip:
+   once a pass that drew columns, however many frames it took and wherever
+   the columns lie on the strip, as it is one picture). Kept by the
    display across lumboInitMode and preset loads, as long as the mode has
    that display (made from the same description of displays.xml); a display
    new to the mode starts without one. lumboShutdown and lumboInit forget

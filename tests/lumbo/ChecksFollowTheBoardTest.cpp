@@ -286,15 +286,17 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
     for (const lumbo_image::Check& check : checks) {
         EXPECT_TRUE(check.passed) << check.text;
         EXPECT_EQ(check.applied, c.applied) << check.text;
-        // A spectrum's envelope reads the vessel's speed within 7 % (the
-        // convex probe's vessel at 37° reads 4-6 % fast), closer than its
-        // check allows, where the gate lies where the picture draws it; a
-        // board of another speed of sound puts it off the vessel's axis,
-        // where the fastest in the gate stands above the spectrum's peak.
+        // A spectrum's envelope reads the vessel's speed within 5 % (the
+        // convex probe's vessel at 37° reads 3.5 % fast, on a busy machine
+        // as on an idle one: the strip read is the run's first sweep),
+        // closer than its check allows, where the gate lies where the
+        // picture draws it; a board of another speed of sound puts it off
+        // the vessel's axis, where the fastest in the gate stands above the
+        // spectrum's peak.
         const std::size_t off = check.text.rfind(" % off; the band");
         if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
             check.text.find("(drawn at ") == std::string::npos) {
-            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 7) << check.text;
+            EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 5) << check.text;
         }
         texts += check.text + "\n";
     }

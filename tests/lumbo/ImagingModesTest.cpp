@@ -240,6 +240,33 @@ TEST_F(ImagingModesTest, AModeCountsItsOwnDisplaysImagesOnly)
     EXPECT_LE(rate, 1.5 * sequencer) << "the sequencer's " << sequencer << " frames/s";
 }
 
+// A strip is read at the end of a sweep counted from the run's first
+// column, however late its reader comes: it then holds the same stretch of
+// the board's flow on a busy machine, which comes to it later, as on an
+// idle one. A reader coming a second late ends where one coming at once
+// does, not a second of columns further.
+TEST_F(ImagingModesTest, AStripIsReadAtTheEndOfASweepOfTheRun)
+{
+    start();
+    lumbo_image::ModeSession pw(*lumbo_image::findMode("pw"));
+    std::string error;
+    ASSERT_TRUE(pw.start(error)) << error;
+    const lumbo_image::Sweep strip(1);
+    ASSERT_GT(strip.width(), 0);
+    const auto sweepEnd = [&] {
+        EXPECT_TRUE(pw.wholeSweep(std::chrono::seconds(600), true));
+        return lumboGetLinePosition(1);
+    };
+    const int atOnce = sweepEnd();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int late = sweepEnd();
+    pw.stop();
+    const int apart = (late - atOnce + strip.width()) % strip.width();
+    // A second is 200 columns at the shipped 5 ms a column; the display
+    // draws a frame's few columns at once, and later on a busy machine.
+    EXPECT_LE(std::min(apart, strip.width() - apart), 40) << atOnce << " then " << late;
+}
+
 // A configuration that lacks a mode's own display.
 TEST_F(ImagingModesTest, AModeWithoutItsDisplayIsNotSetUp)
 {

@@ -15,12 +15,14 @@ using lumbo::CDisplaySpectrum;
 namespace {
 
 // Each frame gives linesPerFrame spectral lines; records the frames' skip
-// flags and the scan-converted runs.
+// flags and the scan-converted runs; a frame may arrive while the first run
+// is converted.
 class CountingSpectrum : public CDisplaySpectrum {
 public:
     int linesPerFrame = 10;
     std::vector<bool> skips;
     std::vector<std::pair<int, int>> runs;
+    CineRing* late = nullptr; // written to once, from the first run
 
     void startAt(int line) { m_pwProcessor.SetCurrentLine(line); }
 
@@ -30,19 +32,17 @@ protected:
         skips.push_back(skip);
         return linesPerFrame;
     }
-    void ScanConvert(int fromLine, int toLine) override { runs.emplace_back(fromLine, toLine); }
-};
-
-struct Calls {
-    int count = 0;
-    CineRing* late = nullptr; // written to once from the first callback
+    void ScanConvert(int fromLine, int toLine) override
+    {
+        runs.emplace_back(fromLine, toLine);
+        if (runs.size() == 1 && late)
+            late->write(1);
+    }
 };
 
 void onLines(void* user, int, int)
 {
-    Calls* calls = static_cast<Calls*>(user);
-    if (calls->count++ == 0 && calls->late)
-        calls->late->write(1);
+    ++*static_cast<int*>(user);
 }
 
 // The real Doppler chain on the fixture's round settings: a line every 16
@@ -71,7 +71,9 @@ prmsPwDoppler dopplerOf(const CDisplaySpectrum& display)
 
 } // namespace
 
-TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRuns)
+// The strip is one picture however its new columns lie: one image is told
+// a pass, so that its images a second are the frames it drew.
+TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRunsAndToldAsOneImage)
 {
     CineRing ring;
     ring.write(0);
@@ -80,13 +82,13 @@ TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRuns)
     ASSERT_TRUE(display.SetDimensions(100, 64));
     display.startAt(90);
     display.AddCineBlock(&ring.block);
-    Calls calls;
+    int calls = 0;
     display.SetCallback(onLines, &calls);
 
     ASSERT_TRUE(display.ProcessNext());
     EXPECT_EQ(display.skips.size(), 2u);
     EXPECT_EQ(display.runs, (std::vector<std::pair<int, int>>{{90, 100}, {0, 10}}));
-    EXPECT_EQ(calls.count, 2);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(SpectrumDisplayTest, WithoutAStripNothingIsProcessed)
@@ -108,12 +110,14 @@ TEST(SpectrumDisplayTest, FramesArrivingDuringTheWorkAreProcessedBeforeReturning
     CountingSpectrum display;
     ASSERT_TRUE(display.SetDimensions(100, 64));
     display.AddCineBlock(&ring.block);
-    Calls calls{0, &ring};
+    display.late = &ring;
+    int calls = 0;
     display.SetCallback(onLines, &calls);
 
     ASSERT_TRUE(display.ProcessNext());
     EXPECT_EQ(display.skips.size(), 2u);
-    EXPECT_EQ(calls.count, 2);
+    EXPECT_EQ(display.runs.size(), 2u);
+    EXPECT_EQ(calls, 1);
     EXPECT_FALSE(display.ProcessNext());
 }
 
