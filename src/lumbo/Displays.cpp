@@ -137,11 +137,21 @@ void Displays::RemoveAll()
 
 void Displays::UpdateAll()
 {
+    ReadSettingsAndLock();
+    LayOutAndUnlock();
+}
+
+void Displays::ReadSettingsAndLock()
+{
     Lock(true);
-    for (const auto& display : m_displays) {
+    for (const auto& display : m_displays)
         display->UpdateParams();
+}
+
+void Displays::LayOutAndUnlock()
+{
+    for (const auto& display : m_displays)
         display->Recalculate();
-    }
     Unlock();
 }
 

@@ -51,7 +51,15 @@ public:
     // lock held.
     bool Process();
     void RemoveAll();
+    // Every display reloads its settings from the variables and lays itself
+    // out for them (its scan tables, its processing's buffers).
     void UpdateAll();
+    // UpdateAll in two steps, for a thread that lets the SDK go between
+    // them: the settings are read, with the SDK held, and the lock is taken;
+    // the layout, which reads no variable, follows, and the lock goes. No
+    // processing pass sees a display between the two.
+    void ReadSettingsAndLock();
+    void LayOutAndUnlock();
 
     int Count() const { return static_cast<int>(m_displays.size()); }
     CDisplay* At(int index) const;

@@ -74,6 +74,34 @@ void PendingResequence::Complete()
         displays->UpdateAll();
 }
 
+Displays* PendingResequence::completeToLayout()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_pending)
+            return nullptr;
+        m_pending = false;
+    }
+    resequence(true);
+    Displays* displays = LumboState::Get().displays.get();
+    if (!displays)
+        return nullptr;
+    displays->ReadSettingsAndLock();
+    m_layingOut = true;
+    return displays;
+}
+
+void PendingResequence::AwaitLayout() const
+{
+    if (!m_layingOut)
+        return;
+    // The layout holds the displays' lock until it is done.
+    if (Displays* displays = LumboState::Get().displays.get()) {
+        displays->Lock(true);
+        displays->Unlock();
+    }
+}
+
 void PendingResequence::run()
 {
     std::unique_lock lock(m_mutex);
@@ -90,13 +118,21 @@ void PendingResequence::run()
         }
         lock.unlock();
         bool done = false;
+        Displays* layOut = nullptr;
         {
             // Never waits for the SDK: a holder may be the one joining this thread.
             const ExportGuard guard("lumbo resequencing", false, true);
             if (guard.Held()) {
-                Complete();
+                layOut = completeToLayout();
                 done = true;
             }
+        }
+        // The displays' layout (their scan tables and buffers, tens of
+        // milliseconds after a new depth) reads no variable: a parameter
+        // call made meanwhile need not wait for it.
+        if (layOut) {
+            layOut->LayOutAndUnlock();
+            m_layingOut = false;
         }
         if (!done)
             std::this_thread::sleep_for(kRetry);
@@ -108,8 +144,10 @@ void CompletePendingChanges(const ExportGuard& guard)
 {
     if (!guard.Outermost())
         return;
-    if (PendingResequence* pending = LumboState::Get().pendingResequence.get())
+    if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
+        pending->AwaitLayout();
         pending->Complete();
+    }
 }
 
 } // namespace lumbo
