@@ -3,6 +3,7 @@
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     // The newest frames of every display in index order; called with the
     // lock held.
     bool Process();
+    // How many passes of Process have shown a new frame on some display;
+    // read from any thread.
+    unsigned FramesShown() const { return m_framesShown.load(); }
     void RemoveAll();
     // Every display reloads its settings from the variables and lays itself
     // out for them (its scan tables, its processing's buffers).
@@ -83,6 +87,7 @@ private:
     std::vector<const Description*> m_madeFrom;
     std::vector<Description> m_descriptions;
     kvzMutex::Handle m_lock;
+    std::atomic<unsigned> m_framesShown{0};
 };
 
 } // namespace lumbo

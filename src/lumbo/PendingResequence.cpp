@@ -14,6 +14,8 @@ namespace {
 
 // The wait before trying again when another thread held the SDK.
 constexpr std::chrono::milliseconds kRetry{2};
+// How often the thread looks for the first picture of a restart.
+constexpr std::chrono::milliseconds kPictureWatch{5};
 
 } // namespace
 
@@ -70,8 +72,24 @@ void PendingResequence::Complete()
         m_pending = false;
     }
     resequence(true);
-    if (Displays* displays = LumboState::Get().displays.get())
+    if (Displays* displays = LumboState::Get().displays.get()) {
+        restartedOn(*displays);
         displays->UpdateAll();
+    }
+}
+
+void PendingResequence::restartedOn(const Displays& displays)
+{
+    const std::lock_guard lock(m_mutex);
+    m_restarted = &displays;
+    m_shownAtRestart = displays.FramesShown();
+    m_restartedAt = Clock::now();
+}
+
+bool PendingResequence::awaitingFirstPicture(Clock::time_point now) const
+{
+    return m_restarted && m_restarted->FramesShown() == m_shownAtRestart &&
+           now < m_restartedAt + std::chrono::milliseconds(kFirstPictureMs);
 }
 
 Displays* PendingResequence::completeToLayout()
@@ -87,6 +105,8 @@ Displays* PendingResequence::completeToLayout()
     if (!displays)
         return nullptr;
     displays->ReadSettingsAndLock();
+    // Locked: no pass shows a frame of the new layout before this.
+    restartedOn(*displays);
     m_layingOut = true;
     return displays;
 }
@@ -110,9 +130,13 @@ void PendingResequence::run()
             m_changed.wait(lock);
             continue;
         }
-        const Clock::time_point due = std::min(m_last + std::chrono::milliseconds(kQuietMs),
-                                               m_first + std::chrono::milliseconds(kMostMs));
-        if (Clock::now() < due) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point due =
+            std::min(m_last + std::chrono::milliseconds(kQuietMs), m_first + std::chrono::milliseconds(kMostMs));
+        if (awaitingFirstPicture(now))
+            due = std::max(due, std::min(now + kPictureWatch,
+                                         m_restartedAt + std::chrono::milliseconds(kFirstPictureMs)));
+        if (now < due) {
             m_changed.wait_until(lock, due);
             continue;
         }

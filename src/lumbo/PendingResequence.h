@@ -23,10 +23,15 @@ class Displays;
 // only when no other thread holds it; it lets the SDK go once the displays
 // have read their settings, and lays them out (under their own lock) while
 // parameter calls go on. Every other export waits for that layout first.
+// While changes keep coming, the thread restarts imaging again only once
+// the last restart has shown its first picture (or kFirstPictureMs went by
+// without one), so that a slider never keeps the screen without pictures
+// from one restart to the next.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
     static constexpr int kMostMs = 150;
+    static constexpr int kFirstPictureMs = 250;
 
     PendingResequence();
     // Joins the thread, leaving a pending change undone: called with the
@@ -54,6 +59,10 @@ private:
     // the caller once it let the SDK go; with the SDK held. The displays to
     // lay out (locked), or null.
     Displays* completeToLayout();
+    // Imaging restarted on these displays, with the SDK held.
+    void restartedOn(const Displays& displays);
+    // The last restart has shown no picture yet and may still; under m_mutex.
+    bool awaitingFirstPicture(Clock::time_point now) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -63,6 +72,10 @@ private:
     std::atomic<bool> m_layingOut{false};
     Clock::time_point m_first;
     Clock::time_point m_last;
+    // The displays of the last restart and their count of frames shown then.
+    const Displays* m_restarted = nullptr;
+    unsigned m_shownAtRestart = 0;
+    Clock::time_point m_restartedAt;
     std::thread m_thread;
 };
 
