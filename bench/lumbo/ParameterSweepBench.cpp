@@ -1,5 +1,6 @@
 // A slider or a scripted sweep while imaging: 1,000 changes of one
-// parameter, each value another, back to back (a script) and 2 ms apart (a
+// parameter (a gain, the depth in B and in colour, a Doppler pulse rate),
+// each value another, back to back (a script) and 2 ms apart (a
 // slider's moves, about 2 s in all). Per parameter: the longest and the
 // mean time of a change, the pictures shown from the first change until
 // 500 ms after the last and the longest wait between two of them (the
@@ -43,6 +44,7 @@ struct Sweep {
 constexpr Sweep kSweeps[] = {
     {LUMBO_MODE_B, "Gain V Offset", 0, 600},
     {LUMBO_MODE_B, "b-depth", 60, 100},
+    {LUMBO_MODE_COLOR, "b-depth", 60, 100},
     {LUMBO_MODE_COLOR, "Color PRP", 200, 400},
     {LUMBO_MODE_COLOR, "Color Gain", 0, 2000},
 };
@@ -122,7 +124,7 @@ void sweep(benchmark::State& state)
 
 BENCHMARK(sweep)
     ->Name("sweep/parameter")
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

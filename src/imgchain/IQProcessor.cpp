@@ -38,6 +38,20 @@ bool allocate(MemoryBlock& block, std::size_t count)
     return block.Alloc(unsigned(bytes), 0) != nullptr;
 }
 
+// As allocate, for a frame of maxLines lines: a frame already as large
+// keeps its memory, its first count values zero-filled. A layout laid out
+// anew (another depth) thus clears the frames rather than moving tens of
+// megabytes to fresh pages each time.
+template <typename T>
+bool allocateFrame(MemoryBlock& block, std::size_t count)
+{
+    const std::size_t bytes = count * sizeof(T);
+    if (count == 0 || bytes / sizeof(T) != count || block.GetSize() < bytes || !block.Ptr())
+        return allocate<T>(block, count);
+    std::memset(block.Ptr(), 0, bytes);
+    return true;
+}
+
 // Q15 taps (scale 32768, truncated) in groups of four, each group stored
 // twice, as the decimate-by-4 kernels read them; an incomplete last group
 // stays 0.
@@ -231,9 +245,10 @@ bool IQProcessor::CalcRfIq()
         for (std::size_t i = 0; i < m_taps.size(); ++i)
             as<std::int16_t>(m_tapsQ15)[i] = std::int16_t(m_taps[i] * 32768.0f);
     for (MemoryBlock* frame : {&m_mixI, &m_mixQ, &m_rfCopy, &m_rfSecond, &m_rfInterp})
-        ok = allocate<std::int16_t>(*frame, C * maxLines) && ok;
+        ok = allocateFrame<std::int16_t>(*frame, C * maxLines) && ok;
     ok = allocate<float>(m_mixIf, C) && allocate<float>(m_mixQf, C) && ok;
-    ok = allocate<float>(m_envelope, D * maxLines) && allocate<std::uint8_t>(m_byteFrame, D * maxLines) && ok;
+    ok = allocateFrame<float>(m_envelope, D * maxLines) &&
+         allocateFrame<std::uint8_t>(m_byteFrame, D * maxLines) && ok;
     // Two lines: one for each thread sharing a frame.
     ok = allocate<int>(m_gained, 2 * D) && ok;
 

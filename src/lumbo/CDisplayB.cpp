@@ -181,6 +181,7 @@ bool CDisplayB::UpdateParams()
 {
     // The records must not change under a frame being processed.
     kvzMutexHandleLock lock(m_mutex);
+    m_modeZoom = ImageGeometry::ModeZoom::Read();
     UpdateBParams();
     m_colorOn = ReadIntParam("Color Mode", -1) != -1;
     if (m_colorOn)
@@ -288,7 +289,7 @@ bool CDisplayB::Recalculate()
     m_bProcessor.GetScParams(b);
     m_colorProcessor.GetScParams(colour);
     UPoint microns, origin;
-    if (ImageGeometry::CalcZoom(b, m_probe, m_width, m_height, m_zoom, false, microns, origin)) {
+    if (ImageGeometry::CalcZoom(m_modeZoom, b, m_probe, m_width, m_height, m_zoom, false, microns, origin)) {
         b.m_microns = colour.m_microns = microns;
         b.m_origin = colour.m_origin = origin;
         m_bProcessor.SetScParams(b);

@@ -4,6 +4,7 @@
 #include "imgchain/ColorMap.h"
 #include "imgchain/ColorProcessor.h"
 #include "lumbo/CDisplay.h"
+#include "lumbo/ImageGeometry.h"
 
 #include <cstdint>
 
@@ -71,6 +72,8 @@ private:
 
     bool m_colorOn = false;
     int m_zoom = 100;
+    // Read with the settings; the layout zooms with it.
+    ImageGeometry::ModeZoom m_modeZoom;
     int m_colorInvert = 0;
     int m_colorBaseline = 0;
     ColorMap m_colorMap;

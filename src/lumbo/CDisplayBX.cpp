@@ -163,6 +163,7 @@ bool CDisplayBX::SetDimensions(int width, int height)
 bool CDisplayBX::UpdateParams()
 {
     kvzMutexHandleLock lock(m_mutex);
+    m_modeZoom = ImageGeometry::ModeZoom::Read();
     prmsFilterBxIq filter;
     prmsScanConvertBxIq sc;
     prmsMapB map;
@@ -212,7 +213,7 @@ bool CDisplayBX::Recalculate()
 {
     kvzMutexHandleLock lock(m_mutex);
     prmsScanConvertBxIq sc = ScanRecord();
-    if (ImageGeometry::CalcZoom(sc, m_probe, m_width, m_height, m_zoom, true, sc.m_microns, sc.m_origin))
+    if (ImageGeometry::CalcZoom(m_modeZoom, sc, m_probe, m_width, m_height, m_zoom, true, sc.m_microns, sc.m_origin))
         m_compoundProcessor.SetScParamsBxIq(sc);
     m_compoundProcessor.CalcAll();
     return true;

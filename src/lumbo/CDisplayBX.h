@@ -2,6 +2,7 @@
 
 #include "imgchain/CompoundProcessor.h"
 #include "lumbo/CDisplay.h"
+#include "lumbo/ImageGeometry.h"
 
 #include <cstdint>
 
@@ -51,6 +52,8 @@ private:
     void LoadChromaTable();
 
     int m_zoom = 100;
+    // Read with the settings; the layout zooms with it.
+    ImageGeometry::ModeZoom m_modeZoom;
     CompoundProcessor m_compoundProcessor;
     int m_chroma = 0;
     int m_saturation = 0;

@@ -117,8 +117,11 @@ bool Displays::Process()
         for (const auto& strip : m_displays)
             if (strip != picture)
                 strip->FollowDepthRows(*picture);
+    bool shown = false;
     for (const auto& display : m_displays)
-        display->ProcessNext();
+        shown = display->ProcessNext() || shown;
+    if (shown)
+        ++m_framesShown;
     return true;
 }
 
@@ -137,11 +140,21 @@ void Displays::RemoveAll()
 
 void Displays::UpdateAll()
 {
+    ReadSettingsAndLock();
+    LayOutAndUnlock();
+}
+
+void Displays::ReadSettingsAndLock()
+{
     Lock(true);
-    for (const auto& display : m_displays) {
+    for (const auto& display : m_displays)
         display->UpdateParams();
+}
+
+void Displays::LayOutAndUnlock()
+{
+    for (const auto& display : m_displays)
         display->Recalculate();
-    }
     Unlock();
 }
 

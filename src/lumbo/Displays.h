@@ -3,6 +3,7 @@
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,8 +51,19 @@ public:
     // The newest frames of every display in index order; called with the
     // lock held.
     bool Process();
+    // How many passes of Process have shown a new frame on some display;
+    // read from any thread.
+    unsigned FramesShown() const { return m_framesShown.load(); }
     void RemoveAll();
+    // Every display reloads its settings from the variables and lays itself
+    // out for them (its scan tables, its processing's buffers).
     void UpdateAll();
+    // UpdateAll in two steps, for a thread that lets the SDK go between
+    // them: the settings are read, with the SDK held, and the lock is taken;
+    // the layout, which reads no variable, follows, and the lock goes. No
+    // processing pass sees a display between the two.
+    void ReadSettingsAndLock();
+    void LayOutAndUnlock();
 
     int Count() const { return static_cast<int>(m_displays.size()); }
     CDisplay* At(int index) const;
@@ -75,6 +87,7 @@ private:
     std::vector<const Description*> m_madeFrom;
     std::vector<Description> m_descriptions;
     kvzMutex::Handle m_lock;
+    std::atomic<unsigned> m_framesShown{0};
 };
 
 } // namespace lumbo

@@ -11,14 +11,19 @@
 
 namespace lumbo {
 
-bool ImageGeometry::CalcZoom(const prmsScanConvert& record, const KvzProbe* probe, int width, int height,
-                             int zoom, bool secondMapAlways, UPoint& microns, UPoint& origin)
+ImageGeometry::ModeZoom ImageGeometry::ModeZoom::Read()
+{
+    const LumboState& state = LumboState::Get();
+    return {state.ModeInt("b-depth", 0), state.ModeInt("zoom user", 100)};
+}
+
+bool ImageGeometry::CalcZoom(const ModeZoom& mode, const prmsScanConvert& record, const KvzProbe* probe, int width,
+                             int height, int zoom, bool secondMapAlways, UPoint& microns, UPoint& origin)
 {
     if (width <= 0 || height <= 0)
         return false;
-    const LumboState& state = LumboState::Get();
-    const int depth = state.ModeInt("b-depth", 0) * 1000;
-    const int userZoom = state.ModeInt("zoom user", 100);
+    const int depth = mode.depthMm * 1000;
+    const int userZoom = mode.userZoom;
     // The zoom is applied as a divisor: below 1 % it leaves nothing to show.
     const int zoomed = static_cast<int>(static_cast<float>(zoom / 100.0f) * userZoom);
     if (zoomed <= 0)

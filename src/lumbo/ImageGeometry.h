@@ -15,14 +15,22 @@ class ImageGeometry {
 public:
     ImageGeometry() = delete;
 
+    // What of the mode variables a zoom shows: "b-depth" (mm) and "zoom
+    // user" (%), read with the SDK held by a display reloading its settings,
+    // so that its layout reads no variable.
+    struct ModeZoom {
+        int depthMm = 0;
+        int userZoom = 100;
+        static ModeZoom Read();
+    };
+
     // Microns per pixel and origin for an image of width x height showing
-    // the mode variables' "b-depth" at zoom percent times "zoom user".
-    // secondMapAlways refits the depth whenever the image's first line
-    // starts below the top, not only for probes of radius 0 or more. False
-    // when the size or the zoom leaves nothing to divide by; the outputs are
-    // then unchanged.
-    static bool CalcZoom(const prmsScanConvert& record, const KvzProbe* probe, int width, int height, int zoom,
-                         bool secondMapAlways, UPoint& microns, UPoint& origin);
+    // the mode's depth at zoom percent times its user zoom. secondMapAlways
+    // refits the depth whenever the image's first line starts below the
+    // top, not only for probes of radius 0 or more. False when the size or
+    // the zoom leaves nothing to divide by; the outputs are then unchanged.
+    static bool CalcZoom(const ModeZoom& mode, const prmsScanConvert& record, const KvzProbe* probe, int width,
+                         int height, int zoom, bool secondMapAlways, UPoint& microns, UPoint& origin);
 
     static void PixelOf(const prmsScanConvert& record, const KvzProbe* probe, int line, int sample, int steer,
                         int* x, int* y);

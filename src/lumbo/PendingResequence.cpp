@@ -14,6 +14,8 @@ namespace {
 
 // The wait before trying again when another thread held the SDK.
 constexpr std::chrono::milliseconds kRetry{2};
+// How often the thread looks for the first picture of a restart.
+constexpr std::chrono::milliseconds kPictureWatch{5};
 
 } // namespace
 
@@ -70,8 +72,54 @@ void PendingResequence::Complete()
         m_pending = false;
     }
     resequence(true);
-    if (Displays* displays = LumboState::Get().displays.get())
+    if (Displays* displays = LumboState::Get().displays.get()) {
+        restartedOn(*displays);
         displays->UpdateAll();
+    }
+}
+
+void PendingResequence::restartedOn(const Displays& displays)
+{
+    const std::lock_guard lock(m_mutex);
+    m_restarted = &displays;
+    m_shownAtRestart = displays.FramesShown();
+    m_restartedAt = Clock::now();
+}
+
+bool PendingResequence::awaitingFirstPicture(Clock::time_point now) const
+{
+    return m_restarted && m_restarted->FramesShown() == m_shownAtRestart &&
+           now < m_restartedAt + std::chrono::milliseconds(kFirstPictureMs);
+}
+
+Displays* PendingResequence::completeToLayout()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_pending)
+            return nullptr;
+        m_pending = false;
+    }
+    resequence(true);
+    Displays* displays = LumboState::Get().displays.get();
+    if (!displays)
+        return nullptr;
+    displays->ReadSettingsAndLock();
+    // Locked: no pass shows a frame of the new layout before this.
+    restartedOn(*displays);
+    m_layingOut = true;
+    return displays;
+}
+
+void PendingResequence::AwaitLayout() const
+{
+    if (!m_layingOut)
+        return;
+    // The layout holds the displays' lock until it is done.
+    if (Displays* displays = LumboState::Get().displays.get()) {
+        displays->Lock(true);
+        displays->Unlock();
+    }
 }
 
 void PendingResequence::run()
@@ -82,21 +130,33 @@ void PendingResequence::run()
             m_changed.wait(lock);
             continue;
         }
-        const Clock::time_point due = std::min(m_last + std::chrono::milliseconds(kQuietMs),
-                                               m_first + std::chrono::milliseconds(kMostMs));
-        if (Clock::now() < due) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point due =
+            std::min(m_last + std::chrono::milliseconds(kQuietMs), m_first + std::chrono::milliseconds(kMostMs));
+        if (awaitingFirstPicture(now))
+            due = std::max(due, std::min(now + kPictureWatch,
+                                         m_restartedAt + std::chrono::milliseconds(kFirstPictureMs)));
+        if (now < due) {
             m_changed.wait_until(lock, due);
             continue;
         }
         lock.unlock();
         bool done = false;
+        Displays* layOut = nullptr;
         {
             // Never waits for the SDK: a holder may be the one joining this thread.
             const ExportGuard guard("lumbo resequencing", false, true);
             if (guard.Held()) {
-                Complete();
+                layOut = completeToLayout();
                 done = true;
             }
+        }
+        // The displays' layout (their scan tables and buffers, tens of
+        // milliseconds after a new depth) reads no variable: a parameter
+        // call made meanwhile need not wait for it.
+        if (layOut) {
+            layOut->LayOutAndUnlock();
+            m_layingOut = false;
         }
         if (!done)
             std::this_thread::sleep_for(kRetry);
@@ -108,8 +168,10 @@ void CompletePendingChanges(const ExportGuard& guard)
 {
     if (!guard.Outermost())
         return;
-    if (PendingResequence* pending = LumboState::Get().pendingResequence.get())
+    if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
+        pending->AwaitLayout();
         pending->Complete();
+    }
 }
 
 } // namespace lumbo

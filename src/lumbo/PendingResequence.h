@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace lumbo {
+
+class Displays;
 
 // A parameter change that lays the acquisition out anew (depth, sector,
 // pulse rates, focus), made while imaging, is noted here and carried out
@@ -17,11 +20,18 @@ namespace lumbo {
 // but the parameter setters and getters carries a pending one out first
 // (CompletePendingChanges), so that none reads a layout half changed. Its
 // own thread carries it out once due when no export does, taking the SDK
-// only when no other thread holds it.
+// only when no other thread holds it; it lets the SDK go once the displays
+// have read their settings, and lays them out (under their own lock) while
+// parameter calls go on. Every other export waits for that layout first.
+// While changes keep coming, the thread restarts imaging again only once
+// the last restart has shown its first picture (or kFirstPictureMs went by
+// without one), so that a slider never keeps the screen without pictures
+// from one restart to the next.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
     static constexpr int kMostMs = 150;
+    static constexpr int kFirstPictureMs = 250;
 
     PendingResequence();
     // Joins the thread, leaving a pending change undone: called with the
@@ -38,17 +48,34 @@ public:
     // Re-sequences and restarts imaging, then reloads every display's
     // settings; nothing when none is pending. With the SDK held.
     void Complete();
+    // Returns once the displays this thread lays out are done: with the SDK
+    // held, before a call that reads or changes them.
+    void AwaitLayout() const;
 
 private:
     using Clock = std::chrono::steady_clock;
     void run();
+    // The pending change carried out up to the displays' layout, left to
+    // the caller once it let the SDK go; with the SDK held. The displays to
+    // lay out (locked), or null.
+    Displays* completeToLayout();
+    // Imaging restarted on these displays, with the SDK held.
+    void restartedOn(const Displays& displays);
+    // The last restart has shown no picture yet and may still; under m_mutex.
+    bool awaitingFirstPicture(Clock::time_point now) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_pending = false;
     bool m_stop = false;
+    // Set, with the SDK held, while this thread lays the displays out.
+    std::atomic<bool> m_layingOut{false};
     Clock::time_point m_first;
     Clock::time_point m_last;
+    // The displays of the last restart and their count of frames shown then.
+    const Displays* m_restarted = nullptr;
+    unsigned m_shownAtRestart = 0;
+    Clock::time_point m_restartedAt;
     std::thread m_thread;
 };
 

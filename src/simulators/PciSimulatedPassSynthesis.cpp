@@ -32,41 +32,60 @@ std::chrono::nanoseconds PciSimulatedPassSynthesis::period(const std::vector<Pci
 
 bool PciSimulatedPassSynthesis::plan(const std::shared_ptr<const PciSimulatedTables>& tables,
                                      const std::shared_ptr<const PciSimulatedPhantom>& phantom,
-                                     const std::stop_token& stop)
+                                     PciSimulatedWorkers* workers, const std::stop_token& stop)
 {
     tables_ = tables;
     phantom_ = phantom;
     const PciSimulatedRaylineTable table(tables->pciVersion, tables->moduleVersion);
     lines_ = table.decode(tables->rayline.data(), tables->rayline.size());
+    const int parts = lines_.size() >= kLeastSharedLines && workers ? workers->size() : 1;
+    // Every part decodes with echoes of its own, each keeping the beam
+    // patterns it made for the tables before.
     PciSimulatedEchoes echoes(*phantom, tables->probe, tables->revision);
     if (echoes_)
         echoes.KeepPatternsOf(*echoes_);
     echoes_.emplace(std::move(echoes));
-    helperEchoes_.clear();
-    beams_.clear();
+    std::vector<std::unique_ptr<PciSimulatedEchoes>> helpers;
+    for (size_t part = 1; part < size_t(parts); ++part) {
+        helpers.push_back(std::make_unique<PciSimulatedEchoes>(*phantom, tables->probe, tables->revision));
+        if (part <= helperEchoes_.size())
+            helpers.back()->KeepPatternsOf(*helperEchoes_[part - 1]);
+    }
+    helperEchoes_ = std::move(helpers);
+    beams_.assign(lines_.size(), PciSimulatedBeam{});
     starts_.clear();
     noiseLines_.clear();
     double start = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        // Decoding the beams of new tables is most of a first pass: a stop
-        // (a restart with other tables) does not wait for it.
-        if (stop.stop_requested()) {
-            tables_.reset();
-            return false;
-        }
-        // The shoot fired before a line is programmed on the line before it.
-        const PciSimulatedRayline& previous = lines_[(i + lines_.size() - 1) % lines_.size()];
+    for (const PciSimulatedRayline& line : lines_) {
         starts_.push_back(start);
-        start += (lines_[i].duration + kOwnTicks) * kPassTick;
-        if (lines_[i].samples == 0 || tables->testPattern) {
-            beams_.emplace_back();
-            continue;
-        }
-        beams_.push_back(echoes_->beam(lines_[i], previous, tables->transmit, &tables->delay));
-        if (!beams_.back().valid)
-            noiseLines_.push_back("Line " + std::to_string(i) + ": noise only, " + beams_.back().problem);
+        start += (line.duration + kOwnTicks) * kPassTick;
     }
     period_ = start;
+    // Decoding the beams of new tables is most of a first pass: it is
+    // shared among the workers like the lines' samples (every beam depends
+    // on its own line alone), and a stop (a restart with other tables) does
+    // not wait for it.
+    const auto decode = [&](int part) {
+        PciSimulatedEchoes& echoes = echoesOf(part);
+        for (size_t i = size_t(part); i < lines_.size() && !stop.stop_requested(); i += size_t(parts)) {
+            if (lines_[i].samples == 0 || tables->testPattern)
+                continue;
+            // The shoot fired before a line is programmed on the line before it.
+            const PciSimulatedRayline& previous = lines_[(i + lines_.size() - 1) % lines_.size()];
+            beams_[i] = echoes.beam(lines_[i], previous, tables->transmit, &tables->delay);
+        }
+    };
+    if (parts > 1)
+        workers->run(decode);
+    else
+        decode(0);
+    if (stop.stop_requested()) {
+        tables_.reset();
+        return false;
+    }
+    for (size_t i = 0; i < beams_.size(); ++i)
+        if (lines_[i].samples != 0 && !tables->testPattern && !beams_[i].valid)
+            noiseLines_.push_back("Line " + std::to_string(i) + ": noise only, " + beams_[i].problem);
     return true;
 }
 
@@ -76,7 +95,7 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
                                                 PciSimulatedWorkers* workers, std::stop_token stop)
 {
     PciSimulatedPass out;
-    if ((tables != tables_ || phantom != phantom_) && !plan(tables, phantom, stop))
+    if ((tables != tables_ || phantom != phantom_) && !plan(tables, phantom, workers, stop))
         return out;
     out.noiseLines = noiseLines_;
     size_t words = 0;

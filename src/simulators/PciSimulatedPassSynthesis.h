@@ -75,9 +75,11 @@ public:
     static std::chrono::nanoseconds period(const std::vector<PciSimulatedRayline>& lines);
 
 private:
-    // False when given up on `stop`: the next pass plans anew.
+    // False when given up on `stop`: the next pass plans anew. With
+    // `workers`, the beams of many lines are decoded on their threads.
     bool plan(const std::shared_ptr<const PciSimulatedTables>& tables,
-              const std::shared_ptr<const PciSimulatedPhantom>& phantom, const std::stop_token& stop);
+              const std::shared_ptr<const PciSimulatedPhantom>& phantom, PciSimulatedWorkers* workers,
+              const std::stop_token& stop);
 
     // The echo lines' words into their places in `bytes`, shared with the
     // workers when there are enough; the samples clipped.

@@ -271,6 +271,37 @@ TEST(RfToEnvelope, InterpolatedIdenticalLinesKeepTheirEnvelope)
                 << row << " " << m;
 }
 
+// A processor laid out for a deeper record keeps its frames' memory at a
+// shallower one: what the deeper frames left there never reaches the
+// output, which is that of a processor laid out for the shallower record
+// alone, on the plain, fast and interpolating paths.
+TEST(RfToEnvelope, AShallowerLayoutAfterADeeperOneGivesTheBytesOfAFreshOne)
+{
+    for (const auto& [fast, interpolation] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "fast " << fast << ", interpolation " << interpolation);
+        prmsRFIQ shallow = baseParams(4, 16);
+        shallow.m_iqFastProcessing = fast;
+        shallow.m_rfInterpolation = interpolation;
+        prmsRFIQ deep = shallow;
+        deep.m_numSamples = 2 * shallow.m_numSamples;
+        deep.m_numRfSamples = 2 * shallow.m_numRfSamples;
+        deep.m_bottomFreqDepth = deep.m_numRfSamples / 2;
+        const int lines = 6;
+        const auto produce = [&](IQProcessor& iq, const prmsRFIQ& p) {
+            iq.SetRfIqParams(p);
+            iq.Calculate();
+            const auto rf = rfFrame(lines, p.m_numRfSamples, 4.2e6, 40e6, p.m_numSamples == 128 ? 1.0 : 1.3);
+            std::vector<std::uint8_t> out(std::size_t(4 * lines) * p.m_numSamples + 64, 0);
+            EXPECT_TRUE(iq.Process16Bits(rf.data(), out.data(), lines, 0, false));
+            return out;
+        };
+        IQProcessor reused;
+        produce(reused, deep);
+        IQProcessor fresh;
+        EXPECT_EQ(produce(reused, shallow), produce(fresh, shallow));
+    }
+}
+
 TEST(RfToEnvelope, GenerateCoeffsIsANormalisedHannSinc)
 {
     const auto taps = IQProcessor::generateCoeffs(0.25, 8);

@@ -60,7 +60,7 @@ TEST(SynthesisWorkersTest, WithoutHelpersTheCallerDoesTheOnePart)
 
 // A pass of many lines (with headers, each line's noise seeded by its
 // index, the gain curve applied) comes out byte for byte the same whether
-// the caller computes every line or shares them with helpers.
+// the caller plans and computes every line or shares them with helpers.
 TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
 {
     // PCI 3, module 3 layout: duration in bits 0-15; data count, header and
@@ -99,6 +99,10 @@ TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
         EXPECT_EQ(a.bytes, b.bytes);
         EXPECT_EQ(a.clipped, b.clipped);
         EXPECT_EQ(a.frameCounters, b.frameCounters);
+        // The beams are decoded on the helpers too: every line without a
+        // shoot is told of once, in line order.
+        EXPECT_EQ(a.noiseLines.size(), kLines);
+        EXPECT_EQ(a.noiseLines, b.noiseLines);
     }
 }
 
