@@ -55,6 +55,11 @@ void PciSimulatedMotion::fillVessels(uint32_t seed, double density, double ampli
             blood.speed.push_back(vessels_[v].peak * (1 - r * r));
             blood.amplitude.push_back(level(random));
         }
+        // Drawn after the blood, so that what lies in the vessel at the start is as before.
+        blood.fresh.resize(kFreshLevels);
+        for (double& fresh : blood.fresh)
+            fresh = level(random);
+        blood.salt = ((static_cast<uint64_t>(seed) << 32) | v) * 0xD6E8FEB86659FD93u;
     }
 }
 
@@ -64,6 +69,16 @@ size_t PciSimulatedMotion::bloodCount() const
     for (const Blood& blood : blood_)
         count += blood.along.size();
     return count;
+}
+
+uint64_t PciSimulatedMotion::lapDraw(uint64_t salt, size_t scatterer, int64_t lap)
+{
+    // SplitMix64's finaliser over the scatterer and its lap.
+    uint64_t h = salt + static_cast<uint64_t>(scatterer) * 0x9E3779B97F4A7C15u +
+                 static_cast<uint64_t>(lap) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+    return h ^ (h >> 31);
 }
 
 double PciSimulatedMotion::flowTime(const Vessel& vessel, double time)
@@ -120,13 +135,21 @@ void PciSimulatedMotion::bloodAt(double time, double strain, double xFrom, doubl
         out.resize(from + count);
         PciSimulatedScatterer* placed = out.data() + from;
         for (size_t b = 0; b < count; ++b) {
-            // Blood that leaves the segment's far end comes back in at its start.
+            // Blood that leaves the segment's far end comes back in at its
+            // start, as other blood: each lap after the first draws its own
+            // echo and its side of the axis (the same distance off it, so
+            // the same speed), fixed for the lap.
             const double travelled = blood.along[b] + blood.speed[b] * flow;
             const double turns = travelled * axis.inverse;
             const double nearest = (turns + kRound) - kRound;
-            const double along = travelled - axis.length * (nearest - (nearest > turns ? 1.0 : 0.0));
-            placed[b] = {vessel.x1 + along * axis.dirX - blood.across[b] * axis.dirZ,
-                         vessel.z1 + along * axis.dirZ + blood.across[b] * axis.dirX, blood.amplitude[b]};
+            const double lap = nearest - (nearest > turns ? 1.0 : 0.0);
+            const double along = travelled - axis.length * lap;
+            const uint64_t draw = lapDraw(blood.salt, b, static_cast<int64_t>(lap));
+            const bool first = lap == 0;
+            const double across = first || (draw & 1) == 0 ? blood.across[b] : -blood.across[b];
+            const double amplitude = first ? blood.amplitude[b] : blood.fresh[draw >> (64 - kFreshBits)];
+            placed[b] = {vessel.x1 + along * axis.dirX - across * axis.dirZ,
+                         vessel.z1 + along * axis.dirZ + across * axis.dirX, amplitude};
         }
         size_t kept = from;
         for (size_t b = from; b < from + count; ++b) {

@@ -67,7 +67,10 @@ public:
     // each depth moves up by the strain of the layers above it.
     double compress(double x, double z, double strain) const;
     // The blood between xFrom and xTo at `time`, compressed by `strain`,
-    // appended to `out`.
+    // appended to `out`, in the order it was filled. Blood leaving a
+    // vessel's far end comes back in at its start as new blood: an echo of
+    // its own and either side of the axis at the distance it keeps, drawn
+    // from the seed, the scatterer and its lap.
     void bloodAt(double time, double strain, double xFrom, double xTo, std::vector<PciSimulatedScatterer>& out) const;
     // A wall's depth at `time`, before compression.
     double wallDepth(const Wall& wall, double time) const;
@@ -79,7 +82,13 @@ private:
         std::vector<double> across; // µm off the axis
         std::vector<double> speed;  // at the flow's peak, µm/s
         std::vector<double> amplitude;
+        // Echoes that blood coming in again draws from, by a hash of the
+        // scatterer and its lap seeded by `salt`.
+        std::vector<double> fresh;
+        uint64_t salt = 0;
     };
+    static constexpr int kFreshBits = 12;
+    static constexpr size_t kFreshLevels = size_t{1} << kFreshBits;
     struct Axis {
         double length = 0;
         double inverse = 0; // 1 / length
@@ -89,6 +98,8 @@ private:
     // The seconds of peak flow that the vessel's blood has moved by `time`:
     // blood goes its own speed times them.
     static double flowTime(const Vessel& vessel, double time);
+    // The bits that a scatterer's lap draws its echo and side from.
+    static uint64_t lapDraw(uint64_t salt, size_t scatterer, int64_t lap);
 
     std::vector<Vessel> vessels_;
     std::vector<Axis> axes_;
