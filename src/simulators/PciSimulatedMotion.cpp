@@ -122,7 +122,8 @@ void PciSimulatedMotion::bloodAt(double time, double strain, double xFrom, doubl
 {
     // Adding and taking away 1.5 × 2^52 rounds a double to a whole number
     // the way the processor rounds, with no branch: the first loop runs a
-    // vector at a time, the second keeps what lies between xFrom and xTo.
+    // vector at a time, the second keeps what lies between xFrom and xTo,
+    // drawing the echo and side of blood come back in only for what may.
     constexpr double kRound = 6755399441055744.0;
     for (size_t v = 0; v < blood_.size(); ++v) {
         const Axis& axis = axes_[v];
@@ -131,33 +132,45 @@ void PciSimulatedMotion::bloodAt(double time, double strain, double xFrom, doubl
         const Vessel& vessel = vessels_[v];
         const Blood& blood = blood_[v];
         const double flow = flowTime(vessel, time);
+        const auto travelled = [&](size_t b) { return blood.along[b] + blood.speed[b] * flow; };
+        // Blood that leaves the segment's far end comes back in at its start:
+        // the laps it has gone round.
+        const auto lapOf = [&](double distance) {
+            const double turns = distance * axis.inverse;
+            const double nearest = (turns + kRound) - kRound;
+            return nearest - (nearest > turns ? 1.0 : 0.0);
+        };
         const size_t from = out.size(), count = blood.along.size();
         out.resize(from + count);
         PciSimulatedScatterer* placed = out.data() + from;
         for (size_t b = 0; b < count; ++b) {
-            // Blood that leaves the segment's far end comes back in at its
-            // start, as other blood: each lap after the first draws its own
-            // echo and its side of the axis (the same distance off it, so
-            // the same speed), fixed for the lap.
-            const double travelled = blood.along[b] + blood.speed[b] * flow;
-            const double turns = travelled * axis.inverse;
-            const double nearest = (turns + kRound) - kRound;
-            const double lap = nearest - (nearest > turns ? 1.0 : 0.0);
-            const double along = travelled - axis.length * lap;
-            const uint64_t draw = lapDraw(blood.salt, b, static_cast<int64_t>(lap));
-            const bool first = lap == 0;
-            const double across = first || (draw & 1) == 0 ? blood.across[b] : -blood.across[b];
-            const double amplitude = first ? blood.amplitude[b] : blood.fresh[draw >> (64 - kFreshBits)];
-            placed[b] = {vessel.x1 + along * axis.dirX - across * axis.dirZ,
-                         vessel.z1 + along * axis.dirZ + across * axis.dirX, amplitude};
+            const double distance = travelled(b);
+            const double along = distance - axis.length * lapOf(distance);
+            placed[b] = {vessel.x1 + along * axis.dirX - blood.across[b] * axis.dirZ,
+                         vessel.z1 + along * axis.dirZ + blood.across[b] * axis.dirX, blood.amplitude[b]};
         }
         size_t kept = from;
-        for (size_t b = from; b < from + count; ++b) {
-            if (out[b].x < xFrom || out[b].x > xTo)
+        for (size_t b = 0; b < count; ++b) {
+            // Blood in its first lap is as drawn; blood that has come back in
+            // is other blood: each later lap draws its own echo and its side
+            // of the axis (the same distance off it, so the same speed).
+            PciSimulatedScatterer p = placed[b];
+            const double mirroredX = p.x + 2 * blood.across[b] * axis.dirZ;
+            if ((p.x < xFrom || p.x > xTo) && (mirroredX < xFrom || mirroredX > xTo))
                 continue;
-            out[kept] = out[b];
-            out[kept].z = compress(out[kept].x, out[kept].z, strain);
-            ++kept;
+            const double lap = lapOf(travelled(b));
+            if (lap != 0) {
+                const uint64_t draw = lapDraw(blood.salt, b, static_cast<int64_t>(lap));
+                p.amplitude = blood.fresh[draw >> (64 - kFreshBits)];
+                if ((draw & 1) != 0) {
+                    p.x = mirroredX;
+                    p.z -= 2 * blood.across[b] * axis.dirX;
+                }
+            }
+            if (p.x < xFrom || p.x > xTo)
+                continue;
+            p.z = compress(p.x, p.z, strain);
+            out[kept++] = p;
         }
         out.resize(kept);
     }
