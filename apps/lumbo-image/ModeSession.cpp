@@ -224,8 +224,9 @@ bool ModeSession::fitToDrawnField(std::string& error)
         error = "no image came";
         return false;
     }
-    // The rate is timed from the first image, which came as imaging began,
-    // over the frames acquired while the display is resized too.
+    // The rate is the pace of the images after the first, which came as
+    // imaging began; the frames acquired while the display is resized are
+    // among them, drawn late.
     m_images.timeFromNow();
     int shown = 0, height = 0;
     if (!lumboGetDisplayDimensions(0, &shown, &height))

@@ -1,0 +1,64 @@
+#include "ArrivalPace.h"
+
+#include <vector>
+
+namespace lumbo_image {
+
+void ArrivalPace::clear()
+{
+    m_held = 0;
+    m_oldest = 0;
+}
+
+void ArrivalPace::add(Time time)
+{
+    if (m_held < kTimesKept) {
+        m_times[m_held++] = time;
+    } else {
+        m_times[m_oldest] = time;
+        m_oldest = (m_oldest + 1) % kTimesKept;
+    }
+}
+
+ArrivalPace::Time ArrivalPace::timeAt(std::size_t k) const
+{
+    return m_times[(m_oldest + k) % kTimesKept];
+}
+
+double ArrivalPace::perSecond() const
+{
+    const std::size_t n = m_held;
+    if (n < 2)
+        return 0;
+    // Nothing comes sooner than it was made, and many come late in a batch:
+    // frames on a busy machine, the images a display draws at once after it
+    // was resized, or those of one acquisition pass (a compound image's
+    // angles). The pace they were made at is the line below every (number,
+    // time) that the least late ones lie on, the edge of their lower hull
+    // over the middle one: a count over the time from the first to the
+    // newest would take a batch begun before the first, or ending at the
+    // newest, as if it had come that fast.
+    const auto at = [&](std::size_t k) { return std::chrono::duration<double>(timeAt(k) - timeAt(0)).count(); };
+    std::vector<std::size_t> hull;
+    for (std::size_t k = 0; k < n; ++k) {
+        while (hull.size() >= 2) {
+            const std::size_t a = hull[hull.size() - 2], b = hull.back();
+            // b lies on or above the line from a to k: not on the lower hull.
+            const double cross = static_cast<double>(b - a) * (at(k) - at(a)) -
+                                 (at(b) - at(a)) * static_cast<double>(k - a);
+            if (cross > 0)
+                break;
+            hull.pop_back();
+        }
+        hull.push_back(k);
+    }
+    const std::size_t middle = (n - 1) / 2;
+    for (std::size_t i = 1; i < hull.size(); ++i)
+        if (hull[i] > middle || i + 1 == hull.size()) {
+            const double secondsEach = (at(hull[i]) - at(hull[i - 1])) / static_cast<double>(hull[i] - hull[i - 1]);
+            return secondsEach > 0 ? 1 / secondsEach : 0;
+        }
+    return 0;
+}
+
+} // namespace lumbo_image
