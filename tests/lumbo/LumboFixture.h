@@ -28,11 +28,13 @@ namespace lumbo_test {
 // is filled by the caller or with the low byte of its hardware id.
 class CineRing {
 public:
-    explicit CineRing(unsigned frames = 8, unsigned frameBytes = 4)
+    // framesPerPass: the frames of one pass of the sequence.
+    explicit CineRing(unsigned frames = 8, unsigned frameBytes = 4, unsigned framesPerPass = 1)
         : memory(std::size_t(frames + 1) * (frameBytes + 64))
     {
         block.Resize(memory.data(), static_cast<unsigned>(memory.size()));
-        block.SetupFrames().SetLines(1).SetLineSize(frameBytes).SetLastFrameId(16000);
+        block.SetupFrames().SetLines(1).SetLineSize(frameBytes).SetLastFrameId(16000).SetFramesPerSequence(
+            framesPerPass);
     }
     void write(short hwid, short extra = 0) { write(std::vector<unsigned char>(block.GetDataSize(), 0), hwid, extra); }
     void write(const std::vector<unsigned char>& frame, short hwid, short extra = 0)

@@ -71,8 +71,7 @@ TEST(MDisplayTest, OneProcessFeedsEveryWaitingLineAndCallsBackOnce)
 // a second are the sequence's frames, not the polls that found lines.
 TEST(MDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
 {
-    CineRing ring(32, 64);
-    ring.block.SetupFrames().SetLines(1).SetLineSize(64).SetLastFrameId(16000).SetFramesPerSequence(3);
+    CineRing ring(32, 64, 3);
     CountingM display;
     ASSERT_TRUE(display.SetDimensions(64, 64));
     display.AddCineBlock(&ring.block);

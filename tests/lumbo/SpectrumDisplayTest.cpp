@@ -95,8 +95,7 @@ TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRunsAndToldA
 // image, told once its last frame is drawn; a pass taken whole, at once.
 TEST(SpectrumDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
 {
-    CineRing ring;
-    ring.block.SetupFrames().SetLines(1).SetLineSize(4).SetLastFrameId(16000).SetFramesPerSequence(2);
+    CineRing ring(8, 4, 2);
     CountingSpectrum display;
     ASSERT_TRUE(display.SetDimensions(100, 64));
     display.AddCineBlock(&ring.block);
