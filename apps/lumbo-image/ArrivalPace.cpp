@@ -34,10 +34,12 @@ double ArrivalPace::perSecond() const
     // frames on a busy machine, the images a display draws at once after it
     // was resized, or those of one acquisition pass (a compound image's
     // angles). The pace they were made at is the line below every (number,
-    // time) that the least late ones lie on, the edge of their lower hull
-    // over the middle one: a count over the time from the first to the
-    // newest would take a batch begun before the first, or ending at the
-    // newest, as if it had come that fast.
+    // time) that the least late ones lie on: the edge of their lower hull
+    // over the middle of their time. A count over the time from the first
+    // to the newest would take a batch begun before the first, or ending at
+    // the newest, as if it had come that fast; the edge over the middle of
+    // their count would be one of a batch drawn at once after a stall,
+    // which holds many of them in little time.
     const auto at = [&](std::size_t k) { return std::chrono::duration<double>(timeAt(k) - timeAt(0)).count(); };
     std::vector<std::size_t> hull;
     for (std::size_t k = 0; k < n; ++k) {
@@ -52,9 +54,9 @@ double ArrivalPace::perSecond() const
         }
         hull.push_back(k);
     }
-    const std::size_t middle = (n - 1) / 2;
+    const double middle = at(n - 1) / 2;
     for (std::size_t i = 1; i < hull.size(); ++i)
-        if (hull[i] > middle || i + 1 == hull.size()) {
+        if (at(hull[i]) >= middle || i + 1 == hull.size()) {
             const double secondsEach = (at(hull[i]) - at(hull[i - 1])) / static_cast<double>(hull[i] - hull[i - 1]);
             return secondsEach > 0 ? 1 / secondsEach : 0;
         }
