@@ -28,7 +28,6 @@ std::vector<double> steady(int count)
     return times;
 }
 
-
 } // namespace
 
 // The pace they were made at, whatever batches they come in: a count over
