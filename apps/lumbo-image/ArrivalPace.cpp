@@ -1,5 +1,6 @@
 #include "ArrivalPace.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace lumbo_image {
@@ -55,12 +56,16 @@ double ArrivalPace::perSecond() const
         hull.push_back(k);
     }
     const double middle = at(n - 1) / 2;
-    for (std::size_t i = 1; i < hull.size(); ++i)
-        if (at(hull[i]) >= middle || i + 1 == hull.size()) {
-            const double secondsEach = (at(hull[i]) - at(hull[i - 1])) / static_cast<double>(hull[i] - hull[i - 1]);
-            return secondsEach > 0 ? 1 / secondsEach : 0;
-        }
-    return 0;
+    std::size_t edge = 1;
+    while (edge + 1 < hull.size() && at(hull[edge]) < middle)
+        ++edge;
+    // Read from there on along the hull, for a base longer than one edge
+    // (one pass, when they come a pass at a time), up to the corner before
+    // the newest: that one may be the first of a batch still coming.
+    const std::size_t from = hull[edge - 1];
+    const std::size_t to = hull.size() >= 3 ? std::max(hull[edge], hull[hull.size() - 2]) : hull[edge];
+    const double secondsEach = (at(to) - at(from)) / static_cast<double>(to - from);
+    return secondsEach > 0 ? 1 / secondsEach : 0;
 }
 
 } // namespace lumbo_image
