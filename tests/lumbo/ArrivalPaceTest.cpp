@@ -49,8 +49,8 @@ TEST(ArrivalPaceTest, ThePaceTheyWereMadeAtWhateverBatchesTheyComeIn)
     // Made every 10 ms from 10 ms on and drawn in 1 ms each by a display
     // busy (being resized) until 270 ms: drawn at once after, then as made.
     std::vector<double> stalled;
-    for (double made = 10, free = 270; made < 500; made += 10)
-        free = stalled.emplace_back(std::max(made, free)) + 1;
+    for (double made = 10, idle = 270; made < 500; made += 10)
+        idle = stalled.emplace_back(std::max(made, idle)) + 1;
     // Made every 10 ms, handed on five at a time with the fifth.
     std::vector<double> batches;
     for (int i = 0; i < 40; ++i)
