@@ -4,6 +4,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "lumbo/CDisplay.h"
 #include "lumbo/LumboState.h"
 #include "sysutil/CineBlock.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -46,6 +47,15 @@ public:
     std::vector<unsigned char> memory;
     CineBlock block;
 };
+
+// The display sized and drawing the ring's frames, its callbacks counted
+// in `calls`.
+inline void drawCounted(lumbo::CDisplay& display, CineRing& ring, int width, int height, int& calls)
+{
+    ASSERT_TRUE(display.SetDimensions(width, height));
+    display.AddCineBlock(&ring.block);
+    display.SetCallback([](void* user, int, int) { ++*static_cast<int*>(user); }, &calls);
+}
 
 // A display's own variables, declared by id and type as a display
 // description does; values are set through the collection.

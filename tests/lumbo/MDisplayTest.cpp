@@ -73,10 +73,8 @@ TEST(MDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
 {
     CineRing ring(32, 64, 3);
     CountingM display;
-    ASSERT_TRUE(display.SetDimensions(64, 64));
-    display.AddCineBlock(&ring.block);
     int calls = 0;
-    display.SetCallback(countCall, &calls);
+    drawCounted(display, ring, 64, 64, calls);
     struct Step {
         const char* what;
         std::vector<short> counters; // the lines come, then one processing run

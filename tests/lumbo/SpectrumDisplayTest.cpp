@@ -97,10 +97,8 @@ TEST(SpectrumDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
 {
     CineRing ring(8, 4, 2);
     CountingSpectrum display;
-    ASSERT_TRUE(display.SetDimensions(100, 64));
-    display.AddCineBlock(&ring.block);
     int calls = 0;
-    display.SetCallback(onLines, &calls);
+    drawCounted(display, ring, 100, 64, calls);
 
     ring.write(0);
     ASSERT_TRUE(display.ProcessNext());
