@@ -21,15 +21,13 @@ int ImageCount::count()
 void ImageCount::timeFromNow()
 {
     std::lock_guard lock(m_mutex);
-    m_timedFrom = m_images;
-    m_from = m_newest = Clock::now();
+    m_times.clear();
 }
 
 double ImageCount::perSecond()
 {
     std::lock_guard lock(m_mutex);
-    const double seconds = std::chrono::duration<double>(m_newest - m_from).count();
-    return m_images > m_timedFrom && seconds > 0 ? (m_images - m_timedFrom) / seconds : 0.0;
+    return m_times.perSecond();
 }
 
 void ImageCount::arrived()
@@ -38,7 +36,7 @@ void ImageCount::arrived()
     {
         std::lock_guard lock(m_mutex);
         ++m_images;
-        m_newest = now;
+        m_times.add(now);
     }
     m_arrived.notify_all();
 }

@@ -1,6 +1,8 @@
 // Counts the images one display announces, and times their coming.
 #pragma once
 
+#include "ArrivalPace.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,11 +18,13 @@ public:
     int waitNewer(int seen, std::chrono::milliseconds limit);
     int count();
 
-    // The images a second from now on: those that came since, over the
-    // time from now to the newest of them; 0 before one came. Timed from
-    // the moment, not from the first image: the frames acquired while the
-    // display is made or resized are drawn after, at once, and would count
-    // as if they had come that fast.
+    // The images a second from now on: the pace of those that came since
+    // (ArrivalPace::perSecond); 0 before two came. The pace, not a count
+    // over the time since: the frames acquired while the display is resized
+    // are drawn after, at once, a compound image's angles come a pass at a
+    // time, and the board's first pass comes late, so that a count between
+    // two images would take the batch either of them is in as if it had
+    // come that fast.
     void timeFromNow();
     double perSecond();
 
@@ -31,8 +35,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     int m_images = 0;
-    int m_timedFrom = 0;
-    Clock::time_point m_from, m_newest;
+    ArrivalPace m_times;
 };
 
 // One count a display (0 to 7) for the whole process: the processing thread

@@ -224,21 +224,23 @@ bool ModeSession::fitToDrawnField(std::string& error)
         error = "no image came";
         return false;
     }
-    // The rate is timed from the first image, which came as imaging began,
-    // over the frames acquired while the display is resized too.
-    m_images.timeFromNow();
     int shown = 0, height = 0;
-    if (!lumboGetDisplayDimensions(0, &shown, &height))
-        return true;
-    const int width = geometricFieldWidth(0, m_mode.layout != Layout::Compound, shown, height);
-    if (width == shown)
-        return true;
-    if (!lumboSetDisplayDimensions(0, width, height)) {
-        error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
-        return false;
+    const int width = lumboGetDisplayDimensions(0, &shown, &height)
+                          ? geometricFieldWidth(0, m_mode.layout != Layout::Compound, shown, height)
+                          : shown;
+    if (width != shown) {
+        if (!lumboSetDisplayDimensions(0, width, height)) {
+            error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
+            return false;
+        }
+        m_first = m_seen = m_images.count();
+        m_droppedBefore = dropped();
     }
-    m_first = m_seen = m_images.count();
-    m_droppedBefore = dropped();
+    // The rate is the pace of the images from here on: after the first,
+    // which came as imaging began, and after the resize, which holds the
+    // display up for as long as a few passes take on a large picture (the
+    // frames acquired meanwhile are drawn late, at once, after it).
+    m_images.timeFromNow();
     return true;
 }
 

@@ -73,8 +73,8 @@ public:
     bool wholeSweep(std::chrono::seconds limit = std::chrono::seconds(60), bool stripOnly = false);
 
     int images() { return m_images.count() - m_first; }
-    // The mode's images a second: those of its own display since its first
-    // image (ImageCount::perSecond).
+    // The mode's images a second: the pace of its own display's images
+    // since its first (ImageCount::perSecond).
     double imagesPerSecond() { return m_images.perSecond(); }
     // Whether the mode's display shows the mode yet: colour once its first
     // colour frames have been processed (the first alone shows none) and two

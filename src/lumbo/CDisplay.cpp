@@ -286,6 +286,23 @@ void CDisplay::CallBack(const CineBlock::Frame& frame) const
         m_callback(m_callbackUserData, frame.id, frame.extra);
 }
 
+bool CDisplay::CompletesPass(int frames)
+{
+    if (frames <= 0 || m_cineBlocks.empty() || !m_cineBlocks.front())
+        return false;
+    CineBlock* block = m_cineBlocks.front();
+    int perPass = 1;
+    {
+        CriticalSectionLock lock(block->GetCriticalSection());
+        perPass = static_cast<int>(std::min(block->GetFramesPerSequence(), 0x10000u));
+    }
+    m_framesIntoPass += frames;
+    if (m_framesIntoPass < perPass)
+        return false;
+    m_framesIntoPass %= perPass;
+    return true;
+}
+
 int CDisplay::ReadIntParam(const char* name, int defaultValue, int compare, bool* changed1, bool* changed2) const
 {
     const CVariable<int>* variable = m_variables ? m_variables->ReadInt(name) : nullptr;

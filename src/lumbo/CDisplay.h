@@ -109,6 +109,12 @@ protected:
     static CineBlock::Frame EmptyFrame() { return {nullptr, -1, 0}; }
     // The callback with the frame's id and extra word, when one is set.
     void CallBack(const CineBlock::Frame& frame) const;
+    // A time strip's image is one pass of the sequence: whether `frames`
+    // more of the first block's frames (those lost on the way among them)
+    // complete the frames of a pass since the last image told. A pass whose
+    // frames the collector took in two polls is told once, when its last
+    // came, and a batch of more than a pass once.
+    bool CompletesPass(int frames);
     // Counts the frames lost before the shown one of `counter` (the first
     // block's hardware counter, running to lastCounter) as dropped; the
     // lost, at most `most` (a strip's width).
@@ -144,6 +150,8 @@ protected:
     int m_takenCounter = 0;
     int m_lastCounter = 0;
     LineGap m_shownGap;
+    // The first block's frames taken since the last pass completed.
+    int m_framesIntoPass = 0;
     // Written by the processing thread, read by any.
     std::atomic<long> m_droppedFrames{0};
     // Frames processed since the display was made (processing thread, or the

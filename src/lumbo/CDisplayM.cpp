@@ -70,6 +70,8 @@ bool CDisplayM::Process()
         CriticalSectionLock blockLock(block->GetCriticalSection());
         waiting = block->GetNumValidFrames();
     }
+    // The lines drawn, those lost before them among them.
+    int taken = 0;
     for (int i = 0; i < waiting; ++i) {
         const std::uint8_t* line = nullptr;
         int counter = 0, lastCounter = 0;
@@ -88,9 +90,12 @@ bool CDisplayM::Process()
             // over no line drawn here nor any that came meanwhile.
             CriticalSectionLock blockLock(block->GetCriticalSection());
             m_frameCounts[0] -= block->Increment(1);
+            taken += 1 + std::max(lost, 0);
         }
     }
-    CallBack(m_frames[0]);
+    // One image a pass of the sequence, however the pass's lines came.
+    if (CompletesPass(taken))
+        CallBack(m_frames[0]);
     return true;
 }
 

@@ -109,20 +109,25 @@ bool CDisplaySpectrum::Process()
     // Without a strip there is no column to write to.
     if (width <= 0)
         return false;
-    bool drawn = ProcessBatch(width);
+    int taken = 0;
+    bool drawn = ProcessBatch(width, taken);
     // Frames that arrived meanwhile are processed before returning.
     while (FetchFrames()) {
-        drawn = ProcessBatch(width) || drawn;
+        drawn = ProcessBatch(width, taken) || drawn;
         AdvanceFrames();
     }
-    // One image a pass, however many runs of columns it drew: a pass whose
-    // columns cross the strip's end is one picture, not two.
-    if (drawn)
+    // One image a pass of the sequence that drew columns, however many runs
+    // of columns it drew (a pass whose columns cross the strip's end is one
+    // picture, not two) and however its frames came.
+    m_drawnUntold = m_drawnUntold || drawn;
+    if (CompletesPass(taken) && m_drawnUntold) {
+        m_drawnUntold = false;
         CallBack(m_frames[0]);
+    }
     return true;
 }
 
-bool CDisplaySpectrum::ProcessBatch(int width)
+bool CDisplaySpectrum::ProcessBatch(int width, int& taken)
 {
     CineBlock* block = m_cineBlocks.front();
     int start = ((GetCurrentLine() % width) + width) % width;
@@ -139,6 +144,7 @@ bool CDisplaySpectrum::ProcessBatch(int width)
         const int lost = CountLostBefore(counter, lastCounter, kMaxLostFrames);
         if (lost > 0)
             newLines += SkipFrames(lost, start);
+        taken += 1 + std::max(lost, 0);
         const bool skip = IsSkipFrame(m_frames[0].id);
         newLines += ProcessFrame(m_frames[0].data, GetCurrentLine() >= start, start, skip);
         CriticalSectionLock blockLock(block->GetCriticalSection());

@@ -45,9 +45,12 @@ protected:
 
 private:
     // The fetched frames of the first block and the strip columns they gave;
-    // whether any column was drawn.
-    bool ProcessBatch(int width);
+    // whether any column was drawn. `taken` grows by the frames processed,
+    // those lost before them among them.
+    bool ProcessBatch(int width, int& taken);
 
+    // Columns drawn since the last image told.
+    bool m_drawnUntold = false;
     int m_framesBeforeSkip = 0;
     int m_framesSkipped = 0;
     int m_live = 0;

@@ -140,8 +140,10 @@ typedef struct LumboPoint {
 typedef void (*LumboRawDataCallback)(void* user, void* data, int blockIndex, unsigned int tag);
 /* User data, the frame's hardware counter, its extra word. Called on the
    processing thread once a display has processed a frame (a time strip:
-   once a pass that drew columns, however many frames it took and wherever
-   the columns lie on the strip, as it is one picture). Kept by the
+   once a pass of the sequence that drew columns, when the last of the
+   pass's lines has been drawn, however many processing runs its lines
+   came in, however many frames it took and wherever the columns lie on
+   the strip, as it is one picture). Kept by the
    display across lumboInitMode and preset loads, as long as the mode has
    that display (made from the same description of displays.xml); a display
    new to the mode starts without one. lumboShutdown and lumboInit forget

@@ -92,6 +92,7 @@ BlockSetup<CineBlock> CineBlock::SetupFrames()
 void CineBlock::SetupFrames(const BlockSetup<CineBlock>& setup)
 {
     m_framePeriod = setup.GetFramePeriod();
+    m_framesPerSequence = std::max(setup.GetFramesPerSequence(), 1u);
     m_lastFrameId = setup.GetLastFrameId();
     m_extraA = setup.GetExtraA();
     m_extraB = setup.GetExtraB();
@@ -383,6 +384,7 @@ std::unique_ptr<CineBlock> CineBlock::Duplicate(const CineBlock& source, unsigne
         return nullptr;
     std::unique_ptr<CineBlock> copy(new CineBlock(std::move(store)));
     copy->m_framePeriod = source.m_framePeriod;
+    copy->m_framesPerSequence = source.m_framesPerSequence;
     copy->m_lastFrameId = source.m_lastFrameId;
     copy->m_extraA = source.m_extraA;
     copy->m_extraB = source.m_extraB;

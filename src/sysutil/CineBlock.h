@@ -53,6 +53,9 @@ public:
     unsigned GetLineSize() const { return m_store->GetLineSize(); }
     unsigned GetNumLines() const { return m_store->GetNumLines(); }
     uint64_t GetFramePeriod() const { return m_framePeriod; }
+    // The block's frames in one pass of the sequence (M lines, Doppler
+    // lines); at least 1.
+    unsigned GetFramesPerSequence() const { return m_framesPerSequence; }
     // The hardware frame counter runs from 0 to this and starts again.
     int32_t GetLastFrameId() const { return m_lastFrameId; }
     unsigned char* GetStartAddr() const { return m_store->GetStartAddr(); }
@@ -87,6 +90,7 @@ private:
     void* m_notifyUser = nullptr;
     std::unique_ptr<FrameHolder> m_store;
     uint64_t m_framePeriod = 0;
+    unsigned m_framesPerSequence = 1;
     int32_t m_lastFrameId = 16000;
     uint32_t m_extraA = 0;
     uint32_t m_extraB = 0;

@@ -207,6 +207,7 @@ bool DataBlock::SetupCineBlocks(const BlockMap& blocks, uint64_t sequencePeriod,
                 .SetLines(block.m_lines)
                 .SetLineSize(block.m_lineSize)
                 .SetFrameCount(static_cast<uint32_t>(frames))
+                .SetFramesPerSequence(block.m_framesPerSequence)
                 .SetLastFrameId(lastFrameId)
                 .SetFramePeriod(ownPeriod ? block.m_framePeriod : sequencePeriod / block.m_framesPerSequence)
                 .SetExtraA(ownPeriod ? block.m_extraA : 0)

@@ -4,6 +4,7 @@
 #include "foundation/CriticalSectionLock.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
+#include "lumbo/CDisplay.h"
 #include "lumbo/LumboState.h"
 #include "sysutil/CineBlock.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -28,11 +29,13 @@ namespace lumbo_test {
 // is filled by the caller or with the low byte of its hardware id.
 class CineRing {
 public:
-    explicit CineRing(unsigned frames = 8, unsigned frameBytes = 4)
+    // framesPerPass: the frames of one pass of the sequence.
+    explicit CineRing(unsigned frames = 8, unsigned frameBytes = 4, unsigned framesPerPass = 1)
         : memory(std::size_t(frames + 1) * (frameBytes + 64))
     {
         block.Resize(memory.data(), static_cast<unsigned>(memory.size()));
-        block.SetupFrames().SetLines(1).SetLineSize(frameBytes).SetLastFrameId(16000);
+        block.SetupFrames().SetLines(1).SetLineSize(frameBytes).SetLastFrameId(16000).SetFramesPerSequence(
+            framesPerPass);
     }
     void write(short hwid, short extra = 0) { write(std::vector<unsigned char>(block.GetDataSize(), 0), hwid, extra); }
     void write(const std::vector<unsigned char>& frame, short hwid, short extra = 0)
@@ -44,6 +47,15 @@ public:
     std::vector<unsigned char> memory;
     CineBlock block;
 };
+
+// The display sized and drawing the ring's frames, its callbacks counted
+// in `calls`.
+inline void drawCounted(lumbo::CDisplay& display, CineRing& ring, int width, int height, int& calls)
+{
+    ASSERT_TRUE(display.SetDimensions(width, height));
+    display.AddCineBlock(&ring.block);
+    display.SetCallback([](void* user, int, int) { ++*static_cast<int*>(user); }, &calls);
+}
 
 // A display's own variables, declared by id and type as a display
 // description does; values are set through the collection.

@@ -66,6 +66,37 @@ TEST(MDisplayTest, OneProcessFeedsEveryWaitingLineAndCallsBackOnce)
     EXPECT_TRUE(display.IsTimeStrip());
 }
 
+// The lines of one pass of the sequence are one image, told once its last
+// line is drawn, however the collector's polls split them: a strip's images
+// a second are the sequence's frames, not the polls that found lines.
+TEST(MDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
+{
+    CineRing ring(32, 64, 3);
+    CountingM display;
+    int calls = 0;
+    drawCounted(display, ring, 64, 64, calls);
+    struct Step {
+        const char* what;
+        std::vector<short> counters; // the lines come, then one processing run
+        int calls;                   // told since the start
+    };
+    const Step steps[] = {
+        {"two of a pass's three lines", {0, 1}, 0},
+        {"the pass's last line", {2}, 1},
+        {"a whole pass", {3, 4, 5}, 2},
+        {"a pass and the first of the next", {6, 7, 8, 9}, 3},
+        {"the rest of that pass", {10, 11}, 4},
+        {"a pass whose first line was lost", {13, 14}, 5},
+    };
+    for (const Step& step : steps) {
+        for (const short counter : step.counters)
+            ring.write(counter);
+        ASSERT_TRUE(display.ProcessNext()) << step.what;
+        EXPECT_EQ(calls, step.calls) << step.what;
+    }
+    EXPECT_EQ(display.lines.size(), 14u);
+}
+
 // Lines that arrive while a batch is drawn are drawn with the next batch,
 // not stepped over when the batch fetched is stepped past.
 TEST(MDisplayTest, LinesArrivingWhileABatchIsDrawnAreDrawnNext)

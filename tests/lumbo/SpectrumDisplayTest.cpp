@@ -91,6 +91,28 @@ TEST(SpectrumDisplayTest, LinesCrossingTheStripEdgeAreConvertedInTwoRunsAndToldA
     EXPECT_EQ(calls, 1);
 }
 
+// A pass's Doppler frames that the collector took in two polls are one
+// image, told once its last frame is drawn; a pass taken whole, at once.
+TEST(SpectrumDisplayTest, APassSplitOverTwoProcessingRunsIsToldOnce)
+{
+    CineRing ring(8, 4, 2);
+    CountingSpectrum display;
+    int calls = 0;
+    drawCounted(display, ring, 100, 64, calls);
+
+    ring.write(0);
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(display.runs.size(), 1u) << "the first frame's columns are drawn at once";
+    EXPECT_EQ(calls, 0);
+    ring.write(1);
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(calls, 1);
+    ring.write(2);
+    ring.write(3);
+    ASSERT_TRUE(display.ProcessNext());
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(SpectrumDisplayTest, WithoutAStripNothingIsProcessed)
 {
     CineRing ring;

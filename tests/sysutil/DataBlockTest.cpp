@@ -175,6 +175,9 @@ TEST(CineLayoutTest, GroupTakesTheSmallestFit)
     EXPECT_EQ(first->GetDataSize(), 20u);
     EXPECT_EQ(first->GetFramePeriod(), 4000u);
     EXPECT_EQ(second->GetFramePeriod(), 1000u);
+    // The frames of a pass, which a time strip tells as one image.
+    EXPECT_EQ(first->GetFramesPerSequence(), 1u);
+    EXPECT_EQ(second->GetFramesPerSequence(), 4u);
 }
 
 TEST(CineLayoutTest, OwnFramePeriodWins)
