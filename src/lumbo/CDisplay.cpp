@@ -128,6 +128,8 @@ void CDisplay::ClearCineBlocks()
 {
     m_cineBlocks.clear();
     m_frames[0] = m_frames[1] = EmptyFrame();
+    // New blocks begin with the first pass of a new run.
+    m_framesIntoPass = 0;
 }
 
 bool CDisplay::FetchFrames()
