@@ -36,12 +36,19 @@ public:
     explicit MariaDbServer(const std::filesystem::path& folder) : m_folder(folder)
     {
         const std::string data = (folder / "data").string();
+        // A temporary folder of its own: a server starting up removes the
+        // temporary tables it finds in its folder, those of another server
+        // bootstrapping beside it in /tmp among them.
+        const std::filesystem::path temporary = folder / "tmp";
+        std::filesystem::create_directories(temporary);
+        const QString tmpdir = QString::fromStdString("--tmpdir=" + temporary.string());
         if (runDicomProgram({"mariadb-install-db", "--no-defaults", QString::fromStdString("--datadir=" + data),
-                             "--user=root", "--auth-root-authentication-method=normal", "--skip-test-db"}) != 0)
+                             tmpdir, "--user=root", "--auth-root-authentication-method=normal",
+                             "--skip-test-db"}) != 0)
             return;
         m_port = dicomFreePort();
         auto started = kvz::Process::spawn(
-            {"/usr/sbin/mariadbd", "--no-defaults", QString::fromStdString("--datadir=" + data),
+            {"/usr/sbin/mariadbd", "--no-defaults", QString::fromStdString("--datadir=" + data), tmpdir,
              QString::fromStdString("--socket=" + socket()), QString::fromStdString("--port=" + std::to_string(m_port)),
              "--bind-address=127.0.0.1", "--user=root", "--skip-name-resolve", "--innodb-buffer-pool-size=8M",
              "--skip-log-bin", QString::fromStdString("--pid-file=" + (folder / "mariadb.pid").string())});
