@@ -1,4 +1,4 @@
-#include "lumbo-image/ArrivalPace.h"
+#include "lumbo-image/checks/ArrivalPace.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "ShippedProbes.h"
 #include "WaitFor.h"
 
-#include "lumbo-image/ImageGrab.h"
-#include "lumbo-image/SdkStart.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/session/SdkStart.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoardFile.h"
 

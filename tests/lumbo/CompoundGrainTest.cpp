@@ -3,7 +3,7 @@
 // evens the speckle out instead of mixing darker frames into the image.
 #include "CompoundImaging.h"
 
-#include "lumbo-image/ModeChecks.h"
+#include "lumbo-image/checks/ModeChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ShippedDefaults.h"
 #include "WaitFor.h"
 
-#include "lumbo-image/DisplayGeometry.h"
-#include "lumbo-image/PointSpots.h"
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/checks/PointSpots.h"
 #include "lumbo/lumbo.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // mode puts them.
 #include "CompoundImaging.h"
 
-#include "lumbo-image/ImageGrab.h"
-#include "lumbo-image/PhantomPoint.h"
-#include "lumbo-image/PointSpots.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/checks/PointSpots.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoardFile.h"
 

@@ -2,7 +2,7 @@
 #include "ThreadCount.h"
 #include "WaitFor.h"
 
-#include "lumbo-image/PhantomPoint.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
 #include "lumbo/lumbo.h"
 
 #include <QImage>

@@ -5,11 +5,11 @@
 #include "ThreadCount.h"
 #include "WaitFor.h"
 
-#include "lumbo-image/ModeChecks.h"
-#include "lumbo-image/PointSpots.h"
-#include "lumbo-image/ModeRun.h"
-#include "lumbo-image/Modes.h"
-#include "lumbo-image/TimeStrip.h"
+#include "lumbo-image/checks/ModeChecks.h"
+#include "lumbo-image/checks/PointSpots.h"
+#include "lumbo-image/session/ModeRun.h"
+#include "lumbo-image/session/Modes.h"
+#include "lumbo-image/session/TimeStrip.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 

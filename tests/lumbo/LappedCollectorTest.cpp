@@ -5,9 +5,9 @@
 #include "ShippedDefaults.h"
 #include "WaitFor.h"
 
-#include "lumbo-image/ModeChecks.h"
-#include "lumbo-image/ModeSession.h"
-#include "lumbo-image/Modes.h"
+#include "lumbo-image/checks/ModeChecks.h"
+#include "lumbo-image/session/ModeSession.h"
+#include "lumbo-image/session/Modes.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoard.h"
 

@@ -5,12 +5,12 @@
 #include "CompoundImaging.h"
 #include "ShippedProbes.h"
 
-#include "lumbo-image/DisplayGeometry.h"
-#include "lumbo-image/ImageGrab.h"
-#include "lumbo-image/PhantomPoint.h"
-#include "lumbo-image/PointSpots.h"
-#include "lumbo-image/ProbeGeometry.h"
-#include "lumbo-image/SdkStart.h"
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/checks/PointSpots.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/session/SdkStart.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoardFile.h"
 

@@ -6,12 +6,12 @@
 #include "CompoundImaging.h"
 #include "ShippedProbes.h"
 
-#include "lumbo-image/ImageGrab.h"
-#include "lumbo-image/MotionFit.h"
-#include "lumbo-image/PhantomPoint.h"
-#include "lumbo-image/SdkStart.h"
-#include "lumbo-image/TimeStrip.h"
-#include "lumbo-image/WallCheck.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/checks/MotionFit.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/session/SdkStart.h"
+#include "lumbo-image/session/TimeStrip.h"
+#include "lumbo-image/checks/WallCheck.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoardFile.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lumbo-image/CineReplay.h"
-#include "lumbo-image/ModeChecks.h"
-#include "lumbo-image/ModeRun.h"
-#include "lumbo-image/Modes.h"
+#include "lumbo-image/session/CineReplay.h"
+#include "lumbo-image/checks/ModeChecks.h"
+#include "lumbo-image/session/ModeRun.h"
+#include "lumbo-image/session/Modes.h"
 #include "lumbo/lumbo.h"
 
 #include <gtest/gtest.h>

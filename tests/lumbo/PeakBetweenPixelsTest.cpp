@@ -4,9 +4,9 @@
 // Off a curved array's centre line the beam is tilted across the rows, and
 // where a point lies between two rows each row is brightest where it cuts
 // the echo's arc, several pixels beside the point.
-#include "lumbo-image/PhantomPoint.h"
-#include "lumbo-image/PointCheck.h"
-#include "lumbo-image/PointSpots.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/checks/PointCheck.h"
+#include "lumbo-image/checks/PointSpots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lumbo-image/PictureSaver.h"
+#include "lumbo-image/output/PictureSaver.h"
 
 #include "platform/ScratchFolder.h"
 

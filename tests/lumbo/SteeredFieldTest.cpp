@@ -2,8 +2,8 @@
 // element's normal reaches the point through the element it leaves from,
 // on a flat array and on a curved one, and only where every frame's lines
 // reach does a region lie in all of them.
-#include "lumbo-image/PhantomTargets.h"
-#include "lumbo-image/ProbeGeometry.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
 
 #include <gtest/gtest.h>
 

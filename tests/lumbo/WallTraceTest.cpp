@@ -3,8 +3,8 @@
 // memory holds takes up the newer lap, and the lines in between never come.
 // Each line lost is kept at its time, so that the wall's period read off
 // the lines is the board's whatever the machine's pace.
-#include "lumbo-image/MLines.h"
-#include "lumbo-image/MotionFit.h"
+#include "lumbo-image/session/MLines.h"
+#include "lumbo-image/checks/MotionFit.h"
 
 #include <gtest/gtest.h>
 

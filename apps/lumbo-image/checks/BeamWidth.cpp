@@ -1,0 +1,114 @@
+#include "lumbo-image/checks/BeamWidth.h"
+
+#include "lumbo/lumbo.h"
+#include "seqbuild/FocusWindows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lumbo_image {
+
+namespace {
+
+// The one-way amplitude, 1 on the axis, of elements at `positions` (µm
+// across the line) weighted by `weights`, at a point `u` µm across the line
+// per µm of wavelength times depth: the row's focal pattern.
+double pattern(const std::vector<double>& positions, const std::vector<double>& weights, double u)
+{
+    double re = 0, im = 0, total = 0;
+    for (size_t e = 0; e < positions.size(); ++e) {
+        const double phase = 2 * std::numbers::pi * u * positions[e];
+        re += weights[e] * std::cos(phase);
+        im += weights[e] * std::sin(phase);
+        total += weights[e];
+    }
+    return total > 0 ? std::hypot(re, im) / total : 0.0;
+}
+
+} // namespace
+
+BeamWidth BeamWidth::current()
+{
+    BeamWidth width;
+    LumboProbeInfo probe{};
+    const int frequency = lumboGetParam("B Tx Freq");
+    int sound = lumboGetParam("soundvelocity");
+    if (sound < 1)
+        sound = 1540;
+    if (!lumboGetProbeInfo(&probe) || probe.elements <= 0 || probe.pitch <= 0 || frequency <= 0)
+        return width;
+    width.m_wavelength = sound * 1e6 / frequency;
+    width.m_array = double(probe.elements) * probe.pitch;
+    width.m_pitch = probe.pitch;
+    width.m_fNumber = kFNumber;
+    width.m_focus = lumboGetParam("B Focus Depth");
+    const FocusWindows::Weights& window = FocusWindows::weights(lumboGetParam("B Weight Type"));
+    width.m_window.assign(window.begin(), window.end());
+    width.m_weighted = std::any_of(window.begin(), window.end(), [](auto w) { return w > 0; });
+    return width;
+}
+
+double BeamWidth::receiveAperture(double depth) const
+{
+    // An element joins once the depth reaches F times twice its distance
+    // from the line, up to the record's and the array's length.
+    return std::min({depth / m_fNumber, double(m_window.size()) * m_pitch, m_array});
+}
+
+double BeamWidth::receiveWidth(double depth) const
+{
+    const double open = std::max(receiveAperture(depth), 2 * m_pitch);
+    std::vector<double> positions, weights;
+    const double middle = (double(m_window.size()) - 1) / 2;
+    for (size_t e = 0; e < m_window.size(); ++e) {
+        const double across = (double(e) - middle) * m_pitch;
+        if (std::abs(across) <= open / 2 + 1e-6 && m_window[e] > 0) {
+            positions.push_back(across);
+            weights.push_back(m_window[e]);
+        }
+    }
+    // The main lobe's half amplitude, which lies within 2 / open for any
+    // window tapered to its ends: stepped to, then halved down to.
+    const double step = 0.05 / open;
+    double below = 0, above = step;
+    while (above < 4 / open && pattern(positions, weights, above) > 0.5) {
+        below = above;
+        above += step;
+    }
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (below + above) / 2;
+        (pattern(positions, weights, mid) > 0.5 ? below : above) = mid;
+    }
+    return (below + above) * m_wavelength * depth;
+}
+
+double BeamWidth::cutShare(double depth, double fromEnd) const
+{
+    if (!valid() || depth <= 0)
+        return 0;
+    const auto cut = [fromEnd](double aperture) {
+        const double half = aperture / 2;
+        return aperture > 0 ? (half - std::clamp(fromEnd, 0.0, half)) / aperture : 0.0;
+    };
+    const double focus = m_focus > 0 ? m_focus : depth;
+    return std::max(cut(receiveAperture(depth)), cut(std::min(focus / m_fNumber, m_array)));
+}
+
+double BeamWidth::at(double depth) const
+{
+    if (!valid() || depth <= 0)
+        return 0;
+    // Receive focuses at every depth; transmit at its focus alone, its beam
+    // the shadow of its aperture away from it.
+    const double wr = receiveWidth(depth);
+    const double focus = m_focus > 0 ? m_focus : depth;
+    const double transmit = std::min(focus / m_fNumber, m_array);
+    // A row of width D weighted alike opens 6 dB down at 1.2 λ z / D, one way.
+    constexpr double kSixDb = 1.2;
+    const double wt = std::max(kSixDb * m_wavelength * depth / transmit, transmit * std::abs(depth - focus) / focus);
+    // The product of the two patterns, each taken as Gaussian.
+    return wt * wr / std::hypot(wt, wr);
+}
+
+} // namespace lumbo_image

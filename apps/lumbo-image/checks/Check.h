@@ -1,0 +1,32 @@
+// A check of what a mode shows against the phantom the board images: passed
+// or not, the text that says what was measured, and whether its target lay
+// in the picture at all. The text is the verdict and the reading, as short
+// as a line on the terminal allows; how they were reached (the figures a
+// researcher may want to follow the check) goes with the mode's pictures.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace lumbo_image {
+
+struct Check {
+    Check() = default;
+    Check(bool passed, std::string text, bool applied = true, std::string workings = {})
+        : passed(passed), text(std::move(text)), applied(applied), workings(std::move(workings))
+    {
+    }
+
+    bool passed = false;
+    std::string text;
+    // False for a check whose target the picture does not hold: it passes.
+    bool applied = true;
+    // How the reading was made, written beside the mode's pictures.
+    std::string workings;
+};
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...);
+
+Check notChecked(const std::string& what, const std::string& why);
+
+} // namespace lumbo_image

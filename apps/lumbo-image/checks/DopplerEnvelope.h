@@ -1,0 +1,62 @@
+// What a spectral strip shows of the flow in its gate, read as a
+// sonographer reads it: the strip's own noise, taken on the rows across the
+// baseline from the flow; whether a band stands clear of that noise; the
+// band's envelope column by column (the highest shift whose level stands a
+// margin over the noise), as a scanner's trace follows it; and whether the
+// band runs off the scale's end and wraps round to the other side.
+#pragma once
+
+#include "lumbo-image/session/ImageGrab.h"
+
+#include <vector>
+
+namespace lumbo_image {
+
+// How far a band must stand over the strip's noise, in grey levels of the
+// strip's log-compressed map (about 5 a dB with the shipped map), to be read
+// as flow: 2 dB. The noise is the level its brightest hundredth reaches,
+// averaged over about a bin and a few columns. Measured: strips of noise
+// alone (the small linear probe's gates at 90-112 mm) stand 0-1 over it, a
+// 1.5 mm vessel at 112 mm on the linear probe 5; the faintest band read
+// right, the small linear probe's gate at 70 mm, 16-20.
+constexpr double kBandMargin = 10;
+
+// Each column's envelope lies where its level, coming in from the scale's
+// end, first reaches this share of its height over the noise (and the
+// margin over it): about a dB under the column's brightest. The beam's
+// aperture broadens a spectrum to either side of its shift (by about a
+// third at 45° on the convex probe), so that a lower edge reads that
+// spread and not the flow (on the convex probe at 20, 60 and 100 mm: four
+// fifths of the height read 21, 16 and 11 % fast, nine tenths 12, 6 and
+// 4 %, the margin alone 26-44 %; this share 4 % fast at 20 mm to 4 % slow at
+// 110 mm).
+constexpr double kEnvelopeShare = 0.975;
+
+// Where a strip's shifts lie: the row of no shift, the rows a whole pulse
+// rate spans (the strip's height) and which way the flow shows, +1 above
+// the baseline (towards the array), -1 below.
+struct StripScale {
+    double baselineRow = 0;
+    int bins = 128;
+    int side = 1;
+};
+
+struct DopplerEnvelope {
+    bool black = true;  // nothing lit away from the rows about no shift
+    double noise = 0;   // grey
+    double band = 0;    // the band's typical column's brightest level, grey
+    bool wraps = false; // the band runs past the scale's end on its side
+    // Column by column, oldest first: the envelope's distance from the
+    // baseline in rows (NaN where the column shows nothing over the noise).
+    std::vector<double> envelope;
+    // The steady peak: the envelope's median, rows from the baseline (-1 when none).
+    double peak = -1;
+
+    bool clear() const { return !black && band >= noise + kBandMargin; }
+};
+
+// Reads a strip whose newest column is `newest` (-1: the columns in their
+// own order).
+DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int newest = -1);
+
+} // namespace lumbo_image

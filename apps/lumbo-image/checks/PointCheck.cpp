@@ -1,0 +1,411 @@
+#include "lumbo-image/checks/PointCheck.h"
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbo_image {
+
+namespace {
+
+// How far about a spot's brightest pixel its top is fitted (µm).
+constexpr double kPeakReach = 1500;
+// How far from where the board puts a point its spot is searched for (µm).
+constexpr double kSearch = 3000;
+// How far compound B may draw a point from where B draws it (µm).
+constexpr double kAgainstB = 300;
+// How much fainter compound B may draw a point than B does (dB), and
+// further by the speckle about it.
+constexpr double kFainterDb = 3;
+
+// A point drawn off where it is measured from, and how far it may be.
+struct HeldOff {
+    const PhantomPointTarget* point = nullptr;
+    double off = 0, allowed = 0;
+};
+
+// Whether a drawn spot's top stands far enough above the speckle about it
+// (or black) to be placed.
+bool placeable(const DrawnPoint& drawn)
+{
+    return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+}
+
+// The points whose tops may be a far brighter neighbour's skirt, said
+// where there are any.
+std::string onBrighterText(int count)
+{
+    return count ? format("; %d on a brighter neighbour (its skirt within %.0f dB of their tops)", count, kSkirtDb)
+                 : std::string();
+}
+
+// The board's points that the check leaves out, said where there are any.
+std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    const int edge = pointsAtPictureEdges(phantom, field);
+    return edge ? format("; %d at the edges unchecked", edge) : std::string();
+}
+
+} // namespace
+
+PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z, double nearest)
+{
+    if (!beam.valid())
+        return {};
+    const BeamPlace at = probe.place(x, z);
+    const double fromEnd = (std::min(at.line, probe.elements() - 1 - at.line) + 0.5) * probe.pitch();
+    const double cut = beam.cutShare(at.along, fromEnd);
+    const double width = beam.at(at.along);
+    PointAllowance allowance{kPointTolerance + cut * width, width / (1 - cut)};
+    const double widest = kWidthAllowance * allowance.width;
+    if (nearest < std::sqrt(2.0) * widest)
+        allowance.crowding = nearest * std::exp2(-4 * nearest * nearest / (widest * widest));
+    return allowance;
+}
+
+double specklePull(double width, int top, int speckle)
+{
+    if (!(width > 0) || top <= 0)
+        return 0;
+    const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
+    return width * 3 / 4 * std::pow(10.0, -below / 20);
+}
+
+SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
+{
+    SpotMeasure spot;
+    const int mx = search.micronsX, my = search.micronsY;
+    const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my);
+    // The brightest pixel on the edge of a search that no neighbour cut
+    // is a flank of a spot further off, not a top.
+    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
+    if (!spot.top)
+        return spot;
+    spot.onBrighter = onBrighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    // A top clipped white spreads as wide as the beam there, and further.
+    const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
+    const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
+    spot.clipped = clipped.valid;
+    const PixelSpot peak = clipped.valid ? clipped
+                                         : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
+                                                             std::min(search.radius, kPeakReach), mx, my,
+                                                             search.echoSigma);
+    const double x = peak.x, y = peak.y;
+    spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
+    // Across the line through the point, as far as the spot parts from the
+    // others' within its reach.
+    const double reach = 4 * search.radius;
+    for (const PixelSpot& there : search.neighbours)
+        spot.apart = spot.apart && (!there.valid || partsFrom(image, x, y, there.x, there.y));
+    // Spots that do not part while the points lie further apart than such
+    // spots may overlap are too wide: measured as such.
+    spot.apart = spot.apart || !search.crowdable;
+    // Across the beam the crest is followed no further than half way to a
+    // neighbour beside it: a crest still 6 dB bright there runs on into
+    // that neighbour's spot, and the two do not part along it, whatever a
+    // straight line between their tops crossed.
+    double across = reach;
+    for (const PixelSpot& there : search.neighbours) {
+        const double du = there.x - x, dv = there.y - y;
+        const double acrossBeam = du * search.dirZ - dv * search.dirX, alongBeam = du * search.dirX + dv * search.dirZ;
+        if (there.valid && std::abs(acrossBeam) > std::abs(alongBeam))
+            across = std::min(across, std::hypot(du * mx, dv * my) / 2);
+    }
+    if (spot.apart)
+        spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, across);
+    if (spot.apart && spot.width < 0 && across < reach && search.crowdable)
+        spot.apart = false;
+    // The speckle about the spot, clear of its main lobe (as wide as the
+    // beam, or as the spot is drawn where that is wider) and of the other
+    // points' spots.
+    const double lobe = std::max(search.beamWidth, spot.width);
+    const int speckle = search.inField && lobe > 0 ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe,
+                                                                   mx, my, search.others, search.inField)
+                                                   : -1;
+    spot.pull = specklePull(search.beamWidth, found.grey, speckle);
+    spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
+    if (spot.below < kWidthShowsDb)
+        spot.width = -1;
+    return spot;
+}
+
+Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
+{
+    const ImagedField field = ImagedField::current();
+    const auto points = pointsInPicture(phantom, field);
+    if (points.empty())
+        return notChecked("points", format("none of the board's %zu point targets lies in the %.0f mm picture",
+                                           phantom.points().size(), field.depth / 1000));
+    const GreyImage image = grabGrey(display);
+    int mx = 0, my = 0;
+    lumboGetMicronsPerPixel(display, &mx, &my);
+    const BeamWidth beam = BeamWidth::current();
+    const PixelMap map = pixelMap(display);
+    std::vector<PixelSpot> places;
+    for (const auto& point : phantom.points())
+        places.push_back(pixelOf(display, point.x, point.z));
+    int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
+    double worst = -1, widest = -1;
+    double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
+    const PhantomPointTarget* farthest = nullptr;
+    const PhantomPointTarget* broadest = nullptr;
+    double broadestFound = 0, broadestAllowed = 0;
+    for (const auto& point : points) {
+        const PixelSpot at = pixelOf(display, point.x, point.z);
+        const BeamPlace place = field.probe.place(point.x, point.z);
+        // A board of another speed of sound draws its points this much
+        // further off along their lines: searched for there too.
+        const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
+        const double radius = searchRadius(phantom, point, reachOut);
+        const PointAllowance allowance =
+            pointAllowance(beam, field.probe, point.x, point.z,
+                           2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
+        SpotSearch search;
+        search.at = at;
+        search.dirX = place.dirX;
+        search.dirZ = place.dirZ;
+        search.radius = radius;
+        search.cut = radius < reachOut;
+        search.micronsX = mx;
+        search.micronsY = my;
+        search.echoSigma = beam.echoSigma();
+        search.beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
+        search.crowdable = allowance.crowding > 0;
+        // The spots a point's must part from: the others' within its reach.
+        for (const auto& other : phantom.points()) {
+            const double distance = std::hypot(other.x - point.x, other.z - point.z);
+            if (distance > 0 && distance <= 4 * radius)
+                search.neighbours.push_back(pixelOf(display, other.x, other.z));
+        }
+        for (const PixelSpot& other : places)
+            if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
+                search.others.push_back(other);
+        search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
+        if (map.valid)
+            search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
+        const SpotMeasure spot = measureSpot(image, search);
+        const bool top = spot.top, apart = spot.apart;
+        const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
+        // A top that may be a far brighter neighbour's skirt, or stands too
+        // little above the speckle about it to be told from a grain: such
+        // a point is neither placed nor failed.
+        if (top && spot.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
+        if (top && below < kPlaceShowsDb) {
+            ++unplaced;
+            continue;
+        }
+        const double crowding = apart ? 0 : allowance.crowding;
+        const double tolerance = allowance.offset + crowding + pull;
+        within += offset <= tolerance;
+        crowded += !apart;
+        if (offset / tolerance > worst) {
+            worst = offset / tolerance;
+            farthest = &point;
+            farthestOffset = offset;
+            farthestAllowed = tolerance;
+            farthestRadius = radius;
+            farthestPull = pull;
+        }
+        if (!apart || !top)
+            continue;
+        if (spot.clipped) {
+            ++white;
+            continue;
+        }
+        // A spot too faint to fall 6 dB clear of the speckle shows no width;
+        // nor one that stays that bright as far as it is followed.
+        if (width < 0) {
+            ++(below >= kWidthShowsDb ? unbounded : faint);
+            continue;
+        }
+        // Against the width allowed there, and the pixels it is drawn on.
+        const double expected = allowance.width;
+        const double allowed = kWidthAllowance * expected + 2.0 * mx;
+        narrow += expected <= 0 || width <= allowed;
+        if (expected > 0 && width / allowed > widest) {
+            widest = width / allowed;
+            broadest = &point;
+            broadestFound = width;
+            broadestAllowed = expected;
+        }
+    }
+    const int total = static_cast<int>(points.size());
+    const bool placed = within + unplaced + onSkirt == total;
+    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt == total;
+    std::string text = format("points: %d of %zu in place", within, points.size());
+    if (farthest) {
+        text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
+                                      : format(" (farthest %.2f mm off", farthestOffset / 1000);
+        text += format(" at %.1f, %.1f, at most %.2f", farthest->x / 1000, farthest->z / 1000, farthestAllowed / 1000);
+        if (farthestPull >= 5)
+            text += format(" with %.2f of speckle pull", farthestPull / 1000);
+        text += ")";
+    }
+    text += edgePoints(phantom, field);
+    if (unplaced)
+        text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
+    text += onBrighterText(onSkirt);
+    if (broadest)
+        text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
+                       broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
+                       (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
+    if (crowded)
+        text += format("; %d not parting from a neighbour: no width", crowded);
+    if (faint)
+        text += format("; %d too faint for a width (under %.0f dB over the speckle)", faint, kWidthShowsDb);
+    if (white)
+        text += format("; %d clipped white: no width", white);
+    if (unbounded)
+        text += format("; %d not falling 6 dB across the beam: no width", unbounded);
+    return {placed && sharp, text};
+}
+
+Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
+                          const simulators::PciSimulatedPhantom& phantom)
+{
+    const ImagedField field = ImagedField::current();
+    const auto inPicture = pointsInPicture(phantom, field);
+    if (inPicture.empty())
+        return notChecked("points against B", format("none of the board's %zu point targets lies in the picture",
+                                                     phantom.points().size()));
+    // The points both pictures hold (their settings may give the spots
+    // other widths, so that one cuts a spot by its edge the other holds
+    // whole).
+    std::vector<PhantomPointTarget> points;
+    std::vector<DrawnPoint> reference;
+    for (const auto& point : inPicture) {
+        const auto b = std::find_if(bPoints.begin(), bPoints.end(),
+                                    [&](const DrawnPoint& drawn) { return drawn.x == point.x && drawn.z == point.z; });
+        if (b != bPoints.end()) {
+            points.push_back(point);
+            reference.push_back(*b);
+        }
+    }
+    if (points.empty())
+        points = inPicture;
+    const BeamWidth beam = BeamWidth::current();
+    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points,
+                                                      [&](double along) { return beam.at(along); });
+    const PointAgreement agreement = comparePoints(drawn, reference);
+    if (!agreement.whole) {
+        // The first point lost, in either picture, and how far its spot
+        // was searched for.
+        std::size_t lost = 0;
+        while (lost + 1 < points.size() && lost < drawn.size() && lost < reference.size() && drawn[lost].found &&
+               reference[lost].found)
+            ++lost;
+        const PhantomPointTarget& point = points[lost];
+        const double along = field.probe.place(point.x, point.z).along;
+        const double searched =
+            searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
+        const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
+        return {false, format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm %s "
+                              "shows no spot within %.2f mm of where the board puts it",
+                              points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
+                              searched / 1000)};
+    }
+    // Held to B, and with it to the board's places: each spot as near where
+    // B draws it as B's own allowances leave room for, and 0.3 mm more.
+    double worstB = -1, worstBoard = -1;
+    HeldOff fromB, fromBoard;
+    int unplaced = 0, onSkirt = 0;
+    double fainter = 0, worstFaint = -1;
+    HeldOff dimmest;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const PhantomPointTarget& point = points[i];
+        const PointAllowance allowance =
+            pointAllowance(beam, field.probe, point.x, point.z,
+                           2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
+        const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
+        const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        if (held.onBrighter) {
+            ++onSkirt;
+            continue;
+        }
+        if (!held.placed) {
+            ++unplaced;
+            continue;
+        }
+        fainter = std::max(fainter, held.fainter);
+        if (held.fainter - held.allowedFainter > worstFaint) {
+            worstFaint = held.fainter - held.allowedFainter;
+            dimmest = {&point, held.fainter, held.allowedFainter};
+        }
+        if (held.offB / held.allowedB > worstB) {
+            worstB = held.offB / held.allowedB;
+            fromB = {&point, held.offB, held.allowedB};
+        }
+        if (held.offBoard / held.allowedBoard > worstBoard) {
+            worstBoard = held.offBoard / held.allowedBoard;
+            fromBoard = {&point, held.offBoard, held.allowedBoard};
+        }
+    }
+    const std::string faint =
+        (unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
+                  : std::string()) +
+        onBrighterText(onSkirt);
+    // The dimmest against what it may be, where one is too faint.
+    const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
+                                                       dimmest.point->x / 1000, dimmest.point->z / 1000,
+                                                       dimmest.allowed)
+                                              : format("%.1f dB fainter", fainter);
+    if (!fromB.point)
+        return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
+                                           edgePoints(phantom, field).c_str())};
+    // Where the farthest lies is said where it is too far.
+    const auto where = [](bool far, const HeldOff& held) {
+        return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
+    };
+    return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
+            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
+                   "(at most %.2f)%s%s",
+                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
+                   dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
+                   fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
+}
+
+PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
+                       double x, double z)
+{
+    PointHeld held;
+    held.onBrighter = drawn.onBrighter || b.onBrighter;
+    held.placed = placeable(b) && !held.onBrighter;
+    if (!held.placed)
+        return held;
+    const double leeway = againstBLeeway(allowance, width, drawn, b);
+    held.offB = std::hypot(drawn.lateral - b.lateral, drawn.depth - b.depth);
+    held.allowedB = kAgainstB + leeway;
+    // To the board, as far as B may draw it there and 0.3 mm: compound's
+    // own pull is spent on the way to B's spot, not again beyond it, or
+    // points moved a millimetre would pass under a deep beam.
+    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
+    held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
+    held.allowedBoard = allowance.offset + bOwn + kAgainstB;
+    // The speckle in either picture against B's top, in amplitude: against
+    // compound's own top it would grow as compound dims the point, and
+    // excuse the dimming it should show.
+    const auto share = [&](int speckle) {
+        return speckle > 0 ? std::min(std::pow(10.0, -(b.peak - speckle) * kDbPerGrey / 20), 0.5) : 0.0;
+    };
+    held.fainter = (b.peak - drawn.peak) * kDbPerGrey;
+    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(b.speckle)) - 20 * std::log10(1 - share(drawn.speckle));
+    return held;
+}
+
+double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
+{
+    const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
+    return crowding + specklePull(width, drawn.peak, drawn.speckle) + specklePull(width, b.peak, b.speckle);
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,157 @@
+// Point targets measured in a display's image: where the spot of each lies
+// and how bright it is, to compare one mode's drawing of them with another's.
+#pragma once
+
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace lumbo_image {
+
+// The shipped displays spread 70 dB of echo ("DynRange 1") over the 255
+// grey levels.
+constexpr double kDbPerGrey = 70.0 / 255.0;
+
+// The grey levels of a picture (a compound display gives its XRGB image only).
+GreyImage greyOf(const RgbImage& picture);
+
+struct Spot {
+    double x = 0, y = 0; // pixel, the spot's centre
+    int peak = -1;       // its brightest grey
+    bool found = false;
+};
+
+// The spot of the point target whose brightest pixel lies within `radius`
+// µm of pixel (x, y): that peak, and the centre of the pixels about it
+// within 6 dB of it. A point spreads further across the beam than along
+// it; the window keeps to the one spot where targets lie 5 mm apart, and
+// of targets closer than that, whose spots merge, each takes the pixels
+// nearer its place than the others' (`others`, pixels).
+Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
+              const std::vector<PixelSpot>& others = {});
+
+// Where a spot's peak lies between pixels along one axis (dx, dy a unit
+// step): the vertex of the parabola fitted to the grey levels down either
+// flank of the peak pixel (px, py), in pixels from it. Grey levels are
+// logarithmic, so a spot of Gaussian profile is a parabola in them.
+double peakVertex(const GreyImage& image, int px, int py, int dx, int dy);
+
+// Where a point's spot lies between pixels, about its brightest pixel (px,
+// py), the beam through it running along (dirX, dirY) and its echo spread
+// along the beam as the pulse's envelope, of σ `echoSigma` µm. A point's
+// spot is a thin arc across its beam, tilted across the rows away from a
+// curved array's centre line; where the rows are about as far apart as the
+// echo is long, the arc's top along a row lies where that row cuts it, off
+// the point's place. So the spot's pixels within 15 dB of its peak (18 dB
+// where 15 dB holds one row; `radius` µm across the beam, at most 1.5 mm)
+// are fitted with the echo's profile: along the beam the envelope's,
+// across it a parabola of its own width. A beam straight down the rows, a
+// spot that the rows cut in one row, or a fit that does not hold: the
+// peak's vertex along the row (peakVertex) and, down the column, that of
+// the parabola through the peak and the pixels above and below it.
+PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
+                            int micronsX, int micronsY, double echoSigma);
+
+// The middle of a spot's top where the display clips it white: the pixels
+// 4-connected to its brightest one (px, py) within two greys of it, within
+// `boxX`, `boxY` pixels either way, where that brightest one lies within
+// kClippedGreys of white and they are more than a spot's unclipped top
+// holds (kClippedPixels); not valid otherwise. A flat top has no peak of
+// its own to fit.
+constexpr int kClippedGreys = 7;
+constexpr int kClippedPixels = 12;
+PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
+
+// The spot's width 6 dB below its peak (µm), along its crest across the
+// beam, the direction (dirX, dirY): from the crest's top (its brightest
+// point within a pixel across and an echo's length along the beam of pixel
+// (x, y)), walked in steps of a tenth of a pixel across, each moved along
+// the beam to the crest's brightest level within half a pixel of the last,
+// between neighbouring pixels, up to `reach` µm either way; -1 when either
+// side stays that bright so far or to the picture's edge, or the peak lies
+// less than 6 dB above black: no width shows.
+double widthAt6Db(const GreyImage& image, double x, double y, double dirX, double dirY, int micronsX, int micronsY,
+                  double reach);
+
+// Whether a spot whose top lies at pixel (x, y) falls 6 dB below it on
+// the way to half the way to pixel (toX, toY), another point's place: two
+// spots that do not part so have no width of their own.
+bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY);
+
+// The speckle about a point's spot: the grey level that a hundredth of the
+// pixels between `inner` and `outer` µm of pixel (x, y) pass, none within
+// `inner` of another point's place (`others`, pixels) nor outside the
+// picture's field (`inField`, given pixel coordinates); -1 without such
+// pixels. The brightest of the speckle there is what pulls the spot's top.
+int speckleAround(const GreyImage& image, double x, double y, double inner, double outer, int micronsX, int micronsY,
+                  const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField);
+
+// How much brighter on the board a neighbour must be for its skirt to hide
+// a point (dB), and how near the point's top the skirt must reach there.
+constexpr double kBrighterNeighbourDb = 20.0;
+constexpr double kSkirtDb = 6.0;
+
+// The places (pixels) of the board's points within `reach` µm of `point`
+// that are kBrighterNeighbourDb brighter than it.
+std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
+                                          const PhantomPointTarget& point, double reach);
+
+// Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
+// neighbour's skirt: the neighbour's level there, read on its other side
+// (the pixel mirrored through its place, as a point's spot is as wide on
+// either side of it, its crest within a row), reaches within kSkirtDb of that top, or the top and
+// the neighbour are both drawn white. A spot 40 dB
+// fainter than a neighbour 2 mm away lies under the lobes of its beam.
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+
+// A phantom point as a display draws it: the spot's centre in µm across and
+// down from the centre of the array face, and its peak grey; `x` and `z`
+// are where the board puts the point.
+struct DrawnPoint {
+    double lateral = 0, depth = 0;
+    int peak = -1;
+    bool found = false;
+    double x = 0, z = 0;
+    // The speckle about its spot (speckleAround, clear of a beam's width),
+    // and whether the spot falls 6 dB on the way to every near point.
+    int speckle = -1;
+    bool apart = true;
+    // Its top may be a far brighter neighbour's skirt (onBrighterSkirt).
+    bool onBrighter = false;
+};
+
+// How far from where a point lies its spot is searched for in
+// drawnPoints (µm), on a board of the presets' speed of sound.
+constexpr double kSpotSearch = 2000;
+
+// The board's point targets `points` as a display draws them: each spot
+// searched within 2 mm of where the point lies (and as much further as a
+// board of another speed of sound draws it off along its line), or half
+// the way to the nearest other point; with the speckle about each and
+// whether it parts from its neighbours, in a beam as wide as `beamWidth`
+// gives at the point's depth (µm; none without).
+std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
+                                    const simulators::PciSimulatedPhantom& phantom,
+                                    const std::vector<PhantomPointTarget>& points,
+                                    const std::function<double(double)>& beamWidth = {});
+
+// How far one drawing of the points strays from another: the largest
+// distance between the two spots of a point (µm) and the most any point's
+// peak is fainter (dB); a point missing from either counts as lost.
+struct PointAgreement {
+    double offset = 0;
+    double fainter = 0;
+    bool whole = false;
+};
+
+PointAgreement comparePoints(const std::vector<DrawnPoint>& drawn, const std::vector<DrawnPoint>& reference);
+
+} // namespace lumbo_image

@@ -1,0 +1,47 @@
+// The colour check of one vessel of the board that the colour box holds:
+// how much of it shows flow, which way it flows and how fast along its core
+// against the board's own flow there, seen along the colour lines;
+// measured clear of where blood comes into the vessel or the picture.
+#pragma once
+
+#include "lumbo-image/checks/Check.h"
+#include "lumbo-image/checks/ColourPicture.h"
+#include "lumbo-image/checks/DopplerLimits.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <string>
+
+namespace lumbo_image {
+
+// Held to the rules of the pulsed-wave check: flow along the lines past
+// the Nyquist speed is unwrapped once, a vessel the lines meet nearly
+// across and a board without blood are not checked, and a still vessel
+// passes when it shows no colour. Flow along the lines slower than the
+// colour wall filter passes is not checked either, and behind a filter of
+// the second order or more, flow within a few times its cut-off is held to
+// its colour and direction but not its speed.
+// The speed is held to the board's flow as the colour lines sample it:
+// a pixel between two lines shows their estimates interpolated.
+// A picture shows a pulsing vessel at one moment of its cycle: it is held
+// to its colour where the flow of that moment, as its core's colour reads
+// it and no slower than the cycle's slowest, outruns the wall filter, and
+// to its direction; not to a speed. The text
+// leaves out the check's name; `around` names the tissue's colour.
+Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
+                      const simulators::PciSimulatedPhantom& phantom, const std::string& around);
+
+// The wall filter the colour velocity is estimated through, as the
+// configuration sets it for the B display, which draws the colour: its
+// cut-off (Hz; 0 where it gives none, no filter) and its order (2 where it
+// gives none, as the display takes it).
+struct ColourWallFilter {
+    double cutoff = 0;
+    int order = 2;
+
+    // How many times its cut-off a flow's Doppler shift must lie for the
+    // colour to show the flow's own speed.
+    double reach() const { return order >= 2 ? kWallFilterReach : 1.0; }
+};
+ColourWallFilter colourWallFilter();
+
+} // namespace lumbo_image

@@ -1,0 +1,26 @@
+// Where an echo of the board's phantom shows along a line: it comes back at
+// the board's own speed of sound and is placed at the speed the
+// configuration gives ("soundvelocity"), so that with the two apart every
+// depth along a line shows stretched by their ratio. The M lines are
+// searched for the wall where it shows, and the colour box goes where the
+// vessel's echoes come back.
+#pragma once
+
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+namespace lumbo_image {
+
+// Where an echo from `along` µm down a line shows, µm down it.
+double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along);
+// Where the echo shown `shown` µm down a line comes from, µm down it.
+double boardAlong(const simulators::PciSimulatedPhantom& phantom, double shown);
+
+// The moving wall along its M line as the M lines show it.
+WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall);
+
+// The sample, at `frequency` Hz from the start of the line, that an echo
+// from `along` µm down it comes back in.
+double echoSample(const simulators::PciSimulatedPhantom& phantom, double along, double frequency);
+
+} // namespace lumbo_image

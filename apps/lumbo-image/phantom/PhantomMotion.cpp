@@ -1,0 +1,40 @@
+#include "lumbo-image/phantom/PhantomMotion.h"
+
+namespace lumbo_image {
+
+PhantomVessel::PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v)
+    : x1(v.x1), z1(v.z1), x2(v.x2), z2(v.z2), radius(v.radius), peak(v.peak),
+      periodSeconds(v.period), pulsatility(v.pulsatility), pulses(v.period > 0 && v.pulsatility > 0)
+{
+}
+
+double PhantomVessel::cosineTowardsArray(double dirX, double dirZ) const
+{
+    return -((x2 - x1) * dirX + (z2 - z1) * dirZ) / length();
+}
+
+double PhantomVessel::speedTowardsArray(double x, double z, double dirX, double dirZ) const
+{
+    const double r = offAxis(x, z) / radius;
+    return peak * (1 - r * r) * cosineTowardsArray(dirX, dirZ);
+}
+
+bool PhantomVessel::contains(double x, double z) const
+{
+    const double dx = (x2 - x1) / length(), dz = (z2 - z1) / length();
+    const double along = (x - x1) * dx + (z - z1) * dz;
+    return along >= 0 && along <= length() && offAxis(x, z) < radius;
+}
+
+double PhantomVessel::offAxis(double x, double z) const
+{
+    const double dx = (x2 - x1) / length(), dz = (z2 - z1) / length();
+    return std::abs((z - z1) * dx - (x - x1) * dz);
+}
+
+PhantomWall::PhantomWall(const simulators::PciSimulatedMotion::Wall& w)
+    : x1(w.x1), x2(w.x2), depth(w.z), displacement(std::abs(w.displacement)), periodSeconds(w.period)
+{
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,50 @@
+#include "lumbo-image/session/ImageCount.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lumbo_image {
+
+int ImageCount::waitNewer(int seen, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    m_arrived.wait_for(lock, limit, [&] { return m_images > seen; });
+    return m_images;
+}
+
+int ImageCount::count()
+{
+    std::lock_guard lock(m_mutex);
+    return m_images;
+}
+
+void ImageCount::timeFromNow()
+{
+    std::lock_guard lock(m_mutex);
+    m_times.clear();
+}
+
+double ImageCount::perSecond()
+{
+    std::lock_guard lock(m_mutex);
+    return m_times.perSecond();
+}
+
+void ImageCount::arrived()
+{
+    const auto now = Clock::now();
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_images;
+        m_times.add(now);
+    }
+    m_arrived.notify_all();
+}
+
+ImageCount& imageCount(int display)
+{
+    static std::array<ImageCount, 8> counts;
+    return counts[static_cast<std::size_t>(std::clamp(display, 0, static_cast<int>(counts.size()) - 1))];
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,232 @@
+#include "lumbo-image/session/ModeAim.h"
+
+#include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/phantom/EchoPlace.h"
+#include "sysutil/sysutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace lumbo_image {
+
+namespace {
+
+// The colour scale set for the flow: its fastest along the colour lines
+// kept within this share of the scale's top. Each pixel's colour is the
+// mean shift of a short ensemble, spread about the flow's own; flow near
+// the top wraps in the pixels spread past it, drawn the other way.
+constexpr double kColourScaleShare = 0.6;
+
+// The shortest colour pulse period (µs) the box allows, as the sequencer
+// times a colour line: the echoes from the box's bottom are in, with the
+// line's fixed overhead, before the next pulse leaves.
+int shortestColourPeriod(int bottomSample)
+{
+    const int ticks = sysutil::CalcLineDuration(std::max(bottomSample, 0), lumboGetParam("Color Sampling Freq"),
+                                                lumboGetParam("B tempo delay zero value"));
+    return (ticks + 39) / 40 + 1;
+}
+
+// The fastest flow of the vessel along the colour lines, µm/s, its axis
+// followed in tenths: a curved array's lines meet it at changing angles.
+double fastestAlongLines(const PhantomVessel& vessel, const ProbeGeometry& probe)
+{
+    double fastest = 0;
+    for (int k = 0; k <= 10; ++k) {
+        const double x = vessel.x1 + (vessel.x2 - vessel.x1) * k / 10, z = vessel.z1 + (vessel.z2 - vessel.z1) * k / 10;
+        const BeamPlace at = probe.place(x, z);
+        fastest = std::max(fastest, vessel.peak * std::abs(vessel.cosineTowardsArray(at.dirX, at.dirZ)));
+    }
+    return fastest;
+}
+
+// The colour scale for the vessel: a shorter colour pulse period where its
+// flow along the lines comes near the top of the scale, as the spectral
+// scale; never shorter than the box's depth allows (the period has no
+// range of its own: the sequencer refuses what the box's lines cannot
+// time), and lengthened to that where the box lies deeper than the period
+// reaches. Flow faster than that
+// scale shows wraps, as on any board.
+void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int bottomSample)
+{
+    const int period = lumboGetParam("Color PRP");
+    const double along = fastestAlongLines(vessel, probe);
+    const double shown = nyquistSpeed(lumboGetParam("Color Tx Freq"), period);
+    int wanted = period;
+    if (shown > 0 && along > kColourScaleShare * shown)
+        wanted = static_cast<int>(std::floor(period * kColourScaleShare * shown / along));
+    wanted = std::max(wanted, shortestColourPeriod(bottomSample));
+    if (wanted != period)
+        lumboSetParamI("Color PRP", wanted);
+}
+
+// The colour box, its size kept, centred on the vessel's echoes: across on
+// the line through the vessel's middle, down on the colour sample its
+// echoes come back in from there; within the B image.
+void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    const Aim<PhantomVessel> vessel = flowInPicture(phantom, field);
+    const int colourRate = lumboGetParam("Color Sampling Freq");
+    const int bRate = lumboGetParam("b-sampl freq");
+    LumboRect box{};
+    LumboRect image{};
+    if (!vessel.target || colourRate <= 0 || bRate <= 0 || !lumboGetParamR("Color Rect", &box) ||
+        !lumboGetParamR("b-image rect", &image))
+        return;
+    const BeamPlace at = field.probe.place(vessel.target->centreX(), vessel.target->centreZ());
+    // The B image's samples as colour samples: both count time from the line's start.
+    const double toColour = static_cast<double>(colourRate) / bRate;
+    const int first = static_cast<int>(std::ceil(std::min(image.top, image.bottom) * toColour));
+    const int last = static_cast<int>(std::floor(std::max(image.top, image.bottom) * toColour));
+    const auto place = [](double centre, int size, int least, int most) {
+        return std::clamp(static_cast<int>(std::lround(centre - size / 2.0)), least, std::max(least, most - size));
+    };
+    const int width = std::min(box.right - box.left, std::abs(image.right - image.left));
+    const int height = std::min(box.bottom - box.top, last - first);
+    const int left = place(at.line, width, std::min(image.left, image.right), std::max(image.left, image.right));
+    const int top = place(echoSample(phantom, at.along, colourRate), height, first, last);
+    lumboSetParamR("Color Rect", left, top, left + width, top + height);
+    aimColourScale(*vessel.target, field.probe, top + height);
+}
+
+// The shortest pulse period (µs) the gate's line allows, as the sequencer
+// times that line: the echoes from the gate's far end are in, with the
+// line's fixed overhead and the longest pulse train it may transmit, before
+// the next pulse leaves. The sequencer refuses anything shorter.
+int shortestPeriod(int gateStart, int gateSize)
+{
+    constexpr int kClock = 40000000; // the sequencer's ticks a second
+    const int sound = lumboGetParam("soundvelocity");
+    const double sampleSize = sysutil::GetSampleSize(kClock, sound);
+    if (sampleSize <= 0)
+        return 0;
+    const double steer = lumboGetParam("M Steer Angle") * std::numbers::pi / 180000;
+    const int samples = sysutil::CalcNumRFSamples(std::max(gateSize, 0), sound, 0) +
+                        static_cast<int>(std::lround(std::max(gateStart, 0) / sampleSize) / std::cos(steer));
+    const int frequency = lumboGetParam("PW Tx Freq");
+    const int pulses = std::max(lumboGetParam("PW Max Pulses"), lumboGetParam("PW Num Pulses"));
+    const int train = frequency > 0 ? static_cast<int>(std::ceil(static_cast<double>(kClock) / frequency)) * pulses : 0;
+    const int ticks = sysutil::CalcLineDuration(samples, kClock, lumboGetParam("B tempo delay zero value")) + train;
+    // A microsecond over for the rounding of the Doppler samples to whole pairs.
+    return (ticks + 39) / 40 + 1;
+}
+
+// The spectral scale a sonographer sets for the flow: the vessel's peak
+// speed along the gate's line kept within this share of the scale. A
+// spectrum spreads a few hundred Hz about its shift; flow near the top of
+// the scale wraps past it, the fastest rows fall off the strip's top
+// and the spectrum reads slow (measured: a 2,090 Hz shift on a 2,500 Hz
+// scale read 5 % slow, on a 3,570 Hz scale right).
+constexpr double kScaleShare = 0.6;
+
+// The share of the strip's height the flow's side of the baseline may take
+// at most: the rest, across the baseline, shows the strip's own noise.
+constexpr double kMostFlowSide = 0.875;
+
+// A shorter pulse period where the vessel's flow along the gate's line
+// comes near the scale; a scale that holds it well is kept. Never shorter
+// than the gate's depth allows: the period has no range of its own, the
+// sequencer refuses what the gate's line cannot time. Where that
+// period still leaves the flow near the scale's end, the baseline moves
+// away from the flow's side to give it more of the strip; flow faster than
+// that scale shows wraps, as on any board. A pulsing vessel's peak is its
+// systole's.
+void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
+{
+    const double frequency = lumboGetParam("PW Tx Freq");
+    const int period = lumboGetParam("PW PRP");
+    const double cosine = vessel.cosineTowardsArray(at.dirX, at.dirZ);
+    const double along = vessel.peak * std::abs(cosine);
+    const double shown = nyquistSpeed(frequency, period);
+    int wanted = period;
+    if (shown > 0 && along > kScaleShare * shown)
+        wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
+    wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
+    if (wanted != period)
+        lumboSetParamI("PW PRP", wanted);
+    // The share of the pulse rate the flow's side then needs, half of it
+    // with the baseline in the strip's middle.
+    constexpr int kBins = 128;
+    const double half = nyquistSpeed(frequency, wanted);
+    const double side = half > 0 ? std::clamp(along / (kScaleShare * 2 * half), 0.5, kMostFlowSide) : 0.5;
+    const int moved = static_cast<int>(std::ceil((side - 0.5) * kBins));
+    // "PW Baseline" counts bins below the middle: flow towards the array shows above it.
+    int baseline = 0;
+    if (lumboGetParamI("PW Baseline", &baseline))
+        lumboSetParamI("PW Baseline", cosine >= 0 ? moved : -moved);
+}
+
+} // namespace
+
+int modeDepth(const ImagingMode& mode, const RunTargets& run)
+{
+    if (mode.number != 1 || run.depthAsked || !run.phantom)
+        return run.depthMm;
+    const ImagedField field = ImagedField::current();
+    const Aim<PhantomWall> wall = movingWall(*run.phantom, field);
+    if (!wall.target)
+        return run.depthMm;
+    const WallOnLine shown = shownWall(*run.phantom, wallOnLine(*wall.target, field.probe));
+    return std::clamp(std::max(run.depthMm, depthHolding(shown)), kLeastDepth, kMostDepth);
+}
+
+Search aimMode(const ImagingMode& mode, const RunTargets& run)
+{
+    Search search;
+    if (!run.phantom)
+        return search;
+    const ImagedField field = ImagedField::current();
+    if (mode.layout == Layout::ColourOverB) {
+        aimColourBox(*run.phantom, field);
+        return search;
+    }
+    if (mode.layout != Layout::StripBesideB)
+        return search;
+    // The mode's own line and gate settings. The configuration's line and
+    // gate, which the strip's line, window and gate follow, are computed
+    // from them where the mode binds them (the SDK refuses setting those)
+    // and then already read what the mode's settings took; a mode that does
+    // not bind them has them set to the same directly.
+    const auto aim = [](const char* position, const char* depth, int line, int start) {
+        lumboSetParamI(position, line);
+        lumboSetParamI(depth, start);
+        for (const auto& [bound, own] : {std::pair{"M Horizontal Line Pos", position}, std::pair{"M SV Start", depth}})
+            if (const int took = lumboGetParam(own); lumboGetParam(bound) != took)
+                lumboSetParamI(bound, took);
+    };
+    if (mode.number == 1) {
+        lumboSetParamI("M SV Size", static_cast<int>(field.depth));
+        const Aim<PhantomWall> wall = movingWall(*run.phantom, field);
+        if (!wall.target) {
+            aim("m-mline pos", "m-mline depth", lumboGetParam("M Horizontal Line Pos"), 0);
+            return search;
+        }
+        // Where the wall's echo shows along the line, which with the
+        // configured speed of sound off the board's lies off the wall; the
+        // check then names what the lines show.
+        const WallOnLine shown = shownWall(*run.phantom, wallOnLine(*wall.target, field.probe));
+        aim("m-mline pos", "m-mline depth", static_cast<int>(shown.line), 0);
+        // Clear of the point targets and cysts that the line passes.
+        search = {shown.depth - shown.swing - 3000, shown.depth + shown.swing + 3000};
+        return search;
+    }
+    const Aim<PhantomVessel> vessel =
+        vesselInPicture(*run.phantom, field, mode.number == 3 ? VesselChoice::PulsingToo : VesselChoice::Steady);
+    if (!vessel.target)
+        return search;
+    const BeamPlace at = field.probe.place(vessel.target->centreX(), vessel.target->centreZ());
+    const int size = lumboGetParam("M SV Size");
+    aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
+        static_cast<int>(std::lround(at.along - size / 2.0)));
+    // Continuous wave has no pulse period to set its scale by: its strip
+    // keeps the baseline in the middle.
+    if (mode.number == 3)
+        aimSpectralScale(*vessel.target, at);
+    else if (int baseline = 0; lumboGetParamI("PW Baseline", &baseline) && baseline != 0)
+        lumboSetParamI("PW Baseline", 0);
+    return search;
+}
+
+} // namespace lumbo_image
