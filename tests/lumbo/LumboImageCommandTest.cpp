@@ -248,7 +248,8 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=80", "--output=" + output.string()});
     EXPECT_NE(run.out.find("started in "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 pictures saved of "), std::string::npos) << run.out << run.err;
-    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"b", "b/frame-0001.png", "b/frame-0002.png"}));
+    EXPECT_EQ(filesIn(output),
+              (std::vector<std::string>{"b", "b/checks.txt", "b/frame-0001.png", "b/frame-0002.png"}));
     const QImage picture(QString::fromStdString((output / "b" / "frame-0002.png").string()));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.text("Probe").toStdString(), "1");
@@ -460,7 +461,7 @@ TEST(LumboImageCommandTest, EveryFrameAcquiredIsSavedFromTheCine)
         << run.out;
     for (const char* mode : {"b", "compound"}) {
         EXPECT_EQ(filesIn(scratch.path() / mode),
-                  (std::vector<std::string>{"frame-0001.png", "frame-0002.png", "frame-0003.png"}))
+                  (std::vector<std::string>{"checks.txt", "frame-0001.png", "frame-0002.png", "frame-0003.png"}))
             << mode;
         const QImage picture(QString::fromStdString((scratch.path() / mode / "frame-0003.png").string()));
         EXPECT_EQ(picture.format(), QImage::Format_Grayscale8) << mode;
@@ -621,7 +622,7 @@ TEST(LumboImageCommandTest, TheRunWritesNothingOutsideItsOutputFolder)
     const std::filesystem::path output = scratch.path() / "out";
     ProgramRun run = runProgram({"--mode=pw", "--frames=1", "--output=" + output.string()}, "", "", {}, set);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"pw", "pw/frame-0001.png"}));
+    EXPECT_EQ(filesIn(output), (std::vector<std::string>{"pw", "pw/checks.txt", "pw/frame-0001.png"}));
     for (const auto& [name, folder] : set)
         EXPECT_TRUE(filesIn(folder).empty()) << name << ": " << ::testing::PrintToString(filesIn(folder));
 
