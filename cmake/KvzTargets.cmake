@@ -71,10 +71,11 @@ function(kvz_own_operator_new exe)
 endfunction()
 
 # kvz_test_includes(<executable>)
-# The include folders of a test program and the object that knows where the
-# test data lies. That folder is the only path of the checkout compiled into
-# the tests, in one small object, so the compiler cache serves every other
-# test source to any clone.
+# The include folders of a test program, the object that knows where the
+# test data lies and the one that lets a sanitizer's report end whole. That
+# folder is the only path of the checkout compiled into the tests, in one
+# small object, so the compiler cache serves every other test source to any
+# clone.
 function(kvz_test_includes exe)
   if(NOT TARGET kvz_test_data)
     add_library(kvz_test_data OBJECT ${PROJECT_SOURCE_DIR}/tests/TestData.cpp)
@@ -82,7 +83,10 @@ function(kvz_test_includes exe)
     target_compile_definitions(kvz_test_data PRIVATE KVZ_TEST_DATA_FOLDER="${PROJECT_SOURCE_DIR}/tests/data"
                                KVZ_SOURCE_FOLDER="${PROJECT_SOURCE_DIR}")
   endif()
-  target_sources(${exe} PRIVATE $<TARGET_OBJECTS:kvz_test_data>)
+  if(NOT TARGET kvz_sanitizer_reports)
+    add_library(kvz_sanitizer_reports OBJECT ${PROJECT_SOURCE_DIR}/tests/SanitizerReports.cpp)
+  endif()
+  target_sources(${exe} PRIVATE $<TARGET_OBJECTS:kvz_test_data> $<TARGET_OBJECTS:kvz_sanitizer_reports>)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 

@@ -112,6 +112,45 @@ LogDispatcher* LogDispatcher::instance()
     return pointer().load();
 }
 
+namespace {
+
+// Calls holding the logger, on every thread, and on this one.
+std::atomic<int>& callsInUse()
+{
+    static std::atomic<int> calls{0};
+    return calls;
+}
+thread_local int t_callsHere = 0;
+
+} // namespace
+
+LogDispatcher::InUse::InUse()
+{
+    // Counted before the logger is read: a withdrawal that finds no call
+    // counted has taken the logger out of reach of every later one.
+    callsInUse().fetch_add(1);
+    ++t_callsHere;
+    m_dispatcher = pointer().load();
+}
+
+LogDispatcher::InUse::~InUse()
+{
+    --t_callsHere;
+    callsInUse().fetch_sub(1);
+    callsInUse().notify_all();
+}
+
+LogDispatcher* LogDispatcher::withdraw()
+{
+    LogDispatcher* dispatcher = pointer().exchange(nullptr);
+    if (!dispatcher)
+        return nullptr;
+    // A consumer may end the session from within a call of its own thread.
+    for (int calls = callsInUse().load(); calls > t_callsHere; calls = callsInUse().load())
+        callsInUse().wait(calls);
+    return dispatcher;
+}
+
 LogDispatcher::LogDispatcher()
 {
     for (const MouseRow& row : kMouseNames)

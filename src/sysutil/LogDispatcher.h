@@ -19,7 +19,26 @@ class HiResTimer;
 class LogDispatcher {
 public:
     // The running logger, or null before initialize and after terminate.
+    // Only for a look at whether one runs: a call that uses it holds it
+    // through InUse.
     static LogDispatcher* instance();
+
+    // The running logger held for one call: terminate frees the logger only
+    // once every call that took it has let it go, as threads log while
+    // another ends the logging session. Calls on the same thread nest.
+    class InUse {
+    public:
+        InUse();
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+        LogDispatcher* get() const { return m_dispatcher; }
+        LogDispatcher* operator->() const { return m_dispatcher; }
+        explicit operator bool() const { return m_dispatcher != nullptr; }
+
+    private:
+        LogDispatcher* m_dispatcher;
+    };
 
     LogDispatcher();
     LogDispatcher(const LogDispatcher&) = delete;
@@ -40,6 +59,9 @@ private:
     friend class kvzLoggerClass;
 
     static std::atomic<LogDispatcher*>& pointer();
+    // Takes the running logger out of use and returns it once no call on
+    // another thread holds it any more; null when none ran.
+    static LogDispatcher* withdraw();
 
     // The line text of a call, as dispatch hands it to the consumers.
     std::wstring formatLine(const LogInput& input, const char* function, int line, uint32_t extra,

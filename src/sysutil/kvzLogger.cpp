@@ -48,7 +48,7 @@ kvzLogHelper::kvzLogHelper(const char* f, const char* fn, int l, LogType lv, uns
 
 void kvzLogHelper::write(const wchar_t* format, ...) const
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher)
         return;
     va_list args;
@@ -59,7 +59,7 @@ void kvzLogHelper::write(const wchar_t* format, ...) const
 
 void kvzLogHelper::writeTimer(const HiResTimer& timer, const wchar_t* format, ...) const
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher)
         return;
     va_list args;
@@ -70,7 +70,7 @@ void kvzLogHelper::writeTimer(const HiResTimer& timer, const wchar_t* format, ..
 
 void kvzLogHelper::writeStats(ModifierStats modifier, const wchar_t* format, ...) const
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher)
         return;
     va_list args;
@@ -89,7 +89,7 @@ std::wstring checkPath(const char* file, const char* function, int line, const w
 
 bool getCurrentDirectory(std::wstring& folder)
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher)
         return false;
     folder = dispatcher->getSessionFolder();
@@ -111,19 +111,19 @@ bool getCurrentDirectory(wchar_t* buffer, unsigned size)
 
 void logAction(const wchar_t* type, const wchar_t* id, unsigned count, int param)
 {
-    if (LogDispatcher* dispatcher = LogDispatcher::instance())
+    if (const LogDispatcher::InUse dispatcher; dispatcher)
         dispatcher->logAction(type, id, count, param);
 }
 
 void logKeyboard(unsigned key)
 {
-    if (LogDispatcher* dispatcher = LogDispatcher::instance())
+    if (const LogDispatcher::InUse dispatcher; dispatcher)
         dispatcher->logKeyboard(key);
 }
 
 void logMouse(unsigned id, int x, int y)
 {
-    if (LogDispatcher* dispatcher = LogDispatcher::instance())
+    if (const LogDispatcher::InUse dispatcher; dispatcher)
         dispatcher->logMouse(id, x, y);
 }
 

@@ -26,12 +26,12 @@ StringEnumHelper& levelNames()
 bool kvzLoggerClass::initialize(const wchar_t* folder, int months)
 {
     FillStringEnumHelper(levelNames(), kLevelNames, 9);
-    LogDispatcher* dispatcher = LogDispatcher::instance();
-    if (!dispatcher) {
-        dispatcher = new LogDispatcher();
-        LogDispatcher::pointer().store(dispatcher);
-    }
+    if (!LogDispatcher::instance())
+        LogDispatcher::pointer().store(new LogDispatcher());
     {
+        const LogDispatcher::InUse dispatcher;
+        if (!dispatcher)
+            return false;
         CriticalSectionLock lock(dispatcher->initLock);
         dispatcher->repository.initialize(folder, months);
     }
@@ -53,7 +53,7 @@ void kvzLoggerClass::terminate()
         L"\n****************************\n** Ending Logging Session **\n****************************\n");
     // Cleared before the object goes, so that the repository's deregistration
     // and any line logged while it closes its files find no logger.
-    std::unique_ptr<LogDispatcher> dispatcher(LogDispatcher::pointer().exchange(nullptr));
+    std::unique_ptr<LogDispatcher> dispatcher(LogDispatcher::withdraw());
     if (dispatcher) {
         CriticalSectionLock lock(dispatcher->consumersLock);
         dispatcher->consumers.clear();
@@ -67,7 +67,7 @@ bool kvzLoggerClass::isRunning()
 
 void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher || !consumer)
         return;
     CriticalSectionLock lock(dispatcher->consumersLock);
@@ -78,7 +78,7 @@ void kvzLoggerClass::registerLogConsumer(ILogConsumer* consumer)
 
 void kvzLoggerClass::deregisterLogConsumer(ILogConsumer* consumer)
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher || !consumer)
         return;
     CriticalSectionLock lock(dispatcher->consumersLock);
@@ -87,7 +87,7 @@ void kvzLoggerClass::deregisterLogConsumer(ILogConsumer* consumer)
 
 void kvzLoggerClass::loadFilters(const wchar_t* path)
 {
-    LogDispatcher* dispatcher = LogDispatcher::instance();
+    const LogDispatcher::InUse dispatcher;
     if (!dispatcher)
         return;
     const std::wstring copy = path ? path : L"";

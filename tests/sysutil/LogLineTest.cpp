@@ -3,11 +3,16 @@
 #include "foundation/HiResTimer.h"
 #include "sysutil/LogInput.h"
 #include "sysutil/kvzLogger.h"
+#include "sysutil/kvzLoggerClass.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace kvzLogger;
 
@@ -264,3 +269,33 @@ TEST(LoggerLifetimeTest, BannersLevelNamesAndConsumersAcrossTwoInitializations)
 }
 
 } // namespace
+
+// Threads go on logging while another ends the logging session and starts
+// the next: a line begun before the end is written through the logger it
+// began with, and the end frees that logger only once the line is done.
+TEST(LoggerLifetimeTest, LinesLoggedWhileTheSessionEndsTouchNoFreedLogger)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> lines{0};
+    std::vector<std::thread> loggers;
+    for (int i = 0; i < 3; ++i)
+        loggers.emplace_back([&] {
+            while (!done) {
+                kvzLogHelper(__FILE__, __func__, __LINE__, LOG_INFO, 0)(L"line %d", lines.fetch_add(1));
+                std::wstring folder;
+                getCurrentDirectory(folder);
+            }
+        });
+    RecordingConsumer consumer;
+    for (int session = 0; session < 300; ++session) {
+        kvzLoggerClass::initializeForConsumers();
+        kvzLoggerClass::registerLogConsumer(&consumer);
+        kvzLoggerClass::deregisterLogConsumer(&consumer);
+        kvzLoggerClass::terminate();
+    }
+    done = true;
+    for (std::thread& logger : loggers)
+        logger.join();
+    EXPECT_GT(lines.load(), 0);
+    EXPECT_FALSE(kvzLoggerClass::isRunning());
+}
