@@ -2,7 +2,7 @@
 // default, named "<prefix>/<mode>", its time the run's own.
 #pragma once
 
-#include "Modes.h"
+#include "lumbo-image/session/Modes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 // 3 ms a frame, colour 8 ms.
 
 #include "EachMode.h"
-#include "ModeRun.h"
-#include "Modes.h"
+#include "lumbo-image/session/ModeRun.h"
+#include "lumbo-image/session/Modes.h"
 #include "ShippedSdk.h"
 
 #include "lumbo/lumbo.h"

@@ -10,9 +10,9 @@
 // and over 3,000 of B, M, colour and compound.
 
 #include "EachMode.h"
-#include "ModeRun.h"
-#include "Modes.h"
-#include "Pictures.h"
+#include "lumbo-image/session/ModeRun.h"
+#include "lumbo-image/session/Modes.h"
+#include "lumbo-image/output/Pictures.h"
 #include "ResidentMemory.h"
 #include "ShippedSdk.h"
 

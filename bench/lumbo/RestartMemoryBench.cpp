@@ -4,7 +4,7 @@
 //   bench_lumbo --benchmark_filter=restart
 
 #include "ResidentMemory.h"
-#include "SdkStart.h"
+#include "lumbo-image/session/SdkStart.h"
 
 #include "lumbo/lumbo.h"
 

@@ -3,7 +3,7 @@
 // benchmark; shut down and the copy removed at its end.
 #pragma once
 
-#include "SdkStart.h"
+#include "lumbo-image/session/SdkStart.h"
 
 #include "lumbo/lumbo.h"
 
