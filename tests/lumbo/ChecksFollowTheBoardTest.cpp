@@ -109,8 +109,8 @@ constexpr const char* kRowAt115 =
     "point 30000 115000 6000\npoint 40000 115000 6000\n";
 
 // A board of another speed of sound than the presets', with a vessel
-// through 46 mm wide enough that the gate, drawn 1.8 mm shallower than it
-// lies, still meets its faster flow.
+// through 46 mm that the picture draws 1.7 mm shallower than it lies: the
+// gate goes where it is drawn and meets its axis.
 constexpr const char* kFasterBoardsVessel = "sound 1600\nspeckle 1 2 300\nvessel -10000 56000 10000 36000 5000 300000\n";
 
 // A 2 m/s vessel at 45° through 75 mm: in a 90 mm picture its shift lies
@@ -289,13 +289,11 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
         // A spectrum's envelope reads the vessel's speed within 5 % (the
         // convex probe's vessel at 37° reads 3.5 % fast, on a busy machine
         // as on an idle one: the strip read is the run's first sweep),
-        // closer than its check allows, where the gate lies where the
-        // picture draws it; a board of another speed of sound puts it off
-        // the vessel's axis, where the fastest in the gate stands above the
-        // spectrum's peak.
-        const std::size_t off = check.text.rfind(" % off; the band");
-        if (check.text.rfind("spectrum: peak", 0) == 0 && off != std::string::npos &&
-            check.text.find("(drawn at ") == std::string::npos) {
+        // closer than its check allows, the gate on the vessel's axis
+        // where the picture draws it, at any speed of sound.
+        const std::size_t off = check.text.rfind(" % off)");
+        if (check.text.rfind("spectrum: ", 0) == 0 && check.text.find(" m/s along the vessel") != std::string::npos &&
+            off != std::string::npos) {
             EXPECT_LE(std::stoi(check.text.substr(check.text.rfind(", ", off) + 2)), 5) << check.text;
         }
         texts += check.text + "\n";
@@ -342,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
-                      // The gate lies deeper in the board than the picture draws it.
-                      Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw", ", 47.8 mm (drawn at 0.1, 46.0)",
-                           true},
+                      // The gate where the picture draws the vessel, on its axis in the board.
+                      Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw",
+                           ", 46.0 mm (drawn at 0.1, 44.3) 0.300", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of 8 in place", true},
                       Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
@@ -722,7 +720,8 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
 
 // A spectral strip is read where a band stands clear of the strip's own
 // noise: a band gives its envelope near its top, and one that runs off the
-// scale's end and comes back across the baseline is seen to wrap; a dozen
+// scale's end and comes back across the baseline is seen to wrap, one lit
+// on the scale's last rows to reach its end; a dozen
 // lit pixels, specks of noise over the whole strip or what the wall filter
 // leaves about no shift give no reading.
 TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
@@ -736,17 +735,20 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         std::vector<Band> bands;
         int pixels;       // this many pixels of row 99 lit
         double specks;    // or this share of every pixel, 22-40 grey
-        bool black, clear, wraps;
+        bool black, clear, wraps, atEnd;
         double peak;      // rows above the baseline
     };
     const Strip strips[] = {
-        {"black", {}, 0, 0, true, false, false, -1},
-        {"a dozen pixels", {}, 13, 0, false, false, false, 0},
-        {"specks of noise", {}, 0, 0.02, false, false, false, 0},
-        {"about no shift alone", {{260, 270}}, 0, 0, true, false, false, -1},
-        {"a band", {{100, 160}}, 0, 0, false, true, false, 137.5},
-        {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, 137.5},
-        {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, 0},
+        {"black", {}, 0, 0, true, false, false, false, -1},
+        {"a dozen pixels", {}, 13, 0, false, false, false, false, 0},
+        {"specks of noise", {}, 0, 0.02, false, false, false, false, 0},
+        {"about no shift alone", {{260, 270}}, 0, 0, true, false, false, false, -1},
+        {"a band", {{100, 160}}, 0, 0, false, true, false, false, 137.5},
+        {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, false, 137.5},
+        {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, true, 0},
+        // Its brightest well inside the scale, its broadened top on the last rows.
+        {"a band's top at the scale's end", {{4, 100}}, 0, 0, false, true, false, true, 215.5},
+        {"a band's top a few bins short of it", {{20, 100}}, 0, 0, false, true, false, false, 207.5},
     };
     for (const Strip& strip : strips) {
         SCOPED_TRACE(strip.name);
@@ -774,6 +776,7 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         EXPECT_EQ(read.black, strip.black);
         EXPECT_EQ(read.clear(), strip.clear) << read.band << " over " << read.noise;
         EXPECT_EQ(read.wraps, strip.wraps);
+        EXPECT_EQ(read.reachesEnd, strip.atEnd);
         if (strip.clear && !strip.wraps) {
             EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
@@ -805,6 +808,39 @@ TEST(VesselInPictureTest, TheGateGoesToAFlowingVesselPulsingOrNot)
     EXPECT_EQ(lumbo_image::vesselInPicture(phantomOf(pulsing), field).missing,
               "the vessel's flow pulses: no one speed to hold it to");
     EXPECT_EQ(centreX("sound 1540\nvessel -15000 85000 -5000 95000 3000 0\n", VesselChoice::PulsingToo), -10000);
+}
+
+// Where two vessels cross, the spectral gate goes along the one aimed at
+// to where neither the gate nor the beam's width beside it meets the other's
+// blood; a still vessel across it shows no flow and leaves the gate at the
+// middle, as a vessel alone does.
+TEST(GateSpotTest, AGateOnCrossingVesselsMeetsOneFlowAlone)
+{
+    const ProbeGeometry probe(128, 300, 0);
+    constexpr double kSize = 2000, kReach = 1000;
+    const auto spotOn = [&](const char* board) {
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        return lumbo_image::gateSpot(phantom, lumbo_image::PhantomVessel(phantom.motion().vessels().front()), probe,
+                                     kSize, kReach);
+    };
+    const char* crossing = "sound 1540\nvessel -10000 50000 10000 30000 1500 400000\n"
+                           "vessel -10000 30000 10000 50000 1500 400000\n";
+    const lumbo_image::GateSpot spot = spotOn(crossing);
+    EXPECT_TRUE(spot.alone);
+    // On the first vessel's axis, off the crossing at (0, 40) mm by no more
+    // than the other's reach needs.
+    EXPECT_NEAR(spot.x + spot.z, 40000, 1);
+    const double fromOthersAxis = std::abs(spot.x - spot.z + 40000) / std::sqrt(2.0);
+    EXPECT_GT(fromOthersAxis, 1500 + kReach / std::sqrt(2.0));
+    EXPECT_LT(fromOthersAxis, 1500 + kSize + kReach + 500);
+    for (const char* alone : {"sound 1540\nvessel -10000 50000 10000 30000 1500 400000\n",
+                              "sound 1540\nvessel -10000 50000 10000 30000 1500 400000\n"
+                              "vessel -10000 30000 10000 50000 1500 0\n"}) {
+        const lumbo_image::GateSpot middle = spotOn(alone);
+        EXPECT_TRUE(middle.alone) << alone;
+        EXPECT_DOUBLE_EQ(middle.x, 0) << alone;
+        EXPECT_DOUBLE_EQ(middle.z, 40000) << alone;
+    }
 }
 
 // Where nothing but speckle lies, away from every target of the phantom.

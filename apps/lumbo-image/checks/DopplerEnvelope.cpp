@@ -52,6 +52,8 @@ double median(std::vector<double> values)
 // A band wraps where more than this share of the columns shows it at the
 // scale's end, or lit over the noise at the far end across the baseline.
 constexpr double kWrapShare = 0.03;
+// The scale's last rows: this many bins at its end.
+constexpr double kEndBins = 2;
 
 } // namespace
 
@@ -94,7 +96,7 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
     const double threshold = read.noise + kBandMargin;
 
     std::vector<double> brightest, found;
-    int atEnd = 0, cameBack = 0;
+    int atEnd = 0, cameBack = 0, reaching = 0;
     const int step = scale.side; // from the flow's end towards the baseline
     const double farAcross = otherExtent - std::max(rowsPerBin, (otherExtent - clutter) / 4);
     for (int k = 1; k <= width; ++k) {
@@ -115,6 +117,10 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
                 envelope = towards(y) + std::min(share, 1.0);
             }
         }
+        bool lastRows = false;
+        for (int y = flowEnd; inStrip(y) && towards(y) > flowExtent - kEndBins * rowsPerBin && !lastRows; y += step)
+            lastRows = levels.at(x, y) >= threshold;
+        reaching += lastRows;
         bool back = false;
         for (int y = otherEnd; otherExtent > clutter && inStrip(y) && -towards(y) > farAcross && !back; y -= step)
             back = levels.at(x, y) >= threshold;
@@ -129,6 +135,7 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
     read.band = median(brightest);
     read.peak = median(found);
     read.wraps = read.clear() && (atEnd > kWrapShare * width || cameBack > kWrapShare * width);
+    read.reachesEnd = read.clear() && reaching > kWrapShare * width;
     return read;
 }
 

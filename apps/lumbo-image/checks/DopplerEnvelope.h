@@ -46,6 +46,9 @@ struct DopplerEnvelope {
     double noise = 0;   // grey
     double band = 0;    // the band's typical column's brightest level, grey
     bool wraps = false; // the band runs past the scale's end on its side
+    // Lit over the noise on the scale's last rows on its side (its top
+    // there, wrapped or not).
+    bool reachesEnd = false;
     // Column by column, oldest first: the envelope's distance from the
     // baseline in rows (NaN where the column shows nothing over the noise).
     std::vector<double> envelope;

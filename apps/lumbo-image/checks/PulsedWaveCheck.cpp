@@ -73,9 +73,9 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double periodError = std::abs(period - vessel.periodSeconds) / vessel.periodSeconds;
     passed = systoleError <= kPulseShare && diastoleError <= kPulseShare && periodError <= kPulseShare;
     return format("peak systolic %.3f m/s (board's %.3f, %.0f %% off), end-diastolic %.3f (board's %.3f, %.0f %% of "
-                  "the peak off), period %.3f s (board's %.3f, %.0f %% off; at most %.0f %% each)",
+                  "the peak off), period %.3f s (board's %.3f, %.0f %% off)",
                   systole, fastest, systoleError * 100, diastole, boardDiastole, diastoleError * 100, period,
-                  vessel.periodSeconds, periodError * 100, kPulseShare * 100);
+                  vessel.periodSeconds, periodError * 100);
 }
 
 } // namespace
@@ -164,9 +164,11 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
         if (readEnvelope(image, across, strip.newest).clear())
             return {false, format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
                                   across.side > 0 ? "towards" : "away from", board.c_str())};
-        return {false, format("spectrum: too faint to read, no band stands %.0f grey over the strip's noise (the "
-                              "flow's side at %.0f grey, the noise across the baseline at %.0f; %s)",
-                              kBandMargin, read.band, read.noise, board.c_str())};
+        return {false,
+                format("spectrum: too faint to read, no band stands %.0f grey over the strip's noise (%s)",
+                       kBandMargin, board.c_str()),
+                true,
+                format("the flow's side at %.0f grey, the noise across the baseline at %.0f", read.band, read.noise)};
     }
     if (read.wraps) {
         // Flow that the pulse rate the gate's depth allows shows only near
@@ -178,22 +180,32 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                                                  aliased.c_str(), fastest / 1e6, expectedShift));
         return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str())};
     }
-    const std::string clearText =
-        format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.1f %% of its height",
-               read.band - read.noise, read.noise, kBandMargin, kEnvelopeShare * 100);
+    std::string workings = format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.1f %% "
+                                  "of its height; %s",
+                                  read.band - read.noise, read.noise, kBandMargin, kEnvelopeShare * 100,
+                                  scaleText.c_str());
+    // The band's broadened top on the scale's last rows: the reading holds,
+    // the strip has no room above it.
+    const std::string atEnd = read.reachesEnd ? ", its top at the scale's end" : "";
     if (vessel.pulses) {
         bool passed = false;
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, passed);
-        return {passed, format("spectrum: %s along the vessel at %.0f° (%s; %s)", pulsed.c_str(), angle, board.c_str(),
-                               clearText.c_str())};
+        workings += format("; each at most %.0f %% off", kPulseShare * 100);
+        return {passed,
+                format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s", pulsed.c_str(), angle,
+                       gateX / 1000, gateZ / 1000, drawn.c_str(), atEnd.c_str()),
+                true, workings};
     }
     const double shift = read.peak * scale.hzPerRow;
     const double speed = scale.speed(read.peak) * 1e6;
     const double error = std::abs(speed - fastest) / fastest;
+    workings = format("peak at %.0f Hz %s the array; at most %.0f %% off; ", shift,
+                      scale.rows.side > 0 ? "towards" : "away from", kSpeedShare * 100) +
+               workings;
     return {error <= kSpeedShare,
-            format("spectrum: peak at %.0f Hz %s the array, %.3f m/s along the vessel at %.0f° (%s, %.0f %% off; %s)",
-                   shift, scale.rows.side > 0 ? "towards" : "away from", speed / 1e6, angle, board.c_str(),
-                   error * 100, clearText.c_str())};
+            format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s", speed / 1e6, angle,
+                   board.c_str(), error * 100, atEnd.c_str()),
+            true, workings};
 }
 
 } // namespace lumbo_image

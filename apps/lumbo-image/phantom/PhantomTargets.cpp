@@ -173,6 +173,48 @@ Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom,
     return vesselInPicture(phantom, field, VesselChoice::AnyFlow);
 }
 
+GateSpot gateSpot(const simulators::PciSimulatedPhantom& phantom, const PhantomVessel& vessel,
+                  const ProbeGeometry& probe, double size, double reach)
+{
+    // The board's other vessels whose blood moves: the one aimed at is cut
+    // to its stretch in the picture, its axis the same line.
+    std::vector<PhantomVessel> others;
+    for (const auto& v : phantom.motion().vessels()) {
+        const PhantomVessel other(v);
+        const double cross = (other.x2 - other.x1) * (vessel.z2 - vessel.z1) -
+                             (other.z2 - other.z1) * (vessel.x2 - vessel.x1);
+        const bool same = other.radius == vessel.radius && other.peak == vessel.peak &&
+                          std::abs(cross) <= 1e-9 * other.length() * vessel.length() &&
+                          other.offAxis(vessel.centreX(), vessel.centreZ()) < 1;
+        if (!same && other.peak > 0)
+            others.push_back(other);
+    }
+    const auto clear = [&](double x, double z) {
+        const BeamPlace at = probe.place(x, z);
+        for (double along = at.along - size / 2; along <= at.along + size / 2 + 1; along += kStretchStep / 2)
+            for (const double side : {-reach, 0.0, reach}) {
+                double px = 0, pz = 0;
+                probe.position(at.line, along, px, pz);
+                px += side * at.dirZ;
+                pz -= side * at.dirX;
+                for (const PhantomVessel& other : others)
+                    if (other.contains(px, pz))
+                        return false;
+            }
+        return true;
+    };
+    const double length = vessel.length();
+    const double dx = length > 0 ? (vessel.x2 - vessel.x1) / length : 0, dz = length > 0 ? (vessel.z2 - vessel.z1) / length : 0;
+    // From the middle outwards, to either side in turn.
+    for (double offset = 0; offset <= length / 2; offset += kStretchStep)
+        for (const double way : {1.0, -1.0}) {
+            const double x = vessel.centreX() + way * offset * dx, z = vessel.centreZ() + way * offset * dz;
+            if (clear(x, z))
+                return {x, z, true};
+        }
+    return {vessel.centreX(), vessel.centreZ(), others.empty()};
+}
+
 WallOnLine wallOnLine(const PhantomWall& wall, const ProbeGeometry& probe)
 {
     const BeamPlace at = probe.place(wall.centreX(), wall.depth);

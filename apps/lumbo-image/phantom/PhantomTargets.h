@@ -84,6 +84,20 @@ Aim<PhantomVessel> vesselInPicture(const simulators::PciSimulatedPhantom& phanto
 // the board's order of its vessels whatever the speed of sound.
 Aim<PhantomVessel> flowInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
 
+// Where a Doppler gate goes on a vessel (its axis held in the picture, as
+// vesselInPicture cuts it): the point of its axis nearest the middle from
+// which a gate `size` µm long down the line, and `reach` µm to either side
+// of it (the beam's width), meets the blood of no other vessel that flows,
+// so that its spectrum shows this vessel's flow alone; the middle where no
+// point is clear of them (`alone` false).
+struct GateSpot {
+    double x = 0, z = 0;
+    bool alone = true;
+};
+
+GateSpot gateSpot(const simulators::PciSimulatedPhantom& phantom, const PhantomVessel& vessel,
+                  const ProbeGeometry& probe, double size, double reach);
+
 // Where a moving wall lies along the M line through its middle: the line,
 // the depth along it of the wall at rest and how far the wall's echo swings
 // along it (the wall moves straight down, the line may slant).

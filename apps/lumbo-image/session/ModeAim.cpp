@@ -1,5 +1,6 @@
 #include "lumbo-image/session/ModeAim.h"
 
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "sysutil/sysutil.h"
@@ -216,10 +217,18 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
         vesselInPicture(*run.phantom, field, mode.number == 3 ? VesselChoice::PulsingToo : VesselChoice::Steady);
     if (!vessel.target)
         return search;
-    const BeamPlace at = field.probe.place(vessel.target->centreX(), vessel.target->centreZ());
     const int size = lumboGetParam("M SV Size");
+    // A gate where another vessel's blood flows too shows both flows; one
+    // the beam's width beside it, the other's too.
+    const BeamWidth beam = BeamWidth::current();
+    const double middle = field.probe.place(vessel.target->centreX(), vessel.target->centreZ()).along;
+    const GateSpot spot =
+        gateSpot(*run.phantom, *vessel.target, field.probe, size, beam.valid() ? beam.at(middle) : 1000.0);
+    const BeamPlace at = field.probe.place(spot.x, spot.z);
+    // On the vessel where the picture draws it: its echoes come back at the
+    // board's speed of sound.
     aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
-        static_cast<int>(std::lround(at.along - size / 2.0)));
+        static_cast<int>(std::lround(shownAlong(*run.phantom, at.along) - size / 2.0)));
     // Continuous wave has no pulse period to set its scale by: its strip
     // keeps the baseline in the middle.
     if (mode.number == 3)

@@ -2,8 +2,9 @@
 // images: M images deep enough to hold the moving wall when the run asked
 // for no depth, puts its line through the wall's middle and spans the
 // picture's depths with its strip, so that strip and picture beside it show
-// the same depths; the Doppler modes put their gate on the vessel's axis at
-// its middle, and colour its box about that middle; pulsed wave and colour
+// the same depths; the spectral modes put their gate on the vessel's axis
+// where the picture draws it, nearest its middle where no other vessel's
+// blood flows, and colour its box about that middle; pulsed wave and colour
 // shorten their pulse periods where the vessel's flow along their lines
 // comes near the top of their scales. Positions go through the probe's own geometry.
 #pragma once
