@@ -54,8 +54,8 @@ const KvzProbe* currentProbeEntry()
 // The sequencer of the current mode over the collector's memories, its
 // tables loaded; the collector polls it from now on. False, with no
 // sequencer left, when the settings cannot image (logged, naming the
-// setting).
-bool setupSequencer()
+// setting and the export setting it up).
+bool setupSequencer(const char* exportName)
 {
     LumboState& state = LumboState::Get();
     if (state.sequencer) {
@@ -87,7 +87,14 @@ bool setupSequencer()
     // (a table sized from it may not load, and would say so first).
     if (state.sequencerVariables) {
         state.sequencer->GetVariables(true);
-        state.sequencer->Calculate(true);
+        // The sequencer says why on its own line, naming none of the calls.
+        if (!state.sequencer->Calculate(true)) {
+            lumbo::Refuse(exportName, L"%S: imaging mode %d cannot be sequenced with these settings (as said "
+                                      L"above): the mode is not set up",
+                          exportName, state.imagingMode);
+            state.sequencer.reset();
+            return false;
+        }
         if (!lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
             state.sequencer.reset();
             return false;
@@ -127,7 +134,8 @@ void assignCineBlocks()
 
 // False when the mode's sequencer was asked for and could not be set up.
 // `given`: what the displays take in place of what those before had.
-bool setupModeAndProbe(bool withSequencer, const std::vector<Displays::Given>* given = nullptr)
+bool setupModeAndProbe(const char* exportName, bool withSequencer,
+                       const std::vector<Displays::Given>* given = nullptr)
 {
     LumboState& state = LumboState::Get();
     const KvzProbe* probe = currentProbeEntry();
@@ -137,7 +145,7 @@ bool setupModeAndProbe(bool withSequencer, const std::vector<Displays::Given>* g
     // No processing pass may see the new displays before their cine blocks.
     state.displays->Lock(true);
     state.displays->Create(state.imagingMode, probe, given);
-    const bool sequenced = !withSequencer || setupSequencer();
+    const bool sequenced = !withSequencer || setupSequencer(exportName);
     if (withSequencer && state.sequencer)
         assignCineBlocks();
     state.displays->Unlock();
@@ -188,7 +196,7 @@ void putBack(const ModeBefore& before)
     LumboState& state = LumboState::Get();
     state.imagingMode = before.number;
     lumbo::SetModeVariables(before.number, before.baseMode);
-    if (!before.setUp || !setupModeAndProbe(true, &before.given))
+    if (!before.setUp || !setupModeAndProbe("lumboInitMode", true, &before.given))
         dropMode();
 }
 
@@ -238,9 +246,9 @@ std::wstring lumbo::ProbeOffConnector()
                                    code, connector, there);
 }
 
-void lumbo::SetupModeAndProbe(bool withSequencer)
+void lumbo::SetupModeAndProbe(const char* exportName, bool withSequencer)
 {
-    setupModeAndProbe(withSequencer);
+    setupModeAndProbe(exportName, withSequencer);
 }
 
 void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
@@ -277,7 +285,7 @@ int lumboInitMode(int mode)
         if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
             driver->phaseAlign(0);
         // Settings that cannot image say why as the sequencer is set up.
-        accepted = setupModeAndProbe(true);
+        accepted = setupModeAndProbe("lumboInitMode", true);
     }
     if (accepted) {
         const std::wstring why = lumbo::WhyDisplaysCannotShow(mode, *state.displays, state.sequencer.get());

@@ -179,7 +179,13 @@ int lumboIsConnected(void);
    when the settings folder does not hold the configuration (nothing
    started), when no driver or hardware answers, or when the firmware did
    not load: then the parameters and presets still answer, and
-   lumboRunImage refuses. */
+   lumboRunImage refuses.
+   Beside the settings folder the SDK keeps the system's profile, shared
+   with the scanner's other programs: profile.sqlite in
+   $KESTRAVA_PROFILE_DIR, else $XDG_CONFIG_HOME/kestrava, else
+   ~/.config/kestrava (made when missing). It reads the TEE probe's
+   temperature limit and the institution's name there, and writes the
+   preset each probe loaded last (LastUsedPreset_<probe code>). */
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
@@ -235,7 +241,8 @@ int lumboAckBnc(void);
    ms and the tolerance in percent. 0 when the card is not open. */
 int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* expectedPlus, double* expectedMinus,
                          int* settleMs, double* tolerance);
-/* Returns the number of levels kept (at most 16). */
+/* Returns the number of levels kept (at most 16); a count of levels with
+   NULL for them is refused, changing nothing. */
 int lumboSetPowerTestParams(int settleMs, int count, const int* levels);
 /* 1 when the component passes its self test. */
 int lumboTestElectronicComponent(int component);
