@@ -281,7 +281,10 @@ int lumboGetDisplayFrameCount(int display);
    since it was made, told from the hardware counters of the frames it
    showed: those that came while it was busy and were stepped over, those
    written over in the cine before it came to them, and those lost at the
-   source (lumboGetLostFrames). -1 without that display. */
+   source (lumboGetLostFrames). A frame counts once the display shows one
+   after it: read in the display callback, it counts every frame before the
+   one shown; read later, lumboGetLostFrames may count frames lost after
+   the last one shown that this does not yet. -1 without that display. */
 long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount (-1:
    the frame the cine stands at); any other is refused. */
