@@ -322,6 +322,9 @@ int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unu
 /* width x height x 2 bytes: both colour images, width x height bytes
    each, as lumboGetColorData gives them with velocity clear, then set. */
 int lumboGetColorVV(int display, unsigned char** buffer);
+/* The colour box's corners in display pixels (top left, top right, bottom
+   right, bottom left) as drawn: no deeper than the B picture (a box set
+   deeper is coloured only down to it) and each inside the display. */
 int lumboGetColorBox(int display, int x[4], int y[4]);
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
 /* map: 256 XRGB entries, one per colour level. */
