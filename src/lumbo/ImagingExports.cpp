@@ -29,6 +29,8 @@
 #include "variables/CVariable.h"
 #include "variables/VariableReader.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -295,6 +297,11 @@ int lumboInitMode(int mode)
     }
     if (!accepted)
         putBack(before);
+    // The collecting thread of the run before has ended, and the mode's
+    // tables and cine layout are made anew: the C library keeps what the
+    // ended threads freed in pools of their own, which a program switching
+    // modes for hours would see grow by hundreds of MB.
+    malloc_trim(0);
     if (wasImaging && state.sequencer)
         lumboRunImage();
     return accepted ? 1 : 0;
