@@ -56,7 +56,8 @@ const KvzProbe* currentProbeEntry()
 // The sequencer of the current mode over the collector's memories, its
 // tables loaded; the collector polls it from now on. False, with no
 // sequencer left, when the settings cannot image (logged, naming the
-// setting and the export setting it up).
+// setting); a layout the sequencer could not calculate is said naming the
+// export setting it up.
 bool setupSequencer(const char* exportName)
 {
     LumboState& state = LumboState::Get();
@@ -89,14 +90,13 @@ bool setupSequencer(const char* exportName)
     // (a table sized from it may not load, and would say so first).
     if (state.sequencerVariables) {
         state.sequencer->GetVariables(true);
-        // The sequencer says why on its own line, naming none of the calls.
-        if (!state.sequencer->Calculate(true)) {
-            lumbo::Refuse(exportName, L"%S: imaging mode %d cannot be sequenced with these settings (as said "
-                                      L"above): the mode is not set up",
-                          exportName, state.imagingMode);
-            state.sequencer.reset();
-            return false;
-        }
+        // The sequencer says why on a line of its own, naming no call: the
+        // call is named after it. The mode stays set up (a run refuses).
+        if (!state.sequencer->Calculate(true))
+            kvzLogger::kvzLogHelper(__FILE__, exportName, __LINE__, kvzLogger::LOG_WARN, 0)(
+                L"%S: the sequencer could not lay out imaging mode %d with these settings (as said above): "
+                L"lumboRunImage will not start it",
+                exportName, state.imagingMode);
         if (!lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
             state.sequencer.reset();
             return false;

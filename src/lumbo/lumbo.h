@@ -299,7 +299,7 @@ int lumboProcessCineImage(int display, int frame);
    frame. Sizes hold as long as no other call changes the display or the
    parameters in between.
    lumboGetBwImage: xrgb set, width x height 32-bit XRGB pixels of any
-   display; clear, width x height bytes of grey of a B display. */
+   display; clear, width x height bytes of grey of a B or compound display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
 /* The B picture before scan conversion: width x height bytes as
    lumboGetPrescanBDimensions gives them for the display (lines by samples;

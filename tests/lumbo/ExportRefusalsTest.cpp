@@ -124,7 +124,7 @@ TEST_F(ExportRefusalsTest, EveryRefusalGivesZeroAndSaysWhyOnTheErrorStreamOnly)
          "not 100000"},
         {"cycle", [] { return lumboCycleParam("no such parameter", 1, 0); }, "no parameter that steps"},
         {"no sequence", [] { return lumboInitMode(LUMBO_MODE_COLOR_M); },
-         "lumboInitMode: imaging mode 15 cannot be sequenced with these settings"},
+         "lumboInitMode: the sequencer could not lay out imaging mode 15 with these settings"},
         {"probe 99", [] { return lumboSelectProbe(99); }, "describes no probe 99"},
         {"connector 5", [] { return lumboActivateProbeConnector(5); },
          "there is no connector 5 (connectors are 0 to 2)"},
