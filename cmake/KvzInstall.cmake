@@ -50,8 +50,20 @@ if(TARGET lumbo)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/lumbo/lumboConfig.cmake.in ${_kvz_package}/lumboConfig.cmake @ONLY)
   write_basic_package_version_file(${_kvz_package}/lumboConfigVersion.cmake VERSION ${LUMBO_VERSION}
                                    COMPATIBILITY SameMajorVersion)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/lumbo/lumbo.pc.in ${_kvz_package}/lumbo.pc @ONLY)
   install(FILES ${_kvz_package}/lumboConfig.cmake ${_kvz_package}/lumboConfigVersion.cmake
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/lumbo COMPONENT lumbo)
-  install(FILES ${_kvz_package}/lumbo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT lumbo)
+  # The pkg-config file names the prefix as an absolute path, taken when the
+  # SDK is installed: pkg-config forms its paths from the folder it found
+  # the file in, as its search path spells it, and a relative search path
+  # would give programs a relative run path that holds only in the folder
+  # they were built in. The prefix stays a placeholder until then.
+  set(LUMBO_INSTALL_PREFIX "@LUMBO_INSTALL_PREFIX@")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/lumbo/lumbo.pc.in ${_kvz_package}/lumbo.pc.in @ONLY)
+  install(CODE "
+    get_filename_component(LUMBO_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    set(_lumbo_pc \"\$ENV{DESTDIR}\${LUMBO_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/lumbo.pc\")
+    message(STATUS \"Installing: \${_lumbo_pc}\")
+    configure_file(\"${_kvz_package}/lumbo.pc.in\" \"\${_lumbo_pc}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_lumbo_pc}\")
+  " COMPONENT lumbo)
 endif()

@@ -1,7 +1,9 @@
 // A program that starts the SDK, images B and shuts it down again and again
-// in one process: the resident memory after each cycle, against the first.
-// Goal: 40 cycles within 20 MB of the first.
-//   bench_lumbo --benchmark_filter=restart
+// in one process: the resident memory after each cycle, against the first
+// and the tenth. The cycles are LUMBO_BENCH_CYCLES (40 unless given), e.g.:
+//   LUMBO_BENCH_CYCLES=100 bench_lumbo --benchmark_filter=restart
+// Goal: 40 cycles within 20 MB of the first; the last within 30 MB of the
+// tenth, with the C library's default allocator.
 
 #include "ResidentMemory.h"
 #include "lumbo-image/session/SdkStart.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr int kCycles = 40;
+constexpr int kSettledCycles = 10;
 constexpr int kConvexProbe = 2;
 
 void countImage(void* user, int, int)
@@ -47,8 +50,16 @@ bool cycle(const std::filesystem::path& copy)
     return ok && images >= 3;
 }
 
+int cyclesAsked()
+{
+    const char* given = std::getenv("LUMBO_BENCH_CYCLES");
+    const int cycles = given ? std::atoi(given) : 0;
+    return cycles > 0 ? cycles : 40;
+}
+
 void restartMemory(benchmark::State& state)
 {
+    const int cycles = cyclesAsked();
     std::error_code error;
     const auto copy = std::filesystem::temp_directory_path() / ("lumbo-restart-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(copy, error);
@@ -57,19 +68,21 @@ void restartMemory(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        double first = 0, most = 0;
-        for (int i = 0; i < kCycles; ++i) {
+        double first = 0, settled = 0, most = 0;
+        for (int i = 0; i < cycles; ++i) {
             if (!cycle(copy)) {
                 state.SkipWithError("a cycle did not image");
                 break;
             }
             const double now = residentMb();
             first = i == 0 ? now : first;
+            settled = i + 1 == kSettledCycles ? now : settled;
             most = std::max(most, now);
         }
         state.counters["first_MB"] = first;
         state.counters["last_MB"] = residentMb();
         state.counters["most_over_first_MB"] = most - first;
+        state.counters["last_over_10th_MB"] = settled > 0 ? residentMb() - settled : 0.0;
     }
     std::filesystem::remove_all(copy, error);
 }

@@ -70,6 +70,11 @@ bool CDisplay::GetImage(std::uint32_t** buffer)
     return false;
 }
 
+bool CDisplay::GetGreyImage(std::uint8_t**)
+{
+    return false;
+}
+
 bool CDisplay::Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables)
 {
     m_info = info;

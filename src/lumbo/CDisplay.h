@@ -42,6 +42,9 @@ public:
     virtual bool UpdateParams() = 0;
     virtual bool Recalculate() = 0;
     virtual bool GetImage(std::uint32_t** buffer);
+    // The grey picture, width x height bytes, copied into *buffer; false
+    // for a display without one (or before its first image).
+    virtual bool GetGreyImage(std::uint8_t** buffer);
     virtual bool Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables);
     virtual bool IsTimeStrip();
     virtual void GetPixelCoordinates(int line, int sample, int* x, int* y, bool colourBox, int steer);

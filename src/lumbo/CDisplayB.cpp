@@ -463,7 +463,22 @@ bool CDisplayB::GetColorBox(int x[4], int y[4])
         return false;
     prmsScanConvert colour;
     m_colorProcessor.GetScParams(colour);
-    ImageGeometry::Corners(colour, colour.m_imageRect, m_probe, 0, x, y);
+    // As drawn: colour below the B picture's bottom is not shown (a
+    // preset's box may reach deeper), and a fan wider than the display is
+    // cut at its sides.
+    prmsScanConvert b;
+    m_bProcessor.GetScParams(b);
+    URect box = colour.m_imageRect;
+    if (b.m_samplingFreq > 0) {
+        const double toColour = static_cast<double>(colour.m_samplingFreq) / b.m_samplingFreq;
+        const int deepest = static_cast<int>(b.m_imageRect.bottom * toColour);
+        box.bottom = std::max(std::min(box.bottom, deepest), box.top);
+    }
+    ImageGeometry::Corners(colour, box, m_probe, 0, x, y);
+    for (int i = 0; i < 4; ++i) {
+        x[i] = std::clamp(x[i], 0, std::max(m_width - 1, 0));
+        y[i] = std::clamp(y[i], 0, std::max(m_height - 1, 0));
+    }
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     int GetPersistenceFrames() override;
 
     bool GetBImage(std::uint8_t** buffer, bool copy);
+    bool GetGreyImage(std::uint8_t** buffer) override { return GetBImage(buffer, true); }
     bool GetBRawData(std::uint8_t** buffer, bool copy);
     bool GetBRawDataSize(int* width, int* height);
     bool GetColorBox(int x[4], int y[4]);

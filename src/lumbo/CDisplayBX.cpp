@@ -10,6 +10,8 @@
 #include "foundation/CriticalSectionLock.h"
 #include "sysutil/kvzMutexHandleLock.h"
 
+#include <cstring>
+
 namespace lumbo {
 
 namespace {
@@ -225,6 +227,16 @@ bool CDisplayBX::GetImage(std::uint32_t** buffer)
     if (!m_compoundProcessor.GetImage())
         return false;
     return m_compoundProcessor.MergeToXRGB(reinterpret_cast<std::int32_t*>(*buffer), m_chromaTable, nullptr);
+}
+
+bool CDisplayBX::GetGreyImage(std::uint8_t** buffer)
+{
+    kvzMutexHandleLock lock(m_mutex);
+    const std::uint8_t* image = m_compoundProcessor.GetImage();
+    if (!image)
+        return false;
+    std::memcpy(*buffer, image, static_cast<std::size_t>(m_width) * m_height);
+    return true;
 }
 
 bool CDisplayBX::Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables)

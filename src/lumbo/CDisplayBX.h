@@ -26,6 +26,8 @@ public:
     bool UpdateParams() override;
     bool Recalculate() override;
     bool GetImage(std::uint32_t** buffer) override;
+    // The compounded grey image, before its tint.
+    bool GetGreyImage(std::uint8_t** buffer) override;
     bool Initialize(const DisplayInfo& info, const KvzProbe* probe, CAssignedVariableCollection* variables) override;
     bool IsTimeStrip() override;
     void GetPixelCoordinates(int line, int sample, int* x, int* y, bool colourBox, int steer) override;

@@ -67,6 +67,8 @@ int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* ex
 int lumboSetPowerTestParams(int settleMs, int count, const int* levels)
 {
     LUMBO_EXPORT(0);
+    if (!levels && count != 0)
+        return lumbo::Refuse(__func__, L"%S: %d levels were to be read from NULL", __func__, count);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver ? driver->setPowerTestParams(settleMs, count, levels) : 0;
 }

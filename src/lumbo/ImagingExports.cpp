@@ -29,6 +29,8 @@
 #include "variables/CVariable.h"
 #include "variables/VariableReader.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -54,8 +56,9 @@ const KvzProbe* currentProbeEntry()
 // The sequencer of the current mode over the collector's memories, its
 // tables loaded; the collector polls it from now on. False, with no
 // sequencer left, when the settings cannot image (logged, naming the
-// setting).
-bool setupSequencer()
+// setting); a layout the sequencer could not calculate is said naming the
+// export setting it up.
+bool setupSequencer(const char* exportName)
 {
     LumboState& state = LumboState::Get();
     if (state.sequencer) {
@@ -87,7 +90,13 @@ bool setupSequencer()
     // (a table sized from it may not load, and would say so first).
     if (state.sequencerVariables) {
         state.sequencer->GetVariables(true);
-        state.sequencer->Calculate(true);
+        // The sequencer says why on a line of its own, naming no call: the
+        // call is named after it. The mode stays set up (a run refuses).
+        if (!state.sequencer->Calculate(true))
+            kvzLogger::kvzLogHelper(__FILE__, exportName, __LINE__, kvzLogger::LOG_WARN, 0)(
+                L"%S: the sequencer could not lay out imaging mode %d with these settings (as said above): "
+                L"lumboRunImage will not start it",
+                exportName, state.imagingMode);
         if (!lumbo::framesCanBeProcessed(*state.sequencer, *state.sequencerVariables)) {
             state.sequencer.reset();
             return false;
@@ -127,7 +136,8 @@ void assignCineBlocks()
 
 // False when the mode's sequencer was asked for and could not be set up.
 // `given`: what the displays take in place of what those before had.
-bool setupModeAndProbe(bool withSequencer, const std::vector<Displays::Given>* given = nullptr)
+bool setupModeAndProbe(const char* exportName, bool withSequencer,
+                       const std::vector<Displays::Given>* given = nullptr)
 {
     LumboState& state = LumboState::Get();
     const KvzProbe* probe = currentProbeEntry();
@@ -137,7 +147,7 @@ bool setupModeAndProbe(bool withSequencer, const std::vector<Displays::Given>* g
     // No processing pass may see the new displays before their cine blocks.
     state.displays->Lock(true);
     state.displays->Create(state.imagingMode, probe, given);
-    const bool sequenced = !withSequencer || setupSequencer();
+    const bool sequenced = !withSequencer || setupSequencer(exportName);
     if (withSequencer && state.sequencer)
         assignCineBlocks();
     state.displays->Unlock();
@@ -188,7 +198,7 @@ void putBack(const ModeBefore& before)
     LumboState& state = LumboState::Get();
     state.imagingMode = before.number;
     lumbo::SetModeVariables(before.number, before.baseMode);
-    if (!before.setUp || !setupModeAndProbe(true, &before.given))
+    if (!before.setUp || !setupModeAndProbe("lumboInitMode", true, &before.given))
         dropMode();
 }
 
@@ -238,9 +248,9 @@ std::wstring lumbo::ProbeOffConnector()
                                    code, connector, there);
 }
 
-void lumbo::SetupModeAndProbe(bool withSequencer)
+void lumbo::SetupModeAndProbe(const char* exportName, bool withSequencer)
 {
-    setupModeAndProbe(withSequencer);
+    setupModeAndProbe(exportName, withSequencer);
 }
 
 void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
@@ -277,7 +287,7 @@ int lumboInitMode(int mode)
         if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isCardOpen())
             driver->phaseAlign(0);
         // Settings that cannot image say why as the sequencer is set up.
-        accepted = setupModeAndProbe(true);
+        accepted = setupModeAndProbe("lumboInitMode", true);
     }
     if (accepted) {
         const std::wstring why = lumbo::WhyDisplaysCannotShow(mode, *state.displays, state.sequencer.get());
@@ -287,6 +297,11 @@ int lumboInitMode(int mode)
     }
     if (!accepted)
         putBack(before);
+    // The collecting thread of the run before has ended, and the mode's
+    // tables and cine layout are made anew: the C library keeps what the
+    // ended threads freed in pools of their own, which a program switching
+    // modes for hours would see grow by hundreds of MB.
+    malloc_trim(0);
     if (wasImaging && state.sequencer)
         lumboRunImage();
     return accepted ? 1 : 0;

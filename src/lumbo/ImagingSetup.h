@@ -11,8 +11,9 @@ std::wstring ProbeOffConnector();
 // Applies the current mode and probe again: strategies, displays and the
 // TEE temperature limit; with the sequencer, also a new sequencer of the
 // mode with its tables loaded and its cine blocks given to the displays.
-// Needs the displays; callers stop imaging first.
-void SetupModeAndProbe(bool withSequencer);
+// Needs the displays; callers stop imaging first. A refusal names the
+// export.
+void SetupModeAndProbe(const char* exportName, bool withSequencer);
 
 // Puts the mode variables in a mode and its base mode ("B", "Compound")
 // without setting anything up.

@@ -64,6 +64,13 @@ lumbo::CDisplayB* bDisplayAt(int index)
     return display && isB(display) ? dynamic_cast<lumbo::CDisplayB*>(display) : nullptr;
 }
 
+// A display with a grey picture: a B display or a compound one.
+CDisplay* greyDisplayAt(int index)
+{
+    CDisplay* display = displayAt(index);
+    return display && (isB(display) || display->GetInfo().m_type == DISPLAY_COMPOUND) ? display : nullptr;
+}
+
 // A colour display is a B display.
 lumbo::CDisplayB* colourDisplayAt(int index)
 {
@@ -301,8 +308,8 @@ int lumboGetBwImage(int display, void** buffer, int xrgb)
         CDisplay* d = imageSource(__func__, display, displayAt(display), buffer);
         return d && imageResult(__func__, display, d->GetImage(reinterpret_cast<uint32_t**>(buffer)));
     }
-    lumbo::CDisplayB* b = imageSource(__func__, display, bDisplayAt(display), buffer);
-    return b && imageResult(__func__, display, b->GetBImage(reinterpret_cast<uint8_t**>(buffer), true));
+    CDisplay* grey = imageSource(__func__, display, greyDisplayAt(display), buffer);
+    return grey && imageResult(__func__, display, grey->GetGreyImage(reinterpret_cast<uint8_t**>(buffer)));
 }
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)

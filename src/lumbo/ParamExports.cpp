@@ -106,9 +106,13 @@ int copyVariable(const char* exportName, const wchar_t* kind,
 int lumboGetParam(const char* name)
 {
     LUMBO_PARAM_EXPORT(-1);
+    if (!name) {
+        lumbo::Refuse(__func__, L"%S: no parameter name was given", __func__);
+        return -1;
+    }
     const CModeVariableCollection* m = modes();
     // Before start-up there are no parameters, computed ones included.
-    if (!name || !m)
+    if (!m)
         return -1;
     int value = 0;
     if (pseudoParameter(name, value))
@@ -125,7 +129,7 @@ int lumboGetParamI(const char* name, int* value)
     int pseudo = 0;
     const bool exists = name && m && (pseudoParameter(name, pseudo) || m->FindIntVariable(name));
     if (value)
-        *value = lumboGetParam(name);
+        *value = exists ? lumboGetParam(name) : -1;
     if (!exists)
         return refuseName(__func__, name, L"integer");
     return 1;

@@ -109,7 +109,7 @@ int loadPreset(const QString& file)
     lumbo::setVariable(*state.modeVariables, "b-filter type", 1);
     // The displays are built anew: a sequencer built anew gives them their
     // cine blocks and loads the preset's values onto the hardware.
-    lumbo::SetupModeAndProbe(state.sequencer != nullptr);
+    lumbo::SetupModeAndProbe("lumboLoadPreset", state.sequencer != nullptr);
     if (wasImaging)
         lumboRunImage();
     return loaded ? 1 : 0;

@@ -107,7 +107,7 @@ int lumboIsMasterPreset(const char* path)
 {
     LUMBO_EXPORT(0);
     if (!path)
-        return 0;
+        return lumbo::Refuse(__func__, L"%S: no preset file was given", __func__);
     XmlQuery preset(QString::fromLocal8Bit(path));
     return preset.Count("//preset[@master='1']") > 0 ? 1 : 0;
 }

@@ -1,8 +1,6 @@
 #include "lumbo/SdkApplication.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QStringList>
 #include <QThread>
 
 namespace lumbo {
@@ -16,18 +14,6 @@ int argumentCount = 0;
 // process's end takes it.
 QCoreApplication* made = nullptr;
 
-// Qt's network configuration, made with the application's first network
-// access manager and kept until the application goes, loads the bearer
-// plugins its first update finds on the library paths: made here with none,
-// it loads none, and every later manager shares it.
-void configureNetworkWithoutBearers()
-{
-    const QStringList paths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    { const QNetworkAccessManager first; }
-    QCoreApplication::setLibraryPaths(paths);
-}
-
 } // namespace
 
 void SdkApplication::Ensure()
@@ -35,7 +21,6 @@ void SdkApplication::Ensure()
     if (QCoreApplication::instance())
         return;
     made = new QCoreApplication(argumentCount, nullptr);
-    configureNetworkWithoutBearers();
 }
 
 void SdkApplication::Release()

@@ -3,14 +3,11 @@
 namespace lumbo {
 
 // The Qt application a program without one of its own gets from the
-// start-up, and what Qt starts for it. The probe descriptions and presets
-// are read with QtXmlPatterns, whose every query makes a network access
-// manager: Qt's network configuration starts a "Qt bearer thread" for it,
-// and its NetworkManager and connman bearer plugins start Qt's process-wide
-// D-Bus thread, which nothing ends before the process does. The SDK reads
-// local files only, so the configuration of the application it makes loads
-// no bearer plugin; the bearer thread ends with the application, which the
-// shut-down deletes. A program's own application is left as it is.
+// start-up; the shut-down deletes it. The SDK starts no thread of Qt's in
+// it, nor in a program's own application, which is left as it is: nothing
+// the SDK loads makes a network access manager, whose network
+// configuration would start Qt's bearer thread (and, through the bearer
+// plugins, Qt's process-wide D-Bus thread).
 class SdkApplication {
 public:
     // Makes the application when the process has none.

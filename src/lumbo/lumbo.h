@@ -179,7 +179,13 @@ int lumboIsConnected(void);
    when the settings folder does not hold the configuration (nothing
    started), when no driver or hardware answers, or when the firmware did
    not load: then the parameters and presets still answer, and
-   lumboRunImage refuses. */
+   lumboRunImage refuses.
+   Beside the settings folder the SDK keeps the system's profile, shared
+   with the scanner's other programs: profile.sqlite in
+   $KESTRAVA_PROFILE_DIR, else $XDG_CONFIG_HOME/kestrava, else
+   ~/.config/kestrava (made when missing). It reads the TEE probe's
+   temperature limit and the institution's name there, and writes the
+   preset each probe loaded last (LastUsedPreset_<probe code>). */
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue,
               int channels);
@@ -235,7 +241,8 @@ int lumboAckBnc(void);
    ms and the tolerance in percent. 0 when the card is not open. */
 int lumboReadPowerValues(double* measuredPlus, double* measuredMinus, double* expectedPlus, double* expectedMinus,
                          int* settleMs, double* tolerance);
-/* Returns the number of levels kept (at most 16). */
+/* Returns the number of levels kept (at most 16); a count of levels with
+   NULL for them is refused, changing nothing. */
 int lumboSetPowerTestParams(int settleMs, int count, const int* levels);
 /* 1 when the component passes its self test. */
 int lumboTestElectronicComponent(int component);
@@ -274,7 +281,10 @@ int lumboGetDisplayFrameCount(int display);
    since it was made, told from the hardware counters of the frames it
    showed: those that came while it was busy and were stepped over, those
    written over in the cine before it came to them, and those lost at the
-   source (lumboGetLostFrames). -1 without that display. */
+   source (lumboGetLostFrames). A frame counts once the display shows one
+   after it: read in the display callback, it counts every frame before the
+   one shown; read later, lumboGetLostFrames may count frames lost after
+   the last one shown that this does not yet. -1 without that display. */
 long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount (-1:
    the frame the cine stands at); any other is refused. */
@@ -289,7 +299,7 @@ int lumboProcessCineImage(int display, int frame);
    frame. Sizes hold as long as no other call changes the display or the
    parameters in between.
    lumboGetBwImage: xrgb set, width x height 32-bit XRGB pixels of any
-   display; clear, width x height bytes of grey of a B display. */
+   display; clear, width x height bytes of grey of a B or compound display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
 /* The B picture before scan conversion: width x height bytes as
    lumboGetPrescanBDimensions gives them for the display (lines by samples;
@@ -312,6 +322,9 @@ int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unu
 /* width x height x 2 bytes: both colour images, width x height bytes
    each, as lumboGetColorData gives them with velocity clear, then set. */
 int lumboGetColorVV(int display, unsigned char** buffer);
+/* The colour box's corners in display pixels (top left, top right, bottom
+   right, bottom left) as drawn: no deeper than the B picture (a box set
+   deeper is coloured only down to it) and each inside the display. */
 int lumboGetColorBox(int display, int x[4], int y[4]);
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
 /* map: 256 XRGB entries, one per colour level. */

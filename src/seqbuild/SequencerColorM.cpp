@@ -47,7 +47,7 @@ bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lin
     lineDuration = std::max(lineDuration, colorLine);
     interleave = sysutil::CalcFitLines(p, lineDuration);
     if (interleave < 2) {
-        logError(__func__, __LINE__, L"PRP %d is to short for line duration %d", p, lineDuration);
+        logError(__func__, __LINE__, L"PRP %d is too short for line duration %d", p, lineDuration);
         return false;
     }
     if (m_colorEnsemble < 1) {
@@ -56,7 +56,7 @@ bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lin
         return false;
     }
     if (static_cast<int64_t>(l) < static_cast<int64_t>(m_colorEnsemble) * p * 2) {
-        logError(__func__, __LINE__, L"LRP %d is to short for color ensemble %d", l, m_colorEnsemble);
+        logError(__func__, __LINE__, L"LRP %d is too short for color ensemble %d", l, m_colorEnsemble);
         return false;
     }
     lineDuration = p / interleave;

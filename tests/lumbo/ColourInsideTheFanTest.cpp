@@ -1,6 +1,7 @@
 // Colour over the convex probe's B picture: a colour box set deeper than
 // the picture (a preset's, or one kept from a deeper picture) is drawn only
-// where the grey fan shows echoes, never below its bottom edge.
+// where the grey fan shows echoes, never below its bottom edge, and told
+// as drawn.
 #include "ShippedDefaults.h"
 #include "ShippedProbes.h"
 #include "WaitFor.h"
@@ -122,6 +123,14 @@ TEST_F(ColourInsideTheFanTest, AColourBoxDeeperThanThePictureIsDrawnOnlyInsideTh
     // further.
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0) << inside << " coloured pixels inside the fan";
+
+    // The box is told as drawn: its corners inside the display and the fan.
+    int x[4], y[4];
+    ASSERT_EQ(lumboGetColorBox(0, x, y), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(x[i] >= 0 && x[i] < b.width && y[i] >= 0 && y[i] < b.height) << i << ": " << x[i] << ", " << y[i];
+        EXPECT_TRUE(fan.holds(std::clamp(x[i], 0, b.width - 1), y[i])) << i << ": " << x[i] << ", " << y[i];
+    }
 }
 
 } // namespace

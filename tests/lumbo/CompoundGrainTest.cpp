@@ -1,6 +1,7 @@
 // Compound B on the default phantom: every steered frame images the speckle
 // as bright as the unsteered B frame does, so that averaging the angles
-// evens the speckle out instead of mixing darker frames into the image.
+// evens the speckle out instead of mixing darker frames into the image; the
+// grey getter gives the compound picture.
 #include "CompoundImaging.h"
 
 #include "lumbo-image/checks/ModeChecks.h"
@@ -30,6 +31,12 @@ TEST(CompoundSpeckle, EveryAngleAsBrightAsBAndTheCompoundEvener)
     const SpeckleLevel compound = lumbo_image::speckleLevel(compoundImage, lumbo_image::pixelMap(0), region);
     ASSERT_GT(b.contrast, 0);
     ASSERT_GT(compound.contrast, 0);
+    // The grey getter gives the compound picture, untinted.
+    lumbo_image::GreyImage grey{compoundImage.width, compoundImage.height,
+                                std::vector<unsigned char>(compoundImage.pixels.size())};
+    void* buffer = grey.pixels.data();
+    ASSERT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
+    EXPECT_NEAR(lumbo_image::speckleLevel(grey, lumbo_image::pixelMap(0), region).mean, compound.mean, 3.0);
     EXPECT_LT(compound.contrast, b.contrast) << "B mean " << b.mean << ", compound mean " << compound.mean;
 
     const auto byAngle = imaging.eachAngle(0, 1);

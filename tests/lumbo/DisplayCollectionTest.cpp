@@ -177,7 +177,8 @@ TEST_F(ImageExportTest, KindsDecideWhichExportsAnswer)
     // No display has processed a frame: its image would be its empty buffer.
     EXPECT_EQ(lumboGetBwImage(B, &buffer, 0), 0);
     EXPECT_EQ(image.front(), 0xABABABABu);
-    // Grey without XRGB: B only; the compound display has no B-only image.
+    // Grey without XRGB: B and compound, neither before its first frame;
+    // before scan conversion B only.
     for (int index : {M, BX, PW}) {
         image.assign(image.size(), 0xABABABAB);
         EXPECT_EQ(lumboGetBwImage(index, &buffer, 0), 0) << index;

@@ -1,7 +1,10 @@
 # Installs the imaging SDK from the build folder BUILD into a fresh prefix
 # under WORK, builds the example EXAMPLE against it as a program of its own
 # would (with pkg-config, and with find_package), and runs both builds: the
-# libraries the SDK loads are found through its run path alone.
+# libraries the SDK loads are found through its run path alone. The prefix
+# and pkg-config's search path are given relative to WORK, as a user in the
+# folder above the prefix gives them, and the programs are run from another
+# folder: a program built so runs from any folder.
 # CC and CFLAGS: the compiler and the flags the SDK itself was built with
 # (a sanitized SDK needs its run-time in the program too).
 cmake_minimum_required(VERSION 3.25)
@@ -9,15 +12,20 @@ set(_prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+# run_in(<folder> <command>...): the command run in the folder; run: in WORK.
+function(run_in folder)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} RESULT_VARIABLE _result OUTPUT_VARIABLE _out
+                  ERROR_VARIABLE _err)
   if(NOT _result EQUAL 0)
     message(FATAL_ERROR "${ARGN}\nfailed (${_result}):\n${_out}\n${_err}")
   endif()
   message(STATUS "${_out}")
 endfunction()
+function(run)
+  run_in(${WORK} ${ARGN})
+endfunction()
 
-run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${_prefix} --component lumbo)
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix prefix --component lumbo)
 foreach(_file include/lumbo/lumbo.h lib/pkgconfig/lumbo.pc lib/cmake/lumbo/lumboConfig.cmake
               lib/cmake/lumbo/lumboConfigVersion.cmake share/lumbo/defaults/config/displays.xml)
   if(NOT EXISTS ${_prefix}/${_file})
@@ -54,11 +62,14 @@ if(_heavy)
 endif()
 
 # With pkg-config.
-set(ENV{PKG_CONFIG_PATH} ${_prefix}/lib/pkgconfig)
-execute_process(COMMAND pkg-config --cflags --libs lumbo OUTPUT_VARIABLE _flags RESULT_VARIABLE _found
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(ENV{PKG_CONFIG_PATH} prefix/lib/pkgconfig)
+execute_process(COMMAND pkg-config --cflags --libs lumbo WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE _flags
+                RESULT_VARIABLE _found OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT _found EQUAL 0)
   message(FATAL_ERROR "pkg-config does not find lumbo in ${_prefix}/lib/pkgconfig")
+endif()
+if(NOT _flags MATCHES "-Wl,-rpath,${_prefix}/lib( |$)")
+  message(FATAL_ERROR "pkg-config gives no run path to the absolute ${_prefix}/lib: ${_flags}")
 endif()
 separate_arguments(_flags UNIX_COMMAND "${_flags}")
 separate_arguments(_cflags UNIX_COMMAND "${CFLAGS}")
@@ -76,10 +87,11 @@ set(_programs example-pkg-config example-build/lumbo_example)
 if(RUN_ONE)
   list(REMOVE_AT _programs 1)
 endif()
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
 foreach(_program IN LISTS _programs)
   get_filename_component(_name ${_program} NAME)
   file(COPY ${_prefix}/share/lumbo/defaults/ DESTINATION ${WORK}/${_name}-settings)
-  run(${WORK}/${_program} ${WORK}/${_name}-settings ${WORK}/${_name}.pgm)
+  run_in(${WORK}/elsewhere ${WORK}/${_program} ${WORK}/${_name}-settings ${WORK}/${_name}.pgm)
   file(SIZE ${WORK}/${_name}.pgm _size)
   if(_size LESS 76800)
     message(FATAL_ERROR "${_name} saved a picture of ${_size} bytes")

@@ -27,7 +27,7 @@ struct SlowCallback {
     std::vector<int> counters;
     std::atomic<int> calls{0};
     // The display's counts, read in its callback at the call of that number.
-    int readAtCall = 0;
+    std::atomic<int> readAtCall{0};
     std::atomic<long> dropped{-1};
     std::atomic<long> lost{-1};
 
@@ -44,14 +44,14 @@ struct SlowCallback {
         ++calls;
         std::this_thread::sleep_for(takes);
     }
-    // The frames the counters stepped over between calls, up to the call of
-    // number `upTo` (all when 0).
-    long skipped(std::size_t upTo = 0)
+    // The frames the counters stepped over between calls, from the call of
+    // number `from` + 1 up to the call of number `upTo` (all when 0).
+    long skipped(std::size_t upTo = 0, std::size_t from = 0)
     {
         std::lock_guard lock(mutex);
         const std::size_t end = upTo == 0 ? counters.size() : std::min(upTo, counters.size());
         long skipped = 0;
-        for (std::size_t i = 1; i < end; ++i)
+        for (std::size_t i = from + 1; i < end; ++i)
             skipped += ((counters[i] - counters[i - 1] - 1) % kCounterRange + kCounterRange) % kCounterRange;
         return skipped;
     }
@@ -126,6 +126,38 @@ TEST_F(LostFramesTest, ASlowRawDataCallbackShowsInTheBlocksLostFrames)
     EXPECT_EQ(lumboGetLostFrames(99), -1);
     // The hardware's rate stands; the loss is the block's own count.
     EXPECT_GT(lumboGetFrameRate(), 0);
+}
+
+TEST_F(LostFramesTest, ASlowDisplayBehindASlowRawDataCallbackCountsTheFramesLostAtTheSource)
+{
+    // The collector held 200 ms a frame laps the acquisition memory, the
+    // display held a second an image steps over the cine: up to the frame
+    // the display shows, it never showed those it stepped over and those
+    // the raw-data callback's tags skip. A frame's cine counter is its
+    // place in the raw-data callback's calls, both from the run's first.
+    image(0x2000000);
+    callback.takes = std::chrono::milliseconds(200);
+    SlowCallback shown;
+    shown.takes = std::chrono::milliseconds(1000);
+    lumboSetRawDataCallback(slowRawFrame, &callback);
+    lumboSetDisplayCallback(0, slowImage, &shown);
+    ASSERT_EQ(lumboRunImage(), 1);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (lumboGetLostFrames(0) == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    shown.readAtCall = shown.calls + 2;
+    EXPECT_TRUE(waitFor(shown.calls, shown.readAtCall)) << shown.calls;
+    EXPECT_EQ(lumboStopImage(), 1);
+    lumboSetRawDataCallback(nullptr, nullptr);
+    lumboSetDisplayCallback(0, nullptr, nullptr);
+    const std::size_t read = static_cast<std::size_t>(shown.readAtCall);
+    ASSERT_GE(shown.counters.size(), read);
+    const std::size_t first = static_cast<std::size_t>(shown.counters.front());
+    const std::size_t last = static_cast<std::size_t>(shown.counters[read - 1]);
+    ASSERT_GT(callback.counters.size(), last);
+    const long lostBefore = callback.skipped(last + 1, first);
+    EXPECT_GT(lostBefore, 0);
+    EXPECT_EQ(shown.dropped, shown.skipped(read) + lostBefore);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
    convex probe with its master preset and shuts the SDK down, as many times
    as asked. It lists the threads left after each shut-down beyond those it
    had before the first start-up, and prints its resident memory after the
-   first and the last cycle.
+   first and the last cycle, and in how many cycles a thread was still
+   listed the moment lumboShutdown returned.
    Usage: lumbo_shutdown_cycles SETTINGS CYCLES
    Exit status: 0 when no thread was left after any cycle, 1 when one was,
    2 when a cycle could not image. */
@@ -65,6 +66,10 @@ static int listed(const long* ids, int count, long id)
     return 0;
 }
 
+/* Cycles whose first read of the list, as lumboShutdown returned, held a
+   thread not among those before. */
+static int listedAtReturn;
+
 /* Writes the name of every thread not among `before`; how many there are.
    A joined thread can stay listed for a moment after its join: the list is
    read again for up to a second before a thread counts as left. */
@@ -79,6 +84,7 @@ static int threadsLeft(const long* before, int beforeCount)
             left += !listed(before, beforeCount, now[i]);
         if (left == 0)
             return 0;
+        listedAtReturn += tries == 0;
         pause5ms();
     }
     const int count = threadIds(now);
@@ -157,5 +163,6 @@ int main(int argc, char** argv)
         if (cycle == 0 || cycle + 1 == cycles)
             printf("resident after cycle %d: %ld kB\n", cycle + 1, residentKilobytes());
     }
+    printf("cycles with a thread listed as lumboShutdown returned: %d of %d\n", listedAtReturn, cycles);
     return left ? 1 : 0;
 }

@@ -12,9 +12,12 @@
 #include "variables/CProbeCollection.h"
 #include "variables/CVariable.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <string>
 
@@ -98,6 +101,24 @@ TEST_F(StartUpTest, StartsOnTheShippedDefaultsAndShutsDownClean)
     EXPECT_EQ(lumboGetNumParams(), 0);
     EXPECT_EQ(LumboState::Get().collector, nullptr);
     // No thread of ours is left; one of an earlier test may have ended since.
+    EXPECT_LE(threadCountSettled(threadsBefore), threadsBefore);
+}
+
+TEST_F(StartUpTest, InTheProgramsOwnQtApplicationNoThreadOfQtsIsLeft)
+{
+    // Probe descriptions and presets are read with queries: none starts a
+    // networking thread of Qt's in an application the SDK cannot end.
+    int argc = 0;
+    auto application = std::make_unique<QCoreApplication>(argc, nullptr);
+    const std::size_t threadsBefore = lumbo_test::threadCountBefore();
+    ASSERT_EQ(init(), 1);
+    char preset[256] = {};
+    EXPECT_EQ(lumboFindMasterPreset(preset, sizeof preset, 1), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    EXPECT_EQ(lumboLoadMasterPreset(), 1);
+    EXPECT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+    lumboShutdown();
+    EXPECT_EQ(QCoreApplication::instance(), application.get()) << "the program's application is left as it is";
     EXPECT_LE(threadCountSettled(threadsBefore), threadsBefore);
 }
 

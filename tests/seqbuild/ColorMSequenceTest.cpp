@@ -69,7 +69,7 @@ TEST_F(ColorMSequenceTest, RepetitionSettingsWithoutRoomAreRefused)
         const wchar_t* error;
     };
     const Case cases[] = {
-        {1199, 4, L"LRP 47960 is to short for color ensemble 4"},
+        {1199, 4, L"LRP 47960 is too short for color ensemble 4"},
         {1200, 0, L"Color ensemble 0 is too small for color M"},
     };
     for (const Case& c : cases) {
