@@ -1,6 +1,6 @@
 #include "seqbuild/XmlQuery.h"
 
-#include "foundation/kvzXMLExpansion.h"
+#include "foundation/XmlEntityDoc.h"
 
 #include <QAbstractMessageHandler>
 #include <QFile>
@@ -23,7 +23,9 @@ XmlQuery::XmlQuery(const QString& path) : m_silent(std::make_unique<XmlQuerySile
     if (!file.open(QIODevice::ReadOnly))
         return;
     m_bytes = file.readAll();
-    if (!kvzxml::expansionRefusal(m_bytes.toStdString()).empty())
+    // Qt's parser has no allocator to hold to a budget: the file is first
+    // read, and let go, by the one that has, which refuses what it refuses.
+    if (!xmlentity::readRefusal(m_bytes.toStdString()).empty())
         return;
     m_buffer.setBuffer(&m_bytes);
     m_open = m_buffer.open(QIODevice::ReadOnly) && m_query.setFocus(&m_buffer);
