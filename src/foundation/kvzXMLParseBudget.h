@@ -11,7 +11,7 @@ namespace kvzxml {
 // counts what the shapes it knows make the parser build; this bounds the
 // parse whatever the shape. A tree of the smallest elements ("<a/>", four
 // bytes, a node of some hundred) takes about thirty times its file.
-inline constexpr std::size_t kParseMemoryFloor = std::size_t{32} << 20;
+inline constexpr std::size_t kParseMemoryFloor = std::size_t{8} << 20;
 inline constexpr std::size_t kParseMemoryFactor = 48;
 std::size_t parseMemoryBudget(std::size_t fileBytes);
 

@@ -143,9 +143,11 @@ Built parsedWithoutTheCheck(const std::string& bytes)
     Built built;
     built.parameterReferences = parameterReferences(bytes);
     // The document the XML file classes build: its table of names sized
-    // by the file, or many distinct names would take their square in time.
+    // by the file, or many distinct names would take their square in time;
+    // what it builds is measured past any budget.
     kvzxml::ParseMemory memory;
     memory.arm(bytes.size());
+    memory.disarm();
     MeasuringParser parser(&memory);
     parser.useImplementation(kvzxml::WideNameImplementation::features());
     HandlerBase errors;
