@@ -324,11 +324,12 @@ bool kvzXMLFile::isDocumentOpen() const
 
 bool kvzXMLFile::checkDocument(const std::wstring& path)
 {
+    // The parser's exceptions are made in its memory, and caught below.
+    ParseMemory memory;
     try {
         std::string bytes;
         if (!platformStarted() || !readWholeFile(path, bytes))
             throw std::runtime_error("unreadable");
-        ParseMemory memory;
         XercesDOMParser parser(nullptr, &memory, nullptr);
         parser.useImplementation(WideNameImplementation::features());
         HandlerBase handler;
