@@ -196,6 +196,12 @@ std::vector<Input> inputs()
          [](std::size_t n) { return nestedReference(n, "e6"); }, {2560, 10240}},
         {"nested entities, one naming an undeclared one, beside N KB", Reader::XmlFile,
          [](std::size_t n) { return nestedReference(n, "nowhere"); }, {2560, 10240}},
+        // The most nodes a plain file's bytes make: read within the memory
+        // budget of the file.
+        {"N empty elements", Reader::XmlFile, [](std::size_t n) { return "<r>" + times("<a/>", n) + "</r>"; },
+         {625000, 2500000}},
+        {"N empty elements", Reader::Entity, [](std::size_t n) { return "<r>" + times("<a/>", n) + "</r>"; },
+         {625000, 2500000}},
         {"plain XML of N KB of distinct names", Reader::XmlFile, plainDistinct, {2560, 10240}},
         {"plain XML of N KB of distinct names", Reader::Entity, plainDistinct, {2560, 10240}},
         {"plain XML of N KB", Reader::XmlFile,

@@ -17,8 +17,11 @@ namespace kvzxml {
 // for the document's own private-use characters), adding up what the parse
 // proper would build: text, attribute values, attribute defaults where
 // declared, cloned at the end of each ATTLIST and taken by every element
-// (those written inside entities included), declarations, comments, and
-// every expansion of every entity (parameter entities' too). A reference
+// (those written inside entities included) and counted by the nodes they
+// make, declarations, comments, and every expansion of every entity
+// (parameter entities' too); and the names the parse proper keeps in
+// tables: distinct names of elements and attributes, notations, elements
+// given attribute lists, the attributes of one start tag. A reference
 // to an entity from its own text, or to one never declared, is refused at
 // once, as the parse proper refuses it. Past a bound it throws
 // ExpansionRefused.

@@ -9,10 +9,12 @@ namespace kvzxml {
 // The most memory the parse proper of a document may take: kParseMemoryFloor
 // and kParseMemoryFactor times the document's bytes. The check before a parse
 // counts what the shapes it knows make the parser build; this bounds the
-// parse whatever the shape. A tree of the smallest elements ("<a/>", four
-// bytes, a node of some hundred) takes about thirty times its file.
+// parse whatever the shape. A plain file of the smallest elements ("<a/>",
+// four bytes, each a node of some two hundred bytes in xerces' document)
+// takes about 55 times its size, the most a file's bytes make without a
+// document type; the factor leaves room above that.
 inline constexpr std::size_t kParseMemoryFloor = std::size_t{8} << 20;
-inline constexpr std::size_t kParseMemoryFactor = 48;
+inline constexpr std::size_t kParseMemoryFactor = 96;
 std::size_t parseMemoryBudget(std::size_t fileBytes);
 
 // Why a document whose parse went past its budget is refused.
