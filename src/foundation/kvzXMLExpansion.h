@@ -37,7 +37,9 @@ inline constexpr std::size_t kMaxDeclaredNames = 2048;
 
 // The most distinct names of elements and attributes a document may use.
 // libxml2's table of names stops growing at 16,384 chains, so past some
-// ten thousand names each new one costs more; our files use some hundreds.
+// ten thousand names each new one costs more, and xerces keeps a
+// declaration of some hundred bytes for each name of element however its
+// document pools them; our files use some hundreds.
 inline constexpr std::size_t kMaxDistinctNames = 100000;
 
 // The most attributes one element may be written with: libxml2 looks for a

@@ -254,10 +254,13 @@ bool kvzXMLFile::open(const std::wstring& path, bool refuseIfOpen)
         m_impl->document = nullptr;
         m_impl->openError = L"not XML";
     }
+    // Past its budget the parse stopped where it was; what it built goes
+    // with the builder.
     if (measured && m_impl->memory.exceeded()) {
+        const std::wstring why = parseMemoryRefusal(m_impl->memory.budget());
         m_impl->document = nullptr;
-        m_impl->openError = L"refused: " + parseMemoryRefusal(m_impl->memory.budget());
-        platform::wprint(L"File %s is refused: %s\n", path.c_str(), parseMemoryRefusal(m_impl->memory.budget()).c_str());
+        m_impl->openError = L"refused: " + why;
+        platform::wprint(L"File %s is refused: %s\n", path.c_str(), why.c_str());
     }
     if (m_impl->document)
         return true;
