@@ -3,7 +3,12 @@
 // file comes: every size of a shape is four times the one before it, and
 // should be refused or read whole within 1 s and 250 MB, its time growing
 // no more than 4.5 times; plain XML of 2.5 and 10 MB without a DTD is read
-// in linear time.
+// in linear time. The shapes whose cost lies in names, declarations and
+// the nodes of defaults rather than in characters (distinct names, many
+// notations or attribute lists, defaults copied at each attribute list, a
+// shared string taken by many cells, parameter-entity references, an
+// entity naming itself) should be refused or read within 0.5 s and 150 MB,
+// their time growing no more than 5 times.
 //  - "xml file": kvzXMLFile::open; "entity": CEntity::Load (libxml2);
 //    "workbook": Workbook::read of an .xlsx whose shared strings hold it.
 //  - read: 1 where the file was read, 0 where refused; file_KB its size;
@@ -48,7 +53,74 @@ struct Input {
     Reader reader;
     std::function<std::string(std::size_t)> document;
     std::vector<std::size_t> sizes;
+    // A workbook's sheet; none gives one cell taking the first string.
+    std::function<std::string(std::size_t)> sheet = nullptr;
 };
+
+std::string numbered(const std::string& before, const std::string& after, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += before + std::to_string(i) + after;
+    return out;
+}
+
+std::string distinctElements(std::size_t n)
+{
+    return "<r>" + numbered("<e", "/>", n) + "</r>";
+}
+
+std::string distinctAttributes(std::size_t n)
+{
+    return "<r>" + numbered("<e a", "=\"\"/>", n) + "</r>";
+}
+
+std::string notations(std::size_t n)
+{
+    return "<!DOCTYPE r [" + numbered("<!NOTATION n", " SYSTEM \"x\">", n) + "]><r/>";
+}
+
+std::string attributeListsOfElements(std::size_t n)
+{
+    return "<!DOCTYPE r [" + numbered("<!ATTLIST e", " a CDATA \"\">", n) + "]><r/>";
+}
+
+// 256 one-attribute lists of each of n elements, beside n / 43 MB of text.
+std::string defaultsCopied(std::size_t n)
+{
+    std::string lists;
+    for (std::size_t e = 0; e < n; ++e)
+        lists += numbered("<!ATTLIST e" + std::to_string(e) + " a", " CDATA \"\">", 256);
+    return "<!DOCTYPE r [" + lists + "]><r>" + std::string(n * (std::size_t{1} << 20) / 43, 't') + "</r>";
+}
+
+std::string parameterReferences(std::size_t n)
+{
+    return "<!DOCTYPE r [<!ENTITY % p \"\">" + times("%p;", n) + "]><r/>";
+}
+
+// Entities each naming the next ten times, the last naming last, beside
+// n KB of text.
+std::string nestedReference(std::size_t n, const std::string& last)
+{
+    std::string entities;
+    for (int level = 1; level < 6; ++level)
+        entities += "<!ENTITY e" + std::to_string(level) + " \"" + times("&e" + std::to_string(level + 1) + ";", 10)
+                  + "\">";
+    entities += "<!ENTITY e6 \"&" + last + ";\">";
+    return "<!DOCTYPE r [" + entities + "]><r>&e1;" + std::string(n * 1024, 't') + "</r>";
+}
+
+std::string plainDistinct(std::size_t n)
+{
+    std::string out = "<r>";
+    for (std::size_t i = 0; out.size() < n * 1024; ++i) {
+        const std::string k = std::to_string(i);
+        out += "<item" + k + " id" + k + "=\"" + k + "\" name" + k + "=\"abcdefgh\">text of the item " + k + "</item" + k
+             + ">\n";
+    }
+    return out + "</r>";
+}
 
 std::vector<Input> inputs()
 {
@@ -99,6 +171,39 @@ std::vector<Input> inputs()
                   + "\">" + times("\xEE\x80\x80", n) + "</r>";
          },
          {600, 2400}},
+        {"N distinct element names, no DTD", Reader::XmlFile, distinctElements, {200000, 800000}},
+        {"N distinct element names, no DTD", Reader::Entity, distinctElements, {200000, 800000}},
+        {"N elements of a distinct attribute name each", Reader::XmlFile, distinctAttributes, {200000, 800000}},
+        {"N elements of a distinct attribute name each", Reader::Entity, distinctAttributes, {200000, 800000}},
+        {"N notations", Reader::XmlFile, notations, {100000, 400000}},
+        {"N notations", Reader::Entity, notations, {100000, 400000}},
+        {"attribute lists of N elements", Reader::XmlFile, attributeListsOfElements, {50000, 200000}},
+        {"attribute lists of N elements", Reader::Entity, attributeListsOfElements, {50000, 200000}},
+        {"256 attribute lists of each of N elements beside N/43 MB of text", Reader::XmlFile, defaultsCopied, {43, 172}},
+        {"256 attribute lists of each of N elements beside N/43 MB of text", Reader::Entity, defaultsCopied, {43, 172}},
+        {"a shared string of a million characters taken by N cells", Reader::Workbook,
+         [](std::size_t) { return "<sst><si><t>" + std::string(1000000, 's') + "</t></si></sst>"; },
+         {256, 1024},
+         [](std::size_t n) {
+             return "<worksheet><sheetData><row r=\"1\">" + times("<c t=\"s\"><v>0</v></c>", n)
+                  + "</row></sheetData></worksheet>";
+         }},
+        {"N references to an empty parameter entity", Reader::XmlFile, parameterReferences, {200000, 800000}},
+        {"N references to an empty parameter entity", Reader::Entity, parameterReferences, {200000, 800000}},
+        {"nested entities, one naming itself, beside N KB", Reader::XmlFile,
+         [](std::size_t n) { return nestedReference(n, "e6"); }, {2560, 10240}},
+        {"nested entities, one naming itself, beside N KB", Reader::Entity,
+         [](std::size_t n) { return nestedReference(n, "e6"); }, {2560, 10240}},
+        {"nested entities, one naming an undeclared one, beside N KB", Reader::XmlFile,
+         [](std::size_t n) { return nestedReference(n, "nowhere"); }, {2560, 10240}},
+        // The most nodes a plain file's bytes make: read within the memory
+        // budget of the file.
+        {"N empty elements", Reader::XmlFile, [](std::size_t n) { return "<r>" + times("<a/>", n) + "</r>"; },
+         {625000, 2500000}},
+        {"N empty elements", Reader::Entity, [](std::size_t n) { return "<r>" + times("<a/>", n) + "</r>"; },
+         {625000, 2500000}},
+        {"plain XML of N KB of distinct names", Reader::XmlFile, plainDistinct, {2560, 10240}},
+        {"plain XML of N KB of distinct names", Reader::Entity, plainDistinct, {2560, 10240}},
         {"plain XML of N KB", Reader::XmlFile,
          [](std::size_t n) {
              return "<r>" + times("<item id=\"12\" name=\"abcdefgh\">text of the item</item>\n", n * 1024 / 57) + "</r>";
@@ -107,7 +212,8 @@ std::vector<Input> inputs()
     };
 }
 
-std::string workbookScript(const std::filesystem::path& strings, const std::filesystem::path& book)
+std::string workbookScript(const std::filesystem::path& strings, const std::filesystem::path& sheet,
+                           const std::filesystem::path& book)
 {
     return "/usr/bin/python3 -c \"import sys, zipfile\n"
            "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
@@ -115,10 +221,9 @@ std::string workbookScript(const std::filesystem::path& strings, const std::file
            "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id=\\\"r1\\\" "
            "Target=\\\"worksheets/s.xml\\\"/></Relationships>')\n"
            "z.write(sys.argv[1], 'xl/sharedStrings.xml')\n"
-           "z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r=\\\"1\\\"><c r=\\\"A1\\\" t=\\\"s\\\">"
-           "<v>0</v></c></row></sheetData></worksheet>')\n"
+           "z.write(sys.argv[3], 'xl/worksheets/s.xml')\n"
            "z.close()\" '"
-         + strings.string() + "' '" + book.string() + "'";
+         + strings.string() + "' '" + book.string() + "' '" + sheet.string() + "'";
 }
 
 bool readWith(Reader reader, const std::filesystem::path& path)
@@ -150,7 +255,12 @@ void readInput(benchmark::State& state, const Input& input, std::size_t size)
     double bytes = static_cast<double>(std::filesystem::file_size(path));
     if (input.reader == Reader::Workbook) {
         const std::filesystem::path book = folder / (stem + ".xlsx");
-        if (std::system(workbookScript(path, book).c_str()) != 0) {
+        const std::filesystem::path sheet = folder / (stem + ".sheet");
+        std::ofstream(sheet, std::ios::binary)
+            << (input.sheet ? input.sheet(size)
+                            : std::string("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                          "</sheetData></worksheet>"));
+        if (std::system(workbookScript(path, sheet, book).c_str()) != 0) {
             state.SkipWithError("no workbook made");
             return;
         }
@@ -167,6 +277,7 @@ void readInput(benchmark::State& state, const Input& input, std::size_t size)
     std::error_code ignored;
     std::filesystem::remove(folder / (stem + ".xml"), ignored);
     std::filesystem::remove(folder / (stem + ".xlsx"), ignored);
+    std::filesystem::remove(folder / (stem + ".sheet"), ignored);
 }
 
 void nothingRead(benchmark::State& state)

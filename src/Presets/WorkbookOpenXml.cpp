@@ -1,8 +1,10 @@
 #include "Presets/Workbook.h"
 
 #include "Presets/SheetCells.h"
+#include "foundation/XmlParseMemory.h"
 #include "foundation/kvzXMLExpansion.h"
 #include "platform/Utf8.h"
+#include "platform/WideFormat.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -38,9 +40,16 @@ Document parse(const std::string& name, const std::string& text, std::wstring& r
             refusal = platform::fromUtf8(name) + L" is refused: " + why;
         return Document(nullptr, &xmlFreeDoc);
     }
-    return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS),
-                    &xmlFreeDoc);
+    XmlParseMemory memory(text.size());
+    Document document(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOBLANKS),
+                      &xmlFreeDoc);
+    if (memory.exceeded()) {
+        document.reset();
+        if (refusal.empty())
+            refusal = platform::fromUtf8(name) + L" is refused: " + memory.refusal();
+    }
+    return document;
 }
 
 bool named(const xmlNode* node, const char* name)
@@ -117,8 +126,19 @@ std::string targetPath(const std::string& target)
 constexpr size_t kMaxRows = 1048576;
 constexpr size_t kMaxColumns = 16384;
 
-bool readSheet(const xmlDoc* doc, const std::vector<std::string>& shared, Workbook::Sheet& sheet, std::wstring& error)
+// The shared strings and what their text may come to in the cells of one
+// sheet: each cell taking a string holds a copy of its own, so a long
+// string taken by many cells is counted as often as it is taken.
+struct SharedStrings {
+    std::vector<std::string> texts;
+    std::size_t bytes = 0; // of the part they were read from
+};
+
+bool readSheet(const xmlDoc* doc, std::size_t sheetBytes, const SharedStrings& shared, Workbook::Sheet& sheet,
+               std::wstring& error)
 {
+    const std::size_t limit = kvzxml::expandedTextLimit(sheetBytes + shared.bytes);
+    std::size_t taken = 0;
     const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
     const xmlNode* data = nullptr;
     for (const xmlNode* child = root ? root->children : nullptr; child; child = child->next)
@@ -150,9 +170,16 @@ bool readSheet(const xmlDoc* doc, const std::vector<std::string>& shared, Workbo
             const std::string type = attribute(cell, "t");
             if (type == "s") {
                 const std::string text = content(cell, "v");
-                const size_t at = text.empty() ? shared.size() : std::stoul(text);
-                if (at < shared.size())
-                    value = platform::fromUtf8(shared[at]);
+                const size_t at = text.empty() ? shared.texts.size() : std::stoul(text);
+                if (at < shared.texts.size()) {
+                    taken += shared.texts[at].size();
+                    if (taken > limit) {
+                        error = platform::wformat(L"the sheet %s takes more than %zu characters of shared strings",
+                                                  sheet.name.c_str(), limit);
+                        return false;
+                    }
+                    value = platform::fromUtf8(shared.texts[at]);
+                }
             } else if (type == "inlineStr") {
                 for (const xmlNode* inner = cell->children; inner; inner = inner->next)
                     if (named(inner, "is"))
@@ -190,13 +217,14 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
             if (named(r, "Relationship"))
                 targets[attribute(r, "Id")] = targetPath(attribute(r, "Target"));
     }
-    std::vector<std::string> shared;
+    SharedStrings shared;
     if (ok && member(zip, "xl/sharedStrings.xml", text)) {
+        shared.bytes = text.size();
         const Document strings = parse("xl/sharedStrings.xml", text, refusal);
         const xmlNode* root = strings ? xmlDocGetRootElement(strings.get()) : nullptr;
         for (const xmlNode* si = root ? root->children : nullptr; si; si = si->next)
             if (named(si, "si"))
-                shared.push_back(texts(si));
+                shared.texts.push_back(texts(si));
     }
     const xmlNode* root = book ? xmlDocGetRootElement(book.get()) : nullptr;
     ok = ok && root && refusal.empty();
@@ -211,7 +239,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                 ok = target != targets.end() && member(zip, target->second, text);
                 const Document data = parse(ok ? target->second : std::string(), ok ? text : std::string(), refusal);
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
-                ok = ok && data && readSheet(data.get(), shared, sheet, refusal);
+                ok = ok && data && readSheet(data.get(), text.size(), shared, sheet, refusal);
                 if (ok)
                     sheets.push_back(std::move(sheet));
             }

@@ -4,6 +4,7 @@
 #include "foundation/CSyncedFileAdmin.h"
 #include "foundation/SyncedFileLock.h"
 #include "foundation/XmlEntityDoc.h"
+#include "foundation/XmlParseMemory.h"
 #include "foundation/osUtils.h"
 #include "platform/FileName.h"
 #include "platform/WideFormat.h"
@@ -16,6 +17,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <memory>
 
 using namespace xmlentity;
@@ -53,7 +55,16 @@ xmlDocPtr safeStylesheetLoader(const xmlChar* uri, xmlDictPtr dict, int options,
 {
     options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID);
     options |= XML_PARSE_NONET;
-    return g_libxsltLoader(uri, dict, options, ctxt, type);
+    std::error_code unknown;
+    const std::uintmax_t bytes =
+        uri ? std::filesystem::file_size(localPath(reinterpret_cast<const char*>(uri)), unknown) : 0;
+    XmlParseMemory memory(unknown ? 0 : static_cast<std::size_t>(bytes));
+    xmlDocPtr doc = g_libxsltLoader(uri, dict, options, ctxt, type);
+    if (doc && memory.exceeded()) {
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return doc;
 }
 
 void secureXslt()

@@ -1,5 +1,6 @@
 #include "foundation/XmlEntityDoc.h"
 
+#include "foundation/XmlParseMemory.h"
 #include "foundation/kvzXMLExpansion.h"
 #include "foundation/kvzXMLText.h"
 
@@ -124,6 +125,16 @@ int parseOptions()
     return XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 }
 
+std::string localPath(const char* url)
+{
+    std::string path = std::string(url).rfind("file://", 0) == 0 ? std::string(url + 7) : std::string(url);
+    if (char* unescaped = xmlURIUnescapeString(path.c_str(), 0, nullptr)) {
+        path = unescaped;
+        xmlFree(unescaped);
+    }
+    return path;
+}
+
 namespace {
 
 // Whether the local file libxml2 is about to read of its own (a
@@ -131,11 +142,7 @@ namespace {
 // or a file URL, stays within the bound every document is held to.
 bool admittedToLoad(const char* url)
 {
-    std::string path = std::string(url).rfind("file://", 0) == 0 ? std::string(url + 7) : std::string(url);
-    if (char* unescaped = xmlURIUnescapeString(path.c_str(), 0, nullptr)) {
-        path = unescaped;
-        xmlFree(unescaped);
-    }
+    const std::string path = localPath(url);
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in)
         return true; // the loader itself says it cannot be read
@@ -175,17 +182,18 @@ xmlDocPtr parseBytes(const std::string& bytes, const std::string& url, std::wstr
         return nullptr;
     }
     secureLibxml();
+    XmlParseMemory memory(bytes.size());
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         return nullptr;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
                                       url.empty() ? nullptr : url.c_str(), nullptr, options);
-    if (doc && !ctxt->wellFormed) {
+    if (doc && (!ctxt->wellFormed || memory.exceeded())) {
         xmlFreeDoc(doc);
         doc = nullptr;
     }
     if (!doc && error)
-        *error = lastErrorText(ctxt);
+        *error = memory.exceeded() ? L"The file is refused: " + memory.refusal() + L"." : lastErrorText(ctxt);
     xmlFreeParserCtxt(ctxt);
     return doc;
 }
@@ -231,6 +239,17 @@ xmlDocPtr parseFile(const std::wstring& path, std::wstring* error, int options)
 xmlDocPtr parseText(const std::string& text, std::wstring* error)
 {
     return parseBytes(text, std::string(), error, parseOptions());
+}
+
+std::wstring readRefusal(const std::string& text)
+{
+    std::wstring error;
+    xmlDocPtr doc = parseText(text, &error);
+    if (doc) {
+        xmlFreeDoc(doc);
+        return {};
+    }
+    return error.empty() ? L"The document is not well formed." : error;
 }
 
 bool fileExists(const std::wstring& path)

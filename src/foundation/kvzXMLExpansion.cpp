@@ -53,6 +53,9 @@ ExpansionCheck run(ExpansionCounter& counter, const std::string& bytes, const XM
     } catch (const ExpansionRefused& refused) {
         return {ExpansionVerdict::Refused, refused.why};
     } catch (const SAXParseException& error) {
+        // The parse proper reads it, and says where it fails, itself.
+        if (counter.nothingExpands())
+            return {};
         return {ExpansionVerdict::NotXml, platform::wformat(L"line %lld: %s", static_cast<long long>(error.getLineNumber()),
                                                              fromXml(error.getMessage()).c_str())};
     } catch (const XMLException& error) {

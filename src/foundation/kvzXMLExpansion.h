@@ -30,6 +30,28 @@ std::size_t expandedTextLimit(std::size_t fileBytes);
 inline constexpr std::size_t kMaxEntityDeclarations = 2048;
 inline constexpr std::size_t kMaxAttributeDefinitions = 256;
 
+// The most notations a document may declare, and the most elements it may
+// give attribute lists: the parse proper keeps both in tables of a fixed
+// number of chains, so their cost grows with the square of their number.
+inline constexpr std::size_t kMaxDeclaredNames = 2048;
+
+// The most distinct names of elements and attributes a document may use.
+// libxml2's table of names stops growing at 16,384 chains, so past some
+// ten thousand names each new one costs more, and xerces keeps a
+// declaration of some hundred bytes for each name of element however its
+// document pools them; our files use some hundreds.
+inline constexpr std::size_t kMaxDistinctNames = 100000;
+
+// The most attributes one element may be written with: libxml2 looks for a
+// repeated one among all before it.
+inline constexpr std::size_t kMaxAttributesOfElement = 1024;
+
+// What one node made of an attribute default (the attribute, or its text)
+// costs, in characters of text: a node takes some hundred bytes beside its
+// text, and the defaults of an element are made again, node by node, at the
+// end of each of its attribute lists and for every element taking them.
+inline constexpr std::size_t kDefaultNodeCharacters = 32;
+
 // What the check of a document found. Refused: past the bound, why says
 // why. NotXml: the check's parser, the XML file classes' own, cannot read
 // the document; why gives the line and the parser's message.
@@ -39,8 +61,9 @@ struct ExpansionCheck {
     std::wstring why;
 };
 
-// Whether the document in bytes stays within expandedTextLimit and the
-// parse proper's kEntityExpansionLimit. Decided by a parse that stands every
+// Whether the document in bytes stays within expandedTextLimit, the caps
+// above and the parse proper's kEntityExpansionLimit, which references to
+// parameter entities count against as well. Decided by a parse that stands every
 // declared entity in for one character and adds up what that entity would
 // expand to, so the long text is never built.
 ExpansionCheck checkExpansion(const std::string& bytes, const XMLCh* systemId);

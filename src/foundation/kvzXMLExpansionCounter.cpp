@@ -28,6 +28,10 @@ constexpr std::size_t kWorkFactor = 4;
 
 constexpr std::size_t kMost = SIZE_MAX / 2;
 
+// What a parameter entity's text ends in here: a comment no file of ours
+// holds in its document type.
+constexpr char16_t kExpansionMark[] = u"\uF8FF";
+
 std::size_t sum(std::size_t a, std::size_t b)
 {
     return std::min(a + std::min(b, kMost), kMost);
@@ -104,6 +108,14 @@ void ExpansionCounter::error(const unsigned int code, const XMLCh* const domain,
     SAXParser::error(code, domain, type, text, systemId, publicId, line, column);
 }
 
+void ExpansionCounter::refuseReference(std::u16string_view name, bool itself) const
+{
+    const std::wstring shown(name.begin(), name.end());
+    if (itself)
+        throw ExpansionRefused{platform::wformat(L"its entity %s is part of its own text", shown.c_str())};
+    throw ExpansionRefused{platform::wformat(L"its entities name %s, which it does not declare", shown.c_str())};
+}
+
 std::size_t ExpansionCounter::entityNamed(const XMLCh* name) const
 {
     const auto found = m_index.find(std::u16string(name ? name : u""));
@@ -115,11 +127,23 @@ void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl
     if (++m_declarations > kMaxEntityDeclarations)
         throw ExpansionRefused{platform::wformat(L"it declares more than %zu entities", kMaxEntityDeclarations)};
     add(length(decl.getName()) + decl.getValueLen() + length(decl.getSystemId()) + length(decl.getPublicId()));
-    if (isPEDecl || isIgnored || decl.isExternal() || decl.getIsSpecialChar() || !decl.getValue())
+    if (isIgnored)
         return;
+    if (isPEDecl) {
+        if (!decl.isExternal() && decl.getValue()) {
+            const std::u16string marked = std::u16string(decl.getValue(), decl.getValueLen()) + u"<!--"
+                                        + kExpansionMark + u"-->";
+            const_cast<DTDEntityDecl&>(decl).setValue(marked.c_str());
+        }
+        return;
+    }
     const std::u16string name(decl.getName());
-    if (m_index.count(name))
+    if (m_index.count(name) || m_unmeasured.count(name))
         return;
+    if (decl.isExternal() || decl.getIsSpecialChar() || !decl.getValue()) {
+        m_unmeasured.emplace(name, true);
+        return;
+    }
     const std::size_t entity = m_values.size();
     m_index.emplace(name, entity);
     m_values.emplace_back(decl.getValue(), decl.getValueLen());
@@ -134,6 +158,9 @@ void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& de
 {
     add(length(def.getFullName()));
     Defaults& defaults = m_elements[std::u16string(element.getFullName())];
+    if (m_elements.size() > kMaxDeclaredNames)
+        throw ExpansionRefused{
+            platform::wformat(L"it declares attributes of more than %zu elements", kMaxDeclaredNames)};
     if (++defaults.definitions > kMaxAttributeDefinitions)
         throw ExpansionRefused{
             platform::wformat(L"it declares more than %zu attributes of one element", kMaxAttributeDefinitions)};
@@ -145,7 +172,8 @@ void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& de
     const std::u16string name(def.getFullName());
     if (defaults.byName.count(name))
         return; // the first definition holds
-    const std::size_t taken = sum(name.size(), value);
+    // The attribute and its text: two nodes, each time the default is made.
+    const std::size_t taken = sum(sum(name.size(), value), 2 * kDefaultNodeCharacters);
     defaults.byName.emplace(name, taken);
     defaults.total = sum(defaults.total, taken);
 }
@@ -166,6 +194,10 @@ void ExpansionCounter::elementDecl(const DTDElementDecl& decl, const bool)
 
 void ExpansionCounter::doctypeComment(const XMLCh* const comment)
 {
+    if (comment && std::u16string_view(comment) == kExpansionMark) {
+        addExpansions(1);
+        return;
+    }
     add(length(comment));
 }
 
@@ -181,6 +213,8 @@ void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t siz
 
 void ExpansionCounter::notationDecl(const XMLNotationDecl&, const bool)
 {
+    if (++m_notations > kMaxDeclaredNames)
+        throw ExpansionRefused{platform::wformat(L"it declares more than %zu notations", kMaxDeclaredNames)};
     add(1);
 }
 
@@ -188,8 +222,6 @@ void ExpansionCounter::contentStarts()
 {
     if (m_content)
         return;
-    if (m_values.empty() && !m_defaults)
-        throw NothingToExpand{};
     m_content = true;
     // Totals worked out in the declarations knew only the defaults declared
     // before them; the elements written inside entities take them all.
@@ -202,13 +234,23 @@ void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned i
                                     const bool)
 {
     contentStarts();
+    if (count > kMaxAttributesOfElement)
+        throw ExpansionRefused{
+            platform::wformat(L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
     add(length(decl.getFullName()));
+    // The scan keeps one declaration for each name of element it meets.
+    m_elementNames.insert(&decl);
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr* attribute = attributes.elementAt(i);
+        if (attribute->getQName())
+            m_attributeNames.emplace(attribute->getQName());
         add(length(attribute->getQName()));
         // A default's entities were expanded once, where it was declared.
         add(measureValue(attribute->getValue(), length(attribute->getValue()), attribute->getSpecified()));
     }
+    if (m_elementNames.size() + m_attributeNames.size() > kMaxDistinctNames)
+        throw ExpansionRefused{platform::wformat(L"it names more than %zu distinct elements and attributes",
+                                                 kMaxDistinctNames)};
 }
 
 void ExpansionCounter::startEntityReference(const XMLEntityDecl& decl)
@@ -337,9 +379,10 @@ std::size_t ExpansionCounter::defaultsTaken(std::u16string_view text, std::size_
 // The characters the entity's replacement text comes to with every entity
 // it names expanded in turn and every element it holds given its defaults,
 // and the expansions that takes. A reference back to an entity being
-// expanded counts as its own text: the parse proper refuses it. An entity
-// whose names all resolved is walked once; later references take its
-// total, so nested entities cost their number, not their expansion.
+// expanded, or to one never declared, is refused where it is found, as the
+// parse proper refuses it. Every entity is walked once; later references
+// take its total, so nested entities cost their number, not their
+// expansion.
 ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
 {
     if (m_totals[entity].characters != kUnknown)
@@ -348,9 +391,8 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
         std::size_t entity;
         std::size_t at = 0;
         Expansion total;
-        bool settled = true; // every name resolved, none back on the walk
     };
-    std::vector<Step> walk{Step{entity, 0, {}, true}};
+    std::vector<Step> walk{Step{entity, 0, {}}};
     m_onWalk[entity] = true;
     auto count = [&](std::size_t characters) {
         walk.back().total.characters = sum(walk.back().total.characters, characters);
@@ -366,15 +408,13 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 count(text.size() - step.at);
                 const Step done = step;
                 m_onWalk[done.entity] = false;
-                if (done.settled)
-                    m_totals[done.entity] = done.total;
+                m_totals[done.entity] = done.total;
                 walk.pop_back();
                 if (walk.empty())
                     return done.total;
                 Expansion& outer = walk.back().total;
                 outer.characters = sum(outer.characters, done.total.characters);
                 outer.expansions = sum(outer.expansions, sum(1, done.total.expansions));
-                walk.back().settled = walk.back().settled && done.settled;
                 continue;
             }
             if (text[mark] == u'<') {
@@ -394,12 +434,16 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 step.total.expansions = sum(step.total.expansions, sum(1, m_totals[found->second].expansions));
             } else if (found != m_index.end() && !m_onWalk[found->second]) {
                 m_onWalk[found->second] = true;
-                walk.push_back(Step{found->second, 0, {}, true});
+                walk.push_back(Step{found->second, 0, {}});
+            } else if (found != m_index.end()) {
+                refuseReference(name, true);
             } else if ((!name.empty() && name[0] == u'#') || isPredefined(name)) {
                 count(1);
-            } else {
-                step.settled = false;
+            } else if (m_unmeasured.count(std::u16string(name))) {
+                // An external entity reads as nothing: no file is fetched.
                 count(name.size() + 2);
+            } else {
+                refuseReference(name, false);
             }
         }
     } catch (...) {

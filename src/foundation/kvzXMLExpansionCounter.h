@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kvzxml {
@@ -16,8 +17,14 @@ namespace kvzxml {
 // for the document's own private-use characters), adding up what the parse
 // proper would build: text, attribute values, attribute defaults where
 // declared, cloned at the end of each ATTLIST and taken by every element
-// (those written inside entities included), declarations, comments, and
-// every expansion of every entity. Past a bound it throws ExpansionRefused.
+// (those written inside entities included) and counted by the nodes they
+// make, declarations, comments, and every expansion of every entity
+// (parameter entities' too); and the names the parse proper keeps in
+// tables: distinct names of elements and attributes, notations, elements
+// given attribute lists, the attributes of one start tag. A reference
+// to an entity from its own text, or to one never declared, is refused at
+// once, as the parse proper refuses it. Past a bound it throws
+// ExpansionRefused.
 class ExpansionCounter : public xercesc::SAXParser {
 public:
     // Private-use characters of the document's own, per attribute value or
@@ -40,6 +47,9 @@ public:
     // stand-in or the document's own: counted as a stand-in, so a refusal
     // may be too strict.
     bool ambiguous() const { return m_ambiguous; }
+    // Whether the content has begun with no entity or default declared: a
+    // document failing past here has nothing left to measure.
+    bool nothingExpands() const { return m_content && m_values.empty() && !m_defaults; }
     // The number of attribute values and defaults read so far.
     std::size_t values() const { return m_value; }
 
@@ -47,6 +57,8 @@ public:
     void attDef(const xercesc::DTDElementDecl& element, const xercesc::DTDAttDef& def, const bool) override;
     void endAttList(const xercesc::DTDElementDecl& element) override;
     void elementDecl(const xercesc::DTDElementDecl& decl, const bool) override;
+    // A parameter entity's text ends in a comment of its own, so that every
+    // expansion of it is told here and counted against the expansions.
     void doctypeComment(const XMLCh* const comment) override;
     void doctypePI(const XMLCh* const target, const XMLCh* const data) override;
     void doctypeWhitespace(const XMLCh* const, const XMLSize_t size) override;
@@ -85,6 +97,7 @@ private:
     std::size_t defaultsTaken(std::u16string_view text, std::size_t tag);
     void contentStarts();
     std::size_t entityNamed(const XMLCh* name) const;
+    [[noreturn]] void refuseReference(std::u16string_view name, bool itself) const;
 
     const std::size_t m_limit;
     const Literals* m_literals = nullptr;
@@ -100,7 +113,12 @@ private:
     bool m_defaults = false;
     bool m_content = false;
     bool m_ambiguous = false;
+    std::size_t m_notations = 0;
+    std::unordered_set<const xercesc::XMLElementDecl*> m_elementNames;
+    std::unordered_set<std::u16string> m_attributeNames;
     std::unordered_map<std::u16string, std::size_t> m_index;
+    // General entities whose text is not measured: external or unparsed.
+    std::unordered_map<std::u16string, bool> m_unmeasured;
     std::vector<std::u16string> m_values;
     std::vector<bool> m_onWalk;
     std::vector<Expansion> m_totals;
@@ -112,8 +130,8 @@ struct ExpansionRefused {
     std::wstring why;
 };
 
-// Thrown where nothing is left to count: no entity and no attribute default
-// before the root element, or the last value a search for literals needs.
+// Thrown where nothing is left to count: the last value a search for
+// literals needs.
 struct NothingToExpand {};
 
 } // namespace kvzxml

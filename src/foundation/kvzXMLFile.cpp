@@ -9,14 +9,17 @@
 #include "foundation/kvzXMLImpl.h"
 #include "foundation/kvzXMLSearch.h"
 #include "foundation/kvzXMLText.h"
+#include "foundation/kvzXMLWideNames.h"
 #include "platform/PathString.h"
 #include "platform/Utf8.h"
 #include "platform/WideFormat.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/parsers/DOMLSParserImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 #include <cwctype>
 #include <filesystem>
@@ -80,10 +83,13 @@ void limitExpansion(SecurityManager& security)
 }
 
 // The parser of open: no validation, namespaces taken literally, and no
-// external DTD, entity or schema is ever fetched.
+// external DTD, entity or schema is ever fetched; its document pools names
+// in a table sized by the file.
 void configureBuilder(DOMLSParser* builder, SecurityManager* security)
 {
     limitExpansion(*security);
+    if (auto* parser = dynamic_cast<AbstractDOMParser*>(builder))
+        parser->useImplementation(WideNameImplementation::features());
     DOMConfiguration* config = builder->getDomConfig();
     config->setParameter(XMLUni::fgDOMNamespaces, false);
     config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
@@ -219,9 +225,11 @@ bool kvzXMLFile::open(const std::wstring& path, bool refuseIfOpen)
     if (!m_impl || !m_impl->implementation || path.empty() || !passesOpenRule(refuseIfOpen))
         return false;
     m_impl->close();
+    bool measured = false;
     try {
         auto* ls = dynamic_cast<DOMImplementationLS*>(m_impl->implementation);
-        m_impl->builder = ls ? ls->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr) : nullptr;
+        m_impl->builder =
+            ls ? ls->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, &m_impl->memory) : nullptr;
         if (!m_impl->builder)
             return false;
         configureBuilder(m_impl->builder, &m_impl->security);
@@ -229,13 +237,30 @@ bool kvzXMLFile::open(const std::wstring& path, bool refuseIfOpen)
         CriticalSectionLock lock(*access);
         std::string bytes;
         std::wstring error = L"cannot be read";
-        if (readWholeFile(path, bytes) && !refused(bytes, path, error))
-            m_impl->document = parseBytes(m_impl->builder, bytes, fileUri(path), error);
+        if (readWholeFile(path, bytes) && !refused(bytes, path, error)) {
+            m_impl->memory.arm(bytes.size());
+            measured = true;
+            try {
+                m_impl->document = parseBytes(m_impl->builder, bytes, fileUri(path), error);
+            } catch (...) {
+                m_impl->memory.disarm();
+                throw;
+            }
+            m_impl->memory.disarm();
+        }
         m_impl->loadTime = platform::GetLocalTime();
         m_impl->openError = m_impl->document ? L"" : error;
     } catch (...) {
         m_impl->document = nullptr;
         m_impl->openError = L"not XML";
+    }
+    // Past its budget the parse stopped where it was; what it built goes
+    // with the builder.
+    if (measured && m_impl->memory.exceeded()) {
+        const std::wstring why = parseMemoryRefusal(m_impl->memory.budget());
+        m_impl->document = nullptr;
+        m_impl->openError = L"refused: " + why;
+        platform::wprint(L"File %s is refused: %s\n", path.c_str(), why.c_str());
     }
     if (m_impl->document)
         return true;
@@ -302,11 +327,14 @@ bool kvzXMLFile::isDocumentOpen() const
 
 bool kvzXMLFile::checkDocument(const std::wstring& path)
 {
+    // The parser's exceptions are made in its memory, and caught below.
+    ParseMemory memory;
     try {
         std::string bytes;
         if (!platformStarted() || !readWholeFile(path, bytes))
             throw std::runtime_error("unreadable");
-        XercesDOMParser parser(nullptr, XMLPlatformUtils::fgMemoryManager, nullptr);
+        XercesDOMParser parser(nullptr, &memory, nullptr);
+        parser.useImplementation(WideNameImplementation::features());
         HandlerBase handler;
         SecurityManager security;
         limitExpansion(security);
@@ -328,7 +356,14 @@ bool kvzXMLFile::checkDocument(const std::wstring& path)
             return false;
         }
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.get());
-        parser.parse(source);
+        memory.arm(bytes.size());
+        try {
+            parser.parse(source);
+        } catch (const OutOfMemoryException&) {
+            platform::wprint(L"File %s is refused: %s\n", path.c_str(), parseMemoryRefusal(memory.budget()).c_str());
+            return false;
+        }
+        memory.disarm();
         return true;
     } catch (const XMLException& error) {
         platform::wprint(L"ERROR XercesDomParser: Exception message is: %S\n",

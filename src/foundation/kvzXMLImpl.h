@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/kvzXMLParseMemory.h"
 #include "platform/SystemTime.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -30,6 +31,9 @@ public:
     // Null when the implementation gives none.
     xercesc::DOMLSSerializer* makeWriter() const;
 
+    // The memory of the builder and of the document it parsed, which outlive
+    // neither: held to the file's budget while it is parsed.
+    kvzxml::ParseMemory memory;
     xercesc::DOMDocument* document = nullptr;
     xercesc::DOMImplementation* implementation = nullptr;
     xercesc::DOMLSParser* builder = nullptr;

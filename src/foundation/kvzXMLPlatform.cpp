@@ -1,4 +1,5 @@
 #include "foundation/kvzXMLImpl.h"
+#include "foundation/kvzXMLWideNames.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -14,6 +15,7 @@ public:
         try {
             xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr,
                                                   nullptr, nullptr);
+            kvzxml::registerWideNames();
             m_started = true;
         } catch (...) {
             // Every document operation then fails on its own.

@@ -1,7 +1,6 @@
 #include "seqbuild/XmlQuery.h"
 
 #include "foundation/XmlEntityDoc.h"
-#include "foundation/kvzXMLExpansion.h"
 
 #include <QFile>
 #include <QStringList>
@@ -66,9 +65,9 @@ XmlQuery::XmlQuery(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
+    // The parse holds the file to the bounds and the memory every outside
+    // file is held to.
     const std::string bytes = file.readAll().toStdString();
-    if (!kvzxml::expansionRefusal(bytes).empty())
-        return;
     std::wstring error;
     m_document.reset(xmlentity::parseText(bytes, &error));
 }

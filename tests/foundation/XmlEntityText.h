@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Texts of the documents the expansion tests build.
@@ -15,4 +16,13 @@ inline std::string repeated(const std::string& text, std::size_t times)
 inline std::string entity(const std::string& name, const std::string& value)
 {
     return "<!ENTITY " + name + " \"" + value + "\">";
+}
+
+// before, the number, after: for each number from 0 to count.
+inline std::string numbered(const std::string& before, const std::string& after, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += before + std::to_string(i) + after;
+    return out;
 }

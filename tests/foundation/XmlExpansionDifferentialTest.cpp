@@ -1,6 +1,8 @@
 #include "XmlEntityText.h"
 
 #include "foundation/kvzXMLExpansion.h"
+#include "foundation/kvzXMLParseMemory.h"
+#include "foundation/kvzXMLWideNames.h"
 #include "foundation/kvzXMLText.h"
 #include "platform/Utf8.h"
 
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -27,36 +31,55 @@ namespace {
 // What the parse proper builds of a document, found by parsing it without
 // the check: the characters of its tree and of its document type (the
 // internal subset as the parser keeps it, and the copy of an element's
-// defaults made at the end of each of its attribute lists), the entities
-// and an element's attributes declared, and whether the parser stopped at
-// its own cap on expansions.
+// defaults made at the end of each of its attribute lists, each node of a
+// default counted as kDefaultNodeCharacters more), the entities, notations,
+// elements given attribute lists and an element's attributes declared, the
+// most attributes an element is written with, the distinct names of
+// elements and attributes, the references to parameter entities, and
+// whether the parser refused the document itself (past its own cap on
+// expansions, or for an entity it cannot expand).
 struct Built {
     std::size_t characters = 0;
     std::size_t entities = 0;
+    std::size_t notations = 0;
+    std::size_t elementsWithLists = 0;
     std::size_t attributesOfOneElement = 0;
-    bool pastExpansions = false;
+    std::size_t attributesWritten = 0;
+    std::size_t distinctNames = 0;
+    std::size_t parameterReferences = 0;
+    bool refusedByTheParser = false;
     bool parsed = false;
 
     bool within(std::size_t limit) const
     {
-        return parsed && !pastExpansions && characters <= limit && entities <= kvzxml::kMaxEntityDeclarations
-            && attributesOfOneElement <= kvzxml::kMaxAttributeDefinitions;
+        return parsed && !refusedByTheParser && characters <= limit && entities <= kvzxml::kMaxEntityDeclarations
+            && notations <= kvzxml::kMaxDeclaredNames && elementsWithLists <= kvzxml::kMaxDeclaredNames
+            && attributesOfOneElement <= kvzxml::kMaxAttributeDefinitions
+            && attributesWritten <= kvzxml::kMaxAttributesOfElement && distinctNames <= kvzxml::kMaxDistinctNames
+            && parameterReferences <= kvzxml::kEntityExpansionLimit;
     }
 };
 
+constexpr std::size_t kNodesOfADefault = 2 * kvzxml::kDefaultNodeCharacters;
+
 class MeasuringParser : public XercesDOMParser {
 public:
+    explicit MeasuringParser(MemoryManager* memory) : XercesDOMParser(nullptr, memory) {}
+
     std::size_t copies = 0;
     std::size_t mostAttributes = 0;
+    std::set<std::u16string> elementsWithLists;
 
     void endAttList(const DTDElementDecl& element) override
     {
         const XMLAttDefList& list = element.getAttDefList();
         mostAttributes = std::max<std::size_t>(mostAttributes, list.getAttDefCount());
+        elementsWithLists.insert(element.getFullName());
         for (XMLSize_t i = 0; i < list.getAttDefCount(); ++i) {
             const XMLAttDef& def = list.getAttDef(i);
             if (def.getValue())
-                copies += XMLString::stringLen(def.getFullName()) + XMLString::stringLen(def.getValue());
+                copies += XMLString::stringLen(def.getFullName()) + XMLString::stringLen(def.getValue())
+                        + kNodesOfADefault;
         }
         XercesDOMParser::endAttList(element);
     }
@@ -67,8 +90,16 @@ std::size_t lengthOf(const XMLCh* text)
     return text ? XMLString::stringLen(text) : 0;
 }
 
-std::size_t treeCharacters(const DOMNode* node)
+struct Names {
+    std::unordered_set<std::u16string> elements;
+    std::unordered_set<std::u16string> attributes;
+    std::size_t mostAttributes = 0;
+};
+
+std::size_t treeCharacters(const DOMNode* node, Names& names)
 {
+    if (node->getNodeType() == DOMNode::ELEMENT_NODE)
+        names.elements.insert(node->getNodeName());
     std::size_t total = lengthOf(node->getNodeType() == DOMNode::ELEMENT_NODE ? node->getNodeName() : nullptr);
     switch (node->getNodeType()) {
     case DOMNode::TEXT_NODE:
@@ -83,19 +114,42 @@ std::size_t treeCharacters(const DOMNode* node)
         break;
     }
     if (const DOMNamedNodeMap* attributes = node->getAttributes()) {
-        for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
-            total += lengthOf(attributes->item(i)->getNodeName()) + lengthOf(attributes->item(i)->getNodeValue());
+        names.mostAttributes = std::max<std::size_t>(names.mostAttributes, attributes->getLength());
+        for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+            const auto* attribute = static_cast<const DOMAttr*>(attributes->item(i));
+            names.attributes.insert(attribute->getNodeName());
+            total += lengthOf(attribute->getNodeName()) + lengthOf(attribute->getNodeValue())
+                   + (attribute->getSpecified() ? 0 : kNodesOfADefault);
+        }
     }
     for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
-        total += treeCharacters(child);
+        total += treeCharacters(child, names);
     return total;
+}
+
+// The shapes name their parameter entity p; the parser tells of none of
+// its references.
+std::size_t parameterReferences(const std::string& bytes)
+{
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find("%p;"); at != std::string::npos; at = bytes.find("%p;", at + 1))
+        ++count;
+    return count;
 }
 
 // The parse proper as the XML file classes set it up, without the check.
 Built parsedWithoutTheCheck(const std::string& bytes)
 {
     Built built;
-    MeasuringParser parser;
+    built.parameterReferences = parameterReferences(bytes);
+    // The document the XML file classes build: its table of names sized
+    // by the file, or many distinct names would take their square in time;
+    // what it builds is measured past any budget.
+    kvzxml::ParseMemory memory;
+    memory.arm(bytes.size());
+    memory.disarm();
+    MeasuringParser parser(&memory);
+    parser.useImplementation(kvzxml::WideNameImplementation::features());
     HandlerBase errors;
     SecurityManager security;
     security.setEntityExpansionLimit(kvzxml::kEntityExpansionLimit);
@@ -109,19 +163,28 @@ Built parsedWithoutTheCheck(const std::string& bytes)
     try {
         parser.parse(source);
     } catch (const SAXParseException& error) {
-        built.pastExpansions = kvzxml::fromXml(error.getMessage()).find(L"expansion") != std::wstring::npos;
-        EXPECT_TRUE(built.pastExpansions) << kvzxml::fromXml(error.getMessage()).substr(0, 200);
+        const std::wstring message = kvzxml::fromXml(error.getMessage());
+        built.refusedByTheParser = message.find(L"expansion") != std::wstring::npos
+                                || message.find(L"recursive") != std::wstring::npos
+                                || message.find(L"not found") != std::wstring::npos
+                                || message.find(L"undeclared") != std::wstring::npos;
+        EXPECT_TRUE(built.refusedByTheParser) << platform::toUtf8(message.substr(0, 200));
         return built;
     }
     const DOMDocument* document = parser.getDocument();
     built.parsed = document != nullptr;
     if (!document)
         return built;
-    built.characters = treeCharacters(document) + parser.copies;
+    Names names;
+    built.characters = treeCharacters(document, names) + parser.copies;
     built.attributesOfOneElement = parser.mostAttributes;
+    built.elementsWithLists = parser.elementsWithLists.size();
+    built.attributesWritten = names.mostAttributes;
+    built.distinctNames = names.elements.size() + names.attributes.size();
     if (const DOMDocumentType* type = document->getDoctype()) {
         built.characters += lengthOf(type->getInternalSubset());
         built.entities = type->getEntities()->getLength();
+        built.notations = type->getNotations()->getLength();
     }
     return built;
 }
@@ -189,18 +252,48 @@ std::vector<Shape> shapes()
                  declared += entity("e" + std::to_string(i), "v");
              return "<!DOCTYPE r [" + declared + "]><r>&e0;</r>";
          }, 2000, 2100},
+        // Beside a megabyte of text, so that the copies stay within the bound.
         {"attribute lists of one element", [](std::size_t n) {
-             std::string declared;
-             for (std::size_t i = 0; i < n; ++i)
-                 declared += "<!ATTLIST r a" + std::to_string(i) + " CDATA \"vvvv\">";
-             return "<!DOCTYPE r [" + declared + "]><r/>";
+             return "<!DOCTYPE r [" + numbered("<!ATTLIST r a", " CDATA \"vvvv\">", n) + "]><r>"
+                  + std::string(1 << 20, 't') + "</r>";
          }, 250, 300},
         {"attribute lists whose copies add up", [](std::size_t n) {
-             std::string declared;
-             for (std::size_t i = 0; i < n; ++i)
-                 declared += "<!ATTLIST r a" + std::to_string(i) + " CDATA \"" + std::string(60, 'v') + "\">";
-             return "<!DOCTYPE r [" + declared + "]><r/>";
-         }, 150, 220},
+             return "<!DOCTYPE r [" + numbered("<!ATTLIST r a", " CDATA \"" + std::string(60, 'v') + "\">", n)
+                  + "]><r/>";
+         }, 100, 220},
+        {"distinct names of elements and attributes, no DTD", [](std::size_t n) {
+             std::string elements;
+             for (std::size_t i = 0; i < n / 2; ++i)
+                 elements += "<e" + std::to_string(i) + " a" + std::to_string(i) + "=\"\"/>";
+             return "<r>" + elements + "</r>";
+         }, kvzxml::kMaxDistinctNames - 2, kvzxml::kMaxDistinctNames + 2},
+        {"attributes an element is written with", [](std::size_t n) {
+             return "<r" + numbered(" a", "=\"\"", n) + "/>";
+         }, kvzxml::kMaxAttributesOfElement, kvzxml::kMaxAttributesOfElement + 1},
+        {"notations", [](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!NOTATION n", " SYSTEM \"x\">", n) + "]><r/>";
+         }, kvzxml::kMaxDeclaredNames, kvzxml::kMaxDeclaredNames + 1},
+        {"attribute lists of many elements", [](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!ATTLIST e", " a CDATA \"\">", n) + "]><r/>";
+         }, kvzxml::kMaxDeclaredNames, kvzxml::kMaxDeclaredNames + 1},
+        // Each list copies the element's defaults so far: a node and its
+        // text each, however short.
+        {"attribute lists whose copies' nodes add up", [](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!ATTLIST r a", " CDATA \"\">", n) + "]><r/>";
+         }, 100, 200},
+        {"references to an empty parameter entity", [](std::size_t n) {
+             return "<!DOCTYPE r [<!ENTITY % p \"\">" + repeated("%p;", n) + "]><r/>";
+         }, kvzxml::kEntityExpansionLimit, kvzxml::kEntityExpansionLimit + 1},
+        // 1: the innermost entity is plain text; 2: it names itself, or an
+        // entity never declared.
+        {"an entity naming itself inside nested entities", [](std::size_t n) {
+             return "<!DOCTYPE r [" + entity("e1", repeated("&e2;", 10)) + entity("e2", repeated("&e3;", 10))
+                  + entity("e3", n == 1 ? "y" : "&e3;") + "]><r>&e1;</r>";
+         }, 1, 2},
+        {"an entity naming one never declared inside nested entities", [](std::size_t n) {
+             return "<!DOCTYPE r [" + entity("e1", repeated("&e2;", 10)) + entity("e2", repeated("&e3;", 10))
+                  + entity("e3", n == 1 ? "y" : "&nowhere;") + "]><r>&e1;</r>";
+         }, 1, 2},
         {"references to an empty entity", [](std::size_t n) {
              return "<!DOCTYPE r [" + entity("e", "") + "]><r>" + repeated("&e;", n) + "</r>";
          }, 1000, 1001},
@@ -249,8 +342,10 @@ TEST(XmlExpansionDifferentialTest, AdmittedFilesBuildWithinTheBoundAndRefusedOne
             EXPECT_EQ(admitted, expectAdmitted) << platform::toUtf8(check.why);
             EXPECT_EQ(built.within(limit), admitted)
                 << built.characters << " characters of " << limit << ", " << built.entities << " entities, "
-                << built.attributesOfOneElement << " attributes of one element, past the expansions "
-                << built.pastExpansions;
+                << built.notations << " notations, " << built.elementsWithLists << " elements with lists, "
+                << built.attributesOfOneElement << " attributes of one element, " << built.attributesWritten
+                << " written, " << built.distinctNames << " names, " << built.parameterReferences
+                << " parameter references, refused by the parser " << built.refusedByTheParser;
         }
     }
 }

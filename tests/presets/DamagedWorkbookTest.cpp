@@ -152,6 +152,41 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(sheets[0].rows[0][0], std::wstring(3 * 65536, L'x'));
 }
 
+// Every cell taking a shared string holds a copy of its own: a long string
+// taken by a few cells reads whole, taken by many past what the parts come
+// to it is refused, naming the sheet, before the copies are made.
+TEST(DamagedWorkbookTest, ASharedStringTakenByManyCellsIsCountedForEach)
+{
+    ScratchFolder folder;
+    auto write = [&](const std::string& name, int cells) {
+        runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+cells = '<c t="s"><v>0</v></c>' * )" + std::to_string(cells) + R"(
+with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Main" id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
+    z.writestr('xl/sharedStrings.xml', '<sst><si><t>' + 's' * 300000 + '</t></si></sst>')
+    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r="1">' + cells + '</row></sheetData></worksheet>')
+)");
+    };
+    write("few.xlsx", 3);
+    write("many.xlsx", 8);
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    ASSERT_TRUE(Workbook::read(folder.wide(L"/few.xlsx"), sheets, error)) << platform::toUtf8(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 1u);
+    ASSERT_EQ(sheets[0].rows[0].size(), 3u);
+    EXPECT_EQ(sheets[0].rows[0][2], std::wstring(300000, L's'));
+
+    sheets.clear();
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/many.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L": the sheet Main takes more than "), std::wstring::npos) << platform::toUtf8(error);
+    EXPECT_NE(error.find(L" characters of shared strings"), std::wstring::npos) << platform::toUtf8(error);
+}
+
 TEST(DamagedWorkbookTest, DamagedWorkbooksOfBothKindsAreReadOrRefused)
 {
     ScratchFolder folder;

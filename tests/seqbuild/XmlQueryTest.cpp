@@ -38,3 +38,23 @@ TEST(XmlQueryTest, FilesExpandingPastTheBoundAreNotOpened)
     XmlQuery plain(QString::fromStdString(folder.store("plain.xml", "<r><name>B</name></r>").string()));
     EXPECT_EQ(plain.Text("string(/r/name)").value_or(QString()).trimmed(), "B");
 }
+
+// The shapes whose cost lies in declarations and references rather than in
+// characters are refused here as by every reader: references to a parameter
+// entity past the expansions, an entity naming itself.
+TEST(XmlQueryTest, FilesOfCostlyShapesAreNotOpened)
+{
+    ScratchFolder folder;
+    std::string references;
+    for (int i = 0; i < 1001; ++i)
+        references += "%p;";
+    XmlQuery parameters(QString::fromStdString(
+        folder.store("parameters.xml", "<!DOCTYPE r [<!ENTITY % p \"\">" + references + "]><r><name>B</name></r>")
+            .string()));
+    EXPECT_FALSE(parameters.IsOpen());
+    XmlQuery itself(QString::fromStdString(
+        folder.store("itself.xml", "<!DOCTYPE r [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]><r><name>&e;</name></r>")
+            .string()));
+    EXPECT_FALSE(itself.IsOpen());
+    EXPECT_EQ(itself.Count("/r/name"), 0);
+}

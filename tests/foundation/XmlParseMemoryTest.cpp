@@ -1,0 +1,96 @@
+#include "XmlEntityText.h"
+#include "XmlTestFiles.h"
+
+#include "foundation/XmlEntityDoc.h"
+#include "foundation/XmlParseMemory.h"
+#include "foundation/kvzXMLExpansion.h"
+#include "foundation/kvzXMLFile.h"
+#include "foundation/kvzXMLParseBudget.h"
+#include "platform/CapturedStdout.h"
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// Elements written inside an entity, each with an attribute: the check
+// counts them by their characters, some ten a node, while the tree takes
+// some hundred bytes a node. A file of 2 KB that the check admits, whose
+// tree takes more than the budget of a file its size.
+std::string elementsInAnEntity()
+{
+    return "<!DOCTYPE r [" + entity("e", repeated("<a b=''/>", 100)) + "]><r>" + repeated("&e;", 999) + "</r>";
+}
+
+} // namespace
+
+TEST(XmlParseMemoryTest, TheBudgetIsTheFloorAndAMultipleOfTheFile)
+{
+    EXPECT_EQ(kvzxml::parseMemoryBudget(0), kvzxml::kParseMemoryFloor);
+    EXPECT_EQ(kvzxml::parseMemoryBudget(1000), kvzxml::kParseMemoryFloor + 1000 * kvzxml::kParseMemoryFactor);
+    EXPECT_EQ(kvzxml::parseMemoryBudget(SIZE_MAX), SIZE_MAX / 4);
+}
+
+// The backstop holds where the counting is short of what the parse builds:
+// the file is refused with why, nothing of it is kept, and the next file
+// opens as ever.
+TEST(XmlParseMemoryTest, AFileWhoseTreeTakesMoreThanItsBudgetIsRefused)
+{
+    const std::string bytes = elementsInAnEntity();
+    ASSERT_EQ(kvzxml::expansionRefusal(bytes), L"");
+    XmlTempDir dir;
+    const std::wstring path = dir.file("elements.xml");
+    writeBytes(path, bytes);
+    kvzXMLFile file;
+    const std::string printed = capturedStdout([&] { EXPECT_FALSE(file.open(path, false)); });
+    const std::wstring why = kvzxml::parseMemoryRefusal(kvzxml::parseMemoryBudget(bytes.size()));
+    EXPECT_EQ(file.openError(), L"refused: " + why);
+    EXPECT_EQ(printed, "File " + platform::toUtf8(path) + " is refused: " + platform::toUtf8(why) + "\n");
+    EXPECT_FALSE(file.isDocumentOpen());
+    EXPECT_FALSE(file.getRootElement().isValid());
+    EXPECT_FALSE(capturedStdout([&] { EXPECT_FALSE(file.checkDocument(path)); }).empty());
+
+    writeBytes(path, "<r><a b='1'/></r>");
+    ASSERT_TRUE(file.open(path, false)) << platform::toUtf8(file.openError());
+    EXPECT_EQ(file.getRootElement().getName(), L"r");
+    EXPECT_EQ(file.openError(), L"");
+}
+
+// libxml2 is held on the thread of the scope only, and the document it
+// parses past the budget is refused by the entity documents with why.
+TEST(XmlParseMemoryTest, LibxmlIsHeldToTheBudgetOnTheScopesThreadOnly)
+{
+    // Many small elements: a node for every four bytes, some hundred bytes a
+    // node, against the budget of a file said to be empty.
+    const std::string bytes = "<r>" + repeated("<a/>", 250000) + "</r>";
+    {
+        XmlParseMemory memory(0);
+        std::thread([&] {
+            xmlDocPtr other = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, 0);
+            EXPECT_NE(other, nullptr);
+            xmlFreeDoc(other);
+        }).join();
+        EXPECT_FALSE(memory.exceeded());
+        xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                      XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        EXPECT_EQ(doc, nullptr);
+        xmlFreeDoc(doc);
+        EXPECT_TRUE(memory.exceeded());
+        EXPECT_EQ(memory.refusal(), kvzxml::parseMemoryRefusal(kvzxml::kParseMemoryFloor));
+    }
+    // Out of the scope nothing is counted.
+    void* block = xmlMalloc(kvzxml::kParseMemoryFloor + 1);
+    EXPECT_NE(block, nullptr);
+    xmlFree(block);
+
+    std::wstring error;
+    xmlDocPtr doc = xmlentity::parseText(bytes, &error);
+    EXPECT_NE(doc, nullptr) << platform::toUtf8(error);
+    xmlFreeDoc(doc);
+}
