@@ -105,12 +105,16 @@ bool Displays::Create(int, const KvzProbe* probe, const std::vector<Given>* give
         m_madeFrom.push_back(&entry);
     }
     const bool any = !m_displays.empty();
+    // New displays lay themselves out for the variables as they stand.
+    m_heldBack = false;
     Unlock();
     return any;
 }
 
 bool Displays::Process()
 {
+    if (m_heldBack)
+        return true;
     // A strip beside the picture draws its depths on the picture's rows,
     // whatever either was last sized or aimed to.
     for (const auto& picture : m_displays)
@@ -155,6 +159,17 @@ void Displays::LayOutAndUnlock()
 {
     for (const auto& display : m_displays)
         display->Recalculate();
+    m_heldBack = false;
+    Unlock();
+}
+
+void Displays::HoldBack()
+{
+    // After the pass in progress: an image it makes is of the old layout too.
+    Lock(true);
+    m_heldBack = true;
+    for (const auto& display : m_displays)
+        display->ForgetImage();
     Unlock();
 }
 

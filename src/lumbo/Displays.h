@@ -64,6 +64,14 @@ public:
     // processing pass sees a display between the two.
     void ReadSettingsAndLock();
     void LayOutAndUnlock();
+    // From the moment a change that lays the acquisition out anew is
+    // accepted until the displays are laid out for it (LayOutAndUnlock):
+    // the frames still coming are of the old layout, so a processing pass
+    // shows none of them, and every display's image counts as none (the
+    // image getters refuse it). Once a setter has returned, no picture of
+    // the settings before reaches a callback, a getter or the cine.
+    void HoldBack();
+    bool HeldBack() const { return m_heldBack.load(); }
 
     int Count() const { return static_cast<int>(m_displays.size()); }
     CDisplay* At(int index) const;
@@ -88,6 +96,7 @@ private:
     std::vector<Description> m_descriptions;
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
+    std::atomic<bool> m_heldBack{false};
 };
 
 } // namespace lumbo

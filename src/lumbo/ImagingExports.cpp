@@ -253,7 +253,7 @@ void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
 
 int lumboInitMode(int mode)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     // A number no mode has would be taken by the mode variables as it
     // stands and imaged as some other mode.
@@ -301,7 +301,7 @@ int lumboGetCurrentMode(void)
 
 int lumboRunImage(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
@@ -340,7 +340,7 @@ int lumboRunImage(void)
 
 int lumboStopImage(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))

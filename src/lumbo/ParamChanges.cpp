@@ -56,7 +56,12 @@ void applyChanges(VariableChangeSet& changed)
     // settings, which follow the layout; any change meanwhile joins it.
     const bool pending = state.pendingResequence && state.pendingResequence->Pending();
     if (sequenced && (pending || restartsImaging(state))) {
-        pendingResequence(state).Note();
+        PendingResequence& later = pendingResequence(state);
+        // The picture of the settings before this change, the last
+        // restart's, is shown before the displays hold pictures back.
+        if (!pending)
+            later.AwaitShownRestart();
+        later.Note();
         return;
     }
     if (sequenced)

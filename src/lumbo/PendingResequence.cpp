@@ -7,6 +7,7 @@
 #include "platform/ThreadCpuClocks.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lumbo {
 
@@ -39,22 +40,46 @@ PendingResequence::~PendingResequence()
 
 void PendingResequence::Note()
 {
+    if (Displays* displays = LumboState::Get().displays.get())
+        displays->HoldBack();
     bool due = false;
     {
         const std::lock_guard lock(m_mutex);
         const Clock::time_point now = Clock::now();
         if (!m_pending) {
             m_pending = true;
-            m_first = now;
+            m_firstNoted = now;
+            // A slider's change that waited for the last restart's picture
+            // is due kMostMs after that restart, not after the wait.
+            const bool restartedLately =
+                m_restarted && now < m_restartedAt + std::chrono::milliseconds(kMostMs);
+            m_first = restartedLately ? m_restartedAt : now;
         }
         m_last = now;
         // The thread had its chances: another thread's calls kept the SDK.
-        due = now - m_first >= 2 * std::chrono::milliseconds(kMostMs);
+        due = now - m_firstNoted >= 2 * std::chrono::milliseconds(kMostMs);
     }
     if (due)
         Complete();
     else
         m_changed.notify_all();
+}
+
+void PendingResequence::AwaitShownRestart()
+{
+    const ExportGuard::AwaitingSdkThreads awaiting;
+    std::unique_lock lock(m_mutex);
+    std::optional<Clock::time_point> shownAt;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
+            return;
+        if (!shownAt && m_restarted->FramesShown() != m_shownAtRestart)
+            shownAt = now;
+        if (shownAt && now >= *shownAt + std::chrono::milliseconds(kShownMs))
+            return;
+        m_changed.wait_for(lock, kPictureWatch);
+    }
 }
 
 bool PendingResequence::Pending() const
@@ -145,7 +170,7 @@ void PendingResequence::run()
         Displays* layOut = nullptr;
         {
             // Never waits for the SDK: a holder may be the one joining this thread.
-            const ExportGuard guard("lumbo resequencing", false, true);
+            const ExportGuard guard("lumbo resequencing", ExportGuard::Use::OnlyIfFree);
             if (guard.Held()) {
                 layOut = completeToLayout();
                 done = true;
@@ -172,6 +197,14 @@ void CompletePendingChanges(const ExportGuard& guard)
         pending->AwaitLayout();
         pending->Complete();
     }
+}
+
+void AwaitPendingLayout(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    if (const PendingResequence* pending = LumboState::Get().pendingResequence.get())
+        pending->AwaitLayout();
 }
 
 } // namespace lumbo

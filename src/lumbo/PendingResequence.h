@@ -27,11 +27,20 @@ class Displays;
 // the last restart has shown its first picture (or kFirstPictureMs went by
 // without one), so that a slider never keeps the screen without pictures
 // from one restart to the next.
+//
+// From the moment a change is noted the displays hold the old layout's
+// pictures back (Displays::HoldBack) until they are laid out for it. A
+// change that comes while the last restart's first picture is still to
+// come waits for that picture, and kShownMs more (a program's timer that
+// polls the picture finds it), before it is noted: a slider then shows
+// the picture of each restart, and the next restart follows kMostMs after
+// the last one.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
     static constexpr int kMostMs = 150;
     static constexpr int kFirstPictureMs = 250;
+    static constexpr int kShownMs = 50;
 
     PendingResequence();
     // Joins the thread, leaving a pending change undone: called with the
@@ -44,6 +53,11 @@ public:
     // the first one pending has waited twice kMostMs (calls back to back
     // left the thread no moment to take the SDK).
     void Note();
+    // Returns once the last restart's first picture has been shown for
+    // kShownMs, or kFirstPictureMs after the restart; at once when no
+    // restart awaits it. With the SDK held, before Note: a callback's calls
+    // come in meanwhile.
+    void AwaitShownRestart();
     bool Pending() const;
     // Re-sequences and restarts imaging, then reloads every display's
     // settings; nothing when none is pending. With the SDK held.
@@ -70,7 +84,11 @@ private:
     bool m_stop = false;
     // Set, with the SDK held, while this thread lays the displays out.
     std::atomic<bool> m_layingOut{false};
+    // The first change not carried out, or the restart before it when that
+    // was within kMostMs: the due time counts from it.
     Clock::time_point m_first;
+    // The first change not carried out, for the forced completion.
+    Clock::time_point m_firstNoted;
     Clock::time_point m_last;
     // The displays of the last restart and their count of frames shown then.
     const Displays* m_restarted = nullptr;
