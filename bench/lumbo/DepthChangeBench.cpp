@@ -27,7 +27,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+// Named: the benchmarks of this folder build in one unit.
+namespace depth_change_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -178,4 +179,4 @@ void sliderWithPoller(benchmark::State& state)
 BENCHMARK(single)->Name("depth/single")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(sliderWithPoller)->Name("depth/slider_with_poller")->Iterations(1)->Unit(benchmark::kSecond);
 
-} // namespace
+} // namespace depth_change_bench
