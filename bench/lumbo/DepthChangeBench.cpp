@@ -108,7 +108,7 @@ void single(benchmark::State& state)
         for (int i = 0; i < kChanges; ++i) {
             const std::uint32_t run = pictures.board->boardThreadsStarted();
             const Clock::time_point changed = Clock::now();
-            lumboSetParamI("b-depth", i % 2 ? 80 : 40);
+            lumboSetParamI("b-depth", i % 2 ? 40 : 80);
             const Clock::time_point returned = Clock::now();
             const std::size_t before = pictures.count();
             while (pictures.count() < before + 12 && Clock::now() < returned + std::chrono::seconds(5))

@@ -156,6 +156,27 @@ ExportGuard::~ExportGuard()
     lock.changed.notify_all();
 }
 
+void ExportGuard::Yield(std::chrono::milliseconds pause) const
+{
+    ExportLock& lock = exportLock();
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        const std::lock_guard hold(lock.mutex);
+        if (!m_outermost || lock.depth != 1 || lock.owner != self)
+            return;
+        lock.depth = 0;
+        lock.owner = std::thread::id();
+    }
+    lock.changed.notify_all();
+    std::this_thread::sleep_for(pause);
+    std::unique_lock hold(lock.mutex);
+    const std::uint64_t ticket = lock.nextTicket++;
+    lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
+    lock.take();
+    lock.owner = self;
+    lock.depth = 1;
+}
+
 bool ExportGuard::OnSdkThread()
 {
     return onSdkThread;

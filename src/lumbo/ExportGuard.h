@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 namespace lumbo {
@@ -59,6 +60,11 @@ public:
     // export's or callback's within another's.
     bool Outermost() const { return m_outermost; }
 
+    // For an outermost hold: lets the SDK go for the pause, so that the
+    // calls that wait for it meanwhile run, then takes it again in turn
+    // behind them. Nothing for a call within another.
+    void Yield(std::chrono::milliseconds pause) const;
+
     // True on one of the SDK's own threads (in a callback).
     static bool OnSdkThread();
     // True when the calling thread holds the SDK (it is within an export).
@@ -103,6 +109,10 @@ namespace lumbo {
 // outermost call: what the export reads or changes is laid out for the
 // parameters as they stand.
 void CompletePendingChanges(const ExportGuard& guard);
+// For an outermost setter: while the last restart of imaging has still to
+// show its first picture, lets the SDK go to other calls and waits for it
+// (PendingResequence::AwaitingShownRestart), before anything is set.
+void AwaitShownRestart(const ExportGuard& guard);
 // Waits only for a layout the re-sequencing thread is doing, for an
 // outermost call that reads the displays' images: a change left pending
 // stays so, and the displays hold its old layout's images back meanwhile.
@@ -135,8 +145,5 @@ void AwaitPendingLayout(const ExportGuard& guard);
     if (!lumboExportGuard.Held())                                                                                      \
     return __VA_ARGS__
 // As LUMBO_PARAM_EXPORT, for an export that sets parameters: refused in a
-// callback.
-#define LUMBO_SETTING_EXPORT(...)                                                                                      \
-    const lumbo::ExportGuard lumboExportGuard(__func__, lumbo::ExportGuard::Use::Changing);                            \
-    if (!lumboExportGuard.Held())                                                                                      \
-    return __VA_ARGS__
+// callback, and made once the last restart has shown its picture.
+#define LUMBO_SETTING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::AwaitShownRestart, __VA_ARGS__)

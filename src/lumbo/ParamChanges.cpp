@@ -56,12 +56,7 @@ void applyChanges(VariableChangeSet& changed)
     // settings, which follow the layout; any change meanwhile joins it.
     const bool pending = state.pendingResequence && state.pendingResequence->Pending();
     if (sequenced && (pending || restartsImaging(state))) {
-        PendingResequence& later = pendingResequence(state);
-        // The picture of the settings before this change, the last
-        // restart's, is shown before the displays hold pictures back.
-        if (!pending)
-            later.AwaitShownRestart();
-        later.Note();
+        pendingResequence(state).Note();
         return;
     }
     if (sequenced)

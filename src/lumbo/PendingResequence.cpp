@@ -7,7 +7,6 @@
 #include "platform/ThreadCpuClocks.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace lumbo {
 
@@ -65,21 +64,15 @@ void PendingResequence::Note()
         m_changed.notify_all();
 }
 
-void PendingResequence::AwaitShownRestart()
+bool PendingResequence::AwaitingShownRestart()
 {
-    const ExportGuard::AwaitingSdkThreads awaiting;
-    std::unique_lock lock(m_mutex);
-    std::optional<Clock::time_point> shownAt;
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (!m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
-            return;
-        if (!shownAt && m_restarted->FramesShown() != m_shownAtRestart)
-            shownAt = now;
-        if (shownAt && now >= *shownAt + std::chrono::milliseconds(kShownMs))
-            return;
-        m_changed.wait_for(lock, kPictureWatch);
-    }
+    const std::lock_guard lock(m_mutex);
+    const Clock::time_point now = Clock::now();
+    if (m_pending || !m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
+        return false;
+    if (!m_restartShownAt && m_restarted->FramesShown() != m_shownAtRestart)
+        m_restartShownAt = now;
+    return !m_restartShownAt || now < *m_restartShownAt + std::chrono::milliseconds(kShownMs);
 }
 
 bool PendingResequence::Pending() const
@@ -109,6 +102,7 @@ void PendingResequence::restartedOn(const Displays& displays)
     m_restarted = &displays;
     m_shownAtRestart = displays.FramesShown();
     m_restartedAt = Clock::now();
+    m_restartShownAt.reset();
 }
 
 bool PendingResequence::awaitingFirstPicture(Clock::time_point now) const
@@ -196,6 +190,20 @@ void CompletePendingChanges(const ExportGuard& guard)
     if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
         pending->AwaitLayout();
         pending->Complete();
+    }
+}
+
+void AwaitShownRestart(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    // Taken anew after each pause: a call made meanwhile may have shut the
+    // SDK down.
+    for (;;) {
+        PendingResequence* pending = LumboState::Get().pendingResequence.get();
+        if (!pending || !pending->AwaitingShownRestart())
+            return;
+        guard.Yield(kPictureWatch);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace lumbo {
@@ -30,11 +31,11 @@ class Displays;
 //
 // From the moment a change is noted the displays hold the old layout's
 // pictures back (Displays::HoldBack) until they are laid out for it. A
-// change that comes while the last restart's first picture is still to
-// come waits for that picture, and kShownMs more (a program's timer that
-// polls the picture finds it), before it is noted: a slider then shows
-// the picture of each restart, and the next restart follows kMostMs after
-// the last one.
+// setter called while the last restart's first picture is still to come
+// waits for that picture, and kShownMs more (a program's timer that polls
+// the picture finds it), letting other calls in meanwhile, before it sets
+// anything: a slider then shows the picture of each restart, and the next
+// restart follows kMostMs after the last one.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
@@ -53,11 +54,10 @@ public:
     // the first one pending has waited twice kMostMs (calls back to back
     // left the thread no moment to take the SDK).
     void Note();
-    // Returns once the last restart's first picture has been shown for
-    // kShownMs, or kFirstPictureMs after the restart; at once when no
-    // restart awaits it. With the SDK held, before Note: a callback's calls
-    // come in meanwhile.
-    void AwaitShownRestart();
+    // Whether the last restart's first picture is still to come, or came
+    // less than kShownMs ago; never past kFirstPictureMs after the restart,
+    // nor while a change is pending (its layout holds pictures back).
+    bool AwaitingShownRestart();
     bool Pending() const;
     // Re-sequences and restarts imaging, then reloads every display's
     // settings; nothing when none is pending. With the SDK held.
@@ -94,6 +94,8 @@ private:
     const Displays* m_restarted = nullptr;
     unsigned m_shownAtRestart = 0;
     Clock::time_point m_restartedAt;
+    // When the last restart's first picture was first seen shown.
+    std::optional<Clock::time_point> m_restartShownAt;
     std::thread m_thread;
 };
 

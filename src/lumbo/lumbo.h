@@ -138,10 +138,11 @@ enum LumboParamType {
    getter or the cine: the displays hold them back, and the image getters
    (lumboGetBwImage, lumboGetBwImagePrescan, lumboGetColorImage,
    lumboGetColorImageOnly, lumboGetColorData with copy, lumboGetColorVV)
-   give 0 ("no image of the parameters as set yet") meanwhile. A change
-   that comes while the last restart's first picture is still to come
-   waits for that picture, and 50 ms more, before it returns: while a
-   slider moves, the picture of each restart is shown and can be fetched.
+   give 0 ("no image of the parameters as set yet") meanwhile. A setter
+   called while the last restart's first picture is still to come waits
+   for that picture, and 50 ms more, before it sets anything (other
+   threads' calls run meanwhile): while a slider moves, the picture of
+   each restart is shown and can be fetched.
    The image getters never restart imaging sooner: a program polling the
    picture gets the newest picture of the parameters as set. A program
    tells a new picture from one it already has by the display callback,
