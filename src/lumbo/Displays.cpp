@@ -124,9 +124,20 @@ bool Displays::Process()
     bool shown = false;
     for (const auto& display : m_displays)
         shown = display->ProcessNext() || shown;
-    if (shown)
+    if (shown) {
         ++m_framesShown;
+        if (m_firstShownSinceMark == 0)
+            m_firstShownSinceMark = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
     return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Displays::FirstShownSinceMark() const
+{
+    const std::chrono::steady_clock::rep ticks = m_firstShownSinceMark.load();
+    if (ticks == 0)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
 }
 
 void Displays::DestroyDisplays()

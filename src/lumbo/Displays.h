@@ -4,7 +4,9 @@
 #include "imgchain/DisplayInfo.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,10 @@ public:
     // How many passes of Process have shown a new frame on some display;
     // read from any thread.
     unsigned FramesShown() const { return m_framesShown.load(); }
+    // Marks a restart of imaging: FirstShownSinceMark gives when the first
+    // pass after it showed a frame (none yet: nullopt). From any thread.
+    void MarkRestart() { m_firstShownSinceMark = 0; }
+    std::optional<std::chrono::steady_clock::time_point> FirstShownSinceMark() const;
     void RemoveAll();
     // Every display reloads its settings from the variables and lays itself
     // out for them (its scan tables, its processing's buffers).
@@ -97,6 +103,9 @@ private:
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
     std::atomic<bool> m_heldBack{false};
+    // steady_clock ticks of the first pass that showed a frame since the
+    // mark; 0 for none.
+    std::atomic<std::chrono::steady_clock::rep> m_firstShownSinceMark{0};
 };
 
 } // namespace lumbo

@@ -70,9 +70,8 @@ bool PendingResequence::AwaitingShownRestart()
     const Clock::time_point now = Clock::now();
     if (m_pending || !m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
         return false;
-    if (!m_restartShownAt && m_restarted->FramesShown() != m_shownAtRestart)
-        m_restartShownAt = now;
-    return !m_restartShownAt || now < *m_restartShownAt + std::chrono::milliseconds(kShownMs);
+    const std::optional<Clock::time_point> shown = m_restarted->FirstShownSinceMark();
+    return !shown || now < *shown + std::chrono::milliseconds(kShownMs);
 }
 
 bool PendingResequence::Pending() const
@@ -96,13 +95,13 @@ void PendingResequence::Complete()
     }
 }
 
-void PendingResequence::restartedOn(const Displays& displays)
+void PendingResequence::restartedOn(Displays& displays)
 {
+    displays.MarkRestart();
     const std::lock_guard lock(m_mutex);
     m_restarted = &displays;
     m_shownAtRestart = displays.FramesShown();
     m_restartedAt = Clock::now();
-    m_restartShownAt.reset();
 }
 
 bool PendingResequence::awaitingFirstPicture(Clock::time_point now) const

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace lumbo {
@@ -74,7 +73,7 @@ private:
     // lay out (locked), or null.
     Displays* completeToLayout();
     // Imaging restarted on these displays, with the SDK held.
-    void restartedOn(const Displays& displays);
+    void restartedOn(Displays& displays);
     // The last restart has shown no picture yet and may still; under m_mutex.
     bool awaitingFirstPicture(Clock::time_point now) const;
 
@@ -90,12 +89,11 @@ private:
     // The first change not carried out, for the forced completion.
     Clock::time_point m_firstNoted;
     Clock::time_point m_last;
-    // The displays of the last restart and their count of frames shown then.
-    const Displays* m_restarted = nullptr;
+    // The displays of the last restart (marked with it) and their count of
+    // frames shown then.
+    Displays* m_restarted = nullptr;
     unsigned m_shownAtRestart = 0;
     Clock::time_point m_restartedAt;
-    // When the last restart's first picture was first seen shown.
-    std::optional<Clock::time_point> m_restartShownAt;
     std::thread m_thread;
 };
 
