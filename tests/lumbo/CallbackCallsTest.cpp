@@ -52,14 +52,17 @@ struct CallsFromCallback {
 
 enum class Callback { Display, RawData };
 
-class CallbackCallsTest : public BModeOnTestProbes, public ::testing::WithParamInterface<Callback> {};
+class CallbackCallsTest : public BModeOnTestProbes, public ::testing::WithParamInterface<Callback> {
+protected:
+    // Outlive the test body: imaging runs until TearDown stops it.
+    CallsFromCallback calls;
+    std::atomic<int> pictures{0};
+};
 
 // Inside a callback every changing call is refused, saying so, and changes
 // nothing: imaging goes on at the same settings, on the same display.
 TEST_P(CallbackCallsTest, ChangingCallsAreRefusedAndImagingGoesOn)
 {
-    CallsFromCallback calls;
-    std::atomic<int> pictures{0};
     if (GetParam() == Callback::Display) {
         lumboSetDisplayCallback(0, CallsFromCallback::fromDisplay, &calls);
     } else {

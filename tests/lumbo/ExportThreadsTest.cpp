@@ -146,6 +146,8 @@ void holdUntilAnotherWaits(int)
 // calls again at once waits behind the call that came meanwhile.
 TEST_F(ExportThreadsTest, AWaitingCallGetsTheSdkBeforeTheHoldersNextCall)
 {
+    inPreRun = false;
+    otherCalling = false;
     ASSERT_EQ(lumboSetParamI("Gain V Offset", 0), 1);
     lumboSetPreRunCallback(holdUntilAnotherWaits, 0);
     int seenByHolder = -1;
