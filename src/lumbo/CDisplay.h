@@ -85,6 +85,9 @@ public:
     // True once a frame has been processed into the display's image: before
     // it, the image is only the display's empty buffer.
     bool HasImage() const { return m_imagesMade.load() > 0; }
+    // The image made counts as none again, until the next frame is
+    // processed (its settings changed under it).
+    void ForgetImage() { m_imagesMade = 0; }
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,

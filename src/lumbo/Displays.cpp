@@ -105,12 +105,16 @@ bool Displays::Create(int, const KvzProbe* probe, const std::vector<Given>* give
         m_madeFrom.push_back(&entry);
     }
     const bool any = !m_displays.empty();
+    // New displays lay themselves out for the variables as they stand.
+    m_heldBack = false;
     Unlock();
     return any;
 }
 
 bool Displays::Process()
 {
+    if (m_heldBack)
+        return true;
     // A strip beside the picture draws its depths on the picture's rows,
     // whatever either was last sized or aimed to.
     for (const auto& picture : m_displays)
@@ -120,9 +124,20 @@ bool Displays::Process()
     bool shown = false;
     for (const auto& display : m_displays)
         shown = display->ProcessNext() || shown;
-    if (shown)
+    if (shown) {
         ++m_framesShown;
+        if (m_firstShownSinceMark == 0)
+            m_firstShownSinceMark = std::chrono::steady_clock::now().time_since_epoch().count();
+    }
     return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Displays::FirstShownSinceMark() const
+{
+    const std::chrono::steady_clock::rep ticks = m_firstShownSinceMark.load();
+    if (ticks == 0)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks));
 }
 
 void Displays::DestroyDisplays()
@@ -155,6 +170,17 @@ void Displays::LayOutAndUnlock()
 {
     for (const auto& display : m_displays)
         display->Recalculate();
+    m_heldBack = false;
+    Unlock();
+}
+
+void Displays::HoldBack()
+{
+    // After the pass in progress: an image it makes is of the old layout too.
+    Lock(true);
+    m_heldBack = true;
+    for (const auto& display : m_displays)
+        display->ForgetImage();
     Unlock();
 }
 

@@ -4,7 +4,9 @@
 #include "imgchain/DisplayInfo.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,10 @@ public:
     // How many passes of Process have shown a new frame on some display;
     // read from any thread.
     unsigned FramesShown() const { return m_framesShown.load(); }
+    // Marks a restart of imaging: FirstShownSinceMark gives when the first
+    // pass after it showed a frame (none yet: nullopt). From any thread.
+    void MarkRestart() { m_firstShownSinceMark = 0; }
+    std::optional<std::chrono::steady_clock::time_point> FirstShownSinceMark() const;
     void RemoveAll();
     // Every display reloads its settings from the variables and lays itself
     // out for them (its scan tables, its processing's buffers).
@@ -64,6 +70,14 @@ public:
     // processing pass sees a display between the two.
     void ReadSettingsAndLock();
     void LayOutAndUnlock();
+    // From the moment a change that lays the acquisition out anew is
+    // accepted until the displays are laid out for it (LayOutAndUnlock):
+    // the frames still coming are of the old layout, so a processing pass
+    // shows none of them, and every display's image counts as none (the
+    // image getters refuse it). Once a setter has returned, no picture of
+    // the settings before reaches a callback, a getter or the cine.
+    void HoldBack();
+    bool HeldBack() const { return m_heldBack.load(); }
 
     int Count() const { return static_cast<int>(m_displays.size()); }
     CDisplay* At(int index) const;
@@ -88,6 +102,10 @@ private:
     std::vector<Description> m_descriptions;
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
+    std::atomic<bool> m_heldBack{false};
+    // steady_clock ticks of the first pass that showed a frame since the
+    // mark; 0 for none.
+    std::atomic<std::chrono::steady_clock::rep> m_firstShownSinceMark{0};
 };
 
 } // namespace lumbo

@@ -1,8 +1,11 @@
 #include "lumbo/ExportGuard.h"
 
 #include "lumbo/Refusal.h"
+#include "lumbo/ShutdownAtExit.h"
 
 #include <chrono>
+#include <cstdint>
+#include <set>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,7 +16,10 @@ namespace {
 
 // Who holds the exports and how deeply, whether it waits for the SDK's
 // threads, and how many calls of those threads it let in meanwhile;
-// guarded by its mutex.
+// guarded by its mutex. A call waiting for the SDK draws a ticket; the SDK
+// goes to the ticket served next, so that calls get it in the order they
+// came. A callback's call that gave up waiting (or was let in beside the
+// holder) leaves its ticket, which is passed over.
 struct ExportLock {
     std::mutex mutex;
     std::condition_variable changed;
@@ -21,6 +27,31 @@ struct ExportLock {
     int depth = 0;
     int awaiting = 0;
     int lent = 0;
+    std::uint64_t nextTicket = 0;
+    std::uint64_t serving = 0;
+    std::set<std::uint64_t> leftTickets;
+
+    bool anyoneWaiting() const { return serving != nextTicket; }
+    bool turnOf(std::uint64_t ticket) const { return depth == 0 && serving == ticket; }
+    // Under the mutex.
+    void passOverLeft()
+    {
+        while (!leftTickets.empty() && *leftTickets.begin() == serving) {
+            leftTickets.erase(leftTickets.begin());
+            ++serving;
+        }
+    }
+    void leave(std::uint64_t ticket)
+    {
+        leftTickets.insert(ticket);
+        passOverLeft();
+    }
+    // The ticket served now takes the SDK.
+    void take()
+    {
+        ++serving;
+        passOverLeft();
+    }
 };
 
 // Never destroyed: a program may call an export, or end, while static
@@ -35,8 +66,23 @@ thread_local bool onSdkThread = false;
 
 } // namespace
 
-ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks, bool onlyIfFree) : m_state(State::Refused)
+ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refused)
 {
+    // Before the lock: a thread of the parent may have held its mutex when
+    // the process forked, and nobody is left in the child to let it go.
+    if (ShutdownAtExit::InOtherProcess()) {
+        Refuse(exportName, L"%S: the SDK runs in the process that started it: refused in a child of fork()",
+               exportName);
+        return;
+    }
+    if (use == Use::Changing && onSdkThread) {
+        Refuse(exportName,
+               L"%S: called from a callback: a callback makes no changing call (it would stop or change the very "
+               L"thread or display it runs on)",
+               exportName);
+        return;
+    }
+    const bool besideCallbacks = use == Use::Reading;
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
     struct BesideOnceHeld {
@@ -56,27 +102,34 @@ ExportGuard::ExportGuard(const char* exportName, bool besideCallbacks, bool only
         m_state = State::Held;
         return;
     }
-    if (onlyIfFree && lock.depth > 0)
+    if (use == Use::OnlyIfFree && (lock.depth > 0 || lock.anyoneWaiting()))
         return;
+    const std::uint64_t ticket = lock.nextTicket++;
     if (!onSdkThread) {
-        lock.changed.wait(hold, [&] { return lock.depth == 0; });
+        lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
     } else {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSdkThreadPatienceMs);
-        if (!lock.changed.wait_until(hold, deadline, [&] { return lock.depth == 0 || lock.awaiting > 0; })) {
+        if (!lock.changed.wait_until(hold, deadline, [&] { return lock.turnOf(ticket) || lock.awaiting > 0; })) {
+            lock.leave(ticket);
             hold.unlock();
+            lock.changed.notify_all();
             Refuse(exportName,
                    L"%S: called from a callback while another thread's call held the SDK for %d ms: refused",
                    exportName, kSdkThreadPatienceMs);
             return;
         }
-        if (lock.depth > 0) {
+        if (!lock.turnOf(ticket)) {
             // The holder waits for this very thread: the call runs while
             // the holder waits, as it would with nobody else calling.
+            lock.leave(ticket);
             ++lock.lent;
             m_state = State::Lent;
+            hold.unlock();
+            lock.changed.notify_all();
             return;
         }
     }
+    lock.take();
     lock.owner = self;
     lock.depth = 1;
     m_state = State::Held;
@@ -101,6 +154,39 @@ ExportGuard::~ExportGuard()
         }
     }
     lock.changed.notify_all();
+}
+
+void ExportGuard::Yield(std::chrono::milliseconds pause) const
+{
+    ExportLock& lock = exportLock();
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        const std::lock_guard hold(lock.mutex);
+        if (!m_outermost || lock.depth != 1 || lock.owner != self)
+            return;
+        lock.depth = 0;
+        lock.owner = std::thread::id();
+    }
+    lock.changed.notify_all();
+    std::this_thread::sleep_for(pause);
+    std::unique_lock hold(lock.mutex);
+    const std::uint64_t ticket = lock.nextTicket++;
+    lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
+    lock.take();
+    lock.owner = self;
+    lock.depth = 1;
+}
+
+bool ExportGuard::OnSdkThread()
+{
+    return onSdkThread;
+}
+
+bool ExportGuard::HeldByThisThread()
+{
+    ExportLock& lock = exportLock();
+    const std::lock_guard hold(lock.mutex);
+    return lock.depth > 0 && lock.owner == std::this_thread::get_id();
 }
 
 ExportGuard::SdkThread::SdkThread()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 namespace lumbo {
 
 // Serialises the exports: every export holds one for its whole call, so
-// that two threads of a program never run the SDK's objects at once. The
-// lock is recursive: an export that calls another, or a callback that calls
-// an export from within one (the pre-run callback), holds it again.
+// that two threads of a program never run the SDK's objects at once. Calls
+// take the SDK in the order they came: a thread that calls again and again
+// waits its turn behind a call that came while it held the SDK, and no
+// thread waits for ever while others take turns. The lock is recursive: an
+// export that calls another, or a callback that calls an export from
+// within one (the pre-run callback), holds it again.
 //
 // The SDK's own threads (collecting, processing) run the program's raw-data
 // and display callbacks, and a callback may call an export while another
@@ -19,17 +23,33 @@ namespace lumbo {
 // the callback. Elsewhere a callback's call waits for the holder's to
 // return; after kSdkThreadPatienceMs it is refused with its reason, so that
 // a wait the SDK does not know of (a lock the callback's thread holds)
-// cannot hang both threads.
+// cannot hang both threads. A changing call (Use::Changing) from a
+// callback is refused: it would stop, join or destroy the very thread or
+// display the callback runs on.
+//
+// The SDK's threads and memories live in the process that started it: in a
+// child of fork() every export is refused, as none of those threads exists
+// there.
 class ExportGuard {
 public:
     static constexpr int kSdkThreadPatienceMs = 250;
 
-    // besideCallbacks: the export only reads displays and cine rings, and
-    // may wait for a display or ring a callback's thread holds: callbacks'
-    // calls run meanwhile (as AwaitingSdkThreads), reading beside it.
-    // onlyIfFree: refused at once, saying nothing, while another thread
-    // holds the SDK.
-    explicit ExportGuard(const char* exportName, bool besideCallbacks = false, bool onlyIfFree = false);
+    enum class Use {
+        // Any export.
+        Plain,
+        // The export only reads displays and cine rings, and may wait for a
+        // display or ring a callback's thread holds: callbacks' calls run
+        // meanwhile (as AwaitingSdkThreads), reading beside it.
+        Reading,
+        // Refused at once, saying nothing, while another thread holds the
+        // SDK or waits for it.
+        OnlyIfFree,
+        // The export starts, stops, sets up or changes what the SDK's
+        // threads run: refused in a callback.
+        Changing,
+    };
+
+    explicit ExportGuard(const char* exportName, Use use = Use::Plain);
     ~ExportGuard();
     ExportGuard(const ExportGuard&) = delete;
     ExportGuard& operator=(const ExportGuard&) = delete;
@@ -39,6 +59,16 @@ public:
     // Held by a program's thread that held nothing before: the call is no
     // export's or callback's within another's.
     bool Outermost() const { return m_outermost; }
+
+    // For an outermost hold: lets the SDK go for the pause, so that the
+    // calls that wait for it meanwhile run, then takes it again in turn
+    // behind them. Nothing for a call within another.
+    void Yield(std::chrono::milliseconds pause) const;
+
+    // True on one of the SDK's own threads (in a callback).
+    static bool OnSdkThread();
+    // True when the calling thread holds the SDK (it is within an export).
+    static bool HeldByThisThread();
 
     // Marks the calling thread, for the scope's life, as one of the SDK's
     // own threads, on which the callbacks run.
@@ -79,27 +109,41 @@ namespace lumbo {
 // outermost call: what the export reads or changes is laid out for the
 // parameters as they stand.
 void CompletePendingChanges(const ExportGuard& guard);
+// For an outermost setter: while the last restart of imaging has still to
+// show its first picture, lets the SDK go to other calls and waits for it
+// (PendingResequence::AwaitingShownRestart), before anything is set.
+void AwaitShownRestart(const ExportGuard& guard);
+// Waits only for a layout the re-sequencing thread is doing, for an
+// outermost call that reads the displays' images: a change left pending
+// stays so, and the displays hold its old layout's images back meanwhile.
+void AwaitPendingLayout(const ExportGuard& guard);
 } // namespace lumbo
 
 // The first line of every export: holds the SDK for the call, or returns
 // `refused` (nothing, for an export without a result) when the call is
 // refused; a pending re-sequencing is carried out first.
-#define LUMBO_EXPORT(...)                                                                                              \
-    const lumbo::ExportGuard lumboExportGuard(__func__);                                                               \
+#define LUMBO_GUARDED_EXPORT(use, then, ...)                                                                           \
+    const lumbo::ExportGuard lumboExportGuard(__func__, lumbo::ExportGuard::Use::use);                                 \
     if (!lumboExportGuard.Held())                                                                                      \
         return __VA_ARGS__;                                                                                            \
     else                                                                                                               \
-        lumbo::CompletePendingChanges(lumboExportGuard)
+        then(lumboExportGuard)
+#define LUMBO_EXPORT(...) LUMBO_GUARDED_EXPORT(Plain, lumbo::CompletePendingChanges, __VA_ARGS__)
+// As LUMBO_EXPORT, for an export that starts, stops or sets up imaging:
+// refused in a callback.
+#define LUMBO_CHANGING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::CompletePendingChanges, __VA_ARGS__)
 // As LUMBO_EXPORT, for an export that only reads displays and cine rings.
-#define LUMBO_READING_EXPORT(...)                                                                                      \
-    const lumbo::ExportGuard lumboExportGuard(__func__, true);                                                         \
-    if (!lumboExportGuard.Held())                                                                                      \
-        return __VA_ARGS__;                                                                                            \
-    else                                                                                                               \
-        lumbo::CompletePendingChanges(lumboExportGuard)
-// As LUMBO_EXPORT, for an export that sets or reads parameters: a
-// re-sequencing left pending stays so.
+#define LUMBO_READING_EXPORT(...) LUMBO_GUARDED_EXPORT(Reading, lumbo::CompletePendingChanges, __VA_ARGS__)
+// As LUMBO_READING_EXPORT, for an export that hands out a display's image:
+// a re-sequencing left pending stays so (a program polling the picture
+// would otherwise restart imaging at every poll while a slider moves).
+#define LUMBO_IMAGE_EXPORT(...) LUMBO_GUARDED_EXPORT(Reading, lumbo::AwaitPendingLayout, __VA_ARGS__)
+// As LUMBO_EXPORT, for an export that reads parameters: a re-sequencing
+// left pending stays so.
 #define LUMBO_PARAM_EXPORT(...)                                                                                        \
     const lumbo::ExportGuard lumboExportGuard(__func__);                                                               \
     if (!lumboExportGuard.Held())                                                                                      \
     return __VA_ARGS__
+// As LUMBO_PARAM_EXPORT, for an export that sets parameters: refused in a
+// callback, and made once the last restart has shown its picture.
+#define LUMBO_SETTING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::AwaitShownRestart, __VA_ARGS__)

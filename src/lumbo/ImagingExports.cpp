@@ -263,7 +263,7 @@ void lumbo::SetModeVariables(int mode, const std::wstring& baseMode)
 
 int lumboInitMode(int mode)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     // A number no mode has would be taken by the mode variables as it
     // stands and imaged as some other mode.
@@ -316,7 +316,7 @@ int lumboGetCurrentMode(void)
 
 int lumboRunImage(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
@@ -355,7 +355,7 @@ int lumboRunImage(void)
 
 int lumboStopImage(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))

@@ -154,7 +154,7 @@ int lumboIsConnected(void)
 int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, const char* reservedText,
               const char* lutPath, int usmVersion, int pciVersion, int systemFlag, int reservedValue, int channels)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     (void)reservedText;
     (void)reservedValue;
     // Whatever the start-up ends with, the objects it made are shut down
@@ -240,7 +240,7 @@ void lumboShutdown(void)
         std::thread(lumboShutdown).join();
         return;
     }
-    LUMBO_EXPORT();
+    LUMBO_CHANGING_EXPORT();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     LumboState& state = LumboState::Get();
     // Imaging stops before anything its threads read goes away.
@@ -260,4 +260,5 @@ void lumboShutdown(void)
     // hold tens of MB more with every cycle.
     malloc_trim(0);
     lumbo::SdkApplication::Release();
+    lumbo::ShutdownAtExit::Released();
 }

@@ -121,6 +121,14 @@ Display* imageSource(const char* exportName, int index, Display* display, const 
         return nullptr;
     }
     // The display's own buffer is lent before its first frame as well.
+    const lumbo::Displays* displays = LumboState::Get().displays.get();
+    if (!lent && !display->HasImage() && displays && displays->HeldBack()) {
+        lumbo::Refuse(exportName,
+                      L"%S: display %d has no image of the parameters as set yet: a change lays the acquisition out "
+                      L"anew, and its first picture comes with its display callback",
+                      exportName, index);
+        return nullptr;
+    }
     if (!lent && !display->HasImage()) {
         lumbo::Refuse(exportName,
                       L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
@@ -303,7 +311,7 @@ int lumboProcessCineImage(int display, int frame)
 
 int lumboGetBwImage(int display, void** buffer, int xrgb)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     if (xrgb) {
         CDisplay* d = imageSource(__func__, display, displayAt(display), buffer);
         return d && imageResult(__func__, display, d->GetImage(reinterpret_cast<uint32_t**>(buffer)));
@@ -314,7 +322,7 @@ int lumboGetBwImage(int display, void** buffer, int xrgb)
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, bDisplayAt(display), buffer);
     return b && imageResult(__func__, display, b->GetBRawData(buffer, true));
 }
@@ -329,21 +337,21 @@ int lumboGetPrescanBDimensions(int display, int* width, int* height)
 
 int lumboGetColorImage(int display, uint32_t** buffer)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
     return b && imageResult(__func__, display, b->GetColorImage(buffer));
 }
 
 int lumboGetColorImageOnly(int display, uint32_t** buffer)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
     return b && imageResult(__func__, display, b->GetColorImageOnly(buffer));
 }
 
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     // Without copy the SDK lends its own buffer: only the pointer's place
     // is needed then.
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer, copy == 0);
@@ -352,7 +360,7 @@ int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unu
 
 int lumboGetColorVV(int display, unsigned char** buffer)
 {
-    LUMBO_READING_EXPORT(0);
+    LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
     return b && imageResult(__func__, display, b->GetColorVV(buffer));
 }
@@ -390,7 +398,7 @@ int lumboGetDisplayDimensions(int display, int* width, int* height)
 
 int lumboSetDisplayDimensions(int display, int width, int height)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     CDisplay* d = displayAt(display);
     if (!d)
         return lumbo::Refuse("lumboSetDisplayDimensions", L"lumboSetDisplayDimensions: display %d does not exist",

@@ -266,7 +266,7 @@ int clampGateDepth(int value)
 
 int lumboSetParamI(const char* name, int value)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     if (!name || !paramSetExportsModes())
         return setParam(__func__, name, value);
     if (isOneOf(name, kPositionNames))
@@ -287,7 +287,7 @@ int lumboSetParamI(const char* name, int value)
 
 int lumboSetParamS(const char* name, const char* value)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     if (!value)
         return lumbo::Refuse(__func__, L"%S: no value was given for \"%S\"", __func__, name ? name : "");
     return setParam(__func__, name, QString::fromLocal8Bit(value).toStdWString());
@@ -295,7 +295,7 @@ int lumboSetParamS(const char* name, const char* value)
 
 int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     URect rect(left, top, right, bottom);
     const ImageRectNames* entry = name ? imageRectEntry(name, &ImageRectNames::rect) : nullptr;
     if (const std::wstring why = entry ? fitImageRect(*entry, rect) : std::wstring(); !why.empty())
@@ -306,13 +306,13 @@ int lumboSetParamR(const char* name, int left, int top, int right, int bottom)
 
 int lumboSetParamP(const char* name, int x, int y)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     return setParam(__func__, name, UPoint(x, y));
 }
 
 int lumboSetParamC(const char* name, int startLevel, int kneeLevel, int endLevel, int kneePosition)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     // Every point of a curve is a percentage: of the curve's height for the
     // levels, of its length for the knee.
     for (const int point : {startLevel, kneeLevel, endLevel, kneePosition})
@@ -324,7 +324,7 @@ int lumboSetParamC(const char* name, int startLevel, int kneeLevel, int endLevel
 
 int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     UGainCurve curve;
     curve.points = {p0, p1, p2, p3, p4, p5, p6, p7};
     return setParam(__func__, name, curve);
@@ -332,7 +332,7 @@ int lumboSetParamGC(const char* name, int p0, int p1, int p2, int p3, int p4, in
 
 int lumboSetParamA(const char* name, const int* values, int count)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     if (count < 0 || (count > 0 && !values))
         return lumbo::Refuse(__func__, L"%S: %d values were given for \"%S\"%s", __func__, count, name ? name : "",
                              count < 0 ? L"" : L" without the array that holds them");
@@ -341,7 +341,7 @@ int lumboSetParamA(const char* name, const int* values, int count)
 
 int lumboCycleParam(const char* name, int up, int wrap)
 {
-    LUMBO_PARAM_EXPORT(0);
+    LUMBO_SETTING_EXPORT(0);
     if (!name || !paramSetExportsModes())
         return setParam(__func__, name, 0);
     const auto noSuch = [name] {

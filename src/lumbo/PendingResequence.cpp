@@ -39,22 +39,39 @@ PendingResequence::~PendingResequence()
 
 void PendingResequence::Note()
 {
+    if (Displays* displays = LumboState::Get().displays.get())
+        displays->HoldBack();
     bool due = false;
     {
         const std::lock_guard lock(m_mutex);
         const Clock::time_point now = Clock::now();
         if (!m_pending) {
             m_pending = true;
-            m_first = now;
+            m_firstNoted = now;
+            // A slider's change that waited for the last restart's picture
+            // is due kMostMs after that restart, not after the wait.
+            const bool restartedLately =
+                m_restarted && now < m_restartedAt + std::chrono::milliseconds(kMostMs);
+            m_first = restartedLately ? m_restartedAt : now;
         }
         m_last = now;
         // The thread had its chances: another thread's calls kept the SDK.
-        due = now - m_first >= 2 * std::chrono::milliseconds(kMostMs);
+        due = now - m_firstNoted >= 2 * std::chrono::milliseconds(kMostMs);
     }
     if (due)
         Complete();
     else
         m_changed.notify_all();
+}
+
+bool PendingResequence::AwaitingShownRestart()
+{
+    const std::lock_guard lock(m_mutex);
+    const Clock::time_point now = Clock::now();
+    if (m_pending || !m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
+        return false;
+    const std::optional<Clock::time_point> shown = m_restarted->FirstShownSinceMark();
+    return !shown || now < *shown + std::chrono::milliseconds(kShownMs);
 }
 
 bool PendingResequence::Pending() const
@@ -78,8 +95,9 @@ void PendingResequence::Complete()
     }
 }
 
-void PendingResequence::restartedOn(const Displays& displays)
+void PendingResequence::restartedOn(Displays& displays)
 {
+    displays.MarkRestart();
     const std::lock_guard lock(m_mutex);
     m_restarted = &displays;
     m_shownAtRestart = displays.FramesShown();
@@ -145,7 +163,7 @@ void PendingResequence::run()
         Displays* layOut = nullptr;
         {
             // Never waits for the SDK: a holder may be the one joining this thread.
-            const ExportGuard guard("lumbo resequencing", false, true);
+            const ExportGuard guard("lumbo resequencing", ExportGuard::Use::OnlyIfFree);
             if (guard.Held()) {
                 layOut = completeToLayout();
                 done = true;
@@ -172,6 +190,28 @@ void CompletePendingChanges(const ExportGuard& guard)
         pending->AwaitLayout();
         pending->Complete();
     }
+}
+
+void AwaitShownRestart(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    // Taken anew after each pause: a call made meanwhile may have shut the
+    // SDK down.
+    for (;;) {
+        PendingResequence* pending = LumboState::Get().pendingResequence.get();
+        if (!pending || !pending->AwaitingShownRestart())
+            return;
+        guard.Yield(kPictureWatch);
+    }
+}
+
+void AwaitPendingLayout(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    if (const PendingResequence* pending = LumboState::Get().pendingResequence.get())
+        pending->AwaitLayout();
 }
 
 } // namespace lumbo

@@ -27,11 +27,20 @@ class Displays;
 // the last restart has shown its first picture (or kFirstPictureMs went by
 // without one), so that a slider never keeps the screen without pictures
 // from one restart to the next.
+//
+// From the moment a change is noted the displays hold the old layout's
+// pictures back (Displays::HoldBack) until they are laid out for it. A
+// setter called while the last restart's first picture is still to come
+// waits for that picture, and kShownMs more (a program's timer that polls
+// the picture finds it), letting other calls in meanwhile, before it sets
+// anything: a slider then shows the picture of each restart, and the next
+// restart follows kMostMs after the last one.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
     static constexpr int kMostMs = 150;
     static constexpr int kFirstPictureMs = 250;
+    static constexpr int kShownMs = 50;
 
     PendingResequence();
     // Joins the thread, leaving a pending change undone: called with the
@@ -44,6 +53,10 @@ public:
     // the first one pending has waited twice kMostMs (calls back to back
     // left the thread no moment to take the SDK).
     void Note();
+    // Whether the last restart's first picture is still to come, or came
+    // less than kShownMs ago; never past kFirstPictureMs after the restart,
+    // nor while a change is pending (its layout holds pictures back).
+    bool AwaitingShownRestart();
     bool Pending() const;
     // Re-sequences and restarts imaging, then reloads every display's
     // settings; nothing when none is pending. With the SDK held.
@@ -60,7 +73,7 @@ private:
     // lay out (locked), or null.
     Displays* completeToLayout();
     // Imaging restarted on these displays, with the SDK held.
-    void restartedOn(const Displays& displays);
+    void restartedOn(Displays& displays);
     // The last restart has shown no picture yet and may still; under m_mutex.
     bool awaitingFirstPicture(Clock::time_point now) const;
 
@@ -70,10 +83,15 @@ private:
     bool m_stop = false;
     // Set, with the SDK held, while this thread lays the displays out.
     std::atomic<bool> m_layingOut{false};
+    // The first change not carried out, or the restart before it when that
+    // was within kMostMs: the due time counts from it.
     Clock::time_point m_first;
+    // The first change not carried out, for the forced completion.
+    Clock::time_point m_firstNoted;
     Clock::time_point m_last;
-    // The displays of the last restart and their count of frames shown then.
-    const Displays* m_restarted = nullptr;
+    // The displays of the last restart (marked with it) and their count of
+    // frames shown then.
+    Displays* m_restarted = nullptr;
     unsigned m_shownAtRestart = 0;
     Clock::time_point m_restartedAt;
     std::thread m_thread;

@@ -136,7 +136,7 @@ int lumboGetProbeID(int connector)
 
 int lumboActivateProbeConnector(int connector)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
     if (!system)
         return lumbo::Refuse(__func__, L"%S: the SDK is not started (lumboInit first)", __func__);
@@ -152,7 +152,7 @@ int lumboActivateProbeConnector(int connector)
 
 int lumboLoadPreset(const char* path)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     const std::optional<QString> file = presetFile(path ? QString::fromLocal8Bit(path) : QString());
     if (!file)
         return lumbo::Refuse(__func__, L"%S: no preset file \"%S\" exists, as a path or in the presets folders",
@@ -162,7 +162,7 @@ int lumboLoadPreset(const char* path)
 
 int lumboLoadMasterPreset(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     const int code = LumboState::Get().CurrentProbeCode();
     const CString master = CModeVariableCollection::FindMasterSetup(code, nullptr);
     const std::optional<QString> file =

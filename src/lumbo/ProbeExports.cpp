@@ -54,7 +54,7 @@ int lumboGetCurrentProbeID(void)
 
 int lumboSelectProbe(int code)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_CHANGING_EXPORT(0);
     // Read into an empty probe: a field the description lacks must not stay
     // from the probe selected before (motor steps would make a linear probe
     // a motor probe).

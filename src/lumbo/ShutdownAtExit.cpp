@@ -1,6 +1,11 @@
 #include "lumbo/ShutdownAtExit.h"
 
+#include "lumbo/ExportGuard.h"
+
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -13,6 +18,8 @@ namespace {
 constinit std::atomic<ShutdownAtExit::Shutdown> registered{nullptr};
 constinit std::atomic<bool> ended{false};
 constinit thread_local bool threadLocalsGone = false;
+// The process whose start-up made the SDK's objects; 0 once shut down.
+constinit std::atomic<pid_t> startedIn{0};
 
 // Destroyed with the thread's other thread-local objects.
 struct ThreadLocalsWatch {
@@ -25,9 +32,21 @@ void watchThisThread()
     (void)watch;
 }
 
-// On a thread of its own, whichever thread exits.
-void shutDownAtExit()
+// Whether the exiting thread is one the shut-down would wait for: an SDK
+// thread running a callback, or a thread within an export.
+bool exitingThreadIsAwaited()
 {
+    return ExportGuard::OnSdkThread() || ExportGuard::HeldByThisThread();
+}
+
+// On a thread of its own, whichever thread exits.
+void shutDownAtExit(int status, void*)
+{
+    if (ShutdownAtExit::InOtherProcess() || (!ended.load() && exitingThreadIsAwaited())) {
+        ended = true;
+        std::fflush(nullptr);
+        _exit(status);
+    }
     if (ShutdownAtExit::Shutdown shutdown = registered.load(); shutdown && !ended.load())
         std::thread(shutdown).join();
     ended = true;
@@ -42,8 +61,11 @@ ShutdownAtExit::ShutdownAtExit(Shutdown shutdown) : m_shutdown(shutdown)
 
 ShutdownAtExit::~ShutdownAtExit()
 {
+    startedIn = getpid();
+    // on_exit rather than atexit: the exit's status is needed where the
+    // process cannot shut down and ends at once.
     if (registered.exchange(m_shutdown) == nullptr)
-        std::atexit(shutDownAtExit);
+        on_exit(shutDownAtExit, nullptr);
 }
 
 bool ShutdownAtExit::Ended()
@@ -54,6 +76,17 @@ bool ShutdownAtExit::Ended()
 bool ShutdownAtExit::PastThreadLocals()
 {
     return threadLocalsGone;
+}
+
+bool ShutdownAtExit::InOtherProcess()
+{
+    const pid_t started = startedIn.load();
+    return started != 0 && started != getpid();
+}
+
+void ShutdownAtExit::Released()
+{
+    startedIn = 0;
 }
 
 } // namespace lumbo

@@ -11,6 +11,14 @@ namespace lumbo {
 // start-up has the shut-down run at exit ahead of the destruction of every
 // static object made until the guard goes; once the process is ending, a
 // later shut-down finds nothing to do.
+//
+// Two ways of ending cannot shut down: exit() called from a callback, on one
+// of the SDK's threads (or within an export, from the pre-run callback),
+// whose shut-down would join or wait for the very thread that is exiting;
+// and exit() in a child of fork(), which has none of the SDK's threads and
+// only copies of its objects. There the process ends at once with the
+// status given, its output streams flushed: the static objects below the
+// SDK are not destroyed under threads that still read them.
 class ShutdownAtExit {
 public:
     using Shutdown = void (*)();
@@ -29,6 +37,12 @@ public:
     // shut-down takes keep their records there, so a shut-down called from
     // an exit handler runs on a thread of its own.
     static bool PastThreadLocals();
+    // True in a process other than the one whose start-up the SDK last
+    // made (a child of fork()), until the SDK is shut down.
+    static bool InOtherProcess();
+    // The shut-down released what the start-up made: a child forked from
+    // now on may start the SDK of its own.
+    static void Released();
 
 private:
     Shutdown m_shutdown;

@@ -11,7 +11,9 @@
 
    Threads: the exports may be called from any number of threads; the SDK
    runs one call at a time (a call waits for the one in progress to
-   return), so two threads' calls never interleave. A display callback
+   return), so two threads' calls never interleave, and calls get the SDK
+   in the order they came: a thread that calls again and again lets a call
+   that came meanwhile in before its own next one. A display callback
    (processing thread) and the raw-data callback (collecting thread) may
    call the reading exports (lumboGetParam and the other getters, frame and
    cine access, images, geometry). Where another thread's call waits for
@@ -19,12 +21,27 @@
    a change waiting for the processing pass), the callback's call runs
    meanwhile; elsewhere it waits for the other call to return, and is
    refused (0, or the export's failure value, with its reason) when that
-   call has held the SDK for more than 250 ms. A callback must
-   make no changing call (lumboInit, lumboShutdown, lumboInitMode,
-   lumboRunImage, lumboStopImage, the setters, the preset loads), which
-   would destroy the thread or display the callback runs on. Once
-   lumboStopImage or lumboShutdown has returned, no callback runs any
-   more. */
+   call has held the SDK for more than 250 ms. A callback makes no changing
+   call: lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
+   lumboStopImage, the setters (lumboSetParam*, lumboCycleParam,
+   lumboSetDisplayDimensions), lumboSelectProbe,
+   lumboActivateProbeConnector and the preset loads are refused there (0,
+   or nothing done, with the reason logged), as they would stop or
+   destroy the thread or display the callback runs on. Once lumboStopImage
+   or lumboShutdown has returned, no callback runs any more.
+   exit() called in a callback (or in the pre-run callback) ends the
+   program at once with its status: output streams are flushed, but the
+   exit handlers registered before lumboInit and the program's static
+   destructors do not run, as the SDK's threads cannot be ended from the
+   thread that runs them.
+
+   Processes: the SDK runs in the process that started it (lumboInit).
+   In a child of fork() every export is refused ("the SDK runs in the
+   process that started it"), lumboShutdown and lumboInit included, until
+   the parent has shut the SDK down; the child may exit() or return from
+   main, with its own status, whatever state the parent's SDK is in
+   (its exit handlers registered before lumboInit, and its static
+   destructors, are left out then, as in a callback). */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
@@ -114,11 +131,27 @@ enum LumboParamType {
    keep coming; a change that lays the acquisition out anew (depth, sector,
    pulse rates, focus) returns at once, its value read back at once, and
    imaging restarts with it 40 ms after the last such change, or 150 ms
-   after the first while they go on (a slider), so that pictures come
-   between the restarts. Any export other than the parameter setters and
-   getters (lumboSetParam*, lumboCycleParam, lumboGetParam*,
-   lumboIsImaging, lumboGetCurrentMode) restarts with a change still
-   waiting first: displays, cine and frame counts are always those of the
+   after the first while they go on (a slider: 150 ms after the last
+   restart), so that pictures come between the restarts. From the moment
+   such a setter returns 1 until the first picture of the new layout, no
+   picture of the settings before reaches a display callback, an image
+   getter or the cine: the displays hold them back, and the image getters
+   (lumboGetBwImage, lumboGetBwImagePrescan, lumboGetColorImage,
+   lumboGetColorImageOnly, lumboGetColorData with copy, lumboGetColorVV)
+   give 0 ("no image of the parameters as set yet") meanwhile. A setter
+   called while the last restart's first picture is still to come waits
+   for that picture, and 50 ms more, before it sets anything (other
+   threads' calls run meanwhile): while a slider moves, the picture of
+   each restart is shown and can be fetched.
+   The image getters never restart imaging sooner: a program polling the
+   picture gets the newest picture of the parameters as set. A program
+   tells a new picture from one it already has by the display callback,
+   called once for each new picture with that frame's hardware counter:
+   count the calls, or compare the counter with the last one fetched.
+   Any other export but the parameter setters and getters
+   (lumboSetParam*, lumboCycleParam, lumboGetParam*, lumboIsImaging,
+   lumboGetCurrentMode) restarts with a change still waiting first:
+   displays' geometry, cine and frame counts are always those of the
    parameters as set. */
 
 typedef struct LumboRect {

@@ -4,14 +4,21 @@
    Usage: lumbo_exiting_program SETTINGS STATE ENDING STATUS
    STATE: started, probe, ready (B set up), imaging, stopped
    ENDING: return (from main), exit, atexit-before (lumboShutdown registered
-   before lumboInit), atexit-after (registered after it) */
+   before lumboInit), atexit-after (registered after it), exit-in-display
+   and exit-in-raw (exit() called in the display or raw-data callback;
+   imaging only), fork-exit and fork-return (a child forked there calls the
+   SDK, which refuses it, and exits or returns from main with STATUS + 1;
+   the parent waits for it and ends with STATUS, or 103 when the child did
+   not end as it said, 104 when the SDK took the child's call) */
 #include "lumbo/lumbo.h"
 
 #include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 /* Counted on the SDK's processing thread, read on this one. */
 static atomic_int images;
@@ -22,6 +29,57 @@ static void imageReady(void* user, int frameCounter, int frameExtra)
     (void)frameCounter;
     (void)frameExtra;
     ++images;
+}
+
+/* The status a callback ends the program with. */
+static int callbackStatus;
+
+static void exitInDisplay(void* user, int frameCounter, int frameExtra)
+{
+    (void)user;
+    (void)frameCounter;
+    (void)frameExtra;
+    exit(callbackStatus);
+}
+
+static void exitInRaw(void* user, void* data, int blockIndex, unsigned int tag)
+{
+    (void)user;
+    (void)data;
+    (void)blockIndex;
+    (void)tag;
+    exit(callbackStatus);
+}
+
+/* The child's part of a fork: 0 when the SDK refused its calls. */
+static int callInChild(void)
+{
+    if (lumboGetNumParams() != 0 || lumboIsImaging() != 0 || lumboStopImage() != 0)
+        return 104;
+    lumboShutdown();
+    return 0;
+}
+
+/* Forks; the child ends with status + 1 (by exit(), or by its return from
+   main with what this gives it), the parent gives the status it ends with
+   once the child has ended. */
+static int forkAndWait(int status, int byExit)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return 105;
+    if (child == 0) {
+        const int refused = callInChild();
+        if (byExit)
+            exit(refused ? refused : status + 1);
+        return refused ? refused : status + 1;
+    }
+    int childStatus = 0;
+    if (waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus))
+        return 103;
+    if (WEXITSTATUS(childStatus) == 104)
+        return 104;
+    return WEXITSTATUS(childStatus) == status + 1 ? status : 103;
 }
 
 /* Up to a minute for the first picture. */
@@ -70,5 +128,17 @@ int main(int argc, char** argv)
         return 102;
     if (strcmp(ending, "exit") == 0)
         exit(status);
+    callbackStatus = status;
+    if (strcmp(ending, "exit-in-display") == 0)
+        lumboSetDisplayCallback(0, exitInDisplay, NULL);
+    if (strcmp(ending, "exit-in-raw") == 0)
+        lumboSetRawDataCallback(exitInRaw, NULL);
+    if (strncmp(ending, "exit-in-", 8) == 0) {
+        /* The callback ends the program; a minute without it is a failure. */
+        sleep(60);
+        return 106;
+    }
+    if (strncmp(ending, "fork-", 5) == 0)
+        return forkAndWait(status, strcmp(ending, "fork-exit") == 0);
     return status;
 }

@@ -128,4 +128,41 @@ TEST_F(ExportThreadsTest, RunningAndStoppingBesideDepthChangesFinishes)
     EXPECT_EQ(lumboStopImage(), 1);
 }
 
+// The pre-run callback holds the SDK (within lumboRunImage) until another
+// thread's call has waited for it a while.
+std::atomic<bool> inPreRun{false};
+std::atomic<bool> otherCalling{false};
+
+void holdUntilAnotherWaits(int)
+{
+    inPreRun = true;
+    while (!otherCalling)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Ample for the other call to reach its wait for the SDK.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Calls take the SDK in the order they came: a thread that holds it and
+// calls again at once waits behind the call that came meanwhile.
+TEST_F(ExportThreadsTest, AWaitingCallGetsTheSdkBeforeTheHoldersNextCall)
+{
+    inPreRun = false;
+    otherCalling = false;
+    ASSERT_EQ(lumboSetParamI("Gain V Offset", 0), 1);
+    lumboSetPreRunCallback(holdUntilAnotherWaits, 0);
+    int seenByHolder = -1;
+    runTogether({[&] {
+                     EXPECT_EQ(lumboRunImage(), 1);
+                     seenByHolder = lumboGetParam("Gain V Offset");
+                 },
+                 [&] {
+                     while (!inPreRun)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     otherCalling = true;
+                     EXPECT_EQ(lumboSetParamI("Gain V Offset", 7), 1);
+                 }});
+    EXPECT_EQ(seenByHolder, 7) << "the holder's next call came first";
+    lumboSetPreRunCallback(nullptr, 0);
+}
+
 } // namespace

@@ -24,6 +24,20 @@ constexpr Ending kEndings[] = {
     {"stopped", "atexit-after", 5}, {"imaging", "exit", 6}, {"imaging", "atexit-before", 7},
 };
 
+// exit() from within a callback, on the SDK's own threads, with lumboShutdown
+// registered after the start-up (refused there) or not at all.
+constexpr Ending kCallbackEndings[] = {
+    {"imaging", "exit-in-display", 8},
+    {"imaging", "exit-in-raw", 9},
+};
+
+// A child forked in each state calls the SDK and ends with its own status;
+// the parent then ends as it says.
+constexpr Ending kForkEndings[] = {
+    {"started", "fork-exit", 20}, {"ready", "fork-return", 21}, {"imaging", "fork-exit", 22},
+    {"imaging", "fork-return", 23}, {"stopped", "fork-exit", 24},
+};
+
 // The environment of a program of a researcher's own: the simulated board
 // is the one the SDK makes for it.
 QProcessEnvironment outsideProgramEnvironment()
@@ -33,20 +47,45 @@ QProcessEnvironment outsideProgramEnvironment()
     return environment;
 }
 
+// Runs the exiting program to the ending; what it said on its error stream.
+std::string endAs(const lumbo_test::ShippedDefaults& defaults, const Ending& ending)
+{
+    QProcess program;
+    program.setProcessEnvironment(outsideProgramEnvironment());
+    program.start(LUMBO_EXITING_PROGRAM, {QString::fromStdString(defaults.settings()), ending.state, ending.how,
+                                          QString::number(ending.status)});
+    EXPECT_TRUE(program.waitForFinished(120000)) << "the program never ended";
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(program.exitCode(), ending.status) << said;
+    return said;
+}
+
 TEST(ProgramEndTest, AProgramEndsAsItSaysWhateverStateItLeavesTheSdkIn)
 {
     const lumbo_test::ShippedDefaults defaults;
-    const QProcessEnvironment environment = outsideProgramEnvironment();
     for (const Ending& ending : kEndings) {
         SCOPED_TRACE(std::string(ending.state) + ", " + ending.how);
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(LUMBO_EXITING_PROGRAM, {QString::fromStdString(defaults.settings()), ending.state, ending.how,
-                                              QString::number(ending.status)});
-        ASSERT_TRUE(program.waitForFinished(120000));
-        const std::string said = program.readAllStandardError().toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
-        EXPECT_EQ(program.exitCode(), ending.status) << said;
+        endAs(defaults, ending);
+    }
+}
+
+TEST(ProgramEndTest, ExitInACallbackEndsTheProgramWithItsStatus)
+{
+    const lumbo_test::ShippedDefaults defaults;
+    for (const Ending& ending : kCallbackEndings) {
+        SCOPED_TRACE(ending.how);
+        endAs(defaults, ending);
+    }
+}
+
+TEST(ProgramEndTest, AForkedChildIsRefusedAndEndsWithItsOwnStatus)
+{
+    const lumbo_test::ShippedDefaults defaults;
+    for (const Ending& ending : kForkEndings) {
+        SCOPED_TRACE(std::string(ending.state) + ", " + ending.how);
+        const std::string said = endAs(defaults, ending);
+        EXPECT_NE(said.find("the SDK runs in the process that started it"), std::string::npos) << said;
     }
 }
 

@@ -1,0 +1,105 @@
+#include "TestProbes.h"
+#include "WaitFor.h"
+
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using lumbo_test::BModeOnTestProbes;
+using Clock = std::chrono::steady_clock;
+
+// The pictures a display callback was told of, and those among them told
+// after a setter returned while the board still ran the run that setter's
+// change was made in (a picture of the settings before).
+struct LayoutPictures {
+    const simulators::PciSimulatedBoard* board = nullptr;
+    std::atomic<int> count{0};
+    // The board's run the last change was made in; 0 before a change.
+    std::atomic<std::uint32_t> changedInRun{0};
+    std::atomic<int> ofOldRun{0};
+
+    static void onPicture(void* user, int, int)
+    {
+        auto& pictures = *static_cast<LayoutPictures*>(user);
+        const std::uint32_t run = pictures.changedInRun;
+        if (run != 0 && pictures.board->boardThreadsStarted() == run)
+            ++pictures.ofOldRun;
+        ++pictures.count;
+    }
+};
+
+// B imaging on the linear probe, its pictures told to a LayoutPictures.
+class LayoutChangeTest : public BModeOnTestProbes {
+protected:
+    void SetUp() override
+    {
+        BModeOnTestProbes::SetUp();
+        pictures.board = defaults.board.get();
+        lumboSetDisplayCallback(0, LayoutPictures::onPicture, &pictures);
+        ASSERT_EQ(lumboRunImage(), 1);
+        ASSERT_TRUE(waitFor(pictures.count, 3));
+    }
+
+    // Sets the depth, marking the pictures of the run it was set in from
+    // the moment the setter returns; whether the setter took it.
+    bool changeDepth(int millimetres)
+    {
+        const std::uint32_t run = defaults.board->boardThreadsStarted();
+        if (lumboSetParamI("b-depth", millimetres) != 1)
+            return false;
+        pictures.changedInRun = run;
+        return true;
+    }
+
+    std::vector<unsigned char> grey = std::vector<unsigned char>(std::size_t(kWidth) * kHeight);
+    LayoutPictures pictures;
+};
+
+// Once a depth change is accepted, neither the callback nor the image
+// getters see the picture of the depth before, and the getter does not make
+// the change happen sooner; the new depth's pictures follow.
+TEST_F(LayoutChangeTest, NoPictureOfTheDepthBeforeComesOnceTheSetterReturns)
+{
+    for (const int depth : {60, 40, 70}) {
+        SCOPED_TRACE(depth);
+        const auto start = Clock::now();
+        ASSERT_TRUE(changeDepth(depth));
+        const std::uint32_t run = pictures.changedInRun;
+        void* buffer = grey.data();
+        EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 0) << "no image of the depth as set yet";
+        // The restart is due 40 ms after a change at the earliest: a getter
+        // that carried it out would have restarted the board by now.
+        if (Clock::now() - start < std::chrono::milliseconds(30))
+            EXPECT_EQ(defaults.board->boardThreadsStarted(), run) << "the getter restarted imaging";
+        const int shown = pictures.count;
+        ASSERT_TRUE(waitFor(pictures.count, shown + 12));
+        EXPECT_EQ(pictures.ofOldRun, 0);
+        EXPECT_GT(defaults.board->boardThreadsStarted(), run) << "the change restarted imaging by itself";
+        EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
+    }
+}
+
+// A freeze right after a change's first picture has that picture's frames
+// to review.
+TEST_F(LayoutChangeTest, TheCineHoldsTheFramesOfTheFirstPictureAfterAChange)
+{
+    ASSERT_TRUE(changeDepth(60));
+    const int shown = pictures.count;
+    ASSERT_TRUE(waitFor(pictures.count, shown + 1));
+    ASSERT_EQ(lumboStopImage(), 1);
+    EXPECT_EQ(pictures.ofOldRun, 0);
+    const int frames = lumboGetDisplayFrameCount(0);
+    ASSERT_GE(frames, 0);
+    EXPECT_EQ(lumboProcessCineImage(0, frames / 2), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), 60);
+}
+
+} // namespace
