@@ -2,8 +2,10 @@
 // (2 s), the value stepping up over the parameter's span and back. Per
 // parameter: the pictures a second while the display stands still and
 // while the slider moves (and their share), the longest and the mean time
-// of a move, the longest wait without a picture from the first move until
-// 500 ms after the last, and how often imaging was restarted. Goals: a gain
+// of a move, the most processor time a move took on its own thread (a move
+// far longer than that waited for a core or a lock), the longest wait
+// without a picture from the first move until 500 ms after the last, and
+// how often imaging was restarted. Goals: a gain
 // that reaches only the running board (the gain offset, the gain curve, the
 // amplifier gain) at most 2 ms a move and 90 % of the still rate or more; a
 // parameter nothing acts on at most 1 ms and no restart; the depth a picture
@@ -24,6 +26,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -60,6 +64,13 @@ int sliderValue(const Slider& slider, int move)
     const int half = kSliderMoves / 2;
     const int step = move < half ? move + 1 : kSliderMoves - move - 1;
     return slider.low + (slider.high - slider.low) * step / half;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 bool moveSlider(const Slider& slider, int value, const int* curve)
@@ -100,12 +111,15 @@ void slider(benchmark::State& state)
         const double still = pictures.rate(stillFrom, start);
         const unsigned runsBefore = board ? board->boardThreadsStarted() : 0;
         double longest = 0;
+        double mostCpu = 0;
         double total = 0;
         bool refused = false;
         for (int i = 0; i < kSliderMoves; ++i) {
+            const double cpuBefore = threadCpuMs();
             const Clock::time_point before = Clock::now();
             refused = !moveSlider(slider, sliderValue(slider, i), curve) || refused;
             const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            mostCpu = std::max(mostCpu, threadCpuMs() - cpuBefore);
             longest = std::max(longest, took);
             total += took;
             std::this_thread::sleep_until(before + kSliderPace);
@@ -121,6 +135,7 @@ void slider(benchmark::State& state)
         state.counters["share_%"] = still > 0 ? 100.0 * moving / still : 0.0;
         state.counters["move_max_ms"] = longest;
         state.counters["move_mean_ms"] = total / kSliderMoves;
+        state.counters["move_max_cpu_ms"] = mostCpu;
         state.counters["longest_gap_ms"] = pictures.longestGapMs(start, end);
         state.counters["restarts"] = board ? board->boardThreadsStarted() - runsBefore : -1;
     }

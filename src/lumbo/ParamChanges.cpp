@@ -104,14 +104,16 @@ bool loadsWhileImaging(const Sequencer& sequencer, KvzDriverBase& driver)
 }
 
 // Calculating lays the cine blocks out anew under the displays that a
-// processing pass may be reading.
+// processing pass may be reading; the gain curve and amplifier gain alone
+// leave them be, and need not wait for a pass to end.
 bool calculateAndLoad(Sequencer& sequencer, Displays* displays, bool running)
 {
-    if (displays)
-        displays->Lock(true);
+    Displays* const locked = Sequencer::LoadsWhileRunning(sequencer.PendingUpdates()) ? nullptr : displays;
+    if (locked)
+        locked->Lock(true);
     const bool ok = sequencer.Calculate(false) && (running ? sequencer.LoadWhileRunning() : sequencer.Load(false));
-    if (displays)
-        displays->Unlock();
+    if (locked)
+        locked->Unlock();
     return ok;
 }
 
