@@ -1,5 +1,5 @@
 // A slider moved at a hand's pace while imaging: 100 moves 20 ms apart
-// (2 s), the value stepping up over the parameter's span and back. Per
+// (2 s), the value stepping up and down over the parameter's span. Per
 // parameter: the pictures a second while the display stands still and
 // while the slider moves (and their share), the longest and the mean time
 // of a move, the most processor time a move took on its own thread (a move
@@ -57,13 +57,14 @@ constexpr Slider kSliders[] = {
     {LUMBO_MODE_COLOR, "b-depth", false, 40, 120},
 };
 
-// The slider's value at a move: up over the span in the first half, down
-// in the second, never twice the same in a row.
+// The slider's value at a move: a step of a fiftieth of the span (at least
+// one), up to the top and down again, over and over.
 int sliderValue(const Slider& slider, int move)
 {
-    const int half = kSliderMoves / 2;
-    const int step = move < half ? move + 1 : kSliderMoves - move - 1;
-    return slider.low + (slider.high - slider.low) * step / half;
+    const int span = slider.high - slider.low;
+    const int stride = std::max(1, span / (kSliderMoves / 2));
+    const int at = (move + 1) * stride % (2 * span);
+    return slider.low + (at <= span ? at : 2 * span - at);
 }
 
 double threadCpuMs()
@@ -115,6 +116,10 @@ void slider(benchmark::State& state)
         double total = 0;
         bool refused = false;
         for (int i = 0; i < kSliderMoves; ++i) {
+            if (i > 0 && sliderValue(slider, i) == sliderValue(slider, i - 1)) {
+                state.SkipWithError("a move would leave the value as it is");
+                break;
+            }
             const double cpuBefore = threadCpuMs();
             const Clock::time_point before = Clock::now();
             refused = !moveSlider(slider, sliderValue(slider, i), curve) || refused;
