@@ -10,6 +10,7 @@
 // nothing acts on.
 //   bench_lumbo --benchmark_filter=sweep
 
+#include "PictureTimes.h"
 #include "ShippedSdk.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
@@ -22,13 +23,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PictureTimes::Clock;
 
 constexpr int kChanges = 1000;
 // After the last change: the pictures it brings come within it.
@@ -49,49 +49,18 @@ constexpr Sweep kSweeps[] = {
     {LUMBO_MODE_COLOR, "Color Gain", 0, 2000},
 };
 
-// When each picture came.
-struct Pictures {
-    std::mutex mutex;
-    std::vector<Clock::time_point> times;
-    static void onPicture(void* user, int, int)
-    {
-        auto* pictures = static_cast<Pictures*>(user);
-        std::lock_guard lock(pictures->mutex);
-        pictures->times.push_back(Clock::now());
-    }
-    // The longest wait from `from` to `to` without a picture.
-    double longestGapMs(Clock::time_point from, Clock::time_point to)
-    {
-        std::lock_guard lock(mutex);
-        Clock::time_point last = from;
-        double longest = 0;
-        for (const Clock::time_point t : times) {
-            if (t < from || t > to)
-                continue;
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(t - last).count());
-            last = t;
-        }
-        return std::max(longest, std::chrono::duration<double, std::milli>(to - last).count());
-    }
-    long countBetween(Clock::time_point from, Clock::time_point to)
-    {
-        std::lock_guard lock(mutex);
-        return std::count_if(times.begin(), times.end(), [&](Clock::time_point t) { return t >= from && t <= to; });
-    }
-};
-
 void sweep(benchmark::State& state)
 {
     const Sweep& sweep = kSweeps[state.range(0)];
     const auto pause = std::chrono::milliseconds(state.range(1));
     state.SetLabel(sweep.name);
     ShippedSdk sdk;
-    Pictures pictures;
+    PictureTimes pictures;
     if (!sdk.ready() || !lumboInitMode(sweep.mode) || !lumboSetDisplayDimensions(0, 320, 240)) {
         state.SkipWithError("the SDK did not start");
         return;
     }
-    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    lumboSetDisplayCallback(0, PictureTimes::onPicture, &pictures);
     if (!lumboRunImage()) {
         state.SkipWithError("imaging did not start");
         return;

@@ -8,6 +8,7 @@
 #include "lumbo/CDisplayM.h"
 #include "lumbo/CDisplaySpectrum.h"
 #include "lumbo/ExportGuard.h"
+#include "lumbo/ImageGeometry.h"
 #include "lumbo/LumboState.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -159,6 +160,22 @@ void Displays::UpdateAll()
     LayOutAndUnlock();
 }
 
+bool Displays::ReadsAny(const VariableChangeSet& changed) const
+{
+    for (const Description* description : m_madeFrom)
+        for (const CVariableBase* variable : changed)
+            if (description->variables->IsVariableAssigned(variable))
+                return true;
+    const CVariableCollection* modes = LumboState::Get().modeVariables.get();
+    if (!modes)
+        return false;
+    for (const char* name : ImageGeometry::ModeZoom::kVariables)
+        for (const bool followAliases : {false, true})
+            if (const CVariableBase* read = modes->FindVariable(name, followAliases); read && changed.count(read))
+                return true;
+    return false;
+}
+
 void Displays::ReadSettingsAndLock()
 {
     Lock(true);
@@ -170,6 +187,7 @@ void Displays::LayOutAndUnlock()
 {
     for (const auto& display : m_displays)
         display->Recalculate();
+    ++m_layouts;
     m_heldBack = false;
     Unlock();
 }

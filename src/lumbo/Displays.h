@@ -2,6 +2,7 @@
 
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
+#include "variables/VariableChangeSet.h"
 
 #include <atomic>
 #include <chrono>
@@ -64,6 +65,13 @@ public:
     // Every display reloads its settings from the variables and lays itself
     // out for them (its scan tables, its processing's buffers).
     void UpdateAll();
+    // Whether a display's settings read one of the changed variables: one
+    // its description binds, or the depth and zoom its layout follows. Any
+    // other change leaves every display as it is laid out. With the SDK held.
+    bool ReadsAny(const VariableChangeSet& changed) const;
+    // How many times the displays were laid out (UpdateAll or
+    // LayOutAndUnlock); read from any thread.
+    unsigned Layouts() const { return m_layouts.load(); }
     // UpdateAll in two steps, for a thread that lets the SDK go between
     // them: the settings are read, with the SDK held, and the lock is taken;
     // the layout, which reads no variable, follows, and the lock goes. No
@@ -106,6 +114,7 @@ private:
     // steady_clock ticks of the first pass that showed a frame since the
     // mark; 0 for none.
     std::atomic<std::chrono::steady_clock::rep> m_firstShownSinceMark{0};
+    std::atomic<unsigned> m_layouts{0};
 };
 
 } // namespace lumbo

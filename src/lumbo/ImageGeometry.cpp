@@ -14,7 +14,7 @@ namespace lumbo {
 ImageGeometry::ModeZoom ImageGeometry::ModeZoom::Read()
 {
     const LumboState& state = LumboState::Get();
-    return {state.ModeInt("b-depth", 0), state.ModeInt("zoom user", 100)};
+    return {state.ModeInt(kVariables[0], 0), state.ModeInt(kVariables[1], 100)};
 }
 
 bool ImageGeometry::CalcZoom(const ModeZoom& mode, const prmsScanConvert& record, const KvzProbe* probe, int width,

@@ -22,6 +22,8 @@ public:
         int depthMm = 0;
         int userZoom = 100;
         static ModeZoom Read();
+        // The names of the variables Read reads, depth first.
+        static constexpr const char* kVariables[] = {"b-depth", "zoom user"};
     };
 
     // Microns per pixel and origin for an image of width x height showing

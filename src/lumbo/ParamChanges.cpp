@@ -33,6 +33,21 @@ bool restartsImaging(LumboState& state)
     return sequencer.PendingUpdates() != 0 && !loadsWhileImaging(sequencer, *driver);
 }
 
+// Whether the variables as they stand leave the acquisition laid out as it
+// is: the sequencer marks no table, or only the gain curve and amplifier
+// gain, which no display reads. Read before they are loaded, which clears
+// the marks.
+bool keepsLayout(LumboState& state)
+{
+    if (!state.sequencer || !state.sequencerVariables)
+        return false;
+    Sequencer& sequencer = *state.sequencer;
+    if (!settingsCanImage(sequencer, *state.sequencerVariables) || !sequencer.GetVariables(false))
+        return false;
+    const int pending = sequencer.PendingUpdates();
+    return pending != -1 && Sequencer::LoadsWhileRunning(pending);
+}
+
 PendingResequence& pendingResequence(LumboState& state)
 {
     if (!state.pendingResequence)
@@ -59,11 +74,15 @@ void applyChanges(VariableChangeSet& changed)
         pendingResequence(state).Note();
         return;
     }
+    // A gain, or a value nothing reads, keeps the displays as they are laid
+    // out (their scan tables take longer than the change itself, and hold
+    // the processing up meanwhile) unless they read it themselves.
+    const bool layoutKept = !sequenced || keepsLayout(state);
     if (sequenced)
         resequence(true);
     if (pending)
         return;
-    if (state.displays)
+    if (state.displays && (!layoutKept || state.displays->ReadsAny(changed)))
         state.displays->UpdateAll();
 }
 
@@ -85,14 +104,16 @@ bool loadsWhileImaging(const Sequencer& sequencer, KvzDriverBase& driver)
 }
 
 // Calculating lays the cine blocks out anew under the displays that a
-// processing pass may be reading.
+// processing pass may be reading; the gain curve and amplifier gain alone
+// leave them be, and need not wait for a pass to end.
 bool calculateAndLoad(Sequencer& sequencer, Displays* displays, bool running)
 {
-    if (displays)
-        displays->Lock(true);
+    Displays* const locked = Sequencer::LoadsWhileRunning(sequencer.PendingUpdates()) ? nullptr : displays;
+    if (locked)
+        locked->Lock(true);
     const bool ok = sequencer.Calculate(false) && (running ? sequencer.LoadWhileRunning() : sequencer.Load(false));
-    if (displays)
-        displays->Unlock();
+    if (locked)
+        locked->Unlock();
     return ok;
 }
 

@@ -7,8 +7,10 @@ namespace lumbo {
 
 // The change road after a setter collected its changes: the strategies add
 // theirs, a change of a variable the sequencer reads re-sequences the
-// hardware, and every display reloads its settings. Nothing without
-// sequencer variables or with an empty set.
+// hardware, and the displays reload their settings and lay themselves out
+// anew when they read a changed variable or the sequencer laid out more
+// than the board's gain. Nothing without sequencer variables or with an
+// empty set.
 void applyChanges(VariableChangeSet& changed);
 
 // Reads the variables into the current sequencer, calculates and loads its

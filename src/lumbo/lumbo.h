@@ -125,9 +125,10 @@ enum LumboParamType {
    points of its gain table, counted from the line's start: the gain of the
    face is held that much deeper, so B darkens as it rises. "Color Gain" is
    read by the colour sequencer and acted on by nothing in the system: the
-   colour picture does not change with it.
+   colour picture does not change with it, and a change of it loads nothing.
    While imaging, a change that reaches only the hardware's gain curve or
-   amplifier gain (as these two do) goes to the running board and pictures
+   amplifier gain ("Gain V Offset", "B Analog TGC", "B VCA Amplification")
+   goes to the running board, the displays keep their layout, and pictures
    keep coming; a change that lays the acquisition out anew (depth, sector,
    pulse rates, focus) returns at once, its value read back at once, and
    imaging restarts with it 40 ms after the last such change, or 150 ms
@@ -457,7 +458,8 @@ int lumboGetListParam(char* buffer, int size, int index);
    100. Each change
    runs the strategies, re-sequences the hardware when the sequencer reads a
    changed variable (stopping and restarting imaging around it) and updates
-   the displays (the same displays: sizes and callbacks stay). M-line and gate positions are kept on the probe, gate
+   the displays that read a changed variable or show a new layout (the same
+   displays: sizes and callbacks stay). M-line and gate positions are kept on the probe, gate
    depths within the image depth; depth, sector and sampling frequency refit
    the image rectangle. */
 int lumboSetParamI(const char* name, int value);

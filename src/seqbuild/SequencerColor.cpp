@@ -116,7 +116,8 @@ bool SequencerColor::GetVariables(bool force)
     GetVariableInt("Color Tx Freq", m_colorTxFreq, mask, 0x4, 5000000);
     GetVariableInt("Color Tx Aperture", m_colorTxAperture, mask, 0x4, 10);
     GetVariableInt("Color Tx F Number", m_colorTxFNumber, mask, 0x4, 0);
-    GetVariableInt("Color Gain", m_colorGain, mask, 0x10, 0);
+    // No table takes the colour gain: its change marks none, and loads nothing.
+    GetVariableInt("Color Gain", m_colorGain, mask, 0, 0);
     GetVariableInt("Color Deviation Angle", m_colorDeviationAngle, mask, 0xe, 0);
     GetVariableCurve("Color TGC (Analog)", m_colorAnalogTGC, mask, 0x10);
     GetVariableCurve("Color TGC (Digital)", m_colorDigitalTGC, mask, 0x10);

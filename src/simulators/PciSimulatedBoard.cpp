@@ -417,8 +417,10 @@ void PciSimulatedBoard::noteMemoryWrite(const uint32_t* cell, size_t count)
     // on: the pass fired with the curve before is still delivered, as the
     // hardware delivers the frame it was acquiring.
     const bool gain = cell >= coefficient_.data() && cell < coefficient_.data() + coefficient_.size();
-    if (!gain)
+    if (!gain) {
         ++changes_;
+        ++firingWrites_;
+    }
     if (cell < rayline_.data() || cell >= rayline_.data() + rayline_.size())
         return;
     // A load starts over at bank 0, word 0: the table is what it wrote since.
@@ -834,6 +836,9 @@ uint32_t PciSimulatedBoard::runPasses(uint32_t n)
 
 PciSimulatedBoard::PassOrder PciSimulatedBoard::orderLocked()
 {
+    // The probe follows the connector the driver selected last.
+    const int connector = std::max(connectors_.activeConnector(), 0);
+    const PciSimulatedProbeGeometry& probe = config_.geometries[static_cast<size_t>(connector)];
     if (!tables_ || tablesCopied_ != tableWrites_) {
         auto tables = std::make_shared<PciSimulatedTables>();
         tables->rayline.assign(rayline_.begin(), rayline_.begin() + static_cast<std::ptrdiff_t>(raylineWords_));
@@ -844,12 +849,11 @@ PciSimulatedBoard::PassOrder PciSimulatedBoard::orderLocked()
         tables->moduleVersion = config_.moduleVersion;
         tables->revision = static_cast<int>(config_.rxFirmwareId & 0xF);
         tables->testPattern = config_.testPattern;
+        tables->probe = probe;
+        tables->firingWrites = firingWrites_ + 1;
         tables_ = std::move(tables);
         tablesCopied_ = tableWrites_;
     }
-    // The probe follows the connector the driver selected last.
-    const int connector = std::max(connectors_.activeConnector(), 0);
-    const PciSimulatedProbeGeometry& probe = config_.geometries[static_cast<size_t>(connector)];
     if (tables_->probe.elements != probe.elements || tables_->probe.pitch != probe.pitch ||
         tables_->probe.radius != probe.radius) {
         auto tables = std::make_shared<PciSimulatedTables>(*tables_);

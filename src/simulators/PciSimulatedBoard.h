@@ -330,6 +330,8 @@ private:
     // the run: a pass made before is stale.
     uint64_t changes_ = 0;
     uint64_t tableWrites_ = 0;
+    // Those but the gain curve's.
+    uint64_t firingWrites_ = 0;
     // The copy of the tables the passes read, and the writes it holds.
     std::shared_ptr<const PciSimulatedTables> tables_;
     uint64_t tablesCopied_ = 0;

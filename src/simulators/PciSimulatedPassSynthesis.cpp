@@ -14,6 +14,15 @@ constexpr uint32_t kOwnTicks = 4; // the hardware's own, per line
 // Passes of fewer echo lines are computed on the board's thread alone.
 constexpr size_t kLeastSharedLines = 16;
 
+// Whether b fires the beams planned for a: they differ at most in their
+// coefficient memory.
+bool firesAlike(const PciSimulatedTables& a, const PciSimulatedTables& b)
+{
+    return a.firingWrites != 0 && a.firingWrites == b.firingWrites && a.probe.elements == b.probe.elements &&
+           a.probe.pitch == b.probe.pitch && a.probe.radius == b.probe.radius && a.pciVersion == b.pciVersion &&
+           a.moduleVersion == b.moduleVersion && a.revision == b.revision && a.testPattern == b.testPattern;
+}
+
 } // namespace
 
 // Where one echo line's words go in a pass's bytes.
@@ -95,6 +104,8 @@ PciSimulatedPass PciSimulatedPassSynthesis::run(const std::shared_ptr<const PciS
                                                 PciSimulatedWorkers* workers, std::stop_token stop)
 {
     PciSimulatedPass out;
+    if (tables_ && phantom == phantom_ && tables != tables_ && firesAlike(*tables_, *tables))
+        tables_ = tables;
     if ((tables != tables_ || phantom != phantom_) && !plan(tables, phantom, workers, stop))
         return out;
     out.noiseLines = noiseLines_;

@@ -28,6 +28,11 @@ struct PciSimulatedTables {
     int revision = 1; // of the receive firmware, which lays out the transmit blocks
     PciSimulatedProbeGeometry probe;
     bool testPattern = false;
+    // The board's count of writes to every memory but the coefficient one
+    // when it copied them (0: not counted). Tables of one board with the
+    // same count and probe fire the same beams: a gain curve written while
+    // imaging, read as each line is received, needs no new plan.
+    uint64_t firingWrites = 0;
 };
 
 // One pass's FIFO bytes and what it leaves behind.

@@ -48,12 +48,26 @@ protected:
     }
     void TearDown() override { lumboShutdown(); }
 
+    // How many times the displays were laid out.
+    static unsigned layouts() { return lumbo::LumboState::Get().displays->Layouts(); }
+
     // Table words written to the board since the trace was cleared.
     bool tablesWritten() const
     {
         const simulators::PciTrace trace = defaults.board->trace();
         return std::any_of(trace.begin(), trace.end(),
                            [](const PciTraceEntry& e) { return e.kind == PciTraceEntry::Kind::MemoryWrite; });
+    }
+
+    // Anything written to the board since the trace was cleared.
+    bool boardWritten() const
+    {
+        using Kind = PciTraceEntry::Kind;
+        const simulators::PciTrace trace = defaults.board->trace();
+        return std::any_of(trace.begin(), trace.end(), [](const PciTraceEntry& e) {
+            return e.kind != Kind::ConfigRead && e.kind != Kind::RegisterRead && e.kind != Kind::MemoryRead &&
+                   e.kind != Kind::Wait;
+        });
     }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 31}}};
@@ -87,11 +101,13 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     ASSERT_EQ(lumboRunImage(), 1);
     const uint32_t starts = defaults.board->boardThreadsStarted();
     defaults.board->clearTrace();
+    const unsigned laidOut = layouts();
 
-    // The B filter is the displays' alone.
+    // Neither the sequencer nor a display reads the B filter type.
     ASSERT_EQ(lumboSetParamI("b-filter type", 2), 1);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), starts) << "imaging not restarted";
     EXPECT_FALSE(tablesWritten());
+    EXPECT_EQ(layouts(), laidOut);
     EXPECT_EQ(lumboIsImaging(), 1);
 
     // The depth and then the rectangle fitted to it: in effect at once,
@@ -104,6 +120,7 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     const uint32_t restarted = defaults.board->boardThreadsStarted();
     EXPECT_EQ(restarted, starts + 1) << "stopped and started again, once for both";
     EXPECT_TRUE(tablesWritten());
+    EXPECT_GT(layouts(), laidOut) << "the displays laid out for the new depth";
     EXPECT_EQ(lumboIsImaging(), 1);
 
     // A value the variable already holds changes nothing.
@@ -133,10 +150,12 @@ TEST_F(ParameterResequencingTest, AGainReachesTheRunningBoardWithoutARestart)
     const double bright = meanGrey();
     const uint32_t starts = defaults.board->boardThreadsStarted();
     defaults.board->clearTrace();
+    const unsigned laidOut = layouts();
 
     ASSERT_EQ(lumboSetParamI("Gain V Offset", 800), 1);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), starts) << "imaging not restarted";
     EXPECT_TRUE(tablesWritten()) << "the gain table loaded";
+    EXPECT_EQ(layouts(), laidOut) << "the displays stay laid out";
     EXPECT_EQ(lumboIsImaging(), 1);
     // Frames acquired with the new gain come after those on their way.
     ASSERT_TRUE(waitFor(pictures.count, pictures.count + 10));
@@ -147,6 +166,54 @@ TEST_F(ParameterResequencingTest, AGainReachesTheRunningBoardWithoutARestart)
     EXPECT_EQ(lumboGetParam("Color Gain"), 1500);
     EXPECT_EQ(defaults.board->boardThreadsStarted(), starts);
     EXPECT_FALSE(tablesWritten()) << "B reads no colour gain";
+    EXPECT_EQ(layouts(), laidOut);
+}
+
+// What each change reaches, imaging stopped: the board's gain alone loads
+// the gain table (the amplifier gain, a register), a value nothing acts on
+// writes nothing to the board, and only a change a display reads, or one
+// that lays the acquisition out anew, lays the displays out.
+TEST_F(ParameterResequencingTest, AChangeLoadsAndLaysOutOnlyWhatReadsIt)
+{
+    const struct {
+        int mode;
+        const char* name;
+        int value;
+        bool board;
+        bool tables;
+        bool layout;
+    } cases[] = {
+        {0, "Gain V Offset", 500, true, true, false},
+        {0, "B VCA Amplification", 3, true, false, false},
+        {0, "B Analog TGC", 20, true, true, false},
+        {0, "Color Gain", 700, false, false, false},
+        {0, "zoom user", 120, false, false, true},
+        {0, "b-depth", 60, true, true, true},
+        {2, "Color Gain", 900, false, false, false},
+        {2, "Color TGC (Analog)", 60, true, true, false},
+        {2, "b-depth", 50, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " in mode " << c.mode);
+        if (lumboGetCurrentMode() != c.mode)
+            ASSERT_EQ(lumboInitMode(c.mode), 1);
+        defaults.board->clearTrace();
+        const unsigned laidOut = layouts();
+        int curve[4] = {};
+        int type = -1;
+        ASSERT_EQ(lumboGetParamType(c.name, &type), 1);
+        if (type == LUMBO_PARAM_CURVE) {
+            ASSERT_EQ(lumboGetParamC(c.name, curve), 1);
+            ASSERT_NE(curve[0], c.value);
+            ASSERT_EQ(lumboSetParamC(c.name, c.value, curve[1], curve[2], curve[3]), 1);
+        } else {
+            ASSERT_NE(lumboGetParam(c.name), c.value);
+            ASSERT_EQ(lumboSetParamI(c.name, c.value), 1);
+        }
+        EXPECT_EQ(boardWritten(), c.board);
+        EXPECT_EQ(tablesWritten(), c.tables);
+        EXPECT_EQ(layouts() != laidOut, c.layout);
+    }
 }
 
 // A slider dragged through depths while imaging: each change returns at

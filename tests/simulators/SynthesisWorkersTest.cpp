@@ -58,13 +58,12 @@ TEST(SynthesisWorkersTest, WithoutHelpersTheCallerDoesTheOnePart)
     EXPECT_EQ(calls, 1);
 }
 
-// A pass of many lines (with headers, each line's noise seeded by its
-// index, the gain curve applied) comes out byte for byte the same whether
-// the caller plans and computes every line or shares them with helpers.
-TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
+// Many lines (with headers, each line's noise seeded by its index) on PCI 3,
+// module 3, and a gain curve that each line's samples take.
+std::shared_ptr<simulators::PciSimulatedTables> noiseLineTables(size_t lines)
 {
-    // PCI 3, module 3 layout: duration in bits 0-15; data count, header and
-    // header id in the second group from bit 24.
+    // Duration in bits 0-15; data count, header and header id in the second
+    // group from bit 24.
     constexpr size_t kEntryWords = 89;
     constexpr uint32_t kGroup1 = 24, kDataCount = 288, kDataBits = 12, kHeader = 601;
     const auto setBits = [](std::vector<uint32_t>& table, size_t at, uint32_t first, uint32_t bits, uint32_t value) {
@@ -76,9 +75,8 @@ TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
     auto tables = std::make_shared<simulators::PciSimulatedTables>();
     tables->pciVersion = 3;
     tables->moduleVersion = 3;
-    constexpr size_t kLines = 40;
-    tables->rayline.assign(kLines * kEntryWords, 0);
-    for (size_t line = 0; line < kLines; ++line) {
+    tables->rayline.assign(lines * kEntryWords, 0);
+    for (size_t line = 0; line < lines; ++line) {
         const size_t at = line * kEntryWords;
         setBits(tables->rayline, at, 0, 16, 2000);
         setBits(tables->rayline, at, kGroup1 + kDataCount, kDataBits, 96 + uint32_t(line % 7));
@@ -87,6 +85,16 @@ TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
     tables->coefficient.assign(4096, 0);
     for (size_t k = 0; k < tables->coefficient.size(); ++k)
         tables->coefficient[k] = uint32_t(k * 37 % 4096);
+    return tables;
+}
+
+// A pass of many lines, the gain curve applied, comes out byte for byte the
+// same whether the caller plans and computes every line or shares them with
+// helpers.
+TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
+{
+    constexpr size_t kLines = 40;
+    const auto tables = noiseLineTables(kLines);
     auto phantom = std::make_shared<simulators::PciSimulatedPhantom>();
 
     simulators::PciSimulatedPassSynthesis alone, shared;
@@ -104,6 +112,27 @@ TEST(SynthesisWorkersTest, ASharedPassHasTheBytesOfOneThread)
         EXPECT_EQ(a.noiseLines.size(), kLines);
         EXPECT_EQ(a.noiseLines, b.noiseLines);
     }
+}
+
+// A gain curve written while imaging: tables that fire as those before
+// (the board counted no other write) keep the plan, and their passes are
+// byte for byte those of a synthesis that planned them afresh.
+TEST(SynthesisWorkersTest, ANewGainCurveOverTheSameFiringGivesThePassesOfAFreshPlan)
+{
+    auto before = noiseLineTables(40);
+    before->firingWrites = 7;
+    auto after = std::make_shared<simulators::PciSimulatedTables>(*before);
+    for (uint32_t& word : after->coefficient)
+        word = (word + 2048) % 4096;
+    auto phantom = std::make_shared<simulators::PciSimulatedPhantom>();
+
+    simulators::PciSimulatedPassSynthesis running, fresh, unchanged;
+    running.run(before, phantom, 0, {});
+    const simulators::PciSimulatedPass kept = running.run(after, phantom, 1, {});
+    const simulators::PciSimulatedPass planned = fresh.run(after, phantom, 1, {});
+    EXPECT_EQ(kept.bytes, planned.bytes);
+    EXPECT_EQ(kept.noiseLines, planned.noiseLines);
+    EXPECT_NE(kept.bytes, unchanged.run(before, phantom, 1, {}).bytes) << "the new curve is applied";
 }
 
 } // namespace
