@@ -589,15 +589,15 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         // the scale over it.
         {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"m/s away from the array (board -0.2"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
-         {"flow: 1 of the board's 2 vessels in the colour box", "; vessel 1 at -12.0, 25.0 mm: 0.2",
-          "vessel 2 at 13.0, 26.0 mm outside the box"}},
+         {"flow: 1 of the board's 2 vessels in the box", "; vessel 1 at -12.0, 25.0 mm: 0.2",
+          "vessel 2 at 13.0, 26.0 mm outside it"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
          {"towards the array, as the board's flows; ", " % of its peak in this picture's pass"}},
         {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
-         {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at -14.0, 30.0 mm: 0.2",
+         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at -14.0, 30.0 mm: 0.2",
           "; vessel 2 at ", " mm: -0.2"}},
         {1, "speckle 1 2 300\nvessel -12000 37000 12000 13000 3000 400000\nvessel -12000 13000 12000 37000 3000 400000\n",
-         {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at 3.9, 21.1 mm: 0.2",
+         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
           "vessel 2 at 3.9, 28.9 mm: -0.2"},
          14},
     };
@@ -781,7 +781,9 @@ TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
         imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, lumboGetParam("b-depth"), false}, checks));
     const lumbo_image::Check& flow = checks.front();
     EXPECT_FALSE(flow.passed) << flow.text;
-    EXPECT_NE(flow.text.find("too little coloured to read a speed"), std::string::npos) << flow.text;
+    EXPECT_TRUE(std::regex_search(flow.text, std::regex("too little coloured to read a speed: [0-9]+ % of where its "
+                                                          "flow outruns the wall filter, under 50 %")))
+        << flow.text;
     EXPECT_EQ(flow.text.find("m/s"), std::string::npos) << flow.text;
     lumboShutdown();
 }

@@ -85,7 +85,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
     for (std::size_t v = 0; v < vessels.size(); ++v) {
         const PhantomVessel vessel(vessels[v]);
         if (!held[v]) {
-            named += format("; vessel %zu at %.1f, %.1f mm outside the box", v + 1, vessel.centreX() / 1000,
+            named += format("; vessel %zu at %.1f, %.1f mm outside it", v + 1, vessel.centreX() / 1000,
                             vessel.centreZ() / 1000);
             continue;
         }
@@ -97,12 +97,13 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
                                                      vessel.z2 / 1000);
         all.passed = all.passed && one.check.passed;
         all.applied = all.applied || one.check.applied;
-        named += "; " + name + ": " + one.brief + (one.check.passed ? "" : ", not held");
+        // Why one was not checked goes with the workings.
+        named += one.check.applied ? "; " + name + ": " + one.brief + (one.check.passed ? "" : ", not held")
+                                   : format("; vessel %zu not checked", v + 1);
         all.workings += (all.workings.empty() ? "" : "\n\n") + name + ": " + one.check.text +
                         (one.check.workings.empty() ? "" : "\n" + one.check.workings);
     }
-    all.text = format("flow: %d of the board's %zu vessels in the colour box, %s", inBox, vessels.size(),
-                      around.c_str()) +
+    all.text = format("flow: %d of the board's %zu vessels in the box, %s", inBox, vessels.size(), around.c_str()) +
                named;
     return all;
 }

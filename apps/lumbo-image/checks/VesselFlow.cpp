@@ -219,9 +219,9 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
             others.emplace_back(other);
     const FlowPoint point = flowPoint(vessel, others, picture.field, picture.box, probe);
     if (!point.found)
-        return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends, of other vessels "
-                              "and of the picture's and the box's edges",
-                              kFlowClear / 1000));
+        return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
+                              "picture's and the box's edges",
+                              kFlowClear / 1000, others.empty() ? "" : ", of other vessels"));
     const auto reading = [&](bool passed, const std::string& text, const std::string& brief,
                              const std::string& workings) {
         return VesselFlowReading{{passed, text, true, workings}, brief, point.x, point.z, point.clearOfOthers};
@@ -234,9 +234,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         return skipping;
     };
     const std::string where =
-        format("read at %.1f, %.1f mm, over its core (within %.1f mm of its axis) along %.1f mm of it clear of its ends, "
-               "of other vessels and of the picture's and the box's edges",
-               point.x / 1000, point.z / 1000, kCoreShare * vessel.radius / 1000, (point.to - point.from) / 1000);
+        format("read at %.1f, %.1f mm, over its core (within %.1f mm of its axis) along %.1f mm of it clear of its "
+               "ends%s and of the picture's and the box's edges",
+               point.x / 1000, point.z / 1000, kCoreShare * vessel.radius / 1000, (point.to - point.from) / 1000,
+               others.empty() ? "" : point.clearOfOthers ? ", of other vessels" : " (no stretch clear of other vessels)");
     const BeamPlace line = probe.place(point.x, point.z);
     const double cosine = vessel.cosineTowardsArray(line.dirX, line.dirZ);
     // A still vessel shows no flow whichever way the lines meet it.
@@ -311,7 +312,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const std::string moment =
         !vessel.pulses ? std::string()
         : shown.known()
-            ? format("at %.0f-%.0f %% of its peak in this picture's pass", during.slowest * 100, during.fastest * 100)
+            ? std::lround(during.slowest * 100) == std::lround(during.fastest * 100)
+                  ? format("at %.0f %% of its peak in this picture's pass", during.slowest * 100)
+                  : format("at %.0f-%.0f %% of its peak in this picture's pass", during.slowest * 100,
+                           during.fastest * 100)
             : format("at %.0f %% of its peak at its slowest", during.slowest * 100);
     for (const VesselPixel& pixel : pixels)
         if (pixel.shift * during.slowest >= cutoff) {
