@@ -16,6 +16,7 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
 #include "lumbo-image/checks/PulsedWaveCheck.h"
+#include "lumbo-image/session/SdkLog.h"
 #include "lumbo-image/session/SdkStart.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
@@ -622,14 +623,30 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << flow.text;
         // The vessel flowing away, drawn blue, counted as tissue showed as
         // 11-12 % of it coloured; the tissue alone shows 1-6 %.
+        // A lone vessel's line leaves the tissue to its workings.
+        const std::string said = flow.text + "\n" + flow.workings;
         const std::smatch tissue = [&] {
             std::smatch match;
-            std::regex_search(flow.text, match, std::regex("([0-9]+) % of (the )?tissue"));
+            std::regex_search(said, match, std::regex("([0-9]+) % of (the )?tissue"));
             return match;
         }();
         ASSERT_FALSE(tissue.empty()) << flow.text;
         EXPECT_LE(std::stoi(tissue[1]), board.mostTissue) << flow.text;
     }
+}
+
+// The L64's colour box aimed at a vessel 70 mm down in an 80 mm picture
+// lies deeper than its preset's pulse period reaches: the aim lengthens the
+// period before it moves the box there, so that the SDK refuses nothing.
+TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
+{
+    const lumbo_image::SdkLog log(false, "", "");
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("speckle 1 2 300\nvessel -5000 75000 5000 65000 3000 400000\n", 3, 80, "colour", checks));
+    lumboShutdown();
+    EXPECT_EQ(log.errors(), 0);
+    EXPECT_TRUE(checks.front().applied) << checks.front().text;
 }
 
 // A picture shows a pulsing vessel at the moment of the pass it was made

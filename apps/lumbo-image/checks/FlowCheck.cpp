@@ -75,8 +75,10 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
     const std::string around =
         tissue ? format("%.0f %% of tissue", 100.0 * colouredTissue / tissue) : std::string("no tissue in the box");
     if (vessels.size() == 1) {
-        Check one = checkVesselFlow(picture, vessels.front(), phantom, shown, around).check;
+        // The tissue's colour is no reading of the vessel's: it goes with the workings.
+        Check one = checkVesselFlow(picture, vessels.front(), phantom, shown).check;
         one.text = "flow: " + one.text;
+        one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
         return one;
     }
     Check all{true, "", false};

@@ -40,6 +40,7 @@ struct VesselFlowReading {
     double x = 0, z = 0;
     bool placed = false;
 };
+// `board` is one of `phantom`'s vessels, told from the others by its place in them.
 VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
                                   const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown,
                                   const std::string& around = {});
