@@ -350,14 +350,13 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         const bool towards = colourSpeed(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
         return reading(right,
-                       format("%s the array, %s; %.0f %% coloured where it outruns the wall filter %s%s; a "
-                              "pulsing flow's speed is not held",
+                       format("%s the array, %s; %.0f %% coloured where it outruns the wall filter %s%s",
                               towards ? "towards" : "away from",
                               right ? "as the board's flows" : "the board's flows the other way", flowing * 100,
                               moment.c_str(), tissue.c_str()),
                        format("%s the array%s, %.0f %% coloured", towards ? "towards" : "away from",
                               right ? "" : " (the board's the other way)", flowing * 100),
-                       workings);
+                       workings + "\nthe flow pulses: its speed is not held to one of the board's");
     }
     const bool aliased = tally.fastest > nyquist;
     const auto unwrap = [&](double estimated, double against) {
