@@ -7,12 +7,16 @@
 #include "ShippedDefaults.h"
 
 #include "lumbo-image/checks/FlowCheck.h"
+#include "lumbo-image/session/CineReplay.h"
+#include "lumbo-image/session/ModeSession.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/checks/ModeChecks.h"
 #include "lumbo-image/session/ModeRun.h"
 #include "lumbo-image/session/Modes.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
 #include "lumbo-image/checks/PulsedWaveCheck.h"
+#include "lumbo-image/session/SdkLog.h"
 #include "lumbo-image/session/SdkStart.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
@@ -327,14 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"OwnPoints", 1, kOwnPhantom, 0, "b", "3 of 3 in place", true},
                       Case{"OwnWall", 1, kOwnPhantom, 0, "m", "period 0.700 s (board 0.700", true},
                       Case{"OwnVessel", 1, kOwnPhantom, 0, "pw", "fastest in the gate at 1.1, 24.0 mm 0.300", true},
-                      Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "at 1.0, 24.0 mm (board 0.17", true},
+                      Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "(board 0.17", true},
                       Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of 7 in place", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
                       Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
-                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "at -12.0, 25.0 mm (board 0.28", true},
+                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.28", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 at most",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
@@ -509,19 +513,19 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
         // shipped pulse rate shows; the aim shortens the colour pulse period
         // to show it whole, drawn the way it flows.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 700000\n", true, true,
-         "towards the array, 0.4"},
+         "m/s towards the array (board 0.4"},
         {1, "colour", "speckle 1 2 300\nvessel -18000 24000 -6000 26330 3000 400000\n", true, false,
          "not checked: the colour lines meet the vessel at 79°"},
         // The blood of a second vessel flows through the still one.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\nvessel -18000 31000 -6000 19000 3000 400000\n",
-         false, true, "the board's vessel is still"},
+         false, true, "vessel 1 (-18.0, 31.0 to -6.0, 19.0 mm): still, "},
         {1, "colour", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
         // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
         // wall filter's cut-off, where the shipped first-order filter keeps
         // the speed, and below it.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
-         " % off)"},
+         " % off; vessel "},
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
          "Hz, below the wall filter's 300 Hz"},
         // The pulsed-wave check holds a still vessel to a black spectrum
@@ -532,9 +536,9 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
          false, true, "the board's vessel is still, yet the strip is lit off the rows about no shift"},
         {1, "pw", "speckle 1 0 300\nvessel -18000 31000 -6000 19000 3000 400000\n", true, false,
          "not checked: the board's phantom has no speckle"},
-        {1, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
-        {2, "colour", kAnywhere, true, true, "at 9.5, 21.0 mm (board -0.2"},
-        {2, "colour", kOblique, true, true, " % off)"},
+        {1, "colour", kAnywhere, true, true, "(board -0.2"},
+        {2, "colour", kAnywhere, true, true, "(board -0.2"},
+        {2, "colour", kOblique, true, true, " % off; vessel "},
         {2, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
          "the board's vessel is still, black"},
     };
@@ -555,7 +559,7 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
                 for (const char* off : {offs[0], offs[1]}) {
                     const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(off));
                     EXPECT_FALSE(wrong.passed) << off << wrong.text;
-                    EXPECT_NE(wrong.text.find(" % off)"), std::string::npos) << wrong.text;
+                    EXPECT_NE(wrong.text.find(" % off; vessel "), std::string::npos) << wrong.text;
                 }
     }
 }
@@ -564,29 +568,37 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
 // vessel beside the box is named outside it, and colour in a vessel is no
 // colour in the tissue: two vessels side by side at 25-35 mm on the convex
 // probe, one flowing towards the array and one away; on the linear probe a
-// second vessel to the right of the box. A pulsing vessel is held to its
-// colour and direction; no vessel's colour wraps on a probe's own scale.
+// second vessel to the right of the box, and two crossing, each named where
+// its own flow is read, clear of the other's. A pulsing vessel is held to
+// its colour and direction; no vessel's colour wraps on a probe's own scale.
 TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
 {
     struct Board {
         int probe;
         const char* phantom;
         std::vector<const char*> says;
+        // The colour box about crossing vessels holds twice the walls
+        // whose edges colour the tissue beside them.
+        int mostTissue = 8;
         const char* never = "unwrapped";
     };
     const Board boards[] = {
         // 0.28 m/s along the L64's lines, flowing away: a colour scale below
         // it drew a yellow core, which the check unwrapped; the aim raises
         // the scale over it.
-        {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"away from the array, -0.2"}},
+        {3, "speckle 1 2 300\nvessel -8000 15000 8000 31000 3000 400000\n", {"m/s away from the array (board -0.2"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
-         {"flow: 1 of the board's 2 vessels in the colour box", "vessel 1 at -12.0, 25.0 mm: ", "towards the array",
-          "vessel 2 at 13.0, 26.0 mm outside the colour box"}},
+         {"flow: 1 of the board's 2 vessels in the box", "; vessel 1 at -12.0, 25.0 mm: 0.2",
+          "vessel 2 at 13.0, 26.0 mm outside it"}},
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
-         {"wall filter passes at this moment, ", "towards the array at ", "as the board's flows; the flow pulses"}},
+         {"towards the array, as the board's flows; ", " % of its peak in this picture's pass"}},
         {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
-         {"flow: 2 of the board's 2 vessels in the colour box", "vessel 1 at -14.0, 30.0 mm: ", "towards the array",
-          "vessel 2 at 8.0, 30.0 mm: ", "away from the array"}},
+         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at -14.0, 30.0 mm: 0.2",
+          "; vessel 2 at ", " mm: -0.2"}},
+        {1, "speckle 1 2 300\nvessel -12000 37000 12000 13000 3000 400000\nvessel -12000 13000 12000 37000 3000 400000\n",
+         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
+          "vessel 2 at 3.9, 28.9 mm: -0.2"},
+         14},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
     for (const Board& board : boards) {
@@ -599,16 +611,127 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
         EXPECT_EQ(flow.text.find(board.never), std::string::npos) << flow.text;
+        // Each vessel at a place of its own.
+        const std::regex named("vessel [0-9]+ at (-?[0-9.]+, -?[0-9.]+) mm");
+        std::vector<std::string> places;
+        for (auto it = std::sregex_iterator(flow.text.begin(), flow.text.end(), named); it != std::sregex_iterator();
+             ++it)
+            places.push_back((*it)[1]);
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << flow.text;
         // The vessel flowing away, drawn blue, counted as tissue showed as
         // 11-12 % of it coloured; the tissue alone shows 1-6 %.
+        // A lone vessel's line leaves the tissue to its workings.
+        const std::string said = flow.text + "\n" + flow.workings;
         const std::smatch tissue = [&] {
             std::smatch match;
-            std::regex_search(flow.text, match, std::regex("([0-9]+) % of (the )?tissue"));
+            std::regex_search(said, match, std::regex("([0-9]+) % of (the )?tissue"));
             return match;
         }();
         ASSERT_FALSE(tissue.empty()) << flow.text;
-        EXPECT_LE(std::stoi(tissue[1]), 8) << flow.text;
+        EXPECT_LE(std::stoi(tissue[1]), board.mostTissue) << flow.text;
     }
+}
+
+// The L64's colour box aimed at a vessel 70 mm down in an 80 mm picture
+// lies deeper than its preset's pulse period reaches: the aim lengthens the
+// period before it moves the box there, so that the SDK refuses nothing.
+TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
+{
+    const lumbo_image::SdkLog log(false, "", "");
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("speckle 1 2 300\nvessel -5000 75000 5000 65000 3000 400000\n", 3, 80, "colour", checks));
+    lumboShutdown();
+    EXPECT_EQ(log.errors(), 0);
+    EXPECT_TRUE(checks.front().applied) << checks.front().text;
+}
+
+// A picture shows a pulsing vessel at the moment of the pass it was made
+// of: every picture over a cycle of 400 ms at a pulsatility of 1, from
+// systole to standstill, is held to the flow of its own pass, coloured where
+// that outruns the wall filter all through the pass; a picture made at
+// standstill held to the systole half a period away fails, too little
+// coloured. The cine's frames are replayed, so that the pictures span the
+// cycle whatever the machine's load.
+TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
+{
+    constexpr const char* kPulsing = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 400 1.0\n";
+    constexpr double kHalfPeriod = 0.2;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kPulsing);
+    const lumbo_image::PhantomVessel vessel(phantom.motion().vessels().front());
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+    lumbo_image::ModeSession session(mode, {&phantom, lumboGetParam("b-depth"), false}, std::chrono::seconds(120));
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    // A little more than a cycle.
+    const int frames = static_cast<int>(std::ceil(1.2 * 2 * kHalfPeriod * lumboGetFrameRate()));
+    lumbo_image::CineReplay cine(mode, session);
+    ASSERT_TRUE(cine.acquire(frames, error)) << error;
+    int systoles = 0, standstills = 0;
+    double last = -1;
+    cine.replay(frames, [&](int) {
+        const lumbo_image::BoardTime shown = session.inputs({}).shown;
+        EXPECT_TRUE(shown.known());
+        EXPECT_GT(shown.from, last) << "a pass of its own";
+        last = shown.from;
+        const lumbo_image::FlowShares during = vessel.sharesDuring(shown);
+        const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
+        EXPECT_TRUE(own.passed) << own.text;
+        if (during.slowest >= 0.6) {
+            ++systoles;
+            EXPECT_TRUE(own.applied) << own.text;
+        }
+        if (during.fastest <= 0.1) {
+            ++standstills;
+            const lumbo_image::Check wrong =
+                lumbo_image::checkFlow(0, phantom, {shown.from + kHalfPeriod, shown.to + kHalfPeriod});
+            EXPECT_FALSE(wrong.passed) << wrong.text;
+            EXPECT_NE(wrong.text.find("too little coloured"), std::string::npos) << wrong.text;
+        }
+        return true;
+    });
+    EXPECT_GT(systoles, 0);
+    EXPECT_GT(standstills, 0);
+}
+
+// The flow of a pulsing vessel over a stretch of the board's time, as
+// shares of its peak: its slowest at half periods, its fastest at whole
+// ones, at the stretch's ends between them; over the whole cycle where the
+// stretch is not known or spans a period; a steady vessel's all of it.
+TEST(VesselFlowSharesTest, TheSlowestAndFastestOverAStretch)
+{
+    simulators::PciSimulatedMotion::Vessel pulsing{};
+    pulsing.x2 = 10000;
+    pulsing.radius = 3000;
+    pulsing.peak = 400000;
+    pulsing.period = 0.4;
+    pulsing.pulsatility = 0.8;
+    const lumbo_image::PhantomVessel vessel(pulsing);
+    struct Stretch {
+        double from, to, slowest, fastest;
+    };
+    const Stretch stretches[] = {
+        {0.0, 0.1, 0.6, 1.0},    // from the peak down to half way
+        {0.1, 0.3, 0.2, 0.6},    // about the trough
+        {0.35, 0.45, 0.8828, 1}, // about the next peak, ends at cos 45°
+        {0.1, 0.6, 0.2, 1.0},    // longer than a period
+        {0.0, -1.0, 0.2, 1.0},   // not known
+    };
+    for (const Stretch& stretch : stretches) {
+        const lumbo_image::FlowShares shares = vessel.sharesDuring({stretch.from, stretch.to});
+        EXPECT_NEAR(shares.slowest, stretch.slowest, 1e-3) << stretch.from << " to " << stretch.to;
+        EXPECT_NEAR(shares.fastest, stretch.fastest, 1e-3) << stretch.from << " to " << stretch.to;
+    }
+    pulsing.period = 0;
+    const lumbo_image::FlowShares steady = lumbo_image::PhantomVessel(pulsing).sharesDuring({0.1, 0.3});
+    EXPECT_EQ(steady.slowest, 1.0);
+    EXPECT_EQ(steady.fastest, 1.0);
 }
 
 // Deep on the convex probe the colour lines lie 2.5 mm apart, wider than
@@ -625,7 +748,7 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     ASSERT_NO_FATAL_FAILURE(imageBoard(kDeep, 2, 120, "colour", checks));
     const lumbo_image::Check& flow = checks.front();
     EXPECT_TRUE(flow.passed) << flow.text;
-    const std::size_t off = flow.text.rfind(" % off)");
+    const std::size_t off = flow.text.rfind(" % off; vessel ");
     ASSERT_NE(off, std::string::npos) << flow.text;
     EXPECT_LE(std::stoi(flow.text.substr(flow.text.rfind(", ", off) + 2)), 10) << flow.text;
     for (const char* board : kOff) {
@@ -652,8 +775,9 @@ TEST_F(ColourCheckTest, SecondOrderWallFilterLeavesSlowFlowsSpeedUnheld)
                                           {&phantom, lumboGetParam("b-depth"), false}, checks));
     const lumbo_image::Check& flow = checks.front();
     EXPECT_TRUE(flow.passed) << flow.text;
-    EXPECT_NE(flow.text.find("Hz within 3 times the wall filter's 300 Hz"), std::string::npos) << flow.text;
-    EXPECT_EQ(flow.text.find(" % off)"), std::string::npos) << flow.text;
+    EXPECT_NE(flow.text.find("Hz, too near the wall filter's 300 Hz for a speed"), std::string::npos) << flow.text;
+    EXPECT_NE(flow.workings.find("Hz within 3 times the wall filter's 300 Hz"), std::string::npos) << flow.workings;
+    EXPECT_EQ(flow.text.find(" % off"), std::string::npos) << flow.text;
 }
 
 // A colour gain that colours about a quarter of the vessel: too few pixels
@@ -672,7 +796,9 @@ TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
         imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, lumboGetParam("b-depth"), false}, checks));
     const lumbo_image::Check& flow = checks.front();
     EXPECT_FALSE(flow.passed) << flow.text;
-    EXPECT_NE(flow.text.find("too little coloured to read a speed"), std::string::npos) << flow.text;
+    EXPECT_TRUE(std::regex_search(flow.text, std::regex("too little coloured to read a speed: [0-9]+ % of where its "
+                                                          "flow outruns the wall filter, under 50 %")))
+        << flow.text;
     EXPECT_EQ(flow.text.find("m/s"), std::string::npos) << flow.text;
     lumboShutdown();
 }

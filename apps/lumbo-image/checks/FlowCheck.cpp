@@ -16,16 +16,6 @@
 
 namespace lumbo_image {
 
-namespace {
-
-Check prefixed(Check check)
-{
-    check.text = "flow: " + check.text;
-    return check;
-}
-
-} // namespace
-
 double colourSpeed(double level)
 {
     return (level - 127) / 127.0 * nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
@@ -54,7 +44,7 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
            at.along <= farthest - margin;
 }
 
-Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
+Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
 {
     ColourPicture picture;
     if (!picture.grab(display))
@@ -78,34 +68,45 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
     });
     if (std::all_of(held.begin(), held.end(), [](int count) { return count == 0; })) {
         // Why the box was not put on a vessel, where none lies in the picture.
-        const Aim<PhantomVessel> shown = flowInPicture(phantom, picture.field);
+        const Aim<PhantomVessel> inPicture = flowInPicture(phantom, picture.field);
         return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",
-                                         shown.target ? "" : ": ", shown.target ? "" : shown.missing.c_str()));
+                                         inPicture.target ? "" : ": ", inPicture.missing.c_str()));
     }
-    // The tissue about the vessels, when the box holds any.
-    const std::string around = tissue ? format(" (%.0f %% of tissue)", 100.0 * colouredTissue / tissue) : "";
-    if (vessels.size() == 1)
-        return prefixed(checkVesselFlow(picture, vessels.front(), phantom, around));
+    const std::string around =
+        tissue ? format("%.0f %% of tissue", 100.0 * colouredTissue / tissue) : std::string("no tissue in the box");
+    if (vessels.size() == 1) {
+        // The tissue's colour is no reading of the vessel's: it goes with the workings.
+        Check one = checkVesselFlow(picture, vessels.front(), phantom, shown).check;
+        one.text = "flow: " + one.text;
+        one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
+        return one;
+    }
     Check all{true, "", false};
+    std::string named;
+    int inBox = 0;
     for (std::size_t v = 0; v < vessels.size(); ++v) {
         const PhantomVessel vessel(vessels[v]);
-        const std::string name = format("vessel %zu at %.1f, %.1f mm", v + 1, vessel.centreX() / 1000,
-                                        vessel.centreZ() / 1000);
         if (!held[v]) {
-            all.text += "; " + name + " outside the colour box";
+            named += format("; vessel %zu at %.1f, %.1f mm outside it", v + 1, vessel.centreX() / 1000,
+                            vessel.centreZ() / 1000);
             continue;
         }
-        const Check one = checkVesselFlow(picture, vessels[v], phantom, "");
-        all.passed = all.passed && one.passed;
-        all.applied = all.applied || one.applied;
-        all.text += "; " + name + ": " + one.text + (one.passed ? "" : " (failed)");
+        ++inBox;
+        const VesselFlowReading one = checkVesselFlow(picture, vessels[v], phantom, shown);
+        const std::string name = one.placed ? format("vessel %zu at %.1f, %.1f mm", v + 1, one.x / 1000, one.z / 1000)
+                                            : format("vessel %zu (%.1f, %.1f to %.1f, %.1f mm)", v + 1,
+                                                     vessel.x1 / 1000, vessel.z1 / 1000, vessel.x2 / 1000,
+                                                     vessel.z2 / 1000);
+        all.passed = all.passed && one.check.passed;
+        all.applied = all.applied || one.check.applied;
+        // Why one was not checked goes with the workings.
+        named += one.check.applied ? "; " + name + ": " + one.brief + (one.check.passed ? "" : ", not held")
+                                   : format("; vessel %zu not checked", v + 1);
+        all.workings += (all.workings.empty() ? "" : "\n\n") + name + ": " + one.check.text +
+                        (one.check.workings.empty() ? "" : "\n" + one.check.workings);
     }
-    const int inBox = static_cast<int>(std::count_if(held.begin(), held.end(), [](int count) { return count > 0; }));
-    all.text = format("flow: %d of the board's %zu vessels in the colour box%s", inBox, vessels.size(),
-                      tissue ? format(", %.0f %% of the tissue about them coloured", 100.0 * colouredTissue / tissue)
-                                   .c_str()
-                             : "") +
-               all.text;
+    all.text = format("flow: %d of the board's %zu vessels in the box, %s", inBox, vessels.size(), around.c_str()) +
+               named;
     return all;
 }
 

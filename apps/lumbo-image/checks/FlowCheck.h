@@ -4,6 +4,7 @@
 
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -46,8 +47,10 @@ BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe);
 
 // Colour Doppler: every vessel of the board that the colour box holds, each
 // held on its own pixels (coverage, direction and speed, as
-// checkVesselFlow holds one), and each named with those the box leaves
-// out; colour in any vessel is no colour in the tissue.
-Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom);
+// checkVesselFlow holds one) and named by where its flow was read, and
+// each named with those the box leaves out; colour in any vessel is no
+// colour in the tissue. `shown`: the pass of the board's run the picture
+// shows, which a pulsing vessel is held to.
+Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown = {});
 
 } // namespace lumbo_image

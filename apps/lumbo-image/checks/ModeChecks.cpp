@@ -13,7 +13,7 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     case 1:
         return {checkWallOf(phantom, inputs.wall)};
     case 2:
-        return {checkFlow(0, phantom)};
+        return {checkFlow(0, phantom, inputs.shown)};
     case 3:
         return {checkSpectrum(1, phantom)};
     case 8:

@@ -13,6 +13,7 @@
 #include "lumbo-image/checks/GrainCheck.h"
 #include "lumbo-image/checks/PulsedWaveCheck.h"
 #include "lumbo-image/checks/WallCheck.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <vector>
@@ -22,12 +23,13 @@ namespace lumbo_image {
 // What the checks read beside the displays' images: the phantom the board
 // images, the speckle contrast of the B image, which compound B must beat,
 // the board's points as B draws them, which compound B must draw alike,
-// and the M lines.
+// the M lines, and the pass of the board's run the mode's picture shows.
 struct CheckInputs {
     const simulators::PciSimulatedPhantom* phantom = nullptr;
     double bContrast = -1;
     const WallTrace* wall = nullptr;
     std::vector<DrawnPoint> bPoints;
+    BoardTime shown;
 };
 
 // The checks of a mode, on its displays' current images.

@@ -22,6 +22,10 @@ namespace {
 // flow is measured this far (µm) from the vessel's ends and from the
 // picture's and the box's edges.
 constexpr double kFlowClear = 3000;
+// Where another vessel's blood flows through the vessel, the colour there
+// is of both: the core is read this far (µm) clear of the other's wall, as
+// far as the colour's gate and the lines' interpolation spread it.
+constexpr double kOtherClear = 1000;
 // The flow is measured over the vessel's core, within this share of its
 // radius from its axis, all along the stretch of it that lies clear of its
 // ends and edges: a colour pixel holds one noisy estimate of the flow, and
@@ -32,32 +36,51 @@ constexpr double kCoreShare = 0.5;
 constexpr double kStillShare = 0.10;
 // How much of where the flow outruns the wall filter must show colour.
 constexpr double kLeastCoverage = 0.5;
+// How far off the board's the speed the colour reads may lie.
+constexpr double kMostSpeedError = 0.15;
 
-Check skipped(const std::string& why)
+VesselFlowReading skipped(const std::string& why, const std::string& workings = {})
 {
-    return {true, "not checked: " + why, false};
+    return {{true, "not checked: " + why, false, workings}, "not checked", 0, 0, false};
+}
+
+// Whether (x, z) lies in another vessel than the one checked, or within
+// `margin` of it.
+bool inOther(const std::vector<PhantomVessel>& others, double x, double z, double margin = 0)
+{
+    return std::any_of(others.begin(), others.end(), [&](const PhantomVessel& other) {
+        if (margin <= 0)
+            return other.contains(x, z);
+        const double length = other.length();
+        const double t = ((x - other.x1) * (other.x2 - other.x1) + (z - other.z1) * (other.z2 - other.z1)) / length;
+        return t >= -margin && t <= length + margin && other.offAxis(x, z) < other.radius + margin;
+    });
 }
 
 // The stretch of the vessel's axis where its flow is measured: the points
-// kFlowClear clear of its ends and of the picture's and the box's edges
-// that run on unbroken from the one nearest its middle, named by that one;
+// kFlowClear clear of its ends and of the picture's and the box's edges,
+// and whose core lies kOtherClear clear of other vessels' blood (where
+// any is: a vessel that runs wholly within another is read with it), that
+// run on unbroken from the one nearest its middle, named by that one;
 // `along` from (x1, z1), `from` to `to` the stretch.
 struct FlowPoint {
     double x = 0, z = 0, along = 0;
     double from = 0, to = 0;
     bool found = false;
+    bool clearOfOthers = true;
 
     // Whether (x, z) of the vessel lies in its core along the stretch.
-    bool inCore(const PhantomVessel& vessel, double x, double z) const
+    bool inCore(const PhantomVessel& vessel, const std::vector<PhantomVessel>& others, double x, double z) const
     {
         const double length = vessel.length();
         const double t = ((x - vessel.x1) * (vessel.x2 - vessel.x1) + (z - vessel.z1) * (vessel.z2 - vessel.z1)) / length;
-        return t >= from && t <= to && vessel.offAxis(x, z) <= kCoreShare * vessel.radius;
+        return t >= from && t <= to && vessel.offAxis(x, z) <= kCoreShare * vessel.radius &&
+               !(clearOfOthers && inOther(others, x, z));
     }
 };
 
-FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const BeamBox& box,
-                    const ProbeGeometry& probe)
+FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel>& others, const ImagedField& field,
+                    const BeamBox& box, const ProbeGeometry& probe, bool clearOfOthers = true)
 {
     constexpr double kStep = 250;
     FlowPoint best;
@@ -68,7 +91,8 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const
     const auto clear = [&](double t) {
         const double x = vessel.x1 + t * dx, z = vessel.z1 + t * dz;
         return t >= kFlowClear && t <= length - kFlowClear && field.holds(x, z, kFlowClear) &&
-               box.holds(probe.place(x, z), kFlowClear, probe);
+               box.holds(probe.place(x, z), kFlowClear, probe) &&
+               !(clearOfOthers && inOther(others, x, z, kCoreShare * vessel.radius + kOtherClear));
     };
     for (double t = kFlowClear; t <= length - kFlowClear; t += kStep) {
         if (!clear(t))
@@ -77,7 +101,8 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const ImagedField& field, const
             best = {vessel.x1 + t * dx, vessel.z1 + t * dz, t, t, t, true};
     }
     if (!best.found)
-        return best;
+        return clearOfOthers && !others.empty() ? flowPoint(vessel, others, field, box, probe, false) : best;
+    best.clearOfOthers = clearOfOthers;
     while (clear(best.from - kStep))
         best.from -= kStep;
     while (clear(best.to + kStep))
@@ -94,6 +119,7 @@ struct FlowTally {
     double truth = 0;                   // the board's speed along the lines there, summed
     double fastest = 0;                 // and the fastest, unsigned
     ColourMean levels;                  // the velocity levels of the coloured ones
+    ColourMean passedLevels;            // and of the coloured ones the wall filter passes
     // The core where its flow shifts the echoes far enough past the wall
     // filter's cut-off for the colour's speed to be held to the board's.
     int held = 0, colouredHeld = 0;
@@ -102,19 +128,14 @@ struct FlowTally {
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
-// at its peak, whether it is coloured, and drawn flowing the other way.
+// at its peak, whether it is coloured, its level, and whether it is drawn
+// flowing the other way.
 struct VesselPixel {
     double shift;
     bool shown;
+    int level;
     bool otherWay;
 };
-
-// The share of its peak a vessel's flow falls to at the slowest of its
-// cycle: 1 − pulsatility for a pulsing one, all of it for a steady one.
-double slowestShare(const simulators::PciSimulatedMotion::Vessel& board)
-{
-    return board.period > 0 ? 1 - std::clamp(board.pulsatility, 0.0, 1.0) : 1.0;
-}
 
 // The board's flow as the colour lines sample it: a pixel between two
 // acquired colour lines shows their estimates interpolated, each line's of
@@ -182,47 +203,68 @@ ColourWallFilter colourWallFilter()
     return filter;
 }
 
-Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
-                      const simulators::PciSimulatedPhantom& phantom, const std::string& around)
+VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
+                                  const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown,
+                                  const std::string& around)
 {
+    const std::string tissue = around.empty() ? around : ", " + around;
     const PhantomVessel vessel(board);
     const ProbeGeometry& probe = picture.field.probe;
     // Blood takes its scatterers from the speckle's density and amplitude.
     if (phantom.speckleDensity() <= 0 || phantom.motion().bloodCount() == 0)
         return skipped("the board's phantom has no speckle: its vessel holds no blood to colour");
-    const FlowPoint point = flowPoint(vessel, picture.field, picture.box, probe);
+    std::vector<PhantomVessel> others;
+    for (const auto& other : phantom.motion().vessels())
+        if (&other != &board)
+            others.emplace_back(other);
+    const FlowPoint point = flowPoint(vessel, others, picture.field, picture.box, probe);
     if (!point.found)
-        return skipped(format("no stretch of the vessel in the colour box lies %.0f mm clear of its ends and of the "
+        return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
                               "picture's and the box's edges",
-                              kFlowClear / 1000));
+                              kFlowClear / 1000, others.empty() ? "" : ", of other vessels"));
+    const auto reading = [&](bool passed, const std::string& text, const std::string& brief,
+                             const std::string& workings) {
+        return VesselFlowReading{{passed, text, true, workings}, brief, point.x, point.z, point.clearOfOthers};
+    };
+    const auto skip = [&](const std::string& why, const std::string& workings) {
+        VesselFlowReading skipping = skipped(why, workings);
+        skipping.x = point.x;
+        skipping.z = point.z;
+        skipping.placed = point.clearOfOthers;
+        return skipping;
+    };
+    const std::string where =
+        format("read at %.1f, %.1f mm, over its core (within %.1f mm of its axis) along %.1f mm of it clear of its "
+               "ends%s and of the picture's and the box's edges",
+               point.x / 1000, point.z / 1000, kCoreShare * vessel.radius / 1000, (point.to - point.from) / 1000,
+               others.empty() ? "" : point.clearOfOthers ? ", of other vessels" : " (no stretch clear of other vessels)");
     const BeamPlace line = probe.place(point.x, point.z);
     const double cosine = vessel.cosineTowardsArray(line.dirX, line.dirZ);
     // A still vessel shows no flow whichever way the lines meet it.
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
-        return skipped(format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)));
+        return skip(format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)), where);
     const double frequency = lumboGetParam("Color Tx Freq");
     const ColourWallFilter filter = colourWallFilter();
     const double cutoff = filter.cutoff;
     const double hzPerSpeed = dopplerShift(1.0, frequency); // once, not per pixel
-    const double slowest = slowestShare(board);
     const ColourLines lines(probe, lumboGetParam("Color Line Density"));
     FlowTally tally;
     std::vector<VesselPixel> pixels;
     picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         if (!vessel.contains(lateral, depth))
             return;
-        const bool shown = picture.coloured(x, y);
+        const bool coloured = picture.coloured(x, y);
+        const int level = picture.level(x, y);
         ++tally.inside;
-        tally.coloured += shown;
+        tally.coloured += coloured;
         const double speed = vessel.speedTowardsArray(lateral, depth, at.dirX, at.dirZ);
-        pixels.push_back({std::abs(speed) * hzPerSpeed, shown, shown && (picture.level(x, y) > 127) != (speed > 0)});
-        if (!point.inCore(vessel, lateral, depth))
+        pixels.push_back({std::abs(speed) * hzPerSpeed, coloured, level, coloured && (level > 127) != (speed > 0)});
+        if (!point.inCore(vessel, others, lateral, depth))
             return;
         ++tally.core;
         tally.truth += speed;
         tally.fastest = std::max(tally.fastest, std::abs(speed));
-        const int level = picture.level(x, y);
-        if (shown) {
+        if (coloured) {
             ++tally.colouredCore;
             tally.levels.add(level);
         }
@@ -230,99 +272,93 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
             return;
         ++tally.held;
         tally.heldTruth += lines.speed(vessel, at, speed);
-        if (shown) {
+        if (coloured) {
             ++tally.colouredHeld;
             tally.heldLevels.add(level);
         }
     });
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
-    if (vessel.peak <= 0)
-        return {share <= kStillShare, format("the board's vessel is still, %.0f %% of it coloured%s, at most %.0f %%",
-                                             share * 100, around.c_str(), kStillShare * 100)};
+    if (vessel.peak <= 0) {
+        const bool still = share <= kStillShare;
+        return reading(still,
+                       format("the board's vessel is still, %.0f %% of it coloured, at most %.0f %%%s", share * 100,
+                              kStillShare * 100, tissue.c_str()),
+                       format("still, %.0f %% coloured", share * 100), where);
+    }
     const double truth = tally.core ? tally.truth / tally.core : 0.0;
     if (!tally.core || truth == 0)
-        return skipped("too little of the vessel lies in the colour box");
+        return skip("too little of the vessel lies in the colour box", where);
     const double nyquist = nyquistSpeed(frequency, lumboGetParam("Color PRP"));
     if (nyquist <= 0)
-        return {false, "no colour pulse rate"};
+        return reading(false, "no colour pulse rate", "no colour pulse rate", where);
     // Past the Nyquist speed the level wraps round once to the other way;
     // past twice it no one wrap tells how often it went round.
     if (tally.fastest >= 2 * nyquist)
-        return skipped(format("the board's %.3f m/s along the colour lines lies beyond twice the %.3f m/s the "
+        return skip(format("the board's %.3f m/s along the colour lines lies beyond twice the %.3f m/s the "
                               "pulse rate shows",
-                              tally.fastest / 1e6, nyquist / 1e6));
+                              tally.fastest / 1e6, nyquist / 1e6),
+                       where);
     // Flow slower than the wall filter passes may show or not; a little
     // faster, it shows with its slower part taken away, too fast.
     const double shift = dopplerShift(std::abs(truth), frequency);
     if (shift < cutoff)
-        return skipped(format("the board's %.3f m/s along the colour lines at %.1f, %.1f mm shifts the echoes by "
-                              "%.0f Hz, below the wall filter's %.0f Hz",
-                              std::abs(truth) / 1e6, point.x / 1000, point.z / 1000, shift, cutoff));
-    // A picture shows a pulsing vessel at one moment of its cycle, which the
-    // speed its core's colour reads tells: its colour is held where the
-    // wall filter passes the flow of that moment, at least the slowest of
-    // the cycle.
-    const double moment =
-        !vessel.pulses ? 1.0
-        : tally.colouredCore
-            ? std::clamp(std::abs(colourSpeed(tally.levels.level()) / truth), slowest, 1.0)
-            : slowest;
+        return skip(format("the board's %.3f m/s along the colour lines shifts the echoes by %.0f Hz, below the "
+                              "wall filter's %.0f Hz",
+                              std::abs(truth) / 1e6, shift, cutoff),
+                       where);
+    // A pulsing vessel is held where the wall filter passes its flow all
+    // through the pass the picture shows: at the slowest of that pass.
+    const FlowShares during = vessel.sharesDuring(shown);
+    const std::string moment =
+        !vessel.pulses ? std::string()
+        : shown.known()
+            ? std::lround(during.slowest * 100) == std::lround(during.fastest * 100)
+                  ? format("at %.0f %% of its peak in this picture's pass", during.slowest * 100)
+                  : format("at %.0f-%.0f %% of its peak in this picture's pass", during.slowest * 100,
+                           during.fastest * 100)
+            : format("at %.0f %% of its peak at its slowest", during.slowest * 100);
     for (const VesselPixel& pixel : pixels)
-        if (pixel.shift * moment >= cutoff) {
+        if (pixel.shift * during.slowest >= cutoff) {
             ++tally.passed;
             tally.colouredPassed += pixel.shown;
             tally.otherWay += pixel.otherWay;
+            if (pixel.shown)
+                tally.passedLevels.add(pixel.level);
         }
-    // At its slowest a pulsing vessel may flow slower than the wall filter
-    // passes all over: a picture of that moment shows none of it.
-    const bool unheldPulse = vessel.pulses && tally.passed == 0;
-    if (!tally.colouredCore && unheldPulse)
-        return skipped(format("the flow pulses, and at its slowest, %.0f %% of its peak, the wall filter takes all "
-                              "of it: this picture shows none of its core",
-                              slowest * 100));
-    if (!tally.colouredCore)
-        return {false, format("%.0f %% of the vessel coloured%s, none of its core, within %.1f mm of its axis about "
-                              "%.1f, %.1f mm",
-                              share * 100, around.c_str(), kCoreShare * vessel.radius / 1000, point.x / 1000,
-                              point.z / 1000)};
-    // Blood near the vessel's wall flows too slowly for the wall filter to
-    // pass: the share is of the rest.
     const double flowing = tally.passed ? static_cast<double>(tally.colouredPassed) / tally.passed : 0.0;
-    const std::string faster =
-        tally.passed < tally.inside && !unheldPulse
-            ? format(", %.0f %% of where it flows faster than the wall filter passes%s", flowing * 100,
-                     vessel.pulses ? format(" at this moment, %.0f %% of its peak as its colour reads it", moment * 100)
-                                         .c_str()
-                                   : "")
-            : std::string();
+    std::string workings =
+        where + format("\n%.0f %% of the vessel coloured; %.0f %% of the %d pixels where its flow outruns the wall "
+                       "filter's %.0f Hz (order %d)%s%s, at least %.0f %% to read it by",
+                       share * 100, flowing * 100, tally.passed, cutoff, filter.order,
+                       moment.empty() ? "" : " ", moment.c_str(), kLeastCoverage * 100);
     // Flow past the top of the scale wraps to the other way's colours.
-    const std::string reversed =
-        tally.otherWay ? format(", %d of the %d pixels coloured where it outruns the wall filter drawn flowing the "
-                                "other way",
-                                tally.otherWay, tally.colouredPassed)
-                       : std::string();
-    const std::string coverage =
-        format("%.0f %% of the vessel coloured%s%s%s", share * 100, faster.c_str(), reversed.c_str(), around.c_str());
-    // Too few coloured pixels tell no speed, however near the board's their mean lies.
-    const bool covered = flowing >= kLeastCoverage;
-    if (!covered && !unheldPulse)
-        return {false, format("%s, at least %.0f %%: too little coloured to read a speed", coverage.c_str(),
-                              kLeastCoverage * 100)};
-    const bool aliased = tally.fastest > nyquist;
+    if (tally.otherWay)
+        workings += format("\n%d of the %d pixels coloured there drawn flowing the other way", tally.otherWay,
+                           tally.colouredPassed);
+    if (vessel.pulses && tally.passed == 0)
+        return skip(format("the flow pulses, %s, where the wall filter takes all of it", moment.c_str()), workings);
+    // Too few coloured pixels tell no speed, however near the board's their
+    // mean lies.
+    if (flowing < kLeastCoverage)
+        return reading(false,
+                       format("too little coloured to read a speed: %.0f %% of where its flow outruns the wall "
+                              "filter%s%s, under %.0f %%%s",
+                              flowing * 100, moment.empty() ? "" : " ", moment.c_str(), kLeastCoverage * 100,
+                              tissue.c_str()),
+                       format("%.0f %% coloured", flowing * 100), workings);
     if (vessel.pulses) {
-        const bool towards = colourSpeed(tally.levels.level()) > 0;
-        const std::string held =
-            tally.passed ? std::string()
-                         : format("; at this moment, %.0f %% of its peak as its colour reads it, the wall filter takes "
-                                  "all of its flow: the coverage is not held",
-                                  moment * 100);
-        return {towards == (truth > 0),
-                format("%s, %s the array at %.1f, %.1f mm, %s; the flow pulses: its speed is not held to one of "
-                       "the board's%s",
-                       coverage.c_str(), towards ? "towards" : "away from", point.x / 1000, point.z / 1000,
-                       towards == (truth > 0) ? "as the board's flows" : "the board's flows the other way",
-                       held.c_str())};
+        const bool towards = colourSpeed(tally.passedLevels.level()) > 0;
+        const bool right = towards == (truth > 0);
+        return reading(right,
+                       format("%s the array, %s; %.0f %% coloured where it outruns the wall filter %s%s",
+                              towards ? "towards" : "away from",
+                              right ? "as the board's flows" : "the board's flows the other way", flowing * 100,
+                              moment.c_str(), tissue.c_str()),
+                       format("%s the array%s, %.0f %% coloured", towards ? "towards" : "away from",
+                              right ? "" : " (the board's the other way)", flowing * 100),
+                       workings + "\nthe flow pulses: its speed is not held to one of the board's");
     }
+    const bool aliased = tally.fastest > nyquist;
     const auto unwrap = [&](double estimated, double against) {
         if (aliased)
             for (const double unwrapped : {estimated - 2 * nyquist, estimated + 2 * nyquist})
@@ -338,18 +374,36 @@ Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulat
     const double estimated = speedHeld ? unwrap(colourSpeed(tally.heldLevels.level()), heldTruth)
                                        : unwrap(colourSpeed(tally.levels.level()), truth);
     const bool towards = estimated > 0;
+    const bool right = towards == (truth > 0);
     const double error = std::abs(estimated - heldTruth) / std::abs(heldTruth);
-    const std::string wrapped =
-        aliased ? format("; past the %.3f m/s the pulse rate shows along the lines, unwrapped", nyquist / 1e6) : "";
-    const std::string against =
-        speedHeld ? format("%.0f %% off", error * 100)
-                  : format("its %.0f Hz within %.0f times the wall filter's %.0f Hz, which takes its slower part "
-                           "away: the speed is not held to the board's",
+    workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
+                       "depth, a pixel between two lines their estimates interpolated; the vessel %.3f m/s on its "
+                       "axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
+                       vessel.peak / 1e6, degreesOf(cosine), nyquist / 1e6);
+    if (aliased)
+        workings += ", the flow past it unwrapped";
+    const std::string coverage = format("%.0f %% coloured%s", flowing * 100, tissue.c_str());
+    if (!speedHeld) {
+        workings += format("\nits %.0f Hz within %.0f times the wall filter's %.0f Hz, which takes its slower part "
+                           "away: the speed is not held",
                            shift, filter.reach(), cutoff);
-    return {towards == (truth > 0) && (!speedHeld || error <= 0.15),
-            format("%s, %s the array, %.3f m/s at %.1f, %.1f mm (board %.3f, %s)%s", coverage.c_str(),
-                   towards ? "towards" : "away from", estimated / 1e6, point.x / 1000, point.z / 1000,
-                   heldTruth / 1e6, against.c_str(), wrapped.c_str())};
+        return reading(right,
+                       format("%s the array, %s, %s; %.0f Hz, too near the wall filter's %.0f Hz for a speed",
+                              towards ? "towards" : "away from",
+                              right ? "as the board's flows" : "the board's flows the other way", coverage.c_str(),
+                              shift, cutoff),
+                       format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
+                       workings);
+    }
+    workings += format("\nat most %.0f %% off", kMostSpeedError * 100);
+    const bool passed = right && error <= kMostSpeedError;
+    return reading(passed,
+                   format("%.3f m/s %s the array (board %.3f as the lines sample it, %.0f %% off; vessel %.3f at "
+                          "%.0f°), %s",
+                          estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, error * 100,
+                          vessel.peak / 1e6, degreesOf(cosine), coverage.c_str()),
+                   format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, heldTruth / 1e6, error * 100),
+                   workings);
 }
 
 } // namespace lumbo_image

@@ -7,6 +7,7 @@
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/ColourPicture.h"
 #include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <string>
@@ -21,14 +22,28 @@ namespace lumbo_image {
 // the second order or more, flow within a few times its cut-off is held to
 // its colour and direction but not its speed.
 // The speed is held to the board's flow as the colour lines sample it:
-// a pixel between two lines shows their estimates interpolated.
-// A picture shows a pulsing vessel at one moment of its cycle: it is held
-// to its colour where the flow of that moment, as its core's colour reads
-// it and no slower than the cycle's slowest, outruns the wall filter, and
-// to its direction; not to a speed. The text
-// leaves out the check's name; `around` names the tissue's colour.
-Check checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
-                      const simulators::PciSimulatedPhantom& phantom, const std::string& around);
+// a pixel between two lines shows their estimates interpolated. Where
+// another vessel's blood flows through it, its flow is read clear of that.
+// A picture shows a pulsing vessel at one moment of its cycle, the pass
+// `shown` of the board's run (over its whole cycle where that is not
+// known): it is held to its colour where the flow of that pass outruns the
+// wall filter all through it, and to its direction; not to a speed.
+// `around` names the tissue's colour beside the vessel's.
+struct VesselFlowReading {
+    // The reading, without the check's name; `workings` how it was made.
+    Check check;
+    // The verdict in a few words, for a line that names several vessels.
+    std::string brief;
+    // Where its flow was read: its own place, apart from a vessel crossing
+    // it; not placed where no stretch of it lay clear of its ends, edges
+    // and other vessels.
+    double x = 0, z = 0;
+    bool placed = false;
+};
+// `board` is one of `phantom`'s vessels, told from the others by its place in them.
+VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
+                                  const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown,
+                                  const std::string& around = {});
 
 // The wall filter the colour velocity is estimated through, as the
 // configuration sets it for the B display, which draws the colour: its

@@ -1,5 +1,8 @@
 #include "lumbo-image/phantom/PhantomMotion.h"
 
+#include <algorithm>
+#include <numbers>
+
 namespace lumbo_image {
 
 PhantomVessel::PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v)
@@ -17,6 +20,27 @@ double PhantomVessel::speedTowardsArray(double x, double z, double dirX, double 
 {
     const double r = offAxis(x, z) / radius;
     return peak * (1 - r * r) * cosineTowardsArray(dirX, dirZ);
+}
+
+FlowShares PhantomVessel::sharesDuring(const BoardTime& during) const
+{
+    if (!pulses)
+        return {};
+    // The board's flow swings as 1 - p (1 - cos 2πt/T) / 2 of its peak.
+    const double p = std::clamp(pulsatility, 0.0, 1.0);
+    const auto share = [&](double t) { return 1 - p * (1 - std::cos(2 * std::numbers::pi * t / periodSeconds)) / 2; };
+    if (!during.known() || during.to - during.from >= periodSeconds)
+        return {1 - p, 1};
+    // Its slowest at half periods, its fastest at whole ones: either lies
+    // at an end of the stretch or at one of those within it.
+    FlowShares shares{std::min(share(during.from), share(during.to)), std::max(share(during.from), share(during.to))};
+    const double halves = std::ceil(2 * during.from / periodSeconds);
+    for (double k = halves; k * periodSeconds / 2 <= during.to; ++k) {
+        const double at = share(k * periodSeconds / 2);
+        shares.slowest = std::min(shares.slowest, at);
+        shares.fastest = std::max(shares.fastest, at);
+    }
+    return shares;
 }
 
 bool PhantomVessel::contains(double x, double z) const

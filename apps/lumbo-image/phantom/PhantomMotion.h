@@ -11,6 +11,19 @@
 
 namespace lumbo_image {
 
+// A stretch of the board's time, seconds from the start of its run (the
+// clock its shots fire by starts over with every run); not known while it
+// ends before it begins.
+struct BoardTime {
+    double from = 0, to = -1;
+    bool known() const { return to >= from; }
+};
+
+// The slowest and the fastest of a flow over a time, as shares of its peak.
+struct FlowShares {
+    double slowest = 1, fastest = 1;
+};
+
 struct PhantomVessel {
     explicit PhantomVessel(const simulators::PciSimulatedMotion::Vessel& v);
 
@@ -33,6 +46,9 @@ struct PhantomVessel {
     double cosineTowardsArray(double dirX = 0, double dirZ = 1) const;
     // The blood's speed at (x, z) along such a beam: positive towards the array.
     double speedTowardsArray(double x, double z, double dirX, double dirZ) const;
+    // The share of its peak the flow has over `during`; over its whole
+    // cycle where that is not known.
+    FlowShares sharesDuring(const BoardTime& during) const;
     // Whether (x, z) lies inside the vessel.
     bool contains(double x, double z) const;
     // Distance from the axis, µm.

@@ -18,6 +18,12 @@ int ImageCount::count()
     return m_images;
 }
 
+int ImageCount::lastCounter()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastCounter;
+}
+
 void ImageCount::timeFromNow()
 {
     std::lock_guard lock(m_mutex);
@@ -30,12 +36,13 @@ double ImageCount::perSecond()
     return m_times.perSecond();
 }
 
-void ImageCount::arrived()
+void ImageCount::arrived(int counter)
 {
     const auto now = Clock::now();
     {
         std::lock_guard lock(m_mutex);
         ++m_images;
+        m_lastCounter = counter;
         m_times.add(now);
     }
     m_arrived.notify_all();

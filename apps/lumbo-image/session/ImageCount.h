@@ -11,12 +11,15 @@ namespace lumbo_image {
 
 class ImageCount {
 public:
-    static void onImage(void* user, int, int) { static_cast<ImageCount*>(user)->arrived(); }
+    static void onImage(void* user, int counter, int) { static_cast<ImageCount*>(user)->arrived(counter); }
 
     // Waits until an image newer than `seen` exists, an interrupt or the
     // time limit; the count then.
     int waitNewer(int seen, std::chrono::milliseconds limit);
     int count();
+    // The hardware counter of the frame the newest image was made of; -1
+    // before the first.
+    int lastCounter();
 
     // The images a second from now on: the pace of those that came since
     // (ArrivalPace::perSecond); 0 before two came. The pace, not a count
@@ -30,11 +33,12 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    void arrived();
+    void arrived(int counter);
 
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     int m_images = 0;
+    int m_lastCounter = -1;
     ArrivalPace m_times;
 };
 

@@ -43,14 +43,13 @@ double fastestAlongLines(const PhantomVessel& vessel, const ProbeGeometry& probe
     return fastest;
 }
 
-// The colour scale for the vessel: a shorter colour pulse period where its
-// flow along the lines comes near the top of the scale, as the spectral
-// scale; never shorter than the box's depth allows (the period has no
-// range of its own: the sequencer refuses what the box's lines cannot
-// time), and lengthened to that where the box lies deeper than the period
-// reaches. Flow faster than that
-// scale shows wraps, as on any board.
-void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int bottomSample)
+// The colour pulse period for the vessel: a shorter one where its flow
+// along the lines comes near the top of the scale, as the spectral scale;
+// never shorter than the box's depth allows (the period has no range of its
+// own: the sequencer refuses what the box's lines cannot time), and
+// lengthened to that where the box lies deeper than the period reaches.
+// Flow faster than that scale shows wraps, as on any board.
+int colourPeriod(const PhantomVessel& vessel, const ProbeGeometry& probe, int bottomSample)
 {
     const int period = lumboGetParam("Color PRP");
     const double along = fastestAlongLines(vessel, probe);
@@ -58,9 +57,7 @@ void aimColourScale(const PhantomVessel& vessel, const ProbeGeometry& probe, int
     int wanted = period;
     if (shown > 0 && along > kColourScaleShare * shown)
         wanted = static_cast<int>(std::floor(period * kColourScaleShare * shown / along));
-    wanted = std::max(wanted, shortestColourPeriod(bottomSample));
-    if (wanted != period)
-        lumboSetParamI("Color PRP", wanted);
+    return std::max(wanted, shortestColourPeriod(bottomSample));
 }
 
 // The colour box, its size kept, centred on the vessel's echoes: across on
@@ -88,8 +85,16 @@ void aimColourBox(const simulators::PciSimulatedPhantom& phantom, const ImagedFi
     const int height = std::min(box.bottom - box.top, last - first);
     const int left = place(at.line, width, std::min(image.left, image.right), std::max(image.left, image.right));
     const int top = place(echoSample(phantom, at.along, colourRate), height, first, last);
+    // Each setting is sequenced as it is set: a box deeper than the period
+    // times would be refused, so a longer period goes in before the box and
+    // a shorter one after it.
+    const int period = lumboGetParam("Color PRP");
+    const int wanted = colourPeriod(*vessel.target, field.probe, top + height);
+    if (wanted > period)
+        lumboSetParamI("Color PRP", wanted);
     lumboSetParamR("Color Rect", left, top, left + width, top + height);
-    aimColourScale(*vessel.target, field.probe, top + height);
+    if (wanted < period)
+        lumboSetParamI("Color PRP", wanted);
 }
 
 // The shortest pulse period (µs) the gate's line allows, as the sequencer

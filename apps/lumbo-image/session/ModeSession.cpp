@@ -165,7 +165,12 @@ bool ModeSession::showsMode()
 
 CheckInputs ModeSession::inputs(const BReference& b) const
 {
-    return {m_run.phantom, b.contrast, m_mode.number == 1 ? &wallTrace() : nullptr, b.points};
+    // The display shows a frame a pass, its counter the pass of the run
+    // from 0, as the board's clock counts the passes.
+    const int pass = m_images.lastCounter();
+    const double rate = lumboGetFrameRate();
+    const BoardTime shown = pass >= 0 && rate > 0 ? BoardTime{pass / rate, (pass + 1) / rate} : BoardTime{};
+    return {m_run.phantom, b.contrast, m_mode.number == 1 ? &wallTrace() : nullptr, b.points, shown};
 }
 
 double ModeSession::seconds() const
