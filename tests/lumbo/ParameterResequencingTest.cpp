@@ -2,6 +2,7 @@
 #include "WaitFor.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/Displays.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
 #include "lumbo/lumbo.h"
