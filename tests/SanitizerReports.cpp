@@ -6,6 +6,8 @@
 // returning while a worker reports), the report would stop after its first
 // lines, before its stacks are symbolized. Once a report has begun, the
 // program's exit waits: the reporting thread ends the process itself.
+#include "SanitizerReports.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -24,6 +26,11 @@ void awaitReport()
 [[maybe_unused]] const int g_awaiting = std::atexit(awaitReport);
 
 } // namespace
+
+bool kvztest::sanitizerReportBegun()
+{
+    return g_reportBegun.load();
+}
 
 // The address checker calls this as it begins a report.
 extern "C" void __asan_on_error()

@@ -1,8 +1,8 @@
+#include "SanitizerReports.h"
 #include "platform/ChildOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,15 +24,13 @@ TEST(SanitizerReportChild, DISABLED_AWorkerFaultsAsTheProgramEnds)
 {
     auto* block = new long[4];
     delete[] block;
-    std::atomic<bool> faulting{false};
-    std::thread worker([&] {
-        faulting = true;
-        block[1] = 5;
-    });
+    std::thread worker([block] { block[1] = 5; });
     worker.detach();
-    while (!faulting)
+    // The end comes once the report has begun, however long the worker
+    // takes to reach it on a loaded machine.
+    const auto start = std::chrono::steady_clock::now();
+    while (!kvztest::sanitizerReportBegun() && std::chrono::steady_clock::now() - start < 60s)
         std::this_thread::yield();
-    std::this_thread::sleep_for(2ms);
     std::exit(0);
 }
 
