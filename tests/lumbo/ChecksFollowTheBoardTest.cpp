@@ -486,12 +486,20 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
 }
 
 // Points either side of a bright one are held where they stand clear of
-// its skirt: the same picture held to the pair a millimetre further out
-// fails, the farthest named.
-TEST_F(SpeckleAboutPointsTest, APairBesideABrightOneDrawnOutOfPlaceFails)
+// its skirt, and a faint point in a cyst where it lies: the same pictures
+// held to the pair a millimetre further out, or to the faint point a
+// millimetre aside in its cyst, fail, the farthest named.
+TEST_F(SpeckleAboutPointsTest, PointsBesideABrightOneOrInACystDrawnOutOfPlaceFail)
 {
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageBoard(kBesideABrightOne, 1, 40, "b", checks));
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kPointInACyst, 1, 50, "b", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    const lumbo_image::Check aside = lumbo_image::checkPoints(
+        0, phantomOf("sound 1540\nspeckle 1 2 300\ncyst -10000 45000 3000\npoint -9000 45000 600\n"));
+    EXPECT_FALSE(aside.passed) << aside.text;
+
+    ASSERT_NO_FATAL_FAILURE(imageOnProbe(1, kBesideABrightOne, "b", checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
     EXPECT_NE(checks[0].text.find("3 of 3 in place"), std::string::npos) << checks[0].text;
