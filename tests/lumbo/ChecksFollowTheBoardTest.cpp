@@ -58,6 +58,22 @@ wall -14000 -2000 35000 4000 800 700
 constexpr const char* kPointsByTheEnds = "sound 1540\npoint -7000 20000 6000\npoint -3500 20000 6000\n"
                                          "point 0 20000 6000\npoint 3500 20000 6000\npoint 7000 20000 6000\n";
 
+// Points of the usual strength 4 mm either side of one ten times as strong:
+// each stands clear of the bright one's skirt, the other at its mirror.
+constexpr const char* kBesideABrightOne =
+    "sound 1540\nspeckle 1 2 300\npoint 0 30000 60000\npoint -4000 30000 6000\npoint 4000 30000 6000\n";
+
+// Points a hundred times fainter 4 mm either side of a bright one just
+// under the face: on the convex probe they show no top of their own in its
+// skirt.
+constexpr const char* kInABrightOnesSkirt =
+    "sound 1540\nspeckle 1 2 300\npoint 0 3000 60000\npoint -4000 3000 600\npoint 4000 3000 600\n";
+
+// A point 20 dB fainter than the usual at the middle of a cyst: drawn on
+// the cyst's black, fainter than the speckle beyond its wall.
+constexpr const char* kPointInACyst =
+    "sound 1540\nspeckle 1 2 300\ncyst -10000 45000 3000\npoint -10000 45000 600\n";
+
 // On the small linear probe at 120 mm the point by the array's end at 80 mm
 // lies whole in the B picture, while compound's wider spot there runs into
 // the picture's edge: compound is held to B on the other two.
@@ -357,6 +373,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "not parting from a neighbour: no width", true},
                       Case{"PointsByTheSmallProbesEnds", 3, kPointsByTheEnds, 0, "b",
                            "5 of 5 in place", true},
+                      Case{"PointsBesideABrightOne", 2, kBesideABrightOne, 0, "b", "3 of 3 in place", true},
+                      Case{"PointsBesideABrightOneOnTheSmallProbe", 3, kBesideABrightOne, 0, "b", "3 of 3 in place",
+                           true},
+                      Case{"PointsInABrightOnesSkirt", 2, kInABrightOnesSkirt, 20, "b",
+                           "; 2 on a brighter neighbour (no top 6 dB clear of its skirt)", true},
+                      Case{"FaintPointInACyst", 1, kPointInACyst, 50, "b", "1 of 1 in place", true},
+                      Case{"FaintPointInACystInCompound", 2, kPointInACyst, 50, "compound", "points against B: 1 ",
+                           true},
                       Case{"PointUnderTheConvexEnd", 2, kUnderTheConvexEnd, 0, "b",
                            "1 of 1 in place", true},
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
@@ -438,8 +462,8 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), {&row, 80, true}, checks));
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"( with 0\.\d\d of speckle pull\))")))
-        << checks[0].text;
+    EXPECT_TRUE(std::regex_search(checks[0].workings, std::regex(R"( with 0\.\d\d of speckle and skirt pull\n)")))
+        << checks[0].workings;
     // The pictures as they are, held to the row moved.
     for (const auto& [dx, dz] : {std::pair{1000, 0}, std::pair{0, 1000}}) {
         std::string moved = "sound 1540\nspeckle 1 2 300\n";
@@ -461,6 +485,31 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     EXPECT_NE(checks[0].text.find("of 9 in place"), std::string::npos) << checks[0].text;
     // No width but one measured in the picture.
     EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
+}
+
+// Points either side of a bright one are held where they stand clear of
+// its skirt, and a faint point in a cyst where it lies: the same pictures
+// held to the pair a millimetre further out, or to the faint point a
+// millimetre aside in its cyst, fail, the farthest named.
+TEST_F(SpeckleAboutPointsTest, PointsBesideABrightOneOrInACystDrawnOutOfPlaceFail)
+{
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kPointInACyst, 1, 50, "b", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    const lumbo_image::Check aside = lumbo_image::checkPoints(
+        0, phantomOf("sound 1540\nspeckle 1 2 300\ncyst -10000 45000 3000\npoint -9000 45000 600\n"));
+    EXPECT_FALSE(aside.passed) << aside.text;
+
+    ASSERT_NO_FATAL_FAILURE(imageOnProbe(1, kBesideABrightOne, "b", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("3 of 3 in place"), std::string::npos) << checks[0].text;
+    const lumbo_image::Check out = lumbo_image::checkPoints(
+        0, phantomOf("sound 1540\nspeckle 1 2 300\npoint 0 30000 60000\npoint -5000 30000 6000\n"
+                     "point 5000 30000 6000\n"));
+    EXPECT_FALSE(out.passed) << out.text;
+    EXPECT_TRUE(std::regex_search(out.text, std::regex(R"(farthest \d\.\d\d mm off at -?5\.0, 30\.0, )"))) << out.text;
 }
 
 // The line that names the two speeds and the depth scale they give.
@@ -824,7 +873,7 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     lumboShutdown();
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(widest \d+\.\d\d mm wide at )")))
+    EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(widest \d+\.\d\d mm at )")))
         << checks[0].text;
 }
 

@@ -420,39 +420,57 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
     }
 }
 
-// A faint point's top found on a white plateau that a far brighter
-// neighbour spreads further to one side than the other (the convex fan's
-// near field): read through the neighbour's place, the other side lies
-// under the skirt's margin, but both tops are white and the picture cannot
-// say whose the white is. A grey top beside the white neighbour is read
-// on the other side as before.
-TEST(FaintSpotTest, AWhiteTopBesideAWhiteNeighbourIsOnItsSkirt)
+// A point's top beside a far brighter neighbour is its own where it falls
+// 6 dB on the way to the neighbour before the skirt rises above it, and
+// stands 6 dB under the skirt's brightest: whatever lies at its mirror
+// through the neighbour (another point of a row laid out either side of
+// it), it is placed; a shoulder on the skirt, or a bump as bright as the
+// neighbour's own top (its lobe as much as a point), is not. The row's
+// levels along one row of the picture, the neighbour's place at column 24.
+TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
 {
-    GreyImage image;
-    image.width = 64;
-    image.height = 16;
-    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
-    // White from column 14 to 40, falling to grey 200 to the left of it.
-    for (int v = 0; v < image.height; ++v)
+    const auto row = [](const std::function<int(int)>& level) {
+        GreyImage image;
+        image.width = 64;
+        image.height = 16;
+        image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
         for (int u = 0; u < image.width; ++u)
-            image.pixels[static_cast<std::size_t>(v * image.width + u)] =
-                static_cast<unsigned char>(u >= 14 && u <= 40 ? 255 : u < 14 ? 200 : 0);
-    const std::vector<lumbo_image::PixelSpot> brighter{{24, 8, true}};
-    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, brighter));
-    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 50, 8, 120, brighter));
-    EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, 38, 8, 255, {}));
-    // Grey 200 at column 8 is read at column 40, white: on its skirt.
-    EXPECT_TRUE(lumbo_image::onBrighterSkirt(image, 8, 8, 200, brighter));
-    // An echo one row thick, the neighbour's place between rows: mirrored,
-    // the top lands a row off the skirt's crest, which is read all the same.
-    GreyImage thin;
-    thin.width = 64;
-    thin.height = 16;
-    thin.pixels.assign(static_cast<std::size_t>(thin.width * thin.height), 0);
-    for (int u = 0; u < thin.width; ++u)
-        thin.pixels[static_cast<std::size_t>(8 * thin.width + u)] = 220;
-    EXPECT_TRUE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 8.6, true}}));
-    EXPECT_FALSE(lumbo_image::onBrighterSkirt(thin, 38, 8, 220, {{24, 10.6, true}}));
+            image.pixels[static_cast<std::size_t>(8 * image.width + u)] =
+                static_cast<unsigned char>(std::clamp(level(u), 0, 255));
+        return image;
+    };
+    // A white neighbour falling 12 grey a column either side.
+    const auto skirt = [](int u) { return 255 - 12 * std::max(0, std::abs(u - 24) - 2); };
+    // A bump of its own at column c, `top` grey, falling 15 grey a column.
+    const auto bump = [](int u, int c, int top) { return top - 15 * std::abs(u - c); };
+    struct Case {
+        const char* name;
+        std::function<int(int)> level;
+        int x, top;
+        bool onSkirt;
+    };
+    const Case cases[] = {
+        {"a top either side, a dip between", [&](int u) { return std::max({skirt(u), bump(u, 40, 200), bump(u, 8, 200)}); },
+         40, 200, false},
+        {"a shoulder on the skirt", [&](int u) { return std::max(skirt(u), bump(u, 36, 150)); }, 36, 150, true},
+        {"a bump as bright as the neighbour", [&](int u) { return std::max(skirt(u), bump(u, 40, 245)); }, 40, 245,
+         true},
+        {"white beside white", [](int u) { return u >= 14 && u <= 40 ? 255 : 0; }, 38, 255, true},
+        {"no neighbour drawn", [&](int u) { return bump(u, 40, 200); }, 40, 200, false},
+    };
+    for (const Case& c : cases) {
+        const GreyImage image = row(c.level);
+        ASSERT_EQ(image.at(c.x, 8), c.top) << c.name;
+        EXPECT_EQ(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, {{24, 8, true}}), c.onSkirt) << c.name;
+        EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, {})) << c.name;
+    }
+    // How far the top falls on the way, and under the skirt's top, in dB.
+    const lumbo_image::BesideBrighter clear = lumbo_image::besideBrighter(row(cases[0].level), 40, 8, 200, {24, 8, true});
+    EXPECT_GT(clear.dip, lumbo_image::kStandsClearDb);
+    EXPECT_NEAR(clear.under, 55 * lumbo_image::kDbPerGrey, 1e-9);
+    // An echo one row thick, the neighbour's place between rows: its crest
+    // is read within a pixel across the way.
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(row([](int) { return 220; }), 38, 8, 220, {{24, 8.6, true}}));
 }
 
 // A point so bright that the display clips its top white over a millimetre
@@ -485,6 +503,14 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     const lumbo_image::SpotMeasure grey = lumbo_image::measureSpot(drawnSpot(spot), search);
     ASSERT_TRUE(grey.top);
     EXPECT_FALSE(grey.clipped);
+    // A top whose brightest pixel lies a few grey under white (250: the
+    // point lies between rows) is clipped, however few of its pixels reach
+    // there; one 15 grey under that is not.
+    const GreyImage nearWhite = drawnSpot(spot, 256);
+    ASSERT_EQ(nearWhite.at(brightestPixel(nearWhite).first, brightestPixel(nearWhite).second), 250);
+    EXPECT_FALSE(lumbo_image::clippedMiddle(nearWhite, 30, 22, 20, 20).valid);
+    EXPECT_TRUE(lumbo_image::measureSpot(nearWhite, search).clipped);
+    EXPECT_FALSE(lumbo_image::measureSpot(drawnSpot(spot, 241), search).clipped);
     EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
 }
 

@@ -42,8 +42,30 @@ bool placeable(const DrawnPoint& drawn)
 // where there are any.
 std::string onBrighterText(int count)
 {
-    return count ? format("; %d on a brighter neighbour (its skirt within %.0f dB of their tops)", count, kSkirtDb)
+    return count ? format("; %d on a brighter neighbour (no top %.0f dB clear of its skirt)", count, kStandsClearDb)
                  : std::string();
+}
+
+// One point's reading, a line of the check's workings.
+std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& spot, const PointAllowance& allowance,
+                          double crowding, double pixels)
+{
+    std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
+    if (!spot.top)
+        return line + "no top\n";
+    line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull)",
+                   spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull) / 1000,
+                   allowance.offset / 1000, crowding / 1000, spot.pull / 1000);
+    line += spot.clipped      ? std::string(", clipped white: no width")
+            : spot.width >= 0 ? format(", %.2f mm wide (at most %.2f)", spot.width / 1000,
+                                     (kWidthAllowance * allowance.width + pixels) / 1000)
+                              : std::string(", no width");
+    line += format(", %.1f dB over the speckle", spot.below);
+    if (spot.onBrighter)
+        line += ", on a brighter neighbour's skirt";
+    else if (spot.clear < spot.below)
+        line += format(", %.1f dB over a brighter neighbour's skirt", spot.clear);
+    return line + "\n";
 }
 
 // The board's points that the check leaves out, said where there are any.
@@ -82,17 +104,27 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
 {
     SpotMeasure spot;
     const int mx = search.micronsX, my = search.micronsY;
-    const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my);
+    const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my, search.within);
     // The brightest pixel on the edge of a search that no neighbour cut
-    // is a flank of a spot further off, not a top.
-    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my));
+    // is a flank of a spot further off, not a top; so is one beside a
+    // brighter pixel the search does not keep to (a cyst's wall).
+    const auto bordersBrighter = [&] {
+        for (int v = found.y - 1; v <= found.y + 1; ++v)
+            for (int u = found.x - 1; u <= found.x + 1; ++u)
+                if (image.contains(u, v) && !search.within(u, v) && image.at(u, v) > found.grey)
+                    return true;
+        return false;
+    };
+    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my)) &&
+               !(search.within && bordersBrighter());
     if (!spot.top)
         return spot;
-    spot.onBrighter = onBrighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    spot.peak = found.grey;
+    spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, mx, my, search.within, search.brighter);
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
-    spot.clipped = clipped.valid;
+    spot.clipped = clipped.valid || found.grey >= 255 - kClippedGreys;
     const PixelSpot peak = clipped.valid ? clipped
                                          : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
                                                              std::min(search.radius, kPeakReach), mx, my,
@@ -126,12 +158,15 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // beam, or as the spot is drawn where that is wider) and of the other
     // points' spots.
     const double lobe = std::max(search.beamWidth, spot.width);
-    const int speckle = search.inField && lobe > 0 ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe,
-                                                                   mx, my, search.others, search.inField)
-                                                   : -1;
-    spot.pull = specklePull(search.beamWidth, found.grey, speckle);
+    const auto kept = [&](int u, int v) { return search.inField(u, v) && (!search.within || search.within(u, v)); };
+    const int speckle = search.inField && lobe > 0
+                            ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, search.others, kept)
+                            : -1;
+    const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt));
     spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
-    if (spot.below < kWidthShowsDb)
+    spot.clear = (found.grey - std::max({speckle, skirt, 0})) * kDbPerGrey;
+    if (spot.clear < kWidthShowsDb)
         spot.width = -1;
     return spot;
 }
@@ -152,6 +187,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : phantom.points())
         places.push_back(pixelOf(display, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
+    std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
+                                  "(mm) against what it may be, its width (mm) against what it may be, and how "
+                                  "far its top stands over the speckle about it (dB):\n");
     double worst = -1, widest = -1;
     double farthestOffset = 0, farthestAllowed = 0, farthestRadius = 0, farthestPull = 0;
     const PhantomPointTarget* farthest = nullptr;
@@ -190,9 +228,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
+        search.within = cystInterior(display, phantom, point, search.beamWidth);
         const SpotMeasure spot = measureSpot(image, search);
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
+        const double clear = spot.clear;
+        workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
         // A top that may be a far brighter neighbour's skirt, or stands too
         // little above the speckle about it to be told from a grain: such
         // a point is neither placed nor failed.
@@ -225,7 +266,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // A spot too faint to fall 6 dB clear of the speckle shows no width;
         // nor one that stays that bright as far as it is followed.
         if (width < 0) {
-            ++(below >= kWidthShowsDb ? unbounded : faint);
+            ++(clear >= kWidthShowsDb ? unbounded : faint);
             continue;
         }
         // Against the width allowed there, and the pixels it is drawn on.
@@ -242,32 +283,44 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const int total = static_cast<int>(points.size());
     const bool placed = within + unplaced + onSkirt == total;
     const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt == total;
+    // The line says where the farthest and the widest lie when they fail;
+    // the workings always.
     std::string text = format("points: %d of %zu in place", within, points.size());
     if (farthest) {
-        text += farthestOffset >= 1e9 ? format(" (no spot's top within %.2f mm", farthestRadius / 1000)
-                                      : format(" (farthest %.2f mm off", farthestOffset / 1000);
-        text += format(" at %.1f, %.1f, at most %.2f", farthest->x / 1000, farthest->z / 1000, farthestAllowed / 1000);
-        if (farthestPull >= 5)
-            text += format(" with %.2f of speckle pull", farthestPull / 1000);
-        text += ")";
+        const std::string where = format(" at %.1f, %.1f", farthest->x / 1000, farthest->z / 1000);
+        const bool far = worst > 1;
+        const std::string off = farthestOffset >= 1e9 ? format("no spot's top within %.2f mm", farthestRadius / 1000)
+                                                      : format("farthest %.2f mm off", farthestOffset / 1000);
+        text += format(" (%s%s, at most %.2f)", off.c_str(), far ? where.c_str() : "", farthestAllowed / 1000);
+        workings += format("%s%s, at most %.2f with %.2f of speckle and skirt pull\n", off.c_str(), where.c_str(),
+                           farthestAllowed / 1000, farthestPull / 1000);
+    }
+    if (broadest) {
+        const std::string where = format(" at %.1f, %.1f", broadest->x / 1000, broadest->z / 1000);
+        const double most = kWidthAllowance * broadestAllowed + 2.0 * mx;
+        text += format("; %d narrow (widest %.2f mm%s, at most %.2f)", narrow, broadestFound / 1000,
+                       widest > 1 ? where.c_str() : "", most / 1000);
+        workings += format("widest %.2f mm%s, at most %.2f: %.1f times the %.2f the array and focus allow there "
+                           "and two pixels\n",
+                           broadestFound / 1000, where.c_str(), most / 1000, kWidthAllowance, broadestAllowed / 1000);
     }
     text += edgePoints(phantom, field);
     if (unplaced)
-        text += format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb);
+        text += format("; %d too faint to place", unplaced);
     text += onBrighterText(onSkirt);
-    if (broadest)
-        text += format("; %d narrow (widest %.2f mm wide at %.1f, %.1f, at most %.2f)", narrow,
-                       broadestFound / 1000, broadest->x / 1000, broadest->z / 1000,
-                       (kWidthAllowance * broadestAllowed + 2.0 * mx) / 1000);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)
-        text += format("; %d too faint for a width (under %.0f dB over the speckle)", faint, kWidthShowsDb);
+        text += format("; %d too faint for a width", faint);
     if (white)
         text += format("; %d clipped white: no width", white);
     if (unbounded)
         text += format("; %d not falling 6 dB across the beam: no width", unbounded);
-    return {placed && sharp, text};
+    if (unplaced || faint)
+        workings += format("too faint to place: under %.0f dB over the speckle; for a width: under %.0f dB over the "
+                           "speckle or a brighter neighbour's skirt\n",
+                           kPlaceShowsDb, kWidthShowsDb);
+    return {placed && sharp, text, true, workings};
 }
 
 Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
@@ -388,7 +441,7 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     // To the board, as far as B may draw it there and 0.3 mm: compound's
     // own pull is spent on the way to B's spot, not again beyond it, or
     // points moved a millimetre would pass under a deep beam.
-    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, b.speckle);
+    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, std::max(b.speckle, b.skirt));
     held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
     held.allowedBoard = allowance.offset + bOwn + kAgainstB;
     // The speckle in either picture against B's top, in amplitude: against
@@ -398,14 +451,16 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
         return speckle > 0 ? std::min(std::pow(10.0, -(b.peak - speckle) * kDbPerGrey / 20), 0.5) : 0.0;
     };
     held.fainter = (b.peak - drawn.peak) * kDbPerGrey;
-    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(b.speckle)) - 20 * std::log10(1 - share(drawn.speckle));
+    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(std::max(b.speckle, b.skirt))) -
+                          20 * std::log10(1 - share(std::max(drawn.speckle, drawn.skirt)));
     return held;
 }
 
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
 {
     const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
-    return crowding + specklePull(width, drawn.peak, drawn.speckle) + specklePull(width, b.peak, b.speckle);
+    return crowding + specklePull(width, drawn.peak, std::max(drawn.speckle, drawn.skirt)) +
+           specklePull(width, b.peak, std::max(b.speckle, b.skirt));
 }
 
 } // namespace lumbo_image

@@ -77,7 +77,9 @@ constexpr double kPlaceShowsDb = 10.0;
 // line along (dirX, dirZ); with the beam's width there, whether a
 // neighbour may crowd it (PointAllowance::crowding), the spots it must
 // part from, the other points' spots kept out of the speckle about it, and
-// the pixels the picture's field holds (none: no speckle taken).
+// the pixels the picture's field holds (none: no speckle taken). Where
+// `within` keeps the search to a cyst's interior about the point, its top
+// and the speckle about it are taken there alone (cystInterior).
 struct SpotSearch {
     PixelSpot at;
     double dirX = 0, dirZ = 1;
@@ -91,21 +93,27 @@ struct SpotSearch {
     // Neighbours far brighter on the board, whose skirt may hide the spot.
     std::vector<PixelSpot> brighter;
     std::function<bool(int, int)> inField;
+    PixelKeep within;
 };
 
 // What a point's spot shows: whether a top was found, how far it lies from
 // `at` (µm), its width 6 dB down across the beam (-1: none shows), the
-// speckle's pull on it and how far its top stands above that speckle (dB),
-// whether it parts from its neighbours, and whether its top may be a far
-// brighter neighbour's skirt (onBrighterSkirt): such a top places nothing.
+// pull on it of the speckle and of a far brighter neighbour's skirt it
+// stands clear of (brighterSkirt), how far its top stands above that
+// speckle (`below`, dB) and above both (`clear`, dB: its width shows from
+// kWidthShowsDb), whether it parts from its neighbours, and whether its
+// top may be a far brighter neighbour's skirt (onBrighterSkirt): such a
+// top places nothing.
 struct SpotMeasure {
     bool top = false;
-    double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb;
+    double offset = 1e9, width = -1, pull = 0, below = kPlaceShowsDb, clear = kWidthShowsDb;
     bool apart = true;
     bool onBrighter = false;
-    // A top the display clips white: how far down 6 dB below its true top
-    // lies, the picture does not show, and it gives no width.
+    // A top within kClippedGreys of white: how far down 6 dB below its true
+    // top lies, the picture does not show, and it gives no width.
     bool clipped = false;
+    // Its top's grey.
+    int peak = -1;
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);

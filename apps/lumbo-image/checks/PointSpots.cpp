@@ -22,10 +22,10 @@ GreyImage greyOf(const RgbImage& picture)
 }
 
 Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
-              const std::vector<PixelSpot>& others)
+              const std::vector<PixelSpot>& others, const PixelKeep& keep)
 {
     constexpr double kAcross = 2000, kAlong = 600; // µm either side of the peak
-    const FoundPoint peak = brightestNear(image, {x, y, true}, radius, micronsX, micronsY);
+    const FoundPoint peak = brightestNear(image, {x, y, true}, radius, micronsX, micronsY, keep);
     if (!peak.found || peak.grey <= 0)
         return {};
     const int floor = peak.grey - static_cast<int>(std::lround(6.0 / kDbPerGrey));
@@ -37,7 +37,7 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
     double weight = 0, sumX = 0, sumY = 0;
     for (int v = peak.y - ry; v <= peak.y + ry; ++v)
         for (int u = peak.x - rx; u <= peak.x + rx; ++u) {
-            if (!image.contains(u, v) || image.at(u, v) <= floor)
+            if (!image.contains(u, v) || image.at(u, v) <= floor || (keep && !keep(u, v)))
                 continue;
             // A pixel nearer another target's place is that one's.
             const double own = distance(u, v, x, y);
@@ -416,25 +416,71 @@ std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimu
     return brighter;
 }
 
+BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place)
+{
+    BesideBrighter beside;
+    const double length = std::hypot(place.x - x, place.y - y);
+    if (!place.valid || !image.contains(x, y) || !(length > 0))
+        return beside;
+    // Across the way, a pixel either side.
+    const double nx = -(place.y - y) / length, ny = (place.x - x) / length;
+    int lowest = top, brightest = top;
+    bool risen = false;
+    const int steps = static_cast<int>(std::ceil(2 * length));
+    for (int k = 1; k <= steps; ++k) {
+        const double u = x + (place.x - x) * k / steps, v = y + (place.y - y) * k / steps;
+        int level = -1;
+        for (int side = -1; side <= 1; ++side) {
+            const int pu = static_cast<int>(std::lround(u + side * nx)), pv = static_cast<int>(std::lround(v + side * ny));
+            if (image.contains(pu, pv))
+                level = std::max(level, int(image.at(pu, pv)));
+        }
+        if (level < 0)
+            continue;
+        risen = risen || level > top;
+        if (!risen)
+            lowest = std::min(lowest, level);
+        brightest = std::max(brightest, level);
+    }
+    beside.dip = (top - lowest) * kDbPerGrey;
+    beside.under = (brightest - top) * kDbPerGrey;
+    return beside;
+}
+
 bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
 {
-    const int floor = top - static_cast<int>(std::lround(kSkirtDb / kDbPerGrey));
-    const auto white = [&](int u, int v) { return image.contains(u, v) && image.at(u, v) >= 255 - kClippedGreys; };
     return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
-        const int u = static_cast<int>(std::lround(2 * place.x - x)), v = static_cast<int>(std::lround(2 * place.y - y));
-        // A white top beside a neighbour drawn white: how much of the white
-        // is the neighbour's, the clipped picture cannot tell (the convex
-        // fan's skirt is not even on either side of a point that near).
-        const bool bothWhite = top >= 255 - kClippedGreys && white(static_cast<int>(std::lround(place.x)),
-                                                                   static_cast<int>(std::lround(place.y)));
-        // The skirt's crest there: an echo a row or two thick, mirrored
-        // through a place between rows, lands on its flank.
-        int skirt = -1;
-        for (int row = v - 1; row <= v + 1; ++row)
-            if (image.contains(u, row))
-                skirt = std::max(skirt, int(image.at(u, row)));
-        return place.valid && (skirt >= floor || bothWhite);
+        const BesideBrighter beside = besideBrighter(image, x, y, top, place);
+        return place.valid && (beside.dip < kStandsClearDb || (beside.under > 0 && beside.under < kSkirtDb));
     });
+}
+
+int brighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
+{
+    int skirt = -1;
+    for (const PixelSpot& place : brighter)
+        if (place.valid)
+            skirt = std::max(skirt, top - static_cast<int>(std::lround(besideBrighter(image, x, y, top, place).dip /
+                                                                         kDbPerGrey)));
+    return skirt;
+}
+
+bool topOnBrighterSkirt(const GreyImage& image, const FoundPoint& found, const PixelSpot& at, double radius,
+                        int micronsX, int micronsY, const PixelKeep& keep, const std::vector<PixelSpot>& brighter)
+{
+    if (brighter.empty() || !found.found || micronsX <= 0 || micronsY <= 0)
+        return false;
+    if (onBrighterSkirt(image, found.x, found.y, found.grey, brighter))
+        return true;
+    const int rx = static_cast<int>(std::ceil(radius / micronsX)), ry = static_cast<int>(std::ceil(radius / micronsY));
+    const int cx = static_cast<int>(std::lround(at.x)), cy = static_cast<int>(std::lround(at.y));
+    for (int v = cy - ry; v <= cy + ry; ++v)
+        for (int u = cx - rx; u <= cx + rx; ++u)
+            if (image.contains(u, v) && image.at(u, v) + 1 >= found.grey && (u != found.x || v != found.y) &&
+                std::hypot((u - at.x) * micronsX, (v - at.y) * micronsY) <= radius && (!keep || keep(u, v)) &&
+                onBrighterSkirt(image, u, v, found.grey, brighter))
+                return true;
+    return false;
 }
 
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
@@ -461,21 +507,26 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         const double along = ProbeGeometry::current().place(point.x, point.z).along;
         const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
         const double radius = searchRadius(phantom, point, reach);
-        const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others);
+        const double beam = beamWidth ? beamWidth(along) : 0;
+        const PixelKeep keep = cystInterior(display, phantom, point, beam);
+        const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others, keep);
         DrawnPoint at{map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                       seed.valid && spot.found, point.x, point.z};
-        const double width = beamWidth && at.found ? beamWidth(along) : 0;
+        const double width = at.found ? beam : 0;
         if (width > 0) {
             const ImagedField field = ImagedField::current();
             at.speckle = speckleAround(image, spot.x, spot.y, 1.25 * width, 2.5 * width, mx, my, others,
-                                       [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); });
+                                       [&](int u, int v) {
+                                           return field.holds(map.lateral(u), map.depth(v), 500) && (!keep || keep(u, v));
+                                       });
             for (const PixelSpot& other : others)
                 if (std::hypot((other.x - seed.x) * mx, (other.y - seed.y) * my) <= 4 * radius)
                     at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
         }
-        at.onBrighter = at.found && onBrighterSkirt(image, static_cast<int>(std::lround(spot.x)),
-                                                    static_cast<int>(std::lround(spot.y)), spot.peak,
-                                                    brighterNeighbours(display, phantom, point, 4 * radius));
+        const FoundPoint top = brightestNear(image, seed, radius, mx, my, keep);
+        const std::vector<PixelSpot> brighter = brighterNeighbours(display, phantom, point, 4 * radius);
+        at.onBrighter = at.found && topOnBrighterSkirt(image, top, seed, radius, mx, my, keep, brighter);
+        at.skirt = at.found ? brighterSkirt(image, top.x, top.y, top.grey, brighter) : -1;
         drawn.push_back(at);
     }
     return drawn;

@@ -34,9 +34,10 @@ struct Spot {
 // within 6 dB of it. A point spreads further across the beam than along
 // it; the window keeps to the one spot where targets lie 5 mm apart, and
 // of targets closer than that, whose spots merge, each takes the pixels
-// nearer its place than the others' (`others`, pixels).
+// nearer its place than the others' (`others`, pixels). Only the pixels
+// `keep` keeps count (a cyst's interior about a point inside it).
 Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
-              const std::vector<PixelSpot>& others = {});
+              const std::vector<PixelSpot>& others = {}, const PixelKeep& keep = {});
 
 // Where a spot's peak lies between pixels along one axis (dx, dy a unit
 // step): the vertex of the parabola fitted to the grey levels down either
@@ -65,7 +66,11 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 // `boxX`, `boxY` pixels either way, where that brightest one lies within
 // kClippedGreys of white and they are more than a spot's unclipped top
 // holds (kClippedPixels); not valid otherwise. A flat top has no peak of
-// its own to fit.
+// its own to fit. A top within kClippedGreys of white is clipped however
+// few of its pixels reach that near: the pixels sample it between rows and
+// lines, a top above white lies at white, and one a few grey under it may
+// sit beside a top above white; how far under its true top 6 dB down lies,
+// the picture does not show.
 constexpr int kClippedGreys = 7;
 constexpr int kClippedPixels = 12;
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
@@ -95,8 +100,15 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
                   const std::vector<PixelSpot>& others, const std::function<bool(int, int)>& inField);
 
 // How much brighter on the board a neighbour must be for its skirt to hide
-// a point (dB), and how near the point's top the skirt must reach there.
+// a point (dB).
 constexpr double kBrighterNeighbourDb = 20.0;
+// How far a point's top must fall on the way to a far brighter neighbour,
+// before that one's skirt rises above it, to be a top of its own (dB); and
+// how far under the brightest on that way it must stand (dB): a point
+// 20 dB fainter on the board is drawn further under its neighbour's top,
+// clipped white or not, and a top nearer it is a lobe of the neighbour's
+// as much as its own.
+constexpr double kStandsClearDb = 6.0;
 constexpr double kSkirtDb = 6.0;
 
 // The places (pixels) of the board's points within `reach` µm of `point`
@@ -104,13 +116,40 @@ constexpr double kSkirtDb = 6.0;
 std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
                                           const PhantomPointTarget& point, double reach);
 
+// How a spot's top, grey `top` at pixel (x, y), stands beside a far
+// brighter neighbour drawn about `place`, walked straight there in steps of
+// half a pixel, each the brightest pixel within a pixel across the way (a
+// thin crest between rows keeps its level): how deep the level falls under
+// the top before it first rises above it (dB), and how far under the
+// brightest of the way the top stands (dB, 0 where none is brighter).
+struct BesideBrighter {
+    double dip = 0;
+    double under = 0;
+};
+
+BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place);
+
 // Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
-// neighbour's skirt: the neighbour's level there, read on its other side
-// (the pixel mirrored through its place, as a point's spot is as wide on
-// either side of it, its crest within a row), reaches within kSkirtDb of that top, or the top and
-// the neighbour are both drawn white. A spot 40 dB
-// fainter than a neighbour 2 mm away lies under the lobes of its beam.
+// neighbour's skirt: on the way to one of them it falls under
+// kStandsClearDb before the skirt rises above it (no top of its own), or
+// the skirt rises above it by under kSkirtDb. A top that stands
+// clear of each is the point's own, whatever lies on the neighbour's other
+// side: points laid out in a row either side of a bright one are placed.
 bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+
+// The level of a far brighter neighbour's skirt beside a spot's top that
+// stands clear of it: the highest of the dips on the way to each (grey);
+// -1 without such a neighbour. The skirt lies no higher at the top than at
+// the dip, and adds to the top as speckle of that level does: it pulls the
+// top and hides its width as that speckle would.
+int brighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+
+// The same of a search's top, its brightest pixel `found` within `radius`
+// µm of `at` (of those `keep` keeps): where another pixel of the search
+// stands within a grey of it, which of them is the top the picture does
+// not say, and where either may be the skirt, so may the top.
+bool topOnBrighterSkirt(const GreyImage& image, const FoundPoint& found, const PixelSpot& at, double radius,
+                        int micronsX, int micronsY, const PixelKeep& keep, const std::vector<PixelSpot>& brighter);
 
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey; `x` and `z`
@@ -126,6 +165,9 @@ struct DrawnPoint {
     bool apart = true;
     // Its top may be a far brighter neighbour's skirt (onBrighterSkirt).
     bool onBrighter = false;
+    // The skirt of a far brighter neighbour it stands clear of, at the dip
+    // between them (brighterSkirt), pulling it as speckle of that level.
+    int skirt = -1;
 };
 
 // How far from where a point lies its spot is searched for in

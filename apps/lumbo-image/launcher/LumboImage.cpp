@@ -108,21 +108,25 @@ void usage(std::FILE* out)
                  "times the brightest hundredth of the speckle about a point against its top,\n"
                  "in amplitude. A point under %.0f dB over that speckle (or black) is too faint to\n"
                  "place, under %.0f dB too faint for a width; one beside a point %.0f dB brighter\n"
-                 "on the board, whose skirt (read on that one's other side) reaches within %.0f dB\n"
-                 "of its top, is \"on a brighter neighbour\": neither placed nor failed, in B\n"
-                 "and compound alike. Widths are taken 6 dB down along the spot's crest across\n"
-                 "the beam, no further than half way to a neighbour beside it, at most 1.5\n"
-                 "times what the array and focus allow there and two pixels; a top clipped\n"
-                 "white shows none. Compound: each point at most 0.3 mm from where B\n"
-                 "draws it, and further by B's own allowances (the speckle's pull in either\n"
-                 "picture, neighbours whose spots do not part), at most 0.3 mm further from the\n"
+                 "on the board whose top does not fall %.0f dB on the way to it before its skirt\n"
+                 "rises above it, or stands under %.0f dB below that skirt's brightest, shows no\n"
+                 "top of its own: \"on a brighter neighbour\", neither placed nor failed, in B\n"
+                 "and compound alike; one that stands clear is held, the skirt at the dip\n"
+                 "pulling it as speckle does. A point in a cyst is searched for, and its speckle\n"
+                 "taken, in the cyst a beam's width inside its wall. Widths are taken 6 dB down\n"
+                 "along the spot's crest across the beam, no further than half way to a\n"
+                 "neighbour beside it, at most 1.5 times what the array and focus allow there\n"
+                 "and two pixels; a top within 7 grey of white is clipped and shows none.\n"
+                 "Compound: each point at most 0.3 mm from where B draws it, and further by\n"
+                 "B's own allowances (the speckle's pull in either picture, neighbours whose\n"
+                 "spots do not part), at most 0.3 mm further from the\n"
                  "board's place than B may draw it, at most 3 dB fainter and as much more as\n"
                  "the speckle about it may add to its top in B and take from it in compound\n"
                  "(the speckle's brightest hundredth against B's top, in amplitude), and its\n"
                  "speckle, where all its frames overlap, evener than B's; a point too faint\n"
                  "for B to place is not held.\n",
                  kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb,
-                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kSkirtDb);
+                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kStandsClearDb, lumbo_image::kSkirtDb);
     printModes(out);
 }
 

@@ -1,6 +1,8 @@
 #include "lumbo-image/phantom/PhantomPoint.h"
 
 #include "lumbo-image/checks/LeastSquares.h"
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/phantom/EchoPlace.h"
 
 namespace lumbo_image {
 
@@ -75,7 +77,7 @@ PixelSpot pixelOf(int display, double lateral, double depth)
 }
 
 FoundPoint brightestNear(const GreyImage& image, const PixelSpot& spot, double radius, int micronsX,
-                         int micronsY)
+                         int micronsY, const PixelKeep& keep)
 {
     FoundPoint best;
     if (!spot.valid || micronsX <= 0 || micronsY <= 0)
@@ -89,11 +91,35 @@ FoundPoint brightestNear(const GreyImage& image, const PixelSpot& spot, double r
             if (!image.contains(x, y))
                 continue;
             const double offset = std::hypot((x - spot.x) * micronsX, (y - spot.y) * micronsY);
-            if (offset > radius || image.at(x, y) <= best.grey)
+            if (offset > radius || image.at(x, y) <= best.grey || (keep && !keep(x, y)))
                 continue;
             best = {x, y, image.at(x, y), offset, true};
         }
     return best;
+}
+
+PixelKeep cystInterior(int display, const simulators::PciSimulatedPhantom& phantom,
+                       const simulators::PciSimulatedPhantom::Point& point, double width)
+{
+    const ProbeGeometry probe = ProbeGeometry::current();
+    const PixelMap map = pixelMap(display);
+    if (!probe.valid() || !map.valid || !(width > 0))
+        return {};
+    const auto holding = std::find_if(phantom.cysts().begin(), phantom.cysts().end(), [&](const auto& cyst) {
+        return std::hypot(point.x - cyst.x, point.z - cyst.z) + width <= cyst.radius && cyst.radius >= 1.5 * width;
+    });
+    if (holding == phantom.cysts().end())
+        return {};
+    const simulators::PciSimulatedPhantom::Cyst cyst = *holding;
+    // A pixel's echo comes from as far down its line as the board's speed
+    // of sound takes it in the time the display draws it at.
+    const double back = boardAlong(phantom, 1.0);
+    return [probe, map, cyst, width, back](int u, int v) {
+        const BeamPlace shown = probe.place(map.lateral(u), map.depth(v));
+        double x = 0, z = 0;
+        probe.position(shown.line, back * shown.along, x, z);
+        return std::hypot(x - cyst.x, z - cyst.z) + width <= cyst.radius;
+    };
 }
 
 FoundPoint findCentrePoint(int display, const GreyImage& image, double depth)

@@ -5,11 +5,13 @@
 
 #include "lumbo-image/phantom/ProbeGeometry.h"
 #include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedPhantom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,9 +54,25 @@ struct FoundPoint {
     bool found = false;
 };
 
-// The brightest pixel within radius µm of the spot.
+// Which pixels of a display's image a search keeps to; an empty one keeps
+// them all.
+using PixelKeep = std::function<bool(int, int)>;
+
+// The brightest pixel within radius µm of the spot, of those `keep` keeps.
 FoundPoint brightestNear(const GreyImage& image, const PixelSpot& spot, double radius, int micronsX,
-                         int micronsY);
+                         int micronsY, const PixelKeep& keep = {});
+
+// Where a point target lies inside a cyst of the board, the pixels of its
+// own picture: those whose echo comes from the cyst at least `width` µm (a
+// beam's width, at the point's depth) inside its wall, wherever the
+// board's speed of sound draws them. The speckle beyond the wall is no
+// part of the point's spot, and its echo, spread that far into the cyst,
+// lies 24 dB under its own level there: it neither pulls the point's top
+// nor tells the speckle about it. Keeps every pixel (empty) for a point in
+// no cyst, in one whose wall lies under a width from it, or in one under
+// 1.5 widths across its radius, whose interior so kept holds no spot.
+PixelKeep cystInterior(int display, const simulators::PciSimulatedPhantom& phantom,
+                       const simulators::PciSimulatedPhantom::Point& point, double width);
 
 // The phantom's point at depth µm on the centre line, searched within 3 mm.
 FoundPoint findCentrePoint(int display, const GreyImage& image, double depth);
