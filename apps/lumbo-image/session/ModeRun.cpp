@@ -24,6 +24,11 @@ namespace lumbo_image {
 
 namespace {
 
+// The least time the images are timed over for the mode's rate: seven
+// passes of a compound image at the deepest depth (120 mm), many more of
+// the other modes' images.
+constexpr double kRateSeconds = 0.5;
+
 // "40 s", "3 min 18 s", "2 h 05 min".
 std::string duration(double seconds)
 {
@@ -320,6 +325,10 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
         if (!sweeps)
             progress.show(saver.saved(), session.imagesPerSecond());
     }
+    // A run of a few pictures is over before the images of a few passes
+    // have come: the rate waits for them.
+    if (taker.offered() == frames)
+        session.timeImagesFor(kRateSeconds);
     Taken result;
     if ((result.status = savedStatus(saver, mode, frames, progress)))
         return result;
