@@ -120,9 +120,10 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         {{"--depth=deep"}, "--depth takes 20 to 120"},
         {{"--frames=0"}, "bad value '0' for --frames"},
         {{"--mode=x"}, "no mode 'x'"},
-        {{"--colour=1"}, "unknown flag '--colour'"},
-        {{"--output"}, "missing value for '--output'"},
-        {{"--output", "--every"}, "missing value for '--output'"},
+        {{"--colour=1"}, "unknown option --colour; lumbo-image --help lists the options"},
+        {{"b"}, "unknown option b; lumbo-image --help lists the options"},
+        {{"--output"}, "missing value for --output; lumbo-image --help lists the options"},
+        {{"--output", "--every"}, "missing value for --output; lumbo-image --help lists the options"},
         {{"--mode=b", "--mode", "B"}, "the mode b is named twice"},
         {{"--help=x"}, "--help takes no value, not 'x'"},
         {{"--every=yes"}, "--every takes no value, not 'yes'"},
@@ -135,6 +136,9 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         // No line of the SDK's before the refusal but the refusal's own.
         const std::string before = run.err.substr(0, run.err.find(c.said));
         EXPECT_LE(std::count(before.begin(), before.end(), '\n'), c.said[0] == '"' ? 0 : 1) << run.err;
+        // The refusal alone, not the help after it.
+        EXPECT_EQ(run.err.substr(run.err.find(c.said)).find('\n'), run.err.size() - run.err.find(c.said) - 1)
+            << run.err;
         EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
     }
     const ProgramRun help = runProgram({"--help"});

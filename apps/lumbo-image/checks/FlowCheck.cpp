@@ -98,7 +98,9 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom)
         const Check one = checkVesselFlow(picture, vessels[v], phantom, "");
         all.passed = all.passed && one.passed;
         all.applied = all.applied || one.applied;
-        all.text += "; " + name + ": " + one.text + (one.passed ? "" : " (failed)");
+        // Which vessel failed comes before its reading: the check's own
+        // FAILED follows the last.
+        all.text += "; " + name + (one.passed ? ": " : " (failed): ") + one.text;
     }
     const int inBox = static_cast<int>(std::count_if(held.begin(), held.end(), [](int count) { return count > 0; }));
     all.text = format("flow: %d of the board's %zu vessels in the colour box%s", inBox, vessels.size(),

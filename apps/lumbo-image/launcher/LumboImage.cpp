@@ -175,10 +175,10 @@ int parse(int argc, char** argv, Options& options)
             std::fprintf(stderr, "lumbo-image: %s takes no value, not '%s'\n", flag.c_str(), text.c_str());
             return 2;
         }
+        // One line, not the whole help, which would push the refusal out of sight.
         if (!takesValue || !given) {
-            std::fprintf(stderr, "lumbo-image: %s '%s'\n", takesValue ? "missing value for" : "unknown flag",
-                         flag.c_str());
-            usage(stderr);
+            std::fprintf(stderr, "lumbo-image: %s %s; lumbo-image --help lists the options\n",
+                         takesValue ? "missing value for" : "unknown option", flag.c_str());
             return 2;
         }
         const char* value = text.c_str();
