@@ -197,7 +197,7 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
         EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
-        EXPECT_NE(run.out.find(": 1 picture saved of 1 image shown,"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(": 1 of 1 image saved,"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
@@ -251,7 +251,7 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     const std::filesystem::path output = scratch.path() / "out";
     ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=80", "--output=" + output.string()});
     EXPECT_NE(run.out.find("started in "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("2 pictures saved of "), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find(": 2 of "), std::string::npos) << run.out << run.err;
     EXPECT_EQ(filesIn(output),
               (std::vector<std::string>{"b", "b/checks.txt", "b/frame-0001.png", "b/frame-0002.png"}));
     const QImage picture(QString::fromStdString((output / "b" / "frame-0002.png").string()));
@@ -369,21 +369,21 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
-// The counts of a mode's line: the pictures saved, the images shown and
-// what became of those not saved, which add up to them.
+// The counts of a mode's account in its checks.txt: the pictures saved, the
+// images shown and what became of those not saved, which add up to them.
 struct Account {
     int saved = -1;
     int shown = -1;
     int accounted = 0;
 };
 
-Account accountOf(const std::string& out, const std::string& mode)
+Account accountOf(const std::filesystem::path& folder)
 {
     Account account;
-    const auto line = out.find(mode + " ");
-    if (line == std::string::npos)
+    std::ifstream file(folder / "checks.txt");
+    std::string text;
+    if (!std::getline(file, text))
         return account;
-    const std::string text = out.substr(line, out.find('\n', line) - line);
     std::sscanf(text.c_str() + text.find(": ") + 2, "%d pictures saved of %d images shown", &account.saved,
                 &account.shown);
     account.accounted = account.saved;
@@ -419,9 +419,12 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
                   "a whole sweep")
             << name;
     for (const char* mode : {"colour", "pw"}) {
-        const Account account = accountOf(run.out, mode);
+        const Account account = accountOf(scratch.path() / mode);
         EXPECT_EQ(account.saved, 2) << run.out;
         EXPECT_EQ(account.accounted, account.shown) << run.out;
+        // The line gives the same count, without what became of each image.
+        EXPECT_NE(run.out.find(": 2 of " + std::to_string(account.shown) + " images saved, "), std::string::npos)
+            << run.out;
     }
 
 }
@@ -434,13 +437,14 @@ TEST(LumboImageCommandTest, ADefaultRunMakesNoCallTheSdkRefuses)
     ScratchFolder scratch;
     const ProgramRun run = runProgram({"--frames=1", "--output=" + scratch.path().string()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    // Every mode imaged: its line, which begins with its name, saved its picture.
+    // Every mode imaged: its line, which begins with its name, saved its
+    // picture, and is short enough to read, its workings in checks.txt.
     for (const char* mode : {"b", "m", "colour", "pw", "compound"}) {
         const auto line = run.out.find("\n" + std::string(mode) + " ");
         ASSERT_NE(line, std::string::npos) << mode << "\n" << run.out;
-        EXPECT_NE(run.out.substr(line, run.out.find('\n', line + 1) - line).find(": 1 picture saved"),
-                  std::string::npos)
-            << mode << "\n" << run.out;
+        const std::string text = run.out.substr(line + 1, run.out.find('\n', line + 1) - line - 1);
+        EXPECT_NE(text.find(": 1 of "), std::string::npos) << mode << "\n" << run.out;
+        EXPECT_LE(QString::fromStdString(text).size(), 250) << text;
     }
     EXPECT_EQ(run.err.find("the SDK says"), std::string::npos) << run.err;
 }
