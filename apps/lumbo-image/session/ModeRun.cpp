@@ -24,10 +24,10 @@ namespace lumbo_image {
 
 namespace {
 
-// The least time the images are timed over for the mode's rate: seven
-// passes of a compound image at the deepest depth (120 mm), many more of
-// the other modes' images.
-constexpr double kRateSeconds = 0.5;
+// The least time the images are timed over for the mode's rate: fourteen
+// passes of a compound image at the deepest depth (120 mm), whose pace is
+// read over the later half of them.
+constexpr double kRateSeconds = 1.0;
 
 // "40 s", "3 min 18 s", "2 h 05 min".
 std::string duration(double seconds)
