@@ -120,7 +120,8 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
             return false;
         next.cysts_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "vessel") {
-        takes = "6 or 8 valid numbers, two different ends and a radius above 0";
+        takes = "6 or 8 valid numbers, two different ends, a radius above 0 and, for a pulsing flow, a period "
+                "above 0 and a pulsatility of 0 to 1";
         if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 ||
             (n == 8 && (v[6] <= 0 || v[7] < 0 || v[7] > 1)))
             return false;

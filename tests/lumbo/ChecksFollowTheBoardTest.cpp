@@ -339,7 +339,7 @@ TEST_F(CompoundAgainstBTest, APointWholeInTheBPictureAloneIsLeftOut)
     });
     ASSERT_NE(against, checks.end());
     EXPECT_TRUE(against->passed) << against->text;
-    EXPECT_NE(against->text.find("points against B: 2 at most"), std::string::npos) << against->text;
+    EXPECT_NE(against->text.find("points against B: 2 within"), std::string::npos) << against->text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.9, 25.0 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.28", true},
-                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 at most",
+                      Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 within",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: ", true},

@@ -120,9 +120,10 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         {{"--depth=deep"}, "--depth takes 20 to 120"},
         {{"--frames=0"}, "bad value '0' for --frames"},
         {{"--mode=x"}, "no mode 'x'"},
-        {{"--colour=1"}, "unknown flag '--colour'"},
-        {{"--output"}, "missing value for '--output'"},
-        {{"--output", "--every"}, "missing value for '--output'"},
+        {{"--colour=1"}, "unknown option --colour; lumbo-image --help lists the options"},
+        {{"b"}, "unknown option b; lumbo-image --help lists the options"},
+        {{"--output"}, "missing value for --output; lumbo-image --help lists the options"},
+        {{"--output", "--every"}, "missing value for --output; lumbo-image --help lists the options"},
         {{"--mode=b", "--mode", "B"}, "the mode b is named twice"},
         {{"--help=x"}, "--help takes no value, not 'x'"},
         {{"--every=yes"}, "--every takes no value, not 'yes'"},
@@ -135,6 +136,9 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         // No line of the SDK's before the refusal but the refusal's own.
         const std::string before = run.err.substr(0, run.err.find(c.said));
         EXPECT_LE(std::count(before.begin(), before.end(), '\n'), c.said[0] == '"' ? 0 : 1) << run.err;
+        // The refusal alone, not the help after it.
+        EXPECT_EQ(run.err.substr(run.err.find(c.said)).find('\n'), run.err.size() - run.err.find(c.said) - 1)
+            << run.err;
         EXPECT_TRUE(filesIn(scratch.path()).empty()) << c.said;
     }
     const ProgramRun help = runProgram({"--help"});
@@ -193,7 +197,7 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
         EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
-        EXPECT_NE(run.out.find(": 1 picture saved of 1 image shown,"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(": 1 of 1 image saved,"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
@@ -247,7 +251,7 @@ TEST(LumboImageCommandTest, PicturesAreLabelledAndAFailedWriteLeavesNothingTorn)
     const std::filesystem::path output = scratch.path() / "out";
     ProgramRun run = runProgram({"--mode=b", "--frames=2", "--depth=80", "--output=" + output.string()});
     EXPECT_NE(run.out.find("started in "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("2 pictures saved of "), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find(": 2 of "), std::string::npos) << run.out << run.err;
     EXPECT_EQ(filesIn(output),
               (std::vector<std::string>{"b", "b/checks.txt", "b/frame-0001.png", "b/frame-0002.png"}));
     const QImage picture(QString::fromStdString((output / "b" / "frame-0002.png").string()));
@@ -365,21 +369,21 @@ TEST(LumboImageCommandTest, TheSavedImageHoldsTheWholeFieldOfViewOnItsCentreLine
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
-// The counts of a mode's line: the pictures saved, the images shown and
-// what became of those not saved, which add up to them.
+// The counts of a mode's account in its checks.txt: the pictures saved, the
+// images shown and what became of those not saved, which add up to them.
 struct Account {
     int saved = -1;
     int shown = -1;
     int accounted = 0;
 };
 
-Account accountOf(const std::string& out, const std::string& mode)
+Account accountOf(const std::filesystem::path& folder)
 {
     Account account;
-    const auto line = out.find(mode + " ");
-    if (line == std::string::npos)
+    std::ifstream file(folder / "checks.txt");
+    std::string text;
+    if (!std::getline(file, text))
         return account;
-    const std::string text = out.substr(line, out.find('\n', line) - line);
     std::sscanf(text.c_str() + text.find(": ") + 2, "%d pictures saved of %d images shown", &account.saved,
                 &account.shown);
     account.accounted = account.saved;
@@ -415,9 +419,12 @@ TEST(LumboImageCommandTest, EverySavedPictureShowsItsMode)
                   "a whole sweep")
             << name;
     for (const char* mode : {"colour", "pw"}) {
-        const Account account = accountOf(run.out, mode);
+        const Account account = accountOf(scratch.path() / mode);
         EXPECT_EQ(account.saved, 2) << run.out;
         EXPECT_EQ(account.accounted, account.shown) << run.out;
+        // The line gives the same count, without what became of each image.
+        EXPECT_NE(run.out.find(": 2 of " + std::to_string(account.shown) + " images saved, "), std::string::npos)
+            << run.out;
     }
 
 }
@@ -430,13 +437,14 @@ TEST(LumboImageCommandTest, ADefaultRunMakesNoCallTheSdkRefuses)
     ScratchFolder scratch;
     const ProgramRun run = runProgram({"--frames=1", "--output=" + scratch.path().string()});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    // Every mode imaged: its line, which begins with its name, saved its picture.
+    // Every mode imaged: its line, which begins with its name, saved its
+    // picture, and is short enough to read, its workings in checks.txt.
     for (const char* mode : {"b", "m", "colour", "pw", "compound"}) {
         const auto line = run.out.find("\n" + std::string(mode) + " ");
         ASSERT_NE(line, std::string::npos) << mode << "\n" << run.out;
-        EXPECT_NE(run.out.substr(line, run.out.find('\n', line + 1) - line).find(": 1 picture saved"),
-                  std::string::npos)
-            << mode << "\n" << run.out;
+        const std::string text = run.out.substr(line + 1, run.out.find('\n', line + 1) - line - 1);
+        EXPECT_NE(text.find(": 1 of "), std::string::npos) << mode << "\n" << run.out;
+        EXPECT_LE(QString::fromStdString(text).size(), 250) << text;
     }
     EXPECT_EQ(run.err.find("the SDK says"), std::string::npos) << run.err;
 }

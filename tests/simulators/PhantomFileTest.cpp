@@ -44,7 +44,9 @@ TEST(PhantomFileTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing)
         {"vessel 1 2 3 4 5\n", "line 1"},
         {"vessel 1 2 3 4 5 6 7\n", "line 1"},
         {"vessel 1 2 3 4 0 6\n", "line 1"},                // no radius
-        {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1"},        // pulsing past standstill
+        {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1: \"vessel\" takes 6 or 8 valid numbers, two different ends, a "
+                                          "radius above 0 and, for a pulsing flow, a period above 0 and a "
+                                          "pulsatility of 0 to 1"}, // pulsing past standstill
         {"vessel 1 2 3 4 5 6 0 0.5\n", "line 1"},          // pulsing without a period
         {"sound 1540\nwall 5 1 30000 100 10 100\n", "line 2"}, // ends swapped
         {"wall 1 5 30000 100 10 -1\n", "line 1"},

@@ -26,6 +26,11 @@ ArrivalPace::Time ArrivalPace::timeAt(std::size_t k) const
     return m_times[(m_oldest + k) % kTimesKept];
 }
 
+double ArrivalPace::seconds() const
+{
+    return m_held < 2 ? 0 : std::chrono::duration<double>(timeAt(m_held - 1) - timeAt(0)).count();
+}
+
 double ArrivalPace::perSecond() const
 {
     const std::size_t n = m_held;

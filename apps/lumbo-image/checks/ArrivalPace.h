@@ -19,6 +19,8 @@ public:
     void add(Time time);
     // The times held now: never more than kTimesKept.
     std::size_t held() const { return m_held; }
+    // Seconds from the oldest time held to the newest.
+    double seconds() const;
     // How many came a second: the pace of the least late of them; 0 before
     // two have come.
     double perSecond() const;

@@ -415,16 +415,29 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     if (!fromB.point)
         return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
                                            edgePoints(phantom, field).c_str())};
-    // Where the farthest lies is said where it is too far.
+    // Where the farthest lies, and how far it may, is said on the line
+    // where it is too far; always in the workings.
     const auto where = [](bool far, const HeldOff& held) {
-        return far ? format(" at %.1f, %.1f", held.point->x / 1000, held.point->z / 1000) : std::string();
+        return far ? format(" at %.1f, %.1f (at most %.2f)", held.point->x / 1000, held.point->z / 1000,
+                            held.allowed / 1000)
+                   : std::string();
     };
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
-            format("points against B: %zu at most %.2f mm from B's%s (at most %.2f), %s, %.2f mm off the board's%s "
-                   "(at most %.2f)%s%s",
-                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(), fromB.allowed / 1000,
-                   dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(),
-                   fromBoard.allowed / 1000, faint.c_str(), edgePoints(phantom, field).c_str())};
+            format("points against B: %zu within %.2f mm of B's%s, %s, %.2f mm off the board's%s%s%s",
+                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(),
+                   dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
+                   edgePoints(phantom, field).c_str()),
+            true,
+            format("points against B: farthest from B's %.2f mm%s; farthest from the board's %.2f mm%s; the "
+                   "faintest %.1f dB fainter than in B%s (each may be %.0f dB fainter, and more by what the "
+                   "speckle about it adds to its top in B and takes from it in compound)",
+                   fromB.off / 1000, where(true, fromB).c_str(), fromBoard.off / 1000, where(true, fromBoard).c_str(),
+                   fainter,
+                   dimmest.point ? format(", the nearest its bound %.1f dB at %.1f, %.1f (at most %.1f)", dimmest.off,
+                                          dimmest.point->x / 1000, dimmest.point->z / 1000, dimmest.allowed)
+                                       .c_str()
+                                 : "",
+                   kFainterDb)};
 }
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,

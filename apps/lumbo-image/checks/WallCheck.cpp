@@ -68,13 +68,21 @@ Check checkWall(const std::vector<double>& lines, const std::vector<double>& str
     const double periodError = std::abs(period - wall.periodSeconds) / wall.periodSeconds;
     const double swingError = std::abs(fit.amplitude - onLine.swing);
     const double depthError = std::abs(fit.mean - onLine.depth);
+    // The period's share, the displacement and the depth (µm) it may be off.
+    constexpr double kPeriodShare = 0.02, kSwing = 200.0, kDepth = 500.0;
     // How far off the wall is drawn, where that fails.
-    const std::string off = depthError > 500.0 ? format(", %.1f mm off", depthError / 1000) : std::string();
-    return {periodError <= 0.02 && swingError <= 200.0 && depthError <= 500.0,
+    const std::string off = depthError > kDepth ? format(", %.1f mm off", depthError / 1000) : std::string();
+    return {periodError <= kPeriodShare && swingError <= kSwing && depthError <= kDepth,
             format("wall: period %.3f s (board %.3f, %.1f %%), displacement %.2f mm (board %.2f), at %.1f mm "
                    "(board %.1f%s) on M line %.0f%s",
                    period, wall.periodSeconds, periodError * 100, fit.amplitude / 1000, onLine.swing / 1000,
-                   fit.mean / 1000, onLine.depth / 1000, off.c_str(), onLine.line, lostText.c_str())};
+                   fit.mean / 1000, onLine.depth / 1000, off.c_str(), onLine.line, lostText.c_str()),
+            true,
+            format("wall: the displacement and depth of a sine fitted to the strongest echo's depth along the "
+                   "last %zu lines (%.1f s), the period of one fitted to the rows the strip draws it on; held to "
+                   "the board's period within %.0f %%, its displacement within %.2f mm and its depth within "
+                   "%.2f mm",
+                   used, used / linesPerSecond, kPeriodShare * 100, kSwing / 1000, kDepth / 1000)};
 }
 
 Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrace* trace)

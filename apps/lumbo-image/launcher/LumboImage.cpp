@@ -97,10 +97,10 @@ void usage(std::FILE* out)
                  "the session's runtime folder holds a running sound server) in a private\n"
                  "folder of the run, removed at its end.\n"
                  "Each mode's line, one a mode, begins with its name, then the pictures saved of\n"
-                 "the images shown (those not saved: \"busy\", unsaved while the saver was busy;\n"
-                 "\"between\" two pictures taken; \"early\", before the mode showed or, a strip's,\n"
-                 "before a whole sweep), then what each check found, \"FAILED\" after a check\n"
-                 "that failed.\n"
+                 "the images shown, their rate and the frames dropped, then what each check\n"
+                 "found, \"FAILED\" after a check that failed. The mode's folder holds them in\n"
+                 "checks.txt too, with how each was reached and what became of the images not\n"
+                 "saved.\n"
                  "Points: in place within 0.25 mm of where the board puts them, and further by\n"
                  "the array's ends (where the end cuts their lines' apertures), where another\n"
                  "point lies so near that the two spots do not part 6 dB down (its echo adds\n"
@@ -179,10 +179,10 @@ int parse(int argc, char** argv, Options& options)
             std::fprintf(stderr, "lumbo-image: %s takes no value, not '%s'\n", flag.c_str(), text.c_str());
             return 2;
         }
+        // One line, not the whole help, which would push the refusal out of sight.
         if (!takesValue || !given) {
-            std::fprintf(stderr, "lumbo-image: %s '%s'\n", takesValue ? "missing value for" : "unknown flag",
-                         flag.c_str());
-            usage(stderr);
+            std::fprintf(stderr, "lumbo-image: %s %s; lumbo-image --help lists the options\n",
+                         takesValue ? "missing value for" : "unknown option", flag.c_str());
             return 2;
         }
         const char* value = text.c_str();

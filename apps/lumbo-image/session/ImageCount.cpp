@@ -24,6 +24,21 @@ int ImageCount::lastCounter()
     return m_lastCounter;
 }
 
+int ImageCount::countFromNow()
+{
+    std::lock_guard lock(m_mutex);
+    m_extras = 0;
+    return m_images;
+}
+
+bool ImageCount::toldEvery(int count)
+{
+    const int kept = std::clamp(count, 0, 64);
+    const std::uint64_t every = kept == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kept) - 1;
+    std::lock_guard lock(m_mutex);
+    return (m_extras & every) == every;
+}
+
 void ImageCount::timeFromNow()
 {
     std::lock_guard lock(m_mutex);
@@ -36,13 +51,21 @@ double ImageCount::perSecond()
     return m_times.perSecond();
 }
 
-void ImageCount::arrived(int counter)
+double ImageCount::secondsTimed()
+{
+    std::lock_guard lock(m_mutex);
+    return m_times.seconds();
+}
+
+void ImageCount::arrived(int counter, int extra)
 {
     const auto now = Clock::now();
     {
         std::lock_guard lock(m_mutex);
         ++m_images;
         m_lastCounter = counter;
+        if (extra >= 0 && extra < 64)
+            m_extras |= std::uint64_t{1} << extra;
         m_times.add(now);
     }
     m_arrived.notify_all();

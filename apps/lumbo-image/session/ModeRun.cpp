@@ -24,6 +24,11 @@ namespace lumbo_image {
 
 namespace {
 
+// The least time the images are timed over for the mode's rate: fourteen
+// passes of a compound image at the deepest depth (120 mm), whose pace is
+// read over the later half of them.
+constexpr double kRateSeconds = 1.0;
+
 // "40 s", "3 min 18 s", "2 h 05 min".
 std::string duration(double seconds)
 {
@@ -172,13 +177,19 @@ public:
         return true;
     }
     int offered() const { return m_offered; }
-    // The images shown up to the last one taken and what became of them.
-    std::string account() const
+    bool unsaved() const { return m_busy + m_between + m_early > 0; }
+    // The `saved` pictures of the images shown up to the last one taken,
+    // and, `detailed`, what became of those not saved: a researcher seldom
+    // needs that on the line.
+    std::string account(int saved, bool detailed) const
     {
+        const std::string shown = counted(m_offered + m_busy + m_between + m_early, "image", "images");
         if (m_sweeps)
-            return " saved, each of a whole sweep drawn after the one before it (" +
-                   counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown)";
-        const std::string text = counted(m_offered + m_busy + m_between + m_early, "image", "images") + " shown";
+            return counted(saved, "picture", "pictures") +
+                   " saved, each of a whole sweep drawn after the one before it (" + shown + " shown)";
+        if (!detailed)
+            return std::to_string(saved) + " of " + shown + " saved";
+        const std::string text = counted(saved, "picture", "pictures") + " saved of " + shown + " shown";
         const std::pair<int, const char*> parts[] = {
             {m_busy, "busy"},
             {m_between, "between"},
@@ -248,10 +259,12 @@ namespace {
 
 // What taking a mode's pictures came to: the pictures saved and what they
 // are of, the rate, or the run's status when it cannot go on to the checks.
+// The account on the mode's line, and with its details in the workings.
 struct Taken {
     int status = 0;
     int saved = 0;
     std::string account;
+    std::string workings;
 };
 
 // The mode's line when an interrupt stopped it: what it saved.
@@ -320,6 +333,10 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
         if (!sweeps)
             progress.show(saver.saved(), session.imagesPerSecond());
     }
+    // A run of a few pictures is over before the images of a few passes
+    // have come: the rate waits for them.
+    if (taker.offered() == frames)
+        session.timeImagesFor(kRateSeconds);
     Taken result;
     if ((result.status = savedStatus(saver, mode, frames, progress)))
         return result;
@@ -348,8 +365,12 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     char figures[96];
     std::snprintf(figures, sizeof figures, ", %.1f images/s, %s dropped", rate,
                   counted(dropped, "frame", "frames").c_str());
-    result.account = counted(result.saved, "picture", "pictures") + (sweeps ? "" : " saved of ") +
-                     taker.account() + figures;
+    result.account = taker.account(result.saved, false) + figures;
+    result.workings = taker.account(result.saved, true) + figures;
+    if (taker.unsaved() && !sweeps)
+        result.workings += "\nImages not saved: \"busy\" came while the saver was busy, \"between\" between two "
+                           "pictures taken, \"early\" before the display showed the mode (a strip's: before a "
+                           "whole sweep).";
     return result;
 }
 
@@ -403,7 +424,7 @@ Taken takeFromCine(const ImagingMode& mode, ModeSession& session, const PictureL
                   " saved, one of each frame acquired in order, none dropped (frames %d to %d of the %d held in "
                   "the cine), %.1f frames/s acquired",
                   cine.firstPictured(), last, cine.held(), cine.framesPerSecond());
-    result.account = counted(result.saved, "picture", "pictures") + figures;
+    result.account = result.workings = counted(result.saved, "picture", "pictures") + figures;
     return result;
 }
 
@@ -480,7 +501,7 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
     }
     char heading[128];
     std::snprintf(heading, sizeof heading, "%s at %d mm: ", mode.title, label.depthMm);
-    writeWorkings(folder, heading + taken.account, made);
+    writeWorkings(folder, heading + taken.workings, made);
     std::printf("%-8s %s%s%s\n", mode.name, heading, taken.account.c_str(), checks.c_str());
     std::fflush(stdout);
     return passed ? 0 : 1;

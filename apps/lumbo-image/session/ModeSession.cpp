@@ -76,7 +76,7 @@ bool ModeSession::start(std::string& error)
                 " pixels wide";
         return false;
     }
-    m_first = m_seen = m_images.count();
+    m_first = m_seen = m_images.countFromNow();
     m_droppedBefore = dropped();
     lumboSetDisplayCallback(mainDisplay(m_mode), ImageCount::onImage, &m_images);
     // The M lines come after the B frames, in the second cine block.
@@ -124,6 +124,14 @@ bool ModeSession::nextImage()
     return false;
 }
 
+bool ModeSession::timeImagesFor(double seconds)
+{
+    while (m_images.secondsTimed() < seconds)
+        if (!nextImage())
+            return false;
+    return true;
+}
+
 bool ModeSession::wholeSweep(std::chrono::seconds limit, bool stripOnly)
 {
     if (!m_sinceRun || m_sinceRun->width() <= 0)
@@ -158,8 +166,10 @@ bool ModeSession::showsMode()
             m_imagesAtColour = m_images.count();
         return m_images.count() >= m_imagesAtColour + 2;
     }
+    // The display steps over frames it is too busy for, so that a count of
+    // its images since it was sized may miss an angle.
     if (m_mode.layout == Layout::Compound)
-        return images() >= std::max(lumboGetParam("BXIQ Num Angles"), 1);
+        return m_images.toldEvery(std::max(lumboGetParam("BXIQ Num Angles"), 1));
     return true;
 }
 
@@ -238,7 +248,7 @@ bool ModeSession::fitToDrawnField(std::string& error)
             error = std::string(m_mode.title) + " cannot be drawn " + std::to_string(width) + " pixels wide";
             return false;
         }
-        m_first = m_seen = m_images.count();
+        m_first = m_seen = m_images.countFromNow();
         m_droppedBefore = dropped();
     }
     // The rate is the pace of the images from here on: after the first,

@@ -76,10 +76,17 @@ public:
     // The mode's images a second: the pace of its own display's images
     // since its first (ImageCount::perSecond).
     double imagesPerSecond() { return m_images.perSecond(); }
+    // Waits for images until those timed for the rate span `seconds`;
+    // false on a stall or an interrupt. A short run's images are mostly
+    // the batch the display draws at once after its resize, and a
+    // compound's come a pass of angles at a time: their pace holds only
+    // over several passes.
+    bool timeImagesFor(double seconds);
     // Whether the mode's display shows the mode yet: colour once its first
     // colour frames have been processed (the first alone shows none) and two
     // images have been drawn since, as the display draws a little behind the
-    // frames that come; a compound image once each of its angles has come.
+    // frames that come; a compound image once an image of each of its
+    // angles has been drawn since the display was sized.
     bool showsMode();
     // Frames the mode's displays stepped over unprocessed since the images
     // began to count: they came while the display was busy.
