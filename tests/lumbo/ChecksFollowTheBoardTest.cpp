@@ -20,6 +20,7 @@
 #include "lumbo-image/session/SdkStart.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
+#include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -31,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <utility>
@@ -242,6 +244,11 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+// A vessel of 1 mm at 45° through 40 mm, 0.5 m/s: the whole of it in the
+// gate, its band a broad hump whose top lies under its fastest blood's shift;
+// the convex probe's low pulse spreads it furthest.
+constexpr const char* kSmallVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 500 500000\n";
+
 class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { lumboShutdown(); }
@@ -402,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                            false},
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
                            "fastest in the gate at 0.6, 85.0 mm 1.000", true},
+                      Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "40.0 mm 0.500", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -955,7 +963,49 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         if (strip.clear && !strip.wraps) {
             EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
+        // The outer edge where the box about a row first takes in the band's
+        // lit edge (its first row, 165 grey): two rows and a bit beyond it.
+        if (strip.clear && !strip.wraps && strip.specks == 0) {
+            ASSERT_EQ(read.outer.size(), static_cast<std::size_t>(kWidth));
+            EXPECT_NEAR(read.outer[kWidth / 2], kHeight / 2.0 - strip.bands.front().firstRow + 2.5, 1.0);
+        }
     }
+}
+
+// Blood of one speed shows as a spread about its shift: the pulse's band of
+// frequencies, each shifted in its own proportion, as far as the gate's
+// low-pass passes it, and the shifts of blood crossing the beam's apertures.
+TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
+{
+    const std::vector<double> point{0}, one{1};
+    // A gate of one tap passes every frequency: the two-cycle pulse's
+    // Gaussian band alone, σ a 1/π of its frequency in amplitude.
+    const lumbo_image::DopplerSpread pulse(3333333, 2, 20e6, point, point, one, 40000, 1.0);
+    ASSERT_TRUE(pulse.valid());
+    EXPECT_NEAR(pulse.beyond(0), 0, 0.01);
+    for (const double dB : {3.0, 10.0, 20.0})
+        EXPECT_NEAR(pulse.beyond(dB), std::sqrt(dB * std::log(10.0) / 10) / std::numbers::pi, 0.005) << dB;
+    // The shipped gate, 52 samples at 20 MHz, cuts the band near a tenth of
+    // its rate: 1 MHz and its Hann window's slope past it, a larger share of
+    // a lower pulse's shift.
+    const lumbo_image::DopplerSpread low(3333333, 52, 20e6, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread high(5714286, 52, 20e6, point, point, one, 40000, 1.0);
+    EXPECT_LT(low.beyond(30), pulse.beyond(30));
+    EXPECT_LT(low.beyond(30), (1e6 + 2 * 20e6 / 52) / 3333333);
+    EXPECT_GT(low.beyond(30), 1e6 / 3333333);
+    EXPECT_LT(high.beyond(30), low.beyond(30) - 0.1);
+    // Blood crossing 10 mm apertures at 40 mm at 45° shifts by up to a
+    // further (10 + 10) / (4 × 40) of its shift; flow along the line by none.
+    std::vector<double> row, weights;
+    for (int e = 0; e < 32; ++e) {
+        row.push_back((e - 15.5) * 312.5);
+        weights.push_back(1);
+    }
+    const lumbo_image::DopplerSpread along(3333333, 52, 20e6, row, row, weights, 40000, 1.0);
+    const lumbo_image::DopplerSpread across(3333333, 52, 20e6, row, row, weights, 40000, std::sqrt(0.5));
+    EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
+    EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
+    EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);
 }
 
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,

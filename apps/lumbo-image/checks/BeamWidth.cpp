@@ -56,10 +56,11 @@ double BeamWidth::receiveAperture(double depth) const
     return std::min({depth / m_fNumber, double(m_window.size()) * m_pitch, m_array});
 }
 
-double BeamWidth::receiveWidth(double depth) const
+void BeamWidth::receiveRow(double depth, std::vector<double>& positions, std::vector<double>& weights) const
 {
+    positions.clear();
+    weights.clear();
     const double open = std::max(receiveAperture(depth), 2 * m_pitch);
-    std::vector<double> positions, weights;
     const double middle = (double(m_window.size()) - 1) / 2;
     for (size_t e = 0; e < m_window.size(); ++e) {
         const double across = (double(e) - middle) * m_pitch;
@@ -68,6 +69,13 @@ double BeamWidth::receiveWidth(double depth) const
             weights.push_back(m_window[e]);
         }
     }
+}
+
+double BeamWidth::receiveWidth(double depth) const
+{
+    const double open = std::max(receiveAperture(depth), 2 * m_pitch);
+    std::vector<double> positions, weights;
+    receiveRow(depth, positions, weights);
     // The main lobe's half amplitude, which lies within 2 / open for any
     // window tapered to its ends: stepped to, then halved down to.
     const double step = 0.05 / open;

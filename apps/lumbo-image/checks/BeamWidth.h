@@ -33,6 +33,12 @@ public:
     // its transmit aperture, whichever is larger, that the end cuts off.
     double cutShare(double depth, double fromEnd) const;
 
+    // The receive elements open at `depth` (µm across the line) and their
+    // weights, the focus record's window cut to the aperture.
+    void receiveRow(double depth, std::vector<double>& positions, std::vector<double>& weights) const;
+    double pitch() const { return m_pitch; }
+    double arrayLength() const { return m_array; }
+
 private:
     // The length (µm) of the receive aperture open at `depth`.
     double receiveAperture(double depth) const;

@@ -108,14 +108,19 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
         // band's height over the noise.
         const double edge = std::max(threshold, read.noise + kEnvelopeShare * (top - read.noise));
         double envelope = std::numeric_limits<double>::quiet_NaN();
+        double outer = envelope;
         for (int y = flowEnd; inStrip(y) && towards(y) > clutter && std::isnan(envelope); y += step) {
             const double level = levels.at(x, y);
-            if (level >= edge) {
-                // Between this row and the one beyond it, where the level crosses the edge.
+            // Between this row and the one beyond it, where the level crosses a line.
+            const auto crossing = [&](double line) {
                 const double beyond = y == flowEnd ? level : levels.at(x, y - step);
-                const double share = level > beyond ? (level - edge) / (level - beyond) : 0;
-                envelope = towards(y) + std::min(share, 1.0);
-            }
+                const double share = level > beyond ? (level - line) / (level - beyond) : 0;
+                return towards(y) + std::min(share, 1.0);
+            };
+            if (std::isnan(outer) && level >= read.noise + kEdgeMargin)
+                outer = crossing(read.noise + kEdgeMargin);
+            if (level >= edge)
+                envelope = crossing(edge);
         }
         bool lastRows = false;
         for (int y = flowEnd; inStrip(y) && towards(y) > flowExtent - kEndBins * rowsPerBin && !lastRows; y += step)
@@ -126,6 +131,8 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
             back = levels.at(x, y) >= threshold;
         brightest.push_back(top);
         read.envelope.push_back(envelope);
+        read.outer.push_back(outer);
+        read.top.push_back(top);
         if (!std::isnan(envelope)) {
             found.push_back(envelope);
             atEnd += envelope >= flowExtent - rowsPerBin;

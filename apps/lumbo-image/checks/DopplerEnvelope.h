@@ -1,9 +1,10 @@
 // What a spectral strip shows of the flow in its gate, read as a
 // sonographer reads it: the strip's own noise, taken on the rows across the
 // baseline from the flow; whether a band stands clear of that noise; the
-// band's envelope column by column (the highest shift whose level stands a
-// margin over the noise), as a scanner's trace follows it; and whether the
-// band runs off the scale's end and wraps round to the other side.
+// band's outer edge column by column, where its level coming in from the
+// scale's end first stands over the noise, as a trace follows it, and an
+// envelope near each column's brightest; and whether the band runs off the
+// scale's end and wraps round to the other side.
 #pragma once
 
 #include "lumbo-image/session/ImageGrab.h"
@@ -20,16 +21,21 @@ namespace lumbo_image {
 // 1.5 mm vessel at 112 mm on the linear probe 5; the faintest band read
 // right, the small linear probe's gate at 70 mm, 16-20.
 constexpr double kBandMargin = 10;
+// The shipped spectrum map's grey levels a dB: 255 over its 50 dB.
+constexpr double kGreyPerDb = 255.0 / 50;
+// The band's outer edge lies where its level first stands a dB over the
+// noise: so low that even a faint band's edge lies down its flank, where the
+// share by which the pulse's band spreads the fastest blood changes little
+// with the level.
+constexpr double kEdgeMargin = 5;
 
 // Each column's envelope lies where its level, coming in from the scale's
 // end, first reaches this share of its height over the noise (and the
-// margin over it): about a dB under the column's brightest. The beam's
-// aperture broadens a spectrum to either side of its shift (by about a
-// third at 45° on the convex probe), so that a lower edge reads that
-// spread and not the flow (on the convex probe at 20, 60 and 100 mm: four
-// fifths of the height read 21, 16 and 11 % fast, nine tenths 12, 6 and
-// 4 %, the margin alone 26-44 %; this share 4 % fast at 20 mm to 4 % slow at
-// 110 mm).
+// margin over it): about a dB under the column's brightest, so that the
+// spread of the pulse's band and the beam about each speed (a third and
+// more of the shift on the convex probe) stays out of it; a pulsing
+// vessel's cycle is read off it. A broad band's top lies under its fastest
+// blood's shift: a vessel wholly in the gate reads up to 10-16 % slow.
 constexpr double kEnvelopeShare = 0.975;
 
 // Where a strip's shifts lie: the row of no shift, the rows a whole pulse
@@ -54,6 +60,10 @@ struct DopplerEnvelope {
     std::vector<double> envelope;
     // The steady peak: the envelope's median, rows from the baseline (-1 when none).
     double peak = -1;
+    // Column by column too: the band's outer edge, where its level coming in
+    // from the scale's end first stands the margin over the noise (rows from
+    // the baseline, NaN where none), and the column's brightest (grey).
+    std::vector<double> outer, top;
 
     bool clear() const { return !black && band >= noise + kBandMargin; }
 };

@@ -1,6 +1,7 @@
 #include "lumbo-image/checks/PulsedWaveCheck.h"
 
 #include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/checks/MotionFit.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
@@ -76,6 +77,36 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
                   "the peak off), period %.3f s (board's %.3f, %.0f %% off)",
                   systole, fastest, systoleError * 100, diastole, boardDiastole, diastoleError * 100, period,
                   vessel.periodSeconds, periodError * 100);
+}
+
+// The band's outer edge, column by column, with the spread the pulse and
+// the beam give blood of one speed taken off at the level the edge lies
+// under the column's brightest: the medians (m/s along the vessel, the
+// share and its level).
+struct EdgeReading {
+    double edge = 0, speed = 0, spread = 0, dB = 0;
+};
+
+EdgeReading outerEdge(const DopplerEnvelope& read, const SpectralScale& scale, const DopplerSpread& spread)
+{
+    std::vector<double> edges, speeds, shares, levels;
+    for (std::size_t k = 0; k < read.outer.size() && k < read.top.size(); ++k) {
+        if (std::isnan(read.outer[k]))
+            continue;
+        const double dB = (read.top[k] - read.noise - kEdgeMargin) / kGreyPerDb;
+        const double share = spread.beyond(dB);
+        edges.push_back(scale.speed(read.outer[k]));
+        speeds.push_back(edges.back() / (1 + share));
+        shares.push_back(share);
+        levels.push_back(dB);
+    }
+    const auto middle = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {middle(edges), middle(speeds), middle(shares), middle(levels)};
 }
 
 } // namespace
@@ -196,12 +227,20 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                        gateX / 1000, gateZ / 1000, drawn.c_str(), atEnd.c_str()),
                 true, workings};
     }
-    const double shift = read.peak * scale.hzPerRow;
-    const double speed = scale.speed(read.peak) * 1e6;
+    // A steady flow reads at the band's outer edge, as a trace follows it,
+    // less the spread its own fastest blood shows there.
+    const DopplerSpread spread = DopplerSpread::current(gate.beam.along, cosine);
+    if (!spread.valid())
+        return notChecked("spectrum", "no pulse, gate or aperture of the SDK's to tell the band's spread by");
+    const EdgeReading edge = outerEdge(read, scale, spread);
+    const double speed = edge.speed * 1e6;
     const double error = std::abs(speed - fastest) / fastest;
-    workings = format("peak at %.0f Hz %s the array; at most %.0f %% off; ", shift,
-                      scale.rows.side > 0 ? "towards" : "away from", kSpeedShare * 100) +
-               workings;
+    workings = format("the band's outer edge %.0f grey over the noise's %.0f at %.3f m/s (%.0f Hz %s the array), "
+                      "%.1f dB under its brightest, where the pulse's band and the beam spread one speed %.1f %% past "
+                      "its shift; at most %.0f %% off; the band %.0f grey over the noise (at least %.0f); %s",
+                      kEdgeMargin, read.noise, edge.edge, edge.edge / scale.metresPerHz,
+                      scale.rows.side > 0 ? "towards" : "away from", edge.dB, edge.spread * 100, kSpeedShare * 100,
+                      read.band - read.noise, kBandMargin, scaleText.c_str());
     return {error <= kSpeedShare,
             format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s", speed / 1e6, angle,
                    board.c_str(), error * 100, atEnd.c_str()),

@@ -1,0 +1,117 @@
+#include "lumbo-image/checks/DopplerSpread.h"
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo/lumbo.h"
+#include "sysutil/sysutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace lumbo_image {
+
+namespace {
+
+// The shares of the blood's shift the spectrum is taken over.
+constexpr double kMostShare = 2.5;
+// The receive clock; the gate's samples are taken at it over the decimation.
+constexpr int kClock = 40000000;
+
+} // namespace
+
+DopplerSpread DopplerSpread::current(double depth, double cosine)
+{
+    const BeamWidth beam = BeamWidth::current();
+    const int frequency = lumboGetParam("PW Tx Freq");
+    const int decimation = std::clamp(lumboGetParam("PW Decimation"), 0, 8);
+    int sound = lumboGetParam("soundvelocity");
+    if (sound < 1)
+        sound = 1540;
+    const int samples = sysutil::CalcNumRFSamples(lumboGetParam("M SV Size"), sound, decimation);
+    if (!beam.valid() || frequency <= 0 || samples <= 0 || depth <= 0)
+        return {};
+    // The shoot fires the preset's cut-off of elements to either side of
+    // its line, within the array.
+    const double pitch = beam.pitch();
+    const int half = std::max(1, lumboGetParam("PW Apt Cutoff"));
+    const int elements = std::min(2 * half, static_cast<int>(std::lround(beam.arrayLength() / pitch)));
+    std::vector<double> transmit;
+    for (int e = 0; e < elements; ++e)
+        transmit.push_back((e - (elements - 1) / 2.0) * pitch);
+    std::vector<double> receive, weights;
+    beam.receiveRow(depth, receive, weights);
+    return {double(frequency), samples, double(kClock >> decimation), transmit, receive, weights, depth, cosine};
+}
+
+DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, const std::vector<double>& transmit,
+                             const std::vector<double>& receive, const std::vector<double>& receiveWeights,
+                             double depth, double cosine)
+{
+    if (frequency <= 0 || samples <= 0 || sampleRate <= 0 || depth <= 0 || receive.empty() ||
+        receive.size() != receiveWeights.size())
+        return;
+    const auto bins = static_cast<std::size_t>(kMostShare / kStep) + 1;
+    // The demodulation's taps, as the SDK lays them over the gate.
+    std::vector<double> taps(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples);
+        const double x = (i - samples / 2) * kLowPassCutoff;
+        taps[static_cast<std::size_t>(i)] = (x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x)) * hann;
+    }
+    // A frequency f of the echo shifts by f / frequency of the blood's shift:
+    // the pulse's Gaussian band (σ frequency / π) as the low-pass passes it.
+    std::vector<double> axial(bins);
+    for (std::size_t k = 0; k < bins; ++k) {
+        const double f = frequency * static_cast<double>(k) * kStep;
+        std::complex<double> passed = 0;
+        for (int i = 0; i < samples; ++i)
+            passed += taps[static_cast<std::size_t>(i)] *
+                      std::polar(1.0, -2 * std::numbers::pi * (f - frequency) * i / sampleRate);
+        const double band = (f - frequency) / (frequency / std::numbers::pi);
+        axial[k] = std::exp(-0.5 * band * band) * std::abs(passed);
+    }
+    // Across the beam: a pair of a transmitting and a receiving element
+    // x_t, x_r across the line shifts by tan θ (x_t + x_r) / 2 z of the
+    // blood's shift, weighted by their weights.
+    const double c = std::clamp(std::abs(cosine), 1e-3, 1.0);
+    const double tangent = std::sqrt(1 - c * c) / c;
+    const auto half = static_cast<long>(std::ceil(tangent * (std::abs(transmit.front()) + std::abs(transmit.back()) +
+                                                             std::abs(receive.front()) + std::abs(receive.back())) /
+                                                  (2 * depth * kStep))) + 1;
+    std::vector<double> across(static_cast<std::size_t>(2 * half + 1), 0.0);
+    for (const double xt : transmit)
+        for (std::size_t r = 0; r < receive.size(); ++r) {
+            const long bin = std::lround(tangent * (xt + receive[r]) / (2 * depth * kStep));
+            if (std::abs(bin) <= half)
+                across[static_cast<std::size_t>(bin + half)] += receiveWeights[r];
+        }
+    m_power.assign(bins, 0.0);
+    for (std::size_t k = 0; k < bins; ++k) {
+        double sum = 0;
+        for (long j = -half; j <= half; ++j) {
+            const long from = static_cast<long>(k) - j;
+            if (from >= 0 && from < static_cast<long>(bins))
+                sum += axial[static_cast<std::size_t>(from)] * across[static_cast<std::size_t>(j + half)];
+        }
+        m_power[k] = sum * sum;
+    }
+}
+
+double DopplerSpread::beyond(double dB) const
+{
+    if (m_power.empty())
+        return 0;
+    const double peak = *std::max_element(m_power.begin(), m_power.end());
+    const double level = peak * std::pow(10.0, -std::max(dB, 0.0) / 10);
+    for (std::size_t k = m_power.size(); k-- > 0;)
+        if (m_power[k] >= level) {
+            // Between this share and the next, where the power falls to the level.
+            const double next = k + 1 < m_power.size() ? m_power[k + 1] : 0.0;
+            const double share = m_power[k] > next ? (m_power[k] - level) / (m_power[k] - next) : 0.0;
+            return (static_cast<double>(k) + share) * kStep - 1;
+        }
+    return 0;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,47 @@
+// How far a spectral strip spreads blood of one speed past its shift: the
+// board's echo is a two-cycle pulse, whose band of frequencies each shifts
+// in its own proportion, as much of it as the SDK's demodulation passes (a
+// Hann-windowed low-pass over the gate's samples); and blood crossing the
+// beam sweeps through the transmit and receive apertures' pattern, which
+// adds shifts of up to tan θ × (transmit + receive aperture) / 4 × depth of
+// its own. The amplitude spectrum of one speed is the convolution of the
+// two; its power, taken a number of dB under its peak, gives how far past
+// the blood's own shift the band's outer edge lies there.
+#pragma once
+
+#include <vector>
+
+namespace lumbo_image {
+
+class DopplerSpread {
+public:
+    // The shipped display configuration's demodulation low-pass: its cut-off
+    // a tenth of the gate's sample rate (a sinc with zeros ten samples apart).
+    static constexpr double kLowPassCutoff = 0.10;
+
+    // From the SDK's current PW settings and probe, for a gate `depth` µm
+    // down its line, whose line meets the flow at `cosine`; not valid
+    // without them.
+    static DopplerSpread current(double depth, double cosine);
+
+    bool valid() const { return !m_power.empty(); }
+    // The share of the blood's own shift by which the spectrum reaches past
+    // it `dB` under the spectrum's peak (0 at the peak itself).
+    double beyond(double dB) const;
+
+    // From a pulse at `frequency` Hz, a gate of `samples` samples at
+    // `sampleRate` Hz and the apertures' elements (µm across the line, and
+    // their weights), at `depth` µm, the flow at `cosine` to the line.
+    DopplerSpread(double frequency, int samples, double sampleRate, const std::vector<double>& transmit,
+                  const std::vector<double>& receive, const std::vector<double>& receiveWeights, double depth,
+                  double cosine);
+    DopplerSpread() = default;
+
+private:
+    // The spectrum's power, over shares of the blood's shift from 0 in
+    // steps of kStep.
+    static constexpr double kStep = 0.002;
+    std::vector<double> m_power;
+};
+
+} // namespace lumbo_image
