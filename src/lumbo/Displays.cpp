@@ -10,6 +10,7 @@
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ImageGeometry.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
 #include "sysutil/kvzPath.h"
 #include "variables/CAssignedVariableCollection.h"
 #include "variables/CVariable.h"
@@ -78,7 +79,18 @@ std::vector<Displays::Given> Displays::GivenByCaller() const
     return given;
 }
 
-bool Displays::Create(int, const KvzProbe* probe, const std::vector<Given>* given)
+namespace {
+
+// The compound modes: their compound display takes the B frames that a B
+// display takes in the others.
+bool isCompoundMode(int imagingMode)
+{
+    return imagingMode == LUMBO_MODE_COMPOUND || imagingMode == LUMBO_MODE_DUAL_COMPOUND;
+}
+
+} // namespace
+
+bool Displays::Create(int imagingMode, const KvzProbe* probe, const std::vector<Given>* given)
 {
     // The processor thread may be in a pass over the old displays.
     Lock(true);
@@ -90,6 +102,9 @@ bool Displays::Create(int, const KvzProbe* probe, const std::vector<Given>* give
     for (Description& entry : m_descriptions) {
         const CVariable<bool>* exists = entry.variables->ReadBoolean("Exists");
         if (!exists || !exists->GetValue())
+            continue;
+        // A B display beside the compound one would never be given a frame.
+        if (entry.info.m_type == DISPLAY_B && isCompoundMode(imagingMode))
             continue;
         std::unique_ptr<CDisplay> display = Make(entry.info.m_type);
         if (!display)

@@ -44,6 +44,8 @@ public:
     std::vector<Given> GivenByCaller() const;
 
     // Rebuilds the displays for the current variables; true when any exists.
+    // In the compound modes no B display is made: the compound display
+    // shows the B frames there.
     // A display made again from the description of one before keeps that
     // one's size and callback; RemoveAll forgets them. With `given`, the
     // displays take what that names in place of what those before had (a

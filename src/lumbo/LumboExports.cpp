@@ -176,7 +176,9 @@ void lumboSetRawDataCallback(LumboRawDataCallback callback, void* user)
 void lumboSetDisplayCallback(int display, LumboDisplayCallback callback, void* user)
 {
     LUMBO_EXPORT();
-    if (CDisplay* d = displayAt(display))
+    // A callback for a display the mode lacks is kept nowhere: a display
+    // new to a later mode starts without one.
+    if (CDisplay* d = existing(__func__, display, displayAt(display)))
         d->SetCallback(callback, user);
 }
 

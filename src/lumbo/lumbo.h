@@ -89,7 +89,13 @@ enum LumboMode {
    exports) counts the displays a mode has, 0 first, in the order of the
    configuration's displays.xml: with the shipped one, display 0 is the B
    (or, in the compound modes, the compound) picture, and M, PW and CW add
-   their strip display after it. */
+   their strip display after it. The compound modes make no B display,
+   whatever displays.xml says of it: the compound picture takes the B data
+   there. With the shipped configuration compound mode has display 0 alone,
+   and a call naming display 1 in it is refused as for any display a mode
+   lacks (lumboSetDisplayCallback too: it logs why and keeps the callback
+   nowhere); a mode after it makes its B display anew (0 x 0, without a
+   callback). */
 enum LumboDisplayKind {
     LUMBO_DISPLAY_B = 0,
     LUMBO_DISPLAY_M = 1,

@@ -146,6 +146,23 @@ extern "C" int lumboHeaderCompilesAsC(void);
 
 namespace {
 
+// The compound display shows the B frames in its modes: a B display made
+// beside it would never be given one. Other modes make both.
+TEST_F(DisplayCollectionTest, CompoundModesMakeNoBDisplay)
+{
+    write(entry("bx", "Compound", "true") + entry("b", "B", "true") + entry("m", "M", "true"));
+    Displays displays;
+    displays.Load();
+    for (const int mode : {LUMBO_MODE_COMPOUND, LUMBO_MODE_DUAL_COMPOUND}) {
+        ASSERT_TRUE(displays.Create(mode, &probe));
+        ASSERT_EQ(displays.Count(), 2) << mode;
+        EXPECT_EQ(displays.At(0)->GetInfo().m_id, "bx") << mode;
+        EXPECT_EQ(displays.At(1)->GetInfo().m_id, "m") << mode;
+    }
+    ASSERT_TRUE(displays.Create(LUMBO_MODE_M, &probe));
+    EXPECT_EQ(displays.Count(), 3);
+}
+
 // B, M, compound and spectrum displays at indexes 0 to 3, installed in the
 // SDK's state as start-up does.
 class ImageExportTest : public DisplayCollectionTest {

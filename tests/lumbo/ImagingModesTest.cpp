@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -295,6 +296,43 @@ TEST_F(ImagingModesTest, AModeWithoutItsDisplayIsNotSetUp)
     EXPECT_EQ(lumboGetDisplayDimensions(1, &width, &height), 0) << "no second display";
     ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
     EXPECT_EQ(width * 1000 + height, 96072);
+}
+
+// Compound mode shows its picture on display 0 alone, which takes the B
+// data: a display 1 beside it, B's, would never be given a frame.
+TEST_F(ImagingModesTest, CompoundHasNoSecondDisplay)
+{
+    start();
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_COMPOUND), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 96, 72), 1);
+    lumboSetDisplayCallback(0, Images::onImage, &b);
+    ASSERT_EQ(lumboRunImage(), 1);
+    EXPECT_TRUE(waitFor(b.count, 2)) << "compound pictures come to display 0";
+
+    int width = 0, height = 0;
+    std::vector<unsigned char> grey(96 * 72);
+    void* buffer = grey.data();
+    const std::vector<std::pair<const char*, std::function<int()>>> calls = {
+        {"lumboGetDisplayDimensions", [&] { return lumboGetDisplayDimensions(1, &width, &height); }},
+        {"lumboSetDisplayDimensions", [] { return lumboSetDisplayDimensions(1, 64, 48); }},
+        {"lumboSetDisplayCallback", [&] {
+             lumboSetDisplayCallback(1, Images::onImage, &m);
+             return 0;
+         }},
+        {"lumboGetBwImage", [&] { return lumboGetBwImage(1, &buffer, 0); }},
+    };
+    // The error stream writes a line said again only once: a line of this
+    // test's own comes first, whatever an earlier test said last.
+    EXPECT_EQ(lumboSetDisplayDimensions(0, 0, 72), 0);
+    for (const auto& [name, call] : calls) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(call(), 0) << name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(name) + ": display 1 does not exist"), std::string::npos)
+            << name << ": " << said;
+    }
+    EXPECT_EQ(lumboGetDisplayDroppedFrames(1), -1);
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1) << "display 0 is the compound picture";
 }
 
 // A mode refused for any reason leaves the one before imaging as it was:
