@@ -80,18 +80,11 @@ struct Pictures {
 bool imageB(benchmark::State& state, const ShippedSdk& sdk, Pictures& pictures)
 {
     pictures.board = KvzDriverFactory::defaultBoard().get();
-    if (!sdk.ready() || !pictures.board || !lumboInitMode(LUMBO_MODE_B) ||
-        !lumboSetDisplayDimensions(0, kWidth, kHeight)) {
+    if (!pictures.board) {
         state.SkipWithError("the SDK did not start");
         return false;
     }
-    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
-    if (!lumboRunImage()) {
-        state.SkipWithError("imaging did not start");
-        return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return true;
+    return sdk.image(state, LUMBO_MODE_B, kWidth, kHeight, Pictures::onPicture, &pictures);
 }
 
 void single(benchmark::State& state)

@@ -56,17 +56,9 @@ void sweep(benchmark::State& state)
     state.SetLabel(sweep.name);
     ShippedSdk sdk;
     PictureTimes pictures;
-    if (!sdk.ready() || !lumboInitMode(sweep.mode) || !lumboSetDisplayDimensions(0, 320, 240)) {
-        state.SkipWithError("the SDK did not start");
+    if (!sdk.image(state, sweep.mode, 320, 240, PictureTimes::onPicture, &pictures))
         return;
-    }
-    lumboSetDisplayCallback(0, PictureTimes::onPicture, &pictures);
-    if (!lumboRunImage()) {
-        state.SkipWithError("imaging did not start");
-        return;
-    }
     const auto board = KvzDriverFactory::defaultBoard();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto _ : state) {
         const unsigned runsBefore = board ? board->boardThreadsStarted() : 0;
         double longest = 0;

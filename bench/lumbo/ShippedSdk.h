@@ -7,9 +7,13 @@
 
 #include "lumbo/lumbo.h"
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <unistd.h>
 
@@ -30,6 +34,25 @@ public:
     ShippedSdk(const ShippedSdk&) = delete;
     ShippedSdk& operator=(const ShippedSdk&) = delete;
     bool ready() const { return m_ready; }
+
+    // Images the mode on display 0 at that size, each picture told to the
+    // callback, past the late first pictures of a start; false (the
+    // benchmark skipped, saying why) when the SDK did not start or image.
+    bool image(benchmark::State& state, int mode, int width, int height, void (*onPicture)(void*, int, int),
+               void* user) const
+    {
+        if (!m_ready || !lumboInitMode(mode) || !lumboSetDisplayDimensions(0, width, height)) {
+            state.SkipWithError("the SDK did not start");
+            return false;
+        }
+        lumboSetDisplayCallback(0, onPicture, user);
+        if (!lumboRunImage()) {
+            state.SkipWithError("imaging did not start");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return true;
+    }
 
 private:
     std::filesystem::path m_copy;

@@ -88,23 +88,15 @@ void slider(benchmark::State& state)
     state.SetLabel(std::string(slider.name) + (slider.mode == LUMBO_MODE_COLOR ? " (colour)" : " (B)"));
     ShippedSdk sdk;
     PictureTimes pictures;
-    if (!sdk.ready() || !lumboInitMode(slider.mode) || !lumboSetDisplayDimensions(0, width, width * 3 / 4)) {
-        state.SkipWithError("the SDK did not start");
+    // The still rate is taken after the late first pictures of the start.
+    if (!sdk.image(state, slider.mode, width, width * 3 / 4, PictureTimes::onPicture, &pictures))
         return;
-    }
     int curve[4] = {};
     if (slider.curve && !lumboGetParamC(slider.name, curve)) {
         state.SkipWithError("no such curve");
         return;
     }
-    lumboSetDisplayCallback(0, PictureTimes::onPicture, &pictures);
-    if (!lumboRunImage()) {
-        state.SkipWithError("imaging did not start");
-        return;
-    }
     const auto board = KvzDriverFactory::defaultBoard();
-    // The first pictures after a start come late: the still rate is taken after them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto _ : state) {
         const Clock::time_point stillFrom = Clock::now();
         std::this_thread::sleep_for(kStillSpan);
