@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -228,6 +229,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
     }
     const xmlNode* root = book ? xmlDocGetRootElement(book.get()) : nullptr;
     ok = ok && root && refusal.empty();
+    std::set<std::string> readParts;
     try {
         for (const xmlNode* list = root ? root->children : nullptr; ok && list; list = list->next) {
             if (!named(list, "sheets"))
@@ -236,7 +238,15 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                 if (!named(entry, "sheet"))
                     continue;
                 const auto target = targets.find(attribute(entry, "id"));
-                ok = target != targets.end() && member(zip, target->second, text);
+                ok = target != targets.end();
+                // Each sheet has a part of its own: a part named again would
+                // be read and copied again for every name, past any bound
+                // on the workbook's size.
+                if (ok && !readParts.insert(target->second).second) {
+                    refusal = platform::fromUtf8(target->second) + L" is refused: a second sheet names it";
+                    ok = false;
+                }
+                ok = ok && member(zip, target->second, text);
                 const Document data = parse(ok ? target->second : std::string(), ok ? text : std::string(), refusal);
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
                 ok = ok && data && readSheet(data.get(), text.size(), shared, sheet, refusal);

@@ -241,17 +241,6 @@ xmlDocPtr parseText(const std::string& text, std::wstring* error)
     return parseBytes(text, std::string(), error, parseOptions());
 }
 
-std::wstring readRefusal(const std::string& text)
-{
-    std::wstring error;
-    xmlDocPtr doc = parseText(text, &error);
-    if (doc) {
-        xmlFreeDoc(doc);
-        return {};
-    }
-    return error.empty() ? L"The document is not well formed." : error;
-}
-
 bool fileExists(const std::wstring& path)
 {
     std::error_code ec;

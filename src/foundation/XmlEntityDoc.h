@@ -80,10 +80,6 @@ void secureLibxml();
 // formed (error then holds the parser's text).
 xmlDocPtr parseFile(const std::wstring& path, std::wstring* error, int options = parseOptions());
 xmlDocPtr parseText(const std::string& text, std::wstring* error);
-// Why the document in text cannot be read within the bounds every parse is
-// held to, or empty when it reads: for readers whose own parser has no
-// allocator to hold to a budget.
-std::wstring readRefusal(const std::string& text);
 
 // The local path a file URL or path names, unescaped.
 std::string localPath(const char* url);

@@ -1,5 +1,6 @@
 #include "foundation/kvzXMLWideNames.h"
 
+#include "foundation/kvzXMLExpansion.h"
 #include "foundation/kvzXMLParseMemory.h"
 
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -49,7 +50,10 @@ DOMDocument* WideNameImplementation::createDocument(MemoryManager* const manager
 {
     const auto* memory = dynamic_cast<const ParseMemory*>(manager);
     const std::size_t bytes = memory ? memory->fileBytes() : 0;
-    const XMLSize_t chains = std::max<XMLSize_t>(kFewestChains, (bytes / kBytesPerChain) | 1);
+    // No file admitted holds more distinct names than the check allows: a
+    // file long in text gets no longer table.
+    const XMLSize_t chains =
+        std::max<XMLSize_t>(kFewestChains, std::min<XMLSize_t>(bytes / kBytesPerChain, kvzxml::kMaxDistinctNames) | 1);
     return new (manager) WideNameDocument(this, manager, chains);
 }
 

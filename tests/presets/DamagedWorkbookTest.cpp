@@ -185,6 +185,22 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_TRUE(sheets.empty());
     EXPECT_NE(error.find(L": the sheet Main takes more than "), std::wstring::npos) << platform::toUtf8(error);
     EXPECT_NE(error.find(L" characters of shared strings"), std::wstring::npos) << platform::toUtf8(error);
+
+    // Each within the bound, sheets naming one part again and again would
+    // copy it as often: a part is read for one sheet only.
+    runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+with zipfile.ZipFile(root + '/again.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets>' + '<sheet name="Main" id="rId1"/>' * 2 + '</sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
+    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r="1"><c t="inlineStr"><is><t>a</t></is></c></row></sheetData></worksheet>')
+)");
+    sheets.clear();
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/again.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L"xl/worksheets/s.xml is refused: a second sheet names it"), std::wstring::npos)
+        << platform::toUtf8(error);
 }
 
 TEST(DamagedWorkbookTest, DamagedWorkbooksOfBothKindsAreReadOrRefused)
