@@ -200,6 +200,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     state.collector = std::make_unique<lumbo::Collector>();
     state.sequencerVariables = std::make_unique<CSequencerVariables>();
     state.strategies = std::make_unique<StrategyCollection>();
+    lumbo::ShutdownAtExit::Started();
 
     loadModeVariables(*state.modeVariables);
     state.systemVariables->Load();

@@ -39,7 +39,9 @@ PendingResequence::~PendingResequence()
 
 void PendingResequence::Note()
 {
-    if (Displays* displays = LumboState::Get().displays.get())
+    // The displays hold their images back from the first change on, until
+    // laid out for the last: later changes find them held.
+    if (Displays* displays = LumboState::Get().displays.get(); displays && !Pending())
         displays->HoldBack();
     bool due = false;
     {

@@ -61,7 +61,6 @@ ShutdownAtExit::ShutdownAtExit(Shutdown shutdown) : m_shutdown(shutdown)
 
 ShutdownAtExit::~ShutdownAtExit()
 {
-    startedIn = getpid();
     // on_exit rather than atexit: the exit's status is needed where the
     // process cannot shut down and ends at once.
     if (registered.exchange(m_shutdown) == nullptr)
@@ -82,6 +81,11 @@ bool ShutdownAtExit::InOtherProcess()
 {
     const pid_t started = startedIn.load();
     return started != 0 && started != getpid();
+}
+
+void ShutdownAtExit::Started()
+{
+    startedIn = getpid();
 }
 
 void ShutdownAtExit::Released()

@@ -40,6 +40,9 @@ public:
     // True in a process other than the one whose start-up the SDK last
     // made (a child of fork()), until the SDK is shut down.
     static bool InOtherProcess();
+    // The start-up made the SDK's objects in this process; a start-up
+    // refused before it made any leaves a forked child free to start its own.
+    static void Started();
     // The shut-down released what the start-up made: a child forked from
     // now on may start the SDK of its own.
     static void Released();

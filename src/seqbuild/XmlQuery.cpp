@@ -2,7 +2,6 @@
 
 #include "foundation/XmlEntityDoc.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <libxml/tree.h>
@@ -62,14 +61,9 @@ void XmlQuery::Freed::operator()(_xmlXPathObject* object) const
 
 XmlQuery::XmlQuery(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     // The parse holds the file to the bounds and the memory every outside
-    // file is held to.
-    const std::string bytes = file.readAll().toStdString();
-    std::wstring error;
-    m_document.reset(xmlentity::parseText(bytes, &error));
+    // file is held to, its entities resolved beside it.
+    m_document.reset(xmlentity::parseFile(path.toStdWString(), nullptr));
 }
 
 XmlQuery::~XmlQuery() = default;

@@ -131,9 +131,19 @@ LogDispatcher::InUse::InUse()
     callsInUse().fetch_add(1);
     ++t_callsHere;
     m_dispatcher = pointer().load();
+    // A call that finds no logger holds none: threads logging on while the
+    // session ends do not keep the withdrawal waiting.
+    if (!m_dispatcher)
+        letGo();
 }
 
 LogDispatcher::InUse::~InUse()
+{
+    if (m_dispatcher)
+        letGo();
+}
+
+void LogDispatcher::InUse::letGo()
 {
     --t_callsHere;
     callsInUse().fetch_sub(1);

@@ -37,6 +37,8 @@ public:
         explicit operator bool() const { return m_dispatcher != nullptr; }
 
     private:
+        void letGo();
+
         LogDispatcher* m_dispatcher;
     };
 

@@ -117,7 +117,11 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
                 const double share = level > beyond ? (level - line) / (level - beyond) : 0;
                 return towards(y) + std::min(share, 1.0);
             };
-            if (std::isnan(outer) && level >= read.noise + kEdgeMargin)
+            // The outer edge starts the unbroken run over the noise that
+            // reaches the envelope: a grain of noise beyond it is no edge.
+            if (level < read.noise + kEdgeMargin)
+                outer = std::numeric_limits<double>::quiet_NaN();
+            else if (std::isnan(outer))
                 outer = crossing(read.noise + kEdgeMargin);
             if (level >= edge)
                 envelope = crossing(edge);

@@ -48,7 +48,7 @@ DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, c
                              const std::vector<double>& receive, const std::vector<double>& receiveWeights,
                              double depth, double cosine)
 {
-    if (frequency <= 0 || samples <= 0 || sampleRate <= 0 || depth <= 0 || receive.empty() ||
+    if (frequency <= 0 || samples <= 0 || sampleRate <= 0 || depth <= 0 || transmit.empty() || receive.empty() ||
         receive.size() != receiveWeights.size())
         return;
     const auto bins = static_cast<std::size_t>(kMostShare / kStep) + 1;

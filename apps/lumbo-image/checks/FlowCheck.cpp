@@ -78,7 +78,8 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         // The tissue's colour is no reading of the vessel's: it goes with the workings.
         Check one = checkVesselFlow(picture, vessels.front(), phantom, shown).check;
         one.text = "flow: " + one.text;
-        one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
+        if (tissue)
+            one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
         return one;
     }
     Check all{true, "", false};

@@ -91,7 +91,7 @@ EdgeReading outerEdge(const DopplerEnvelope& read, const SpectralScale& scale, c
 {
     std::vector<double> edges, speeds, shares, levels;
     for (std::size_t k = 0; k < read.outer.size() && k < read.top.size(); ++k) {
-        if (std::isnan(read.outer[k]))
+        if (std::isnan(read.outer[k]) || std::isnan(read.envelope[k]))
             continue;
         const double dB = (read.top[k] - read.noise - kEdgeMargin) / kGreyPerDb;
         const double share = spread.beyond(dB);

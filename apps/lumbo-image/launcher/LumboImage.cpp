@@ -116,7 +116,7 @@ void usage(std::FILE* out)
                  "taken, in the cyst a beam's width inside its wall. Widths are taken 6 dB down\n"
                  "along the spot's crest across the beam, no further than half way to a\n"
                  "neighbour beside it, at most 1.5 times what the array and focus allow there\n"
-                 "and two pixels; a top within 7 grey of white is clipped and shows none.\n"
+                 "and two pixels; a top within %d grey of white is clipped and shows none.\n"
                  "Compound: each point at most 0.3 mm from where B draws it, and further by\n"
                  "B's own allowances (the speckle's pull in either picture, neighbours whose\n"
                  "spots do not part), at most 0.3 mm further from the\n"
@@ -126,7 +126,8 @@ void usage(std::FILE* out)
                  "speckle, where all its frames overlap, evener than B's; a point too faint\n"
                  "for B to place is not held.\n",
                  kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb,
-                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kStandsClearDb, lumbo_image::kSkirtDb);
+                 lumbo_image::kBrighterNeighbourDb, lumbo_image::kStandsClearDb, lumbo_image::kSkirtDb,
+                 lumbo_image::kClippedGreys);
     printModes(out);
 }
 
