@@ -4,10 +4,10 @@
 
 bool SheetCells::makeRoom(std::size_t places)
 {
-    const std::size_t bound = std::max(kAllowance, kPlacesPerCell * (m_cells + 1));
-    if (places > bound || m_places > bound - places)
+    const std::size_t bound = std::max(kAllowance, kPlacesPerCell * (m_room.cells + 1));
+    if (places > bound || m_room.places > bound - places)
         return false;
-    m_places += places;
+    m_room.places += places;
     return true;
 }
 
@@ -31,13 +31,13 @@ bool SheetCells::put(std::size_t row, std::size_t column, Workbook::Cell cell)
             return false;
         cells.resize(column + 1);
     }
-    ++m_cells;
+    ++m_room.cells;
     cells[column] = std::move(cell);
     return true;
 }
 
 std::wstring SheetCells::refusal() const
 {
-    return L"the sheet " + m_sheet.name + L" spans far more cells than the " + std::to_wstring(m_cells) +
-           L" it holds";
+    return L"the sheet " + m_sheet.name + L" spans far more cells than the " + std::to_wstring(m_room.cells) +
+           L" its workbook holds";
 }

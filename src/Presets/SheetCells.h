@@ -9,9 +9,17 @@
 // every cell before it; the room made is bounded by the cells the file holds
 // (a fixed allowance, then a number of places per cell), so memory follows
 // the file's size and a file that spans far more than it holds is refused.
+// The bound is the workbook's: the sheets of one file share one room, or a
+// file of many sheets would take the allowance once for each.
 class SheetCells {
 public:
-    explicit SheetCells(Workbook::Sheet& sheet) : m_sheet(sheet) {}
+    // The places made and the cells held in all the sheets of a workbook.
+    struct Room {
+        std::size_t places = 0;
+        std::size_t cells = 0;
+    };
+
+    SheetCells(Workbook::Sheet& sheet, Room& room) : m_sheet(sheet), m_room(room) {}
 
     // False, with nothing placed, when the room it needs passes the bound.
     bool row(std::size_t index);
@@ -27,6 +35,5 @@ private:
     bool makeRoom(std::size_t places);
 
     Workbook::Sheet& m_sheet;
-    std::size_t m_places = 0;
-    std::size_t m_cells = 0;
+    Room& m_room;
 };

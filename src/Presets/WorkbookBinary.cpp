@@ -66,6 +66,7 @@ std::string_view field(std::string_view& line)
 // form a whole workbook.
 bool parseCells(std::string_view output, std::vector<Workbook::Sheet>& sheets, std::wstring& reason)
 {
+    SheetCells::Room room;
     std::optional<SheetCells> place;
     while (!output.empty()) {
         const std::size_t end = output.find('\n');
@@ -82,7 +83,7 @@ bool parseCells(std::string_view output, std::vector<Workbook::Sheet>& sheets, s
         }
         if (kind == "S") {
             sheets.push_back({platform::fromUtf8(unescaped(line)), {}});
-            place.emplace(sheets.back());
+            place.emplace(sheets.back(), room);
             continue;
         }
         std::size_t row = 0;

@@ -127,25 +127,28 @@ std::string targetPath(const std::string& target)
 constexpr size_t kMaxRows = 1048576;
 constexpr size_t kMaxColumns = 16384;
 
-// The shared strings and what their text may come to in the cells of one
-// sheet: each cell taking a string holds a copy of its own, so a long
-// string taken by many cells is counted as often as it is taken.
+// The shared strings and what their text may come to in the cells of the
+// workbook: each cell taking a string holds a copy of its own, so a long
+// string taken by many cells is counted as often as it is taken, in every
+// sheet, against what the parts read so far come to.
 struct SharedStrings {
     std::vector<std::string> texts;
-    std::size_t bytes = 0; // of the part they were read from
+    std::size_t bytes = 0; // of the parts read: the strings' and the sheets'
+    std::size_t taken = 0; // characters the cells have taken
 };
 
-bool readSheet(const xmlDoc* doc, std::size_t sheetBytes, const SharedStrings& shared, Workbook::Sheet& sheet,
-               std::wstring& error)
+bool readSheet(const xmlDoc* doc, std::size_t sheetBytes, SharedStrings& shared, SheetCells::Room& room,
+               Workbook::Sheet& sheet, std::wstring& error)
 {
-    const std::size_t limit = kvzxml::expandedTextLimit(sheetBytes + shared.bytes);
-    std::size_t taken = 0;
+    shared.bytes += sheetBytes;
+    const std::size_t limit = kvzxml::expandedTextLimit(shared.bytes);
+    std::size_t& taken = shared.taken;
     const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
     const xmlNode* data = nullptr;
     for (const xmlNode* child = root ? root->children : nullptr; child; child = child->next)
         if (named(child, "sheetData"))
             data = child;
-    SheetCells place(sheet);
+    SheetCells place(sheet, room);
     size_t nextRow = 0;
     for (const xmlNode* row = data ? data->children : nullptr; row; row = row->next) {
         if (!named(row, "row"))
@@ -175,8 +178,9 @@ bool readSheet(const xmlDoc* doc, std::size_t sheetBytes, const SharedStrings& s
                 if (at < shared.texts.size()) {
                     taken += shared.texts[at].size();
                     if (taken > limit) {
-                        error = platform::wformat(L"the sheet %s takes more than %zu characters of shared strings",
-                                                  sheet.name.c_str(), limit);
+                        error = platform::wformat(
+                            L"the sheet %s takes more than %zu characters of shared strings with the sheets before it",
+                            sheet.name.c_str(), limit);
                         return false;
                     }
                     value = platform::fromUtf8(shared.texts[at]);
@@ -230,6 +234,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
     const xmlNode* root = book ? xmlDocGetRootElement(book.get()) : nullptr;
     ok = ok && root && refusal.empty();
     std::set<std::string> readParts;
+    SheetCells::Room room;
     try {
         for (const xmlNode* list = root ? root->children : nullptr; ok && list; list = list->next) {
             if (!named(list, "sheets"))
@@ -249,7 +254,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                 ok = ok && member(zip, target->second, text);
                 const Document data = parse(ok ? target->second : std::string(), ok ? text : std::string(), refusal);
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
-                ok = ok && data && readSheet(data.get(), text.size(), shared, sheet, refusal);
+                ok = ok && data && readSheet(data.get(), text.size(), shared, room, sheet, refusal);
                 if (ok)
                     sheets.push_back(std::move(sheet));
             }

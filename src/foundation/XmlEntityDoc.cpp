@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 
 XmlEntityDoc::~XmlEntityDoc()
 {
@@ -219,14 +218,23 @@ xmlDocPtr parseFile(const std::wstring& path, std::wstring* error, int options)
             *error = L"The file cannot be opened.";
         return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (bytes.str().size() > static_cast<size_t>(INT32_MAX)) {
+    // Read in one piece, sized by the file: the parse and its check are the
+    // only copies held.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > static_cast<std::streamoff>(INT32_MAX)) {
         if (error)
             *error = L"The file is too large.";
         return nullptr;
     }
-    xmlDocPtr doc = parseBytes(bytes.str(), platform::toUtf8(path), error, options);
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(bytes.data(), size)) {
+        if (error)
+            *error = L"The file cannot be opened.";
+        return nullptr;
+    }
+    xmlDocPtr doc = parseBytes(bytes, platform::toUtf8(path), error, options);
     if (doc) {
         // The document's URL is the path as given, not URL-escaped, so that
         // it names the file again.

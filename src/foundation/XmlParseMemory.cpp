@@ -2,42 +2,57 @@
 
 #include <libxml/xmlmemory.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
 namespace {
 
-thread_local kvzxml::ParseMemoryTally* t_tally = nullptr;
+thread_local XmlParseMemory* t_scope = nullptr;
 
 void* countedMalloc(size_t size)
 {
     void* p = std::malloc(size);
-    if (p && t_tally && !t_tally->take(malloc_usable_size(p))) {
+    if (!p || !t_scope)
+        return p;
+    const size_t usable = malloc_usable_size(p);
+    if (!t_scope->reserve(usable)) {
         std::free(p);
         return nullptr;
     }
+    t_scope->keep(reinterpret_cast<std::uintptr_t>(p), usable);
     return p;
 }
 
 void countedFree(void* p)
 {
-    if (p && t_tally)
-        t_tally->give(malloc_usable_size(p));
+    if (p && t_scope)
+        t_scope->release(reinterpret_cast<std::uintptr_t>(p));
     std::free(p);
 }
 
 void* countedRealloc(void* p, size_t size)
 {
-    if (!t_tally)
+    if (!t_scope)
         return std::realloc(p, size);
-    // The new block is taken whole before the old one is given back: what
-    // the allocator rounds it up to is left uncounted.
-    const size_t before = p ? malloc_usable_size(p) : 0;
-    if (!t_tally->take(size))
+    // The new block is taken whole before the old one is given back (to
+    // whichever scope kept it, if any did), and counted as asked for: what
+    // the allocator rounds it up to is left uncounted. The old block is
+    // given back before the move, and kept again if the move fails.
+    if (!t_scope->reserve(size))
         return nullptr;
+    const std::uintptr_t old = reinterpret_cast<std::uintptr_t>(p);
+    XmlParseMemory* owner = nullptr;
+    const std::size_t counted = old ? t_scope->release(old, &owner) : 0;
     void* moved = std::realloc(p, size);
-    t_tally->give(moved ? before : size);
+    if (!moved) {
+        t_scope->cancel(size);
+        if (owner)
+            owner->restore(old, counted);
+        return nullptr;
+    }
+    t_scope->keep(reinterpret_cast<std::uintptr_t>(moved), size);
     return moved;
 }
 
@@ -56,14 +71,51 @@ const bool g_counted = xmlMemSetup(countedFree, countedMalloc, countedRealloc, c
 
 } // namespace
 
-XmlParseMemory::XmlParseMemory(std::size_t fileBytes) : m_outer(t_tally)
+XmlParseMemory::XmlParseMemory(std::size_t fileBytes) : m_outer(t_scope)
 {
     (void)g_counted;
     m_tally.arm(kvzxml::parseMemoryBudget(fileBytes));
-    t_tally = &m_tally;
+    t_scope = this;
 }
 
 XmlParseMemory::~XmlParseMemory()
 {
-    t_tally = m_outer;
+    t_scope = m_outer;
+}
+
+bool XmlParseMemory::reserve(std::size_t bytes)
+{
+    return m_tally.take(bytes + XmlBlockTable::kEntryBytes);
+}
+
+void XmlParseMemory::cancel(std::size_t bytes)
+{
+    m_tally.give(bytes + XmlBlockTable::kEntryBytes);
+}
+
+void XmlParseMemory::keep(std::uintptr_t block, std::size_t bytes)
+{
+    // Unrecorded, for want of memory, the block stays counted for as long
+    // as the scope lives.
+    m_blocks.insert(block, bytes + XmlBlockTable::kEntryBytes);
+}
+
+std::size_t XmlParseMemory::release(std::uintptr_t block, XmlParseMemory** owner)
+{
+    for (XmlParseMemory* scope = this; scope; scope = scope->m_outer) {
+        if (const std::size_t counted = scope->m_blocks.erase(block)) {
+            scope->m_tally.give(counted);
+            if (owner)
+                *owner = scope;
+            return counted;
+        }
+    }
+    return 0;
+}
+
+void XmlParseMemory::restore(std::uintptr_t block, std::size_t counted)
+{
+    // Given back a moment ago on this thread, its room is still there.
+    m_tally.take(counted);
+    m_blocks.insert(block, counted);
 }

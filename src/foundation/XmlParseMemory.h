@@ -1,8 +1,10 @@
 #pragma once
 
+#include "foundation/XmlBlockTable.h"
 #include "foundation/kvzXMLParseBudget.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Holds what libxml2 allocates on this thread, while it lives, to the
@@ -10,7 +12,10 @@
 // the parse stops as out of memory, and exceeded() tells the reader why.
 // libxml2's allocator is one for the process; it is set once, when this
 // library loads, to one that counts for the scope of the calling thread
-// only, so parses on other threads are neither counted nor stopped.
+// only, so parses on other threads are neither counted nor stopped. The
+// scope counts the blocks it allocated, and only those come back to it when
+// freed: a block allocated before it, or by a scope on another thread,
+// frees no room in its budget.
 class XmlParseMemory {
 public:
     explicit XmlParseMemory(std::size_t fileBytes);
@@ -22,7 +27,20 @@ public:
     // Why the document is refused, once exceeded.
     std::wstring refusal() const { return kvzxml::parseMemoryRefusal(m_tally.budget()); }
 
+    // The allocator's side. reserve counts bytes against the budget (false
+    // when they would pass it) and cancel takes them back; keep records a
+    // block for the bytes reserved for it; release gives back the bytes of
+    // a block this scope, or a scope this one lies within, kept (and says
+    // which scope and how many), and restore keeps such a block again.
+    // Blocks are named by their addresses, which outlive them.
+    bool reserve(std::size_t bytes);
+    void cancel(std::size_t bytes);
+    void keep(std::uintptr_t block, std::size_t bytes);
+    std::size_t release(std::uintptr_t block, XmlParseMemory** owner = nullptr);
+    void restore(std::uintptr_t block, std::size_t counted);
+
 private:
     kvzxml::ParseMemoryTally m_tally;
-    kvzxml::ParseMemoryTally* m_outer;
+    XmlBlockTable m_blocks;
+    XmlParseMemory* m_outer;
 };

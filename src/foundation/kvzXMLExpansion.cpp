@@ -2,6 +2,7 @@
 
 #include "foundation/kvzXMLExpansionCounter.h"
 #include "foundation/kvzXMLImpl.h"
+#include "foundation/kvzXMLParseMemory.h"
 #include "foundation/kvzXMLText.h"
 #include "platform/WideFormat.h"
 
@@ -26,8 +27,18 @@ std::size_t expandedTextLimit(std::size_t fileBytes)
 
 namespace {
 
-// Reads the document with counter; the verdict.
-ExpansionCheck run(ExpansionCounter& counter, const std::string& bytes, const XMLCh* systemId)
+// The memory of one run of the check: within the budget of the file, and
+// no block past kMaxTextBlockBytes.
+void armForCheck(ParseMemory& memory, std::size_t fileBytes)
+{
+    memory.arm(fileBytes);
+    memory.limitBlocks(kMaxTextBlockBytes);
+}
+
+// Reads the document with counter, whose parser takes its memory from
+// memory; the verdict.
+ExpansionCheck run(ExpansionCounter& counter, const ParseMemory& memory, const std::string& bytes,
+                   const XMLCh* systemId)
 {
     try {
         // Without handlers of its own the parser reports neither text nor
@@ -61,6 +72,9 @@ ExpansionCheck run(ExpansionCounter& counter, const std::string& bytes, const XM
     } catch (const XMLException& error) {
         return {ExpansionVerdict::NotXml, fromXml(error.getMessage())};
     } catch (const OutOfMemoryException&) {
+        if (memory.blockRefused())
+            return {ExpansionVerdict::Refused,
+                    platform::wformat(L"one of its texts is longer than some %zu characters", kMaxTextCharacters)};
         return {ExpansionVerdict::Refused, L"it cannot be measured in the memory there is"};
     } catch (...) {
         return {ExpansionVerdict::NotXml, L"it cannot be read"};
@@ -75,17 +89,23 @@ ExpansionCheck checkExpansion(const std::string& bytes, const XMLCh* systemId)
     if (!platformStarted())
         return {ExpansionVerdict::NotXml, L"the XML parser is not running"};
     const std::size_t limit = expandedTextLimit(bytes.size());
-    ExpansionCounter counter(limit, nullptr);
-    const ExpansionCheck first = run(counter, bytes, systemId);
+    ParseMemory memory;
+    armForCheck(memory, bytes.size());
+    ExpansionCounter counter(limit, nullptr, &memory);
+    const ExpansionCheck first = run(counter, memory, bytes, systemId);
     if (first.verdict != ExpansionVerdict::Refused || !counter.ambiguous())
         return first;
     // An attribute value held private-use characters: find which of them
     // are the document's own, up to where it was refused, and count again.
     ExpansionCounter::Literals literals;
-    ExpansionCounter finder(literals, counter.values());
-    run(finder, bytes, systemId);
-    ExpansionCounter again(limit, &literals);
-    return run(again, bytes, systemId);
+    ParseMemory finding;
+    armForCheck(finding, bytes.size());
+    ExpansionCounter finder(literals, counter.values(), &finding);
+    run(finder, finding, bytes, systemId);
+    ParseMemory counting;
+    armForCheck(counting, bytes.size());
+    ExpansionCounter again(limit, &literals, &counting);
+    return run(again, counting, bytes, systemId);
 }
 
 std::wstring expansionRefusal(const std::string& bytes, const XMLCh* systemId)

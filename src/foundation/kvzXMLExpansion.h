@@ -52,6 +52,13 @@ inline constexpr std::size_t kMaxAttributesOfElement = 1024;
 // end of each of its attribute lists and for every element taking them.
 inline constexpr std::size_t kDefaultNodeCharacters = 32;
 
+// The longest text (a literal, a value, a comment) the check reads whole:
+// libxml2's own cap on one text. The check's parser holds such a text in a
+// buffer it grows by doubling, so no one block of the check may take more
+// than kMaxTextBlockBytes.
+inline constexpr std::size_t kMaxTextCharacters = 10000000;
+inline constexpr std::size_t kMaxTextBlockBytes = 4 * kMaxTextCharacters;
+
 // What the check of a document found. Refused: past the bound, why says
 // why. NotXml: the check's parser, the XML file classes' own, cannot read
 // the document; why gives the line and the parser's message.

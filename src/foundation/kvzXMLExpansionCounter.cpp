@@ -37,6 +37,17 @@ std::size_t sum(std::size_t a, std::size_t b)
     return std::min(a + std::min(b, kMost), kMost);
 }
 
+std::size_t product(std::size_t a, std::size_t b)
+{
+    return b != 0 && a > kMost / b ? kMost : a * b;
+}
+
+// Whether an attribute's name makes it a namespace declaration.
+bool declaresNamespace(std::u16string_view name)
+{
+    return name == u"xmlns" || name.substr(0, 6) == u"xmlns:";
+}
+
 bool isPredefined(std::u16string_view name)
 {
     return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
@@ -67,12 +78,24 @@ std::size_t nameEnd(std::u16string_view text, std::size_t at)
 
 } // namespace
 
-ExpansionCounter::ExpansionCounter(std::size_t limit, const Literals* literals)
-    : m_limit(limit), m_literals(literals)
+ExpansionCounter::ExpansionCounter(std::size_t limit, const Literals* literals, MemoryManager* memory)
+    : SAXParser(nullptr, memory), m_limit(limit), m_literals(literals)
 {
 }
 
-ExpansionCounter::ExpansionCounter(Literals& found, std::size_t last) : m_limit(kMost), m_found(&found), m_last(last) {}
+ExpansionCounter::ExpansionCounter(Literals& found, std::size_t last, MemoryManager* memory)
+    : SAXParser(nullptr, memory), m_limit(kMost), m_found(&found), m_last(last)
+{
+}
+
+// An entity's expansion taken into the text of the one naming it.
+void ExpansionCounter::fold(Expansion& outer, const Expansion& inner)
+{
+    outer.characters = sum(outer.characters, inner.characters);
+    outer.expansions = sum(outer.expansions, sum(1, inner.expansions));
+    outer.lookups = sum(outer.lookups, inner.lookups);
+    outer.declarations = sum(outer.declarations, inner.declarations);
+}
 
 void ExpansionCounter::add(std::size_t characters)
 {
@@ -88,6 +111,30 @@ void ExpansionCounter::addWork(std::size_t characters)
     if (m_work > kWorkFactor * m_limit)
         throw ExpansionRefused{
             platform::wformat(L"its entities take more than %zu characters to expand", kWorkFactor * m_limit)};
+}
+
+// Each name of an element or attribute is looked up among the namespace
+// declarations in scope: libxml2 searches them from the innermost out, and
+// through all of them for a prefix (or the default namespace) declared
+// nowhere; xerces searches each open element's in turn.
+void ExpansionCounter::addLookups(std::size_t names, std::size_t inScope)
+{
+    if (m_found)
+        return;
+    m_lookups = sum(m_lookups, product(names, inScope));
+    if (m_lookups > kWorkFactor * m_limit)
+        throw ExpansionRefused{platform::wformat(
+            L"its elements' names are looked up among more than %zu namespace declarations", kWorkFactor * m_limit)};
+}
+
+void ExpansionCounter::addName(std::u16string_view name, bool element)
+{
+    Names& names = element ? m_elementNames : m_attributeNames;
+    if (names.find(name) == names.end())
+        names.emplace(name);
+    if (m_elementNames.size() + m_attributeNames.size() > kMaxDistinctNames)
+        throw ExpansionRefused{platform::wformat(L"it names more than %zu distinct elements and attributes",
+                                                 kMaxDistinctNames)};
 }
 
 void ExpansionCounter::addExpansions(std::size_t expansions)
@@ -230,27 +277,44 @@ void ExpansionCounter::contentStarts()
 }
 
 void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned int, const XMLCh* const,
-                                    const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count, const bool,
-                                    const bool)
+                                    const RefVectorOf<XMLAttr>& attributes, const XMLSize_t count,
+                                    const bool isEmpty, const bool)
 {
     contentStarts();
     if (count > kMaxAttributesOfElement)
         throw ExpansionRefused{
             platform::wformat(L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
     add(length(decl.getFullName()));
-    // The scan keeps one declaration for each name of element it meets.
-    m_elementNames.insert(&decl);
+    if (decl.getFullName())
+        addName(decl.getFullName(), true);
+    std::size_t declarations = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr* attribute = attributes.elementAt(i);
-        if (attribute->getQName())
-            m_attributeNames.emplace(attribute->getQName());
+        if (const XMLCh* name = attribute->getQName()) {
+            addName(name, false);
+            declarations += declaresNamespace(name) ? 1 : 0;
+        }
         add(length(attribute->getQName()));
         // A default's entities were expanded once, where it was declared.
         add(measureValue(attribute->getValue(), length(attribute->getValue()), attribute->getSpecified()));
+        // A default makes its two nodes however short it is.
+        if (!attribute->getSpecified())
+            add(2 * kDefaultNodeCharacters);
     }
-    if (m_elementNames.size() + m_attributeNames.size() > kMaxDistinctNames)
-        throw ExpansionRefused{platform::wformat(L"it names more than %zu distinct elements and attributes",
-                                                 kMaxDistinctNames)};
+    m_inScope = sum(m_inScope, declarations);
+    addLookups(1 + count, m_inScope);
+    if (isEmpty)
+        m_inScope -= declarations;
+    else
+        m_declared.push_back(declarations);
+}
+
+void ExpansionCounter::endElement(const XMLElementDecl&, const unsigned int, const bool, const XMLCh* const)
+{
+    if (m_declared.empty())
+        return;
+    m_inScope -= m_declared.back();
+    m_declared.pop_back();
 }
 
 void ExpansionCounter::startEntityReference(const XMLEntityDecl& decl)
@@ -266,6 +330,8 @@ void ExpansionCounter::startEntityReference(const XMLEntityDecl& decl)
     const Expansion total = expansion(entity);
     add(total.characters);
     addExpansions(sum(1, total.expansions));
+    // Its elements see the declarations in scope here and all of its own.
+    addLookups(total.lookups, sum(m_inScope, total.declarations));
 }
 
 void ExpansionCounter::endEntityReference(const XMLEntityDecl&)
@@ -346,15 +412,21 @@ std::size_t ExpansionCounter::measureValue(const XMLCh* text, std::size_t size, 
     return total;
 }
 
-// What the defaults of the element whose start tag begins at text[tag]
-// ('<') add, less the attributes the tag gives itself.
-std::size_t ExpansionCounter::defaultsTaken(std::u16string_view text, std::size_t tag)
+// The start tag at text[tag] ('<') inside an entity's text: its names
+// (against the cap on distinct names), its attributes (against the cap on
+// one tag's), the names it has looked up and the namespaces it declares
+// (added to total); and what the defaults of its element add, less the
+// attributes the tag gives itself.
+std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t tag, Expansion& total)
 {
     const std::size_t end = nameEnd(text, tag + 1);
-    const auto found = m_elements.find(std::u16string(text.substr(tag + 1, end - tag - 1)));
-    if (found == m_elements.end() || found->second.byName.empty())
-        return 0;
-    std::size_t taken = found->second.total;
+    const std::u16string_view element = text.substr(tag + 1, end - tag - 1);
+    addName(element, true);
+    const auto found = m_elements.find(std::u16string(element));
+    const Defaults* defaults = found == m_elements.end() ? nullptr : &found->second;
+    std::size_t taken = defaults ? defaults->total : 0;
+    std::size_t attributes = 0;
+    std::size_t declarations = 0;
     char16_t quote = 0;
     for (std::size_t at = end; at < text.size(); ++at) {
         const char16_t c = text[at];
@@ -366,13 +438,24 @@ std::size_t ExpansionCounter::defaultsTaken(std::u16string_view text, std::size_
             break;
         } else if (startsName(c)) {
             const std::size_t after = nameEnd(text, at);
-            const auto given = found->second.byName.find(std::u16string(text.substr(at, after - at)));
-            if (given != found->second.byName.end())
-                taken -= std::min(taken, given->second);
+            const std::u16string_view attribute = text.substr(at, after - at);
+            if (++attributes > kMaxAttributesOfElement)
+                throw ExpansionRefused{platform::wformat(
+                    L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
+            addName(attribute, false);
+            declarations += declaresNamespace(attribute) ? 1 : 0;
+            if (defaults) {
+                const auto given = defaults->byName.find(std::u16string(attribute));
+                if (given != defaults->byName.end())
+                    taken -= std::min(taken, given->second);
+            }
             at = after - 1;
         }
         addWork(1);
     }
+    const std::size_t defaulted = defaults ? defaults->byName.size() : 0;
+    total.lookups = sum(total.lookups, sum(1 + attributes, defaulted));
+    total.declarations = sum(total.declarations, declarations);
     return taken;
 }
 
@@ -412,16 +495,14 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 walk.pop_back();
                 if (walk.empty())
                     return done.total;
-                Expansion& outer = walk.back().total;
-                outer.characters = sum(outer.characters, done.total.characters);
-                outer.expansions = sum(outer.expansions, sum(1, done.total.expansions));
+                fold(walk.back().total, done.total);
                 continue;
             }
             if (text[mark] == u'<') {
                 count(mark + 1 - step.at);
                 step.at = mark + 1;
                 if (m_content && mark + 1 < text.size() && startsName(text[mark + 1]))
-                    count(defaultsTaken(text, mark));
+                    count(tagInEntity(text, mark, step.total));
                 continue;
             }
             count(mark - step.at);
@@ -430,8 +511,8 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
             addWork(name.size() + 2);
             const auto found = m_index.find(std::u16string(name));
             if (found != m_index.end() && m_totals[found->second].characters != kUnknown) {
-                count(m_totals[found->second].characters);
-                step.total.expansions = sum(step.total.expansions, sum(1, m_totals[found->second].expansions));
+                addWork(m_totals[found->second].characters);
+                fold(step.total, m_totals[found->second]);
             } else if (found != m_index.end() && !m_onWalk[found->second]) {
                 m_onWalk[found->second] = true;
                 walk.push_back(Step{found->second, 0, {}});

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +22,11 @@ namespace kvzxml {
 // make, declarations, comments, and every expansion of every entity
 // (parameter entities' too); and the names the parse proper keeps in
 // tables: distinct names of elements and attributes, notations, elements
-// given attribute lists, the attributes of one start tag. A reference
+// given attribute lists, the attributes of one start tag (those written
+// inside entities too); and the namespace declarations in scope that the
+// parse proper searches for each prefix of every element and attribute,
+// innermost first, and for a prefix declared nowhere through all of them.
+// A reference
 // to an entity from its own text, or to one never declared, is refused at
 // once, as the parse proper refuses it. Past a bound it throws
 // ExpansionRefused.
@@ -37,11 +42,11 @@ public:
     using Literals = std::vector<Literal>;
 
     // Counts against limit; literals, when given, names the document's own
-    // private-use characters.
-    ExpansionCounter(std::size_t limit, const Literals* literals);
+    // private-use characters. The parser takes its memory from memory.
+    ExpansionCounter(std::size_t limit, const Literals* literals, xercesc::MemoryManager* memory);
     // Only finds the document's own private-use characters in attribute
     // values and defaults, up to and with value number last.
-    ExpansionCounter(Literals& found, std::size_t last);
+    ExpansionCounter(Literals& found, std::size_t last, xercesc::MemoryManager* memory);
 
     // Whether an attribute value or default held a character that is a
     // stand-in or the document's own: counted as a stand-in, so a refusal
@@ -65,7 +70,8 @@ public:
     void notationDecl(const xercesc::XMLNotationDecl&, const bool) override;
     void startElement(const xercesc::XMLElementDecl& decl, const unsigned int, const XMLCh* const,
                       const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count,
-                      const bool, const bool) override;
+                      const bool isEmpty, const bool) override;
+    void endElement(const xercesc::XMLElementDecl&, const unsigned int, const bool, const XMLCh* const) override;
     void startEntityReference(const xercesc::XMLEntityDecl& decl) override;
     void endEntityReference(const xercesc::XMLEntityDecl& decl) override;
     void docCharacters(const XMLCh* const chars, const XMLSize_t size, const bool) override;
@@ -86,15 +92,23 @@ private:
     struct Expansion {
         std::size_t characters = 0;
         std::size_t expansions = 0; // the entities it expands in turn
+        // The element and attribute names its start tags hold, each looked
+        // up among the namespace declarations in scope; and the
+        // declarations they make, which all count as in scope for each.
+        std::size_t lookups = 0;
+        std::size_t declarations = 0;
     };
     static constexpr std::size_t kUnknown = SIZE_MAX;
 
+    static void fold(Expansion& outer, const Expansion& inner);
     void add(std::size_t characters);
     void addWork(std::size_t characters);
     void addExpansions(std::size_t expansions);
     std::size_t measureValue(const XMLCh* text, std::size_t size, bool expands);
     Expansion expansion(std::size_t entity);
-    std::size_t defaultsTaken(std::u16string_view text, std::size_t tag);
+    std::size_t tagInEntity(std::u16string_view text, std::size_t tag, Expansion& total);
+    void addName(std::u16string_view name, bool element);
+    void addLookups(std::size_t names, std::size_t inScope);
     void contentStarts();
     std::size_t entityNamed(const XMLCh* name) const;
     [[noreturn]] void refuseReference(std::u16string_view name, bool itself) const;
@@ -114,8 +128,18 @@ private:
     bool m_content = false;
     bool m_ambiguous = false;
     std::size_t m_notations = 0;
-    std::unordered_set<const xercesc::XMLElementDecl*> m_elementNames;
-    std::unordered_set<std::u16string> m_attributeNames;
+    std::size_t m_lookups = 0;
+    // The namespace declarations of each open element, and their sum.
+    std::vector<std::size_t> m_declared;
+    std::size_t m_inScope = 0;
+    // Looked up by views of the parser's text, copied only when new.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+    };
+    using Names = std::unordered_set<std::u16string, NameHash, std::equal_to<>>;
+    Names m_elementNames;
+    Names m_attributeNames;
     std::unordered_map<std::u16string, std::size_t> m_index;
     // General entities whose text is not measured: external or unparsed.
     std::unordered_map<std::u16string, bool> m_unmeasured;

@@ -21,6 +21,10 @@ xercesc::MemoryManager* ParseMemory::getExceptionMemoryManager()
 
 void* ParseMemory::allocate(XMLSize_t size)
 {
+    if (size > m_blockLimit) {
+        m_blockRefused = true;
+        throw xercesc::OutOfMemoryException();
+    }
     // As xerces' own manager allocates, so that a block it frees is freed alike.
     void* p = ::operator new(size ? size : 1, std::nothrow);
     if (!p)

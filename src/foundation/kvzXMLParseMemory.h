@@ -5,6 +5,7 @@
 #include <xercesc/framework/MemoryManager.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kvzxml {
 
@@ -15,6 +16,10 @@ class ParseMemory : public xercesc::MemoryManager {
 public:
     // Arms the budget of a file of fileBytes bytes.
     void arm(std::size_t fileBytes);
+    // Refuses any one block of more than bytes from here on, and remembers
+    // that it did.
+    void limitBlocks(std::size_t bytes) { m_blockLimit = bytes; }
+    bool blockRefused() const { return m_blockRefused; }
     void disarm() { m_tally.disarm(); }
     bool exceeded() const { return m_tally.exceeded(); }
     std::size_t budget() const { return m_tally.budget(); }
@@ -28,6 +33,8 @@ public:
 private:
     ParseMemoryTally m_tally;
     std::size_t m_fileBytes = 0;
+    std::size_t m_blockLimit = SIZE_MAX;
+    bool m_blockRefused = false;
 };
 
 } // namespace kvzxml

@@ -267,6 +267,19 @@ std::vector<Shape> shapes()
                  elements += "<e" + std::to_string(i) + " a" + std::to_string(i) + "=\"\"/>";
              return "<r>" + elements + "</r>";
          }, kvzxml::kMaxDistinctNames - 2, kvzxml::kMaxDistinctNames + 2},
+        // Written inside an entity the names and attributes are the
+        // parse's as much as written outside: r and n names.
+        {"distinct names inside an entity", [](std::size_t n) {
+             return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", n)) + "]><r>&e;</r>";
+         }, kvzxml::kMaxDistinctNames - 1, kvzxml::kMaxDistinctNames},
+        {"attributes of a tag inside an entity", [](std::size_t n) {
+             return "<!DOCTYPE r [" + entity("e", "<a" + numbered(" a", "=''", n) + "/>") + "]><r>&e;</r>";
+         }, kvzxml::kMaxAttributesOfElement, kvzxml::kMaxAttributesOfElement + 1},
+        // Empty defaults of short names: the nodes are what they cost.
+        {"short defaults taken by the document's own elements", [](std::size_t n) {
+             return "<!DOCTYPE r [<!ATTLIST e" + numbered(" a", " CDATA \"\"", 64) + ">]><r>" + repeated("<e/>", n)
+                  + "</r>";
+         }, 200, 260},
         {"attributes an element is written with", [](std::size_t n) {
              return "<r" + numbered(" a", "=\"\"", n) + "/>";
          }, kvzxml::kMaxAttributesOfElement, kvzxml::kMaxAttributesOfElement + 1},

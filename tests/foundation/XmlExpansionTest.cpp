@@ -202,3 +202,46 @@ TEST(XmlExpansionTest, DocumentsAStylesheetLoadsAreHeldToTheSameLimit)
     EXPECT_EQ(result.GetAttribute(L"long"), L"0");
     EXPECT_EQ(result.GetAttribute(L"short"), std::to_wstring(2 * 65536));
 }
+
+// Each name of an element or attribute is looked up among the namespace
+// declarations in scope, through all of them for a prefix declared nowhere:
+// nested elements each declaring many prefixes around many leaves cost the
+// product, and are refused (written inside an entity, too); declarations on
+// the root of many prefixed elements cost their number, and read.
+TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
+{
+    auto nested = [](std::size_t leaves) {
+        const std::string declarations = numbered(" xmlns:n", "='u'", 100);
+        return repeated("<d" + declarations + ">", 10) + repeated("<e/>", leaves) + repeated("</d>", 10);
+    };
+    const std::string inEntity = nested(5000);
+    const std::string ordinary = "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" xmlns:q=\"urn:q\">"
+                               + repeated("<p:e q:a=\"1\"><f/></p:e>", 20000) + "</r>";
+    const std::wstring refusal = L"its elements' names are looked up among more than " + std::to_wstring(4 * kLimit)
+                               + L" namespace declarations";
+    struct Case {
+        const char* name;
+        std::string document;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"a thousand in scope around 2,000 leaves", nested(2000), true},
+        {"a thousand in scope around 5,000 leaves", nested(5000), false},
+        {"the same inside an entity", "<!DOCTYPE r [" + entity("e", inEntity) + "]><r>&e;</r>", false},
+        {"three on the root", ordinary, true},
+    };
+    XmlTempDir dir;
+    const std::wstring path = dir.file("names.xml");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(kvzxml::expansionRefusal(test.document), test.admitted ? L"" : refusal);
+        writeBytes(path, test.document);
+        kvzXMLFile file;
+        CEntity entity;
+        capturedStdout([&] {
+            EXPECT_EQ(file.checkDocument(path), test.admitted);
+            EXPECT_EQ(entity.Load(path.c_str(), L"r", 0), test.admitted ? 1 : 0);
+        });
+    }
+}
+

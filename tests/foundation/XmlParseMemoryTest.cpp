@@ -16,6 +16,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,4 +94,41 @@ TEST(XmlParseMemoryTest, LibxmlIsHeldToTheBudgetOnTheScopesThreadOnly)
     xmlDocPtr doc = xmlentity::parseText(bytes, &error);
     EXPECT_NE(doc, nullptr) << platform::toUtf8(error);
     xmlFreeDoc(doc);
+}
+
+// Only what the scope allocated comes back to it when freed: blocks taken
+// before it and freed inside it leave its budget as stated, and one taken
+// before and grown inside counts whole.
+TEST(XmlParseMemoryTest, BlocksFreedInAScopeCountOnlyWhenItAllocatedThem)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    constexpr std::size_t kBudgetBlocks = kvzxml::kParseMemoryFloor / kBlock;
+    std::vector<void*> before;
+    for (std::size_t i = 0; i < 2 * kBudgetBlocks; ++i)
+        before.push_back(xmlMalloc(kBlock));
+    void* grown = xmlMalloc(16);
+    std::vector<void*> taken;
+    {
+        XmlParseMemory memory(0);
+        taken.push_back(xmlMalloc(kBlock));
+        for (void* block : before)
+            xmlFree(block);
+        grown = xmlRealloc(grown, kBlock);
+        ASSERT_NE(grown, nullptr);
+        while (void* block = xmlMalloc(kBlock)) {
+            taken.push_back(block);
+            ASSERT_LE(taken.size(), kBudgetBlocks);
+        }
+        EXPECT_TRUE(memory.exceeded());
+        // With what the allocator rounds them up to and their records, the
+        // scope's blocks fill the budget less one block.
+        EXPECT_EQ(taken.size() + 1, kBudgetBlocks - 1);
+        // Freed, a block of its own makes room for another.
+        xmlFree(taken.back());
+        taken.back() = xmlMalloc(kBlock);
+        EXPECT_NE(taken.back(), nullptr);
+    }
+    xmlFree(grown);
+    for (void* block : taken)
+        xmlFree(block);
 }

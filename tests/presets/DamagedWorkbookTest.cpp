@@ -99,7 +99,8 @@ TEST(DamagedWorkbookTest, SheetSpanningFarMoreCellsThanItHoldsIsRefusedAtOnce)
 TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
 {
     Workbook::Sheet sheet{L"S", {}};
-    SheetCells place(sheet);
+    SheetCells::Room room;
+    SheetCells place(sheet, room);
     EXPECT_TRUE(place.put(0, SheetCells::kAllowance - 2, L"a"));
     EXPECT_FALSE(place.put(1, SheetCells::kAllowance, L"b")) << "past the allowance for two cells";
     EXPECT_EQ(sheet.rows.size(), 1u);
@@ -107,7 +108,8 @@ TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
     EXPECT_FALSE(place.put(0, static_cast<std::size_t>(-1), L"c"));
     // A dense table of any length fits.
     Workbook::Sheet table{L"T", {}};
-    SheetCells rows(table);
+    SheetCells::Room tableRoom;
+    SheetCells rows(table, tableRoom);
     for (std::size_t row = 0; row < 100000; ++row)
         ASSERT_TRUE(rows.put(row, 0, L"English") && rows.put(row, 1, L"Translated")) << row;
 }
@@ -201,6 +203,64 @@ with zipfile.ZipFile(root + '/again.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_TRUE(sheets.empty());
     EXPECT_NE(error.find(L"xl/worksheets/s.xml is refused: a second sheet names it"), std::wstring::npos)
         << platform::toUtf8(error);
+}
+
+// The bounds on the places made and on the shared strings taken are the
+// workbook's: sheets of their own parts, each within a bound of its own,
+// are refused together at the sheet that passes the workbook's.
+TEST(DamagedWorkbookTest, TheSheetsOfAWorkbookShareItsBounds)
+{
+    ScratchFolder folder;
+    runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+def book(name, sheet, shared):
+    with zipfile.ZipFile(root + '/' + name, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('xl/workbook.xml', '<workbook><sheets>' + ''.join('<sheet name="S%d" id="r%d"/>' % (i, i) for i in range(3)) + '</sheets></workbook>')
+        z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>' + ''.join('<Relationship Id="r%d" Target="worksheets/s%d.xml"/>' % (i, i) for i in range(3)) + '</Relationships>')
+        if shared:
+            z.writestr('xl/sharedStrings.xml', '<sst><si><t>' + 's' * 300000 + '</t></si></sst>')
+        for i in range(3):
+            z.writestr('xl/worksheets/s%d.xml' % i, '<worksheet><sheetData>' + sheet + '</sheetData></worksheet>')
+book('far.xlsx', '<row r="40000"><c r="A40000" t="inlineStr"><is><t>x</t></is></c></row>', False)
+book('strings.xlsx', '<row r="1">' + '<c t="s"><v>0</v></c>' * 3 + '</row>', True)
+)");
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/far.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L": the sheet S1 spans far more cells than the 1 its workbook holds"), std::wstring::npos)
+        << platform::toUtf8(error);
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/strings.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L": the sheet S1 takes more than "), std::wstring::npos) << platform::toUtf8(error);
+    EXPECT_NE(error.find(L" characters of shared strings with the sheets before it"), std::wstring::npos)
+        << platform::toUtf8(error);
+}
+
+// A damaged dimension record may claim rows, up to the most there can be,
+// and no columns: the sheet holds no cells, and reads as empty at once.
+TEST(DamagedWorkbookTest, AnExcel97SheetClaimingRowsButNoColumnsReadsEmpty)
+{
+    ScratchFolder folder;
+    runPython(folder, R"(
+import sys, struct, xlwt
+root = sys.argv[1]
+book = xlwt.Workbook()
+book.add_sheet('Main')
+book.save(root + '/plain.xls')
+data = bytearray(open(root + '/plain.xls', 'rb').read())
+at = data.find(b'\x00\x02\x0e\x00')
+assert at >= 0
+data[at + 4:at + 18] = struct.pack('<IIHHH', 0, 4294967295, 0, 0, 0)
+open(root + '/rows.xls', 'wb').write(data)
+)");
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    ASSERT_TRUE(Workbook::read(folder.wide(L"/rows.xls"), sheets, error)) << platform::toUtf8(error);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, L"Main");
+    EXPECT_TRUE(sheets[0].rows.empty());
 }
 
 TEST(DamagedWorkbookTest, DamagedWorkbooksOfBothKindsAreReadOrRefused)

@@ -43,6 +43,10 @@ int readSheet(const void* handle, unsigned short index)
     std::fputs("S\t", stdout);
     writeEscaped(name ? name : "");
     std::fputc('\n', stdout);
+    // A damaged file may claim rows, as many as four thousand million, and
+    // no columns: it holds no cells to look for.
+    if (columns == 0)
+        return FREEXL_OK;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;

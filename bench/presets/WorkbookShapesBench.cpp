@@ -1,0 +1,175 @@
+// Workbooks of the shapes outside XML takes inside a workbook, at scale 1
+// and 4, through Workbook::read: Office Open XML parts of the shapes in
+// OutsideXmlShapes.h, a long shared string taken by a few cells in each of
+// many sheets, many sheets each with one cell far down and to the right,
+// and Excel 97-2003 workbooks whose dimension record claims a huge number
+// of rows and no columns. One read each; reports milliseconds (ms), the
+// peak memory above what the process held before (MB), and whether the
+// workbook was read whole (read, 1) or refused (0). Each should be refused
+// or read within 0.5 s and 150 MB.
+#include "OutsideXmlShapes.h"
+
+#include "Presets/Workbook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::filesystem::path folder()
+{
+    static const std::filesystem::path path = [] {
+        const auto made = std::filesystem::temp_directory_path() / ("kvzworkbookshapes" + std::to_string(getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return path;
+}
+
+bool python(const std::string& script)
+{
+    const std::filesystem::path file = folder() / "make.py";
+    outsidexml::writeFile(file.string(), script);
+    const std::string command = "/usr/bin/python3 '" + file.string() + "' '" + folder().string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+using Parts = std::map<std::string, std::string>;
+
+// A deflated zip of the parts, each written to a file first.
+bool writeXlsx(const std::string& name, const Parts& parts)
+{
+    std::string listed;
+    int index = 0;
+    for (const auto& [part, text] : parts) {
+        const std::string file = "part" + std::to_string(index++);
+        outsidexml::writeFile((folder() / file).string(), text);
+        listed += "('" + part + "', '" + file + "'),";
+    }
+    return python("import sys, zipfile\nroot = sys.argv[1]\nwith zipfile.ZipFile(root + '/" + name
+                  + "', 'w', zipfile.ZIP_DEFLATED) as z:\n    for part, file in [" + listed
+                  + "]:\n        z.write(root + '/' + file, part)\n");
+}
+
+// A workbook of the sheets given (their parts' texts), and shared strings.
+Parts workbook(const std::vector<std::string>& sheets, const std::string& shared)
+{
+    std::string listed;
+    std::string rels;
+    Parts parts;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(i + 1);
+        listed += "<sheet name=\"S" + std::to_string(i) + "\" id=\"" + id + "\"/>";
+        rels += "<Relationship Id=\"" + id + "\" Target=\"worksheets/s" + std::to_string(i) + ".xml\"/>";
+        parts["xl/worksheets/s" + std::to_string(i) + ".xml"] = sheets[i];
+    }
+    parts["xl/workbook.xml"] = "<workbook><sheets>" + listed + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] = "<Relationships>" + rels + "</Relationships>";
+    if (!shared.empty())
+        parts["xl/sharedStrings.xml"] = shared;
+    return parts;
+}
+
+std::string sheetOf(const std::string& cells)
+{
+    return "<worksheet><sheetData>" + cells + "</sheetData></worksheet>";
+}
+
+const std::string kOneCell = sheetOf("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>");
+
+bool makeXlsx(const std::string& shape, std::size_t scale, const std::string& name)
+{
+    if (shape == "sheet: namespaces in scope")
+        return writeXlsx(name, workbook({outsidexml::namespacesInScope(scale)}, ""));
+    if (shape == "sheet: ordinary namespaces")
+        return writeXlsx(name, workbook({outsidexml::ordinaryNamespaces(scale)}, ""));
+    if (shape == "shared strings: names in an entity")
+        return writeXlsx(name, workbook({kOneCell}, outsidexml::namesInAnEntity(scale)));
+    if (shape == "shared strings: attributes in an entity")
+        return writeXlsx(name, workbook({kOneCell}, outsidexml::attributesInAnEntity(scale)));
+    if (shape == "shared strings: defaults of own elements")
+        return writeXlsx(name, workbook({kOneCell}, outsidexml::defaultsOfOwnElements(scale)));
+    if (shape == "a long shared string in many sheets") {
+        const std::string cells = sheetOf("<row r=\"1\">" + outsidexml::repeated("<c t=\"s\"><v>0</v></c>", 4)
+                                          + "</row>");
+        return writeXlsx(name, workbook(std::vector<std::string>(64 * scale, cells),
+                                        "<sst><si><t>" + std::string(1000000, 's') + "</t></si></sst>"));
+    }
+    if (shape == "a far cell in many sheets") {
+        const std::string cells = sheetOf("<row r=\"49152\"><c r=\"XFD49152\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
+        return writeXlsx(name, workbook(std::vector<std::string>(1024 * scale, cells), ""));
+    }
+    return false;
+}
+
+// An Excel 97-2003 workbook of one sheet whose dimension record claims rows
+// rows and no columns.
+bool makeXls(std::uint32_t rows, const std::string& name)
+{
+    return python("import sys, struct, xlwt\nroot = sys.argv[1]\nbook = xlwt.Workbook()\nbook.add_sheet('Main')\n"
+                  "book.save(root + '/plain.xls')\ndata = bytearray(open(root + '/plain.xls', 'rb').read())\n"
+                  "at = data.find(b'\\x00\\x02\\x0e\\x00')\nassert at >= 0\n"
+                  "data[at + 4:at + 18] = struct.pack('<IIHHH', 0, "
+                  + std::to_string(rows) + ", 0, 0, 0)\nopen(root + '/" + name + "', 'wb').write(data)\n");
+}
+
+void BM_Workbook(benchmark::State& state, const std::string& shape, std::size_t scale)
+{
+    const std::string name = "book" + std::to_string(scale);
+    const bool made = shape.rfind("xls: ", 0) == 0
+                        ? makeXls(static_cast<std::uint32_t>(std::stoull(shape.substr(5))), name)
+                        : makeXlsx(shape, scale, name);
+    if (!made) {
+        state.SkipWithError("the workbook cannot be made");
+        return;
+    }
+    const std::filesystem::path file = folder() / name;
+    state.counters["KB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+    for (auto _ : state) {
+        std::vector<Workbook::Sheet> sheets;
+        std::wstring error;
+        const outsidexml::Cost cost =
+            outsidexml::measured([&] { return Workbook::read(file.wstring(), sheets, error); });
+        state.SetIterationTime(cost.seconds);
+        state.counters["ms"] = cost.seconds * 1e3;
+        state.counters["MB"] = cost.megabytes;
+        state.counters["read"] = cost.read ? 1 : 0;
+    }
+}
+
+const bool g_registered = [] {
+    for (const char* shape : {"sheet: namespaces in scope", "sheet: ordinary namespaces",
+                              "shared strings: names in an entity", "shared strings: attributes in an entity",
+                              "shared strings: defaults of own elements", "a long shared string in many sheets",
+                              "a far cell in many sheets"})
+        for (const std::size_t scale : {1, 4})
+            benchmark::RegisterBenchmark((std::string(shape) + " x" + std::to_string(scale)).c_str(), BM_Workbook,
+                                         std::string(shape), scale)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    for (const char* rows : {"822083584", "3288334336", "4294967295"})
+        benchmark::RegisterBenchmark((std::string("xls: ") + rows + " rows, no columns").c_str(), BM_Workbook,
+                                     std::string("xls: ") + rows, 1)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::filesystem::remove_all(folder());
+    return 0;
+}
