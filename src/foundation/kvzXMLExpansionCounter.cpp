@@ -223,6 +223,7 @@ void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& de
     const std::size_t taken = sum(sum(name.size(), value), 2 * kDefaultNodeCharacters);
     defaults.byName.emplace(name, taken);
     defaults.total = sum(defaults.total, taken);
+    defaults.namespaces += declaresNamespace(name) ? 1 : 0;
 }
 
 void ExpansionCounter::endAttList(const DTDElementDecl& element)
@@ -453,9 +454,10 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
         }
         addWork(1);
     }
+    // The defaults it takes are names and declarations of its own too.
     const std::size_t defaulted = defaults ? defaults->byName.size() : 0;
     total.lookups = sum(total.lookups, sum(1 + attributes, defaulted));
-    total.declarations = sum(total.declarations, declarations);
+    total.declarations = sum(total.declarations, sum(declarations, defaults ? defaults->namespaces : 0));
     return taken;
 }
 

@@ -87,6 +87,7 @@ private:
     struct Defaults {
         std::size_t definitions = 0;
         std::size_t total = 0;
+        std::size_t namespaces = 0; // of the defaults, those declaring one
         std::unordered_map<std::u16string, std::size_t> byName;
     };
     struct Expansion {

@@ -267,11 +267,8 @@ std::vector<Shape> shapes()
                  elements += "<e" + std::to_string(i) + " a" + std::to_string(i) + "=\"\"/>";
              return "<r>" + elements + "</r>";
          }, kvzxml::kMaxDistinctNames - 2, kvzxml::kMaxDistinctNames + 2},
-        // Written inside an entity the names and attributes are the
-        // parse's as much as written outside: r and n names.
-        {"distinct names inside an entity", [](std::size_t n) {
-             return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", n)) + "]><r>&e;</r>";
-         }, kvzxml::kMaxDistinctNames - 1, kvzxml::kMaxDistinctNames},
+        // Written inside an entity a tag's attributes are the parse's as
+        // much as written outside.
         {"attributes of a tag inside an entity", [](std::size_t n) {
              return "<!DOCTYPE r [" + entity("e", "<a" + numbered(" a", "=''", n) + "/>") + "]><r>&e;</r>";
          }, kvzxml::kMaxAttributesOfElement, kvzxml::kMaxAttributesOfElement + 1},

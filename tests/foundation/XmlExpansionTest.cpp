@@ -245,3 +245,18 @@ TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
     }
 }
 
+// Names written inside an entity are the parse's as much as those written
+// outside: with r, the cap on distinct names holds for both together.
+TEST(XmlExpansionTest, NamesInsideAnEntityCountWithThoseOutside)
+{
+    auto names = [](std::size_t inside, std::size_t outside) {
+        return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", inside)) + "]><r>&e;"
+             + numbered("<o", "/>", outside) + "</r>";
+    };
+    const std::wstring refusal = L"it names more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
+                               + L" distinct elements and attributes";
+    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames - 1, 0)), L"");
+    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames, 0)), refusal);
+    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames / 2, kvzxml::kMaxDistinctNames / 2)), refusal);
+}
+
