@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PointsBesideABrightOneOnTheSmallProbe", 3, kBesideABrightOne, 0, "b", "3 of 3 in place",
                            true},
                       Case{"PointsInABrightOnesSkirt", 2, kInABrightOnesSkirt, 20, "b",
-                           "; 2 on a brighter neighbour (no top 6 dB clear of its skirt)", true},
+                           "; 2 on a brighter neighbour (no top 3 dB clear of its skirt)", true},
                       Case{"FaintPointInACyst", 1, kPointInACyst, 50, "b", "1 of 1 in place", true},
                       Case{"FaintPointInACystInCompound", 2, kPointInACyst, 50, "compound", "points against B: 1 ",
                            true},

@@ -52,7 +52,7 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
 {
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
-        return line + "no top\n";
+        return line + "no top: " + spot.noTop + "\n";
     line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull)",
                    spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull) / 1000,
                    allowance.offset / 1000, crowding / 1000, spot.pull / 1000);
@@ -62,10 +62,34 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
                               : std::string(", no width");
     line += format(", %.1f dB over the speckle", spot.below);
     if (spot.onBrighter)
-        line += ", on a brighter neighbour's skirt";
-    else if (spot.clear < spot.below)
-        line += format(", %.1f dB over a brighter neighbour's skirt", spot.clear);
+        line += spot.skirt >= 0 ? format(", on a brighter neighbour's skirt (%.1f dB over its brightest beside it, "
+                                         "%d grey; a top of its own stands %.0f dB clear)",
+                                         (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt, kStandsClearDb)
+                                : std::string(", on a brighter neighbour's skirt (none beside it clear of the spots "
+                                              "to tell its top from)");
+    else if (spot.skirt >= 0)
+        line += format(", %.1f dB over a brighter neighbour's skirt beside it (%d grey)",
+                       (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt);
     return line + "\n";
+}
+
+// How a point in a cyst of the board is searched for, a line of the
+// check's workings; empty for a point in none.
+std::string cystWorkings(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                         double width, bool kept)
+{
+    for (const auto& cyst : phantom.cysts()) {
+        const double wall = cyst.radius - std::hypot(point.x - cyst.x, point.z - cyst.z);
+        if (wall <= 0)
+            continue;
+        const std::string said = format("    in a cyst of %.2f mm, its wall %.2f mm off, the beam %.2f mm wide: ",
+                                        cyst.radius / 1000, wall / 1000, width / 1000);
+        return said + (kept ? format("searched, and its speckle taken, where the wall lies a beam's width off\n")
+                            : format("the wall lies under the beam's width and %.2f mm off, the speckle past it "
+                                     "read with the point\n",
+                                     kCystKeepsLeast / 1000));
+    }
+    return {};
 }
 
 // The board's points that the check leaves out, said where there are any.
@@ -115,12 +139,28 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                     return true;
         return false;
     };
-    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my)) &&
-               !(search.within && bordersBrighter());
-    if (!spot.top)
+    const bool atEdge = !search.cut && found.offset >= search.radius - 1.5 * std::max(mx, my);
+    const bool byWall = found.found && search.within && bordersBrighter();
+    spot.top = found.found && !atEdge && !byWall;
+    if (!spot.top) {
+        // A search whose brightest is a far brighter neighbour's skirt is
+        // drowned by it: whatever top the point has there does not show.
+        spot.onBrighter = atEdge && found.found && onBrighterSkirt(image, found.x, found.y, found.grey, search.skirts);
+        // Why none is: what the search found instead.
+        spot.noTop = !found.found      ? std::string("no pixel of the picture searched")
+                     : spot.onBrighter ? format("its brightest, %d grey %.2f mm off at the search's edge, lies on a "
+                                                "brighter neighbour's skirt, which drowns the search",
+                                                found.grey, found.offset / 1000)
+                     : byWall     ? format("its brightest, %d grey %.2f mm off, borders brighter speckle past the "
+                                           "cyst's wall",
+                                           found.grey, found.offset / 1000)
+                                  : format("its brightest, %d grey %.2f mm off, lies at the search's edge: a flank of "
+                                           "something beyond, not a top",
+                                           found.grey, found.offset / 1000);
         return spot;
+    }
     spot.peak = found.grey;
-    spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, mx, my, search.within, search.brighter);
+    spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, search.within, search.skirts);
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
@@ -162,7 +202,8 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     const int speckle = search.inField && lobe > 0
                             ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, search.others, kept)
                             : -1;
-    const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.skirts);
+    spot.skirt = skirt;
     spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt));
     spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
     spot.clear = (found.grey - std::max({speckle, skirt, 0})) * kDbPerGrey;
@@ -225,7 +266,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         for (const PixelSpot& other : places)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
                 search.others.push_back(other);
-        search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
+        search.skirts = skirtWay(display, phantom, point, search.beamWidth);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         search.within = cystInterior(display, phantom, point, search.beamWidth);
@@ -234,10 +275,11 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
         workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
+        workings += cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
         // A top that may be a far brighter neighbour's skirt, or stands too
         // little above the speckle about it to be told from a grain: such
         // a point is neither placed nor failed.
-        if (top && spot.onBrighter) {
+        if (spot.onBrighter) {
             ++onSkirt;
             continue;
         }

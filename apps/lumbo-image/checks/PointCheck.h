@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace lumbo_image {
@@ -91,7 +92,7 @@ struct SpotSearch {
     bool crowdable = false;
     std::vector<PixelSpot> neighbours, others;
     // Neighbours far brighter on the board, whose skirt may hide the spot.
-    std::vector<PixelSpot> brighter;
+    SkirtWay skirts;
     std::function<bool(int, int)> inField;
     PixelKeep within;
 };
@@ -112,8 +113,12 @@ struct SpotMeasure {
     // A top within kClippedGreys of white: how far down 6 dB below its true
     // top lies, the picture does not show, and it gives no width.
     bool clipped = false;
-    // Its top's grey.
+    // Its top's grey, and the skirt beside it of a far brighter neighbour
+    // (brighterSkirt; -1: none).
     int peak = -1;
+    int skirt = -1;
+    // Without a top, what the search found instead.
+    std::string noTop;
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
