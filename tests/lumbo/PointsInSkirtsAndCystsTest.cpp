@@ -74,7 +74,8 @@ protected:
 // clear of the skirt beside them are neither held nor failed, a top that
 // stands clear is held, and the picture passes at every speed of sound
 // alike, each point's workings saying what it stood over; the bright one
-// is held, and fails where the board is held to it moved.
+// is held, and fails where the board is held to it moved, or where the
+// board's sound is 7 % slower than the presets' and the picture deeper.
 TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
 {
     const simulators::PciSimulatedPhantom skirt = phantomOf(boardText("points-in-a-bright-skirt.board", GetParam()));
@@ -96,6 +97,13 @@ TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
     const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved));
     EXPECT_FALSE(aside.passed) << aside.text;
     EXPECT_NE(aside.text.find("at 1.0, 60.0"), std::string::npos) << aside.text;
+    const simulators::PciSimulatedPhantom slower = phantomOf(boardText("points-in-a-bright-skirt.board",
+                                                                       GetParam() * 93 / 100));
+    const lumbo_image::Check deep = imageB(slower, 2, 80);
+    EXPECT_FALSE(deep.passed) << deep.text;
+    EXPECT_NE(deep.text.find("depths drawn 7.5 % deep"), std::string::npos) << deep.text;
+    EXPECT_NE(deep.workings.find("depths drawn 7.5 % deep: each point searched for"), std::string::npos)
+        << deep.workings;
 }
 
 // A faint point in a cyst of 2 mm radius, hardly wider than the beam, on

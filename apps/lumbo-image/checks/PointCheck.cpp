@@ -6,6 +6,7 @@
 #include "lumbo-image/phantom/PhantomPoint.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -170,7 +171,8 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                                                              std::min(search.radius, kPeakReach), mx, my,
                                                              search.echoSigma);
     const double x = peak.x, y = peak.y;
-    spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
+    const PixelSpot& place = search.place.valid ? search.place : search.at;
+    spot.offset = std::hypot((x - place.x) * mx, (y - place.y) * my);
     // Across the line through the point, as far as the spot parts from the
     // others' within its reach.
     const double reach = 4 * search.radius;
@@ -226,7 +228,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const PixelMap map = pixelMap(display);
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
-        places.push_back(pixelOf(display, point.x, point.z));
+        places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
     std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
                                   "(mm) against what it may be, its width (mm) against what it may be, and how "
@@ -239,19 +241,22 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : points) {
         const PixelSpot at = pixelOf(display, point.x, point.z);
         const BeamPlace place = field.probe.place(point.x, point.z);
-        // A board of another speed of sound draws its points this much
-        // further off along their lines: searched for there too.
-        const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
-        const double radius = searchRadius(phantom, point, reachOut);
+        // A board of another speed of sound draws its points further off
+        // along their lines: each is searched for where it is drawn, as far
+        // as its neighbours there leave room, and held to where the board
+        // puts it.
+        const PixelSpot drawnAt = drawnPixelOf(display, phantom, point.x, point.z);
+        const double radius = searchRadius(phantom, point, kSearch);
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         SpotSearch search;
-        search.at = at;
+        search.at = drawnAt.valid ? drawnAt : at;
+        search.place = at;
         search.dirX = place.dirX;
         search.dirZ = place.dirZ;
         search.radius = radius;
-        search.cut = radius < reachOut;
+        search.cut = radius < kSearch;
         search.micronsX = mx;
         search.micronsY = my;
         search.echoSigma = beam.echoSigma();
@@ -261,7 +266,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         for (const auto& other : phantom.points()) {
             const double distance = std::hypot(other.x - point.x, other.z - point.z);
             if (distance > 0 && distance <= 4 * radius)
-                search.neighbours.push_back(pixelOf(display, other.x, other.z));
+                search.neighbours.push_back(drawnPixelOf(display, phantom, other.x, other.z));
         }
         for (const PixelSpot& other : places)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
@@ -362,6 +367,16 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         workings += format("too faint to place: under %.0f dB over the speckle; for a width: under %.0f dB over the "
                            "speckle or a brighter neighbour's skirt\n",
                            kPlaceShowsDb, kWidthShowsDb);
+    // A board of another speed of sound is drawn to another depth scale:
+    // its points are held where the board puts them all the same, and a
+    // line that fails says why they may lie off.
+    const SoundScale sound = SoundScale::of(phantom);
+    if (sound.differs()) {
+        workings += sound.said() + ": each point searched for as much further along its line as that draws it, "
+                                   "and held to where the board puts it\n";
+        if (!(placed && sharp))
+            text += "; " + sound.said();
+    }
     return {placed && sharp, text, true, workings};
 }
 
@@ -404,10 +419,17 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const double searched =
             searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
         const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
-        return {false, format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm %s "
-                              "shows no spot within %.2f mm of where the board puts it",
-                              points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
-                              searched / 1000)};
+        const std::string line = format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm "
+                                        "%s shows no spot within %.2f mm of where the board puts it",
+                                        points.size(), point.x / 1000, point.z / 1000,
+                                        inCompound ? "compound" : "B", searched / 1000);
+        // Each point, found or not in either picture.
+        std::string workings = line + "\n";
+        for (std::size_t i = 0; i < points.size(); ++i)
+            workings += format("  at %.1f, %.1f: %s in compound, %s in B\n", points[i].x / 1000, points[i].z / 1000,
+                               i < drawn.size() && drawn[i].found ? "found" : "no spot",
+                               i < reference.size() && reference[i].found ? "found" : "no spot");
+        return {false, line, true, workings};
     }
     // Held to B, and with it to the board's places: each spot as near where
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
@@ -454,9 +476,14 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
                                                        dimmest.allowed)
                                               : format("%.1f dB fainter", fainter);
-    if (!fromB.point)
-        return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
-                                           edgePoints(phantom, field).c_str())};
+    if (!fromB.point) {
+        const std::string line = format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
+                                        edgePoints(phantom, field).c_str());
+        return {true, line, true,
+                line + format(": a point is held to B where B's top stands %.0f dB over the speckle about it and "
+                              "has a top of its own beside a far brighter neighbour",
+                              kPlaceShowsDb)};
+    }
     // Where the farthest lies, and how far it may, is said on the line
     // where it is too far; always in the workings.
     const auto where = [](bool far, const HeldOff& held) {

@@ -72,9 +72,10 @@ constexpr double kWidthShowsDb = 12.0;
 // this above it may be one of theirs.
 constexpr double kPlaceShowsDb = 10.0;
 
-// Where a point's spot is searched for in a picture: about pixel `at`,
-// within `radius` µm (`cut` where a neighbour or the board's speed of sound
-// cut the search short of its reach, so that its edge may hold a top), its
+// Where a point's spot is searched for in a picture: about pixel `at`
+// (where the board's speed of sound draws it), within `radius` µm (`cut`
+// where a neighbour cut the search short of its reach, so that its edge
+// may hold a top), its
 // line along (dirX, dirZ); with the beam's width there, whether a
 // neighbour may crowd it (PointAllowance::crowding), the spots it must
 // part from, the other points' spots kept out of the speckle about it, and
@@ -83,6 +84,9 @@ constexpr double kPlaceShowsDb = 10.0;
 // and the speckle about it are taken there alone (cystInterior).
 struct SpotSearch {
     PixelSpot at;
+    // Where the board puts the point, its offset measured from (`at` where
+    // not valid): a board of another speed of sound is drawn elsewhere.
+    PixelSpot place;
     double dirX = 0, dirZ = 1;
     double radius = 0;
     bool cut = false;
@@ -124,9 +128,9 @@ struct SpotMeasure {
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
 
 // B: every point target of the board that the picture holds, where the
-// board puts it: the peak near each, searched within 3 mm (and as much
-// further as a board of another speed of sound draws it off) or half the
-// way to the next point, placed between pixels, as far off as
+// board puts it: the peak near each, searched within 3 mm or half the way
+// to the next point of where the board's speed of sound draws it, placed
+// between pixels, as far off where the board puts it as
 // `PointAllowance` and the pull of the speckle about it (specklePull)
 // allow; and no wider 6 dB below its peak, across its line, than the array
 // and focus allow at its depth and place. A spot that does not part from a
