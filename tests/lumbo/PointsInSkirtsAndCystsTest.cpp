@@ -95,12 +95,12 @@ TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
     std::string moved = boardText("points-in-a-bright-skirt.board", GetParam());
     moved.replace(moved.find("point 0 60000 60000"), 19, "point 1000 60000 60000");
     const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved));
-    EXPECT_FALSE(aside.passed) << aside.text;
+    EXPECT_FALSE(aside.passed) << aside.text << "\n" << aside.workings;
     EXPECT_NE(aside.text.find("at 1.0, 60.0"), std::string::npos) << aside.text;
     const simulators::PciSimulatedPhantom slower = phantomOf(boardText("points-in-a-bright-skirt.board",
                                                                        GetParam() * 93 / 100));
     const lumbo_image::Check deep = imageB(slower, 2, 80);
-    EXPECT_FALSE(deep.passed) << deep.text;
+    EXPECT_FALSE(deep.passed) << deep.text << "\n" << deep.workings;
     EXPECT_NE(deep.text.find("depths drawn 7.5 % deep"), std::string::npos) << deep.text;
     EXPECT_NE(deep.workings.find("depths drawn 7.5 % deep: each point searched for"), std::string::npos)
         << deep.workings;
