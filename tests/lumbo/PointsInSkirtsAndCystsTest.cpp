@@ -107,10 +107,11 @@ TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
 }
 
 // A faint point in a cyst of 2 mm radius, hardly wider than the beam, on
-// the linear probes: placed in the cyst, its workings naming it; the same
-// picture held to the point and its cyst a millimetre aside fails, and the picture of
-// the point in speckle held to the cyst fails with the workings saying why
-// no top was taken.
+// the linear probes: placed in the cyst, its workings naming it (in one of
+// 1 mm, under the beam's width, it is not told from the wall); the same
+// picture held to the point and its cyst a millimetre aside fails, and the
+// picture of the point in speckle held to the cyst fails with the workings
+// saying why no top was taken.
 TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
 {
     const std::string text = boardText("point-in-a-small-cyst.board", GetParam());
@@ -129,6 +130,16 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
     aside.replace(aside.find("point 0 30000"), 13, "point 1000 30000");
     const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(aside));
     EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
+
+    // In a cyst of 1 mm radius the speckle past the wall reaches the point's
+    // spot: not told from it, it is neither placed nor failed.
+    std::string smaller = text;
+    smaller.replace(smaller.find("cyst 0 30000 2000"), 17, "cyst 0 30000 1000");
+    const lumbo_image::Check small = imageB(phantomOf(smaller), 1, 40);
+    EXPECT_TRUE(small.passed) << small.text;
+    EXPECT_NE(small.text.find("1 in a cyst whose wall lies within a beam's width: not told from it"),
+              std::string::npos)
+        << small.text;
 
     std::string noCyst = text;
     noCyst.erase(noCyst.find("cyst 0 30000 2000"), 17);

@@ -230,6 +230,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : phantom.points())
         places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
+    int smallCyst = 0;
     std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
                                   "(mm) against what it may be, its width (mm) against what it may be, and how "
                                   "far its top stands over the speckle about it (dB):\n");
@@ -280,12 +281,20 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
         workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
-        workings += cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
+        const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
+        workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
         // little above the speckle about it to be told from a grain: such
         // a point is neither placed nor failed.
         if (spot.onBrighter) {
             ++onSkirt;
+            continue;
+        }
+        // In a cyst whose wall lies under a beam's width off, the speckle
+        // past the wall reaches the point's spot: where its top does not
+        // stand clear of that speckle, it is not told from the wall.
+        if (!inCyst.empty() && !search.within && (!top || below < kPlaceShowsDb)) {
+            ++smallCyst;
             continue;
         }
         if (top && below < kPlaceShowsDb) {
@@ -328,8 +337,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced + onSkirt == total;
-    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt == total;
+    const bool placed = within + unplaced + onSkirt + smallCyst == total;
+    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt + smallCyst == total;
     // The line says where the farthest and the widest lie when they fail;
     // the workings always.
     std::string text = format("points: %d of %zu in place", within, points.size());
@@ -354,6 +363,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     text += edgePoints(phantom, field);
     if (unplaced)
         text += format("; %d too faint to place", unplaced);
+    if (smallCyst)
+        text += format("; %d in a cyst whose wall lies within a beam's width: not told from it", smallCyst);
     text += onBrighterText(onSkirt);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
