@@ -75,7 +75,8 @@ protected:
 // stands clear is held, and the picture passes at every speed of sound
 // alike, each point's workings saying what it stood over; the bright one
 // is held, and fails where the board is held to it moved, or where the
-// board's sound is 7 % slower than the presets' and the picture deeper.
+// board's sound is 7 % slower than the presets' and the picture deeper,
+// the line saying so.
 TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
 {
     const simulators::PciSimulatedPhantom skirt = phantomOf(boardText("points-in-a-bright-skirt.board", GetParam()));
@@ -101,7 +102,7 @@ TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
                                                                        GetParam() * 93 / 100));
     const lumbo_image::Check deep = imageB(slower, 2, 80);
     EXPECT_FALSE(deep.passed) << deep.text << "\n" << deep.workings;
-    EXPECT_NE(deep.text.find("depths drawn 7.5 % deep"), std::string::npos) << deep.text;
+    EXPECT_NE(deep.text.find("; drawn 7.5 % deep (board "), std::string::npos) << deep.text;
     EXPECT_NE(deep.workings.find("depths drawn 7.5 % deep: each point searched for"), std::string::npos)
         << deep.workings;
 }

@@ -386,7 +386,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         workings += sound.said() + ": each point searched for as much further along its line as that draws it, "
                                    "and held to where the board puts it\n";
         if (!(placed && sharp))
-            text += "; " + sound.said();
+            text += "; " + sound.drawn() + format(" (board %.0f m/s)", sound.board);
     }
     return {placed && sharp, text, true, workings};
 }
