@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PointsBesideABrightOneOnTheSmallProbe", 3, kBesideABrightOne, 0, "b", "3 of 3 in place",
                            true},
                       Case{"PointsInABrightOnesSkirt", 2, kInABrightOnesSkirt, 20, "b",
-                           "; 2 on a brighter neighbour (no top 6 dB clear of its skirt)", true},
+                           "; 2 on a brighter neighbour (no top 3 dB clear of its skirt)", true},
                       Case{"FaintPointInACyst", 1, kPointInACyst, 50, "b", "1 of 1 in place", true},
                       Case{"FaintPointInACystInCompound", 2, kPointInACyst, 50, "compound", "points against B: 1 ",
                            true},
@@ -1087,6 +1087,20 @@ TEST(PlainRegionTest, KeepsClearOfEveryTarget)
     const auto none = lumbo_image::plainRegion(phantomOf("point 0 10000 6000\n"), field);
     EXPECT_FALSE(none.target);
     EXPECT_EQ(none.missing, "the board's phantom has no speckle");
+
+    // Under the small linear probe's 16 mm, its frames steered 7° either
+    // way, no 10 mm lie clear of the built-in phantom's points: the points
+    // in a narrower region are left out of it, with 2 mm about each.
+    field.probe = ProbeGeometry(64, 250, 0);
+    field.lastLine = 63;
+    field.steers = {-0.122, 0.122};
+    const auto small = lumbo_image::plainRegion(builtIn, field);
+    ASSERT_TRUE(small.target) << small.missing;
+    EXPECT_FALSE(small.target->holes.empty());
+    EXPECT_LE(small.target->x2 - small.target->x1, 8000);
+    for (const auto& point : builtIn.points())
+        for (const double dx : {-1900.0, 0.0, 1900.0})
+            EXPECT_FALSE(small.target->holds(point.x + dx, point.z)) << point.x << ", " << point.z;
 }
 
 } // namespace

@@ -409,7 +409,8 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
         search.micronsX = search.micronsY = kPitch;
         search.echoSigma = kEchoSigma;
         search.beamWidth = 2.3548 * kBeamSigma;
-        search.neighbours = search.others = search.brighter = {{14, 24, true}};
+        search.neighbours = search.others = {{14, 24, true}};
+        search.skirts = {{{14, 24, true}}, {{14, 24, true}}, search.beamWidth, kPitch, kPitch};
         search.inField = [](int, int) { return true; };
         const lumbo_image::SpotMeasure spot = lumbo_image::measureSpot(picture(x), search);
         ASSERT_TRUE(spot.top) << mm << " mm";
@@ -420,13 +421,16 @@ TEST(FaintSpotTest, OnAFarBrighterNeighboursSkirtItIsNotPlaced)
     }
 }
 
-// A point's top beside a far brighter neighbour is its own where it falls
-// 6 dB on the way to the neighbour before the skirt rises above it, and
-// stands 6 dB under the skirt's brightest: whatever lies at its mirror
-// through the neighbour (another point of a row laid out either side of
-// it), it is placed; a shoulder on the skirt, or a bump as bright as the
-// neighbour's own top (its lobe as much as a point), is not. The row's
-// levels along one row of the picture, the neighbour's place at column 24.
+// A point's top beside a far brighter neighbour is its own where it stands
+// 3 dB over the brightest of the skirt beside it on the way to the
+// neighbour, clear of the spots, and 6 dB under the skirt's brightest:
+// whatever lies at its mirror through the neighbour (another point of a row
+// laid out either side of it), it is placed; a shoulder on the skirt, a top
+// a few grey over a skirt's grains, or a bump as bright as the neighbour's
+// own top (its lobe as much as a point), is not; nor one so near that no
+// skirt lies clear of the two spots. The row's levels along one row of the
+// picture, the neighbour's place at column 24, pixels of 100 µm, a beam
+// 300 µm wide (the skirt read 3 to 4.5 columns from the top).
 TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
 {
     const auto row = [](const std::function<int(int)>& level) {
@@ -439,10 +443,14 @@ TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
                 static_cast<unsigned char>(std::clamp(level(u), 0, 255));
         return image;
     };
+    const lumbo_image::SkirtWay way{{{24, 8, true}}, {{24, 8, true}}, 300, 100, 100};
+    const lumbo_image::SkirtWay none{{}, {}, 300, 100, 100};
     // A white neighbour falling 12 grey a column either side.
     const auto skirt = [](int u) { return 255 - 12 * std::max(0, std::abs(u - 24) - 2); };
     // A bump of its own at column c, `top` grey, falling 15 grey a column.
     const auto bump = [](int u, int c, int top) { return top - 15 * std::abs(u - c); };
+    // A flat skirt of grains 180 to 190 grey from column 8 to 40.
+    const auto grains = [](int u) { return u >= 8 && u <= 40 ? 180 + 10 * (u % 2) : 0; };
     struct Case {
         const char* name;
         std::function<int(int)> level;
@@ -453,6 +461,10 @@ TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
         {"a top either side, a dip between", [&](int u) { return std::max({skirt(u), bump(u, 40, 200), bump(u, 8, 200)}); },
          40, 200, false},
         {"a shoulder on the skirt", [&](int u) { return std::max(skirt(u), bump(u, 36, 150)); }, 36, 150, true},
+        {"a top a few grey over the grains", [&](int u) { return std::max(grains(u), bump(u, 36, 200)); }, 36, 200,
+         true},
+        {"a top well over the grains", [&](int u) { return std::max(grains(u), bump(u, 36, 220)); }, 36, 220, false},
+        {"too near for a skirt between", [&](int u) { return std::max(skirt(u), bump(u, 28, 240)); }, 28, 240, true},
         {"a bump as bright as the neighbour", [&](int u) { return std::max(skirt(u), bump(u, 40, 245)); }, 40, 245,
          true},
         {"white beside white", [](int u) { return u >= 14 && u <= 40 ? 255 : 0; }, 38, 255, true},
@@ -461,16 +473,22 @@ TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
     for (const Case& c : cases) {
         const GreyImage image = row(c.level);
         ASSERT_EQ(image.at(c.x, 8), c.top) << c.name;
-        EXPECT_EQ(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, {{24, 8, true}}), c.onSkirt) << c.name;
-        EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, {})) << c.name;
+        EXPECT_EQ(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, way), c.onSkirt) << c.name;
+        EXPECT_FALSE(lumbo_image::onBrighterSkirt(image, c.x, 8, c.top, none)) << c.name;
     }
-    // How far the top falls on the way, and under the skirt's top, in dB.
-    const lumbo_image::BesideBrighter clear = lumbo_image::besideBrighter(row(cases[0].level), 40, 8, 200, {24, 8, true});
-    EXPECT_GT(clear.dip, lumbo_image::kStandsClearDb);
+    // How far the top stands over the skirt beside it, and under the
+    // skirt's top, in dB: the brightest of columns 36 and 37.
+    const lumbo_image::BesideBrighter clear = lumbo_image::besideBrighter(row(cases[0].level), 40, 8, 200, {24, 8, true}, way);
+    EXPECT_TRUE(clear.read);
+    EXPECT_EQ(clear.skirt, 155);
+    EXPECT_NEAR(clear.clear, 45 * lumbo_image::kDbPerGrey, 1e-9);
     EXPECT_NEAR(clear.under, 55 * lumbo_image::kDbPerGrey, 1e-9);
+    EXPECT_EQ(lumbo_image::brighterSkirt(row(cases[0].level), 40, 8, 200, way), 155);
+    EXPECT_EQ(lumbo_image::brighterSkirt(row(cases[0].level), 40, 8, 200, none), -1);
     // An echo one row thick, the neighbour's place between rows: its crest
     // is read within a pixel across the way.
-    EXPECT_TRUE(lumbo_image::onBrighterSkirt(row([](int) { return 220; }), 38, 8, 220, {{24, 8.6, true}}));
+    EXPECT_TRUE(lumbo_image::onBrighterSkirt(row([](int) { return 220; }), 38, 8, 220,
+                                             {{{24, 8.6, true}}, {}, 300, 100, 100}));
 }
 
 // A point so bright that the display clips its top white over a millimetre

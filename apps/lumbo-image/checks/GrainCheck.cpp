@@ -45,8 +45,14 @@ Check checkSpeckle(int display, double bContrast, const simulators::PciSimulated
         return {false, "speckle: no plain region to measure"};
     // Where it was taken is said on the line where it is not evener than B's.
     const bool evener = contrast < bContrast;
+    const std::string holes =
+        region.target->holes.empty()
+            ? std::string()
+            : format(" (%zu of the board's points in it left out, with the %.0f mm about each)",
+                     region.target->holes.size(), region.target->holes.front().radius / 1000);
     const std::string where = format(" at %.0f to %.0f, %.0f to %.0f mm", region.target->x1 / 1000,
-                                     region.target->x2 / 1000, region.target->z1 / 1000, region.target->z2 / 1000);
+                                     region.target->x2 / 1000, region.target->z1 / 1000, region.target->z2 / 1000) +
+                              holes;
     return {evener, format("speckle contrast %.2f (B %.2f)", contrast, bContrast) + (evener ? "" : where), true,
             "speckle contrast: the grey levels' deviation over their mean on the plain region" + where +
                 ", where all compound's frames overlap, in compound and in B; evener than B's passes"};

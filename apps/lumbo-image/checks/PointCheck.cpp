@@ -6,6 +6,7 @@
 #include "lumbo-image/phantom/PhantomPoint.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
 {
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
-        return line + "no top\n";
+        return line + "no top: " + spot.noTop + "\n";
     line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull)",
                    spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull) / 1000,
                    allowance.offset / 1000, crowding / 1000, spot.pull / 1000);
@@ -62,10 +63,34 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
                               : std::string(", no width");
     line += format(", %.1f dB over the speckle", spot.below);
     if (spot.onBrighter)
-        line += ", on a brighter neighbour's skirt";
-    else if (spot.clear < spot.below)
-        line += format(", %.1f dB over a brighter neighbour's skirt", spot.clear);
+        line += spot.skirt >= 0 ? format(", on a brighter neighbour's skirt (%.1f dB over its brightest beside it, "
+                                         "%d grey; a top of its own stands %.0f dB clear)",
+                                         (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt, kStandsClearDb)
+                                : std::string(", on a brighter neighbour's skirt (none beside it clear of the spots "
+                                              "to tell its top from)");
+    else if (spot.skirt >= 0)
+        line += format(", %.1f dB over a brighter neighbour's skirt beside it (%d grey)",
+                       (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt);
     return line + "\n";
+}
+
+// How a point in a cyst of the board is searched for, a line of the
+// check's workings; empty for a point in none.
+std::string cystWorkings(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                         double width, bool kept)
+{
+    for (const auto& cyst : phantom.cysts()) {
+        const double wall = cyst.radius - std::hypot(point.x - cyst.x, point.z - cyst.z);
+        if (wall <= 0)
+            continue;
+        const std::string said = format("    in a cyst of %.2f mm, its wall %.2f mm off, the beam %.2f mm wide: ",
+                                        cyst.radius / 1000, wall / 1000, width / 1000);
+        return said + (kept ? format("searched, and its speckle taken, where the wall lies a beam's width off\n")
+                            : format("the wall lies under the beam's width and %.2f mm off, the speckle past it "
+                                     "read with the point\n",
+                                     kCystKeepsLeast / 1000));
+    }
+    return {};
 }
 
 // The board's points that the check leaves out, said where there are any.
@@ -115,12 +140,28 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                     return true;
         return false;
     };
-    spot.top = found.found && (search.cut || found.offset < search.radius - 1.5 * std::max(mx, my)) &&
-               !(search.within && bordersBrighter());
-    if (!spot.top)
+    const bool atEdge = !search.cut && found.offset >= search.radius - 1.5 * std::max(mx, my);
+    const bool byWall = found.found && search.within && bordersBrighter();
+    spot.top = found.found && !atEdge && !byWall;
+    if (!spot.top) {
+        // A search whose brightest is a far brighter neighbour's skirt is
+        // drowned by it: whatever top the point has there does not show.
+        spot.onBrighter = atEdge && found.found && onBrighterSkirt(image, found.x, found.y, found.grey, search.skirts);
+        // Why none is: what the search found instead.
+        spot.noTop = !found.found      ? std::string("no pixel of the picture searched")
+                     : spot.onBrighter ? format("its brightest, %d grey %.2f mm off at the search's edge, lies on a "
+                                                "brighter neighbour's skirt, which drowns the search",
+                                                found.grey, found.offset / 1000)
+                     : byWall     ? format("its brightest, %d grey %.2f mm off, borders brighter speckle past the "
+                                           "cyst's wall",
+                                           found.grey, found.offset / 1000)
+                                  : format("its brightest, %d grey %.2f mm off, lies at the search's edge: a flank of "
+                                           "something beyond, not a top",
+                                           found.grey, found.offset / 1000);
         return spot;
+    }
     spot.peak = found.grey;
-    spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, mx, my, search.within, search.brighter);
+    spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, search.within, search.skirts);
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
@@ -130,7 +171,8 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                                                              std::min(search.radius, kPeakReach), mx, my,
                                                              search.echoSigma);
     const double x = peak.x, y = peak.y;
-    spot.offset = std::hypot((x - search.at.x) * mx, (y - search.at.y) * my);
+    const PixelSpot& place = search.place.valid ? search.place : search.at;
+    spot.offset = std::hypot((x - place.x) * mx, (y - place.y) * my);
     // Across the line through the point, as far as the spot parts from the
     // others' within its reach.
     const double reach = 4 * search.radius;
@@ -162,7 +204,8 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     const int speckle = search.inField && lobe > 0
                             ? speckleAround(image, found.x, found.y, 1.25 * lobe, 2.5 * lobe, mx, my, search.others, kept)
                             : -1;
-    const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.brighter);
+    const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.skirts);
+    spot.skirt = skirt;
     spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt));
     spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
     spot.clear = (found.grey - std::max({speckle, skirt, 0})) * kDbPerGrey;
@@ -185,8 +228,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     const PixelMap map = pixelMap(display);
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
-        places.push_back(pixelOf(display, point.x, point.z));
+        places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
+    int smallCyst = 0;
     std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
                                   "(mm) against what it may be, its width (mm) against what it may be, and how "
                                   "far its top stands over the speckle about it (dB):\n");
@@ -198,19 +242,22 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : points) {
         const PixelSpot at = pixelOf(display, point.x, point.z);
         const BeamPlace place = field.probe.place(point.x, point.z);
-        // A board of another speed of sound draws its points this much
-        // further off along their lines: searched for there too.
-        const double reachOut = kSearch + std::abs(shownAlong(phantom, place.along) - place.along);
-        const double radius = searchRadius(phantom, point, reachOut);
+        // A board of another speed of sound draws its points further off
+        // along their lines: each is searched for where it is drawn, as far
+        // as its neighbours there leave room, and held to where the board
+        // puts it.
+        const PixelSpot drawnAt = drawnPixelOf(display, phantom, point.x, point.z);
+        const double radius = searchRadius(phantom, point, kSearch);
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         SpotSearch search;
-        search.at = at;
+        search.at = drawnAt.valid ? drawnAt : at;
+        search.place = at;
         search.dirX = place.dirX;
         search.dirZ = place.dirZ;
         search.radius = radius;
-        search.cut = radius < reachOut;
+        search.cut = radius < kSearch;
         search.micronsX = mx;
         search.micronsY = my;
         search.echoSigma = beam.echoSigma();
@@ -220,12 +267,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         for (const auto& other : phantom.points()) {
             const double distance = std::hypot(other.x - point.x, other.z - point.z);
             if (distance > 0 && distance <= 4 * radius)
-                search.neighbours.push_back(pixelOf(display, other.x, other.z));
+                search.neighbours.push_back(drawnPixelOf(display, phantom, other.x, other.z));
         }
         for (const PixelSpot& other : places)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
                 search.others.push_back(other);
-        search.brighter = brighterNeighbours(display, phantom, point, 4 * radius);
+        search.skirts = skirtWay(display, phantom, point, search.beamWidth);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         search.within = cystInterior(display, phantom, point, search.beamWidth);
@@ -234,11 +281,20 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
         workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
+        const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
+        workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
         // little above the speckle about it to be told from a grain: such
         // a point is neither placed nor failed.
-        if (top && spot.onBrighter) {
+        if (spot.onBrighter) {
             ++onSkirt;
+            continue;
+        }
+        // In a cyst whose wall lies under a beam's width off, the speckle
+        // past the wall reaches the point's spot: where its top does not
+        // stand clear of that speckle, it is not told from the wall.
+        if (!inCyst.empty() && !search.within && (!top || below < kPlaceShowsDb)) {
+            ++smallCyst;
             continue;
         }
         if (top && below < kPlaceShowsDb) {
@@ -281,8 +337,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced + onSkirt == total;
-    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt == total;
+    const bool placed = within + unplaced + onSkirt + smallCyst == total;
+    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt + smallCyst == total;
     // The line says where the farthest and the widest lie when they fail;
     // the workings always.
     std::string text = format("points: %d of %zu in place", within, points.size());
@@ -307,6 +363,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     text += edgePoints(phantom, field);
     if (unplaced)
         text += format("; %d too faint to place", unplaced);
+    if (smallCyst)
+        text += format("; %d in a cyst whose wall lies within a beam's width: not told from it", smallCyst);
     text += onBrighterText(onSkirt);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
@@ -320,6 +378,16 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         workings += format("too faint to place: under %.0f dB over the speckle; for a width: under %.0f dB over the "
                            "speckle or a brighter neighbour's skirt\n",
                            kPlaceShowsDb, kWidthShowsDb);
+    // A board of another speed of sound is drawn to another depth scale:
+    // its points are held where the board puts them all the same, and a
+    // line that fails says why they may lie off.
+    const SoundScale sound = SoundScale::of(phantom);
+    if (sound.differs()) {
+        workings += sound.said() + ": each point searched for as much further along its line as that draws it, "
+                                   "and held to where the board puts it\n";
+        if (!(placed && sharp))
+            text += "; " + sound.drawn() + format(" (board %.0f m/s)", sound.board);
+    }
     return {placed && sharp, text, true, workings};
 }
 
@@ -362,10 +430,17 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const double searched =
             searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
         const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
-        return {false, format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm %s "
-                              "shows no spot within %.2f mm of where the board puts it",
-                              points.size(), point.x / 1000, point.z / 1000, inCompound ? "compound" : "B",
-                              searched / 1000)};
+        const std::string line = format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm "
+                                        "%s shows no spot within %.2f mm of where the board puts it",
+                                        points.size(), point.x / 1000, point.z / 1000,
+                                        inCompound ? "compound" : "B", searched / 1000);
+        // Each point, found or not in either picture.
+        std::string workings = line + "\n";
+        for (std::size_t i = 0; i < points.size(); ++i)
+            workings += format("  at %.1f, %.1f: %s in compound, %s in B\n", points[i].x / 1000, points[i].z / 1000,
+                               i < drawn.size() && drawn[i].found ? "found" : "no spot",
+                               i < reference.size() && reference[i].found ? "found" : "no spot");
+        return {false, line, true, workings};
     }
     // Held to B, and with it to the board's places: each spot as near where
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
@@ -412,9 +487,14 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
                                                        dimmest.allowed)
                                               : format("%.1f dB fainter", fainter);
-    if (!fromB.point)
-        return {true, format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
-                                           edgePoints(phantom, field).c_str())};
+    if (!fromB.point) {
+        const std::string line = format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
+                                        edgePoints(phantom, field).c_str());
+        return {true, line, true,
+                line + format(": a point is held to B where B's top stands %.0f dB over the speckle about it and "
+                              "has a top of its own beside a far brighter neighbour",
+                              kPlaceShowsDb)};
+    }
     // Where the farthest lies, and how far it may, is said on the line
     // where it is too far; always in the workings.
     const auto where = [](bool far, const HeldOff& held) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace lumbo_image {
@@ -71,9 +72,10 @@ constexpr double kWidthShowsDb = 12.0;
 // this above it may be one of theirs.
 constexpr double kPlaceShowsDb = 10.0;
 
-// Where a point's spot is searched for in a picture: about pixel `at`,
-// within `radius` µm (`cut` where a neighbour or the board's speed of sound
-// cut the search short of its reach, so that its edge may hold a top), its
+// Where a point's spot is searched for in a picture: about pixel `at`
+// (where the board's speed of sound draws it), within `radius` µm (`cut`
+// where a neighbour cut the search short of its reach, so that its edge
+// may hold a top), its
 // line along (dirX, dirZ); with the beam's width there, whether a
 // neighbour may crowd it (PointAllowance::crowding), the spots it must
 // part from, the other points' spots kept out of the speckle about it, and
@@ -82,6 +84,9 @@ constexpr double kPlaceShowsDb = 10.0;
 // and the speckle about it are taken there alone (cystInterior).
 struct SpotSearch {
     PixelSpot at;
+    // Where the board puts the point, its offset measured from (`at` where
+    // not valid): a board of another speed of sound is drawn elsewhere.
+    PixelSpot place;
     double dirX = 0, dirZ = 1;
     double radius = 0;
     bool cut = false;
@@ -91,7 +96,7 @@ struct SpotSearch {
     bool crowdable = false;
     std::vector<PixelSpot> neighbours, others;
     // Neighbours far brighter on the board, whose skirt may hide the spot.
-    std::vector<PixelSpot> brighter;
+    SkirtWay skirts;
     std::function<bool(int, int)> inField;
     PixelKeep within;
 };
@@ -112,16 +117,20 @@ struct SpotMeasure {
     // A top within kClippedGreys of white: how far down 6 dB below its true
     // top lies, the picture does not show, and it gives no width.
     bool clipped = false;
-    // Its top's grey.
+    // Its top's grey, and the skirt beside it of a far brighter neighbour
+    // (brighterSkirt; -1: none).
     int peak = -1;
+    int skirt = -1;
+    // Without a top, what the search found instead.
+    std::string noTop;
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
 
 // B: every point target of the board that the picture holds, where the
-// board puts it: the peak near each, searched within 3 mm (and as much
-// further as a board of another speed of sound draws it off) or half the
-// way to the next point, placed between pixels, as far off as
+// board puts it: the peak near each, searched within 3 mm or half the way
+// to the next point of where the board's speed of sound draws it, placed
+// between pixels, as far off where the board puts it as
 // `PointAllowance` and the pull of the speckle about it (specklePull)
 // allow; and no wider 6 dB below its peak, across its line, than the array
 // and focus allow at its depth and place. A spot that does not part from a

@@ -403,29 +403,53 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
     return *hundredth;
 }
 
-std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
-                                          const PhantomPointTarget& point, double reach)
+PixelSpot drawnPixelOf(int display, const simulators::PciSimulatedPhantom& phantom, double x, double z)
 {
-    std::vector<PixelSpot> brighter;
-    const double ratio = std::pow(10.0, kBrighterNeighbourDb / 20);
-    for (const auto& other : phantom.points()) {
-        const double distance = std::hypot(other.x - point.x, other.z - point.z);
-        if (distance > 0 && distance <= reach && std::abs(other.amplitude) >= ratio * std::abs(point.amplitude))
-            brighter.push_back(pixelOf(display, other.x, other.z));
-    }
-    return brighter;
+    const ProbeGeometry probe = ProbeGeometry::current();
+    if (!probe.valid())
+        return {};
+    const BeamPlace at = probe.place(x, z);
+    return pixelOfLine(display, at.line, shownAlong(phantom, at.along));
 }
 
-BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place)
+SkirtWay skirtWay(int display, const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                  double beamWidth)
+{
+    SkirtWay way;
+    way.beamWidth = beamWidth;
+    if (!lumboGetMicronsPerPixel(display, &way.micronsX, &way.micronsY) || way.micronsX <= 0 || way.micronsY <= 0)
+        return way;
+    const PixelSpot at = drawnPixelOf(display, phantom, point.x, point.z);
+    const double ratio = std::pow(10.0, kBrighterNeighbourDb / 20);
+    for (const auto& other : phantom.points()) {
+        if (other.x == point.x && other.z == point.z)
+            continue;
+        const PixelSpot place = drawnPixelOf(display, phantom, other.x, other.z);
+        if (!place.valid)
+            continue;
+        way.others.push_back(place);
+        const double apart = std::hypot((place.x - at.x) * way.micronsX, (place.y - at.y) * way.micronsY);
+        if (at.valid && apart <= kSkirtReach && std::abs(other.amplitude) >= ratio * std::abs(point.amplitude))
+            way.brighter.push_back(place);
+    }
+    return way;
+}
+
+BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place,
+                              const SkirtWay& way)
 {
     BesideBrighter beside;
     const double length = std::hypot(place.x - x, place.y - y);
-    if (!place.valid || !image.contains(x, y) || !(length > 0))
+    if (!place.valid || !image.contains(x, y) || !(length > 0) || way.micronsX <= 0 || way.micronsY <= 0)
         return beside;
+    const auto apart = [&](double u, double v, double px, double py) {
+        return std::hypot((u - px) * way.micronsX, (v - py) * way.micronsY);
+    };
+    const double from = kSkirtFromWidths * way.beamWidth, reach = kSkirtToWidths * way.beamWidth;
+    const double clearOf = kSkirtClearOfWidths * way.beamWidth;
     // Across the way, a pixel either side.
     const double nx = -(place.y - y) / length, ny = (place.x - x) / length;
-    int lowest = top, brightest = top;
-    bool risen = false;
+    int brightest = top;
     const int steps = static_cast<int>(std::ceil(2 * length));
     for (int k = 1; k <= steps; ++k) {
         const double u = x + (place.x - x) * k / steps, v = y + (place.y - y) * k / steps;
@@ -437,40 +461,46 @@ BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, con
         }
         if (level < 0)
             continue;
-        risen = risen || level > top;
-        if (!risen)
-            lowest = std::min(lowest, level);
         brightest = std::max(brightest, level);
+        const double fromTop = apart(u, v, x, y);
+        const bool besideTop = fromTop >= from && fromTop <= reach && apart(u, v, place.x, place.y) >= clearOf &&
+                               std::none_of(way.others.begin(), way.others.end(), [&](const PixelSpot& other) {
+                                   return apart(u, v, other.x, other.y) < clearOf;
+                               });
+        if (besideTop) {
+            beside.read = true;
+            beside.skirt = std::max(beside.skirt, level);
+        }
     }
-    beside.dip = (top - lowest) * kDbPerGrey;
+    beside.clear = beside.read ? (top - beside.skirt) * kDbPerGrey : 0;
     beside.under = (brightest - top) * kDbPerGrey;
     return beside;
 }
 
-bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const SkirtWay& way)
 {
-    return std::any_of(brighter.begin(), brighter.end(), [&](const PixelSpot& place) {
-        const BesideBrighter beside = besideBrighter(image, x, y, top, place);
-        return place.valid && (beside.dip < kStandsClearDb || (beside.under > 0 && beside.under < kSkirtDb));
+    return std::any_of(way.brighter.begin(), way.brighter.end(), [&](const PixelSpot& place) {
+        const BesideBrighter beside = besideBrighter(image, x, y, top, place, way);
+        return place.valid && (!beside.read || beside.clear < kStandsClearDb || (beside.under > 0 && beside.under < kSkirtDb));
     });
 }
 
-int brighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter)
+int brighterSkirt(const GreyImage& image, int x, int y, int top, const SkirtWay& way)
 {
     int skirt = -1;
-    for (const PixelSpot& place : brighter)
+    for (const PixelSpot& place : way.brighter)
         if (place.valid)
-            skirt = std::max(skirt, top - static_cast<int>(std::lround(besideBrighter(image, x, y, top, place).dip /
-                                                                         kDbPerGrey)));
+            skirt = std::max(skirt, besideBrighter(image, x, y, top, place, way).skirt);
     return skirt;
 }
 
 bool topOnBrighterSkirt(const GreyImage& image, const FoundPoint& found, const PixelSpot& at, double radius,
-                        int micronsX, int micronsY, const PixelKeep& keep, const std::vector<PixelSpot>& brighter)
+                        const PixelKeep& keep, const SkirtWay& way)
 {
-    if (brighter.empty() || !found.found || micronsX <= 0 || micronsY <= 0)
+    const int micronsX = way.micronsX, micronsY = way.micronsY;
+    if (way.brighter.empty() || !found.found || micronsX <= 0 || micronsY <= 0)
         return false;
-    if (onBrighterSkirt(image, found.x, found.y, found.grey, brighter))
+    if (onBrighterSkirt(image, found.x, found.y, found.grey, way))
         return true;
     const int rx = static_cast<int>(std::ceil(radius / micronsX)), ry = static_cast<int>(std::ceil(radius / micronsY));
     const int cx = static_cast<int>(std::lround(at.x)), cy = static_cast<int>(std::lround(at.y));
@@ -478,7 +508,7 @@ bool topOnBrighterSkirt(const GreyImage& image, const FoundPoint& found, const P
         for (int u = cx - rx; u <= cx + rx; ++u)
             if (image.contains(u, v) && image.at(u, v) + 1 >= found.grey && (u != found.x || v != found.y) &&
                 std::hypot((u - at.x) * micronsX, (v - at.y) * micronsY) <= radius && (!keep || keep(u, v)) &&
-                onBrighterSkirt(image, u, v, found.grey, brighter))
+                onBrighterSkirt(image, u, v, found.grey, way))
                 return true;
     return false;
 }
@@ -524,9 +554,9 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
                     at.apart = at.apart && partsFrom(image, spot.x, spot.y, other.x, other.y);
         }
         const FoundPoint top = brightestNear(image, seed, radius, mx, my, keep);
-        const std::vector<PixelSpot> brighter = brighterNeighbours(display, phantom, point, 4 * radius);
-        at.onBrighter = at.found && topOnBrighterSkirt(image, top, seed, radius, mx, my, keep, brighter);
-        at.skirt = at.found ? brighterSkirt(image, top.x, top.y, top.grey, brighter) : -1;
+        const SkirtWay way = skirtWay(display, phantom, point, beam);
+        at.onBrighter = at.found && topOnBrighterSkirt(image, top, seed, radius, keep, way);
+        at.skirt = at.found ? brighterSkirt(image, top.x, top.y, top.grey, way) : -1;
         drawn.push_back(at);
     }
     return drawn;

@@ -102,54 +102,84 @@ int speckleAround(const GreyImage& image, double x, double y, double inner, doub
 // How much brighter on the board a neighbour must be for its skirt to hide
 // a point (dB).
 constexpr double kBrighterNeighbourDb = 20.0;
-// How far a point's top must fall on the way to a far brighter neighbour,
-// before that one's skirt rises above it, to be a top of its own (dB); and
-// how far under the brightest on that way it must stand (dB): a point
-// 20 dB fainter on the board is drawn further under its neighbour's top,
-// clipped white or not, and a top nearer it is a lobe of the neighbour's
-// as much as its own.
-constexpr double kStandsClearDb = 6.0;
+// How far a point's top must stand above a far brighter neighbour's skirt
+// beside it to be a top of its own (dB); and how far under the brightest
+// on the way to that neighbour it must stand (dB): a point 20 dB fainter on
+// the board is drawn further under its neighbour's top, clipped white or
+// not, and a top nearer it is a lobe of the neighbour's as much as its own.
+constexpr double kStandsClearDb = 3.0;
 constexpr double kSkirtDb = 6.0;
+// Where a far brighter neighbour's skirt is read beside a point's top, in
+// beam widths from the top along the way to the neighbour: from where the
+// point's own spot has fallen 24 dB (a width) to a width and a half, and
+// no nearer the neighbour or another point than three quarters of a width
+// (where theirs have fallen 13 dB). The skirt is the brightest of the way
+// there: a top held clear of that stands clear of its grains, and a few
+// grey more or less in the skirt do not turn it.
+constexpr double kSkirtFromWidths = 1.0;
+constexpr double kSkirtToWidths = 1.5;
+constexpr double kSkirtClearOfWidths = 0.75;
 
-// The places (pixels) of the board's points within `reach` µm of `point`
-// that are kBrighterNeighbourDb brighter than it.
-std::vector<PixelSpot> brighterNeighbours(int display, const simulators::PciSimulatedPhantom& phantom,
-                                          const PhantomPointTarget& point, double reach);
+// Where the display draws the board's point at (x, z) µm: down its line as
+// far as the board's speed of sound takes its echo (EchoPlace).
+PixelSpot drawnPixelOf(int display, const simulators::PciSimulatedPhantom& phantom, double x, double z);
+
+// How far from a point a far brighter neighbour's skirt is looked for (µm),
+// between the places the display draws them.
+constexpr double kSkirtReach = 12000;
+
+// What a point's top is told from a far brighter neighbour's skirt by: the
+// drawn places (pixels) of the board's points within kSkirtReach of it that
+// are kBrighterNeighbourDb brighter, those of all its other points, the
+// beam's width at the point (µm) and the picture's scale.
+struct SkirtWay {
+    std::vector<PixelSpot> brighter, others;
+    double beamWidth = 0;
+    int micronsX = 0, micronsY = 0;
+};
+
+SkirtWay skirtWay(int display, const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                  double beamWidth);
 
 // How a spot's top, grey `top` at pixel (x, y), stands beside a far
 // brighter neighbour drawn about `place`, walked straight there in steps of
 // half a pixel, each the brightest pixel within a pixel across the way (a
-// thin crest between rows keeps its level): how deep the level falls under
-// the top before it first rises above it (dB), and how far under the
-// brightest of the way the top stands (dB, 0 where none is brighter).
+// thin crest between rows keeps its level): the skirt beside the top (grey,
+// kSkirtFromWidths to kSkirtToWidths; -1 where the way holds none clear of
+// the spots, `read` false), how far the top stands above it (dB), and how
+// far under the brightest of the way the top stands (dB, 0 where none is
+// brighter).
 struct BesideBrighter {
-    double dip = 0;
+    bool read = false;
+    int skirt = -1;
+    double clear = 0;
     double under = 0;
 };
 
-BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place);
+BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, const PixelSpot& place,
+                              const SkirtWay& way);
 
 // Whether a spot's top, grey `top` at pixel (x, y), may be a far brighter
-// neighbour's skirt: on the way to one of them it falls under
-// kStandsClearDb before the skirt rises above it (no top of its own), or
-// the skirt rises above it by under kSkirtDb. A top that stands
-// clear of each is the point's own, whatever lies on the neighbour's other
-// side: points laid out in a row either side of a bright one are placed.
-bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+// neighbour's skirt: beside it on the way to one of them it stands under
+// kStandsClearDb above the skirt, or the way holds no skirt clear of the
+// spots to tell it from (the neighbour's own spot reaches it), or the
+// skirt rises above it by under kSkirtDb. A top that stands clear of each
+// is the point's own, whatever lies on the neighbour's other side: points
+// laid out in a row either side of a bright one are placed.
+bool onBrighterSkirt(const GreyImage& image, int x, int y, int top, const SkirtWay& way);
 
-// The level of a far brighter neighbour's skirt beside a spot's top that
-// stands clear of it: the highest of the dips on the way to each (grey);
-// -1 without such a neighbour. The skirt lies no higher at the top than at
-// the dip, and adds to the top as speckle of that level does: it pulls the
-// top and hides its width as that speckle would.
-int brighterSkirt(const GreyImage& image, int x, int y, int top, const std::vector<PixelSpot>& brighter);
+// The level of a far brighter neighbour's skirt beside a spot's top: the
+// highest of those read on the way to each (grey); -1 without such a
+// neighbour. It adds to the top as speckle of that level does: it pulls
+// the top and hides its width as that speckle would.
+int brighterSkirt(const GreyImage& image, int x, int y, int top, const SkirtWay& way);
 
 // The same of a search's top, its brightest pixel `found` within `radius`
 // µm of `at` (of those `keep` keeps): where another pixel of the search
 // stands within a grey of it, which of them is the top the picture does
 // not say, and where either may be the skirt, so may the top.
 bool topOnBrighterSkirt(const GreyImage& image, const FoundPoint& found, const PixelSpot& at, double radius,
-                        int micronsX, int micronsY, const PixelKeep& keep, const std::vector<PixelSpot>& brighter);
+                        const PixelKeep& keep, const SkirtWay& way);
 
 // A phantom point as a display draws it: the spot's centre in µm across and
 // down from the centre of the array face, and its peak grey; `x` and `z`
@@ -165,8 +195,8 @@ struct DrawnPoint {
     bool apart = true;
     // Its top may be a far brighter neighbour's skirt (onBrighterSkirt).
     bool onBrighter = false;
-    // The skirt of a far brighter neighbour it stands clear of, at the dip
-    // between them (brighterSkirt), pulling it as speckle of that level.
+    // The skirt of a far brighter neighbour beside it (brighterSkirt),
+    // pulling it as speckle of that level.
     int skirt = -1;
 };
 

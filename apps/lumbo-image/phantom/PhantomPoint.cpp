@@ -106,7 +106,7 @@ PixelKeep cystInterior(int display, const simulators::PciSimulatedPhantom& phant
     if (!probe.valid() || !map.valid || !(width > 0))
         return {};
     const auto holding = std::find_if(phantom.cysts().begin(), phantom.cysts().end(), [&](const auto& cyst) {
-        return std::hypot(point.x - cyst.x, point.z - cyst.z) + width <= cyst.radius && cyst.radius >= 1.5 * width;
+        return std::hypot(point.x - cyst.x, point.z - cyst.z) + width + kCystKeepsLeast <= cyst.radius;
     });
     if (holding == phantom.cysts().end())
         return {};

@@ -69,8 +69,10 @@ FoundPoint brightestNear(const GreyImage& image, const PixelSpot& spot, double r
 // part of the point's spot, and its echo, spread that far into the cyst,
 // lies 24 dB under its own level there: it neither pulls the point's top
 // nor tells the speckle about it. Keeps every pixel (empty) for a point in
-// no cyst, in one whose wall lies under a width from it, or in one under
-// 1.5 widths across its radius, whose interior so kept holds no spot.
+// no cyst, or in one whose wall lies under a width and kCystKeepsLeast
+// from it: so kept, the interior about it would be too small to hold its
+// top wherever the pixels sample it.
+constexpr double kCystKeepsLeast = 250;
 PixelKeep cystInterior(int display, const simulators::PciSimulatedPhantom& phantom,
                        const simulators::PciSimulatedPhantom::Point& point, double width);
 

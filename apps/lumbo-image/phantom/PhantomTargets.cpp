@@ -242,7 +242,8 @@ Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, con
     constexpr double kWidth = 10000, kHeight = 7000, kClear = 2000, kStep = 1000;
     // Clear of everything but speckle: its distance from the region's
     // rectangle more than kClear beyond its own reach.
-    const auto clear = [&](const PlainRegion& r) {
+    // `holed`: the points are left out of the region rather than kept clear of it.
+    const auto clear = [&](const PlainRegion& r, bool holed) {
         const auto away = [&](double x, double z, double reach) {
             const double dx = std::max({r.x1 - x, 0.0, x - r.x2}), dz = std::max({r.z1 - z, 0.0, z - r.z2});
             return std::hypot(dx, dz) > reach + kClear;
@@ -256,7 +257,7 @@ Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, con
             return true;
         };
         for (const auto& p : phantom.points())
-            if (!away(p.x, p.z, 0))
+            if (!holed && !away(p.x, p.z, 0))
                 return false;
         for (const auto& c : phantom.cysts())
             if (!away(c.x, c.z, c.radius))
@@ -272,16 +273,45 @@ Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, con
                 return false;
         return true;
     };
+    // The points within reach of a region, left out of it with the 2 mm
+    // about them; none where that takes more than a third of it.
+    const auto holed = [&](PlainRegion region) -> std::optional<PlainRegion> {
+        for (const auto& p : phantom.points()) {
+            const double dx = std::max({region.x1 - p.x, 0.0, p.x - region.x2});
+            const double dz = std::max({region.z1 - p.z, 0.0, p.z - region.z2});
+            if (std::hypot(dx, dz) <= kClear)
+                region.holes.push_back({p.x, p.z, kClear});
+        }
+        int kept = 0, all = 0;
+        for (double z = region.z1; z <= region.z2; z += 250)
+            for (double x = region.x1; x <= region.x2; x += 250, ++all)
+                kept += region.holds(x, z);
+        return 3 * kept >= 2 * all ? std::optional<PlainRegion>(region) : std::nullopt;
+    };
+    const auto overlaps = [&](const PlainRegion& region) {
+        return field.overlapHolds(region.x1, region.z1, 500) && field.overlapHolds(region.x2, region.z1, 500) &&
+               field.overlapHolds(region.x1, region.z2, 500) && field.overlapHolds(region.x2, region.z2, 500);
+    };
     // Nearest the face first, where the speckle is brightest, from the centre outwards.
     for (double z = 8000; z + kHeight <= field.depth; z += kStep)
         for (double offset = 0; offset < 40000; offset += kStep)
             for (const double x : {offset, -offset - kWidth}) {
-                const PlainRegion region{x, x + kWidth, z, z + kHeight};
-                if (field.overlapHolds(region.x1, region.z1, 500) && field.overlapHolds(region.x2, region.z1, 500) &&
-                    field.overlapHolds(region.x1, region.z2, 500) && field.overlapHolds(region.x2, region.z2, 500) &&
-                    clear(region))
+                const PlainRegion region{x, x + kWidth, z, z + kHeight, {}};
+                if (overlaps(region) && clear(region, false))
                     return {region, {}};
             }
+    // Else the points left out, in a region as narrow as 6 mm, about the
+    // centre first.
+    for (const double width : {kWidth, 8000.0, 6000.0})
+        for (double z = 8000; z + kHeight <= field.depth; z += kStep)
+            for (double offset = 0; offset < 40000; offset += kStep)
+                for (const double x : {offset - width / 2, -offset - width / 2}) {
+                    const PlainRegion region{x, x + width, z, z + kHeight, {}};
+                    if (!overlaps(region) || !clear(region, true))
+                        continue;
+                    if (const auto left = holed(region))
+                        return {*left, {}};
+                }
     return {std::nullopt, "no plain 10 by 7 mm"};
 }
 

@@ -115,10 +115,22 @@ int depthHolding(const WallOnLine& wall);
 
 // A stretch of the phantom with speckle alone, µm: no point, cyst, vessel
 // or wall within 2 mm of it, where every frame of the field overlaps
-// (a compound picture's frames even the speckle out there alone).
+// (a compound picture's frames even the speckle out there alone). Where
+// the overlap is too narrow for such a stretch beside the board's points
+// (a small array's), the points within it are left out, each with the
+// 2 mm about it (`holes`), so long as two thirds of it is left.
 struct PlainRegion {
+    struct Hole {
+        double x = 0, z = 0, radius = 0;
+    };
     double x1 = 0, x2 = 0, z1 = 0, z2 = 0;
-    bool holds(double x, double z) const { return x >= x1 && x <= x2 && z >= z1 && z <= z2; }
+    std::vector<Hole> holes;
+    bool holds(double x, double z) const
+    {
+        return x >= x1 && x <= x2 && z >= z1 && z <= z2 &&
+               std::none_of(holes.begin(), holes.end(),
+                            [&](const Hole& hole) { return std::hypot(x - hole.x, z - hole.z) <= hole.radius; });
+    }
 };
 
 Aim<PlainRegion> plainRegion(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);

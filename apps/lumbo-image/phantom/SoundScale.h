@@ -19,6 +19,8 @@ struct SoundScale {
     bool differs() const;
     // "the board's sound 1600 m/s, the presets' 1540: depths drawn 3.8 % shallow".
     std::string said() const;
+    // "drawn 3.8 % shallow".
+    std::string drawn() const;
 };
 
 } // namespace lumbo_image

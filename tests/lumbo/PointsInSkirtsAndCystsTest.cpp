@@ -1,0 +1,156 @@
+// Points the picture draws with little to tell them by: in a far brighter
+// point's skirt, or in a cyst hardly wider than the beam. A point is held
+// where its top shows clear of what it stands in, and only there; its
+// workings say what it stood over. The boards are imaged at the presets'
+// speed of sound and at another, the presets set to the board's.
+#include "ModeChecking.h"
+#include "ShippedDefaults.h"
+#include "TestData.h"
+#include "lumbo-image/checks/PointCheck.h"
+#include "lumbo-image/session/Modes.h"
+#include "lumbo-image/session/SdkStart.h"
+#include "lumbo/lumbo.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A board of the repository's, its speed of sound made `sound`.
+std::string boardText(const char* file, int sound)
+{
+    std::string text, error;
+    EXPECT_TRUE(simulators::PciSimulatedPhantom::readText(
+        kvztest::sourcePath((std::string("tests/lumbo/boards/") + file).c_str()), text, error, "board"))
+        << error;
+    const auto at = text.find("sound 1540");
+    if (at != std::string::npos)
+        text.replace(at, 10, "sound " + std::to_string(sound));
+    return text;
+}
+
+simulators::PciSimulatedPhantom phantomOf(const std::string& text)
+{
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    EXPECT_TRUE(phantom.parse(text, error)) << error;
+    return phantom;
+}
+
+class PointsInSkirtsAndCystsTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        const std::string sound = std::to_string(GetParam());
+        ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", "\"soundvelocity\" value=\"1540\"",
+                                  "\"soundvelocity\" value=\"" + sound + "\""));
+        ASSERT_EQ(defaults.startSdk(), 1);
+    }
+    void TearDown() override { lumboShutdown(); }
+
+    // Images `phantom` in B under `probe` down to `depth` mm.
+    lumbo_image::Check imageB(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
+    {
+        defaults.board->setPhantom(phantom);
+        EXPECT_EQ(lumboActivateProbeConnector(probe - 1), 1);
+        EXPECT_EQ(lumboSelectProbe(probe), 1);
+        std::string why;
+        EXPECT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
+        std::vector<lumbo_image::Check> checks;
+        imageAndCheck(*lumbo_image::findMode("b"), {&phantom, depth, true}, checks);
+        EXPECT_EQ(checks.size(), 1u);
+        return checks.empty() ? lumbo_image::Check{} : checks[0];
+    }
+
+    lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+};
+
+// The convex probe draws a bright point 60 mm down with a streak about it
+// whose skirt holds the points 4 and 6 mm aside: those with no top 3 dB
+// clear of the skirt beside them are neither held nor failed, a top that
+// stands clear is held, and the picture passes at every speed of sound
+// alike, each point's workings saying what it stood over; the bright one
+// is held, and fails where the board is held to it moved, or where the
+// board's sound is 7 % slower than the presets' and the picture deeper,
+// the line saying so.
+TEST_P(PointsInSkirtsAndCystsTest, PointsInABrightOnesSkirtAreNotHeldToIt)
+{
+    const simulators::PciSimulatedPhantom skirt = phantomOf(boardText("points-in-a-bright-skirt.board", GetParam()));
+    const lumbo_image::Check check = imageB(skirt, 2, 80);
+    EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+    EXPECT_TRUE(std::regex_search(check.text, std::regex(R"(; [2-4] on a brighter neighbour \(no top 3 dB clear)")))
+        << check.text;
+    // Each of the four says what it stood over: the skirt beside it, or
+    // none clear of the spots.
+    for (const char* at : {"at -4.0, 60.0: ", "at 4.0, 60.0: ", "at -6.0, 60.0: ", "at 6.0, 60.0: "}) {
+        const auto line = check.workings.find(at);
+        ASSERT_NE(line, std::string::npos) << at << "\n" << check.workings;
+        const std::string said = check.workings.substr(line, check.workings.find('\n', line) - line);
+        EXPECT_TRUE(std::regex_search(said, std::regex(R"(brighter neighbour's skirt( beside it)? \((-?\d+\.\d dB over|\d+ grey|none beside))")))
+            << said;
+    }
+    std::string moved = boardText("points-in-a-bright-skirt.board", GetParam());
+    moved.replace(moved.find("point 0 60000 60000"), 19, "point 1000 60000 60000");
+    const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(moved));
+    EXPECT_FALSE(aside.passed) << aside.text << "\n" << aside.workings;
+    EXPECT_NE(aside.text.find("at 1.0, 60.0"), std::string::npos) << aside.text;
+    const simulators::PciSimulatedPhantom slower = phantomOf(boardText("points-in-a-bright-skirt.board",
+                                                                       GetParam() * 93 / 100));
+    const lumbo_image::Check deep = imageB(slower, 2, 80);
+    EXPECT_FALSE(deep.passed) << deep.text << "\n" << deep.workings;
+    EXPECT_NE(deep.text.find("; drawn 7.5 % deep (board "), std::string::npos) << deep.text;
+    EXPECT_NE(deep.workings.find("depths drawn 7.5 % deep: each point searched for"), std::string::npos)
+        << deep.workings;
+}
+
+// A faint point in a cyst of 2 mm radius, hardly wider than the beam, on
+// the linear probes: placed in the cyst, its workings naming it (in one of
+// 1 mm, under the beam's width, it is not told from the wall); the same
+// picture held to the point and its cyst a millimetre aside fails, and the
+// picture of the point in speckle held to the cyst fails with the workings
+// saying why no top was taken.
+TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
+{
+    const std::string text = boardText("point-in-a-small-cyst.board", GetParam());
+    const simulators::PciSimulatedPhantom cyst = phantomOf(text);
+    for (const int probe : {1, 3}) {
+        SCOPED_TRACE(probe);
+        const lumbo_image::Check check = imageB(cyst, probe, 40);
+        EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+        EXPECT_NE(check.text.find("1 of 1 in place"), std::string::npos) << check.text;
+        EXPECT_NE(check.workings.find("in a cyst of 2.00 mm, its wall 2.00 mm off"), std::string::npos)
+            << check.workings;
+    }
+    // The point and its cyst a millimetre aside.
+    std::string aside = text;
+    aside.replace(aside.find("cyst 0 30000"), 12, "cyst 1000 30000");
+    aside.replace(aside.find("point 0 30000"), 13, "point 1000 30000");
+    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(aside));
+    EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
+
+    // In a cyst of 1 mm radius the speckle past the wall reaches the point's
+    // spot: not told from it, it is neither placed nor failed.
+    std::string smaller = text;
+    smaller.replace(smaller.find("cyst 0 30000 2000"), 17, "cyst 0 30000 1000");
+    const lumbo_image::Check small = imageB(phantomOf(smaller), 1, 40);
+    EXPECT_TRUE(small.passed) << small.text;
+    EXPECT_NE(small.text.find("1 in a cyst whose wall lies within a beam's width: not told from it"),
+              std::string::npos)
+        << small.text;
+
+    std::string noCyst = text;
+    noCyst.erase(noCyst.find("cyst 0 30000 2000"), 17);
+    const lumbo_image::Check inSpeckle = imageB(phantomOf(noCyst), 3, 40);
+    EXPECT_TRUE(inSpeckle.passed) << inSpeckle.text;
+    const lumbo_image::Check heldToTheCyst = lumbo_image::checkPoints(0, cyst);
+    EXPECT_FALSE(heldToTheCyst.passed) << heldToTheCyst.text << "\n" << heldToTheCyst.workings;
+    EXPECT_NE(heldToTheCyst.workings.find("no top: its brightest"), std::string::npos) << heldToTheCyst.workings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));
+
+} // namespace
