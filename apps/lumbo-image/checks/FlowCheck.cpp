@@ -16,9 +16,9 @@
 
 namespace lumbo_image {
 
-double colourSpeed(double level)
+double colourSpeed(double level, double scale)
 {
-    return (level - 127) / 127.0 * nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
+    return (level + 0.5 - 127) / 127.0 * scale;
 }
 
 BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe)
@@ -47,7 +47,7 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
 {
     ColourPicture picture;
-    if (!picture.grab(display))
+    if (!picture.grab(display, phantom))
         return {false, "flow: no colour image"};
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
