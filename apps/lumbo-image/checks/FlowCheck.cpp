@@ -48,7 +48,9 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
 {
     ColourPicture picture;
     if (!picture.grab(display, phantom))
-        return {false, "flow: no colour image"};
+        return {false, "flow: no colour image", true,
+                "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
+                "scale to place them by"};
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();

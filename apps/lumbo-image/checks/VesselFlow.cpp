@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,7 +140,8 @@ struct FlowTally {
     // The core where its flow shifts the echoes far enough past the wall
     // filter's cut-off for the colour's speed to be held to the board's.
     int held = 0, colouredHeld = 0;
-    double heldTruth = 0;
+    // The board's flow where the picture colours it, summed.
+    double colouredTruth = 0;
     ColourMean heldLevels;
 };
 
@@ -158,20 +160,27 @@ struct VesselPixel {
 // the flow on it at that depth (blood alone: the still tissue beside a line
 // is filtered away). Where the lines lie further apart than the vessel's
 // core is wide, as deep on a convex array, the pixels about the axis show
-// the slower flow on the lines either side of it.
+// the slower flow on the lines either side of it. Each line's estimate is
+// of the blood its beam takes in across it: the flow weighted by the echo's
+// power across the beam (Gaussian, of the B beam's −6 dB width) over the
+// vessel and by the share of it the wall filter passes, so that a vessel
+// narrower than the beam shows the mean of its whole width less the slow
+// blood by its wall that the filter takes.
 class ColourLines {
 public:
-    ColourLines(const ProbeGeometry& probe, int density)
-        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0)
+    ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
+                double hzPerSpeed)
+        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed)
     {
     }
 
     // The speed along the lines the pixel at `at` shows of the vessel; its
     // own where no line beside it meets the vessel.
-    double speed(const PhantomVessel& vessel, const BeamPlace& at, double own) const
+    double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
         if (!(m_spacing > 0))
-            return own;
+            return acrossBeam(vessel, pixelX, pixelZ, at);
         const double u = at.line / m_spacing;
         const double first = std::floor(u);
         const double share = u - first;
@@ -181,16 +190,42 @@ public:
             m_probe.position(index * m_spacing, at.along, x, z);
             if (weight <= 0 || !vessel.contains(x, z))
                 continue;
-            const BeamPlace line = m_probe.place(x, z);
-            sum += weight * vessel.speedTowardsArray(x, z, line.dirX, line.dirZ);
+            sum += weight * acrossBeam(vessel, x, z, m_probe.place(x, z));
             weights += weight;
         }
-        return weights > 0 ? sum / weights : own;
+        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at);
+    }
+
+    // The flow along the line at `on` that its beam takes in about (x, z).
+    double acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on) const
+    {
+        constexpr int kSteps = 12;
+        // The −6 dB width halves the echo's amplitude: its power, which
+        // weights the estimate, is a Gaussian √2 narrower.
+        const double sigma = m_beam.valid() ? m_beam.at(on.along) / (2.355 * std::numbers::sqrt2) : 0.0;
+        if (!(sigma > 0))
+            return vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+        double sum = 0, weights = 0;
+        for (int k = -kSteps; k <= kSteps; ++k) {
+            const double u = 2.5 * k / kSteps;
+            const double across = u * sigma;
+            const double px = x + across * on.dirZ, pz = z - across * on.dirX;
+            if (!vessel.contains(px, pz))
+                continue;
+            const double speed = vessel.speedTowardsArray(px, pz, on.dirX, on.dirZ);
+            const double weight = std::exp(-0.5 * u * u) * m_filter.passed(speed * m_hzPerSpeed);
+            sum += weight * speed;
+            weights += weight;
+        }
+        return weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
     }
 
 private:
     const ProbeGeometry& m_probe;
     double m_spacing; // in lines of the array's elements
+    const BeamWidth& m_beam;
+    const WallFilterLift& m_filter;
+    double m_hzPerSpeed;
 };
 
 } // namespace
@@ -264,7 +299,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const double cutoff = filter.cutoff;
     // The echoes shift as the board's medium carries them.
     const double hzPerSpeed = 2 * frequency / (phantom.sound() * 1e6); // once, not per pixel
-    const ColourLines lines(probe, lumboGetParam("Color Line Density"));
+    const BeamWidth beam = BeamWidth::current();
+    const double prp = lumboGetParam("Color PRP");
+    const WallFilterLift response(cutoff, filter.order, prp > 0 ? 1e6 / prp : 0.0);
+    const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
     FlowTally tally;
     std::vector<VesselPixel> pixels;
     // The tissue about the vessel at the depth its flow is read at, and how
@@ -297,9 +335,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         if (std::abs(speed) * hzPerSpeed < filter.reach() * cutoff)
             return;
         ++tally.held;
-        tally.heldTruth += lines.speed(vessel, at, speed);
+        const double sampled = lines.speed(vessel, at, lateral, depth);
         if (coloured) {
             ++tally.colouredHeld;
+            tally.colouredTruth += sampled;
             tally.heldLevels.add(level);
         }
     });
@@ -413,15 +452,18 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // along it: the speed is held where the flow along them is fast enough,
     // the rest of the core only to its colour and direction.
     const bool speedHeld = tally.colouredHeld > 0;
-    const double heldTruth = speedHeld ? tally.heldTruth / tally.held : truth;
+    const double heldTruth = speedHeld ? tally.colouredTruth / tally.colouredHeld : truth;
     const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), heldTruth)
                                        : unwrap(picture.speedOf(tally.levels.level()), truth);
     const bool towards = estimated > 0;
     const bool right = towards == (truth > 0);
     workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
-                       "depth, a pixel between two lines their estimates interpolated; the vessel %.3f m/s on its "
-                       "axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
-                       vessel.peak / 1e6, degreesOf(cosine), nyquist / 1e6);
+                       "depth across its beam (%.1f mm wide there), weighted by the echo's power and the share the "
+                       "wall filter passes, a pixel between two lines their estimates interpolated, over the pixels "
+                       "coloured; the vessel "
+                       "%.3f m/s on its axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
+                       beam.valid() ? beam.at(readAlong) / 1000 : 0.0, vessel.peak / 1e6, degreesOf(cosine),
+                       nyquist / 1e6);
     if (aliased)
         workings += ", the flow past it unwrapped";
     const std::string coverage = format("%.0f %% coloured%s", flowing * 100, tissue.c_str());
@@ -441,7 +483,6 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // flow over more than the slower: the mean it leaves lies above the
     // flow's own.
     std::vector<double> receive, weights;
-    const BeamWidth beam = BeamWidth::current();
     if (beam.valid())
         beam.receiveRow(readAlong, receive, weights);
     double sum = 0, squares = 0;
@@ -451,9 +492,7 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     }
     const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
     const double spread = WallFilterLift::spread(cosine, readAlong, aperture);
-    const double prp = lumboGetParam("Color PRP");
-    const double lift =
-        WallFilterLift(cutoff, filter.order, prp > 0 ? 1e6 / prp : 0.0).lift(std::abs(heldTruth) * hzPerSpeed, spread);
+    const double lift = response.lift(std::abs(heldTruth) * hzPerSpeed, spread);
     const double expected = heldTruth * (1 + lift);
     // How surely the picture tells the speed: a share of it, a level's step
     // (the picture's interpolation writes each pixel's level down to the

@@ -32,13 +32,19 @@ double WallFilterLift::lift(double shift, double spread) const
     for (int k = 0; k <= kSteps; ++k) {
         const double u = -4.0 + 8.0 * k / kSteps;
         const double f = shift * (1 + spread * u);
-        const double x = std::pow(std::abs(f) / m_cutoff, 2 * m_order);
-        correlation += std::exp(-0.5 * u * u) * x / (1 + x) *
-                       std::polar(1.0, 2 * std::numbers::pi * f / m_pulseRate);
+        correlation += std::exp(-0.5 * u * u) * passed(f) * std::polar(1.0, 2 * std::numbers::pi * f / m_pulseRate);
     }
     if (std::abs(correlation) <= 0)
         return 0;
     return std::arg(correlation) / (2 * std::numbers::pi) * m_pulseRate / shift - 1;
+}
+
+double WallFilterLift::passed(double shift) const
+{
+    if (!(m_cutoff > 0))
+        return 1;
+    const double x = std::pow(std::abs(shift) / m_cutoff, 2 * m_order);
+    return x / (1 + x);
 }
 
 } // namespace lumbo_image

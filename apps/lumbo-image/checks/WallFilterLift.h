@@ -26,6 +26,9 @@ public:
     // by `shift` Hz, spread by `spread`, lies above `shift` (0 without a
     // filter).
     double lift(double shift, double spread) const;
+    // The share of the power of a shift of `shift` Hz it passes (all without
+    // a filter).
+    double passed(double shift) const;
 
 private:
     double m_cutoff;
