@@ -863,6 +863,29 @@ TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
     }
 }
 
+// A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
+// some 3 mm wide there: its blood fills a sixth of the beam, and the colour
+// shows a few pixels of it, no more than a still vessel may. No one could
+// read it: not checked, saying why, where a wide vessel at the same depth
+// is read.
+TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
+{
+    constexpr const char* kFaint = "speckle 1 2 300\nvessel -10000 110000 10000 90000 250 500000\n";
+    constexpr const char* kWide = "speckle 1 2 300\nvessel -10000 110000 10000 90000 4000 500000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kFaint, 1, 120, "colour", checks));
+    const lumbo_image::Check& faint = checks.front();
+    EXPECT_TRUE(faint.passed) << faint.text;
+    EXPECT_FALSE(faint.applied) << faint.text;
+    EXPECT_NE(faint.text.find("the vessel 0.5 mm across a "), std::string::npos) << faint.text;
+    EXPECT_NE(faint.workings.find("the noise colours "), std::string::npos) << faint.workings;
+    const simulators::PciSimulatedPhantom wide = phantomOf(kWide);
+    defaults.board->setPhantom(wide);
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
+    EXPECT_TRUE(checks.front().passed) << checks.front().text;
+    EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
 // The mean a wall filter leaves of spread shifts: none far above its
 // cut-off or without spread, more the nearer the cut-off and the wider the
 // spread, and more behind a filter of a higher order.

@@ -47,6 +47,10 @@ constexpr double kNoiseBand = 5000;
 // The noise's pixels show no flow of their own: where they may make more
 // than this share of the vessel's colour, its mean tells no speed.
 constexpr double kMostNoisePull = 1.0 / 3;
+// A vessel narrower than its beam fills only part of it with blood, its
+// echo the fainter: where less than this share of it is coloured its echo
+// stands at the colour's threshold, and so faint a colour tells no speed.
+constexpr double kFaintShare = 0.5;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -413,7 +417,25 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                            tally.colouredPassed);
     if (vessel.pulses && tally.passed == 0)
         return skip(format("the flow pulses, %s, where the wall filter takes all of it", moment.c_str()), workings);
-    // No more colour than a still vessel or the noise shows: no flow.
+    // The beam's width at its depth against the vessel's: the share of the
+    // beam blood fills.
+    const double beamWidth = beam.valid() ? beam.at(readAlong) : 0.0;
+    const bool narrow = 2 * vessel.radius < beamWidth;
+    const std::string across = format("the vessel %.1f mm across a %.1f mm beam at %.0f mm",
+                                      2 * vessel.radius / 1000, beamWidth / 1000, readAlong / 1000);
+    workings += "\n" + across;
+    // No more colour than a still vessel or the noise shows: no flow, in a
+    // picture that would show it. Where the noise at its depth colours as
+    // much as a still vessel may show, or the vessel fills only part of its
+    // beam, so faint an echo is lost under the colour's threshold or the
+    // noise: the picture cannot tell.
+    const bool lost = narrow || kOverNoise * noise >= kStillShare;
+    if (flowing <= least && lost && !vessel.pulses)
+        return skip(format("%.0f %% coloured, as little as the noise (%.0f %% of the tissue) or a still vessel "
+                           "shows: %s",
+                           flowing * 100, noise * 100,
+                           narrow ? (across + ", too faint an echo").c_str() : "the noise as strong as its echo"),
+                    workings);
     if (flowing <= least)
         return reading(false,
                        format("too little coloured for flow: %.0f %% of where its flow outruns the wall filter%s%s, "
@@ -427,6 +449,9 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         return skip(format("the noise at its depth colours %.0f %% of the tissue, up to %.0f %% of the %.0f %% of "
                            "the vessel coloured: too much to read a speed by",
                            noise * 100, pull * 100, flowing * 100),
+                    workings);
+    if (!vessel.pulses && narrow && flowing < kFaintShare)
+        return skip(format("%.0f %% coloured, %s: too faint an echo for a speed", flowing * 100, across.c_str()),
                     workings);
     if (vessel.pulses) {
         const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
