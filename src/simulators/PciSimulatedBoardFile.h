@@ -34,8 +34,8 @@ namespace simulators {
 //   cyst <x> <z> <radius>
 //       a disc without speckle
 //   vessel <x1> <z1> <x2> <z2> <radius> <peak velocity> [<period> <pulsatility>]
-//       blood flowing from (x1, z1) towards (x2, z2), the peak velocity on
-//       the axis falling parabolically to 0 at the radius; with a period the
+//       blood flowing from (x1, z1) towards (x2, z2), the peak velocity (0
+//       or more) on the axis falling parabolically to 0 at the radius; with a period the
 //       flow pulses, at a pulsatility of 1 (of 0 to 1) from the peak at
 //       times 0, period, ... down to standstill between. Blood replaces the
 //       speckle inside, twice as dense at 1/√32 of its amplitude (12 dB

@@ -120,9 +120,12 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
             return false;
         next.cysts_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "vessel") {
-        takes = "6 or 8 valid numbers, two different ends, a radius above 0 and, for a pulsing flow, a period "
-                "above 0 and a pulsatility of 0 to 1";
-        if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 ||
+        // The flow runs from the first end towards the second: a peak below
+        // 0 would run it the other way under a name that says this way.
+        takes = "6 or 8 valid numbers, two different ends, a radius above 0, a peak speed of 0 or more (the "
+                "blood flows from the first end towards the second: swap the ends for flow the other way) and, "
+                "for a pulsing flow, a period above 0 and a pulsatility of 0 to 1";
+        if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 || v[5] < 0 ||
             (n == 8 && (v[6] <= 0 || v[7] < 0 || v[7] > 1)))
             return false;
         next.motion_.addVessel({v[0], v[1], v[2], v[3], v[4], v[5], n == 8 ? v[6] / 1000 : 0, n == 8 ? v[7] : 0});

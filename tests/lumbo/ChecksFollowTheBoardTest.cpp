@@ -21,6 +21,7 @@
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
+#include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -656,6 +657,15 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
          {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
           "vessel 2 at 3.9, 28.9 mm: -0.2"},
          14},
+        // The same on a board of 1600 m/s imaged at the presets' 1540: each
+        // pixel read where the board's own speed puts its echo, the stretch
+        // clear of the other vessel and the speed scale its medium gives.
+        {1,
+         "sound 1600\nspeckle 1 2 300\nvessel -12000 37000 12000 13000 3000 400000\nvessel -12000 13000 12000 37000 3000 "
+         "400000\n",
+         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
+          "vessel 2 at 3.9, 28.9 mm: -0.2"},
+         14},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
     for (const Board& board : boards) {
@@ -668,6 +678,11 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
         EXPECT_EQ(flow.text.find(board.never), std::string::npos) << flow.text;
+        // Each vessel read within 15 % of the board's.
+        const std::regex off("\\(board -?[0-9.]+, ([0-9]+) % off\\)");
+        for (auto it = std::sregex_iterator(flow.text.begin(), flow.text.end(), off); it != std::sregex_iterator();
+             ++it)
+            EXPECT_LE(std::stoi((*it)[1]), 15) << flow.text;
         // Each vessel at a place of its own.
         const std::regex named("vessel [0-9]+ at (-?[0-9.]+, -?[0-9.]+) mm");
         std::vector<std::string> places;
@@ -692,7 +707,8 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
 
 // The L64's colour box aimed at a vessel 70 mm down in an 80 mm picture
 // lies deeper than its preset's pulse period reaches: the aim lengthens the
-// period before it moves the box there, so that the SDK refuses nothing.
+// period before it moves the box there, so that the SDK refuses nothing,
+// and the vessel, half of it coloured through the noise, is read.
 TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
 {
     const lumbo_image::SdkLog log(false, "", "");
@@ -701,7 +717,13 @@ TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
         imageBoard("speckle 1 2 300\nvessel -5000 75000 5000 65000 3000 400000\n", 3, 80, "colour", checks));
     lumboShutdown();
     EXPECT_EQ(log.errors(), 0);
-    EXPECT_TRUE(checks.front().applied) << checks.front().text;
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.applied) << flow.text;
+    // At 70 mm the noise keeps about half the vessel from colour: it is
+    // read, how much colour its depth's noise lets show said.
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    EXPECT_NE(flow.text.find(" % off; vessel "), std::string::npos) << flow.text;
+    EXPECT_NE(flow.workings.find("the noise colours "), std::string::npos) << flow.workings;
 }
 
 // A picture shows a pulsing vessel at the moment of the pass it was made
@@ -814,6 +836,74 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     }
 }
 
+// A vessel at 73° to the convex probe's lines 60 mm down, flowing away:
+// 0.1 m/s along them shifts the echoes about 1.4 times the first-order wall
+// filter's cut-off, and the beam spreads the shifts by a sixth about that.
+// The check says how far the filter lifts their mean, holds the reading to
+// that and passes; the same picture held to a board 30 % faster fails, and
+// to one 20 % slower, whose shift lies nearer the cut-off still (30 %
+// slower lies below it, where the filter may take the flow or not).
+TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
+{
+    constexpr const char* kNearTheFilter = "speckle 1 2 300\nvessel 19126 54153 -19126 65847 3000 350000\n";
+    constexpr const char* kOff[] = {"speckle 1 2 300\nvessel 19126 54153 -19126 65847 3000 280000\n",
+                                    "speckle 1 2 300\nvessel 19126 54153 -19126 65847 3000 455000\n"};
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kNearTheFilter, 2, 80, "colour", checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    EXPECT_TRUE(flow.applied) << flow.text;
+    EXPECT_NE(flow.text.find("m/s away from the array (board -0.1"), std::string::npos) << flow.text;
+    EXPECT_TRUE(std::regex_search(flow.workings, std::regex("the wall filter's 300 Hz \\(order 1\\) leaves their mean "
+                                                            "[0-9.]+ % above the flow's [0-9]+ Hz")))
+        << flow.workings;
+    for (const char* board : kOff) {
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board));
+        EXPECT_FALSE(wrong.passed) << board << wrong.text;
+    }
+}
+
+// A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
+// some 3 mm wide there: its blood fills a sixth of the beam, and the colour
+// shows a few pixels of it, no more than a still vessel may. No one could
+// read it: not checked, saying why, where a wide vessel at the same depth
+// is read.
+TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
+{
+    constexpr const char* kFaint = "speckle 1 2 300\nvessel -10000 110000 10000 90000 250 500000\n";
+    constexpr const char* kWide = "speckle 1 2 300\nvessel -10000 110000 10000 90000 4000 500000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kFaint, 1, 120, "colour", checks));
+    const lumbo_image::Check& faint = checks.front();
+    EXPECT_TRUE(faint.passed) << faint.text;
+    EXPECT_FALSE(faint.applied) << faint.text;
+    EXPECT_NE(faint.text.find("the vessel 0.5 mm across a "), std::string::npos) << faint.text;
+    EXPECT_NE(faint.workings.find("the noise colours "), std::string::npos) << faint.workings;
+    const simulators::PciSimulatedPhantom wide = phantomOf(kWide);
+    defaults.board->setPhantom(wide);
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
+    EXPECT_TRUE(checks.front().passed) << checks.front().text;
+    EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
+// The mean a wall filter leaves of spread shifts: none far above its
+// cut-off or without spread, more the nearer the cut-off and the wider the
+// spread, and more behind a filter of a higher order.
+TEST(WallFilterLiftTest, LiftsTheMeanMoreTheNearerTheCutOffAndTheWiderTheSpread)
+{
+    const lumbo_image::WallFilterLift first(300, 1, 5000);
+    EXPECT_NEAR(first.lift(2500 / 2.0, 0.05), 0, 0.005);
+    EXPECT_NEAR(first.lift(400, 0), 0, 1e-9);
+    EXPECT_GT(first.lift(400, 0.2), first.lift(800, 0.2));
+    EXPECT_GT(first.lift(400, 0.3), first.lift(400, 0.1));
+    EXPECT_GT(first.lift(400, 0.1), 0);
+    EXPECT_GT(lumbo_image::WallFilterLift(300, 2, 5000).lift(400, 0.2), first.lift(400, 0.2));
+    EXPECT_EQ(lumbo_image::WallFilterLift(0, 1, 5000).lift(400, 0.2), 0);
+    // tan 45° × 4 mm / (√2 × 40 mm); none along the line.
+    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(std::cos(std::numbers::pi / 4), 40000, 4000), 0.0707, 1e-3);
+    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(1, 40000, 4000), 0, 1e-9);
+}
+
 // Behind a wall filter of the second order, slow flow's colour reads fast:
 // 0.1 m/s at 45°, within three times the cut-off, is held to its colour and
 // direction, not to a speed.
@@ -837,9 +927,10 @@ TEST_F(ColourCheckTest, SecondOrderWallFilterLeavesSlowFlowsSpeedUnheld)
     EXPECT_EQ(flow.text.find(" % off"), std::string::npos) << flow.text;
 }
 
-// A colour gain that colours about a quarter of the vessel: too few pixels
-// to read a speed from, however near the board's their mean lies.
-TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
+// A colour gain that colours about a quarter of the vessel, and of the
+// tissue none: thousands of pixels of flow and no noise among them, so the
+// speed is read, and the same picture held to a board 30 % faster fails.
+TEST(ColourCoverageTest, AQuarterColouredWithoutNoiseReadsItsSpeed)
 {
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
     ASSERT_TRUE(defaults.edit("config/displays.xml", "<variable id=\"Doppler Gain\" type=\"integer\" value=\"55\"/>",
@@ -852,11 +943,17 @@ TEST(ColourCoverageTest, TooLittleColouredReadsNoSpeed)
     ASSERT_NO_FATAL_FAILURE(
         imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, lumboGetParam("b-depth"), false}, checks));
     const lumbo_image::Check& flow = checks.front();
-    EXPECT_FALSE(flow.passed) << flow.text;
-    EXPECT_TRUE(std::regex_search(flow.text, std::regex("too little coloured to read a speed: [0-9]+ % of where its "
-                                                          "flow outruns the wall filter, under 50 %")))
-        << flow.text;
-    EXPECT_EQ(flow.text.find("m/s"), std::string::npos) << flow.text;
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    const std::smatch coverage = [&] {
+        std::smatch match;
+        std::regex_search(flow.text, match, std::regex(" % off; vessel .*, ([0-9]+) % coloured"));
+        return match;
+    }();
+    ASSERT_FALSE(coverage.empty()) << flow.text;
+    EXPECT_LT(std::stoi(coverage[1]), 50) << flow.text;
+    const lumbo_image::Check faster = lumbo_image::checkFlow(
+        0, phantomOf("sound 1540\nspeckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 520000\n"));
+    EXPECT_FALSE(faster.passed) << faster.text;
     lumboShutdown();
 }
 

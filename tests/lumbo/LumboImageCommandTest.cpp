@@ -115,9 +115,11 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         const char* said;
     };
     const Case cases[] = {
-        {{"--depth", "10"}, "--depth takes 20 to 120 (mm), not '10'"},
-        {{"--depth=121"}, "--depth takes 20 to 120 (mm), not '121'"},
-        {{"--depth=deep"}, "--depth takes 20 to 120"},
+        {{"--depth", "10"}, "--depth takes whole millimetres, 20 to 120, not '10'"},
+        {{"--depth=121"}, "--depth takes whole millimetres, 20 to 120, not '121'"},
+        {{"--depth=deep"}, "--depth takes whole millimetres, 20 to 120"},
+        // Within the range, yet no whole number.
+        {{"--depth=45.5"}, "--depth takes whole millimetres, 20 to 120, not '45.5'"},
         {{"--frames=0"}, "bad value '0' for --frames"},
         {{"--mode=x"}, "no mode 'x'"},
         {{"--colour=1"}, "unknown option --colour; lumbo-image --help lists the options"},

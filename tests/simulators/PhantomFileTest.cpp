@@ -45,8 +45,11 @@ TEST(PhantomFileTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing)
         {"vessel 1 2 3 4 5 6 7\n", "line 1"},
         {"vessel 1 2 3 4 0 6\n", "line 1"},                // no radius
         {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1: \"vessel\" takes 6 or 8 valid numbers, two different ends, a "
-                                          "radius above 0 and, for a pulsing flow, a period above 0 and a "
-                                          "pulsatility of 0 to 1"}, // pulsing past standstill
+                                          "radius above 0, a peak speed of 0 or more"}, // pulsing past standstill
+        // Flowing the other way under the name of this way.
+        {"vessel 0 50000 -10000 40000 3000 -600000 800 1.0\n",
+         "a peak speed of 0 or more (the blood flows from the first end towards the second: swap the ends for "
+         "flow the other way)"},
         {"vessel 1 2 3 4 5 6 0 0.5\n", "line 1"},          // pulsing without a period
         {"sound 1540\nwall 5 1 30000 100 10 100\n", "line 2"}, // ends swapped
         {"wall 1 5 30000 100 10 -1\n", "line 1"},

@@ -1,19 +1,42 @@
 #include "lumbo-image/checks/ColourPicture.h"
 
+#include "lumbo-image/checks/DopplerLimits.h"
+
 namespace lumbo_image {
 
-bool ColourPicture::grab(int display)
+bool ColourPicture::grab(int display, const simulators::PciSimulatedPhantom& board)
 {
+    phantom = &board;
     merged = grabRgb(display, Picture::ColourOverB);
     velocity.assign(merged.pixels.size(), 0);
     unsigned char* buffer = velocity.data();
     map = pixelMap(display);
     field = ImagedField::current();
+    // The levels span the Doppler shift of half the pulse rate: as the
+    // board's medium carries the echoes, the speed of the presets' scale
+    // times the board's speed of sound over theirs.
+    const double presets = lumboGetParam("soundvelocity");
+    scale = nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP")) *
+            (presets > 0 && board.sound() > 0 ? board.sound() / presets : 1.0);
     if (merged.empty() || !map.valid || !field.valid() || !lumboGetColorData(display, &buffer, 1, 0, 1))
         return false;
     pixels = colourBox(display);
     box = beamBox(display, map, field.probe);
     return true;
+}
+
+BeamPlace ColourPicture::drawnPlace(double x, double z) const
+{
+    BeamPlace at = field.probe.place(x, z);
+    if (phantom)
+        at.along = shownAlong(*phantom, at.along);
+    return at;
+}
+
+void ColourPicture::drawn(double x, double z, double& drawnX, double& drawnZ) const
+{
+    const BeamPlace at = drawnPlace(x, z);
+    field.probe.position(at.line, at.along, drawnX, drawnZ);
 }
 
 } // namespace lumbo_image

@@ -1,12 +1,17 @@
 // The colour box of a B display as the colour check reads it: the picture
 // with colour over B, the velocity level of each pixel, and where each pixel
-// lies in the phantom and along the probe's lines.
+// lies in the phantom and along the probe's lines. The picture draws an echo
+// at the depth the presets' speed of sound gives its time: a pixel's place
+// in the board is as deep along its line as the board's own speed takes
+// the echo in that time.
 #pragma once
 
 #include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/session/ImageGrab.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
+#include "simulators/PciSimulatedPhantom.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,23 +26,40 @@ struct ColourPicture {
     ImagedField field;
     PixelBox pixels;
     BeamBox box;
+    // The colour's scale (µm/s along the lines at level 254, the Nyquist
+    // speed) as the board's medium shifts the echoes; 0 without one.
+    double scale = 0;
+    const simulators::PciSimulatedPhantom* phantom = nullptr;
 
-    // The display's current picture; false where it has no colour image.
-    bool grab(int display);
+    // The display's current picture of `board`'s phantom; false where it
+    // has no colour image.
+    bool grab(int display, const simulators::PciSimulatedPhantom& board);
 
     bool coloured(int x, int y) const { return !isGrey(merged.at(x, y)); }
     int level(int x, int y) const { return velocity[static_cast<std::size_t>(y) * merged.width + x]; }
+    // The speed (µm/s, positive towards the array) a mean level stands for.
+    double speedOf(double level) const { return colourSpeed(level, scale); }
 
-    // visit(x, y, lateral, depth, place) for every pixel of the colour box.
+    // Where the board's (x, z) is drawn along its line.
+    BeamPlace drawnPlace(double x, double z) const;
+    // The board's (x, z) as the picture draws it: (drawnX, drawnZ).
+    void drawn(double x, double z, double& drawnX, double& drawnZ) const;
+
+    // visit(x, y, lateral, depth, place) for every pixel of the colour box,
+    // lateral and depth the board's place the pixel shows, `place` that
+    // place along its line.
     template <typename Visit>
     void eachInBox(Visit&& visit) const
     {
         for (int y = std::max(pixels.top, 0); y <= std::min(pixels.bottom, merged.height - 1); ++y)
             for (int x = std::max(pixels.left, 0); x <= std::min(pixels.right, merged.width - 1); ++x) {
-                const double lateral = map.lateral(x), depth = map.depth(y);
-                const BeamPlace at = field.probe.place(lateral, depth);
-                if (box.holds(at))
-                    visit(x, y, lateral, depth, at);
+                const BeamPlace shown = field.probe.place(map.lateral(x), map.depth(y));
+                if (!box.holds(shown))
+                    continue;
+                double lateral = map.lateral(x), depth = map.depth(y);
+                if (phantom)
+                    field.probe.position(shown.line, boardAlong(*phantom, shown.along), lateral, depth);
+                visit(x, y, lateral, depth, field.probe.place(lateral, depth));
             }
     }
 };

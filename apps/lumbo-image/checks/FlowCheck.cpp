@@ -16,9 +16,9 @@
 
 namespace lumbo_image {
 
-double colourSpeed(double level)
+double colourSpeed(double level, double scale)
 {
-    return (level - 127) / 127.0 * nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
+    return (level + 0.5 - 127) / 127.0 * scale;
 }
 
 BeamBox beamBox(int display, const PixelMap& map, const ProbeGeometry& probe)
@@ -47,8 +47,10 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
 {
     ColourPicture picture;
-    if (!picture.grab(display))
-        return {false, "flow: no colour image"};
+    if (!picture.grab(display, phantom))
+        return {false, "flow: no colour image", true,
+                "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
+                "scale to place them by"};
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();

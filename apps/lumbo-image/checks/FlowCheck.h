@@ -14,9 +14,10 @@
 namespace lumbo_image {
 
 // The speed a colour velocity level stands for, µm/s, positive towards the
-// array: the levels span ± the Nyquist speed of the colour pulse rate
-// around 127.
-double colourSpeed(double level);
+// array: the levels span ± `scale` (the Nyquist speed of the colour pulse
+// rate) around 127, a velocity written as the whole level at or below it,
+// so that a level stands for the middle of its step.
+double colourSpeed(double level, double scale);
 
 // The mean of colour velocity levels, as a level. A level is the phase the
 // echoes shift by from pulse to pulse: past the Nyquist speed it wraps to the

@@ -1,6 +1,8 @@
 #include "lumbo-image/checks/VesselFlow.h"
 
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "foundation/kvzXMLFile.h"
 #include "foundation/kvzXMLNode.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +37,23 @@ constexpr double kOtherClear = 1000;
 constexpr double kCoreShare = 0.5;
 // How much of a still vessel may show colour, as noise colours the tissue.
 constexpr double kStillShare = 0.10;
-// How much of where the flow outruns the wall filter must show colour.
-constexpr double kLeastCoverage = 0.5;
-// How far off the board's the speed the colour reads may lie.
-constexpr double kMostSpeedError = 0.15;
+// A flowing vessel shows flow where more of it is coloured than a still one
+// may be and than this many times the share of the tissue about it that
+// the noise colours at that depth.
+constexpr double kOverNoise = 2.0;
+// The tissue about the vessel whose colour tells the noise at its depth:
+// this far (µm) along the lines either side of where its flow is read.
+constexpr double kNoiseBand = 5000;
+// The noise's pixels show no flow of their own: where they may make more
+// than this share of the vessel's colour, its mean tells no speed.
+constexpr double kMostNoisePull = 1.0 / 3;
+// A vessel narrower than its beam fills only part of it with blood, its
+// echo the fainter: where less than this share of it is coloured its echo
+// stands at the colour's threshold, and so faint a colour tells no speed.
+constexpr double kFaintShare = 0.5;
+// How far off the board's the speed the colour reads may lie, besides
+// what the picture's levels and noise leave unsure.
+constexpr double kMostSpeedError = 0.10;
 
 VesselFlowReading skipped(const std::string& why, const std::string& workings = {})
 {
@@ -79,9 +95,12 @@ struct FlowPoint {
     }
 };
 
-FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel>& others, const ImagedField& field,
-                    const BeamBox& box, const ProbeGeometry& probe, bool clearOfOthers = true)
+// The picture draws the board's (x, z) where the presets' speed of sound
+// puts its echo: held clear of the picture's and the box's edges as drawn.
+FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel>& others,
+                    const ColourPicture& picture, bool clearOfOthers = true)
 {
+    const ProbeGeometry& probe = picture.field.probe;
     constexpr double kStep = 250;
     FlowPoint best;
     const double length = vessel.length();
@@ -90,8 +109,10 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel
     const double dx = (vessel.x2 - vessel.x1) / length, dz = (vessel.z2 - vessel.z1) / length;
     const auto clear = [&](double t) {
         const double x = vessel.x1 + t * dx, z = vessel.z1 + t * dz;
-        return t >= kFlowClear && t <= length - kFlowClear && field.holds(x, z, kFlowClear) &&
-               box.holds(probe.place(x, z), kFlowClear, probe) &&
+        double shownX = x, shownZ = z;
+        picture.drawn(x, z, shownX, shownZ);
+        return t >= kFlowClear && t <= length - kFlowClear && picture.field.holds(shownX, shownZ, kFlowClear) &&
+               picture.box.holds(picture.drawnPlace(x, z), kFlowClear, probe) &&
                !(clearOfOthers && inOther(others, x, z, kCoreShare * vessel.radius + kOtherClear));
     };
     for (double t = kFlowClear; t <= length - kFlowClear; t += kStep) {
@@ -101,7 +122,7 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel
             best = {vessel.x1 + t * dx, vessel.z1 + t * dz, t, t, t, true};
     }
     if (!best.found)
-        return clearOfOthers && !others.empty() ? flowPoint(vessel, others, field, box, probe, false) : best;
+        return clearOfOthers && !others.empty() ? flowPoint(vessel, others, picture, false) : best;
     best.clearOfOthers = clearOfOthers;
     while (clear(best.from - kStep))
         best.from -= kStep;
@@ -123,7 +144,8 @@ struct FlowTally {
     // The core where its flow shifts the echoes far enough past the wall
     // filter's cut-off for the colour's speed to be held to the board's.
     int held = 0, colouredHeld = 0;
-    double heldTruth = 0;
+    // The board's flow where the picture colours it, summed.
+    double colouredTruth = 0;
     ColourMean heldLevels;
 };
 
@@ -142,20 +164,27 @@ struct VesselPixel {
 // the flow on it at that depth (blood alone: the still tissue beside a line
 // is filtered away). Where the lines lie further apart than the vessel's
 // core is wide, as deep on a convex array, the pixels about the axis show
-// the slower flow on the lines either side of it.
+// the slower flow on the lines either side of it. Each line's estimate is
+// of the blood its beam takes in across it: the flow weighted by the echo's
+// power across the beam (Gaussian, of the B beam's −6 dB width) over the
+// vessel and by the share of it the wall filter passes, so that a vessel
+// narrower than the beam shows the mean of its whole width less the slow
+// blood by its wall that the filter takes.
 class ColourLines {
 public:
-    ColourLines(const ProbeGeometry& probe, int density)
-        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0)
+    ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
+                double hzPerSpeed)
+        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed)
     {
     }
 
     // The speed along the lines the pixel at `at` shows of the vessel; its
     // own where no line beside it meets the vessel.
-    double speed(const PhantomVessel& vessel, const BeamPlace& at, double own) const
+    double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
         if (!(m_spacing > 0))
-            return own;
+            return acrossBeam(vessel, pixelX, pixelZ, at);
         const double u = at.line / m_spacing;
         const double first = std::floor(u);
         const double share = u - first;
@@ -165,16 +194,42 @@ public:
             m_probe.position(index * m_spacing, at.along, x, z);
             if (weight <= 0 || !vessel.contains(x, z))
                 continue;
-            const BeamPlace line = m_probe.place(x, z);
-            sum += weight * vessel.speedTowardsArray(x, z, line.dirX, line.dirZ);
+            sum += weight * acrossBeam(vessel, x, z, m_probe.place(x, z));
             weights += weight;
         }
-        return weights > 0 ? sum / weights : own;
+        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at);
+    }
+
+    // The flow along the line at `on` that its beam takes in about (x, z).
+    double acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on) const
+    {
+        constexpr int kSteps = 12;
+        // The −6 dB width halves the echo's amplitude: its power, which
+        // weights the estimate, is a Gaussian √2 narrower.
+        const double sigma = m_beam.valid() ? m_beam.at(on.along) / (2.355 * std::numbers::sqrt2) : 0.0;
+        if (!(sigma > 0))
+            return vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+        double sum = 0, weights = 0;
+        for (int k = -kSteps; k <= kSteps; ++k) {
+            const double u = 2.5 * k / kSteps;
+            const double across = u * sigma;
+            const double px = x + across * on.dirZ, pz = z - across * on.dirX;
+            if (!vessel.contains(px, pz))
+                continue;
+            const double speed = vessel.speedTowardsArray(px, pz, on.dirX, on.dirZ);
+            const double weight = std::exp(-0.5 * u * u) * m_filter.passed(speed * m_hzPerSpeed);
+            sum += weight * speed;
+            weights += weight;
+        }
+        return weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
     }
 
 private:
     const ProbeGeometry& m_probe;
     double m_spacing; // in lines of the array's elements
+    const BeamWidth& m_beam;
+    const WallFilterLift& m_filter;
+    double m_hzPerSpeed;
 };
 
 } // namespace
@@ -217,7 +272,7 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     for (const auto& other : phantom.motion().vessels())
         if (&other != &board)
             others.emplace_back(other);
-    const FlowPoint point = flowPoint(vessel, others, picture.field, picture.box, probe);
+    const FlowPoint point = flowPoint(vessel, others, picture);
     if (!point.found)
         return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
                               "picture's and the box's edges",
@@ -246,13 +301,26 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const double frequency = lumboGetParam("Color Tx Freq");
     const ColourWallFilter filter = colourWallFilter();
     const double cutoff = filter.cutoff;
-    const double hzPerSpeed = dopplerShift(1.0, frequency); // once, not per pixel
-    const ColourLines lines(probe, lumboGetParam("Color Line Density"));
+    // The echoes shift as the board's medium carries them.
+    const double hzPerSpeed = 2 * frequency / (phantom.sound() * 1e6); // once, not per pixel
+    const BeamWidth beam = BeamWidth::current();
+    const double prp = lumboGetParam("Color PRP");
+    const WallFilterLift response(cutoff, filter.order, prp > 0 ? 1e6 / prp : 0.0);
+    const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
     FlowTally tally;
     std::vector<VesselPixel> pixels;
+    // The tissue about the vessel at the depth its flow is read at, and how
+    // much of it the noise colours.
+    const double readAlong = line.along;
+    int near = 0, nearColoured = 0;
     picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
-        if (!vessel.contains(lateral, depth))
+        if (!vessel.contains(lateral, depth)) {
+            if (std::abs(at.along - readAlong) <= kNoiseBand && !inOther(others, lateral, depth)) {
+                ++near;
+                nearColoured += picture.coloured(x, y);
+            }
             return;
+        }
         const bool coloured = picture.coloured(x, y);
         const int level = picture.level(x, y);
         ++tally.inside;
@@ -271,9 +339,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         if (std::abs(speed) * hzPerSpeed < filter.reach() * cutoff)
             return;
         ++tally.held;
-        tally.heldTruth += lines.speed(vessel, at, speed);
+        const double sampled = lines.speed(vessel, at, lateral, depth);
         if (coloured) {
             ++tally.colouredHeld;
+            tally.colouredTruth += sampled;
             tally.heldLevels.add(level);
         }
     });
@@ -288,7 +357,7 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const double truth = tally.core ? tally.truth / tally.core : 0.0;
     if (!tally.core || truth == 0)
         return skip("too little of the vessel lies in the colour box", where);
-    const double nyquist = nyquistSpeed(frequency, lumboGetParam("Color PRP"));
+    const double nyquist = picture.scale;
     if (nyquist <= 0)
         return reading(false, "no colour pulse rate", "no colour pulse rate", where);
     // Past the Nyquist speed the level wraps round once to the other way;
@@ -300,7 +369,7 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                        where);
     // Flow slower than the wall filter passes may show or not; a little
     // faster, it shows with its slower part taken away, too fast.
-    const double shift = dopplerShift(std::abs(truth), frequency);
+    const double shift = std::abs(truth) * hzPerSpeed;
     if (shift < cutoff)
         return skip(format("the board's %.3f m/s along the colour lines shifts the echoes by %.0f Hz, below the "
                               "wall filter's %.0f Hz",
@@ -326,28 +395,66 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                 tally.passedLevels.add(pixel.level);
         }
     const double flowing = tally.passed ? static_cast<double>(tally.colouredPassed) / tally.passed : 0.0;
+    // What the noise colours of the tissue at that depth: a flowing vessel
+    // shows more colour than it and than a still vessel may show; of the
+    // vessel's colour, as much may be the noise's, of no flow of its own.
+    const double noise = near ? static_cast<double>(nearColoured) / near : 0.0;
+    const double least = std::max(kStillShare, kOverNoise * noise);
+    const double pull = flowing > 0 ? std::min(noise / flowing, 1.0) : 1.0;
     std::string workings =
         where + format("\n%.0f %% of the vessel coloured; %.0f %% of the %d pixels where its flow outruns the wall "
-                       "filter's %.0f Hz (order %d)%s%s, at least %.0f %% to read it by",
+                       "filter's %.0f Hz (order %d)%s%s",
                        share * 100, flowing * 100, tally.passed, cutoff, filter.order,
-                       moment.empty() ? "" : " ", moment.c_str(), kLeastCoverage * 100);
+                       moment.empty() ? "" : " ", moment.c_str());
+    workings += format("\nthe noise colours %.0f %% of the %d pixels of tissue within %.0f mm of its depth: flow "
+                       "shows where more than %.0f %% is coloured (a still vessel may show %.0f %%, the noise "
+                       "%.0f times its share counts as none), and up to %.0f %% of the colour may be the noise's",
+                       noise * 100, near, kNoiseBand / 1000, least * 100, kStillShare * 100, kOverNoise,
+                       pull * 100);
     // Flow past the top of the scale wraps to the other way's colours.
     if (tally.otherWay)
         workings += format("\n%d of the %d pixels coloured there drawn flowing the other way", tally.otherWay,
                            tally.colouredPassed);
     if (vessel.pulses && tally.passed == 0)
         return skip(format("the flow pulses, %s, where the wall filter takes all of it", moment.c_str()), workings);
-    // Too few coloured pixels tell no speed, however near the board's their
-    // mean lies.
-    if (flowing < kLeastCoverage)
+    // The beam's width at its depth against the vessel's: the share of the
+    // beam blood fills.
+    const double beamWidth = beam.valid() ? beam.at(readAlong) : 0.0;
+    const bool narrow = 2 * vessel.radius < beamWidth;
+    const std::string across = format("the vessel %.1f mm across a %.1f mm beam at %.0f mm",
+                                      2 * vessel.radius / 1000, beamWidth / 1000, readAlong / 1000);
+    workings += "\n" + across;
+    // No more colour than a still vessel or the noise shows: no flow, in a
+    // picture that would show it. Where the noise at its depth colours as
+    // much as a still vessel may show, or the vessel fills only part of its
+    // beam, so faint an echo is lost under the colour's threshold or the
+    // noise: the picture cannot tell.
+    const bool lost = narrow || kOverNoise * noise >= kStillShare;
+    if (flowing <= least && lost && !vessel.pulses)
+        return skip(format("%.0f %% coloured, as little as the noise (%.0f %% of the tissue) or a still vessel "
+                           "shows: %s",
+                           flowing * 100, noise * 100,
+                           narrow ? (across + ", too faint an echo").c_str() : "the noise as strong as its echo"),
+                    workings);
+    if (flowing <= least)
         return reading(false,
-                       format("too little coloured to read a speed: %.0f %% of where its flow outruns the wall "
-                              "filter%s%s, under %.0f %%%s",
-                              flowing * 100, moment.empty() ? "" : " ", moment.c_str(), kLeastCoverage * 100,
+                       format("too little coloured for flow: %.0f %% of where its flow outruns the wall filter%s%s, "
+                              "at most the %.0f %% a still vessel or the noise at its depth shows%s",
+                              flowing * 100, moment.empty() ? "" : " ", moment.c_str(), least * 100,
                               tissue.c_str()),
                        format("%.0f %% coloured", flowing * 100), workings);
+    // Colour enough to show flow, yet so much of it the noise's that its
+    // mean tells no speed.
+    if (!vessel.pulses && pull > kMostNoisePull)
+        return skip(format("the noise at its depth colours %.0f %% of the tissue, up to %.0f %% of the %.0f %% of "
+                           "the vessel coloured: too much to read a speed by",
+                           noise * 100, pull * 100, flowing * 100),
+                    workings);
+    if (!vessel.pulses && narrow && flowing < kFaintShare)
+        return skip(format("%.0f %% coloured, %s: too faint an echo for a speed", flowing * 100, across.c_str()),
+                    workings);
     if (vessel.pulses) {
-        const bool towards = colourSpeed(tally.passedLevels.level()) > 0;
+        const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
         return reading(right,
                        format("%s the array, %s; %.0f %% coloured where it outruns the wall filter %s%s",
@@ -370,16 +477,18 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // along it: the speed is held where the flow along them is fast enough,
     // the rest of the core only to its colour and direction.
     const bool speedHeld = tally.colouredHeld > 0;
-    const double heldTruth = speedHeld ? tally.heldTruth / tally.held : truth;
-    const double estimated = speedHeld ? unwrap(colourSpeed(tally.heldLevels.level()), heldTruth)
-                                       : unwrap(colourSpeed(tally.levels.level()), truth);
+    const double heldTruth = speedHeld ? tally.colouredTruth / tally.colouredHeld : truth;
+    const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), heldTruth)
+                                       : unwrap(picture.speedOf(tally.levels.level()), truth);
     const bool towards = estimated > 0;
     const bool right = towards == (truth > 0);
-    const double error = std::abs(estimated - heldTruth) / std::abs(heldTruth);
     workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
-                       "depth, a pixel between two lines their estimates interpolated; the vessel %.3f m/s on its "
-                       "axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
-                       vessel.peak / 1e6, degreesOf(cosine), nyquist / 1e6);
+                       "depth across its beam (%.1f mm wide there), weighted by the echo's power and the share the "
+                       "wall filter passes, a pixel between two lines their estimates interpolated, over the pixels "
+                       "coloured; the vessel "
+                       "%.3f m/s on its axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
+                       beam.valid() ? beam.at(readAlong) / 1000 : 0.0, vessel.peak / 1e6, degreesOf(cosine),
+                       nyquist / 1e6);
     if (aliased)
         workings += ", the flow past it unwrapped";
     const std::string coverage = format("%.0f %% coloured%s", flowing * 100, tissue.c_str());
@@ -395,14 +504,47 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                        format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
                        workings);
     }
-    workings += format("\nat most %.0f %% off", kMostSpeedError * 100);
-    const bool passed = right && error <= kMostSpeedError;
+    // The wall filter passes the faster of the shifts the beam spreads the
+    // flow over more than the slower: the mean it leaves lies above the
+    // flow's own.
+    std::vector<double> receive, weights;
+    if (beam.valid())
+        beam.receiveRow(readAlong, receive, weights);
+    double sum = 0, squares = 0;
+    for (std::size_t e = 0; e < receive.size(); ++e) {
+        sum += weights[e];
+        squares += weights[e] * receive[e] * receive[e];
+    }
+    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
+    const double spread = WallFilterLift::spread(cosine, readAlong, aperture);
+    const double lift = response.lift(std::abs(heldTruth) * hzPerSpeed, spread);
+    const double expected = heldTruth * (1 + lift);
+    // How surely the picture tells the speed: a share of it, a level's step
+    // (the picture's interpolation writes each pixel's level down to the
+    // whole one below it) and the noise's pull towards none.
+    const double step = nyquist / 127;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull;
+    const double error = std::abs(estimated - expected) / std::abs(expected);
+    workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
+                       "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
+                       "above the flow's %.0f Hz, %.3f m/s held to",
+                       spread * 100, aperture / 1000, readAlong / 1000, cutoff, filter.order, lift * 100,
+                       std::abs(heldTruth) * hzPerSpeed, expected / 1e6);
+    workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
+                       "(%.0f %%)",
+                       allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
+                       pull * 100);
+    const bool passed = right && error <= allowed;
+    // Said where it lifts the figure shown.
+    const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
+                                     ? format(" and %.3f past the wall filter", expected / 1e6)
+                                     : std::string();
     return reading(passed,
-                   format("%.3f m/s %s the array (board %.3f as the lines sample it, %.0f %% off; vessel %.3f at "
-                          "%.0f°), %s",
-                          estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, error * 100,
-                          vessel.peak / 1e6, degreesOf(cosine), coverage.c_str()),
-                   format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, heldTruth / 1e6, error * 100),
+                   format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
+                          "at %.0f°), %s",
+                          estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(),
+                          error * 100, vessel.peak / 1e6, degreesOf(cosine), coverage.c_str()),
+                   format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100),
                    workings);
 }
 

@@ -22,8 +22,18 @@ namespace lumbo_image {
 // the second order or more, flow within a few times its cut-off is held to
 // its colour and direction but not its speed.
 // The speed is held to the board's flow as the colour lines sample it:
-// a pixel between two lines shows their estimates interpolated. Where
-// another vessel's blood flows through it, its flow is read clear of that.
+// a pixel between two lines shows their estimates interpolated, each of
+// the blood across its beam as the wall filter passes it, and the filter
+// lifts the mean of the shifts the beam spreads the flow over; it may lie
+// off that by a share, a level's step and as much as the noise's colour
+// may pull it. Flow shows where more of the vessel is coloured than a
+// still one may be and than the noise colours the tissue at its depth; a
+// vessel too faint for that, or narrower than its beam and under half
+// coloured, is not checked where its echo may lie under the noise or the
+// colour's threshold, and fails where the picture would show its flow.
+// Where another vessel's blood flows through it, its flow is read clear of
+// that. Each pixel is placed where the board's own speed of sound puts its
+// echo, and the speed read on the scale the board's medium gives.
 // A picture shows a pulsing vessel at one moment of its cycle, the pass
 // `shown` of the board's run (over its whole cycle where that is not
 // known): it is held to its colour where the flow of that pass outruns the

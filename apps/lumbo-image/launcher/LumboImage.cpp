@@ -77,9 +77,10 @@ void usage(std::FILE* out)
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
                  "folder by default), and checks what they show against the phantom; a failed\n"
-                 "check makes the exit status 1. --depth images down to MM millimetres (%d to\n"
-                 "%d; the configuration's own depth by default). A folder that already holds\n"
-                 "pictures is refused. --every saves every frame acquired, in order, none\n"
+                 "check makes the exit status 1. --depth images down to MM millimetres, a whole\n"
+                 "number of %d to %d (the configuration's own depth by default). A folder\n"
+                 "that already holds pictures is refused.\n"
+                 "--every saves every frame acquired, in order, none\n"
                  "dropped: the mode images until the cine holds the N frames (after those its\n"
                  "first picture needs: a strip's whole sweep, a compound's other angles),\n"
                  "then freezes, and each cine frame is processed anew into a picture; without\n"
@@ -209,8 +210,8 @@ int parse(int argc, char** argv, Options& options)
         }
         if (flag == "--depth") {
             if (!number(value, options.depth, 0) || options.depth < kLeastDepth || options.depth > kMostDepth) {
-                std::fprintf(stderr, "lumbo-image: --depth takes %d to %d (mm), not '%s'\n", kLeastDepth,
-                             kMostDepth, value);
+                std::fprintf(stderr, "lumbo-image: --depth takes whole millimetres, %d to %d, not '%s'\n",
+                             kLeastDepth, kMostDepth, value);
                 return 2;
             }
             continue;

@@ -1,0 +1,50 @@
+#include "lumbo-image/checks/WallFilterLift.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace lumbo_image {
+
+WallFilterLift::WallFilterLift(double cutoff, int order, double pulseRate)
+    : m_cutoff(cutoff), m_order(std::max(order, 1)), m_pulseRate(pulseRate)
+{
+}
+
+double WallFilterLift::spread(double cosine, double depth, double aperture)
+{
+    const double c = std::clamp(std::abs(cosine), 1e-3, 1.0);
+    if (!(depth > 0) || !(aperture > 0))
+        return 0;
+    // (x_t + x_r) / 2 of two rows of rms a each: rms a / √2.
+    return std::sqrt(1 - c * c) / c * aperture / (std::numbers::sqrt2 * depth);
+}
+
+double WallFilterLift::lift(double shift, double spread) const
+{
+    if (!(m_cutoff > 0) || !(m_pulseRate > 0) || !(shift > 0))
+        return 0;
+    // The shifts' Gaussian spread over ±4 σ, each weighted by the power the
+    // filter passes of it, summed as the lag-one correlation sums them.
+    constexpr int kSteps = 160;
+    std::complex<double> correlation = 0;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double u = -4.0 + 8.0 * k / kSteps;
+        const double f = shift * (1 + spread * u);
+        correlation += std::exp(-0.5 * u * u) * passed(f) * std::polar(1.0, 2 * std::numbers::pi * f / m_pulseRate);
+    }
+    if (std::abs(correlation) <= 0)
+        return 0;
+    return std::arg(correlation) / (2 * std::numbers::pi) * m_pulseRate / shift - 1;
+}
+
+double WallFilterLift::passed(double shift) const
+{
+    if (!(m_cutoff > 0))
+        return 1;
+    const double x = std::pow(std::abs(shift) / m_cutoff, 2 * m_order);
+    return x / (1 + x);
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,39 @@
+// How far a colour wall filter lifts the mean Doppler shift it leaves of
+// flow near its cut-off. A pixel's echoes do not shift by one frequency:
+// blood crossing the beam sweeps through the transmit and receive
+// apertures' pattern, which spreads the shifts about the blood's own by
+// tan θ × (x_t + x_r) / 2 z for each pair of elements x_t, x_r across the
+// line, z down it. The filter passes the faster of them more than the
+// slower, and the colour's mean (the phase of the lag-one correlation over
+// the pulses) comes out above the blood's own shift.
+#pragma once
+
+namespace lumbo_image {
+
+class WallFilterLift {
+public:
+    // A filter of `order` with its cut-off at `cutoff` Hz, its power
+    // response (f/fc)^2n / (1 + (f/fc)^2n), at a pulse rate of `pulseRate` Hz.
+    WallFilterLift(double cutoff, int order, double pulseRate);
+
+    // The σ of the shifts about the blood's own, as a share of it, for a
+    // line meeting the flow at `cosine`, `depth` µm down, through a receive
+    // aperture whose elements lie at an rms `aperture` µm from the line (the
+    // transmit one taken as wide).
+    static double spread(double cosine, double depth, double aperture);
+
+    // The share by which the mean shift left of blood shifting the echoes
+    // by `shift` Hz, spread by `spread`, lies above `shift` (0 without a
+    // filter).
+    double lift(double shift, double spread) const;
+    // The share of the power of a shift of `shift` Hz it passes (all without
+    // a filter).
+    double passed(double shift) const;
+
+private:
+    double m_cutoff;
+    int m_order;
+    double m_pulseRate;
+};
+
+} // namespace lumbo_image
