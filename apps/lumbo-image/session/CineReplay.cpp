@@ -46,7 +46,7 @@ bool CineReplay::acquire(int frames, std::string& error)
         // display behind on a busy machine draws several frames held before.
         const int written = m_session.imageFrames().frames();
         held = heldNow();
-        if (written > held) {
+        if (written > held && held < needed) {
             error = "the cine holds " + std::to_string(held) + " of its frames, fewer than the " +
                     std::to_string(needed) + " asked for" +
                     (m_lead ? " with the " + std::to_string(m_lead) + " the first picture needs before it" : "");
