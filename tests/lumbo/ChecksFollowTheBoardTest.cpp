@@ -963,11 +963,14 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         if (strip.clear && !strip.wraps) {
             EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
-        // The outer edge where the box about a row first takes in the band's
-        // lit edge (its first row, 165 grey): two rows and a bit beyond it.
+        // Each row's mean over the sweep, out from the baseline: the band's
+        // brightest row at its middle.
         if (strip.clear && !strip.wraps && strip.specks == 0) {
-            ASSERT_EQ(read.outer.size(), static_cast<std::size_t>(kWidth));
-            EXPECT_NEAR(read.outer[kWidth / 2], kHeight / 2.0 - strip.bands.front().firstRow + 2.5, 1.0);
+            const Band& band = strip.bands.front();
+            const auto brightest = std::max_element(read.meanGrey.begin(), read.meanGrey.end());
+            EXPECT_NEAR(read.rows[static_cast<std::size_t>(brightest - read.meanGrey.begin())],
+                        kHeight / 2.0 - (band.firstRow + band.lastRow) / 2, 1.0);
+            EXPECT_NEAR(*brightest, 255, 0.5);
         }
     }
 }
@@ -980,7 +983,7 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     const std::vector<double> point{0}, one{1};
     // A gate of one tap passes every frequency: the two-cycle pulse's
     // Gaussian band alone, σ a 1/π of its frequency in amplitude.
-    const lumbo_image::DopplerSpread pulse(3333333, 2, 20e6, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread pulse(3333333, 2, 20e6, 0.10, point, point, one, 40000, 1.0);
     ASSERT_TRUE(pulse.valid());
     EXPECT_NEAR(pulse.beyond(0), 0, 0.01);
     for (const double dB : {3.0, 10.0, 20.0})
@@ -988,8 +991,8 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     // The shipped gate, 52 samples at 20 MHz, cuts the band near a tenth of
     // its rate: 1 MHz and its Hann window's slope past it, a larger share of
     // a lower pulse's shift.
-    const lumbo_image::DopplerSpread low(3333333, 52, 20e6, point, point, one, 40000, 1.0);
-    const lumbo_image::DopplerSpread high(5714286, 52, 20e6, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread low(3333333, 52, 20e6, 0.10, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread high(5714286, 52, 20e6, 0.10, point, point, one, 40000, 1.0);
     EXPECT_LT(low.beyond(30), pulse.beyond(30));
     EXPECT_LT(low.beyond(30), (1e6 + 2 * 20e6 / 52) / 3333333);
     EXPECT_GT(low.beyond(30), 1e6 / 3333333);
@@ -1001,8 +1004,8 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
         row.push_back((e - 15.5) * 312.5);
         weights.push_back(1);
     }
-    const lumbo_image::DopplerSpread along(3333333, 52, 20e6, row, row, weights, 40000, 1.0);
-    const lumbo_image::DopplerSpread across(3333333, 52, 20e6, row, row, weights, 40000, std::sqrt(0.5));
+    const lumbo_image::DopplerSpread along(3333333, 52, 20e6, 0.10, row, row, weights, 40000, 1.0);
+    const lumbo_image::DopplerSpread across(3333333, 52, 20e6, 0.10, row, row, weights, 40000, std::sqrt(0.5));
     EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
     EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
     EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);
