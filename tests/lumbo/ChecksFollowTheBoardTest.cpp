@@ -929,6 +929,8 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         {"a band", {{100, 160}}, 0, 0, false, true, false, false, 137.5},
         {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, false, 137.5},
         {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, true, 0},
+        // A second, fainter band across the baseline, clear of the scale's end.
+        {"a band beside a second one", {{100, 160}, {470, 515}}, 0, 0, false, true, false, false, 137.5},
         // Its brightest well inside the scale, its broadened top on the last rows.
         {"a band's top at the scale's end", {{4, 100}}, 0, 0, false, true, false, true, 215.5},
         {"a band's top a few bins short of it", {{20, 100}}, 0, 0, false, true, false, false, 207.5},

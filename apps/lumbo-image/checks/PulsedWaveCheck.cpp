@@ -42,6 +42,15 @@ constexpr double kPulseShare = 0.10;
 // Flow shifted by more than this share of the scale's end spreads past it:
 // its wrapping is not held against the picture.
 constexpr double kNearTheEnd = 0.8;
+// A steady flow shifted by less than this share of the scale is too slow
+// to read (measured: 0.06 m/s at 45°, 18 % of the convex probe's scale,
+// read 33 % fast; 0.1 m/s, 29 %, 15 %).
+constexpr double kSlowestShare = 0.25;
+// Or by less than this many times the wall filter's cut-off (measured: on
+// the lowest scale, 1.3 to 1.8 times it read 10 to 21 % fast, 2.4 times
+// it 3 to 6 %).
+constexpr double kSlowestOverWallFilter = 2;
+constexpr double kDuplexWallFilter = 100; // Hz
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -162,6 +171,18 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
+    // A flow whose shift takes little of the lowest scale the aim sets lies
+    // near the wall filter and shows as the spectral window's spread about
+    // a narrow band: no one reads its speed there.
+    // The strip's wall filter: the display's "Wall Filter" thousandths of
+    // the pulse rate, 100 Hz more while B images beside the strip.
+    const double wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / prp + kDuplexWallFilter;
+    if (vessel.peak > 0 && !vessel.pulses &&
+        (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
+        return notChecked("spectrum", format("too slow to read, the board's %.3f m/s shifts by %.0f Hz, under %.0f %% "
+                                             "of %s or %.0f times the wall filter's %.0f Hz",
+                                             fastest / 1e6, expectedShift, kSlowestShare * 100, scaleText.c_str(),
+                                             kSlowestOverWallFilter, wallFilter));
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")

@@ -127,12 +127,24 @@ int shortestPeriod(int gateStart, int gateSize)
 // scale read 5 % slow, on a 3,570 Hz scale right).
 constexpr double kScaleShare = 0.6;
 
+// A flow whose peak shift lies under this share of the scale gets a lower
+// scale, as a sonographer sets it: on the presets' scale a slow flow's
+// band lies near the wall filter and is a few rows high, the spectral
+// window's spread about a narrow band (measured: 0.03 to 0.1 m/s at 45°
+// read 16 to 90 % fast on 2,500 to 4,400 Hz scales).
+constexpr double kSlowShare = 0.25;
+// At most this many times the presets' period: the strip's spectra, each
+// 128 pulses long, then still follow the flow (measured: ten times it on
+// the convex probe draws streaks across the whole strip).
+constexpr int kLongestPeriods = 4;
+
 // The share of the strip's height the flow's side of the baseline may take
 // at most: the rest, across the baseline, shows the strip's own noise.
 constexpr double kMostFlowSide = 0.875;
 
 // A shorter pulse period where the vessel's flow along the gate's line
-// comes near the scale; a scale that holds it well is kept. Never shorter
+// comes near the scale, a longer one where it takes little of it; a scale
+// that holds it well is kept. Never shorter
 // than the gate's depth allows: the period has no range of its own, the
 // sequencer refuses what the gate's line cannot time. Where that
 // period still leaves the flow near the scale's end, the baseline moves
@@ -147,8 +159,9 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
     const double along = vessel.peak * std::abs(cosine);
     const double shown = nyquistSpeed(frequency, period);
     int wanted = period;
-    if (shown > 0 && along > kScaleShare * shown)
+    if (shown > 0 && along > 0 && (along > kScaleShare * shown || along < kSlowShare * shown))
         wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
+    wanted = std::min(wanted, kLongestPeriods * period);
     wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
     if (wanted != period)
         lumboSetParamI("PW PRP", wanted);
