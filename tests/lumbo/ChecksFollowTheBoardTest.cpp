@@ -357,19 +357,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "(board 0.17", true},
                       Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of 7 in place", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
-                      Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                      Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.8, 24.8 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
-                           "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                           "fastest in the gate at -11.8, 24.8 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.28", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 within",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
-                      // The gate where the picture draws the vessel, on its axis in the board.
+                      // The gate where the picture draws the vessel, on its axis in the board
+                      // where the gate's line crosses it.
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw",
-                           ", 46.0 mm (drawn at 0.1, 44.3) 0.300", true},
+                           ", 45.9 mm (drawn at 0.1, 44.1) 0.300", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of 8 in place", true},
                       Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
@@ -408,8 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
-                           "fastest in the gate at 0.6, 85.0 mm 1.000", true},
-                      Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "40.0 mm 0.500", true},
+                           "fastest in the gate at 0.6, 85.6 mm 1.000", true},
+                      Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "39.6 mm 0.500", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -430,6 +431,91 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
         << checks[0].text;
+}
+
+// The percentage a spectrum's reading is off by, from its line.
+int percentOff(const std::string& text)
+{
+    const std::size_t off = text.rfind(" % off)");
+    return off == std::string::npos ? 100 : std::stoi(text.substr(text.rfind(", ", off) + 2));
+}
+
+// A 1 mm vessel at 45° through 40 mm, 0.5 m/s, its band on the small linear
+// probe at a "Doppler Gain" of 45 sparse specks, its mean at its peak a dB
+// or two over the strip's black: read at its edge nearer its peak, within
+// 5 %, and held to the same vessel 30 % faster or slower it fails.
+TEST_F(FaintSpectrumTest, AFaintBandReadsAtItsEdgeAndAWrongSpeedStillFails)
+{
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
+                              R"(id="Doppler Gain" type="integer" value="45")"));
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kSmallVessel, 3, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+    EXPECT_NE(checks[0].workings.find("its outer edge"), std::string::npos) << checks[0].workings;
+    for (const char* off : {"vessel -10000 50000 10000 30000 500 650000\n", "vessel -10000 50000 10000 30000 500 350000\n"}) {
+        const lumbo_image::Check held =
+            lumbo_image::checkSpectrum(1, phantomOf((std::string("sound 1540\nspeckle 1 2 300\n") + off).c_str()));
+        EXPECT_FALSE(held.passed) << off << held.text;
+    }
+}
+
+class SlowFlowTest : public ChecksFollowTheBoardTest {};
+
+// An 8 mm vessel at 45° through 40 mm, on the convex probe: at 0.1 m/s the
+// aim lowers the scale to fit it and the band reads within 10 %; at 0.03 m/s
+// its shift lies near the wall filter even on the lowest scale, too slow to
+// read: not checked, with the reason.
+TEST_F(SlowFlowTest, TheAimLowersTheScaleAndTooSlowAFlowIsSaidSo)
+{
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 100000\n", 2, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 10) << checks[0].text;
+    EXPECT_GT(lumboGetParam("PW PRP"), 200);
+    checks.clear();
+    ASSERT_NO_FATAL_FAILURE(
+        imageOnProbe(2, "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 30000\n", "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: not checked: too slow to read, the board's 0.030 m/s shifts by ", 0), 0u)
+        << checks[0].text;
+}
+
+class SpectrumDisplaySettingsTest : public ChecksFollowTheBoardTest {};
+
+// The spectrum display's low-pass and grey map, and the PW transmit
+// frequency, as a researcher sets them in the configuration the run uses:
+// the default board's vessel reads within 5 % with each, and at 8 MHz on the
+// linear probe the fainter second band the strip draws across the baseline,
+// clear of the scale's end, is no wrap.
+TEST_F(SpectrumDisplaySettingsTest, TheChecksReadTheRunsOwnSettings)
+{
+    struct Setting {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const Setting settings[] = {
+        {"config/displays.xml", R"(id="LPFCutoff" type="integer" value="10")", R"(id="LPFCutoff" type="integer" value="20")"},
+        {"config/displays.xml", R"(id="Spectrum Dynamic Range" type="integer" value="500")",
+         R"(id="Spectrum Dynamic Range" type="integer" value="300")"},
+        {"presets/imaging/master-probe-1.xml", R"("PW Tx Freq" value="5714286")", R"("PW Tx Freq" value="8000000")"},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.to);
+        ASSERT_TRUE(defaults.edit(setting.file, setting.from, setting.to));
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+        EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit(setting.file, setting.to, setting.from));
+    }
 }
 
 class PulsingFlowTest : public ChecksFollowTheBoardTest {};

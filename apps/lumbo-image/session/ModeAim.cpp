@@ -177,6 +177,24 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
         lumboSetParamI("PW Baseline", cosine >= 0 ? moved : -moved);
 }
 
+// How far down a whole line of the probe it crosses the vessel's axis, µm:
+// the gate goes on a line of the array, which at depth may lie a millimetre
+// and more beside the spot aimed at, wider than a small vessel. `fallback`
+// where the line runs along the axis.
+double alongToAxis(const ProbeGeometry& probe, int line, const PhantomVessel& vessel, double fallback)
+{
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    probe.position(line, 0, x0, z0);
+    probe.position(line, 1000, x1, z1);
+    const double dx = (x1 - x0) / 1000, dz = (z1 - z0) / 1000; // a µm along the line
+    const double ux = vessel.x2 - vessel.x1, uz = vessel.z2 - vessel.z1;
+    const double across = dx * uz - dz * ux;
+    if (std::abs(across) < 1e-6 * std::hypot(ux, uz))
+        return fallback;
+    const double along = ((vessel.x1 - x0) * uz - (vessel.z1 - z0) * ux) / across;
+    return along > 0 ? along : fallback;
+}
+
 } // namespace
 
 int modeDepth(const ImagingMode& mode, const RunTargets& run)
@@ -245,8 +263,10 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     const BeamPlace at = field.probe.place(spot.x, spot.z);
     // On the vessel where the picture draws it: its echoes come back at the
     // board's speed of sound.
-    aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
-        static_cast<int>(std::lround(shownAlong(*run.phantom, at.along) - size / 2.0)));
+    const int line = static_cast<int>(std::lround(at.line));
+    aim("pw-gate pos", "pw-gate depth", line,
+        static_cast<int>(std::lround(shownAlong(*run.phantom, alongToAxis(field.probe, line, *vessel.target, at.along)) -
+                                     size / 2.0)));
     // Continuous wave has no pulse period to set its scale by: its strip
     // keeps the baseline in the middle.
     if (mode.number == 3)

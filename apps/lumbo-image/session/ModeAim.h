@@ -5,9 +5,9 @@
 // the same depths; the spectral modes put their gate on the vessel's axis
 // where the picture draws it, nearest its middle where no other vessel's
 // blood flows, and colour its box about that middle; pulsed wave and colour
-// shorten their pulse periods where the vessel's flow along their lines (and
-// pulsed wave lengthens its own where a slow flow takes little of its scale)
-// comes near the top of their scales. Positions go through the probe's own geometry.
+// shorten their pulse periods where the vessel's flow along their lines
+// comes near the top of their scales, and pulsed wave lengthens its own
+// where a slow flow takes little of its scale. Positions go through the probe's own geometry.
 #pragma once
 
 #include "lumbo-image/session/Modes.h"
