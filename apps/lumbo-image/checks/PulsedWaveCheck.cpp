@@ -190,15 +190,23 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                                                 "rows about no shift (%.0f grey, the noise across the baseline %.0f)",
                                                 read.band, read.noise)};
     if (read.black)
-        return {false, "spectrum: black"};
+        return {false, "spectrum: black", true,
+                format("every pixel black off the rows about no shift; the board's %.3f m/s shifts by %.0f Hz, %s",
+                       fastest / 1e6, expectedShift, scaleText.c_str())};
     const std::string board = format("board's fastest in the gate at %.1f, %.1f mm%s %.3f", gateX / 1000, gateZ / 1000,
                                      drawn.c_str(), fastest / 1e6);
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
-        if (readEnvelope(image, across, strip.newest).clear())
-            return {false, format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
-                                  across.side > 0 ? "towards" : "away from", board.c_str())};
+        if (const DopplerEnvelope other = readEnvelope(image, across, strip.newest); other.clear())
+            return {false,
+                    format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
+                           across.side > 0 ? "towards" : "away from", board.c_str()),
+                    true,
+                    format("the flow's side at %.0f grey over its noise's %.0f, the other side's band at %.0f over "
+                           "%.0f (at least %.0f over it); %s",
+                           read.band - read.noise, read.noise, other.band - other.noise, other.noise, kBandMargin,
+                           scaleText.c_str())};
         return {false,
                 format("spectrum: too faint to read, no band stands %.0f grey over the strip's noise (%s)",
                        kBandMargin, board.c_str()),
