@@ -50,7 +50,8 @@ constexpr double kSlowestShare = 0.25;
 // the lowest scale, 1.3 to 1.8 times it read 10 to 21 % fast, 2.4 times
 // it 3 to 6 %).
 constexpr double kSlowestOverWallFilter = 2;
-constexpr double kDuplexWallFilter = 100; // Hz
+// What the strip's wall filter adds to its cut-off while B images beside it, Hz.
+constexpr double kDuplexWallFilter = 100;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -171,11 +172,11 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
-    // A flow whose shift takes little of the lowest scale the aim sets lies
-    // near the wall filter and shows as the spectral window's spread about
-    // a narrow band: no one reads its speed there.
-    // The strip's wall filter: the display's "Wall Filter" thousandths of
-    // the pulse rate, 100 Hz more while B images beside the strip.
+    // A flow whose shift takes little of the lowest scale the aim sets, or
+    // lies near the strip's wall filter (the display's "Wall Filter"
+    // thousandths of the pulse rate, 100 Hz more while B images beside the
+    // strip), shows as the spectral window's spread about a narrow band, its
+    // slower part filtered away: no one reads its speed there.
     const double wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / prp + kDuplexWallFilter;
     if (vessel.peak > 0 && !vessel.pulses &&
         (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
