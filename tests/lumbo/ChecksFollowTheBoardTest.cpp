@@ -150,6 +150,15 @@ constexpr const char* kPulsingVessel =
 // and shows whole with the baseline moved.
 constexpr const char* kFastVesselAt85 = "sound 1540\nspeckle 1 2 300\nvessel -5000 80000 5000 90000 3000 1000000\n";
 
+// A 0.5 mm vessel at 45° through 100 mm: on the convex probe the lines lie
+// 1.3 mm apart there.
+constexpr const char* kHalfMillimetreAt100 =
+    "sound 1540\nspeckle 1 2 300\nvessel -10000 110000 10000 90000 250 300000\n";
+
+// A 1 m/s vessel at 45° through 90 mm: on the linear probe in a 100 mm
+// picture its band's spread reaches the strip's last row.
+constexpr const char* kFastVesselAt90 = "sound 1540\nspeckle 1 2 300\nvessel -5000 85000 5000 95000 3000 1000000\n";
+
 // A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
 // probe's Doppler reaches: its strip shows specks of noise and no band.
 constexpr const char* kBeyondTheSmallProbesReach =
@@ -411,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
                            "fastest in the gate at 0.6, 85.6 mm 1.000", true},
                       Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "39.6 mm 0.500", true},
+                      // The gate on a whole line of the array, a millimetre and more apart
+                      // there, where it crosses the half-millimetre vessel's axis.
+                      Case{"HalfMillimetreVesselDeepOnTheConvexProbe", 2, kHalfMillimetreAt100, 120, "pw",
+                           "in the gate at 0.6, 99.4 mm 0.300", true},
+                      Case{"BandAtTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "), its top at the scale's end",
+                           true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
