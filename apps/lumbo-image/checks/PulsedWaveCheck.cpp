@@ -180,10 +180,14 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     const double wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / prp + kDuplexWallFilter;
     if (vessel.peak > 0 && !vessel.pulses &&
         (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
-        return notChecked("spectrum", format("too slow to read, the board's %.3f m/s shifts by %.0f Hz, under %.0f %% "
-                                             "of %s or %.0f times the wall filter's %.0f Hz",
-                                             fastest / 1e6, expectedShift, kSlowestShare * 100, scaleText.c_str(),
-                                             kSlowestOverWallFilter, wallFilter));
+        return {true,
+                format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
+                       "scale, the wall filter at %.0f Hz",
+                       fastest / 1e6, expectedShift, scale.end, wallFilter),
+                false,
+                format("a steady flow is read where it shifts by %.0f %% of the scale or more and %.0f times the wall "
+                       "filter's cut-off; %s",
+                       kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
@@ -261,13 +265,12 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                edge.peakDb, map.greyPerDb(), noiseDb.c_str(), scale.speed(edge.peakRow), edge.reachDb, kUnderBlackDb);
     if (!edge.found) {
         const std::string why =
-            edge.cutByEnd ? format("the band stands over its edge's level up to the scale's end, %s",
-                                   scaleText.c_str())
-                          : format("too faint to read, the band's mean peaks %.1f dB over what the strip shows "
-                                   "reliably, under %.0f dB",
-                                   edge.reachDb, kLeastEdgeDb);
-        return {true, format("spectrum: not checked: %s (%s)", why.c_str(), board.c_str()), false,
-                format("%s; %s; %s", levels.c_str(), noiseText.c_str(), scaleText.c_str())};
+            edge.cutByEnd ? std::string("the band stands over its edge's level up to the scale's end")
+                          : format("too faint to read, the band's mean %.1f dB over what the strip shows reliably",
+                                   edge.reachDb);
+        return {true, format("spectrum: not checked: %s (board's %.3f m/s)", why.c_str(), fastest / 1e6), false,
+                format("%s; an edge read at least %.0f dB under the peak; %s; %s; %s", levels.c_str(), kLeastEdgeDb,
+                       board.c_str(), noiseText.c_str(), scaleText.c_str())};
     }
     const double speed = scale.speed(edge.shiftRows()) * 1e6;
     const double error = std::abs(speed - fastest) / fastest;
