@@ -151,6 +151,15 @@ constexpr const char* kPulsingVessel =
 // and shows whole with the baseline moved.
 constexpr const char* kFastVesselAt85 = "sound 1540\nspeckle 1 2 300\nvessel -5000 80000 5000 90000 3000 1000000\n";
 
+// A 0.5 mm vessel at 45° through 100 mm: on the convex probe the lines lie
+// 1.3 mm apart there.
+constexpr const char* kHalfMillimetreAt100 =
+    "sound 1540\nspeckle 1 2 300\nvessel -10000 110000 10000 90000 250 300000\n";
+
+// A 1 m/s vessel at 45° through 90 mm: on the linear probe in a 100 mm
+// picture its band's spread reaches the strip's last row.
+constexpr const char* kFastVesselAt90 = "sound 1540\nspeckle 1 2 300\nvessel -5000 85000 5000 95000 3000 1000000\n";
+
 // A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
 // probe's Doppler reaches: its strip shows specks of noise and no band.
 constexpr const char* kBeyondTheSmallProbesReach =
@@ -358,19 +367,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OwnFlow", 1, kOwnPhantom, 0, "colour", "(board 0.17", true},
                       Case{"ConvexPoints", 2, nullptr, 0, "b", "7 of 7 in place", true},
                       Case{"ConvexWall", 2, nullptr, 0, "m", "(board 1.00), at 50.", true},
-                      Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                      Case{"ConvexVessel", 2, nullptr, 0, "pw", "fastest in the gate at -11.8, 24.8 mm 0.400", true},
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
-                           "fastest in the gate at -11.9, 25.0 mm 0.400", true},
+                           "fastest in the gate at -11.8, 24.8 mm 0.400", true},
                       Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.28", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 within",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
                            "points against B: ", true},
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
-                      // The gate where the picture draws the vessel, on its axis in the board.
+                      // The gate where the picture draws the vessel, on its axis in the board
+                      // where the gate's line crosses it.
                       Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw",
-                           ", 46.0 mm (drawn at 0.1, 44.3) 0.300", true},
+                           ", 45.9 mm (drawn at 0.1, 44.1) 0.300", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of 8 in place", true},
                       Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
@@ -409,8 +419,14 @@ INSTANTIATE_TEST_SUITE_P(
                            "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
                            false},
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
-                           "fastest in the gate at 0.6, 85.0 mm 1.000", true},
-                      Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "40.0 mm 0.500", true},
+                           "fastest in the gate at 0.6, 85.6 mm 1.000", true},
+                      Case{"SmallConvexVessel", 2, kSmallVessel, 60, "pw", "39.6 mm 0.500", true},
+                      // The gate on a whole line of the array, a millimetre and more apart
+                      // there, where it crosses the half-millimetre vessel's axis.
+                      Case{"HalfMillimetreVesselDeepOnTheConvexProbe", 2, kHalfMillimetreAt100, 120, "pw",
+                           "in the gate at 0.6, 99.4 mm 0.300", true},
+                      Case{"BandAtTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "), its top at the scale's end",
+                           true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -431,6 +447,91 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
         << checks[0].text;
+}
+
+// The percentage a spectrum's reading is off by, from its line.
+int percentOff(const std::string& text)
+{
+    const std::size_t off = text.rfind(" % off)");
+    return off == std::string::npos ? 100 : std::stoi(text.substr(text.rfind(", ", off) + 2));
+}
+
+// A 1 mm vessel at 45° through 40 mm, 0.5 m/s, its band on the small linear
+// probe at a "Doppler Gain" of 45 sparse specks, its mean at its peak a dB
+// or two over the strip's black: read at its edge nearer its peak, within
+// 5 %, and held to the same vessel 30 % faster or slower it fails.
+TEST_F(FaintSpectrumTest, AFaintBandReadsAtItsEdgeAndAWrongSpeedStillFails)
+{
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
+                              R"(id="Doppler Gain" type="integer" value="45")"));
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kSmallVessel, 3, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+    EXPECT_NE(checks[0].workings.find("its outer edge"), std::string::npos) << checks[0].workings;
+    for (const char* off : {"vessel -10000 50000 10000 30000 500 650000\n", "vessel -10000 50000 10000 30000 500 350000\n"}) {
+        const lumbo_image::Check held =
+            lumbo_image::checkSpectrum(1, phantomOf((std::string("sound 1540\nspeckle 1 2 300\n") + off).c_str()));
+        EXPECT_FALSE(held.passed) << off << held.text;
+    }
+}
+
+class SlowFlowTest : public ChecksFollowTheBoardTest {};
+
+// An 8 mm vessel at 45° through 40 mm, on the convex probe: at 0.1 m/s the
+// aim lowers the scale to fit it and the band reads within 10 %; at 0.03 m/s
+// its shift lies near the wall filter even on the lowest scale, too slow to
+// read: not checked, with the reason.
+TEST_F(SlowFlowTest, TheAimLowersTheScaleAndTooSlowAFlowIsSaidSo)
+{
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 100000\n", 2, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 10) << checks[0].text;
+    EXPECT_GT(lumboGetParam("PW PRP"), 200);
+    checks.clear();
+    ASSERT_NO_FATAL_FAILURE(
+        imageOnProbe(2, "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 30000\n", "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: not checked: too slow to read, the board's 0.030 m/s shifts by ", 0), 0u)
+        << checks[0].text;
+}
+
+class SpectrumDisplaySettingsTest : public ChecksFollowTheBoardTest {};
+
+// The spectrum display's low-pass and grey map, and the PW transmit
+// frequency, as a researcher sets them in the configuration the run uses:
+// the default board's vessel reads within 5 % with each, and at 8 MHz on the
+// linear probe the fainter second band the strip draws across the baseline,
+// clear of the scale's end, is no wrap.
+TEST_F(SpectrumDisplaySettingsTest, TheChecksReadTheRunsOwnSettings)
+{
+    struct Setting {
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const Setting settings[] = {
+        {"config/displays.xml", R"(id="LPFCutoff" type="integer" value="10")", R"(id="LPFCutoff" type="integer" value="20")"},
+        {"config/displays.xml", R"(id="Spectrum Dynamic Range" type="integer" value="500")",
+         R"(id="Spectrum Dynamic Range" type="integer" value="300")"},
+        {"presets/imaging/master-probe-1.xml", R"("PW Tx Freq" value="5714286")", R"("PW Tx Freq" value="8000000")"},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.to);
+        ASSERT_TRUE(defaults.edit(setting.file, setting.from, setting.to));
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+        EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit(setting.file, setting.to, setting.from));
+    }
 }
 
 class PulsingFlowTest : public ChecksFollowTheBoardTest {};
@@ -1026,6 +1127,8 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         {"a band", {{100, 160}}, 0, 0, false, true, false, false, 137.5},
         {"a band in specks of noise", {{100, 160}}, 0, 0.02, false, true, false, false, 137.5},
         {"a wrapped band", {{0, 60}, {480, 529}}, 0, 0, false, true, true, true, 0},
+        // A second, fainter band across the baseline, clear of the scale's end.
+        {"a band beside a second one", {{100, 160}, {470, 515}}, 0, 0, false, true, false, false, 137.5},
         // Its brightest well inside the scale, its broadened top on the last rows.
         {"a band's top at the scale's end", {{4, 100}}, 0, 0, false, true, false, true, 215.5},
         {"a band's top a few bins short of it", {{20, 100}}, 0, 0, false, true, false, false, 207.5},
@@ -1060,11 +1163,14 @@ TEST(DopplerEnvelopeTest, ReadsOnlyABandClearOfTheStripsNoise)
         if (strip.clear && !strip.wraps) {
             EXPECT_NEAR(read.peak, strip.peak, 2.0);
         }
-        // The outer edge where the box about a row first takes in the band's
-        // lit edge (its first row, 165 grey): two rows and a bit beyond it.
+        // Each row's mean over the sweep, out from the baseline: the band's
+        // brightest row at its middle.
         if (strip.clear && !strip.wraps && strip.specks == 0) {
-            ASSERT_EQ(read.outer.size(), static_cast<std::size_t>(kWidth));
-            EXPECT_NEAR(read.outer[kWidth / 2], kHeight / 2.0 - strip.bands.front().firstRow + 2.5, 1.0);
+            const Band& band = strip.bands.front();
+            const auto brightest = std::max_element(read.meanGrey.begin(), read.meanGrey.end());
+            EXPECT_NEAR(read.rows[static_cast<std::size_t>(brightest - read.meanGrey.begin())],
+                        kHeight / 2.0 - (band.firstRow + band.lastRow) / 2, 1.0);
+            EXPECT_NEAR(*brightest, 255, 0.5);
         }
     }
 }
@@ -1077,7 +1183,7 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     const std::vector<double> point{0}, one{1};
     // A gate of one tap passes every frequency: the two-cycle pulse's
     // Gaussian band alone, σ a 1/π of its frequency in amplitude.
-    const lumbo_image::DopplerSpread pulse(3333333, 2, 20e6, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread pulse(3333333, 2, 20e6, 0.10, point, point, one, 40000, 1.0);
     ASSERT_TRUE(pulse.valid());
     EXPECT_NEAR(pulse.beyond(0), 0, 0.01);
     for (const double dB : {3.0, 10.0, 20.0})
@@ -1085,8 +1191,8 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     // The shipped gate, 52 samples at 20 MHz, cuts the band near a tenth of
     // its rate: 1 MHz and its Hann window's slope past it, a larger share of
     // a lower pulse's shift.
-    const lumbo_image::DopplerSpread low(3333333, 52, 20e6, point, point, one, 40000, 1.0);
-    const lumbo_image::DopplerSpread high(5714286, 52, 20e6, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread low(3333333, 52, 20e6, 0.10, point, point, one, 40000, 1.0);
+    const lumbo_image::DopplerSpread high(5714286, 52, 20e6, 0.10, point, point, one, 40000, 1.0);
     EXPECT_LT(low.beyond(30), pulse.beyond(30));
     EXPECT_LT(low.beyond(30), (1e6 + 2 * 20e6 / 52) / 3333333);
     EXPECT_GT(low.beyond(30), 1e6 / 3333333);
@@ -1098,8 +1204,8 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
         row.push_back((e - 15.5) * 312.5);
         weights.push_back(1);
     }
-    const lumbo_image::DopplerSpread along(3333333, 52, 20e6, row, row, weights, 40000, 1.0);
-    const lumbo_image::DopplerSpread across(3333333, 52, 20e6, row, row, weights, 40000, std::sqrt(0.5));
+    const lumbo_image::DopplerSpread along(3333333, 52, 20e6, 0.10, row, row, weights, 40000, 1.0);
+    const lumbo_image::DopplerSpread across(3333333, 52, 20e6, 0.10, row, row, weights, 40000, std::sqrt(0.5));
     EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
     EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
     EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);

@@ -49,11 +49,6 @@ double median(std::vector<double> values)
     return *middle;
 }
 
-// A band wraps where more than this share of the columns shows it at the
-// scale's end, or lit over the noise at the far end across the baseline.
-constexpr double kWrapShare = 0.03;
-// The scale's last rows: this many bins at its end.
-constexpr double kEndBins = 2;
 
 } // namespace
 
@@ -98,7 +93,7 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
     std::vector<double> brightest, found;
     int atEnd = 0, cameBack = 0, reaching = 0;
     const int step = scale.side; // from the flow's end towards the baseline
-    const double farAcross = otherExtent - std::max(rowsPerBin, (otherExtent - clutter) / 4);
+    const double farAcross = otherExtent - kEndBins * rowsPerBin;
     for (int k = 1; k <= width; ++k) {
         const int x = newest >= 0 ? (newest + k) % width : k - 1;
         double top = 0;
@@ -108,44 +103,59 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
         // band's height over the noise.
         const double edge = std::max(threshold, read.noise + kEnvelopeShare * (top - read.noise));
         double envelope = std::numeric_limits<double>::quiet_NaN();
-        double outer = envelope;
         for (int y = flowEnd; inStrip(y) && towards(y) > clutter && std::isnan(envelope); y += step) {
             const double level = levels.at(x, y);
-            // Between this row and the one beyond it, where the level crosses a line.
-            const auto crossing = [&](double line) {
+            if (level >= edge) {
+                // Between this row and the one beyond it, where the level crosses the envelope's.
                 const double beyond = y == flowEnd ? level : levels.at(x, y - step);
-                const double share = level > beyond ? (level - line) / (level - beyond) : 0;
-                return towards(y) + std::min(share, 1.0);
-            };
-            // The outer edge starts the unbroken run over the noise that
-            // reaches the envelope: a grain of noise beyond it is no edge.
-            if (level < read.noise + kEdgeMargin)
-                outer = std::numeric_limits<double>::quiet_NaN();
-            else if (std::isnan(outer))
-                outer = crossing(read.noise + kEdgeMargin);
-            if (level >= edge)
-                envelope = crossing(edge);
+                const double share = level > beyond ? (level - edge) / (level - beyond) : 0;
+                envelope = towards(y) + std::min(share, 1.0);
+            }
         }
         bool lastRows = false;
         for (int y = flowEnd; inStrip(y) && towards(y) > flowExtent - kEndBins * rowsPerBin && !lastRows; y += step)
             lastRows = levels.at(x, y) >= threshold;
         reaching += lastRows;
+        // Wrapped, the band runs on through the scale's end: lit on its last
+        // rows and again at the far end across the baseline. A band of its
+        // own there, clear of the end, is no wrap.
         bool back = false;
-        for (int y = otherEnd; otherExtent > clutter && inStrip(y) && -towards(y) > farAcross && !back; y -= step)
+        for (int y = otherEnd; lastRows && otherExtent > clutter && inStrip(y) && -towards(y) > farAcross && !back;
+             y -= step)
             back = levels.at(x, y) >= threshold;
         brightest.push_back(top);
         read.envelope.push_back(envelope);
-        read.outer.push_back(outer);
-        read.top.push_back(top);
         if (!std::isnan(envelope)) {
             found.push_back(envelope);
             atEnd += envelope >= flowExtent - rowsPerBin;
         }
         cameBack += back;
     }
+    // Each row's mean over the sweep, on the flow's side and of the noise.
+    const auto rowMean = [&](int y) {
+        double sum = 0;
+        for (int x = 0; x < width; ++x)
+            sum += image.level(x, y);
+        return sum / width;
+    };
+    for (int y = scale.side > 0 ? height - 1 : 0; inStrip(y); y -= step)
+        if (towards(y) > clutter) {
+            read.rows.push_back(towards(y));
+            read.meanGrey.push_back(rowMean(y));
+        }
+    double noiseSum = 0;
+    int noiseRows = 0;
+    for (int y = 0; y < height; ++y)
+        if (-towards(y) > clutter && -towards(y) <= noiseTo) {
+            noiseSum += rowMean(y);
+            ++noiseRows;
+        }
+    read.noiseGrey = noiseRows > 0 ? noiseSum / noiseRows : 0;
     read.band = median(brightest);
     read.peak = median(found);
-    read.wraps = read.clear() && (atEnd > kWrapShare * width || cameBack > kWrapShare * width);
+    read.envelopeAtEnd = static_cast<double>(atEnd) / width;
+    read.cameBack = static_cast<double>(cameBack) / width;
+    read.wraps = read.clear() && (read.envelopeAtEnd > kWrapShare || read.cameBack > kWrapShare);
     read.reachesEnd = read.clear() && reaching > kWrapShare * width;
     return read;
 }

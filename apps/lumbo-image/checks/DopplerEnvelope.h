@@ -1,8 +1,7 @@
 // What a spectral strip shows of the flow in its gate, read as a
 // sonographer reads it: the strip's own noise, taken on the rows across the
-// baseline from the flow; whether a band stands clear of that noise; the
-// band's outer edge column by column, where its level coming in from the
-// scale's end first stands over the noise, as a trace follows it, and an
+// baseline from the flow; whether a band stands clear of that noise; each
+// row's mean grey over the sweep, which a steady flow's edge is read off; an
 // envelope near each column's brightest; and whether the band runs off the
 // scale's end and wraps round to the other side.
 #pragma once
@@ -15,20 +14,12 @@ namespace lumbo_image {
 
 // How far a band must stand over the strip's noise, in grey levels of the
 // strip's log-compressed map (about 5 a dB with the shipped map), to be read
-// as flow: 2 dB. The noise is the level its brightest hundredth reaches,
+// as flow: 2 dB there. The noise is the level its brightest hundredth reaches,
 // averaged over about a bin and a few columns. Measured: strips of noise
 // alone (the small linear probe's gates at 90-112 mm) stand 0-1 over it, a
 // 1.5 mm vessel at 112 mm on the linear probe 5; the faintest band read
 // right, the small linear probe's gate at 70 mm, 16-20.
 constexpr double kBandMargin = 10;
-// The shipped spectrum map's grey levels a dB: 255 over its 50 dB.
-constexpr double kGreyPerDb = 255.0 / 50;
-// The band's outer edge lies where its level first stands a dB over the
-// noise: so low that even a faint band's edge lies down its flank, where the
-// share by which the pulse's band spreads the fastest blood changes little
-// with the level.
-constexpr double kEdgeMargin = 5;
-
 // Each column's envelope lies where its level, coming in from the scale's
 // end, first reaches this share of its height over the noise (and the
 // margin over it): about a dB under the column's brightest, so that the
@@ -52,6 +43,10 @@ struct DopplerEnvelope {
     double noise = 0;   // grey
     double band = 0;    // the band's typical column's brightest level, grey
     bool wraps = false; // the band runs past the scale's end on its side
+    // The shares of the columns whose envelope lies on the scale's last
+    // bin, and that are lit over the noise on its last rows and again on
+    // the far end's across the baseline: a wrap's evidence.
+    double envelopeAtEnd = 0, cameBack = 0;
     // Lit over the noise on the scale's last rows on its side (its top
     // there, wrapped or not).
     bool reachesEnd = false;
@@ -60,13 +55,20 @@ struct DopplerEnvelope {
     std::vector<double> envelope;
     // The steady peak: the envelope's median, rows from the baseline (-1 when none).
     double peak = -1;
-    // Column by column too: the band's outer edge, where its level coming in
-    // from the scale's end first stands the margin over the noise (rows from
-    // the baseline, NaN where none), and the column's brightest (grey).
-    std::vector<double> outer, top;
+    // Row by row on the flow's side, from the first clear of what the wall
+    // filter leaves about no shift out to the scale's end: the row's
+    // distance from the baseline and its mean grey over the sweep.
+    std::vector<double> rows, meanGrey;
+    // The mean grey of the noise's rows.
+    double noiseGrey = 0;
 
     bool clear() const { return !black && band >= noise + kBandMargin; }
 };
+
+// The scale's last rows: this many bins at its end.
+constexpr double kEndBins = 2;
+// A band wraps where more than this share of the columns shows it so.
+constexpr double kWrapShare = 0.03;
 
 // Reads a strip whose newest column is `newest` (-1: the columns in their
 // own order).

@@ -1,6 +1,7 @@
 #include "lumbo-image/checks/DopplerSpread.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo/lumbo.h"
 #include "sysutil/sysutil.h"
 
@@ -41,22 +42,28 @@ DopplerSpread DopplerSpread::current(double depth, double cosine)
         transmit.push_back((e - (elements - 1) / 2.0) * pitch);
     std::vector<double> receive, weights;
     beam.receiveRow(depth, receive, weights);
-    return {double(frequency), samples, double(kClock >> decimation), transmit, receive, weights, depth, cosine};
+    // The display's cut-off, hundredths of the sample rate (the shipped
+    // configuration's 10); none where it gives none, as the SDK takes it.
+    const double lowPass = std::max(displaySetting(L"Spectrum", L"LPFCutoff", 0), 0) / 100.0;
+    return {double(frequency), samples, double(kClock >> decimation), lowPass, transmit, receive, weights, depth,
+            cosine};
 }
 
-DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, const std::vector<double>& transmit,
-                             const std::vector<double>& receive, const std::vector<double>& receiveWeights,
-                             double depth, double cosine)
+DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, double lowPass,
+                             const std::vector<double>& transmit, const std::vector<double>& receive,
+                             const std::vector<double>& receiveWeights, double depth, double cosine)
+    : m_lowPass(lowPass)
 {
     if (frequency <= 0 || samples <= 0 || sampleRate <= 0 || depth <= 0 || transmit.empty() || receive.empty() ||
         receive.size() != receiveWeights.size())
         return;
     const auto bins = static_cast<std::size_t>(kMostShare / kStep) + 1;
-    // The demodulation's taps, as the SDK lays them over the gate.
-    std::vector<double> taps(static_cast<std::size_t>(samples));
-    for (int i = 0; i < samples; ++i) {
+    // The demodulation's taps, as the SDK lays them over the gate: without
+    // a cut-off, the gate's plain average.
+    std::vector<double> taps(static_cast<std::size_t>(samples), 1.0);
+    for (int i = 0; i < samples && lowPass > 0; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples);
-        const double x = (i - samples / 2) * kLowPassCutoff;
+        const double x = (i - samples / 2) * lowPass;
         taps[static_cast<std::size_t>(i)] = (x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x)) * hann;
     }
     // A frequency f of the echo shifts by f / frequency of the blood's shift:

@@ -1,7 +1,8 @@
 // How far a spectral strip spreads blood of one speed past its shift: the
 // board's echo is a two-cycle pulse, whose band of frequencies each shifts
 // in its own proportion, as much of it as the SDK's demodulation passes (a
-// Hann-windowed low-pass over the gate's samples); and blood crossing the
+// Hann-windowed low-pass over the gate's samples, its cut-off the spectrum
+// display's "LPFCutoff" hundredths of their rate; none, a plain average); and blood crossing the
 // beam sweeps through the transmit and receive apertures' pattern, which
 // adds shifts of up to tan θ × (transmit + receive aperture) / 4 × depth of
 // its own. The amplitude spectrum of one speed is the convolution of the
@@ -15,13 +16,9 @@ namespace lumbo_image {
 
 class DopplerSpread {
 public:
-    // The shipped display configuration's demodulation low-pass: its cut-off
-    // a tenth of the gate's sample rate (a sinc with zeros ten samples apart).
-    static constexpr double kLowPassCutoff = 0.10;
-
-    // From the SDK's current PW settings and probe, for a gate `depth` µm
-    // down its line, whose line meets the flow at `cosine`; not valid
-    // without them.
+    // From the SDK's current PW settings and probe and the run's spectrum
+    // display, for a gate `depth` µm down its line, whose line meets the
+    // flow at `cosine`; not valid without them.
     static DopplerSpread current(double depth, double cosine);
 
     bool valid() const { return !m_power.empty(); }
@@ -30,11 +27,16 @@ public:
     double beyond(double dB) const;
 
     // From a pulse at `frequency` Hz, a gate of `samples` samples at
-    // `sampleRate` Hz and the apertures' elements (µm across the line, and
-    // their weights), at `depth` µm, the flow at `cosine` to the line.
-    DopplerSpread(double frequency, int samples, double sampleRate, const std::vector<double>& transmit,
+    // `sampleRate` Hz demodulated by a low-pass of cut-off `lowPass` (a
+    // share of that rate), and the apertures' elements (µm across the
+    // line, and their weights), at `depth` µm, the flow at `cosine` to the
+    // line.
+    DopplerSpread(double frequency, int samples, double sampleRate, double lowPass, const std::vector<double>& transmit,
                   const std::vector<double>& receive, const std::vector<double>& receiveWeights, double depth,
                   double cosine);
+
+    // The low-pass's cut-off it was made with, a share of the gate's sample rate.
+    double lowPass() const { return m_lowPass; }
     DopplerSpread() = default;
 
 private:
@@ -42,6 +44,7 @@ private:
     // steps of kStep.
     static constexpr double kStep = 0.002;
     std::vector<double> m_power;
+    double m_lowPass = 0;
 };
 
 } // namespace lumbo_image

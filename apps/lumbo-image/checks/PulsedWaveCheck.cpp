@@ -1,5 +1,7 @@
 #include "lumbo-image/checks/PulsedWaveCheck.h"
 
+#include "lumbo-image/checks/BandEdge.h"
+#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/phantom/EchoPlace.h"
@@ -40,6 +42,19 @@ constexpr double kPulseShare = 0.10;
 // Flow shifted by more than this share of the scale's end spreads past it:
 // its wrapping is not held against the picture.
 constexpr double kNearTheEnd = 0.8;
+// A steady flow shifted by less than this share of the scale is too slow
+// to read (measured: 0.06 m/s at 45°, 18 % of the convex probe's scale,
+// read 33 % fast; 0.1 m/s, 29 %, 15 %).
+constexpr double kSlowestShare = 0.25;
+// Or by less than this many times the wall filter's cut-off (measured: on
+// the lowest scale, 1.3 to 1.8 times it read 10 to 21 % fast, 2.4 times
+// it 3 to 6 %).
+constexpr double kSlowestOverWallFilter = 2;
+// What the strip's wall filter adds to its cut-off while B images beside it, Hz.
+constexpr double kDuplexWallFilter = 100;
+// Said of a band lit on the scale's last rows: the reading holds, the strip
+// has no room above it.
+constexpr const char* kAtTheEnd = ", its top at the scale's end";
 
 // How the strip's rows map onto Doppler shifts and speeds along the vessel.
 struct SpectralScale {
@@ -79,34 +94,12 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
                   vessel.periodSeconds, periodError * 100);
 }
 
-// The band's outer edge, column by column, with the spread the pulse and
-// the beam give blood of one speed taken off at the level the edge lies
-// under the column's brightest: the medians (m/s along the vessel, the
-// share and its level).
-struct EdgeReading {
-    double edge = 0, speed = 0, spread = 0, dB = 0;
-};
-
-EdgeReading outerEdge(const DopplerEnvelope& read, const SpectralScale& scale, const DopplerSpread& spread)
+// The spectrum display's grey map: grey levels a dB over its dynamic range
+// ("Spectrum Dynamic Range", tenths of a dB: 255 over the shipped 50 dB).
+SpectrumPower spectrumMap()
 {
-    std::vector<double> edges, speeds, shares, levels;
-    for (std::size_t k = 0; k < read.outer.size() && k < read.top.size(); ++k) {
-        if (std::isnan(read.outer[k]) || std::isnan(read.envelope[k]))
-            continue;
-        const double dB = (read.top[k] - read.noise - kEdgeMargin) / kGreyPerDb;
-        const double share = spread.beyond(dB);
-        edges.push_back(scale.speed(read.outer[k]));
-        speeds.push_back(edges.back() / (1 + share));
-        shares.push_back(share);
-        levels.push_back(dB);
-    }
-    const auto middle = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    return {middle(edges), middle(speeds), middle(shares), middle(levels)};
+    const int range = displaySetting(L"Spectrum", L"Spectrum Dynamic Range", 400);
+    return SpectrumPower(255.0 / (std::max(range, 1) / 10.0));
 }
 
 } // namespace
@@ -179,6 +172,22 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
+    // A flow whose shift takes little of the lowest scale the aim sets, or
+    // lies near the strip's wall filter (the display's "Wall Filter"
+    // thousandths of the pulse rate, 100 Hz more while B images beside the
+    // strip), shows as the spectral window's spread about a narrow band, its
+    // slower part filtered away: no one reads its speed there.
+    const double wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / prp + kDuplexWallFilter;
+    if (vessel.peak > 0 && !vessel.pulses &&
+        (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
+        return {true,
+                format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
+                       "scale, the wall filter at %.0f Hz",
+                       fastest / 1e6, expectedShift, scale.end, wallFilter),
+                false,
+                format("a steady flow is read where it shifts by %.0f %% of the scale or more and %.0f times the wall "
+                       "filter's cut-off; %s",
+                       kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
@@ -186,45 +195,58 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                                                 "rows about no shift (%.0f grey, the noise across the baseline %.0f)",
                                                 read.band, read.noise)};
     if (read.black)
-        return {false, "spectrum: black"};
+        return {false, "spectrum: black", true,
+                format("every pixel black off the rows about no shift; the board's %.3f m/s shifts by %.0f Hz, %s",
+                       fastest / 1e6, expectedShift, scaleText.c_str())};
     const std::string board = format("board's fastest in the gate at %.1f, %.1f mm%s %.3f", gateX / 1000, gateZ / 1000,
                                      drawn.c_str(), fastest / 1e6);
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
-        if (readEnvelope(image, across, strip.newest).clear())
-            return {false, format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
-                                  across.side > 0 ? "towards" : "away from", board.c_str())};
+        if (const DopplerEnvelope other = readEnvelope(image, across, strip.newest); other.clear())
+            return {false,
+                    format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
+                           across.side > 0 ? "towards" : "away from", board.c_str()),
+                    true,
+                    format("the flow's side at %.0f grey over its noise's %.0f, the other side's band at %.0f over "
+                           "%.0f (at least %.0f over it); %s",
+                           read.band - read.noise, read.noise, other.band - other.noise, other.noise, kBandMargin,
+                           scaleText.c_str())};
         return {false,
                 format("spectrum: too faint to read, no band stands %.0f grey over the strip's noise (%s)",
                        kBandMargin, board.c_str()),
                 true,
                 format("the flow's side at %.0f grey, the noise across the baseline at %.0f", read.band, read.noise)};
     }
+    const std::string noiseText = format("the band %.0f grey over the noise's %.0f (at least %.0f)",
+                                         read.band - read.noise, read.noise, kBandMargin);
     if (read.wraps) {
         // Flow that the pulse rate the gate's depth allows shows only near
         // the scale's end wraps as on any scanner; well inside it, a wrapped
         // band is a fault.
         const std::string aliased = format("aliased, the band runs past %s and wraps round", scaleText.c_str());
+        const std::string workings =
+            format("%s; the envelope on the scale's last bin in %.0f %% of the columns, the band lit %.0f grey over "
+                   "the noise on the scale's last %.0f bins and again on the far end's across the baseline in %.0f "
+                   "%% (a wrap: over %.0f %% either); the board's %.3f m/s shifts by %.0f Hz",
+                   noiseText.c_str(), read.envelopeAtEnd * 100, kBandMargin, kEndBins, read.cameBack * 100,
+                   kWrapShare * 100, fastest / 1e6, expectedShift);
         if (expectedShift >= kNearTheEnd * scale.end)
-            return notChecked("spectrum", format("%s: the board's %.3f m/s shifts by %.0f Hz, near the scale's end",
-                                                 aliased.c_str(), fastest / 1e6, expectedShift));
-        return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str())};
+            return {true,
+                    format("spectrum: not checked: %s: the board's %.3f m/s shifts by %.0f Hz, near the scale's end",
+                           aliased.c_str(), fastest / 1e6, expectedShift),
+                    false, workings};
+        return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str()), true, workings};
     }
-    std::string workings = format("the band %.0f grey over the noise's %.0f (at least %.0f), its envelope at %.1f %% "
-                                  "of its height; %s",
-                                  read.band - read.noise, read.noise, kBandMargin, kEnvelopeShare * 100,
-                                  scaleText.c_str());
-    // The band's broadened top on the scale's last rows: the reading holds,
-    // the strip has no room above it.
-    const std::string atEnd = read.reachesEnd ? ", its top at the scale's end" : "";
     if (vessel.pulses) {
         bool passed = false;
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, passed);
-        workings += format("; each at most %.0f %% off", kPulseShare * 100);
+        const std::string workings = format("%s, its envelope at %.1f %% of its height; each at most %.0f %% off; %s",
+                                            noiseText.c_str(), kEnvelopeShare * 100, kPulseShare * 100,
+                                            scaleText.c_str());
         return {passed,
                 format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s", pulsed.c_str(), angle,
-                       gateX / 1000, gateZ / 1000, drawn.c_str(), atEnd.c_str()),
+                       gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : ""),
                 true, workings};
     }
     // A steady flow reads at the band's outer edge, as a trace follows it,
@@ -232,18 +254,36 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     const DopplerSpread spread = DopplerSpread::current(gate.beam.along, cosine);
     if (!spread.valid())
         return notChecked("spectrum", "no pulse, gate or aperture of the SDK's to tell the band's spread by");
-    const EdgeReading edge = outerEdge(read, scale, spread);
-    const double speed = edge.speed * 1e6;
+    const SpectrumPower map = spectrumMap();
+    const BandEdge edge = readBandEdge(read, image.height / static_cast<double>(kBins), map, spread);
+    const bool atEnd = edge.atEnd || read.reachesEnd;
+    const std::string noiseDb =
+        edge.noiseDb > -99 ? format("the noise %.1f dB over black", edge.noiseDb) : std::string("the noise black");
+    const std::string levels =
+        format("the band's mean over the sweep peaks %.1f dB over the strip's black (%.2f grey a dB, %s) at %.3f "
+               "m/s, %.1f dB over what the strip shows reliably (%.0f dB under black, and the noise)",
+               edge.peakDb, map.greyPerDb(), noiseDb.c_str(), scale.speed(edge.peakRow), edge.reachDb, kUnderBlackDb);
+    if (!edge.found) {
+        const std::string why =
+            edge.cutByEnd ? std::string("the band stands over its edge's level up to the scale's end")
+                          : format("too faint to read, the band's mean %.1f dB over what the strip shows reliably",
+                                   edge.reachDb);
+        return {true, format("spectrum: not checked: %s (board's %.3f m/s)", why.c_str(), fastest / 1e6), false,
+                format("%s; an edge read at least %.0f dB under the peak; %s; %s; %s", levels.c_str(), kLeastEdgeDb,
+                       board.c_str(), noiseText.c_str(), scaleText.c_str())};
+    }
+    const double speed = scale.speed(edge.shiftRows()) * 1e6;
     const double error = std::abs(speed - fastest) / fastest;
-    workings = format("the band's outer edge %.0f grey over the noise's %.0f at %.3f m/s (%.0f Hz %s the array), "
-                      "%.1f dB under its brightest, where the pulse's band and the beam spread one speed %.1f %% past "
-                      "its shift; at most %.0f %% off; the band %.0f grey over the noise (at least %.0f); %s",
-                      kEdgeMargin, read.noise, edge.edge, edge.edge / scale.metresPerHz,
-                      scale.rows.side > 0 ? "towards" : "away from", edge.dB, edge.spread * 100, kSpeedShare * 100,
-                      read.band - read.noise, kBandMargin, scaleText.c_str());
+    const std::string workings =
+        format("%s; its outer edge %.1f dB under that peak%s at %.3f m/s (%.0f Hz %s the array), where the pulse's "
+               "band and the beam (demodulated with a low-pass of %.2f of the gate's sample rate) spread one speed "
+               "%.1f %% past its shift; at most %.0f %% off; %s; %s",
+               levels.c_str(), edge.levelDb, edge.cutByEnd ? " (nearer it than the scale's end)" : "",
+               scale.speed(edge.edgeRow), edge.edgeRow * scale.hzPerRow, scale.rows.side > 0 ? "towards" : "away from",
+               spread.lowPass(), edge.spread * 100, kSpeedShare * 100, noiseText.c_str(), scaleText.c_str());
     return {error <= kSpeedShare,
             format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s", speed / 1e6, angle,
-                   board.c_str(), error * 100, atEnd.c_str()),
+                   board.c_str(), error * 100, atEnd ? kAtTheEnd : ""),
             true, workings};
 }
 

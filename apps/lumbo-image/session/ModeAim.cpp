@@ -127,12 +127,24 @@ int shortestPeriod(int gateStart, int gateSize)
 // scale read 5 % slow, on a 3,570 Hz scale right).
 constexpr double kScaleShare = 0.6;
 
+// A flow whose peak shift lies under this share of the scale gets a lower
+// scale, as a sonographer sets it: on the presets' scale a slow flow's
+// band lies near the wall filter and is a few rows high, the spectral
+// window's spread about a narrow band (measured: 0.03 to 0.1 m/s at 45°
+// read 16 to 90 % fast on 2,500 to 4,400 Hz scales).
+constexpr double kSlowShare = 0.25;
+// At most this many times the presets' period: the strip's spectra, each
+// 128 pulses long, then still follow the flow (measured: ten times it on
+// the convex probe draws streaks across the whole strip).
+constexpr int kLongestPeriods = 4;
+
 // The share of the strip's height the flow's side of the baseline may take
 // at most: the rest, across the baseline, shows the strip's own noise.
 constexpr double kMostFlowSide = 0.875;
 
 // A shorter pulse period where the vessel's flow along the gate's line
-// comes near the scale; a scale that holds it well is kept. Never shorter
+// comes near the scale, a longer one where it takes little of it; a scale
+// that holds it well is kept. Never shorter
 // than the gate's depth allows: the period has no range of its own, the
 // sequencer refuses what the gate's line cannot time. Where that
 // period still leaves the flow near the scale's end, the baseline moves
@@ -147,8 +159,9 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
     const double along = vessel.peak * std::abs(cosine);
     const double shown = nyquistSpeed(frequency, period);
     int wanted = period;
-    if (shown > 0 && along > kScaleShare * shown)
+    if (shown > 0 && along > 0 && (along > kScaleShare * shown || along < kSlowShare * shown))
         wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
+    wanted = std::min(wanted, kLongestPeriods * period);
     wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
     if (wanted != period)
         lumboSetParamI("PW PRP", wanted);
@@ -162,6 +175,24 @@ void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
     int baseline = 0;
     if (lumboGetParamI("PW Baseline", &baseline))
         lumboSetParamI("PW Baseline", cosine >= 0 ? moved : -moved);
+}
+
+// How far down a whole line of the probe it crosses the vessel's axis, µm:
+// the gate goes on a line of the array, which at depth may lie a millimetre
+// and more beside the spot aimed at, wider than a small vessel. `fallback`
+// where the line runs along the axis.
+double alongToAxis(const ProbeGeometry& probe, int line, const PhantomVessel& vessel, double fallback)
+{
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    probe.position(line, 0, x0, z0);
+    probe.position(line, 1000, x1, z1);
+    const double dx = (x1 - x0) / 1000, dz = (z1 - z0) / 1000; // a µm along the line
+    const double ux = vessel.x2 - vessel.x1, uz = vessel.z2 - vessel.z1;
+    const double across = dx * uz - dz * ux;
+    if (std::abs(across) < 1e-6 * std::hypot(ux, uz))
+        return fallback;
+    const double along = ((vessel.x1 - x0) * uz - (vessel.z1 - z0) * ux) / across;
+    return along > 0 ? along : fallback;
 }
 
 } // namespace
@@ -232,8 +263,10 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     const BeamPlace at = field.probe.place(spot.x, spot.z);
     // On the vessel where the picture draws it: its echoes come back at the
     // board's speed of sound.
-    aim("pw-gate pos", "pw-gate depth", static_cast<int>(std::lround(at.line)),
-        static_cast<int>(std::lround(shownAlong(*run.phantom, at.along) - size / 2.0)));
+    const int line = static_cast<int>(std::lround(at.line));
+    aim("pw-gate pos", "pw-gate depth", line,
+        static_cast<int>(std::lround(shownAlong(*run.phantom, alongToAxis(field.probe, line, *vessel.target, at.along)) -
+                                     size / 2.0)));
     // Continuous wave has no pulse period to set its scale by: its strip
     // keeps the baseline in the middle.
     if (mode.number == 3)

@@ -6,7 +6,8 @@
 // where the picture draws it, nearest its middle where no other vessel's
 // blood flows, and colour its box about that middle; pulsed wave and colour
 // shorten their pulse periods where the vessel's flow along their lines
-// comes near the top of their scales. Positions go through the probe's own geometry.
+// comes near the top of their scales, and pulsed wave lengthens its own
+// where a slow flow takes little of its scale. Positions go through the probe's own geometry.
 #pragma once
 
 #include "lumbo-image/session/Modes.h"
