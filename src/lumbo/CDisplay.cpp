@@ -4,6 +4,7 @@
 #include "imgchain/GammaMap.h"
 #include "imgchain/prmsFilterB.h"
 #include "imgchain/prmsMapB.h"
+#include "lumbo/ExportGuard.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzMutexHandleLock.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -289,8 +290,11 @@ void CDisplay::TakeCounters(const CineBlock& block)
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
     ++m_imagesMade;
-    if (m_callback)
+    if (m_callback) {
+        // On the caller's thread too, within lumboProcessCineImage.
+        const ExportGuard::InCallback inCallback;
         m_callback(m_callbackUserData, frame.id, frame.extra);
+    }
 }
 
 bool CDisplay::CompletesPass(int frames)

@@ -3,6 +3,9 @@
 #include "lumbo/Refusal.h"
 #include "lumbo/ShutdownAtExit.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -64,6 +67,28 @@ ExportLock& exportLock()
 
 thread_local bool onSdkThread = false;
 
+// Asynchronous signals wait while the calling thread works the export lock:
+// a handler that called exit() there would leave the lock's mutex or
+// condition variable half used, and every other thread's call (the exit's
+// end of the SDK's among them) would wait for it for ever. Within an export
+// a signal comes as usual, and the exit's end of the SDK knows the thread
+// for one within an export.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &m_before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
 } // namespace
 
 ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refused)
@@ -78,10 +103,11 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     if (use == Use::Changing && onSdkThread) {
         Refuse(exportName,
                L"%S: called from a callback: a callback makes no changing call (it would stop or change the very "
-               L"thread or display it runs on)",
+               L"run, thread or display it is called from)",
                exportName);
         return;
     }
+    const SignalsHeld signalsHeld;
     const bool besideCallbacks = use == Use::Reading;
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
@@ -134,6 +160,8 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     lock.depth = 1;
     m_state = State::Held;
     m_outermost = !onSdkThread;
+    // An exit on this thread may come within an export (a signal's handler).
+    ShutdownAtExit::WatchThisThread();
 }
 
 ExportGuard::~ExportGuard()
@@ -142,6 +170,7 @@ ExportGuard::~ExportGuard()
         return;
     // The callbacks' calls let in have returned before the lock goes.
     m_beside.reset();
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     {
         const std::lock_guard hold(lock.mutex);
@@ -158,6 +187,7 @@ ExportGuard::~ExportGuard()
 
 void ExportGuard::Yield(std::chrono::milliseconds pause) const
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     const std::thread::id self = std::this_thread::get_id();
     {
@@ -184,14 +214,24 @@ bool ExportGuard::OnSdkThread()
 
 bool ExportGuard::HeldByThisThread()
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     const std::lock_guard hold(lock.mutex);
     return lock.depth > 0 && lock.owner == std::this_thread::get_id();
 }
 
+bool ExportGuard::AwaitedByThisThread()
+{
+    const SignalsHeld signalsHeld;
+    ExportLock& lock = exportLock();
+    const std::lock_guard hold(lock.mutex);
+    return lock.depth > 0 && lock.owner == std::this_thread::get_id() && lock.awaiting > 0;
+}
+
 ExportGuard::SdkThread::SdkThread()
 {
     onSdkThread = true;
+    ShutdownAtExit::WatchThisThread();
 }
 
 ExportGuard::SdkThread::~SdkThread()
@@ -199,8 +239,19 @@ ExportGuard::SdkThread::~SdkThread()
     onSdkThread = false;
 }
 
+ExportGuard::InCallback::InCallback() : m_before(onSdkThread)
+{
+    onSdkThread = true;
+}
+
+ExportGuard::InCallback::~InCallback()
+{
+    onSdkThread = m_before;
+}
+
 ExportGuard::AwaitingSdkThreads::AwaitingSdkThreads() : m_marked(false)
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     {
         const std::lock_guard hold(lock.mutex);
@@ -217,6 +268,7 @@ ExportGuard::AwaitingSdkThreads::~AwaitingSdkThreads()
 {
     if (!m_marked)
         return;
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     std::unique_lock hold(lock.mutex);
     // The holder goes on once the calls it let in have returned.

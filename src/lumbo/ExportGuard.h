@@ -65,10 +65,14 @@ public:
     // behind them. Nothing for a call within another.
     void Yield(std::chrono::milliseconds pause) const;
 
-    // True on one of the SDK's own threads (in a callback).
+    // True on one of the SDK's own threads, or within an InCallback (in a
+    // callback).
     static bool OnSdkThread();
     // True when the calling thread holds the SDK (it is within an export).
     static bool HeldByThisThread();
+    // True when the calling thread holds the SDK and waits for the SDK's
+    // threads (within an AwaitingSdkThreads: joining one, say).
+    static bool AwaitedByThisThread();
 
     // Marks the calling thread, for the scope's life, as one of the SDK's
     // own threads, on which the callbacks run.
@@ -78,6 +82,23 @@ public:
         ~SdkThread();
         SdkThread(const SdkThread&) = delete;
         SdkThread& operator=(const SdkThread&) = delete;
+    };
+
+    // Every call of a program's callback runs in one: for the scope's life
+    // the calling thread's calls are a callback's (as on the SDK's own
+    // threads), whichever thread it is. The pre-run callback runs on the
+    // program's own thread within lumboRunImage, and a display callback on
+    // it within lumboProcessCineImage: a changing call there would stop or
+    // tear down the very run or display the call is in.
+    class InCallback {
+    public:
+        InCallback();
+        ~InCallback();
+        InCallback(const InCallback&) = delete;
+        InCallback& operator=(const InCallback&) = delete;
+
+    private:
+        bool m_before;
     };
 
     // For the scope's life the calling thread waits for the SDK's threads

@@ -14,6 +14,7 @@
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/PendingResequence.h"
 #include "lumbo/Refusal.h"
 #include "lumbo/SdkApplication.h"
 #include "lumbo/ShutdownAtExit.h"
@@ -24,6 +25,7 @@
 #include <malloc.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,6 +144,36 @@ void loadColourMaps()
         collection->load(kvzPath::getPath(kvzPath::Maps, folder), false);
 }
 
+// The exit's halt of the SDK where the exiting thread is one the shut-down
+// would wait for (ShutdownAtExit): told on that thread what it is, the
+// halt (on a thread of the SDK's, holding it) stops imaging and lets the
+// other threads come to rest, waiting for none that the exiting one is.
+std::function<void()> haltAtExit()
+{
+    // Joining a thread of the SDK's (a signal's handler came meanwhile):
+    // that thread is joined by nobody else.
+    const bool joining = lumbo::ExportGuard::AwaitedByThisThread();
+    const LumboState& state = LumboState::Get();
+    const bool collecting = state.collector && state.collector->OnCollectingThread();
+    const bool processing =
+        lumbo::ExportGuard::OnSdkThread() && !lumbo::ExportGuard::HeldByThisThread() && !collecting;
+    return [joining, collecting, processing] {
+        LumboState& state = LumboState::Get();
+        if (state.collector)
+            state.collector->Stop();
+        if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isRunning())
+            driver->stop();
+        if (!state.collector)
+            return;
+        if (!collecting && !joining)
+            state.collector->Wait();
+        if (!processing)
+            state.collector->GetProcessor().Settle();
+        if (state.pendingResequence)
+            state.pendingResequence->AwaitLayout();
+    };
+}
+
 } // namespace
 
 int lumboIsConnected(void)
@@ -159,7 +191,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     (void)reservedValue;
     // Whatever the start-up ends with, the objects it made are shut down
     // at exit before the static objects below them go.
-    const lumbo::ShutdownAtExit atExit(lumboShutdown);
+    const lumbo::ShutdownAtExit atExit(lumboShutdown, haltAtExit);
     lumbo::ErrorStream::EnsureSomeoneListens();
     // Arguments out of their ranges change nothing, a running start-up
     // included.
@@ -237,8 +269,10 @@ void lumboShutdown(void)
     // the start-up runs after it) the objects below the SDK may be gone.
     if (lumbo::ShutdownAtExit::Ended())
         return;
-    if (lumbo::ShutdownAtExit::PastThreadLocals()) {
-        std::thread(lumboShutdown).join();
+    // Called by an exit handler: the exit's end of the SDK, on a thread of
+    // its own.
+    if (lumbo::ShutdownAtExit::PastThreadLocals() && !lumbo::ShutdownAtExit::InOtherProcess()) {
+        lumbo::ShutdownAtExit::EndAtExit();
         return;
     }
     LUMBO_CHANGING_EXPORT();
