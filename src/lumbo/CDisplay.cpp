@@ -239,7 +239,7 @@ int CDisplay::GetDisplayFrameCount()
         return 0;
     CineBlock* block = m_cineBlocks.front();
     CriticalSectionLock lock(block->GetCriticalSection());
-    return block->GetFrameCount() - 1;
+    return block->GetFrameCount();
 }
 
 int CDisplay::GetDimensions(int* width, int* height)
@@ -290,6 +290,7 @@ void CDisplay::TakeCounters(const CineBlock& block)
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
     ++m_imagesMade;
+    m_imageCounter = frame.id;
     if (m_callback) {
         // On the caller's thread too, within lumboProcessCineImage.
         const ExportGuard::InCallback inCallback;

@@ -67,27 +67,46 @@ ExportLock& exportLock()
 
 thread_local bool onSdkThread = false;
 
-// Asynchronous signals wait while the calling thread works the export lock:
-// a handler that called exit() there would leave the lock's mutex or
-// condition variable half used, and every other thread's call (the exit's
-// end of the SDK's among them) would wait for it for ever. Within an export
-// a signal comes as usual, and the exit's end of the SDK knows the thread
-// for one within an export.
+// Asynchronous signals wait while a program's thread is within an export,
+// and while any thread works the export lock: a handler that called exit()
+// there would leave the SDK, or a library below it, halfway through its
+// work, its mutexes held for ever (the exit's own shut-down and the static
+// destructors would wait for them). The signal comes once the export has
+// returned. The faults a thread causes itself are never held.
 class SignalsHeld {
 public:
     SignalsHeld()
     {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &m_before);
+        sigset_t held;
+        sigfillset(&held);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+            sigdelset(&held, fault);
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
     }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    ~SignalsHeld()
+    {
+        if (m_restore)
+            pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
+    // The signals stay held past the scope; the mask to put back then.
+    const sigset_t& Keep()
+    {
+        m_restore = false;
+        return m_before;
+    }
+
 private:
     sigset_t m_before;
+    bool m_restore = true;
 };
+
+// The program's own signal mask while its thread is within an outermost
+// export, put back when the export returns and for its callbacks.
+thread_local sigset_t programSignals;
+thread_local bool programSignalsHeld = false;
 
 } // namespace
 
@@ -107,7 +126,7 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
                exportName);
         return;
     }
-    const SignalsHeld signalsHeld;
+    SignalsHeld signalsHeld;
     const bool besideCallbacks = use == Use::Reading;
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
@@ -160,7 +179,12 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     lock.depth = 1;
     m_state = State::Held;
     m_outermost = !onSdkThread;
-    // An exit on this thread may come within an export (a signal's handler).
+    if (m_outermost) {
+        programSignals = signalsHeld.Keep();
+        programSignalsHeld = true;
+        m_signalsHeld = true;
+    }
+    // An exit on this thread may come within an export (in a callback).
     ShutdownAtExit::WatchThisThread();
 }
 
@@ -170,19 +194,26 @@ ExportGuard::~ExportGuard()
         return;
     // The callbacks' calls let in have returned before the lock goes.
     m_beside.reset();
-    const SignalsHeld signalsHeld;
-    ExportLock& lock = exportLock();
     {
-        const std::lock_guard hold(lock.mutex);
-        if (m_state == State::Lent) {
-            --lock.lent;
-        } else {
-            if (--lock.depth > 0)
-                return;
-            lock.owner = std::thread::id();
+        const SignalsHeld signalsHeld;
+        ExportLock& lock = exportLock();
+        {
+            const std::lock_guard hold(lock.mutex);
+            if (m_state == State::Lent) {
+                --lock.lent;
+            } else {
+                if (--lock.depth > 0)
+                    return;
+                lock.owner = std::thread::id();
+            }
         }
+        lock.changed.notify_all();
     }
-    lock.changed.notify_all();
+    // A signal that came meanwhile is handled now.
+    if (m_signalsHeld) {
+        programSignalsHeld = false;
+        pthread_sigmask(SIG_SETMASK, &programSignals, nullptr);
+    }
 }
 
 void ExportGuard::Yield(std::chrono::milliseconds pause) const
@@ -242,10 +273,15 @@ ExportGuard::SdkThread::~SdkThread()
 ExportGuard::InCallback::InCallback() : m_before(onSdkThread)
 {
     onSdkThread = true;
+    // The program's code runs with the program's signal mask.
+    if (programSignalsHeld)
+        pthread_sigmask(SIG_SETMASK, &programSignals, &m_signalsBefore);
 }
 
 ExportGuard::InCallback::~InCallback()
 {
+    if (programSignalsHeld)
+        pthread_sigmask(SIG_SETMASK, &m_signalsBefore, nullptr);
     onSdkThread = m_before;
 }
 

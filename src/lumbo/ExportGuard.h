@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <optional>
 
@@ -26,6 +28,12 @@ namespace lumbo {
 // cannot hang both threads. A changing call (Use::Changing) from a
 // callback is refused: it would stop, join or destroy the very thread or
 // display the callback runs on.
+//
+// A program's thread within an outermost export holds its asynchronous
+// signals until the export returns (the program's own code, in a callback,
+// runs with its own mask): a signal's handler that called exit() would
+// leave the SDK, or a library below it, halfway through its work. The
+// SDK's threads are started within exports, and take none of them.
 //
 // The SDK's threads and memories live in the process that started it: in a
 // child of fork() every export is refused, as none of those threads exists
@@ -99,6 +107,7 @@ public:
 
     private:
         bool m_before;
+        sigset_t m_signalsBefore;
     };
 
     // For the scope's life the calling thread waits for the SDK's threads
@@ -120,6 +129,8 @@ private:
     enum class State { Refused, Held, Lent };
     State m_state;
     bool m_outermost = false;
+    // Holds the program's asynchronous signals until it is gone.
+    bool m_signalsHeld = false;
     std::optional<AwaitingSdkThreads> m_beside;
 };
 

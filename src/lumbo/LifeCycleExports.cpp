@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,29 +149,36 @@ void loadColourMaps()
 // would wait for (ShutdownAtExit): told on that thread what it is, the
 // halt (on a thread of the SDK's, holding it) stops imaging and lets the
 // other threads come to rest, waiting for none that the exiting one is.
-std::function<void()> haltAtExit()
+std::vector<std::function<void()>> haltAtExit()
 {
     // Joining a thread of the SDK's (a signal's handler came meanwhile):
     // that thread is joined by nobody else.
     const bool joining = lumbo::ExportGuard::AwaitedByThisThread();
-    const LumboState& state = LumboState::Get();
-    const bool collecting = state.collector && state.collector->OnCollectingThread();
+    const bool collecting = LumboState::Get().collector && LumboState::Get().collector->OnCollectingThread();
     const bool processing =
         lumbo::ExportGuard::OnSdkThread() && !lumbo::ExportGuard::HeldByThisThread() && !collecting;
-    return [joining, collecting, processing] {
-        LumboState& state = LumboState::Get();
-        if (state.collector)
-            state.collector->Stop();
-        if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isRunning())
-            driver->stop();
-        if (!state.collector)
-            return;
-        if (!collecting && !joining)
-            state.collector->Wait();
-        if (!processing)
-            state.collector->GetProcessor().Settle();
-        if (state.pendingResequence)
-            state.pendingResequence->AwaitLayout();
+    LumboState& state = LumboState::Get();
+    lumbo::Collector* collector = state.collector.get();
+    if (!collector)
+        return {};
+    return {
+        [collector] {
+            collector->Stop();
+            if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isRunning())
+                driver->stop();
+        },
+        [collector, collecting, joining] {
+            if (!collecting && !joining)
+                collector->Wait();
+        },
+        [collector, processing] {
+            if (!processing)
+                collector->GetProcessor().Settle();
+        },
+        [] {
+            if (const lumbo::PendingResequence* pending = LumboState::Get().pendingResequence.get())
+                pending->AwaitLayout();
+        },
     };
 }
 

@@ -61,14 +61,20 @@ void haltAtExit(ShutdownAtExit::Halt halt)
     static Halting* const halting = new Halting;
     // The exiting thread's hold stands for the halt's.
     const bool holdsSdk = ExportGuard::HeldByThisThread();
-    std::thread([holdsSdk, work = halt()] {
+    std::thread([holdsSdk, steps = halt()] {
         // A call that holds the SDK while waiting for the exiting thread
         // lets the halt in beside it; one that holds it for longer than an
         // SDK thread's patience is not waited for.
         const ExportGuard::SdkThread sdkThread;
         if (!holdsSdk)
             keepTheSdk();
-        work();
+        // Each step done is told under the mutex: what it read is read
+        // before the exit destroys anything, even when a later step is
+        // still waiting once the exit goes on.
+        for (const std::function<void()>& step : steps) {
+            step();
+            const std::lock_guard hold(halting->mutex);
+        }
         {
             const std::lock_guard hold(halting->mutex);
             halting->over = true;

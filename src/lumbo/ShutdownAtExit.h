@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace lumbo {
 
@@ -34,11 +35,12 @@ namespace lumbo {
 // destroyed under threads that do not exist there.
 class ShutdownAtExit {
 public:
-    static constexpr int kHaltPatienceMs = 1000;
+    static constexpr int kHaltPatienceMs = 500;
 
     using Shutdown = void (*)();
-    // Called on the exiting thread: the halt, to run on a thread of its own.
-    using Halt = std::function<void()> (*)();
+    // Called on the exiting thread: the halt's steps, to run in turn on a
+    // thread of their own (any may wait for what the exiting thread holds).
+    using Halt = std::vector<std::function<void()>> (*)();
 
     ShutdownAtExit(Shutdown shutdown, Halt halt);
     // Registers the shut-down to run at exit, once per process.

@@ -41,6 +41,9 @@ constexpr Ending kCallbackEndings[] = {
 constexpr Ending kForkEndings[] = {
     {"started", "fork-exit", 20}, {"ready", "fork-return", 21}, {"imaging", "fork-exit", 22},
     {"imaging", "fork-return", 23}, {"stopped", "fork-exit", 24},
+    // Forked while started, refused a start-up of its own after the
+    // parent shut down.
+    {"started", "fork-init", 25},
 };
 
 // The environment of a program of a researcher's own: the simulated board
