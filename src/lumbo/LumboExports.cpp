@@ -128,8 +128,9 @@ Display* imageSource(const char* exportName, int index, Display* display, const 
         return display;
     // Displays told that their picture of the parameters as set is still
     // to come: a program polling the picture hears it once a change, not
-    // at every call. Under the SDK.
-    static std::set<const void*> told;
+    // at every call. Under the SDK; never destroyed, as a call may come
+    // while the exit destroys static objects.
+    static std::set<const void*>& told = *new std::set<const void*>;
     if (display->HasImage()) {
         told.erase(display);
         return display;
