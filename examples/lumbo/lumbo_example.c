@@ -82,7 +82,9 @@ int main(int argc, char** argv)
     if (!picture || !grabbed)
         return fail("saving the B picture");
 
-    /* Display 0 keeps its size and callback across the change of mode. */
+    /* Colour's display 0 is the B display made again, keeping its size and
+       callback across the change of mode (a compound mode's display 0 is
+       another display: it would start 0 x 0, without a callback). */
     if (!lumboInitMode(LUMBO_MODE_COLOR) || !lumboRunImage() || !waitForImages(2))
         return fail("imaging colour");
     lumboStopImage();

@@ -4,6 +4,7 @@
 #include "imgchain/GammaMap.h"
 #include "imgchain/prmsFilterB.h"
 #include "imgchain/prmsMapB.h"
+#include "lumbo/ExportGuard.h"
 #include "sysutil/KvzProbe.h"
 #include "sysutil/kvzMutexHandleLock.h"
 #include "variables/CAssignedVariableCollection.h"
@@ -238,7 +239,7 @@ int CDisplay::GetDisplayFrameCount()
         return 0;
     CineBlock* block = m_cineBlocks.front();
     CriticalSectionLock lock(block->GetCriticalSection());
-    return block->GetFrameCount() - 1;
+    return block->GetFrameCount();
 }
 
 int CDisplay::GetDimensions(int* width, int* height)
@@ -289,8 +290,12 @@ void CDisplay::TakeCounters(const CineBlock& block)
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
     ++m_imagesMade;
-    if (m_callback)
+    m_imageCounter = frame.id;
+    if (m_callback) {
+        // On the caller's thread too, within lumboProcessCineImage.
+        const ExportGuard::InCallback inCallback;
         m_callback(m_callbackUserData, frame.id, frame.extra);
+    }
 }
 
 bool CDisplay::CompletesPass(int frames)

@@ -7,6 +7,7 @@
 #include "lumbo/LineGap.h"
 #include "lumbo/ParamTable.h"
 #include "sysutil/CineBlock.h"
+#include "sysutil/kvzMutexHandleLock.h"
 #include "sysutil/UGainCurve.h"
 #include "sysutil/UPoint.h"
 #include "sysutil/URect.h"
@@ -71,6 +72,7 @@ public:
     virtual bool ProcessNext();
     bool AdvanceFrames();
     bool ProcessCineFrame(int frame);
+    // The frames the first cine block holds; 0 without one.
     int GetDisplayFrameCount();
     // Frames of the first block the display never showed since it was made,
     // told from the hardware counters of those it showed: those that came
@@ -88,6 +90,18 @@ public:
     // The image made counts as none again, until the next frame is
     // processed (its settings changed under it).
     void ForgetImage() { m_imagesMade = 0; }
+    // Runs copy (an image getter's copy out of the display) with the
+    // display's image held still; `counter` gets the hardware counter of
+    // the frame the image was made of (as its callback was told; -1 before
+    // any).
+    template <typename Copy>
+    bool CopyImage(Copy copy, int& counter)
+    {
+        kvzMutexHandleLock lock(m_mutex);
+        const bool copied = copy();
+        counter = m_imageCounter.load();
+        return copied;
+    }
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
@@ -163,6 +177,9 @@ protected:
     // Frames processed since the display was made (processing thread, or the
     // caller's for a cine frame); read by any.
     mutable std::atomic<long> m_imagesMade{0};
+    // The hardware counter of the frame of the image made last, set with
+    // the display's lock held.
+    mutable std::atomic<int> m_imageCounter{-1};
     kvzMutex::Handle m_mutex;
 };
 

@@ -3,6 +3,9 @@
 #include "lumbo/Refusal.h"
 #include "lumbo/ShutdownAtExit.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -64,6 +67,47 @@ ExportLock& exportLock()
 
 thread_local bool onSdkThread = false;
 
+// Asynchronous signals wait while a program's thread is within an export,
+// and while any thread works the export lock: a handler that called exit()
+// there would leave the SDK, or a library below it, halfway through its
+// work, its mutexes held for ever (the exit's own shut-down and the static
+// destructors would wait for them). The signal comes once the export has
+// returned. The faults a thread causes itself are never held.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigfillset(&held);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+            sigdelset(&held, fault);
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~SignalsHeld()
+    {
+        if (m_restore)
+            pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    // The signals stay held past the scope; the mask to put back then.
+    const sigset_t& Keep()
+    {
+        m_restore = false;
+        return m_before;
+    }
+
+private:
+    sigset_t m_before;
+    bool m_restore = true;
+};
+
+// The program's own signal mask while its thread is within an outermost
+// export, put back when the export returns and for its callbacks.
+thread_local sigset_t programSignals;
+thread_local bool programSignalsHeld = false;
+
 } // namespace
 
 ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refused)
@@ -78,10 +122,11 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     if (use == Use::Changing && onSdkThread) {
         Refuse(exportName,
                L"%S: called from a callback: a callback makes no changing call (it would stop or change the very "
-               L"thread or display it runs on)",
+               L"run, thread or display it is called from)",
                exportName);
         return;
     }
+    SignalsHeld signalsHeld;
     const bool besideCallbacks = use == Use::Reading;
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
@@ -134,6 +179,13 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     lock.depth = 1;
     m_state = State::Held;
     m_outermost = !onSdkThread;
+    if (m_outermost) {
+        programSignals = signalsHeld.Keep();
+        programSignalsHeld = true;
+        m_signalsHeld = true;
+    }
+    // An exit on this thread may come within an export (in a callback).
+    ShutdownAtExit::WatchThisThread();
 }
 
 ExportGuard::~ExportGuard()
@@ -142,22 +194,31 @@ ExportGuard::~ExportGuard()
         return;
     // The callbacks' calls let in have returned before the lock goes.
     m_beside.reset();
-    ExportLock& lock = exportLock();
     {
-        const std::lock_guard hold(lock.mutex);
-        if (m_state == State::Lent) {
-            --lock.lent;
-        } else {
-            if (--lock.depth > 0)
-                return;
-            lock.owner = std::thread::id();
+        const SignalsHeld signalsHeld;
+        ExportLock& lock = exportLock();
+        {
+            const std::lock_guard hold(lock.mutex);
+            if (m_state == State::Lent) {
+                --lock.lent;
+            } else {
+                if (--lock.depth > 0)
+                    return;
+                lock.owner = std::thread::id();
+            }
         }
+        lock.changed.notify_all();
     }
-    lock.changed.notify_all();
+    // A signal that came meanwhile is handled now.
+    if (m_signalsHeld) {
+        programSignalsHeld = false;
+        pthread_sigmask(SIG_SETMASK, &programSignals, nullptr);
+    }
 }
 
 void ExportGuard::Yield(std::chrono::milliseconds pause) const
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     const std::thread::id self = std::this_thread::get_id();
     {
@@ -184,14 +245,24 @@ bool ExportGuard::OnSdkThread()
 
 bool ExportGuard::HeldByThisThread()
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     const std::lock_guard hold(lock.mutex);
     return lock.depth > 0 && lock.owner == std::this_thread::get_id();
 }
 
+bool ExportGuard::AwaitedByThisThread()
+{
+    const SignalsHeld signalsHeld;
+    ExportLock& lock = exportLock();
+    const std::lock_guard hold(lock.mutex);
+    return lock.depth > 0 && lock.owner == std::this_thread::get_id() && lock.awaiting > 0;
+}
+
 ExportGuard::SdkThread::SdkThread()
 {
     onSdkThread = true;
+    ShutdownAtExit::WatchThisThread();
 }
 
 ExportGuard::SdkThread::~SdkThread()
@@ -199,8 +270,24 @@ ExportGuard::SdkThread::~SdkThread()
     onSdkThread = false;
 }
 
+ExportGuard::InCallback::InCallback() : m_before(onSdkThread)
+{
+    onSdkThread = true;
+    // The program's code runs with the program's signal mask.
+    if (programSignalsHeld)
+        pthread_sigmask(SIG_SETMASK, &programSignals, &m_signalsBefore);
+}
+
+ExportGuard::InCallback::~InCallback()
+{
+    if (programSignalsHeld)
+        pthread_sigmask(SIG_SETMASK, &m_signalsBefore, nullptr);
+    onSdkThread = m_before;
+}
+
 ExportGuard::AwaitingSdkThreads::AwaitingSdkThreads() : m_marked(false)
 {
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     {
         const std::lock_guard hold(lock.mutex);
@@ -217,6 +304,7 @@ ExportGuard::AwaitingSdkThreads::~AwaitingSdkThreads()
 {
     if (!m_marked)
         return;
+    const SignalsHeld signalsHeld;
     ExportLock& lock = exportLock();
     std::unique_lock hold(lock.mutex);
     // The holder goes on once the calls it let in have returned.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <optional>
 
@@ -26,6 +28,12 @@ namespace lumbo {
 // cannot hang both threads. A changing call (Use::Changing) from a
 // callback is refused: it would stop, join or destroy the very thread or
 // display the callback runs on.
+//
+// A program's thread within an outermost export holds its asynchronous
+// signals until the export returns (the program's own code, in a callback,
+// runs with its own mask): a signal's handler that called exit() would
+// leave the SDK, or a library below it, halfway through its work. The
+// SDK's threads are started within exports, and take none of them.
 //
 // The SDK's threads and memories live in the process that started it: in a
 // child of fork() every export is refused, as none of those threads exists
@@ -65,10 +73,14 @@ public:
     // behind them. Nothing for a call within another.
     void Yield(std::chrono::milliseconds pause) const;
 
-    // True on one of the SDK's own threads (in a callback).
+    // True on one of the SDK's own threads, or within an InCallback (in a
+    // callback).
     static bool OnSdkThread();
     // True when the calling thread holds the SDK (it is within an export).
     static bool HeldByThisThread();
+    // True when the calling thread holds the SDK and waits for the SDK's
+    // threads (within an AwaitingSdkThreads: joining one, say).
+    static bool AwaitedByThisThread();
 
     // Marks the calling thread, for the scope's life, as one of the SDK's
     // own threads, on which the callbacks run.
@@ -78,6 +90,24 @@ public:
         ~SdkThread();
         SdkThread(const SdkThread&) = delete;
         SdkThread& operator=(const SdkThread&) = delete;
+    };
+
+    // Every call of a program's callback runs in one: for the scope's life
+    // the calling thread's calls are a callback's (as on the SDK's own
+    // threads), whichever thread it is. The pre-run callback runs on the
+    // program's own thread within lumboRunImage, and a display callback on
+    // it within lumboProcessCineImage: a changing call there would stop or
+    // tear down the very run or display the call is in.
+    class InCallback {
+    public:
+        InCallback();
+        ~InCallback();
+        InCallback(const InCallback&) = delete;
+        InCallback& operator=(const InCallback&) = delete;
+
+    private:
+        bool m_before;
+        sigset_t m_signalsBefore;
     };
 
     // For the scope's life the calling thread waits for the SDK's threads
@@ -99,6 +129,8 @@ private:
     enum class State { Refused, Held, Lent };
     State m_state;
     bool m_outermost = false;
+    // Holds the program's asynchronous signals until it is gone.
+    bool m_signalsHeld = false;
     std::optional<AwaitingSdkThreads> m_beside;
 };
 

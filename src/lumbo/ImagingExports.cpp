@@ -343,8 +343,10 @@ int lumboRunImage(void)
     const int mode = state.imagingMode;
     const bool motorMode = mode == kMode4D || mode == kModeB || mode == kModeM || mode == kModeColour;
     driver->setMotorActive(motor != 0 && motorMode);
-    if (state.preRunCallback)
+    if (state.preRunCallback) {
+        const lumbo::ExportGuard::InCallback inCallback;
         state.preRunCallback(state.preRunArgument);
+    }
     const auto address = reinterpret_cast<std::uintptr_t>(state.sequencer->GetFirstDMAAddr());
     if (driver->run(static_cast<uint32_t>(address), motor != 0))
         return 1;

@@ -14,6 +14,7 @@
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ImageRects.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/PendingResequence.h"
 #include "lumbo/Refusal.h"
 #include "lumbo/SdkApplication.h"
 #include "lumbo/ShutdownAtExit.h"
@@ -24,10 +25,12 @@
 #include <malloc.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,43 @@ void loadColourMaps()
         collection->load(kvzPath::getPath(kvzPath::Maps, folder), false);
 }
 
+// The exit's halt of the SDK where the exiting thread is one the shut-down
+// would wait for (ShutdownAtExit): told on that thread what it is, the
+// halt (on a thread of the SDK's, holding it) stops imaging and lets the
+// other threads come to rest, waiting for none that the exiting one is.
+std::vector<std::function<void()>> haltAtExit()
+{
+    // Joining a thread of the SDK's (a signal's handler came meanwhile):
+    // that thread is joined by nobody else.
+    const bool joining = lumbo::ExportGuard::AwaitedByThisThread();
+    const bool collecting = LumboState::Get().collector && LumboState::Get().collector->OnCollectingThread();
+    const bool processing =
+        lumbo::ExportGuard::OnSdkThread() && !lumbo::ExportGuard::HeldByThisThread() && !collecting;
+    LumboState& state = LumboState::Get();
+    lumbo::Collector* collector = state.collector.get();
+    if (!collector)
+        return {};
+    return {
+        [collector] {
+            collector->Stop();
+            if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isRunning())
+                driver->stop();
+        },
+        [collector, collecting, joining] {
+            if (!collecting && !joining)
+                collector->Wait();
+        },
+        [collector, processing] {
+            if (!processing)
+                collector->GetProcessor().Settle();
+        },
+        [] {
+            if (const lumbo::PendingResequence* pending = LumboState::Get().pendingResequence.get())
+                pending->AwaitLayout();
+        },
+    };
+}
+
 } // namespace
 
 int lumboIsConnected(void)
@@ -159,7 +199,7 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
     (void)reservedValue;
     // Whatever the start-up ends with, the objects it made are shut down
     // at exit before the static objects below them go.
-    const lumbo::ShutdownAtExit atExit(lumboShutdown);
+    const lumbo::ShutdownAtExit atExit(lumboShutdown, haltAtExit);
     lumbo::ErrorStream::EnsureSomeoneListens();
     // Arguments out of their ranges change nothing, a running start-up
     // included.
@@ -237,8 +277,10 @@ void lumboShutdown(void)
     // the start-up runs after it) the objects below the SDK may be gone.
     if (lumbo::ShutdownAtExit::Ended())
         return;
-    if (lumbo::ShutdownAtExit::PastThreadLocals()) {
-        std::thread(lumboShutdown).join();
+    // Called by an exit handler: the exit's end of the SDK, on a thread of
+    // its own.
+    if (lumbo::ShutdownAtExit::PastThreadLocals() && !lumbo::ShutdownAtExit::InOtherProcess()) {
+        lumbo::ShutdownAtExit::EndAtExit();
         return;
     }
     LUMBO_CHANGING_EXPORT();

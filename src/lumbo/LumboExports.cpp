@@ -1,6 +1,7 @@
 #include "lumbo/lumbo.h"
 
 #include "foundation/CriticalSectionLock.h"
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/CDisplayB.h"
 #include "lumbo/CDisplayM.h"
 #include "lumbo/CDisplaySpectrum.h"
@@ -13,6 +14,8 @@
 #include "sysutil/CineBlock.h"
 #include "sysutil/DataBlock.h"
 #include "sysutil/MemoryBlock.h"
+
+#include <set>
 
 using lumbo::CDisplay;
 using lumbo::LumboState;
@@ -121,21 +124,31 @@ Display* imageSource(const char* exportName, int index, Display* display, const 
         return nullptr;
     }
     // The display's own buffer is lent before its first frame as well.
+    if (lent)
+        return display;
+    // Displays told that their picture of the parameters as set is still
+    // to come: a program polling the picture hears it once a change, not
+    // at every call. Under the SDK; never destroyed, as a call may come
+    // while the exit destroys static objects.
+    static std::set<const void*>& told = *new std::set<const void*>;
+    if (display->HasImage()) {
+        told.erase(display);
+        return display;
+    }
     const lumbo::Displays* displays = LumboState::Get().displays.get();
-    if (!lent && !display->HasImage() && displays && displays->HeldBack()) {
-        lumbo::Refuse(exportName,
-                      L"%S: display %d has no image of the parameters as set yet: a change lays the acquisition out "
-                      L"anew, and its first picture comes with its display callback",
-                      exportName, index);
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if ((displays && displays->HeldBack()) || (driver && driver->isRunning())) {
+        if (told.insert(display).second)
+            lumbo::Refuse(exportName,
+                          L"%S: display %d has no image of the parameters as set yet: a change lays the acquisition "
+                          L"out anew (or imaging has just started), and its first picture comes with its display "
+                          L"callback",
+                          exportName, index);
         return nullptr;
     }
-    if (!lent && !display->HasImage()) {
-        lumbo::Refuse(exportName,
-                      L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
-                      exportName, index);
-        return nullptr;
-    }
-    return display;
+    lumbo::Refuse(exportName, L"%S: display %d has processed no frame yet (lumboRunImage, then wait for its callback)",
+                  exportName, index);
+    return nullptr;
 }
 
 template <typename Display, typename T>
@@ -151,6 +164,22 @@ int imageResult(const char* exportName, int index, bool given)
     if (given)
         return 1;
     return lumbo::Refuse(exportName, L"%S: display %d has no such image yet", exportName, index);
+}
+
+// The hardware counter of the frame whose image the calling thread's last
+// image getter that gave 1 copied.
+thread_local int copiedCounter = -1;
+
+// The getter's answer for the display's image copied by `copy`, its frame's
+// counter noted.
+template <typename Copy>
+int copyImage(const char* exportName, int index, CDisplay& display, Copy copy)
+{
+    int counter = -1;
+    const bool given = display.CopyImage(copy, counter);
+    if (given)
+        copiedCounter = counter;
+    return imageResult(exportName, index, given);
 }
 
 // Hands a rectangle out only when the display filled it.
@@ -303,7 +332,12 @@ int lumboProcessCineImage(int display, int frame)
     if (!d)
         return 0;
     // -1: the frame the ring stands at.
-    const int frames = d->GetDisplayFrameCount() + 1;
+    const int frames = d->GetDisplayFrameCount();
+    if (frames == 0)
+        return lumbo::Refuse(__func__,
+                             L"%S: display %d's cine holds no frame (none came since it was cleared or laid out "
+                             L"anew): nothing to process",
+                             __func__, display);
     if (frame < -1 || frame >= frames)
         return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
                              frames - 1, frame);
@@ -311,22 +345,29 @@ int lumboProcessCineImage(int display, int frame)
                                                             __func__, display, frame);
 }
 
+int lumboGetCopiedFrameCounter(void)
+{
+    LUMBO_PARAM_EXPORT(-1);
+    return copiedCounter;
+}
+
 int lumboGetBwImage(int display, void** buffer, int xrgb)
 {
     LUMBO_IMAGE_EXPORT(0);
     if (xrgb) {
         CDisplay* d = imageSource(__func__, display, displayAt(display), buffer);
-        return d && imageResult(__func__, display, d->GetImage(reinterpret_cast<uint32_t**>(buffer)));
+        return d && copyImage(__func__, display, *d, [&] { return d->GetImage(reinterpret_cast<uint32_t**>(buffer)); });
     }
     CDisplay* grey = imageSource(__func__, display, greyDisplayAt(display), buffer);
-    return grey && imageResult(__func__, display, grey->GetGreyImage(reinterpret_cast<uint8_t**>(buffer)));
+    return grey &&
+           copyImage(__func__, display, *grey, [&] { return grey->GetGreyImage(reinterpret_cast<uint8_t**>(buffer)); });
 }
 
 int lumboGetBwImagePrescan(int display, unsigned char** buffer)
 {
     LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, bDisplayAt(display), buffer);
-    return b && imageResult(__func__, display, b->GetBRawData(buffer, true));
+    return b && copyImage(__func__, display, *b, [&] { return b->GetBRawData(buffer, true); });
 }
 
 int lumboGetPrescanBDimensions(int display, int* width, int* height)
@@ -341,14 +382,14 @@ int lumboGetColorImage(int display, uint32_t** buffer)
 {
     LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
-    return b && imageResult(__func__, display, b->GetColorImage(buffer));
+    return b && copyImage(__func__, display, *b, [&] { return b->GetColorImage(buffer); });
 }
 
 int lumboGetColorImageOnly(int display, uint32_t** buffer)
 {
     LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
-    return b && imageResult(__func__, display, b->GetColorImageOnly(buffer));
+    return b && copyImage(__func__, display, *b, [&] { return b->GetColorImageOnly(buffer); });
 }
 
 int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unused, int copy)
@@ -357,14 +398,15 @@ int lumboGetColorData(int display, unsigned char** buffer, int velocity, int unu
     // Without copy the SDK lends its own buffer: only the pointer's place
     // is needed then.
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer, copy == 0);
-    return b && imageResult(__func__, display, b->GetColorData(buffer, velocity != 0, unused != 0, copy != 0));
+    return b && copyImage(__func__, display, *b,
+                          [&] { return b->GetColorData(buffer, velocity != 0, unused != 0, copy != 0); });
 }
 
 int lumboGetColorVV(int display, unsigned char** buffer)
 {
     LUMBO_IMAGE_EXPORT(0);
     lumbo::CDisplayB* b = imageSource(__func__, display, colourImageAt(display), buffer);
-    return b && imageResult(__func__, display, b->GetColorVV(buffer));
+    return b && copyImage(__func__, display, *b, [&] { return b->GetColorVV(buffer); });
 }
 
 int lumboGetColorBox(int display, int x[4], int y[4])

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace lumbo {
 
@@ -16,6 +21,9 @@ namespace {
 // Constant-initialised and never destroyed: read by a shut-down registered
 // before the start-up, which runs after every static object made since.
 constinit std::atomic<ShutdownAtExit::Shutdown> registered{nullptr};
+constinit std::atomic<ShutdownAtExit::Halt> registeredHalt{nullptr};
+// The exit's end of the SDK has begun, and has ended.
+constinit std::atomic<bool> begun{false};
 constinit std::atomic<bool> ended{false};
 constinit thread_local bool threadLocalsGone = false;
 // The process whose start-up made the SDK's objects; 0 once shut down.
@@ -26,45 +34,107 @@ struct ThreadLocalsWatch {
     ~ThreadLocalsWatch() { threadLocalsGone = true; }
 };
 
-void watchThisThread()
-{
-    thread_local ThreadLocalsWatch watch;
-    (void)watch;
-}
-
 // Whether the exiting thread is one the shut-down would wait for: an SDK
-// thread running a callback, or a thread within an export.
+// thread or a callback, or a thread within an export.
 bool exitingThreadIsAwaited()
 {
     return ExportGuard::OnSdkThread() || ExportGuard::HeldByThisThread();
 }
 
-// On a thread of its own, whichever thread exits.
+// Holds the SDK for the rest of the process: a call another thread of the
+// program makes while the exit destroys the static objects waits, instead
+// of reading them.
+void keepTheSdk()
+{
+    static const ExportGuard* const kept = new ExportGuard("exit");
+    (void)kept;
+}
+
+// Runs the halt on a thread of its own and waits for it, at most
+// kHaltPatienceMs.
+void haltAtExit(ShutdownAtExit::Halt halt)
+{
+    struct Halting {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool over = false;
+    };
+    // Never destroyed: the halt may outlast the wait.
+    static Halting* const halting = new Halting;
+    // The exiting thread's hold stands for the halt's.
+    const bool holdsSdk = ExportGuard::HeldByThisThread();
+    std::thread([holdsSdk, steps = halt()] {
+        // A call that holds the SDK while waiting for the exiting thread
+        // lets the halt in beside it; one that holds it for longer than an
+        // SDK thread's patience is not waited for.
+        const ExportGuard::SdkThread sdkThread;
+        if (!holdsSdk)
+            keepTheSdk();
+        // Each step done is told under the mutex: what it read is read
+        // before the exit destroys anything, even when a later step is
+        // still waiting once the exit goes on.
+        for (const std::function<void()>& step : steps) {
+            step();
+            const std::lock_guard hold(halting->mutex);
+        }
+        {
+            const std::lock_guard hold(halting->mutex);
+            halting->over = true;
+        }
+        halting->done.notify_all();
+    }).detach();
+    std::unique_lock hold(halting->mutex);
+    halting->done.wait_for(hold, std::chrono::milliseconds(ShutdownAtExit::kHaltPatienceMs),
+                           [] { return halting->over; });
+}
+
+// The SDK's own exit handler.
 void shutDownAtExit(int status, void*)
 {
-    if (ShutdownAtExit::InOtherProcess() || (!ended.load() && exitingThreadIsAwaited())) {
+    if (ShutdownAtExit::InOtherProcess()) {
         ended = true;
         std::fflush(nullptr);
         _exit(status);
     }
-    if (ShutdownAtExit::Shutdown shutdown = registered.load(); shutdown && !ended.load())
-        std::thread(shutdown).join();
-    ended = true;
+    ShutdownAtExit::EndAtExit();
 }
 
 } // namespace
 
-ShutdownAtExit::ShutdownAtExit(Shutdown shutdown) : m_shutdown(shutdown)
+ShutdownAtExit::ShutdownAtExit(Shutdown shutdown, Halt halt) : m_shutdown(shutdown), m_halt(halt)
 {
-    watchThisThread();
+    WatchThisThread();
 }
 
 ShutdownAtExit::~ShutdownAtExit()
 {
+    registeredHalt = m_halt;
     // on_exit rather than atexit: the exit's status is needed where the
     // process cannot shut down and ends at once.
     if (registered.exchange(m_shutdown) == nullptr)
         on_exit(shutDownAtExit, nullptr);
+}
+
+void ShutdownAtExit::WatchThisThread()
+{
+    thread_local ThreadLocalsWatch watch;
+    (void)watch;
+}
+
+void ShutdownAtExit::EndAtExit()
+{
+    if (begun.exchange(true))
+        return;
+    if (exitingThreadIsAwaited()) {
+        if (Halt halt = registeredHalt.load())
+            haltAtExit(halt);
+    } else if (Shutdown shutdown = registered.load()) {
+        std::thread([shutdown] {
+            shutdown();
+            keepTheSdk();
+        }).join();
+    }
+    ended = true;
 }
 
 bool ShutdownAtExit::Ended()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 namespace lumbo {
 
 // A program may end without shutting the SDK down: it returns from main,
@@ -8,22 +11,38 @@ namespace lumbo {
 // board, the loggers) are static, and the C library destroys them at exit
 // in the reverse order of their making; the SDK's threads and memories,
 // left to that order, would outlive what they use. A guard held over the
-// start-up has the shut-down run at exit ahead of the destruction of every
-// static object made until the guard goes; once the process is ending, a
-// later shut-down finds nothing to do.
+// start-up has the SDK ended at exit ahead of the destruction of every
+// static object made until the guard goes; the first of the exit's
+// handlers to come to the SDK (its own, or the program's lumboShutdown)
+// ends it, and a later one finds nothing to do.
 //
-// Two ways of ending cannot shut down: exit() called from a callback, on one
-// of the SDK's threads (or within an export, from the pre-run callback),
-// whose shut-down would join or wait for the very thread that is exiting;
-// and exit() in a child of fork(), which has none of the SDK's threads and
-// only copies of its objects. There the process ends at once with the
-// status given, its output streams flushed: the static objects below the
-// SDK are not destroyed under threads that still read them.
+// Ending it is the shut-down, on a thread of its own, unless the exiting
+// thread is one the shut-down would wait for: one of the SDK's threads or
+// a callback (exit() called in a callback), or a thread within an export
+// (exit() called by a signal handler). That thread never returns to what
+// it was doing, so the SDK is halted instead: on a thread of its own,
+// imaging stops and the SDK's other threads come to rest, the SDK is held
+// for the rest of the process (a call of another thread waits), and its
+// objects are left to the process's end. The exit waits for the halt at
+// most kHaltPatienceMs: a thread still waiting then for what the exiting
+// thread holds waits for ever and reads nothing. The exit then goes on as
+// the C and C++ run-times make it, the program's exit handlers and static
+// destructors included.
+//
+// In a child of fork(), which has none of the SDK's threads and only
+// copies of its objects, the process ends at once with the status given,
+// its output streams flushed: the static objects below the SDK are not
+// destroyed under threads that do not exist there.
 class ShutdownAtExit {
 public:
-    using Shutdown = void (*)();
+    static constexpr int kHaltPatienceMs = 500;
 
-    explicit ShutdownAtExit(Shutdown shutdown);
+    using Shutdown = void (*)();
+    // Called on the exiting thread: the halt's steps, to run in turn on a
+    // thread of their own (any may wait for what the exiting thread holds).
+    using Halt = std::vector<std::function<void()>> (*)();
+
+    ShutdownAtExit(Shutdown shutdown, Halt halt);
     // Registers the shut-down to run at exit, once per process.
     ~ShutdownAtExit();
     ShutdownAtExit(const ShutdownAtExit&) = delete;
@@ -32,11 +51,17 @@ public:
     // True once the exit's shut-down has run: what it released is gone, and
     // so may be the static objects below the SDK.
     static bool Ended();
-    // True on the start-up's thread once its thread-local objects are
-    // destroyed, as they are before the exit handlers run: the mutexes the
-    // shut-down takes keep their records there, so a shut-down called from
-    // an exit handler runs on a thread of its own.
+    // True on a watched thread once its thread-local objects are
+    // destroyed, as the exiting thread's are before the exit handlers run:
+    // the mutexes the shut-down takes keep their records there, so a
+    // shut-down called from an exit handler runs on a thread of its own.
     static bool PastThreadLocals();
+    // Watches the calling thread for PastThreadLocals: the start-up's, the
+    // SDK's own and every thread that calls an export.
+    static void WatchThisThread();
+    // Ends the SDK at exit as above, once per process; for a shut-down
+    // called past the exiting thread's thread-local objects.
+    static void EndAtExit();
     // True in a process other than the one whose start-up the SDK last
     // made (a child of fork()), until the SDK is shut down.
     static bool InOtherProcess();
@@ -49,6 +74,7 @@ public:
 
 private:
     Shutdown m_shutdown;
+    Halt m_halt;
 };
 
 } // namespace lumbo

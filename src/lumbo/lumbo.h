@@ -21,27 +21,47 @@
    a change waiting for the processing pass), the callback's call runs
    meanwhile; elsewhere it waits for the other call to return, and is
    refused (0, or the export's failure value, with its reason) when that
-   call has held the SDK for more than 250 ms. A callback makes no changing
-   call: lumboInit, lumboShutdown, lumboInitMode, lumboRunImage,
-   lumboStopImage, the setters (lumboSetParam*, lumboCycleParam,
-   lumboSetDisplayDimensions), lumboSelectProbe,
+   call has held the SDK for more than 250 ms.
+
+   Callbacks: one rule holds for every callback the program gives the
+   SDK, on whichever thread it runs: the display callbacks (the processing
+   thread, or the caller's within lumboProcessCineImage), the raw-data
+   callback (the collecting thread) and the pre-run callback (the caller's
+   thread, within lumboRunImage). A callback may call the reading exports
+   and makes no changing call: lumboInit, lumboShutdown, lumboInitMode,
+   lumboRunImage, lumboStopImage, the setters (lumboSetParam*,
+   lumboCycleParam, lumboSetDisplayDimensions), lumboSelectProbe,
    lumboActivateProbeConnector and the preset loads are refused there (0,
-   or nothing done, with the reason logged), as they would stop or
-   destroy the thread or display the callback runs on. Once lumboStopImage
-   or lumboShutdown has returned, no callback runs any more.
-   exit() called in a callback (or in the pre-run callback) ends the
-   program at once with its status: output streams are flushed, but the
-   exit handlers registered before lumboInit and the program's static
-   destructors do not run, as the SDK's threads cannot be ended from the
-   thread that runs them.
+   or nothing done, with the reason "called from a callback" logged), as
+   they would stop or tear down the run, thread or display the callback is
+   called from; imaging goes on as it was (after the pre-run callback the
+   hardware starts and lumboRunImage gives 1). Once lumboStopImage or
+   lumboShutdown has returned, no callback runs any more.
+
+   Ending: exit() may be called from any thread the program's code runs
+   on, a callback and a signal's handler included, with or without
+   lumboShutdown registered by atexit (before or after lumboInit). The
+   program ends with its status as the C and C++ run-times end it: its
+   exit handlers and static destructors run and its streams are flushed.
+   Where the exiting thread is one the SDK's shut-down would wait for (a
+   callback's, or one within an export), the SDK stops the hardware and
+   lets its other threads come to rest, waiting at most half a second for
+   them, and leaves its memory to the process's end; from then on (as
+   after the exit's own shut-down) a call another thread makes waits until
+   the process has ended.
 
    Processes: the SDK runs in the process that started it (lumboInit).
-   In a child of fork() every export is refused ("the SDK runs in the
-   process that started it"), lumboShutdown and lumboInit included, until
-   the parent has shut the SDK down; the child may exit() or return from
-   main, with its own status, whatever state the parent's SDK is in
-   (its exit handlers registered before lumboInit, and its static
-   destructors, are left out then, as in a callback). */
+   A child of fork() made while the SDK was started in the parent (from
+   lumboInit until lumboShutdown returned there) has none of its threads:
+   in it every export is refused ("the SDK runs in the process that
+   started it"), lumboShutdown and lumboInit included, for the child's
+   whole life, whatever the parent does later. A child forked before
+   lumboInit or after lumboShutdown may start an SDK of its own. The
+   refused child may exit() or return from main, with its own status,
+   whatever state the parent's SDK is in; it then ends at once after
+   flushing its stdio streams: its exit handlers registered before
+   lumboInit, and its static destructors, are left out, as they would
+   destroy copies of objects whose threads live in the parent only. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
@@ -244,6 +264,9 @@ void lumboShutdown(void);
    imaging around it); a display made again keeps its size and callback, a
    display new to the mode is 0 x 0 until lumboSetDisplayDimensions sizes it
    (it makes no picture till then; lumboRunImage logs a warning naming it).
+   Made again means made from the same description of displays.xml: a
+   compound mode's display 0 is its compound display, new to the mode after
+   B, and the B display after it is new again (LumboDisplayKind).
    lumboRunImage gives 0 before lumboInitMode, when the firmware did not
    load and when the hardware does not start (the selected probe not on the
    active connector, for one: lumboSelectProbe warns of that), and 1
@@ -316,6 +339,10 @@ int lumboClearCine(void);
 /* -1 without sequencer. */
 double lumboGetFrameRate(void);
 int lumboGetDataFrameRate(void);
+/* The frames the display's cine holds: those of its first cine block, as
+   lumboGetFrameCount gives them for that block. 0 without that display, and
+   while its cine is empty (after lumboClearCine, or a change that lays the
+   acquisition out anew, until frames come). */
 int lumboGetDisplayFrameCount(int display);
 /* Frames of the display's first cine block the display never showed,
    since it was made, told from the hardware counters of the frames it
@@ -326,8 +353,9 @@ int lumboGetDisplayFrameCount(int display);
    one shown; read later, lumboGetLostFrames may count frames lost after
    the last one shown that this does not yet. -1 without that display. */
 long lumboGetDisplayDroppedFrames(int display);
-/* Processes the display's cine frame 0 to lumboGetDisplayFrameCount (-1:
-   the frame the cine stands at); any other is refused. */
+/* Processes the display's cine frame 0 to lumboGetDisplayFrameCount less
+   one (-1: the frame the cine stands at); any other is refused, as is any
+   frame of an empty cine. */
 int lumboProcessCineImage(int display, int frame);
 
 /* Every export that writes through a pointer refuses a NULL one (0, with
@@ -341,6 +369,13 @@ int lumboProcessCineImage(int display, int frame);
    lumboGetBwImage: xrgb set, width x height 32-bit XRGB pixels of any
    display; clear, width x height bytes of grey of a B or compound display. */
 int lumboGetBwImage(int display, void** buffer, int xrgb);
+/* The hardware counter (as the display callback is given it) of the frame
+   whose picture the calling thread's last image getter that gave 1 copied
+   (lumboGetBwImage, lumboGetBwImagePrescan, lumboGetColorImage,
+   lumboGetColorImageOnly, lumboGetColorData, lumboGetColorVV), read with
+   the picture: the getter gave a new picture when this changed. -1 before
+   any. */
+int lumboGetCopiedFrameCounter(void);
 /* The B picture before scan conversion: width x height bytes as
    lumboGetPrescanBDimensions gives them for the display (lines by samples;
    it too refuses before the display's first frame). */

@@ -48,9 +48,15 @@ struct CallsFromCallback {
     }
     static void fromDisplay(void* user, int, int) { static_cast<CallsFromCallback*>(user)->makeOnce(); }
     static void fromRawData(void* user, void*, int, unsigned) { static_cast<CallsFromCallback*>(user)->makeOnce(); }
+    // The pre-run callback's argument is an int: the calls are the one
+    // test's.
+    static CallsFromCallback* preRunCalls;
+    static void fromPreRun(int) { preRunCalls->makeOnce(); }
 };
 
-enum class Callback { Display, RawData };
+CallsFromCallback* CallsFromCallback::preRunCalls = nullptr;
+
+enum class Callback { Display, RawData, PreRun };
 
 class CallbackCallsTest : public BModeOnTestProbes, public ::testing::WithParamInterface<Callback> {
 protected:
@@ -65,6 +71,10 @@ TEST_P(CallbackCallsTest, ChangingCallsAreRefusedAndImagingGoesOn)
 {
     if (GetParam() == Callback::Display) {
         lumboSetDisplayCallback(0, CallsFromCallback::fromDisplay, &calls);
+    } else if (GetParam() == Callback::PreRun) {
+        CallsFromCallback::preRunCalls = &calls;
+        lumboSetPreRunCallback(CallsFromCallback::fromPreRun, 0);
+        lumboSetDisplayCallback(0, [](void* user, int, int) { ++*static_cast<std::atomic<int>*>(user); }, &pictures);
     } else {
         lumboSetRawDataCallback(CallsFromCallback::fromRawData, &calls);
         lumboSetDisplayCallback(0, [](void* user, int, int) { ++*static_cast<std::atomic<int>*>(user); }, &pictures);
@@ -72,7 +82,7 @@ TEST_P(CallbackCallsTest, ChangingCallsAreRefusedAndImagingGoesOn)
     const int depth = lumboGetParam("b-depth");
     testing::internal::CaptureStderr();
     ASSERT_EQ(lumboRunImage(), 1);
-    ASSERT_TRUE(waitFor(calls.callbacks, 3));
+    ASSERT_TRUE(waitFor(calls.callbacks, GetParam() == Callback::PreRun ? 1 : 3));
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(calls.made);
     for (std::size_t i = 0; i < calls.results.size(); ++i) {
@@ -90,11 +100,24 @@ TEST_P(CallbackCallsTest, ChangingCallsAreRefusedAndImagingGoesOn)
     int height = 0;
     ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
     EXPECT_EQ(width * 1000 + height, kWidth * 1000 + kHeight);
-    if (GetParam() == Callback::RawData)
+    if (GetParam() != Callback::Display)
         EXPECT_TRUE(waitFor(pictures, 3)) << "pictures go on";
+    // Stopped after the callback's refused calls, imaging starts again.
+    if (GetParam() == Callback::PreRun) {
+        ASSERT_EQ(lumboStopImage(), 1);
+        EXPECT_EQ(lumboIsImaging(), 0);
+        const int before = pictures;
+        ASSERT_EQ(lumboRunImage(), 1);
+        EXPECT_TRUE(waitFor(pictures, before + 3)) << "pictures come after a restart";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCallback, CallbackCallsTest, ::testing::Values(Callback::Display, Callback::RawData),
-                         [](const auto& info) { return info.param == Callback::Display ? "Display" : "RawData"; });
+INSTANTIATE_TEST_SUITE_P(EachCallback, CallbackCallsTest,
+                         ::testing::Values(Callback::Display, Callback::RawData, Callback::PreRun),
+                         [](const auto& info) {
+                             return info.param == Callback::Display   ? "Display"
+                                    : info.param == Callback::RawData ? "RawData"
+                                                                      : "PreRun";
+                         });
 
 } // namespace

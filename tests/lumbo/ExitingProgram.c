@@ -9,7 +9,9 @@
    imaging only), fork-exit and fork-return (a child forked there calls the
    SDK, which refuses it, and exits or returns from main with STATUS + 1;
    the parent waits for it and ends with STATUS, or 103 when the child did
-   not end as it said, 104 when the SDK took the child's call) */
+   not end as it said, 104 when the SDK took the child's call);
+   fork-init, where the child calls lumboInit once the parent has shut
+   the SDK down, and is refused all the same */
 #include "lumbo/lumbo.h"
 
 #include <stdatomic.h>
@@ -58,6 +60,40 @@ static int callInChild(void)
         return 104;
     lumboShutdown();
     return 0;
+}
+
+/* Forks; once the parent has shut the SDK down, the child's start-up is
+   refused as well: the child ends with status + 1 then, 104 when it
+   started. The parent ends with status once the child has. */
+static int forkInitAfterShutdown(const char* settings, int status)
+{
+    int shutDown[2];
+    if (pipe(shutDown) != 0)
+        return 105;
+    const pid_t child = fork();
+    if (child < 0)
+        return 105;
+    if (child == 0) {
+        char done;
+        close(shutDown[1]);
+        if (read(shutDown[0], &done, 1) != 1)
+            exit(105);
+        char firmware[4096];
+        snprintf(firmware, sizeof firmware, "%sfirmware/", settings);
+        exit(lumboInit(0x1000000, firmware, settings, "", "", 3, 3, 0, 0, 64) ? 104 : status + 1);
+    }
+    close(shutDown[0]);
+    lumboShutdown();
+    const char done = 1;
+    if (write(shutDown[1], &done, 1) != 1)
+        return 105;
+    close(shutDown[1]);
+    int childStatus = 0;
+    if (waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus))
+        return 103;
+    if (WEXITSTATUS(childStatus) == 104)
+        return 104;
+    return WEXITSTATUS(childStatus) == status + 1 ? status : 103;
 }
 
 /* Forks; the child ends with status + 1 (by exit(), or by its return from
@@ -138,6 +174,8 @@ int main(int argc, char** argv)
         sleep(60);
         return 106;
     }
+    if (strcmp(ending, "fork-init") == 0)
+        return forkInitAfterShutdown(argv[1], status);
     if (strncmp(ending, "fork-", 5) == 0)
         return forkAndWait(status, strcmp(ending, "fork-exit") == 0);
     return status;

@@ -335,6 +335,27 @@ TEST_F(ImagingModesTest, CompoundHasNoSecondDisplay)
     EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1) << "display 0 is the compound picture";
 }
 
+// A display keeps its size across a change of mode only where the new mode
+// makes it from the same description: colour's display 0 is B's, compound's
+// is another, and B's after compound is new again.
+TEST_F(ImagingModesTest, DisplayZeroKeepsItsSizeWhereItIsMadeAgain)
+{
+    start();
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 96, 72), 1);
+    const auto size = [] {
+        int width = 0, height = 0;
+        lumboGetDisplayDimensions(0, &width, &height);
+        return width * 1000 + height;
+    };
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_COLOR), 1);
+    EXPECT_EQ(size(), 96072) << "colour's display 0 is B's";
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_COMPOUND), 1);
+    EXPECT_EQ(size(), 0) << "compound's display 0 is another";
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_B), 1);
+    EXPECT_EQ(size(), 0) << "B's display after compound is new";
+}
+
 // A mode refused for any reason leaves the one before imaging as it was:
 // its number, its displays' sizes and callbacks, its pictures.
 TEST_F(ImagingModesTest, ARefusedModeChangesNothing)

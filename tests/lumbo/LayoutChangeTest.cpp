@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,10 +27,13 @@ struct LayoutPictures {
     // The board's run the last change was made in; 0 before a change.
     std::atomic<std::uint32_t> changedInRun{0};
     std::atomic<int> ofOldRun{0};
+    // The hardware counter of the last picture told.
+    std::atomic<int> lastCounter{-1};
 
-    static void onPicture(void* user, int, int)
+    static void onPicture(void* user, int counter, int)
     {
         auto& pictures = *static_cast<LayoutPictures*>(user);
+        pictures.lastCounter = counter;
         const std::uint32_t run = pictures.changedInRun;
         if (run != 0 && pictures.board->boardThreadsStarted() == run)
             ++pictures.ofOldRun;
@@ -87,6 +92,67 @@ TEST_F(LayoutChangeTest, NoPictureOfTheDepthBeforeComesOnceTheSetterReturns)
     }
 }
 
+// A program polling the picture through changes hears the getter's 0 once a
+// change, and no advice to start imaging.
+TEST_F(LayoutChangeTest, APictureStillToComeIsSaidOnceAChange)
+{
+    void* buffer = grey.data();
+    int zeros = 0;
+    // Another line ends a run of repeats: the same line of a test before is
+    // not counted with these.
+    lumboSelectProbe(98);
+    testing::internal::CaptureStderr();
+    for (const int depth : {60, 40}) {
+        ASSERT_TRUE(changeDepth(depth));
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (lumboGetBwImage(0, &buffer, 0) == 0 && Clock::now() < end) {
+            ++zeros;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    lumboSelectProbe(98);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(zeros, 2);
+    // Said for the first change, and once again (joined to it) for the second.
+    const std::string line = "lumboGetBwImage: display 0 has no image of the parameters as set yet";
+    const auto first = said.find(line);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+    EXPECT_NE(said.find("callback\nlumbo: ... 1 more like it\nlumbo: lumboSelectProbe", first), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("processed no frame yet"), std::string::npos) << said;
+}
+
+// The getter's picture is told by its frame's counter: stopped, the last
+// picture told is the one copied. The counter is the calling thread's.
+TEST_F(LayoutChangeTest, AGetterTellsTheCounterOfThePictureItCopied)
+{
+    ASSERT_EQ(lumboStopImage(), 1);
+    void* buffer = grey.data();
+    ASSERT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
+    EXPECT_GE(pictures.lastCounter, 0);
+    EXPECT_EQ(lumboGetCopiedFrameCounter(), pictures.lastCounter);
+    std::thread([] { EXPECT_EQ(lumboGetCopiedFrameCounter(), -1); }).join();
+}
+
+// A display's frame count is its cine's, as lumboGetFrameCount gives it for
+// the display's block, and an emptied cine is refused saying so.
+TEST_F(LayoutChangeTest, TheDisplaysFramesAreItsCinesAndAnEmptyCineIsRefusedSayingWhy)
+{
+    ASSERT_EQ(lumboStopImage(), 1);
+    const int frames = lumboGetDisplayFrameCount(0);
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(frames, lumboGetFrameCount(0));
+    EXPECT_EQ(lumboProcessCineImage(0, frames - 1), 1);
+    EXPECT_EQ(lumboProcessCineImage(0, frames), 0);
+    ASSERT_EQ(lumboClearCine(), 1);
+    EXPECT_EQ(lumboGetDisplayFrameCount(0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(lumboProcessCineImage(0, -1), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("display 0's cine holds no frame"), std::string::npos) << said;
+}
+
 // A freeze right after a change's first picture has that picture's frames
 // to review.
 TEST_F(LayoutChangeTest, TheCineHoldsTheFramesOfTheFirstPictureAfterAChange)
@@ -97,7 +163,7 @@ TEST_F(LayoutChangeTest, TheCineHoldsTheFramesOfTheFirstPictureAfterAChange)
     ASSERT_EQ(lumboStopImage(), 1);
     EXPECT_EQ(pictures.ofOldRun, 0);
     const int frames = lumboGetDisplayFrameCount(0);
-    ASSERT_GE(frames, 0);
+    ASSERT_GE(frames, 1);
     EXPECT_EQ(lumboProcessCineImage(0, frames / 2), 1);
     EXPECT_EQ(lumboGetParam("b-depth"), 60);
 }

@@ -1,12 +1,17 @@
 #include "ShippedDefaults.h"
 
+#include "platform/ScratchFolder.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +41,9 @@ constexpr Ending kCallbackEndings[] = {
 constexpr Ending kForkEndings[] = {
     {"started", "fork-exit", 20}, {"ready", "fork-return", 21}, {"imaging", "fork-exit", 22},
     {"imaging", "fork-return", 23}, {"stopped", "fork-exit", 24},
+    // Forked while started, refused a start-up of its own after the
+    // parent shut down.
+    {"started", "fork-init", 25},
 };
 
 // The environment of a program of a researcher's own: the simulated board
@@ -86,6 +94,51 @@ TEST(ProgramEndTest, AForkedChildIsRefusedAndEndsWithItsOwnStatus)
         SCOPED_TRACE(std::string(ending.state) + ", " + ending.how);
         const std::string said = endAs(defaults, ending);
         EXPECT_NE(said.find("the SDK runs in the process that started it"), std::string::npos) << said;
+    }
+}
+
+// exit() in every callback, in a signal's handler while the main thread is
+// within an export, and on a thread of the program's, with lumboShutdown
+// registered at exit after the start-up: the program ends with its status
+// within 2 s as the C++ run-time ends it, its exit handler and static
+// destructors run and its files whole.
+TEST(ProgramEndTest, ExitFromAnyThreadEndsAsTheRunTimeEndsIt)
+{
+    const lumbo_test::ShippedDefaults defaults;
+    const char* const wheres[] = {"pre-run",       "display",    "raw-data", "signal-getter",
+                                  "signal-setter", "signal-run", "worker"};
+    struct Run {
+        const char* where;
+        int status;
+        ScratchFolder folder;
+        QProcess program;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    // Side by side: each spends most of its time starting up.
+    for (const char* where : wheres) {
+        Run& run = *runs.emplace_back(std::make_unique<Run>());
+        run.where = where;
+        run.status = 30 + static_cast<int>(runs.size());
+        run.program.setProcessEnvironment(outsideProgramEnvironment());
+        run.program.start(LUMBO_ENDING_PROGRAM, {QString::fromStdString(defaults.settings()), run.where,
+                                                QString::number(run.status),
+                                                QString::fromStdString(run.folder.path().string())});
+    }
+    for (const auto& each : runs) {
+        Run& run = *each;
+        SCOPED_TRACE(run.where);
+        EXPECT_TRUE(run.program.waitForFinished(120000)) << "the program never ended";
+        const std::string said = run.program.readAllStandardError().toStdString();
+        EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(run.program.exitCode(), run.status) << said;
+        const std::string handler = readFileBytes(run.folder.path() / "handler.txt");
+        ASSERT_FALSE(handler.empty()) << "the program's exit handler did not run\n" << said;
+        EXPECT_LT(std::stoi(handler), 2000) << "ms from exit() to the program's exit handler";
+        for (const char* file : {"stream.txt", "stdio.txt"}) {
+            const std::string text = readFileBytes(run.folder.path() / file);
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10000) << file;
+            EXPECT_TRUE(text.ends_with("line 9999\n")) << file;
+        }
     }
 }
 

@@ -10,7 +10,7 @@ namespace lumbo_image {
 
 int CineReplay::heldNow() const
 {
-    return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)) + 1, 0);
+    return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)), 0);
 }
 
 int CineReplay::lead()
