@@ -1,13 +1,11 @@
 #include "lumbo-image/checks/VesselFlow.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
-#include "foundation/kvzXMLFile.h"
-#include "foundation/kvzXMLNode.h"
 #include "lumbo/lumbo.h"
-#include "sysutil/kvzPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,24 +235,8 @@ private:
 ColourWallFilter colourWallFilter()
 {
     ColourWallFilter filter;
-    kvzXMLFile file;
-    if (!file.open(kvzPath::getPath(kvzPath::Settings, L"displays.xml"), true))
-        return filter;
-    for (kvzXMLNode display = file.getRootElement().getFirstChild(); display.isValid();
-         display = display.getNextElement()) {
-        if (display.getAttribute(L"type", L"") != L"B")
-            continue;
-        std::vector<kvzXMLNode> variables;
-        display.getChildrenByName(variables, L"variable", true);
-        for (const kvzXMLNode& variable : variables) {
-            const std::wstring id = variable.getAttribute(L"id", L"");
-            if (id == L"Color WF Freq")
-                filter.cutoff = std::max(variable.getAttributeInt(L"value", 0), 0);
-            else if (id == L"Color WF Order Color")
-                filter.order = std::max(variable.getAttributeInt(L"value", filter.order), 1);
-        }
-        return filter;
-    }
+    filter.cutoff = std::max(displaySetting(L"B", L"Color WF Freq", 0), 0);
+    filter.order = std::max(displaySetting(L"B", L"Color WF Order Color", filter.order), 1);
     return filter;
 }
 
