@@ -165,4 +165,14 @@ inline Cost measured(const std::function<bool()>& read)
     return cost;
 }
 
+// One read's cost as a benchmark's iteration time and counters.
+template <typename State>
+void record(State& state, const Cost& cost)
+{
+    state.SetIterationTime(cost.seconds);
+    state.counters["ms"] = cost.seconds * 1e3;
+    state.counters["MB"] = cost.megabytes;
+    state.counters["read"] = cost.read ? 1 : 0;
+}
+
 } // namespace outsidexml

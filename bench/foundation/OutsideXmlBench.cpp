@@ -80,10 +80,7 @@ void BM_OutsideXml(benchmark::State& state, const outsidexml::Shape* shape, cons
     for (auto _ : state) {
         outsidexml::Quiet quiet;
         const outsidexml::Cost cost = outsidexml::measured([&] { return reader->read(file.wstring()); });
-        state.SetIterationTime(cost.seconds);
-        state.counters["ms"] = cost.seconds * 1e3;
-        state.counters["MB"] = cost.megabytes;
-        state.counters["read"] = cost.read ? 1 : 0;
+        outsidexml::record(state, cost);
     }
     std::filesystem::remove(file);
 }

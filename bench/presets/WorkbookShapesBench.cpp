@@ -137,10 +137,7 @@ void BM_Workbook(benchmark::State& state, const std::string& shape, std::size_t 
         std::wstring error;
         const outsidexml::Cost cost =
             outsidexml::measured([&] { return Workbook::read(file.wstring(), sheets, error); });
-        state.SetIterationTime(cost.seconds);
-        state.counters["ms"] = cost.seconds * 1e3;
-        state.counters["MB"] = cost.megabytes;
-        state.counters["read"] = cost.read ? 1 : 0;
+        outsidexml::record(state, cost);
     }
 }
 

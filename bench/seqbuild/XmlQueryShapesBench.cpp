@@ -26,10 +26,7 @@ void BM_XmlQueryShape(benchmark::State& state, const outsidexml::Shape* shape, s
             XmlQuery query(QString::fromStdString(file.string()));
             return query.IsOpen();
         });
-        state.SetIterationTime(cost.seconds);
-        state.counters["ms"] = cost.seconds * 1e3;
-        state.counters["MB"] = cost.megabytes;
-        state.counters["read"] = cost.read ? 1 : 0;
+        outsidexml::record(state, cost);
     }
     std::filesystem::remove(file);
 }
