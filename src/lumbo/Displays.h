@@ -87,6 +87,9 @@ public:
     // image getters refuse it). Once a setter has returned, no picture of
     // the settings before reaches a callback, a getter or the cine.
     void HoldBack();
+    // The layout as it stands is that of the settings again (a change was
+    // taken back): its frames are shown from the next pass on.
+    void ReleaseHold() { m_heldBack = false; }
     bool HeldBack() const { return m_heldBack.load(); }
 
     int Count() const { return static_cast<int>(m_displays.size()); }

@@ -304,6 +304,11 @@ int lumboProcessCineImage(int display, int frame)
         return 0;
     // -1: the frame the ring stands at.
     const int frames = d->GetDisplayFrameCount() + 1;
+    if (frames <= 0)
+        return lumbo::Refuse(__func__,
+                             L"%S: display %d's cine is empty, no frame %d in it: none was imaged since its layout "
+                             L"was made or changed, or since lumboClearCine",
+                             __func__, display, frame);
     if (frame < -1 || frame >= frames)
         return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
                              frames - 1, frame);

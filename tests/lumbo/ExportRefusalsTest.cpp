@@ -132,7 +132,7 @@ TEST_F(ExportRefusalsTest, EveryRefusalGivesZeroAndSaysWhyOnTheErrorStreamOnly)
         {"another probe's preset", [&] { return lumboLoadPreset(otherProbesPreset.c_str()); },
          "is no preset for the selected probe 1"},
         {"escaping name", [] { return lumboSavePreset("../escape", 0); }, "\"../escape\" is no plain preset name"},
-        {"cine frame", [] { return lumboProcessCineImage(0, 1000000); }, "not 1000000"},
+        {"cine frame", [] { return lumboProcessCineImage(0, 1000000); }, "empty, no frame 1000000"},
         {"cine address", [] { return lumboGetFrameAddress(0, 1000000) ? 1 : 0; }, "not 1000000"},
         {"cine block", [] { return lumboGetFrameAddress(99, 0) ? 1 : 0; }, "no cine block 99"},
         {"no display", [&] { return lumboGetDisplayDimensions(7, &a, &b); }, "display 7 does not exist"},
