@@ -2,12 +2,14 @@
 // every 20 ms (300 changes, 6 s), on two cores, while imaging B or colour,
 // starting from the shipped depth; with `gain` a second thread moves the
 // B gain offset between two values every 250 ms meanwhile. Per run: the
-// longest time a depth setter and a gain setter took, the longest wait
-// without a picture from the first change until 500 ms after the last, the
-// pictures told after a setter returned while the board still ran the
-// acquisition that setter's value left behind (pictures of the settings
-// before: goal 0), and how often imaging restarted. Goals: every setter at
-// most 5 ms; the longest wait 200 ms in B, 250 ms in colour.
+// longest time a depth setter and a gain setter took, how many depth
+// setters took over 5 ms, the most processor time one took on its own
+// thread (a setter far longer than that waited for a core), the longest
+// wait without a picture from the first change until 500 ms after the
+// last, the pictures of an acquisition laid out for another depth than
+// the one set when they were told (goal 0), and how often imaging
+// restarted. Goals: every setter at most 5 ms; the longest wait 200 ms in
+// B, 250 ms in colour.
 //   bench_lumbo --benchmark_filter=depth_slider
 
 #include "PictureTimes.h"
@@ -28,6 +30,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <time.h>
 
 namespace depth_slider_bench {
 
@@ -39,6 +42,7 @@ constexpr auto kGainPace = std::chrono::milliseconds(250);
 constexpr auto kAfter = std::chrono::milliseconds(500);
 constexpr int kDepths[] = {60, 100};
 constexpr int kGains[] = {0, 40};
+constexpr double kSlowMs = 5.0;
 
 // Each picture's time, and those of a layout other than that of the depth
 // as set: the callback reads the frame size of the acquisition its picture
@@ -65,6 +69,13 @@ int frameSizeAt(int depth)
 {
     lumboSetParamI("b-depth", depth);
     return lumboGetFrameSize(0);
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double msSince(Clock::time_point from)
@@ -132,11 +143,17 @@ void depthSlider(benchmark::State& state)
         const std::uint32_t runsBefore = board->boardThreadsStarted();
         const Clock::time_point start = Clock::now();
         double longest = 0;
+        double mostCpu = 0;
+        int slow = 0;
         for (int i = 0; i < kChanges; ++i) {
+            const double cpuBefore = threadCpuMs();
             const Clock::time_point before = Clock::now();
             if (lumboSetParamI("b-depth", kDepths[i % 2]) != 1)
                 refused = true;
-            longest = std::max(longest, msSince(before));
+            const double took = msSince(before);
+            mostCpu = std::max(mostCpu, threadCpuMs() - cpuBefore);
+            longest = std::max(longest, took);
+            slow += took > kSlowMs ? 1 : 0;
             pictures.expectedSize = sizes[i % 2];
             std::this_thread::sleep_until(before + kPace);
         }
@@ -148,6 +165,8 @@ void depthSlider(benchmark::State& state)
         if (refused)
             state.SkipWithError("a setter was refused");
         state.counters["setter_max_ms"] = longest;
+        state.counters["setters_over_5ms"] = slow;
+        state.counters["setter_max_cpu_ms"] = mostCpu;
         state.counters["gain_max_ms"] = gainLongest;
         state.counters["longest_gap_ms"] = pictures.times.longestGapMs(start, Clock::now());
         state.counters["pictures_per_s"] = pictures.times.rate(start, moved);

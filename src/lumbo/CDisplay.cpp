@@ -288,6 +288,12 @@ void CDisplay::TakeCounters(const CineBlock& block)
 
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
+    std::unique_lock<std::mutex> telling;
+    if (m_telling) {
+        telling = std::unique_lock(*m_telling);
+        if (m_heldBack && m_heldBack->load())
+            return;
+    }
     ++m_imagesMade;
     if (m_callback)
         m_callback(m_callbackUserData, frame.id, frame.extra);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
@@ -88,6 +89,15 @@ public:
     // The image made counts as none again, until the next frame is
     // processed (its settings changed under it).
     void ForgetImage() { m_imagesMade = 0; }
+    // While `heldBack` is set, a processed image is not told (neither
+    // counted nor called back); `telling` is held while one is, so that
+    // whoever sets the flag can wait for a picture being told. None: every
+    // image is told.
+    void SetHoldBack(std::mutex* telling, const std::atomic<bool>* heldBack)
+    {
+        m_telling = telling;
+        m_heldBack = heldBack;
+    }
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
@@ -163,6 +173,8 @@ protected:
     // Frames processed since the display was made (processing thread, or the
     // caller's for a cine frame); read by any.
     mutable std::atomic<long> m_imagesMade{0};
+    std::mutex* m_telling = nullptr;
+    const std::atomic<bool>* m_heldBack = nullptr;
     kvzMutex::Handle m_mutex;
 };
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -116,6 +117,8 @@ private:
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
     std::atomic<bool> m_heldBack{false};
+    // Held while a display tells a picture (CDisplay::SetHoldBack).
+    std::mutex m_telling;
     // steady_clock ticks of the first pass that showed a frame since the
     // mark; 0 for none.
     std::atomic<std::chrono::steady_clock::rep> m_firstShownSinceMark{0};
